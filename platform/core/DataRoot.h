@@ -1,0 +1,24 @@
+#pragma once
+// The program folder: the one data root that holds Data/, System/, User/ and
+// the rest. Chosen once at start-up: --home DIR, else $MORAINE_HOME, else
+// $XDG_DATA_HOME/moraine, else ~/.local/share/moraine.
+
+#include <string>
+#include <vector>
+
+// Picks the data root from the command line and environment. Removes "--home DIR"
+// (or "--home=DIR") from args. Returns an absolute path without a trailing '/'.
+std::string ResolveDataRoot(std::vector<std::string>& args);
+
+// The chosen root; empty until SetDataRoot is called.
+const std::string& GetDataRoot();
+void SetDataRoot(const std::string& root);
+
+// Folder of the running executable (where feedlink and read-only defaults are
+// looked for), without a trailing '/'.
+std::string GetExecutableDirectory();
+std::string GetExecutablePath();
+
+// Keeps '.' as the decimal point for printf/strtod: call after anything that
+// sets the locale from the environment (the Qt application object does).
+void PinCNumericLocale();

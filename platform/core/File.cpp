@@ -1,0 +1,271 @@
+#include "platform/core/File.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CFile::~CFile()
+{
+    Abort();
+}
+
+bool CFile::Open(const std::string& path, unsigned flags, CFileException* error)
+{
+    Abort();
+    int oflags = O_CLOEXEC;
+    if (flags & modeReadWrite)
+        oflags |= O_RDWR;
+    else if (flags & modeWrite)
+        oflags |= O_WRONLY;
+    else
+        oflags |= O_RDONLY;
+    if (flags & modeCreate) {
+        oflags |= O_CREAT;
+        if (!(flags & modeNoTruncate))
+            oflags |= O_TRUNC;
+    }
+    int fd = ::open(path.c_str(), oflags, 0644);
+    if (fd < 0) {
+        if (error) {
+            int err = errno;
+            *error = CFileException(CFileException::CauseFromErrno(err), err, path);
+        }
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = CFileException(CFileException::accessDenied, EISDIR, path);
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    return true;
+}
+
+void CFile::ThrowErrno(int err) const
+{
+    throw CFileException(CFileException::CauseFromErrno(err), err, path_);
+}
+
+size_t CFile::Read(void* buf, size_t count)
+{
+    if (fd_ < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, path_);
+    size_t done = 0;
+    char* p = static_cast<char*>(buf);
+    while (done < count) {
+        ssize_t n = ::read(fd_, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buf, size_t count)
+{
+    if (fd_ < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, path_);
+    const char* p = static_cast<const char*>(buf);
+    while (count > 0) {
+        ssize_t n = ::write(fd_, p, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        p += n;
+        count -= static_cast<size_t>(n);
+    }
+}
+
+uint64_t CFile::Seek(int64_t offset, SeekPosition from)
+{
+    int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
+    off_t r = ::lseek(fd_, offset, whence);
+    if (r < 0)
+        ThrowErrno(errno);
+    return static_cast<uint64_t>(r);
+}
+
+uint64_t CFile::GetPosition() const
+{
+    off_t r = ::lseek(fd_, 0, SEEK_CUR);
+    if (r < 0)
+        ThrowErrno(errno);
+    return static_cast<uint64_t>(r);
+}
+
+uint64_t CFile::GetLength() const
+{
+    struct stat st;
+    if (fstat(fd_, &st) != 0)
+        ThrowErrno(errno);
+    return static_cast<uint64_t>(st.st_size);
+}
+
+void CFile::SetLength(uint64_t length)
+{
+    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0)
+        ThrowErrno(errno);
+}
+
+void CFile::Flush()
+{
+    if (fd_ >= 0 && ::fsync(fd_) != 0 && errno != EINVAL)
+        ThrowErrno(errno);
+}
+
+void CFile::Close()
+{
+    if (fd_ < 0)
+        return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        ThrowErrno(errno);
+}
+
+void CFile::Abort()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::string CFile::GetFileName() const
+{
+    size_t p = path_.find_last_of('/');
+    return p == std::string::npos ? path_ : path_.substr(p + 1);
+}
+
+bool CFile::Remove(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool CFile::Rename(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+CSafeFile::~CSafeFile()
+{
+    if (!committed_)
+        Discard();
+}
+
+bool CSafeFile::Open(const std::string& path, unsigned, CFileException* error)
+{
+    Discard();
+    target_ = path;
+    committed_ = false;
+    std::string tmpl = path + ".tmpXXXXXX";
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (error) {
+            int err = errno;
+            *error = CFileException(CFileException::CauseFromErrno(err), err, path);
+        }
+        return false;
+    }
+    // Keep the old file's permissions (0600 for files holding secrets).
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    else
+        ::fchmod(fd, 0644);
+    fd_ = fd;
+    path_ = tmpl;
+    return true;
+}
+
+void CSafeFile::Commit()
+{
+    if (fd_ < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, target_);
+    if (::fsync(fd_) != 0) {
+        int err = errno;
+        Discard();
+        throw CFileException(CFileException::CauseFromErrno(err), err, target_);
+    }
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(path_.c_str());
+        throw CFileException(CFileException::CauseFromErrno(err), err, target_);
+    }
+    if (::rename(path_.c_str(), target_.c_str()) != 0) {
+        int err = errno;
+        ::unlink(path_.c_str());
+        throw CFileException(CFileException::CauseFromErrno(err), err, target_);
+    }
+    committed_ = true;
+    // Make the rename itself durable.
+    std::string dir = target_;
+    size_t slash = dir.find_last_of('/');
+    dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : dir.substr(0, slash));
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    path_ = target_;
+}
+
+void CSafeFile::Discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!committed_ && !path_.empty() && path_ != target_)
+        ::unlink(path_.c_str());
+    path_.clear();
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode)
+{
+    CSafeFile f;
+    if (!f.Open(path))
+        return false;
+    try {
+        if (::access(path.c_str(), F_OK) != 0)
+            ::fchmod(f.Handle(), mode);
+        f.Write(bytes.data(), bytes.size());
+        f.Commit();
+    } catch (const CFileException&) {
+        return false;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    CFile f;
+    if (!f.Open(path, CFile::modeRead))
+        return false;
+    try {
+        bytes.clear();
+        char buf[65536];
+        size_t n;
+        while ((n = f.Read(buf, sizeof buf)) > 0)
+            bytes.append(buf, n);
+    } catch (const CFileException&) {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// A binary file in the manner of the framework's file class, over a POSIX
+// descriptor. Paths are UTF-8 with '/' separators.
+
+#include <cstdint>
+#include <string>
+
+class CFileException;
+
+class CFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareExclusive = 0x0010, // accepted, not enforced
+        shareDenyNone = 0x0040,  // accepted, not enforced
+        modeNoTruncate = 0x1000,
+        modeCreate = 0x2000,
+    };
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+    CFile() = default;
+    virtual ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // Returns false when the file cannot be opened; fills error when given.
+    virtual bool Open(const std::string& path, unsigned flags, CFileException* error = nullptr);
+    // Reads up to count bytes; returns the number read (fewer only at the end).
+    // Throws CFileException on an I/O error.
+    virtual size_t Read(void* buf, size_t count);
+    // Writes every byte or throws CFileException.
+    virtual void Write(const void* buf, size_t count);
+    virtual uint64_t Seek(int64_t offset, SeekPosition from);
+    uint64_t SeekToBegin() { return Seek(0, begin); }
+    uint64_t SeekToEnd() { return Seek(0, end); }
+    virtual uint64_t GetPosition() const;
+    virtual uint64_t GetLength() const;
+    virtual void SetLength(uint64_t length);
+    // Pushes written data to the disk (fsync).
+    virtual void Flush();
+    virtual void Close();
+    // Closes without throwing.
+    void Abort();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& GetFilePath() const { return path_; }
+    // The name after the last '/'.
+    std::string GetFileName() const;
+    int Handle() const { return fd_; }
+
+    static bool Remove(const std::string& path);
+    static bool Rename(const std::string& from, const std::string& to);
+
+protected:
+    [[noreturn]] void ThrowErrno(int err) const;
+
+    int fd_ = -1;
+    std::string path_;
+};
+
+// A file that replaces its target only when committed: it writes to a
+// temporary file in the target's folder, and Commit() flushes it to disk and
+// renames it over the target. Destroyed uncommitted, it removes the temporary
+// file and the target stays as it was.
+class CSafeFile : public CFile {
+public:
+    ~CSafeFile() override;
+    // Opens the temporary file for writing; flags are ignored beyond that.
+    bool Open(const std::string& path, unsigned flags = modeCreate | modeWrite,
+              CFileException* error = nullptr) override;
+    // Flushes, closes and renames over the target; throws CFileException on failure.
+    void Commit();
+    // Closes and removes the temporary file.
+    void Discard();
+    const std::string& TargetPath() const { return target_; }
+
+private:
+    std::string target_;
+    bool committed_ = false;
+};
+
+// Writes bytes to path through a CSafeFile; false on any failure (the old file stays).
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644);
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
