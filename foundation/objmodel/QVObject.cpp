@@ -1,0 +1,243 @@
+#include "foundation/objmodel/QVObject.h"
+
+#include "foundation/util/FileErrors.h"
+#include "foundation/util/PathUtil.h"
+#include "platform/core/ChinaTime.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
+
+#include <algorithm>
+#include <cstdio>
+
+QV_IMPLEMENT_DYNCREATE(CQVObject, CObject)
+QV_IMPLEMENT_DYNCREATE(CQVArchiveObj, CQVObject)
+QV_IMPLEMENT_DYNCREATE(CQVObjGroup, CQVArchiveObj)
+
+namespace {
+
+// Moves a file aside as path + ".bad" (replacing an older one); true when done.
+bool moveAside(const std::string& path)
+{
+    std::string bad = path + ".bad";
+    std::remove(bad.c_str());
+    return std::rename(path.c_str(), bad.c_str()) == 0;
+}
+
+} // namespace
+
+void CQVArchiveObj::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        if (!m_bVersioned)
+            return;
+        if (m_wVersion < m_wMinVersion)
+            m_wVersion = m_wMinVersion;
+        ar << m_wVersion << m_wSubVersion;
+        return;
+    }
+    const uint16_t held = m_wVersion;
+    if (m_bVersioned)
+        ar >> m_wVersion >> m_wSubVersion;
+    if (m_wVersion < held)
+        throw CArchiveException(CArchiveException::badClass, ar.FileName());
+}
+
+bool CQVArchiveObj::SerializeFileHeader(CArchive& ar, bool checkKind)
+{
+    if (ar.IsStoring()) {
+        m_dwCount = GetHeaderCount();
+        if (m_wVersion < m_wMinVersion)
+            m_wVersion = m_wMinVersion;
+        if (m_bModified)
+            m_dwSaveTime = static_cast<uint32_t>(CurrentTimeSeconds());
+        ar << m_wSubVersion << m_wVersion << m_wKindId << m_wState << m_dwSaveTime << m_dwCount;
+        return true;
+    }
+    const uint16_t ownKind = m_wKindId;
+    ar >> m_wSubVersion >> m_wVersion >> m_wKindId >> m_wState >> m_dwSaveTime >> m_dwCount;
+    if (checkKind && m_wKindId != ownKind) {
+        m_wKindId = ownKind;
+        m_dwCount = 0;
+        m_bForeignFile = true;
+        return false;
+    }
+    return true;
+}
+
+int CQVArchiveObj::LoadFile(const std::string& path)
+{
+    m_bForeignFile = false;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead))
+        return 0; // a missing file is normal: the object keeps its defaults
+
+    bool failed = false;
+    {
+        CArchive ar(&file, CArchive::load);
+        try {
+            Serialize(ar);
+            ar.Close();
+        } catch (const CArchiveException&) {
+            ar.Abort();
+            ReportNewerFileVersion(GetFileNamePart(path));
+            failed = true;
+        } catch (const CFileException& e) {
+            ar.Abort();
+            ReportFileException(e, GetFileNamePart(path));
+            failed = true;
+        }
+    }
+    file.Abort();
+
+    if (failed) {
+        // The file could not be read: on Yes it is put aside as ".bad" (never
+        // deleted, so nothing the user had is lost); on No it stays, and the
+        // next save to it moves it aside first.
+        m_strProtectedPath = path;
+        if (QVMessageBox(Format("系统将要删除低版本文件%s, 是否继续", path.c_str()), MB_YESNO) == IDYES) {
+            if (moveAside(path))
+                m_strProtectedPath.clear();
+            else
+                QVMessageBox(Format("文件删除失败，请手动删除%s文件", path.c_str()), MB_OK);
+        }
+        return 0;
+    }
+    if (m_bForeignFile)
+        m_strProtectedPath = path;
+    else if (m_strProtectedPath == path)
+        m_strProtectedPath.clear();
+    return 1;
+}
+
+int CQVArchiveObj::SaveFile(const std::string& path)
+{
+    CSafeFile file;
+    if (!file.Open(path))
+        return 0;
+
+    try {
+        CArchive ar(&file, CArchive::store);
+        try {
+            Serialize(ar);
+            ar.Close();
+        } catch (...) {
+            ar.Abort();
+            throw;
+        }
+        if (!m_strProtectedPath.empty() && m_strProtectedPath == path) {
+            moveAside(path);
+            m_strProtectedPath.clear();
+        }
+        file.Commit();
+    } catch (const CFileException& e) {
+        ReportFileException(e, GetFileNamePart(path));
+        m_wState = 0;
+        return 0;
+    } catch (const CArchiveException& e) {
+        ReportFileException(e, GetFileNamePart(path));
+        m_wState = 0;
+        return 0;
+    }
+    m_bModified = 0;
+    return 1;
+}
+
+CQVObjGroup::CQVObjGroup()
+{
+    m_bVersioned = 0;
+}
+
+uint32_t CQVObjGroup::GetHeaderCount() const
+{
+    return static_cast<uint32_t>(
+        std::count_if(m_arrObjects.begin(), m_arrObjects.end(), [](const CQVObject* o) { return o != nullptr; }));
+}
+
+int CQVObjGroup::Add(CQVObject* child)
+{
+    m_arrObjects.push_back(child);
+    m_bModified = 1;
+    return GetCount() - 1;
+}
+
+CQVObject* CQVObjGroup::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_arrObjects[static_cast<size_t>(index)];
+}
+
+int CQVObjGroup::IndexOf(const CQVObject* child) const
+{
+    auto it = std::find(m_arrObjects.begin(), m_arrObjects.end(), child);
+    return it == m_arrObjects.end() ? -1 : static_cast<int>(it - m_arrObjects.begin());
+}
+
+int CQVObjGroup::InsertAt(int index, CQVObject* child)
+{
+    index = std::clamp(index, 0, GetCount());
+    m_arrObjects.insert(m_arrObjects.begin() + index, child);
+    m_bModified = 1;
+    return index;
+}
+
+int CQVObjGroup::Remove(CQVObject* child)
+{
+    if (!child)
+        return 0;
+    auto it = std::find(m_arrObjects.begin(), m_arrObjects.end(), child);
+    if (it == m_arrObjects.end())
+        return 0;
+    m_arrObjects.erase(it);
+    m_bModified = 1;
+    return 1;
+}
+
+int CQVObjGroup::RemoveAndDelete(CQVObject* child)
+{
+    if (!Remove(child))
+        return 0;
+    delete child;
+    return 1;
+}
+
+int CQVObjGroup::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return 0;
+    m_arrObjects.erase(m_arrObjects.begin() + index);
+    m_bModified = 1;
+    return 1;
+}
+
+int CQVObjGroup::DeleteAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return 0;
+    delete m_arrObjects[static_cast<size_t>(index)];
+    m_arrObjects.erase(m_arrObjects.begin() + index);
+    m_bModified = 1;
+    return 1;
+}
+
+int CQVObjGroup::DeleteAll()
+{
+    std::vector<CQVObject*> children;
+    children.swap(m_arrObjects);
+    for (CQVObject* c : children)
+        delete c;
+    return 1;
+}
+
+int DeleteFromObjectVector(std::vector<CQVObject*>* objects, CQVObject* object)
+{
+    if (!objects || objects->empty())
+        return 0;
+    auto it = std::find(objects->begin(), objects->end(), object);
+    if (it == objects->end())
+        return 0;
+    objects->erase(it);
+    delete object;
+    return 1;
+}
