@@ -1,0 +1,21 @@
+#pragma once
+// The settings mirror: the current value of every numeric user setting, indexed
+// by setting id (0 to 115), which most of the program reads directly instead of
+// asking the settings manager, and a few parts also write directly (their
+// on/off toggles). The settings manager fills it and copies it back into the
+// settings when they are saved, so a direct write reaches Settings.xml at exit.
+//
+// Values are held as doubles, so integer settings beyond a float's precision
+// (the upgrade time in seconds since 1970) come back unchanged. Each entry is a
+// relaxed atomic: worker threads may read while the GUI thread writes.
+// Ids outside the mirror read 0 and ignore writes.
+
+constexpr int kSettingMirrorSize = 116;
+
+// The entry as a float, the form most readers use.
+float GetMirrorSetting(int id);
+// The entry at full precision.
+double GetMirrorSettingExact(int id);
+void SetMirrorSetting(int id, double value);
+// Sets every entry to 0.
+void ClearMirrorSettings();
