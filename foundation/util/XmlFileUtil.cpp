@@ -1,0 +1,42 @@
+#include "foundation/util/XmlFileUtil.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "foundation/xml/XmlDoc.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+std::string FreshXmlText(const std::string& rootName)
+{
+    CXmlDoc fresh;
+    fresh.SetDoc("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n");
+    fresh.AddElem(rootName);
+    return fresh.GetDoc();
+}
+
+} // namespace
+
+int CreateXmlFileIfMissing(const std::string& path, CXmlDoc& doc, const std::string& displayName,
+                           const std::string& rootName)
+{
+    const std::string fresh = FreshXmlText(rootName);
+    if (::access(path.c_str(), F_OK) != 0)
+        CXmlDoc::WriteTextFile(path, fresh);
+
+    int read = 1;
+    if (!doc.Load(path)) {
+        // Keep the damaged file for the user instead of deleting it, and carry
+        // on with a fresh one.
+        read = 0;
+        bool movedAside = std::rename(path.c_str(), (path + ".bad").c_str()) == 0;
+        QVMessageBox(Format(LoadResString(63814).c_str(), displayName.c_str()), MB_OK | MB_ICONWARNING);
+        if (!movedAside || !CXmlDoc::WriteTextFile(path, fresh) || !doc.Load(path))
+            doc.SetDoc(fresh); // the file stays as it was; work on with the defaults in memory
+    }
+    doc.ResetPos();
+    return read;
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "foundation/util/XmlFileUtil.h"
+#include "foundation/xml/XmlDoc.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Gbk.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string kFresh = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Settings/>\r\n";
+
+std::string Bytes(const std::string& path)
+{
+    std::string b;
+    ReadWholeFile(path, b);
+    return b;
+}
+
+TEST(CreateXmlFileIfMissing, CreatesMissingFileAndLoadsIt)
+{
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    CXmlDoc doc;
+    EXPECT_EQ(CreateXmlFileIfMissing(dir.File("Settings.xml"), doc, "Settings", "Settings"), 1);
+    EXPECT_EQ(Bytes(dir.File("Settings.xml")), kFresh);
+    EXPECT_EQ(doc.GetDoc(), kFresh);
+    EXPECT_TRUE(doc.FindElem("Settings"));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST(CreateXmlFileIfMissing, LoadsExistingFileUnchanged)
+{
+    TempDir dir;
+    const std::string text = Utf8ToGbk("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Settings a=\"板块\"/>\r\n");
+    ASSERT_TRUE(WriteFileAtomically(dir.File("s.xml"), text));
+    ScriptedMessageBoxes boxes;
+    CXmlDoc doc;
+    ASSERT_TRUE(doc.SetDoc("<other/>") && doc.FindElem());
+    EXPECT_EQ(CreateXmlFileIfMissing(dir.File("s.xml"), doc, "Settings", "Settings"), 1);
+    ASSERT_TRUE(doc.FindElem("Settings")); // cursor back at the top
+    EXPECT_EQ(doc.GetAttrib("a"), "板块");
+    EXPECT_EQ(Bytes(dir.File("s.xml")), text);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST(CreateXmlFileIfMissing, DamagedFileIsMovedAsideAndReported)
+{
+    TempDir dir;
+    const std::string damaged = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Settings><a></Settings";
+    ASSERT_TRUE(WriteFileAtomically(dir.File("Settings.xml"), damaged));
+    ASSERT_TRUE(WriteFileAtomically(dir.File("Settings.xml.bad"), "older"));
+    ScriptedMessageBoxes boxes;
+    CXmlDoc doc;
+    EXPECT_EQ(CreateXmlFileIfMissing(dir.File("Settings.xml"), doc, "用户设置", "Settings"), 0);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"读取用户设置文件失败"});
+    EXPECT_EQ(Bytes(dir.File("Settings.xml.bad")), damaged);
+    EXPECT_EQ(Bytes(dir.File("Settings.xml")), kFresh);
+    EXPECT_EQ(doc.GetDoc(), kFresh);
+    EXPECT_TRUE(doc.IsWellFormed());
+    EXPECT_TRUE(doc.FindElem("Settings"));
+}
+
+} // namespace
