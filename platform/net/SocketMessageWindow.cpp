@@ -98,6 +98,7 @@ struct SelectState {
     std::unique_ptr<QSocketNotifier> wr;
     bool connecting = false;
     bool listening = false;
+    bool connected = false; // an unconnected socket polls as hung up: never read it
     bool readArmed = true;
     bool writeArmed = false;
     bool finished = false; // FD_CLOSE or a failed connect was reported
@@ -137,7 +138,7 @@ void CSocketMessageWindow::Impl::Post(SelectState& st, long ev, int error)
 
 void CSocketMessageWindow::Impl::Update(SelectState& st)
 {
-    bool wantRead = !st.finished && !st.connecting && st.readArmed &&
+    bool wantRead = !st.finished && (st.connected || st.listening) && st.readArmed &&
                     (st.mask & (FD_READ | FD_ACCEPT | FD_CLOSE | FD_OOB));
     bool wantWrite = !st.finished && (st.connecting || (st.writeArmed && (st.mask & FD_WRITE)));
     if (st.rd->isEnabled() != wantRead)
@@ -197,6 +198,7 @@ void CSocketMessageWindow::Impl::OnWritable(SOCKET s)
             st.finished = true;
             Post(st, FD_CONNECT, wsock::ErrorFromErrno(err));
         } else {
+            st.connected = true;
             st.readArmed = true;
             st.writeArmed = false;
             Post(st, FD_CONNECT, 0);
@@ -314,7 +316,8 @@ int CSocketMessageWindow::AsyncSelect(SOCKET s, unsigned msg, long mask)
     sockaddr_in peer{};
     socklen_t plen = sizeof peer;
     // A connected socket reports that it can send at once.
-    st->writeArmed = ::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &plen) == 0;
+    st->connected = ::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &plen) == 0;
+    st->writeArmed = st->connected;
     st->rd = std::make_unique<QSocketNotifier>(s, QSocketNotifier::Read);
     st->wr = std::make_unique<QSocketNotifier>(s, QSocketNotifier::Write);
     st->rd->setEnabled(false);
@@ -409,6 +412,7 @@ void NoteConnectedAtOnce(SOCKET s)
 {
     if (SelectState* st = Find(s)) {
         st->connecting = false;
+        st->connected = true;
         st->readArmed = true;
         st->owner->Post(*st, FD_CONNECT, 0);
         st->owner->Post(*st, FD_WRITE, 0);
