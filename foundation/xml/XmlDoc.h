@@ -85,7 +85,11 @@ public:
     static bool WriteTextFile(const std::string& path, const std::string& text, std::string* result = nullptr);
     // Escapes '<', '&' and '>'; an attribute value also gets its quotes escaped.
     static std::string EscapeText(std::string_view text, bool attribute = false);
-    // Replaces the five entity names and numeric character references.
+    // Replaces the five entity names and numeric character references
+    // ("&#20013;", "&#x4E2D;"). Every valid code point decodes, also one that
+    // GBK lacks: the text is UTF-8, and such a character only turns into '?'
+    // if it is saved into a GBK file. Zero, surrogates, values past U+10FFFF
+    // and references without a ';' within 10 characters stay as written.
     static std::string UnescapeText(std::string_view text);
     // The encoding named by the "<?xml ... ?>" declaration at the start of the text, or empty.
     static std::string GetDeclaredEncoding(std::string_view text);

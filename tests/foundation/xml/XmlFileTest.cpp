@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <cstdlib>
+#include <string>
+
+#include "XmlDocTestUtil.h"
+#include "foundation/xml/XmlDoc.h"
+#include "platform/core/File.h"
+#include "platform/text/Gbk.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+bool XmllintAccepts(const std::string& path)
+{
+    std::string cmd = "xmllint --noout '" + path + "' 2>/dev/null";
+    return std::system(cmd.c_str()) == 0;
+}
+
+bool HaveXmllint()
+{
+    return std::system("command -v xmllint >/dev/null 2>&1") == 0;
+}
+
+TEST(XmlFile, Gb2312FileSurvivesLoadAndSaveByteForByte)
+{
+    TempDir dir;
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"
+                             "<Settings>\r\n\t<Item id=\"1\" name=\"行情刷新\">沪深 A股</Item>\r\n</Settings>\r\n";
+    const std::string gbk = Utf8ToGbk(utf8);
+    ASSERT_NE(gbk, utf8);
+    ASSERT_TRUE(WriteFileAtomically(dir.File("s.xml"), gbk));
+
+    CXmlDoc doc;
+    ASSERT_TRUE(doc.Load(dir.File("s.xml")));
+    EXPECT_EQ(doc.GetError(), std::to_string(gbk.size()) + " bytes");
+    EXPECT_EQ(doc.GetDoc(), utf8); // UTF-8 inside
+    ASSERT_TRUE(doc.FindElem("Settings") && doc.FindChildElem("Item"));
+    EXPECT_EQ(doc.GetChildData(), "沪深 A股");
+    ASSERT_TRUE(doc.Save(dir.File("out.xml")));
+    EXPECT_EQ(doc.GetError(), std::to_string(gbk.size()) + " bytes");
+    EXPECT_EQ(ReadBytes(dir.File("out.xml")), gbk);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"out.xml", "s.xml"})); // no temporary file left
+}
+
+TEST(XmlFile, Utf8AndUndeclaredFilesKeepTheirBytes)
+{
+    TempDir dir;
+    for (std::string text : {std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>中文</a>\n"),
+                             std::string("<?xml version='1.0' encoding='utf-8'?><a b='é'/>"),
+                             std::string("<a>中文</a>")}) {
+        ASSERT_TRUE(WriteFileAtomically(dir.File("u.xml"), text));
+        CXmlDoc doc;
+        ASSERT_TRUE(doc.Load(dir.File("u.xml"))) << text;
+        EXPECT_EQ(doc.GetDoc(), text);
+        ASSERT_TRUE(doc.Save(dir.File("u2.xml")));
+        EXPECT_EQ(ReadBytes(dir.File("u2.xml")), text);
+    }
+}
+
+TEST(XmlFile, DeclaredEncoding)
+{
+    EXPECT_EQ(CXmlDoc::GetDeclaredEncoding("<?xml version=\"1.0\" encoding=\"gb2312\"?><a/>"), "gb2312");
+    EXPECT_EQ(CXmlDoc::GetDeclaredEncoding("\n<?xml encoding='GBK' ?>"), "GBK");
+    EXPECT_EQ(CXmlDoc::GetDeclaredEncoding("<?xml version=\"1.0\"?><a encoding='gbk'/>"), "");
+    EXPECT_EQ(CXmlDoc::GetDeclaredEncoding("<a/><?xml encoding='gbk'?>"), "");
+    EXPECT_EQ(CXmlDoc::GetDeclaredEncoding("<?xml encoding='gbk'"), "");
+}
+
+TEST(XmlFile, EmptyFileAndMissingFile)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileAtomically(dir.File("e.xml"), ""));
+    CXmlDoc doc;
+    EXPECT_FALSE(doc.Load(dir.File("e.xml")));
+    EXPECT_EQ(doc.GetError(), "0 bytes, Empty document");
+
+    doc.SetDoc("<keep/>");
+    ASSERT_TRUE(doc.FindElem());
+    EXPECT_FALSE(doc.Load(dir.File("missing.xml")));
+    EXPECT_EQ(doc.GetError(), "No such file or directory");
+    EXPECT_EQ(doc.GetDoc(), "<keep/>"); // unchanged, cursor too
+    EXPECT_TRUE(doc.SetAttrib("a", 1));
+
+    EXPECT_FALSE(doc.Load(dir.Path())); // a folder opens but cannot be read
+    EXPECT_EQ(doc.GetError(), "Is a directory");
+}
+
+TEST(XmlFile, ParseMessageFollowsByteCount)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileAtomically(dir.File("b.xml"), "<a><b></a>"));
+    CXmlDoc doc;
+    EXPECT_FALSE(doc.Load(dir.File("b.xml")));
+    EXPECT_EQ(doc.GetError(), "10 bytes, End tag 'a' at offset 7 does not match start tag 'b' at offset 3");
+}
+
+TEST(XmlFile, SaveErrorsGiveSystemText)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileAtomically(dir.File("plain"), "x"));
+    std::string result;
+    EXPECT_FALSE(CXmlDoc::WriteTextFile(dir.File("plain/x.xml"), "<a/>", &result));
+    EXPECT_EQ(result, "Not a directory");
+    EXPECT_FALSE(CXmlDoc::WriteTextFile(dir.File("no/such/x.xml"), "<a/>", &result));
+    EXPECT_EQ(result, "No such file or directory");
+    EXPECT_TRUE(CXmlDoc::WriteTextFile(dir.File("empty.xml"), "", &result));
+    EXPECT_EQ(ReadBytes(dir.File("empty.xml")), "");
+}
+
+TEST(XmlFile, FailedSaveLeavesOldFileWhole)
+{
+    // A file-size limit makes the write fail half way, as a full disk would.
+    TempDir dir;
+    const std::string path = dir.File("s.xml");
+    ASSERT_TRUE(WriteFileAtomically(path, "<old/>"));
+    CXmlDoc doc;
+    doc.SetDoc("<new>" + std::string(200, 'x') + "</new>");
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved = doc.Save(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(doc.GetError(), "File too large");
+    EXPECT_EQ(ReadBytes(path), "<old/>");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"s.xml"});
+}
+
+TEST(XmlFile, OutputPassesXmllint)
+{
+    if (!HaveXmllint())
+        GTEST_SKIP() << "xmllint not installed";
+    TempDir dir;
+    struct {
+        const char* name;
+        const char* decl;
+    } files[] = {{"g.xml", "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"},
+                 {"u.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"}};
+    for (const auto& f : files) {
+        CXmlDoc doc;
+        doc.SetDoc(f.decl);
+        ASSERT_TRUE(doc.AddElem("root"));
+        ASSERT_TRUE(doc.SetAttrib("title", "引号\"与'撇号 & <尖括号>"));
+        ASSERT_TRUE(doc.AddChildElem("empty"));
+        ASSERT_TRUE(doc.IntoElem());
+        ASSERT_TRUE(doc.AddChildElem("item", "文本 a<b & c>d"));
+        ASSERT_TRUE(doc.SetAttrib("n", 3)); // on <empty>, now with a child
+        ASSERT_TRUE(doc.InsertChildElem("first"));
+        ASSERT_TRUE(doc.OutOfElem());
+        ASSERT_TRUE(doc.AddChildElem("data"));
+        ASSERT_TRUE(doc.IntoElem()); // onto <data/>
+        ASSERT_TRUE(doc.SetData("x>y"));
+        ASSERT_TRUE(doc.IsWellFormed()) << doc.GetError();
+        ASSERT_TRUE(TableMatchesFreshParse(doc));
+        ASSERT_TRUE(doc.Save(dir.File(f.name)));
+        EXPECT_TRUE(XmllintAccepts(dir.File(f.name))) << doc.GetDoc();
+
+        CXmlDoc back;
+        ASSERT_TRUE(back.Load(dir.File(f.name)));
+        EXPECT_EQ(back.GetDoc(), doc.GetDoc());
+        ASSERT_TRUE(back.FindElem("root"));
+        EXPECT_EQ(back.GetAttrib("title"), "引号\"与'撇号 & <尖括号>");
+    }
+}
+
+} // namespace
