@@ -1,0 +1,73 @@
+#pragma once
+// What a market needs of its data stores. The stores themselves (code
+// information, history files, realtime file, extended data) are built by the
+// market-data layer, which derives them from CBaseDataManager, implements the
+// store interfaces below that apply to its kind, and registers a factory with
+// the master list at start-up.
+
+#include <cstdint>
+#include <memory>
+
+class CSecMarket;
+class CSecurities;
+class SHisDataList;
+
+// One store of a market, bound to one data kind.
+class CBaseDataManager {
+public:
+    virtual ~CBaseDataManager() = default;
+
+    void Init(uint16_t dataKind, CSecMarket* market)
+    {
+        m_wDataKind = dataKind;
+        m_pMarket = market;
+    }
+    // Opens or creates the store's file; false when that failed (the store
+    // tells the user itself).
+    virtual bool Open() = 0;
+
+    uint16_t GetDataKind() const { return m_wDataKind; }
+    CSecMarket* GetMarket() const { return m_pMarket; }
+
+protected:
+    uint16_t m_wDataKind = 0;
+    CSecMarket* m_pMarket = nullptr;
+};
+
+// The code-information store (Codeinfo.Dat): creates the market's securities
+// on load and writes what is marked modified on save.
+class ICodeInfoStore {
+public:
+    virtual ~ICodeInfoStore() = default;
+    virtual int LoadAll() = 0;
+    virtual int SaveAll() = 0;
+};
+
+// The realtime store (report.dat) with the day's quotes and ticks.
+class IRealDataStore {
+public:
+    virtual ~IRealDataStore() = default;
+    virtual int LoadAll() = 0;
+    // Points the security's realtime record at its entry; false when it has none.
+    virtual bool AttachSecurity(CSecurities& security) = 0;
+    // Drops the security's stored ticks.
+    virtual void ClearTicks(CSecurities& security) = 0;
+    // Starts a new trading day: a fresh file with an entry for every security.
+    virtual int ResetDay() = 0;
+};
+
+// The extended-data store (Extdata.dat).
+class IExtSeriesSource {
+public:
+    virtual ~IExtSeriesSource() = default;
+    // Fills the security's 19 extended series aligned to the day list.
+    virtual int LoadExtSeries(CSecurities& security, const SHisDataList& dayList) = 0;
+};
+
+// Makes the store of a data kind (6, 1, 2, 3, 4, 10) for a market; null when
+// the kind has no store. The market calls Init and Open.
+class IDataManagerFactory {
+public:
+    virtual ~IDataManagerFactory() = default;
+    virtual std::unique_ptr<CBaseDataManager> CreateDataManager(uint16_t dataKind, CSecMarket& market) = 0;
+};

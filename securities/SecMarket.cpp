@@ -1,0 +1,336 @@
+#include "securities/SecMarket.h"
+
+#include "foundation/util/CodePattern.h"
+#include "foundation/util/FolderUtil.h"
+#include "foundation/util/PathUtil.h"
+#include "foundation/util/Pinyin.h"
+#include "platform/core/ChinaTime.h"
+#include "platform/core/File.h"
+#include "securities/DataManagerBase.h"
+#include "securities/SecuritiesHooks.h"
+#include "securities/SecuritiesList.h"
+#include "securities/Securities.h"
+#include "securities/SecurityCode.h"
+
+#include <mutex>
+
+QV_IMPLEMENT_DYNCREATE(CSecMarket, CMarketObj)
+
+namespace {
+
+// Creation order of the stores; the destructor deletes them in the order
+// day, 5-minute, 1-minute, realtime, code information, extended data.
+constexpr uint16_t kManagerKinds[] = {6, 1, 2, 3, 4, 10};
+constexpr uint16_t kDeleteOrder[] = {1, 2, 3, 4, 6, 10};
+
+// Splits at ';'. keepEmpty keeps empty pieces between separators; a trailing
+// ';' never adds one.
+std::vector<std::string> SplitMasks(const std::string& text, bool keepEmpty)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string piece = text.substr(start, end - start);
+        if (keepEmpty || !piece.empty())
+            out.push_back(piece);
+        start = end + 1;
+    }
+    return out;
+}
+
+int LeadingDigits(const std::string& mask)
+{
+    int n = 0;
+    while (n < static_cast<int>(mask.size()) && mask[n] >= '0' && mask[n] <= '9')
+        ++n;
+    return n;
+}
+
+} // namespace
+
+CSecMarket::CSecMarket(CSecuritiesList* owner) : m_pOwner(owner) {}
+
+CSecMarket::~CSecMarket()
+{
+    SaveCodeInfo();
+    for (uint16_t kind : kDeleteOrder)
+        for (auto& m : m_arrManagers)
+            if (m && m->GetDataKind() == kind)
+                m.reset();
+    m_arrManagers.clear();
+}
+
+// ---- life -------------------------------------------------------------------
+
+bool CSecMarket::Init()
+{
+    std::string root = m_pOwner ? m_pOwner->GetDataFolder() : std::string();
+    if (!root.empty() && root.back() != '/')
+        root += '/';
+    std::string folder = root + m_strCode + "/";
+    if (!IsValidFileName(m_strCode) || !CreateFolderOfPath(folder))
+        return false;
+    m_strDataFolder = folder;
+    m_strF10Folder = CreateFolderOfPath(folder + "F10/") ? folder + "F10/" : std::string();
+    m_strMineFolder = CreateFolderOfPath(folder + "Mine/") ? folder + "Mine/" : std::string();
+    m_strHisTickFolder = CreateFolderOfPath(folder + "HisTick/") ? folder + "HisTick/" : std::string();
+
+    IDataManagerFactory* factory = m_pOwner ? m_pOwner->GetDataManagerFactory() : nullptr;
+    if (!factory)
+        return true;
+    for (uint16_t kind : kManagerKinds) {
+        std::unique_ptr<CBaseDataManager> manager = factory->CreateDataManager(kind, *this);
+        if (!manager)
+            return false;
+        manager->Init(kind, this);
+        if (!manager->Open())
+            return false;
+        m_arrManagers.push_back(std::move(manager));
+    }
+    return true;
+}
+
+CBaseDataManager* CSecMarket::GetDataManager(uint16_t dataKind) const
+{
+    if (dataKind != 1 && dataKind != 2 && dataKind != 3 && dataKind != 10)
+        return nullptr;
+    for (const auto& m : m_arrManagers)
+        if (m && m->GetDataKind() == dataKind)
+            return m.get();
+    return nullptr;
+}
+
+namespace {
+
+template <typename Interface>
+Interface* FindStore(const std::vector<std::unique_ptr<CBaseDataManager>>& managers, uint16_t kind)
+{
+    for (const auto& m : managers)
+        if (m && m->GetDataKind() == kind)
+            return dynamic_cast<Interface*>(m.get());
+    return nullptr;
+}
+
+} // namespace
+
+ICodeInfoStore* CSecMarket::GetCodeInfoStore() const
+{
+    return FindStore<ICodeInfoStore>(m_arrManagers, 6);
+}
+
+IRealDataStore* CSecMarket::GetRealDataStore() const
+{
+    return FindStore<IRealDataStore>(m_arrManagers, 4);
+}
+
+IExtSeriesSource* CSecMarket::GetExtSeriesSource() const
+{
+    return FindStore<IExtSeriesSource>(m_arrManagers, 10);
+}
+
+void CSecMarket::SaveCodeInfo()
+{
+    if (ICodeInfoStore* store = GetCodeInfoStore())
+        store->SaveAll();
+}
+
+// ---- tables -----------------------------------------------------------------
+
+void CSecMarket::BuildBlockedList()
+{
+    m_arrBlockedMasks = SplitMasks(m_strBlockedCodes, false);
+}
+
+void CSecMarket::BuildKindTable()
+{
+    // Securities point at the kind records: the table is fixed once they exist.
+    if (!m_mapCodes.empty())
+        return;
+    m_arrKindInfos.clear();
+    m_arrMasks.clear();
+    for (int i = 0; i < GetKindBlockCount(); ++i) {
+        const CMarketBlockObj* b = GetKindBlock(i);
+        if (!b)
+            continue;
+        SSecKindInfo info;
+        info.blockId = b->m_dwId;
+        info.lot = b->m_wLot;
+        info.kind = b->m_wKind;
+        info.decimals = b->m_wDecimals;
+        info.name = b->m_strName;
+        info.limitUp = b->m_fLimitUp;
+        info.limitDown = b->m_fLimitDown;
+        m_arrKindInfos.push_back(info);
+        for (std::string& mask : SplitMasks(b->m_strMasks, true))
+            m_arrMasks.push_back({std::move(mask), b->m_dwId});
+    }
+}
+
+const SSecKindInfo* CSecMarket::FindKindInfo(uint32_t blockId) const
+{
+    for (const SSecKindInfo& info : m_arrKindInfos)
+        if (info.blockId == blockId)
+            return &info;
+    return nullptr;
+}
+
+const SSecKindInfo* CSecMarket::MatchKindByCode(const std::string& code) const
+{
+    std::vector<const SCodeMask*> matches;
+    for (const SCodeMask& m : m_arrMasks)
+        if (MatchCodePattern(m.mask, code))
+            matches.push_back(&m);
+
+    if (matches.empty()) {
+        for (const SSecKindInfo& info : m_arrKindInfos)
+            if (info.kind == 0)
+                return &info;
+        return nullptr;
+    }
+    if (matches.size() == 1)
+        return FindKindInfo(matches[0]->blockId);
+
+    const SCodeMask* winner = matches[0];
+    int best = LeadingDigits(winner->mask);
+    for (size_t i = 1; i < matches.size(); ++i) {
+        int d = LeadingDigits(matches[i]->mask);
+        if (d > best) {
+            best = d;
+            winner = matches[i];
+        }
+    }
+    if (best == 0) {
+        // A catch-all mask listed first yields to the more specific one after it.
+        const std::string& first = matches[0]->mask;
+        winner = (first == "@@@@@@" || first == "******" || first == "######") ? matches[1] : matches[0];
+    }
+    return FindKindInfo(winner->blockId);
+}
+
+bool CSecMarket::IsBlockedCode(const std::string& code)
+{
+    if (m_mapBlockedCache.count(code))
+        return true;
+    for (const std::string& mask : m_arrBlockedMasks) {
+        if (MatchCodePattern(mask, code)) {
+            m_mapBlockedCache.emplace(code, m_strCode + code);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- securities -------------------------------------------------------------
+
+CSecurities* CSecMarket::FindSecurity(const std::string& code) const
+{
+    if (code.empty())
+        return nullptr;
+    auto it = m_mapCodes.find(code);
+    return it == m_mapCodes.end() ? nullptr : it->second;
+}
+
+CSecurities* CSecMarket::CreateSecurity(const std::string& codeIn, const std::string& name)
+{
+    std::string code = codeIn;
+    if (code.size() >= 2 && code.compare(0, 2, m_strCode) == 0 && !m_strCode.empty())
+        code.erase(0, 2);
+    if (!IsSafeSecurityCode(code) || IsBlockedCode(code))
+        return nullptr;
+    const SSecKindInfo* kind = MatchKindByCode(code);
+    if (!kind || !m_pOwner)
+        return nullptr;
+
+    CSecurities* stored = m_pOwner->StoreNewSecurity(this, code, name);
+    stored->SetKindInfo(kind);
+    std::unique_lock lock(m_lock);
+    m_mapCodes[code] = stored;
+    return stored;
+}
+
+CSecurities* CSecMarket::AddSecurity(const std::string& code, const std::string& name, const std::string* pinyin)
+{
+    CSecurities* sec = CreateSecurity(code, name);
+    if (!sec)
+        return nullptr;
+    sec->SetPinyin(pinyin ? *pinyin : GetPinyinInitials(name));
+    sec->SetDataModified(6, true);
+    if (ISecurityBlockHooks* blocks = m_pOwner ? m_pOwner->GetBlockHooks() : nullptr)
+        if (sec->GetKindInfo())
+            blocks->AddToNamedBlock(sec->GetKindInfo()->name, *sec);
+    return sec;
+}
+
+bool CSecMarket::RemoveSecurity(CSecurities* security)
+{
+    if (!security)
+        return false;
+    auto it = m_mapCodes.begin();
+    while (it != m_mapCodes.end() && it->second != security)
+        ++it;
+    if (it == m_mapCodes.end())
+        return false;
+    if (ISecurityBlockHooks* blocks = m_pOwner ? m_pOwner->GetBlockHooks() : nullptr) {
+        if (security->GetKindInfo())
+            blocks->RemoveFromNamedBlock(security->GetKindInfo()->name, *security);
+        blocks->RemoveSecurityFromSystemBlocks(*security);
+    }
+    {
+        std::unique_lock lock(m_lock);
+        m_mapCodes.erase(it);
+        // The last-update list must not keep a pointer to a security that may be destroyed.
+        std::erase(m_arrLastUpdate, security);
+    }
+    if (!m_mapCodes.empty())
+        m_mapCodes.begin()->second->SetDataModified(6, true);
+    return true;
+}
+
+CSecurities* CSecMarket::GetIndexSecurity() const
+{
+    return FindSecurity(m_strIndexCode);
+}
+
+// ---- the day ----------------------------------------------------------------
+
+int CSecMarket::ResetRealData(bool clearAll)
+{
+    m_tTradingDate = 0;
+    m_bTradingStarted = 0;
+    for (auto& [code, sec] : m_mapCodes)
+        sec->ResetRealData(clearAll);
+    IRealDataStore* store = GetRealDataStore();
+    return store ? store->ResetDay() : 1;
+}
+
+bool CSecMarket::SaveDriverFile(const std::string& folder, const std::string& code, const char* ext,
+                                const std::string& bytes)
+{
+    // The code comes from the network: only the admitted form may name a file.
+    if (folder.empty() || !IsSafeSecurityCode(code))
+        return false;
+    if (!WriteFileAtomically(folder + code + ext, bytes))
+        return false;
+    if (FindSecurity(code))
+        if (IWorkspaceHooks* ws = m_pOwner ? m_pOwner->GetWorkspaceHooks() : nullptr)
+            ws->ReloadAllWindows();
+    return true;
+}
+
+bool CSecMarket::SaveF10Text(const std::string& code, const std::string& bytes)
+{
+    return SaveDriverFile(m_strF10Folder, code, ".TXT", bytes);
+}
+
+bool CSecMarket::SaveInfoMineItems(const std::string& code, const std::string& bytes)
+{
+    return SaveDriverFile(m_strMineFolder, code, ".dat", bytes);
+}
+
+bool CSecMarket::SaveInfoMineIndex(const std::string& code, const std::string& bytes)
+{
+    return SaveDriverFile(m_strMineFolder, code, ".lst", bytes);
+}

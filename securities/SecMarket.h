@@ -1,0 +1,172 @@
+#pragma once
+// One market at run time (the Shanghai or Shenzhen exchange, a futures
+// exchange, a market the user defined): the definition it was made from plus
+// its folders, the map from code to security, its data stores, the compiled
+// kind and code-mask tables that decide which kind a new code belongs to and
+// whether it is admitted, and the trading-session arithmetic of its day.
+//
+// Threads: everything here runs on the GUI thread. Workers that read the
+// market's securities hold GetLock() shared while they use them; the code map
+// changes (CreateSecurity, RemoveSecurity, deletion) take it exclusively, and
+// later writers that move or reset data (a new trading day, store growth)
+// take it exclusively too. The lock is not recursive.
+
+#include "foundation/util/HisData.h"
+#include "foundation/util/TradingSessions.h"
+#include "securities/MarketObj.h"
+#include "securities/SecKindInfo.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+class CBaseDataManager;
+class CSecBlock;
+class CSecurities;
+class CSecuritiesList;
+class ICodeInfoStore;
+class IExtSeriesSource;
+class IRealDataStore;
+
+struct SCodeMask {
+    std::string mask;
+    uint32_t blockId = 0;
+};
+
+class CSecMarket : public CMarketObj, public ITradingSessions {
+    QV_DECLARE_DYNCREATE(CSecMarket)
+public:
+    explicit CSecMarket(CSecuritiesList* owner = nullptr);
+    ~CSecMarket() override;
+
+    CSecuritiesList* GetOwner() const { return m_pOwner; }
+    void SetOwner(CSecuritiesList* owner) { m_pOwner = owner; }
+
+    // ---- life
+    // Creates the folders under the owner's data folder and the data stores
+    // through the owner's factory. False when the market folder cannot be made
+    // or a store cannot be created or opened. Without a registered factory no
+    // stores are made (tools and tests work with securities in memory only).
+    bool Init();
+    // Kind 1 day, 2 5-minute, 3 1-minute, 10 extended data; null otherwise.
+    CBaseDataManager* GetDataManager(uint16_t dataKind) const;
+    ICodeInfoStore* GetCodeInfoStore() const;
+    IRealDataStore* GetRealDataStore() const;
+    IExtSeriesSource* GetExtSeriesSource() const;
+    // The code-information store writes what is marked modified.
+    void SaveCodeInfo();
+
+    const std::string& GetDataFolder() const { return m_strDataFolder; }
+    const std::string& GetF10Folder() const { return m_strF10Folder; }
+    const std::string& GetInfoMineFolder() const { return m_strMineFolder; }
+    const std::string& GetHisTickFolder() const { return m_strHisTickFolder; }
+
+    // ---- tables (built from the definition when the market is made)
+    void BuildKindTable();
+    void BuildBlockedList();
+    const std::vector<SSecKindInfo>& GetKindInfos() const { return m_arrKindInfos; }
+    const std::vector<SCodeMask>& GetMaskList() const { return m_arrMasks; }
+    const std::vector<std::string>& GetBlockedMasks() const { return m_arrBlockedMasks; }
+    const SSecKindInfo* FindKindInfo(uint32_t blockId) const;
+    const SSecKindInfo* MatchKindByCode(const std::string& code) const;
+    bool IsBlockedCode(const std::string& code);
+    // The market's kind blocks of the block tree (filled by the block tree).
+    std::vector<CSecBlock*>& KindBlocks() { return m_arrKindBlocks; }
+
+    // ---- securities
+    CSecurities* FindSecurity(const std::string& code) const;
+    // Null for a blocked code, a code that is not in the admitted form
+    // (IsSafeSecurityCode) and a code that no kind takes.
+    CSecurities* CreateSecurity(const std::string& code, const std::string& name);
+    // CreateSecurity, then the pinyin (given, or made from the name), the
+    // code information marked modified and the kind block of the block tree.
+    CSecurities* AddSecurity(const std::string& code, const std::string& name, const std::string* pinyin = nullptr);
+    // Takes the security out of the code map, its kind block and the system
+    // blocks; the object itself stays in the master list.
+    bool RemoveSecurity(CSecurities* security);
+    CSecurities* GetIndexSecurity() const;
+    int GetSecurityCount() const { return static_cast<int>(m_mapCodes.size()); }
+    // Every security by code, ordered by byte comparison of the codes.
+    const std::map<std::string, CSecurities*>& GetCodeMap() const { return m_mapCodes; }
+
+    // ---- the day
+    uint32_t GetTradingDate() const { return m_tTradingDate; }
+    void SetTradingDate(uint32_t t) { m_tTradingDate = t; }
+    uint32_t Get5DayBaseTime() const { return m_t5DayBase; }
+    void Set5DayBaseTime(uint32_t t) { m_t5DayBase = t; }
+    std::vector<CSecurities*>& GetLastUpdateList() { return m_arrLastUpdate; }
+    const std::vector<CSecurities*>& GetLastUpdateList() const { return m_arrLastUpdate; }
+    // Trading date and started flag 0, every security's realtime record reset,
+    // then a new day of the realtime store (its result; 1 without a store).
+    int ResetRealData(bool clearAll);
+
+    // Files delivered by the data driver: written as received under the F10
+    // (".TXT") or info-mine (".dat", ".lst") folder. Only codes in the admitted
+    // form are taken; the file is replaced atomically. True when written.
+    bool SaveF10Text(const std::string& code, const std::string& bytes);
+    bool SaveInfoMineItems(const std::string& code, const std::string& bytes);
+    bool SaveInfoMineIndex(const std::string& code, const std::string& bytes);
+
+    // ---- trading sessions and minutes
+    // Checks the sessions and computes the total; false (after the message
+    // "[%s]开收盘时间错乱!") when a session does not open before it closes.
+    bool PrepareSessions();
+    // Absolute session times of the trading date (of today when it is 0).
+    void BuildSessionTimes();
+    uint32_t GetTotalMinutes() const { return m_OpenClose.m_dwTotalMinutes; }
+    uint32_t MinuteIndexToTime(uint32_t n) const;
+    uint32_t GetMinuteTime(uint32_t n) const;
+    uint32_t GetTradeMinutesBefore(uint32_t t) const;
+    uint32_t GetElapsedMinutes(uint32_t hhmmss) const;
+    uint32_t GetMinuteIndex(uint32_t t, bool atLeastOne) const;
+    // Appends an empty bar per trading minute up to limit; the bar count.
+    int MakeMinuteTimeline(std::vector<SHisData>& bars, uint32_t limit) const;
+    void ClampToSession(uint32_t& t) const;
+    bool IsSessionCloseTime(uint32_t t) const;
+    void MarkTradingStarted()
+    {
+        if (!m_bTradingStarted)
+            m_bTradingStarted = 1;
+    }
+    bool IsTradingStarted() const { return m_bTradingStarted != 0; }
+
+    // ITradingSessions: today's absolute sessions for the period helpers.
+    STradingSessionTimes GetTradingSessionTimes() const override;
+
+    // The clock the session arithmetic takes "today" from (tests set one).
+    void SetClock(std::function<int64_t()> now) { m_fnNow = std::move(now); }
+    int64_t Now() const;
+
+    // The market's read-write lock (see the file comment).
+    std::shared_mutex& GetLock() const { return m_lock; }
+
+private:
+    bool SaveDriverFile(const std::string& folder, const std::string& code, const char* ext,
+                        const std::string& bytes);
+    int64_t TodayMidnight() const;
+
+    CSecuritiesList* m_pOwner = nullptr;
+    std::string m_strDataFolder;
+    std::string m_strF10Folder;
+    std::string m_strMineFolder;
+    std::string m_strHisTickFolder;
+    std::map<std::string, CSecurities*> m_mapCodes;
+    uint32_t m_bTradingStarted = 0;
+    uint32_t m_tTradingDate = 0;
+    uint32_t m_t5DayBase = 0;
+    std::vector<CSecurities*> m_arrLastUpdate;
+    // Stores in creation order: code information, day, 5-minute, 1-minute,
+    // realtime, extended data.
+    std::vector<std::unique_ptr<CBaseDataManager>> m_arrManagers;
+    std::vector<std::string> m_arrBlockedMasks;
+    std::map<std::string, std::string> m_mapBlockedCache;
+    std::vector<SCodeMask> m_arrMasks;
+    std::vector<SSecKindInfo> m_arrKindInfos;
+    std::vector<CSecBlock*> m_arrKindBlocks;
+    std::function<int64_t()> m_fnNow;
+    mutable std::shared_mutex m_lock;
+};
