@@ -1,0 +1,884 @@
+#include "platform/gui/Dc.h"
+
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPolygon>
+#include <cmath>
+
+#include "platform/gui/FontFaceMap.h"
+#include "platform/gui/QtConvert.h"
+#include "platform/gui/TextMetrics.h"
+
+namespace {
+
+// Number of bytes of the UTF-8 character starting with c.
+size_t utf8Len(unsigned char c) { return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4; }
+
+std::string stripPrefix(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            if (i + 1 < s.size() && s[i + 1] == '&')
+                out += '&', ++i;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+QPainter::CompositionMode compositionForRop(DWORD rop)
+{
+    switch (rop) {
+    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
+    default: return QPainter::CompositionMode_Source;
+    }
+}
+
+} // namespace
+
+CDC::CDC()
+{
+    m_s.pen = static_cast<CPen*>(GetStockObject(BLACK_PEN));
+    m_s.brush = static_cast<CBrush*>(GetStockObject(WHITE_BRUSH));
+    m_s.font = static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT));
+    m_s.penVal = *m_s.pen;
+    m_s.brushVal = *m_s.brush;
+    m_s.fontVal = *m_s.font;
+}
+
+CDC::CDC(QImage* image) : CDC()
+{
+    if (image && !image->isNull())
+        BeginOn(image, image);
+}
+
+CDC::~CDC()
+{
+    EndPainting();
+    if (m_bitmap)
+        m_bitmap->m_selectedIn = nullptr;
+}
+
+void CDC::BitmapGone(CBitmap* bitmap)
+{
+    if (bitmap != m_bitmap)
+        return;
+    EndPainting();
+    bitmap->m_selectedIn = nullptr;
+    m_bitmap = nullptr;
+}
+
+void CDC::BeginOn(QPaintDevice* device, QImage* image, const QRegion* clip)
+{
+    EndPainting();
+    m_ownPainter = std::make_unique<QPainter>();
+    if (!m_ownPainter->begin(device)) {
+        m_ownPainter.reset();
+        return;
+    }
+    m_painter = m_ownPainter.get();
+    m_device = device;
+    m_image = image;
+    m_deviceRect = QRect(0, 0, device->width(), device->height());
+    if (clip) {
+        m_s.hasClip = true;
+        m_s.clip = *clip;
+    }
+    ApplyState();
+}
+
+void CDC::BorrowFrom(CDC* other)
+{
+    EndPainting();
+    if (!other)
+        return;
+    m_painter = other->m_painter;
+    m_device = other->m_device;
+    m_image = other->m_image;
+    m_deviceRect = other->m_deviceRect;
+    m_printing = other->m_printing;
+    m_s = other->m_s;
+}
+
+void CDC::EndPainting()
+{
+    if (m_ownPainter && m_ownPainter->isActive())
+        m_ownPainter->end();
+    m_ownPainter.reset();
+    m_painter = nullptr;
+    m_device = nullptr;
+    m_image = nullptr;
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*)
+{
+    EndPainting();
+    m_memory = true;
+    m_defaultBitmap.CreateBitmap(1, 1);
+    m_bitmap = &m_defaultBitmap;
+    m_defaultBitmap.m_selectedIn = this;
+    BeginOn(&m_defaultBitmap.Image(), &m_defaultBitmap.Image());
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC()
+{
+    EndPainting();
+    if (m_bitmap)
+        m_bitmap->m_selectedIn = nullptr;
+    m_memory = false;
+    m_bitmap = nullptr;
+    return TRUE;
+}
+
+QPainter::CompositionMode CDC::MixMode() const
+{
+    switch (m_s.rop2) {
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_BLACK: return QPainter::RasterOp_ClearDestination;
+    case R2_WHITE: return QPainter::RasterOp_SetDestination;
+    case R2_NOP: return QPainter::CompositionMode_Destination;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+void CDC::ApplyTransformAndClip()
+{
+    if (!m_painter)
+        return;
+    m_painter->resetTransform();
+    if (m_s.hasClip)
+        m_painter->setClipRegion(m_s.clip);
+    else
+        m_painter->setClipping(false);
+    const CPoint o = Offset();
+    m_painter->setTransform(QTransform::fromTranslate(o.x, o.y));
+}
+
+void CDC::ApplyState()
+{
+    if (!m_painter)
+        return;
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setRenderHint(QPainter::TextAntialiasing, false);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter->setPen(m_s.penVal.ToQPen());
+    m_painter->setBrush(m_s.brushVal.ToQBrush());
+    m_painter->setFont(m_s.fontVal.ToQFont());
+    m_painter->setBackground(QBrush(ToQColor(m_s.bk)));
+    m_painter->setBackgroundMode(m_s.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    if (m_painter->paintEngine() && m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+        m_painter->setCompositionMode(MixMode());
+    ApplyTransformAndClip();
+}
+
+CPen* CDC::SelectObject(CPen* pen)
+{
+    CPen* old = m_s.pen;
+    if (!pen)
+        return old;
+    m_s.pen = pen;
+    m_s.penVal = *pen;
+    if (m_painter)
+        m_painter->setPen(pen->ToQPen());
+    return old;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush)
+{
+    CBrush* old = m_s.brush;
+    if (!brush)
+        return old;
+    m_s.brush = brush;
+    m_s.brushVal = *brush;
+    if (m_painter)
+        m_painter->setBrush(brush->ToQBrush());
+    return old;
+}
+
+CFont* CDC::SelectObject(CFont* font)
+{
+    CFont* old = m_s.font;
+    if (!font)
+        return old;
+    m_s.font = font;
+    m_s.fontVal = *font;
+    if (m_painter)
+        m_painter->setFont(font->ToQFont());
+    return old;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap)
+{
+    CBitmap* old = m_bitmap;
+    if (!m_memory || !bitmap || bitmap->Image().isNull())
+        return nullptr;
+    State keep = m_s;
+    EndPainting();
+    if (m_bitmap)
+        m_bitmap->m_selectedIn = nullptr;
+    m_bitmap = bitmap;
+    bitmap->m_selectedIn = this;
+    m_s = keep;
+    m_s.hasClip = false;
+    BeginOn(&bitmap->Image(), &bitmap->Image());
+    return old;
+}
+
+CGdiObject* CDC::SelectStockObject(int id)
+{
+    CGdiObject* obj = GetStockObject(id);
+    if (auto* p = dynamic_cast<CPen*>(obj))
+        return SelectObject(p);
+    if (auto* b = dynamic_cast<CBrush*>(obj))
+        return SelectObject(b);
+    if (auto* f = dynamic_cast<CFont*>(obj))
+        return SelectObject(f);
+    return nullptr;
+}
+
+COLORREF CDC::SetTextColor(COLORREF c)
+{
+    COLORREF old = m_s.text;
+    m_s.text = c;
+    return old;
+}
+
+COLORREF CDC::SetBkColor(COLORREF c)
+{
+    COLORREF old = m_s.bk;
+    m_s.bk = c;
+    if (m_painter)
+        m_painter->setBackground(QBrush(ToQColor(c)));
+    return old;
+}
+
+int CDC::SetBkMode(int mode)
+{
+    int old = m_s.bkMode;
+    m_s.bkMode = mode;
+    if (m_painter)
+        m_painter->setBackgroundMode(mode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    return old;
+}
+
+int CDC::SetROP2(int mode)
+{
+    int old = m_s.rop2;
+    m_s.rop2 = mode;
+    if (m_painter && m_painter->paintEngine() && m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+        m_painter->setCompositionMode(MixMode());
+    return old;
+}
+
+UINT CDC::SetTextAlign(UINT align)
+{
+    UINT old = m_s.align;
+    m_s.align = align;
+    return old;
+}
+
+int CDC::SetPolyFillMode(int mode)
+{
+    int old = m_s.polyFill;
+    m_s.polyFill = mode;
+    return old;
+}
+
+int CDC::SetStretchBltMode(int mode)
+{
+    int old = m_s.stretch;
+    m_s.stretch = mode;
+    return old;
+}
+
+int CDC::SetMapMode(int) { return MM_TEXT; }
+
+CPoint CDC::SetWindowOrg(int x, int y)
+{
+    CPoint old = m_s.windowOrg;
+    m_s.windowOrg = CPoint(x, y);
+    ApplyTransformAndClip();
+    return old;
+}
+
+CPoint CDC::OffsetWindowOrg(int dx, int dy)
+{
+    return SetWindowOrg(m_s.windowOrg.x + dx, m_s.windowOrg.y + dy);
+}
+
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    CPoint old = m_s.viewportOrg;
+    m_s.viewportOrg = CPoint(x, y);
+    ApplyTransformAndClip();
+    return old;
+}
+
+void CDC::LPtoDP(CPoint* p) const
+{
+    if (p)
+        *p = *p + Offset();
+}
+void CDC::LPtoDP(CRect* r) const
+{
+    if (r)
+        r->OffsetRect(Offset());
+}
+void CDC::DPtoLP(CPoint* p) const
+{
+    if (p)
+        *p = *p - Offset();
+}
+void CDC::DPtoLP(CRect* r) const
+{
+    if (r)
+        r->OffsetRect(-Offset());
+}
+
+int CDC::SaveDC()
+{
+    m_saved.push_back(m_s);
+    return static_cast<int>(m_saved.size());
+}
+
+BOOL CDC::RestoreDC(int saved)
+{
+    if (m_saved.empty())
+        return FALSE;
+    size_t idx = saved < 0 ? m_saved.size() - 1 : static_cast<size_t>(saved - 1);
+    if (idx >= m_saved.size())
+        return FALSE;
+    m_s = m_saved[idx];
+    m_saved.resize(idx);
+    ApplyState();
+    return TRUE;
+}
+
+QRect CDC::DeviceBounds() const
+{
+    QRegion r(m_deviceRect);
+    if (m_s.hasClip)
+        r = r.intersected(m_s.clip);
+    return r.boundingRect();
+}
+
+int CDC::GetClipBox(CRect* rc) const
+{
+    QRect b = DeviceBounds();
+    CRect out = b.isEmpty() ? CRect() : FromQRect(b);
+    if (!b.isEmpty())
+        DPtoLP(&out);
+    if (rc)
+        *rc = out;
+    if (b.isEmpty())
+        return NULLREGION;
+    return m_s.hasClip && m_s.clip.rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION;
+}
+
+int CDC::IntersectClipRect(int l, int t, int r, int b)
+{
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    LPtoDP(&rc);
+    QRegion base = m_s.hasClip ? m_s.clip : QRegion(m_deviceRect);
+    m_s.clip = base.intersected(ToQRect(rc));
+    m_s.hasClip = true;
+    ApplyTransformAndClip();
+    return m_s.clip.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+int CDC::ExcludeClipRect(int l, int t, int r, int b)
+{
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    LPtoDP(&rc);
+    QRegion base = m_s.hasClip ? m_s.clip : QRegion(m_deviceRect);
+    m_s.clip = base.subtracted(ToQRect(rc));
+    m_s.hasClip = true;
+    ApplyTransformAndClip();
+    return m_s.clip.isEmpty() ? NULLREGION : COMPLEXREGION;
+}
+
+int CDC::SelectClipRgn(const CRgn* rgn)
+{
+    if (!rgn) {
+        m_s.hasClip = false;
+        m_s.clip = QRegion();
+    } else {
+        // Regions are given in device coordinates, as the system takes them.
+        m_s.clip = rgn->Region();
+        m_s.hasClip = true;
+    }
+    ApplyTransformAndClip();
+    return m_s.hasClip && m_s.clip.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+BOOL CDC::PtVisible(int x, int y) const
+{
+    CPoint p(x, y);
+    LPtoDP(&p);
+    if (!m_deviceRect.contains(p.x, p.y))
+        return FALSE;
+    return !m_s.hasClip || m_s.clip.contains(QPoint(p.x, p.y));
+}
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    CPoint old = m_s.cur;
+    m_s.cur = CPoint(x, y);
+    return old;
+}
+
+BOOL CDC::LineTo(int x, int y)
+{
+    if (m_painter && !m_s.penVal.IsNull() && !(m_s.cur == CPoint(x, y)))
+        m_painter->drawLine(m_s.cur.x, m_s.cur.y, x, y);
+    m_s.cur = CPoint(x, y);
+    return m_painter != nullptr;
+}
+
+BOOL CDC::Polyline(const CPoint* points, int count)
+{
+    if (!m_painter || !points || count < 2)
+        return FALSE;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i)
+        poly << QPoint(points[i].x, points[i].y);
+    m_painter->drawPolyline(poly);
+    return TRUE;
+}
+
+BOOL CDC::Polygon(const CPoint* points, int count)
+{
+    if (!m_painter || !points || count < 2)
+        return FALSE;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i)
+        poly << QPoint(points[i].x, points[i].y);
+    m_painter->drawPolygon(poly, m_s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(int l, int t, int r, int b)
+{
+    if (!m_painter)
+        return FALSE;
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    if (rc.Width() < 1 || rc.Height() < 1)
+        return TRUE;
+    // Outline on the outermost pixels (left..right-1); without a pen the fill
+    // is one pixel smaller, as the program's drawing code expects.
+    m_painter->drawRect(QRect(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
+    return TRUE;
+}
+
+BOOL CDC::RoundRect(int l, int t, int r, int b, int ellipseW, int ellipseH)
+{
+    if (!m_painter)
+        return FALSE;
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    m_painter->drawRoundedRect(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1), ellipseW / 2.0,
+                               ellipseH / 2.0);
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(int l, int t, int r, int b)
+{
+    if (!m_painter)
+        return FALSE;
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    m_painter->drawEllipse(QRect(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
+    return TRUE;
+}
+
+BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+{
+    if (!m_painter)
+        return FALSE;
+    CRect rc(l, t, r, b);
+    rc.NormalizeRect();
+    const double cx = (rc.left + rc.right) / 2.0;
+    const double cy = (rc.top + rc.bottom) / 2.0;
+    const double a1 = std::atan2(-(y1 - cy), x1 - cx) * 180.0 / M_PI;
+    const double a2 = std::atan2(-(y2 - cy), x2 - cx) * 180.0 / M_PI;
+    double span = a2 - a1;
+    while (span <= 0)
+        span += 360.0;
+    m_painter->drawArc(QRectF(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1), static_cast<int>(std::lround(a1 * 16)),
+                       static_cast<int>(std::lround(span * 16)));
+    return TRUE;
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF c)
+{
+    if (!m_painter)
+        return CLR_INVALID;
+    auto mode = m_painter->compositionMode();
+    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter->fillRect(QRect(x, y, 1, 1), ToQColor(c));
+    m_painter->setCompositionMode(mode);
+    return c;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    if (!m_image)
+        return CLR_INVALID;
+    CPoint p(x, y);
+    LPtoDP(&p);
+    if (!m_image->rect().contains(p.x, p.y))
+        return CLR_INVALID;
+    return FromQRgb(m_image->pixel(p.x, p.y));
+}
+
+void CDC::FillSolidRect(const CRect& rc, COLORREF c)
+{
+    SetBkColor(c);
+    if (!m_painter)
+        return;
+    CRect r = rc;
+    r.NormalizeRect();
+    auto mode = m_painter->compositionMode();
+    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter->fillRect(ToQRect(r), ToQColor(c));
+    m_painter->setCompositionMode(mode);
+}
+
+void CDC::FillRect(const CRect& rc, const CBrush* brush)
+{
+    if (!m_painter || !brush)
+        return;
+    CRect r = rc;
+    r.NormalizeRect();
+    auto mode = m_painter->compositionMode();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (brush->Style() == BS_HATCHED && m_s.bkMode == OPAQUE)
+        m_painter->fillRect(ToQRect(r), ToQColor(m_s.bk));
+    m_painter->fillRect(ToQRect(r), brush->ToQBrush());
+    m_painter->setCompositionMode(mode);
+}
+
+void CDC::FrameRect(const CRect& rc, const CBrush* brush)
+{
+    if (rc.IsRectEmpty())
+        return;
+    FillRect(CRect(rc.left, rc.top, rc.right, rc.top + 1), brush);
+    FillRect(CRect(rc.left, rc.bottom - 1, rc.right, rc.bottom), brush);
+    FillRect(CRect(rc.left, rc.top, rc.left + 1, rc.bottom), brush);
+    FillRect(CRect(rc.right - 1, rc.top, rc.right, rc.bottom), brush);
+}
+
+void CDC::Draw3dRect(const CRect& rc, COLORREF topLeft, COLORREF bottomRight)
+{
+    Draw3dRect(rc.left, rc.top, rc.Width(), rc.Height(), topLeft, bottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight)
+{
+    FillSolidRect(x, y, cx - 1, 1, topLeft);
+    FillSolidRect(x, y, 1, cy - 1, topLeft);
+    FillSolidRect(x + cx - 1, y, 1, cy, bottomRight);
+    FillSolidRect(x, y + cy - 1, cx, 1, bottomRight);
+}
+
+void CDC::InvertRect(const CRect& rc)
+{
+    if (!m_painter)
+        return;
+    CRect r = rc;
+    r.NormalizeRect();
+    auto mode = m_painter->compositionMode();
+    m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    m_painter->fillRect(ToQRect(r), Qt::black);
+    m_painter->setCompositionMode(mode);
+}
+
+BOOL CDC::FillRgn(const CRgn* rgn, const CBrush* brush)
+{
+    if (!m_painter || !rgn || !brush)
+        return FALSE;
+    QPainterPath path;
+    path.addRegion(rgn->Region());
+    auto mode = m_painter->compositionMode();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->fillPath(path, brush->ToQBrush());
+    m_painter->setCompositionMode(mode);
+    return TRUE;
+}
+
+BOOL CDC::FrameRgn(const CRgn* rgn, const CBrush* brush, int w, int h)
+{
+    if (!m_painter || !rgn || !brush)
+        return FALSE;
+    // The frame is the region minus the region shrunk by w and h.
+    QRegion inner = rgn->Region();
+    inner = inner.intersected(rgn->Region().translated(w, 0)).intersected(rgn->Region().translated(-w, 0));
+    inner = inner.intersected(rgn->Region().translated(0, h)).intersected(rgn->Region().translated(0, -h));
+    CRgn frame;
+    frame.SetRegion(rgn->Region().subtracted(inner));
+    return FillRgn(&frame, brush);
+}
+
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
+{
+    if (!m_painter)
+        return FALSE;
+    CRect r(x, y, x + w, y + h);
+    r.NormalizeRect();
+    auto mode = m_painter->compositionMode();
+    switch (rop) {
+    case PATCOPY:
+        m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+        m_painter->fillRect(ToQRect(r), m_s.brushVal.ToQBrush());
+        break;
+    case PATINVERT:
+        m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        m_painter->fillRect(ToQRect(r), m_s.brushVal.ToQBrush());
+        break;
+    case DSTINVERT:
+        m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+        m_painter->fillRect(ToQRect(r), Qt::black);
+        break;
+    case BLACKNESS:
+        m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+        m_painter->fillRect(ToQRect(r), Qt::black);
+        break;
+    case WHITENESS:
+        m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+        m_painter->fillRect(ToQRect(r), Qt::white);
+        break;
+    default: return FALSE;
+    }
+    m_painter->setCompositionMode(mode);
+    return TRUE;
+}
+
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop)
+{
+    if (rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS)
+        return PatBlt(x, y, w, h, rop);
+    return StretchBlt(x, y, w, h, src, sx, sy, w, h, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, DWORD rop)
+{
+    if (!m_painter || !src || !src->m_image || w == 0 || h == 0)
+        return FALSE;
+    CPoint sp(sx, sy);
+    src->LPtoDP(&sp);
+    QImage source = (src->m_image == m_image) ? src->m_image->copy() : *src->m_image;
+    auto mode = m_painter->compositionMode();
+    const bool raster = m_painter->paintEngine() && m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    m_painter->setCompositionMode(raster ? compositionForRop(rop) : QPainter::CompositionMode_Source);
+    m_painter->drawImage(QRect(x, y, w, h), source, QRect(sp.x, sp.y, sw, sh));
+    m_painter->setCompositionMode(mode);
+    return TRUE;
+}
+
+void CDC::DrawImage(int x, int y, const QImage& image)
+{
+    DrawImage(CRect(x, y, x + image.width(), y + image.height()), image);
+}
+
+void CDC::DrawImage(const CRect& dest, const QImage& image)
+{
+    if (!m_painter || image.isNull())
+        return;
+    auto mode = m_painter->compositionMode();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->drawImage(ToQRect(dest), image);
+    m_painter->setCompositionMode(mode);
+}
+
+CSize CDC::GetTextExtent(const std::string& text) const
+{
+    return TextMetricsProvider().TextExtent(m_s.fontVal.LogFont(), text);
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const
+{
+    if (!tm)
+        return FALSE;
+    *tm = TextMetricsProvider().Metrics(m_s.fontVal.LogFont());
+    return TRUE;
+}
+
+BOOL CDC::TextOut(int x, int y, const std::string& text)
+{
+    const CSize ext = GetTextExtent(text);
+    const TEXTMETRIC tm = TextMetricsProvider().Metrics(m_s.fontVal.LogFont());
+    if (m_s.align & TA_UPDATECP) {
+        x = m_s.cur.x;
+        y = m_s.cur.y;
+    }
+    int left = x;
+    if ((m_s.align & TA_CENTER) == TA_CENTER)
+        left = x - ext.cx / 2;
+    else if (m_s.align & TA_RIGHT)
+        left = x - ext.cx;
+    int top = y;
+    if ((m_s.align & TA_BASELINE) == TA_BASELINE)
+        top = y - tm.tmAscent;
+    else if (m_s.align & TA_BOTTOM)
+        top = y - tm.tmHeight;
+    if (m_s.align & TA_UPDATECP)
+        m_s.cur.x = (m_s.align & TA_RIGHT) ? left : left + ext.cx;
+    if (!m_painter)
+        return FALSE;
+    auto mode = m_painter->compositionMode();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_s.bkMode == OPAQUE)
+        m_painter->fillRect(QRect(left, top, ext.cx, tm.tmHeight), ToQColor(m_s.bk));
+    const QPen pen = m_painter->pen();
+    m_painter->setPen(ToQColor(m_s.text));
+    m_painter->setBackgroundMode(Qt::TransparentMode);
+    m_painter->drawText(QPoint(left, top + tm.tmAscent), ToQString(text));
+    m_painter->setBackgroundMode(m_s.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    m_painter->setPen(pen);
+    m_painter->setCompositionMode(mode);
+    return TRUE;
+}
+
+std::vector<std::string> CDC::LayoutLines(const std::string& text, UINT format, int width) const
+{
+    std::string t = (format & DT_NOPREFIX) ? text : stripPrefix(text);
+    std::vector<std::string> lines;
+    if (format & DT_SINGLELINE) {
+        for (char& c : t)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        lines.push_back(t);
+        return lines;
+    }
+    std::string cur;
+    for (size_t i = 0; i <= t.size(); ++i) {
+        if (i == t.size() || t[i] == '\n') {
+            if (!cur.empty() && cur.back() == '\r')
+                cur.pop_back();
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += t[i];
+        }
+    }
+    if (!(format & DT_WORDBREAK) || width <= 0)
+        return lines;
+    // Break at spaces, or between characters of a word that is wider than the line.
+    std::vector<std::string> wrapped;
+    for (const std::string& line : lines) {
+        std::string acc;
+        size_t i = 0;
+        while (i < line.size()) {
+            size_t n = utf8Len(static_cast<unsigned char>(line[i]));
+            std::string next = acc + line.substr(i, n);
+            if (!acc.empty() && GetTextExtent(next).cx > width) {
+                size_t sp = acc.rfind(' ');
+                if (sp != std::string::npos && line[i] != ' ') {
+                    wrapped.push_back(acc.substr(0, sp));
+                    acc = acc.substr(sp + 1);
+                } else {
+                    wrapped.push_back(acc);
+                    acc.clear();
+                    if (line[i] == ' ') {
+                        i += n;
+                        continue;
+                    }
+                }
+                continue;
+            }
+            acc = next;
+            i += n;
+        }
+        wrapped.push_back(acc);
+    }
+    return wrapped;
+}
+
+int CDC::DrawText(const std::string& text, CRect* rc, UINT format)
+{
+    if (!rc)
+        return 0;
+    const TEXTMETRIC tm = TextMetricsProvider().Metrics(m_s.fontVal.LogFont());
+    std::vector<std::string> lines = LayoutLines(text, format, rc->Width());
+    const int lineH = tm.tmHeight;
+    const int total = lineH * static_cast<int>(lines.size());
+    if (format & DT_CALCRECT) {
+        int w = 0;
+        for (const auto& l : lines)
+            w = std::max(w, GetTextExtent(l).cx);
+        rc->right = rc->left + w;
+        rc->bottom = rc->top + total;
+        return total;
+    }
+    if (!m_painter)
+        return total;
+    int y = rc->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            y = rc->top + (rc->Height() - lineH) / 2;
+        else if (format & DT_BOTTOM)
+            y = rc->bottom - lineH;
+    }
+    m_painter->save();
+    if (!(format & DT_NOCLIP))
+        m_painter->setClipRect(ToQRect(*rc), Qt::IntersectClip);
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setBackgroundMode(Qt::TransparentMode);
+    for (std::string line : lines) {
+        if ((format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && GetTextExtent(line).cx > rc->Width()) {
+            while (!line.empty() && GetTextExtent(line + "...").cx > rc->Width()) {
+                size_t cut = line.size() - 1;
+                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+                    --cut;
+                line.erase(cut);
+            }
+            line += "...";
+        }
+        const int w = GetTextExtent(line).cx;
+        int x = rc->left;
+        if (format & DT_CENTER)
+            x = rc->left + (rc->Width() - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rc->right - w;
+        if (m_s.bkMode == OPAQUE)
+            m_painter->fillRect(QRect(x, y, w, lineH), ToQColor(m_s.bk));
+        m_painter->setPen(ToQColor(m_s.text));
+        m_painter->drawText(QPoint(x, y + tm.tmAscent), ToQString(line));
+        y += lineH;
+    }
+    m_painter->restore();
+    return total;
+}
+
+int CDC::GetDeviceCaps(int index) const
+{
+    switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case HORZRES: return m_deviceRect.width();
+    case VERTRES: return m_deviceRect.height();
+    case BITSPIXEL: return 32;
+    case RASTERCAPS: return RC_BITBLT;
+    default: return 0;
+    }
+}

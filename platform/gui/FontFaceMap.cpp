@@ -1,0 +1,79 @@
+#include "platform/gui/FontFaceMap.h"
+
+#include <cstdlib>
+#include <iterator>
+
+#include "platform/gui/QtConvert.h"
+#include "platform/text/StringUtil.h"
+
+namespace {
+
+struct FaceEntry {
+    const char* face;
+    const char* family;
+};
+
+// Chinese and "system" faces go to the installed CJK font; Latin faces to DejaVu.
+const FaceEntry kFaces[] = {
+    {"宋体", "WenQuanYi Micro Hei"},
+    {"新宋体", "WenQuanYi Micro Hei Mono"},
+    {"SimSun", "WenQuanYi Micro Hei"},
+    {"NSimSun", "WenQuanYi Micro Hei Mono"},
+    {"黑体", "WenQuanYi Micro Hei"},
+    {"SimHei", "WenQuanYi Micro Hei"},
+    {"楷体_GB2312", "WenQuanYi Micro Hei"},
+    {"楷体", "WenQuanYi Micro Hei"},
+    {"仿宋_GB2312", "WenQuanYi Micro Hei"},
+    {"微软雅黑", "WenQuanYi Micro Hei"},
+    {"System", "WenQuanYi Micro Hei"},
+    {"Fixedsys", "WenQuanYi Micro Hei Mono"},
+    {"MS Sans Serif", "DejaVu Sans"},
+    {"MS Shell Dlg", "DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans"},
+    {"Verdana", "DejaVu Sans"},
+    {"Arial", "DejaVu Sans"},
+    {"Arial Black", "DejaVu Sans"},
+    {"Times New Roman", "DejaVu Serif"},
+    {"Courier New", "DejaVu Sans Mono"},
+    {"Courier", "DejaVu Sans Mono"},
+};
+
+} // namespace
+
+QString MapFontFace(const std::string& face)
+{
+    if (face.empty())
+        return QStringLiteral("WenQuanYi Micro Hei");
+    for (const FaceEntry& e : kFaces)
+        if (EqualsNoCase(face, e.face))
+            return QString::fromUtf8(e.family);
+    return ToQString(face);
+}
+
+QFont MakeQFont(const LOGFONT& lf)
+{
+    QFont f(MapFontFace(lf.lfFaceName));
+    int px = 12;
+    if (lf.lfHeight < 0)
+        px = -lf.lfHeight;
+    else if (lf.lfHeight > 0)
+        px = std::max(1, lf.lfHeight * 7 / 8);
+    f.setPixelSize(px);
+    f.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+const LOGFONT& DefaultGuiLogFont()
+{
+    static const LOGFONT lf = [] {
+        LOGFONT l;
+        l.lfHeight = -12;
+        l.lfFaceName = "宋体";
+        return l;
+    }();
+    return lf;
+}

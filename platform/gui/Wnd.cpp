@@ -1,0 +1,1118 @@
+#include "platform/gui/Wnd.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include "platform/gui/FontFaceMap.h"
+#include "platform/gui/GuiApp.h"
+#include "platform/gui/KeyMap.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/QtConvert.h"
+#include "platform/gui/WndBridge.h"
+#include "platform/text/Format.h"
+
+namespace {
+
+const char* const kOwnerProperty = "moraine_cwnd";
+const char* const kIdProperty = "moraine_ctrl_id";
+
+const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+thread_local Qt::KeyboardModifiers t_mods;
+thread_local Qt::MouseButtons t_buttons;
+thread_local CWnd* t_cursorWnd = nullptr;
+CWnd* g_capture = nullptr;
+
+struct PostedMessage : QEvent {
+    PostedMessage(UINT m, WPARAM w, LPARAM l) : QEvent(kPostedMessage), msg(m), wParam(w), lParam(l) {}
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+UINT mouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m)
+{
+    UINT f = 0;
+    if (b & Qt::LeftButton) f |= MK_LBUTTON;
+    if (b & Qt::RightButton) f |= MK_RBUTTON;
+    if (b & Qt::MiddleButton) f |= MK_MBUTTON;
+    if (m & Qt::ShiftModifier) f |= MK_SHIFT;
+    if (m & Qt::ControlModifier) f |= MK_CONTROL;
+    return f;
+}
+
+LPARAM packPoint(int x, int y) { return MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y)); }
+
+// Holds the wrapper CWnd of a plain widget; deleted with the widget.
+class WrapperHolder : public QObject {
+public:
+    WrapperHolder(QWidget* w, CWnd* wnd) : QObject(w), wnd_(wnd) {}
+    ~WrapperHolder() override { delete wnd_; }
+
+private:
+    CWnd* wnd_;
+};
+
+} // namespace
+
+// Receives posted messages, cross-thread sends and timers of one CWnd.
+class CWndMailbox : public QObject {
+public:
+    explicit CWndMailbox(CWnd* owner) : owner_(owner)
+    {
+        if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
+            moveToThread(QCoreApplication::instance()->thread());
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == kPostedMessage) {
+            auto* pm = static_cast<PostedMessage*>(e);
+            if (owner_->IsWindow())
+                owner_->Dispatch(pm->msg, pm->wParam, pm->lParam);
+            return true;
+        }
+        return QObject::event(e);
+    }
+
+protected:
+    void timerEvent(QTimerEvent* e) override { owner_->FireTimer(e->timerId()); }
+
+private:
+    CWnd* owner_;
+};
+
+// The widget of a window made by Create.
+class CWndWidget : public QWidget {
+public:
+    CWndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f), owner_(owner) {}
+    ~CWndWidget() override
+    {
+        if (CWnd* o = OwnerOfWidget(this))
+            CWndBridge::Gone(o);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        CWnd* o = OwnerOfWidget(this);
+        if (o && e->type() != QEvent::Paint && CWndBridge::Event(o, e))
+            return true;
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (CWnd* o = OwnerOfWidget(this))
+            CWndBridge::Paint(o, e->region());
+    }
+
+private:
+    CWnd* owner_;
+};
+
+// Hands the input of an attached widget to its CWnd.
+class CWndEventFilter : public QObject {
+public:
+    explicit CWndEventFilter(CWnd* owner) : owner_(owner) {}
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (obj == owner_->GetWidget() && e->type() != QEvent::Paint)
+            return CWndBridge::Event(owner_, e);
+        return false;
+    }
+
+private:
+    CWnd* owner_;
+};
+
+CWnd* OwnerOfWidget(const QWidget* w)
+{
+    if (!w)
+        return nullptr;
+    QVariant v = w->property(kOwnerProperty);
+    return v.isValid() ? static_cast<CWnd*>(v.value<void*>()) : nullptr;
+}
+
+void SetOwnerOfWidget(QWidget* w, CWnd* wnd)
+{
+    if (w)
+        w->setProperty(kOwnerProperty, wnd ? QVariant::fromValue(static_cast<void*>(wnd)) : QVariant());
+}
+
+Qt::KeyboardModifiers CurrentEventModifiers() { return t_mods; }
+Qt::MouseButtons CurrentEventButtons() { return t_buttons; }
+
+bool CWndBridge::Event(CWnd* wnd, QEvent* e) { return wnd->HandleQtEvent(e, wnd->m_ownsWidget); }
+void CWndBridge::Paint(CWnd* wnd, const QRegion& region) { wnd->RunPaint(region); }
+void CWndBridge::Gone(CWnd* wnd) { wnd->WidgetGone(); }
+
+CWnd::CWnd() : m_font(DefaultGuiLogFont()), m_mailbox(std::make_unique<CWndMailbox>(this)) {}
+
+CWnd::~CWnd()
+{
+    if (g_capture == this)
+        g_capture = nullptr;
+    if (t_cursorWnd == this)
+        t_cursorWnd = nullptr;
+    QWidget* w = m_hWnd.data();
+    if (w) {
+        SetOwnerOfWidget(w, nullptr);
+        if (m_filter)
+            w->removeEventFilter(m_filter);
+        if (m_ownsWidget)
+            delete w;
+    }
+    delete m_filter;
+}
+
+QWidget* CWnd::CreateWidget(QWidget* parent, Qt::WindowFlags flags) { return new CWndWidget(this, parent, flags); }
+
+BOOL CWnd::Create(const std::string& text, DWORD style, const CRect& rect, CWnd* parent, UINT id)
+{
+    return CreateEx(0, text, style, rect, parent, id);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const CRect& rect, CWnd* parent, UINT id)
+{
+    if (IsWindow())
+        return FALSE;
+    const bool child = (style & WS_CHILD) != 0;
+    QWidget* parentWidget = parent ? parent->GetWidget() : nullptr;
+    if (child && !parentWidget)
+        return FALSE;
+    if (!child && !parentWidget && AfxGetMainWnd() && AfxGetMainWnd() != this)
+        parentWidget = AfxGetMainWnd()->GetWidget();
+
+    Qt::WindowFlags flags = Qt::Widget;
+    if (!child) {
+        if (!(style & WS_CAPTION)) {
+            flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::ToolTip : (Qt::Tool | Qt::FramelessWindowHint);
+            flags |= Qt::FramelessWindowHint;
+        } else {
+            flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+            if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+        }
+        if (exStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+    }
+    QWidget* w = CreateWidget(parentWidget, flags);
+    if (!w)
+        return FALSE;
+    m_style = style;
+    m_exStyle = exStyle;
+    m_nID = id;
+    BindWidget(w, true);
+    w->setMouseTracking(true);
+    w->setFocusPolicy(child ? ((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus) : Qt::StrongFocus);
+    if (!child && (exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)))
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->setWindowTitle(ToQString(text));
+    w->setFont(MakeQFont(m_font));
+    CRect rc = rect;
+    rc.NormalizeRect();
+    w->setGeometry(ToQRect(rc));
+    if (style & WS_DISABLED)
+        w->setEnabled(false);
+    if (Dispatch(WM_CREATE, 0, 0) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (IsWindow() && (style & WS_VISIBLE))
+        w->show();
+    return IsWindow();
+}
+
+void CWnd::BindWidget(QWidget* w, bool owned)
+{
+    m_hWnd = w;
+    m_ownsWidget = owned;
+    m_destroyed = false;
+    SetOwnerOfWidget(w, this);
+    w->setProperty(kIdProperty, m_nID);
+    if (!owned) {
+        QObject::connect(w, &QObject::destroyed, m_mailbox.get(), [this] { WidgetGone(); });
+    }
+}
+
+BOOL CWnd::Attach(QWidget* widget)
+{
+    if (!widget || IsWindow() || OwnerOfWidget(widget))
+        return FALSE;
+    QVariant id = widget->property(kIdProperty);
+    m_nID = id.isValid() ? id.toUInt() : 0;
+    m_style = WS_CHILD | (widget->isVisible() ? WS_VISIBLE : 0);
+    BindWidget(widget, false);
+    if (!m_filter)
+        m_filter = new CWndEventFilter(this);
+    widget->installEventFilter(m_filter);
+    return TRUE;
+}
+
+QWidget* CWnd::Detach()
+{
+    QWidget* w = m_hWnd.data();
+    if (!w)
+        return nullptr;
+    if (m_filter)
+        w->removeEventFilter(m_filter);
+    QObject::disconnect(w, &QObject::destroyed, m_mailbox.get(), nullptr);
+    SetOwnerOfWidget(w, nullptr);
+    for (auto& [id, qt] : m_timers)
+        m_mailbox->killTimer(qt);
+    m_timers.clear();
+    m_hWnd = nullptr;
+    m_destroyed = true;
+    return w;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    QWidget* w = m_hWnd.data();
+    if (!w)
+        return FALSE;
+    if (m_ownsWidget) {
+        WidgetGone();
+        SetOwnerOfWidget(w, nullptr);
+        delete w;
+    } else {
+        Detach();
+        w->deleteLater();
+    }
+    return TRUE;
+}
+
+void CWnd::WidgetGone()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (m_hWnd)
+        Dispatch(WM_DESTROY, 0, 0);
+    for (auto& [id, qt] : m_timers)
+        m_mailbox->killTimer(qt);
+    m_timers.clear();
+    if (g_capture == this) {
+        if (m_hWnd)
+            m_hWnd->releaseMouse();
+        g_capture = nullptr;
+    }
+    if (m_hWnd)
+        SetOwnerOfWidget(m_hWnd.data(), nullptr);
+    m_hWnd = nullptr;
+    PostNcDestroy();
+}
+
+CWnd* CWnd::FromHandlePermanent(QWidget* widget) { return OwnerOfWidget(widget); }
+
+CWnd* CWnd::FromHandle(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (CWnd* w = OwnerOfWidget(widget))
+        return w;
+    auto* wrapper = new CWnd;
+    wrapper->Attach(widget);
+    new WrapperHolder(widget, wrapper);
+    return wrapper;
+}
+
+void CWnd::SetDlgCtrlID(UINT id)
+{
+    m_nID = id;
+    if (m_hWnd)
+        m_hWnd->setProperty(kIdProperty, id);
+}
+
+QWidget* CWnd::GetDlgItemWidget(UINT id) const
+{
+    if (!m_hWnd)
+        return nullptr;
+    const auto kids = m_hWnd->findChildren<QWidget*>();
+    for (QWidget* k : kids) {
+        QVariant v = k->property(kIdProperty);
+        if (v.isValid() && v.toUInt() == id && !k->isWindow())
+            return k;
+    }
+    return nullptr;
+}
+
+CWnd* CWnd::GetDlgItem(UINT id) const { return FromHandle(GetDlgItemWidget(id)); }
+
+CWnd* CWnd::GetParent() const
+{
+    if (!m_hWnd)
+        return nullptr;
+    for (QWidget* p = m_hWnd->parentWidget(); p; p = p->parentWidget())
+        if (CWnd* w = OwnerOfWidget(p))
+            return w;
+    return m_hWnd->parentWidget() ? FromHandle(m_hWnd->parentWidget()) : nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    if (!m_hWnd)
+        return nullptr;
+    return FromHandle(m_hWnd->window());
+}
+
+BOOL CWnd::IsChild(const CWnd* wnd) const
+{
+    if (!m_hWnd || !wnd || !wnd->m_hWnd)
+        return FALSE;
+    return m_hWnd->isAncestorOf(wnd->m_hWnd.data());
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
+{
+    DWORD old = m_style;
+    m_style = (m_style & ~remove) | add;
+    if (m_hWnd && m_hWnd->isWindow()) {
+        Qt::WindowFlags f = m_hWnd->windowFlags();
+        f.setFlag(Qt::WindowMinimizeButtonHint, (m_style & WS_MINIMIZEBOX) != 0);
+        f.setFlag(Qt::WindowMaximizeButtonHint, (m_style & WS_MAXIMIZEBOX) != 0);
+        if (m_style & WS_SYSMENU)
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (f != m_hWnd->windowFlags()) {
+            bool vis = m_hWnd->isVisible();
+            m_hWnd->setWindowFlags(f);
+            if (vis)
+                m_hWnd->show();
+        }
+    }
+    return old != m_style;
+}
+
+void CWnd::SetWindowText(const std::string& text)
+{
+    QWidget* w = m_hWnd.data();
+    if (!w)
+        return;
+    const QString t = ToQString(text);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
+    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) pe->setPlainText(t);
+    else if (auto* te = qobject_cast<QTextEdit*>(w)) te->setPlainText(t);
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) { if (c->isEditable()) c->setEditText(t); }
+    else w->setWindowTitle(t);
+}
+
+std::string CWnd::GetWindowText() const
+{
+    QWidget* w = m_hWnd.data();
+    if (!w)
+        return {};
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return FromQString(b->text());
+    if (auto* l = qobject_cast<QLabel*>(w)) return FromQString(l->text());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return FromQString(pe->toPlainText());
+    if (auto* te = qobject_cast<QTextEdit*>(w)) return FromQString(te->toPlainText());
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return FromQString(g->title());
+    if (auto* c = qobject_cast<QComboBox*>(w)) return FromQString(c->currentText());
+    return FromQString(w->windowTitle());
+}
+
+void CWnd::SetDlgItemText(UINT id, const std::string& text)
+{
+    if (CWnd* w = GetDlgItem(id))
+        w->SetWindowText(text);
+}
+
+std::string CWnd::GetDlgItemText(UINT id) const
+{
+    CWnd* w = GetDlgItem(id);
+    return w ? w->GetWindowText() : std::string();
+}
+
+void CWnd::SetDlgItemInt(UINT id, int value, BOOL isSigned)
+{
+    SetDlgItemText(id, isSigned ? Format("%d", value) : Format("%u", static_cast<unsigned>(value)));
+}
+
+UINT CWnd::GetDlgItemInt(UINT id, BOOL* translated, BOOL) const
+{
+    std::string t = GetDlgItemText(id);
+    size_t used = 0;
+    double v = ParseDouble(t, &used);
+    bool ok = used > 0 && t.find('.') == std::string::npos;
+    if (translated)
+        *translated = ok;
+    return ok ? static_cast<UINT>(static_cast<long long>(v)) : 0;
+}
+
+void CWnd::CheckDlgButton(UINT id, UINT check)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id))) {
+        if (auto* cb = qobject_cast<QCheckBox*>(b); cb && check == 2) {
+            cb->setTristate(true);
+            cb->setCheckState(Qt::PartiallyChecked);
+        } else {
+            b->setChecked(check != 0);
+        }
+    }
+}
+
+UINT CWnd::IsDlgButtonChecked(UINT id) const
+{
+    auto* b = qobject_cast<QAbstractButton*>(GetDlgItemWidget(id));
+    if (!b)
+        return 0;
+    if (auto* cb = qobject_cast<QCheckBox*>(b); cb && cb->checkState() == Qt::PartiallyChecked)
+        return 2;
+    return b->isChecked() ? 1 : 0;
+}
+
+void CWnd::GetWindowRect(CRect* rc) const
+{
+    if (!rc)
+        return;
+    if (!m_hWnd) {
+        rc->SetRectEmpty();
+        return;
+    }
+    QRect g = m_hWnd->isWindow() ? m_hWnd->frameGeometry() : m_hWnd->geometry();
+    if (!m_hWnd->isWindow())
+        g.moveTopLeft(m_hWnd->parentWidget()->mapToGlobal(g.topLeft()));
+    *rc = FromQRect(g);
+}
+
+void CWnd::GetClientRect(CRect* rc) const
+{
+    if (rc)
+        *rc = m_hWnd ? CRect(0, 0, m_hWnd->width(), m_hWnd->height()) : CRect();
+}
+
+CRect CWnd::GetClientRect() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    return rc;
+}
+
+void CWnd::ClientToScreen(CPoint* p) const
+{
+    if (p && m_hWnd)
+        *p = FromQPoint(m_hWnd->mapToGlobal(ToQPoint(*p)));
+}
+
+void CWnd::ClientToScreen(CRect* rc) const
+{
+    if (!rc || !m_hWnd)
+        return;
+    QPoint d = m_hWnd->mapToGlobal(QPoint(0, 0));
+    rc->OffsetRect(d.x(), d.y());
+}
+
+void CWnd::ScreenToClient(CPoint* p) const
+{
+    if (p && m_hWnd)
+        *p = FromQPoint(m_hWnd->mapFromGlobal(ToQPoint(*p)));
+}
+
+void CWnd::ScreenToClient(CRect* rc) const
+{
+    if (!rc || !m_hWnd)
+        return;
+    QPoint d = m_hWnd->mapToGlobal(QPoint(0, 0));
+    rc->OffsetRect(-d.x(), -d.y());
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
+{
+    if (!m_hWnd)
+        return;
+    m_hWnd->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    if (repaint)
+        m_hWnd->update();
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags)
+{
+    QWidget* w = m_hWnd.data();
+    if (!w)
+        return FALSE;
+    if (!(flags & SWP_NOMOVE))
+        w->move(x, y);
+    if (!(flags & SWP_NOSIZE))
+        w->resize(std::max(0, cx), std::max(0, cy));
+    if (flags & SWP_HIDEWINDOW)
+        w->hide();
+    if (flags & SWP_SHOWWINDOW) {
+        w->setAttribute(Qt::WA_ShowWithoutActivating, (flags & SWP_NOACTIVATE) != 0);
+        w->show();
+    }
+    if (!(flags & SWP_NOZORDER) && after)
+        w->raise();
+    return TRUE;
+}
+
+BOOL CWnd::ShowWindow(int cmd)
+{
+    QWidget* w = m_hWnd.data();
+    if (!w)
+        return FALSE;
+    BOOL was = w->isVisible();
+    switch (cmd) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWNA:
+    case SW_SHOWNOACTIVATE:
+        w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        w->show();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: w->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_RESTORE: w->showNormal(); break;
+    default: w->show(); break;
+    }
+    if (w->isVisible())
+        m_style |= WS_VISIBLE;
+    else
+        m_style &= ~WS_VISIBLE;
+    return was;
+}
+
+BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->isVisible(); }
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    if (!m_hWnd)
+        return FALSE;
+    BOOL wasDisabled = !m_hWnd->isEnabled();
+    m_hWnd->setEnabled(enable != 0);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd && m_hWnd->isEnabled(); }
+BOOL CWnd::IsIconic() const { return m_hWnd && m_hWnd->isMinimized(); }
+
+void CWnd::BringWindowToTop()
+{
+    if (m_hWnd)
+        m_hWnd->raise();
+}
+
+void CWnd::SetForegroundWindow()
+{
+    if (m_hWnd) {
+        m_hWnd->window()->raise();
+        m_hWnd->window()->activateWindow();
+    }
+}
+
+void CWnd::SetFont(CFont* font, BOOL redraw)
+{
+    if (!font)
+        return;
+    m_font = font->LogFont();
+    if (m_hWnd) {
+        m_hWnd->setFont(font->ToQFont());
+        if (redraw)
+            m_hWnd->update();
+    }
+}
+
+void CWnd::SetIcon(const QIcon& icon, BOOL)
+{
+    if (m_hWnd)
+        m_hWnd->setWindowIcon(icon);
+}
+
+void CWnd::SetClassCursor(HCURSOR cursor)
+{
+    m_classCursor = cursor;
+    if (m_hWnd) {
+        if (cursor)
+            m_hWnd->setCursor(*cursor);
+        else
+            m_hWnd->unsetCursor();
+    }
+}
+
+void CWnd::SetBackgroundColor(COLORREF colour) { m_background = colour; }
+
+void CWnd::Invalidate(BOOL) { if (m_hWnd) m_hWnd->update(); }
+
+void CWnd::InvalidateRect(const CRect* rc, BOOL)
+{
+    if (!m_hWnd)
+        return;
+    if (rc)
+        m_hWnd->update(ToQRect(*rc));
+    else
+        m_hWnd->update();
+}
+
+void CWnd::UpdateWindow()
+{
+    if (m_hWnd && m_hWnd->isVisible())
+        m_hWnd->repaint();
+}
+
+BOOL CWnd::RedrawWindow(const CRect* rc, UINT flags)
+{
+    if (!m_hWnd)
+        return FALSE;
+    if (flags & RDW_UPDATENOW) {
+        if (rc)
+            m_hWnd->repaint(ToQRect(*rc));
+        else
+            m_hWnd->repaint();
+    } else {
+        InvalidateRect(rc);
+    }
+    return TRUE;
+}
+
+CWnd* CWnd::SetCapture()
+{
+    CWnd* old = g_capture;
+    if (!m_hWnd)
+        return old;
+    if (g_capture && g_capture != this && g_capture->m_hWnd)
+        g_capture->m_hWnd->releaseMouse();
+    g_capture = this;
+    if (m_hWnd->isVisible())
+        m_hWnd->grabMouse();
+    return old;
+}
+
+BOOL CWnd::ReleaseCapture()
+{
+    CWnd* c = g_capture;
+    g_capture = nullptr;
+    if (c && c->m_hWnd) {
+        c->m_hWnd->releaseMouse();
+        c->Dispatch(WM_CANCELMODE, 0, 0);
+    }
+    return TRUE;
+}
+
+CWnd* CWnd::GetCapture() { return g_capture; }
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* old = GetFocus();
+    if (m_hWnd)
+        m_hWnd->setFocus(Qt::OtherFocusReason);
+    return old;
+}
+
+CWnd* CWnd::GetFocus() { return FromHandle(QApplication::focusWidget()); }
+
+CWnd* CWnd::WindowFromPoint(CPoint screen) { return FromHandle(QApplication::widgetAt(ToQPoint(screen))); }
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs)
+{
+    if (!m_hWnd)
+        return 0;
+    KillTimer(id);
+    int qt = m_mailbox->startTimer(static_cast<int>(elapseMs), Qt::PreciseTimer);
+    if (qt == 0)
+        return 0;
+    m_timers[id] = qt;
+    return id == 0 ? 1 : id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return FALSE;
+    m_mailbox->killTimer(it->second);
+    m_timers.erase(it);
+    return TRUE;
+}
+
+void CWnd::FireTimer(int qtTimerId)
+{
+    for (auto& [id, qt] : m_timers) {
+        if (qt == qtTimerId) {
+            UINT_PTR user = id;
+            Dispatch(WM_TIMER, user, 0);
+            return;
+        }
+    }
+}
+
+BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    // The window check is advisory from a worker; delivery re-checks on the GUI thread.
+    if (m_destroyed)
+        return FALSE;
+    QCoreApplication::postEvent(m_mailbox.get(), new PostedMessage(msg, wParam, lParam));
+    return TRUE;
+}
+
+LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (QThread::currentThread() == m_mailbox->thread())
+        return IsWindow() ? Dispatch(msg, wParam, lParam) : 0;
+    LRESULT result = 0;
+    QMetaObject::invokeMethod(
+        m_mailbox.get(),
+        [&] {
+            if (IsWindow())
+                result = Dispatch(msg, wParam, lParam);
+        },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+LRESULT CWnd::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const bool savedPass = m_passToDefault;
+    m_passToDefault = false;
+    LRESULT r = WindowProc(msg, wParam, lParam);
+    if (!m_passToDefault)
+        m_passToDefault = savedPass;
+    return r;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+void CWnd::OnUpdateCmdUI(CCmdUI*) {}
+
+void CWnd::Default() { m_passToDefault = true; }
+
+LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    m_passToDefault = true;
+    switch (msg) {
+    case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_SETICON: SetIcon(QIcon(), static_cast<BOOL>(wParam)); return 0;
+    case WM_SETTEXT: return 0;
+    default: return 0;
+    }
+}
+
+LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const UINT flags = static_cast<UINT>(wParam);
+    switch (msg) {
+    case WM_CREATE: return OnCreate();
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_SIZE: OnSize(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
+    case WM_MOVE: OnMove(pt.x, pt.y); return 0;
+    case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); return 0;
+    case WM_LBUTTONDOWN: OnLButtonDown(flags, pt); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(flags, pt); return 0;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pt); return 0;
+    case WM_RBUTTONDOWN: OnRButtonDown(flags, pt); return 0;
+    case WM_RBUTTONUP: OnRButtonUp(flags, pt); return 0;
+    case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, pt); return 0;
+    case WM_MBUTTONDOWN: OnMButtonDown(flags, pt); return 0;
+    case WM_MBUTTONUP: OnMButtonUp(flags, pt); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(flags, pt); return 0;
+    case WM_MOUSEWHEEL: return OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), pt);
+    case WM_MOUSELEAVE: OnMouseLeave(); return 0;
+    case WM_SETCURSOR:
+        return OnSetCursor(reinterpret_cast<CWnd*>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
+                           HIWORD(static_cast<std::uintptr_t>(lParam)));
+    case WM_KEYDOWN: OnKeyDown(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
+    case WM_KEYUP: OnKeyUp(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
+    case WM_SYSKEYDOWN: OnSysKeyDown(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
+    case WM_SYSKEYUP: OnSysKeyUp(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
+    case WM_CHAR: OnChar(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
+    case WM_SETFOCUS: OnSetFocus(reinterpret_cast<CWnd*>(wParam)); return 0;
+    case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<CWnd*>(wParam)); return 0;
+    case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<CWnd*>(wParam), pt); return 0;
+    case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_COMMAND: return OnCommand(wParam, lParam) ? 0 : (DefWindowProc(msg, wParam, lParam), 0);
+    case WM_NOTIFY: {
+        LRESULT r = 0;
+        if (!OnNotify(wParam, lParam, &r))
+            DefWindowProc(msg, wParam, lParam);
+        return r;
+    }
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_CANCELMODE: OnCancelMode(); return 0;
+    case WM_ACTIVATE: OnActivate(LOWORD(wParam), reinterpret_cast<CWnd*>(lParam), HIWORD(wParam)); return 0;
+    case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;
+    case WM_SETICON:
+        if (lParam)
+            SetIcon(*reinterpret_cast<const QIcon*>(lParam), static_cast<BOOL>(wParam));
+        return 0;
+    default: return DefWindowProc(msg, wParam, lParam);
+    }
+}
+
+int CWnd::OnCreate() { return 0; }
+void CWnd::OnDestroy() {}
+void CWnd::PostNcDestroy() {}
+void CWnd::OnPaint() { CPaintDC dc(this); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { Default(); return FALSE; }
+void CWnd::OnMouseLeave() { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return FALSE; }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+void CWnd::OnTimer(UINT_PTR) {}
+BOOL CWnd::OnCommand(WPARAM, LPARAM) { return FALSE; }
+BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
+void CWnd::OnClose() { DestroyWindow(); }
+void CWnd::OnCancelMode() {}
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnSysCommand(UINT id, LPARAM)
+{
+    if ((id & 0xFFF0) == SC_CLOSE)
+        SendMessage(WM_CLOSE);
+    else if ((id & 0xFFF0) == SC_MINIMIZE)
+        ShowWindow(SW_MINIMIZE);
+    else if ((id & 0xFFF0) == SC_MAXIMIZE)
+        ShowWindow(SW_SHOWMAXIMIZED);
+    else if ((id & 0xFFF0) == SC_RESTORE)
+        ShowWindow(SW_RESTORE);
+}
+
+void CWnd::RunPaint(const QRegion& region)
+{
+    if (m_background != CLR_NONE && m_hWnd) {
+        QPainter p(m_hWnd.data());
+        p.fillRect(region.boundingRect(), ToQColor(m_background));
+    }
+    m_inPaint = true;
+    m_paintRegion = region;
+    Dispatch(WM_PAINT, 0, 0);
+    m_inPaint = false;
+    m_paintRegion = QRegion();
+}
+
+bool CWnd::DispatchWithPreTranslate(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    MSG m;
+    m.hwnd = this;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    QPoint g = QCursor::pos();
+    m.ptX = g.x();
+    m.ptY = g.y();
+    for (CWnd* w = this; w; w = w->GetParent()) {
+        if (w->PreTranslateMessage(&m))
+            return true;
+        if (!w->m_hWnd || w->m_hWnd->isWindow())
+            break;
+    }
+    Dispatch(msg, wParam, lParam);
+    return false;
+}
+
+bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
+{
+    if (!m_hWnd)
+        return false;
+    m_passToDefault = false;
+    bool consumed = true;
+    auto finish = [&](bool handledByUs) {
+        // An attached control keeps its own behaviour unless our handler took the event.
+        if (!ownWidget)
+            return handledByUs && !m_passToDefault;
+        return handledByUs;
+    };
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        t_mods = me->modifiers();
+        t_buttons = me->buttons();
+        const QPoint p = me->position().toPoint();
+        const UINT flags = mouseFlags(me->buttons(), me->modifiers());
+        UINT msg = 0;
+        const bool press = e->type() == QEvent::MouseButtonPress;
+        const bool dbl = e->type() == QEvent::MouseButtonDblClick;
+        switch (me->button()) {
+        case Qt::LeftButton: msg = dbl ? WM_LBUTTONDBLCLK : press ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+        case Qt::RightButton: msg = dbl ? WM_RBUTTONDBLCLK : press ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+        case Qt::MiddleButton: msg = dbl || press ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        default: return false;
+        }
+        QPointer<QWidget> guard = m_hWnd;
+        DispatchWithPreTranslate(msg, flags, packPoint(p.x(), p.y()));
+        if (!guard)
+            return true;
+        if (ownWidget && msg == WM_RBUTTONUP && !m_passToDefault)
+            return true;
+        return finish(true);
+    }
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        t_mods = me->modifiers();
+        t_buttons = me->buttons();
+        const QPoint p = me->position().toPoint();
+        CWnd* prevCursorWnd = t_cursorWnd;
+        t_cursorWnd = this;
+        LRESULT setCursor = Dispatch(WM_SETCURSOR, reinterpret_cast<WPARAM>(this), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        if (!setCursor && m_hWnd && ownWidget) {
+            if (m_classCursor)
+                m_hWnd->setCursor(*m_classCursor);
+            else
+                m_hWnd->unsetCursor();
+        }
+        t_cursorWnd = prevCursorWnd;
+        DispatchWithPreTranslate(WM_MOUSEMOVE, mouseFlags(me->buttons(), me->modifiers()), packPoint(p.x(), p.y()));
+        return finish(true);
+    }
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(e);
+        t_mods = we->modifiers();
+        t_buttons = we->buttons();
+        const QPoint g = we->globalPosition().toPoint();
+        const int delta = we->angleDelta().y();
+        LRESULT handled = Dispatch(WM_MOUSEWHEEL,
+                                   MAKEWPARAM(mouseFlags(we->buttons(), we->modifiers()), static_cast<unsigned>(static_cast<short>(delta))),
+                                   packPoint(g.x(), g.y()));
+        if (!handled) {
+            e->ignore();
+            return false;
+        }
+        return finish(true);
+    }
+    case QEvent::Leave:
+        Dispatch(WM_MOUSELEAVE, 0, 0);
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        t_mods = ke->modifiers();
+        const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
+        const bool press = e->type() == QEvent::KeyPress;
+        const bool alt = ke->modifiers().testFlag(Qt::AltModifier) || vk == VK_F10;
+        std::uint32_t lp = 1;
+        if (alt) lp |= KF_ALTDOWN_BIT;
+        if (press && ke->isAutoRepeat()) lp |= KF_REPEAT_BIT;
+        if (!press) lp |= KF_REPEAT_BIT | KF_UP_BIT;
+        QPointer<QWidget> guard = m_hWnd;
+        bool used = false;
+        if (vk) {
+            UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+            used = DispatchWithPreTranslate(msg, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lp)));
+            if (!guard)
+                return true;
+            if (!used && !ownWidget && m_passToDefault)
+                return false;
+        }
+        if (press && !used && !ke->text().isEmpty() && !alt) {
+            for (char32_t ch : ke->text().toUcs4()) {
+                Dispatch(WM_CHAR, ch, static_cast<LPARAM>(lp & 0xFFFF));
+                if (!guard)
+                    return true;
+            }
+        }
+        return finish(true);
+    }
+    case QEvent::FocusIn: Dispatch(WM_SETFOCUS, 0, 0); return false;
+    case QEvent::FocusOut: Dispatch(WM_KILLFOCUS, 0, 0); return false;
+    case QEvent::ContextMenu: {
+        auto* ce = static_cast<QContextMenuEvent*>(e);
+        Dispatch(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this), packPoint(ce->globalPos().x(), ce->globalPos().y()));
+        return finish(true);
+    }
+    case QEvent::Resize: {
+        auto* re = static_cast<QResizeEvent*>(e);
+        UINT type = m_hWnd->isMinimized() ? SIZE_MINIMIZED : m_hWnd->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        Dispatch(WM_SIZE, type, MAKELPARAM(static_cast<unsigned>(re->size().width()), static_cast<unsigned>(re->size().height())));
+        return false;
+    }
+    case QEvent::Move: {
+        auto* mv = static_cast<QMoveEvent*>(e);
+        Dispatch(WM_MOVE, 0, packPoint(mv->pos().x(), mv->pos().y()));
+        return false;
+    }
+    case QEvent::Show: Dispatch(WM_SHOWWINDOW, TRUE, 0); return false;
+    case QEvent::Hide: Dispatch(WM_SHOWWINDOW, FALSE, 0); return false;
+    case QEvent::WindowActivate: Dispatch(WM_ACTIVATE, WA_ACTIVE, 0); return false;
+    case QEvent::WindowDeactivate: Dispatch(WM_ACTIVATE, WA_INACTIVE, 0); return false;
+    case QEvent::Close:
+        if (ownWidget) {
+            e->ignore();
+            Dispatch(WM_CLOSE, 0, 0);
+            return true;
+        }
+        return false;
+    default: consumed = false; break;
+    }
+    return consumed;
+}
+
+CPaintDC::CPaintDC(CWnd* wnd)
+{
+    if (!wnd || !wnd->m_hWnd)
+        return;
+    CFont font;
+    font.CreateFontIndirect(&wnd->m_font);
+    m_s.fontVal = font;
+    if (wnd->m_inPaint) {
+        m_rcPaint = FromQRect(wnd->m_paintRegion.boundingRect());
+        QRegion clip = wnd->m_paintRegion;
+        BeginOn(wnd->m_hWnd.data(), nullptr, &clip);
+        m_deviceRect = QRect(0, 0, wnd->m_hWnd->width(), wnd->m_hWnd->height());
+    }
+}
+
+CPaintDC::~CPaintDC() = default;
+
+CClientDC::CClientDC(CWnd* wnd)
+{
+    if (wnd) {
+        CFont font;
+        font.CreateFontIndirect(&wnd->m_font);
+        m_s.fontVal = font;
+        if (wnd->m_hWnd)
+            m_deviceRect = QRect(0, 0, wnd->m_hWnd->width(), wnd->m_hWnd->height());
+    }
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    static HCURSOR current = nullptr;
+    HCURSOR old = current;
+    current = cursor;
+    QWidget* w = t_cursorWnd ? t_cursorWnd->GetWidget() : QApplication::widgetAt(QCursor::pos());
+    if (w) {
+        if (cursor)
+            w->setCursor(*cursor);
+        else
+            w->unsetCursor();
+    }
+    return old;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Internal to the window layer: what a widget class made for a CWnd (the plain
+// window widget, the dialog widget) calls to hand its events to the CWnd.
+
+#include <QRegion>
+
+class CWnd;
+class QEvent;
+
+struct CWndBridge {
+    // True when the event was consumed.
+    static bool Event(CWnd* wnd, QEvent* e);
+    static void Paint(CWnd* wnd, const QRegion& region);
+    static void Gone(CWnd* wnd);
+};
+
+// The CWnd a widget made by Create belongs to (null once detached).
+CWnd* OwnerOfWidget(const QWidget* w);
+void SetOwnerOfWidget(QWidget* w, CWnd* wnd);
+
+// Modifier and button state of the Qt event being translated (GetKeyState).
+Qt::KeyboardModifiers CurrentEventModifiers();
+Qt::MouseButtons CurrentEventButtons();
