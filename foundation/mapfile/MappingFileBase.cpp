@@ -1,0 +1,253 @@
+#include "foundation/mapfile/MappingFileBase.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/MessageBox.h"
+#include "resources/StringTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum : unsigned { IDS_MAPPING_FAILED = 63544 };
+
+uint64_t PageSize()
+{
+    static const uint64_t size = uint64_t(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+uint64_t RoundUpToPage(uint64_t n)
+{
+    uint64_t page = PageSize();
+    return (n + page - 1) / page * page;
+}
+
+// An address range with nothing behind it; null when none could be had.
+unsigned char* ReserveRange(uint64_t& bytes)
+{
+    for (uint64_t size = bytes; size >= (uint64_t(1) << 20); size /= 2) {
+        void* p = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED) {
+            bytes = size;
+            return static_cast<unsigned char*>(p);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CMappingFileBase::CMappingFileBase(uint64_t reserveBytes) : m_nReserve(RoundUpToPage(reserveBytes)) {}
+
+CMappingFileBase::~CMappingFileBase()
+{
+    if (m_pReserved)
+        ::munmap(m_pReserved, m_nReserve);
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+}
+
+void CMappingFileBase::ReportMappingFailure()
+{
+    std::string text = LoadResString(IDS_MAPPING_FAILED);
+    size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, m_strFileName);
+    QVMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+// Maps the file up to newCapacity bytes: only the pages behind those already
+// mapped, so the view's addresses never change.
+bool CMappingFileBase::MapRange(uint64_t newCapacity)
+{
+    uint64_t bytes = RoundUpToPage(newCapacity);
+    if (bytes > m_nReserve)
+        return false;
+    struct stat st;
+    if (::fstat(m_nFd, &st) != 0)
+        return false;
+    if (uint64_t(st.st_size) < newCapacity && ::ftruncate(m_nFd, off_t(newCapacity)) != 0)
+        return false;
+    if (bytes > m_nMappedBytes) {
+        void* at = m_pReserved + m_nMappedBytes;
+        void* p = ::mmap(at, bytes - m_nMappedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, m_nFd,
+                         off_t(m_nMappedBytes));
+        if (p != at)
+            return false;
+        m_nMappedBytes = bytes;
+    }
+    m_nCapacity = newCapacity;
+    return true;
+}
+
+// Puts the reservation back over the view (its pages go back to the file).
+void CMappingFileBase::ReleaseView()
+{
+    if (m_nMappedBytes)
+        ::mmap(m_pReserved, m_nMappedBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1,
+               0);
+    m_nMappedBytes = 0;
+    m_pView = nullptr;
+}
+
+int CMappingFileBase::Open(const std::string& name, uint32_t extra)
+{
+    if (m_nFd >= 0)
+        Close();
+    m_bOpen = 0;
+    m_bFailed = false;
+    std::error_code ec;
+    m_strFileName = std::filesystem::absolute(name, ec).lexically_normal().string();
+    if (ec)
+        m_strFileName = name;
+
+    uint64_t headerRoom = ::access(m_strFileName.c_str(), R_OK | W_OK) != 0 ? kHeaderSize : 0;
+    int fd = ::open(m_strFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return 0;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return 0;
+    }
+    m_nFd = fd;
+    m_bOpen = 1;
+    uint64_t oldSize = uint64_t(st.st_size);
+    uint64_t total = oldSize + headerRoom + extra;
+
+    if (!m_pReserved)
+        m_pReserved = ReserveRange(m_nReserve);
+    if (!m_pReserved || total == 0 || RoundUpToPage(total) > m_nReserve || !MapRange(total)) {
+        // The file stays open until Close, as with any other failed mapping.
+        ReleaseView();
+        m_nCapacity = 0;
+        m_nMappedSize = 0;
+        ReportMappingFailure();
+        return 0;
+    }
+    m_pView = m_pReserved;
+    m_nCursor = 0;
+    m_nEnd = oldSize;
+    m_nMappedSize = oldSize; // the first write past the old end grows the used room
+    return 1;
+}
+
+void CMappingFileBase::Close()
+{
+    if (m_nFd < 0)
+        return;
+    int fd = m_nFd;
+    uint64_t used = m_nEnd;
+    bool hadView = m_pView != nullptr || m_nMappedBytes != 0;
+    m_nFd = -1;
+    m_bOpen = 0;
+    std::string name = std::move(m_strFileName);
+    m_strFileName.clear();
+    ReleaseView();
+    if (hadView)
+        OnUnmapped();
+    // Room that was mapped but never used does not stay in the file.
+    struct stat st;
+    if (hadView && ::fstat(fd, &st) == 0 && uint64_t(st.st_size) > used)
+        (void)::ftruncate(fd, off_t(used));
+    m_nCapacity = m_nMappedSize = m_nEnd = 0;
+    m_nCursor = 0;
+    m_bFailed = false;
+    if (::close(fd) != 0) {
+        int err = errno;
+        throw CFileException(CFileException::CauseFromErrno(err), err, name);
+    }
+}
+
+uint64_t CMappingFileBase::GetLength()
+{
+    return Usable() ? m_nEnd : 0;
+}
+
+uint32_t CMappingFileBase::Read(void* buffer, uint32_t count)
+{
+    if (!Usable() || count == 0 || m_nCursor < 0 || uint64_t(m_nCursor) + count > m_nEnd)
+        return 0;
+    std::memcpy(buffer, m_pView + m_nCursor, count);
+    m_nCursor += count;
+    return count;
+}
+
+void CMappingFileBase::Write(const void* buffer, uint32_t count)
+{
+    if (!Usable() || count == 0 || !Reserve(count))
+        return;
+    std::memcpy(m_pView + m_nCursor, buffer, count);
+    m_nCursor += count;
+    if (uint64_t(m_nCursor) > m_nEnd)
+        m_nEnd = uint64_t(m_nCursor);
+}
+
+void CMappingFileBase::SeekToBegin()
+{
+    if (Usable())
+        m_nCursor = 0;
+}
+
+int64_t CMappingFileBase::Seek(int32_t offset, int origin)
+{
+    if (!Usable())
+        return 0;
+    int64_t from;
+    switch (origin) {
+    case 0: from = 0; break;
+    case 1: from = m_nCursor; break;
+    case 2: from = int64_t(m_nEnd); break;
+    default: return m_nCursor;
+    }
+    int64_t to = from + offset;
+    if (to >= 0 && uint64_t(to) <= m_nReserve)
+        m_nCursor = to;
+    return m_nCursor;
+}
+
+int CMappingFileBase::Reserve(uint32_t count)
+{
+    if (!Usable() || m_nCursor < 0)
+        return 0;
+    uint64_t need = uint64_t(m_nCursor) + count;
+    if (need <= m_nMappedSize)
+        return 1;
+    uint64_t newSize = need + m_nGrowStep;
+    if (newSize > m_nCapacity) {
+        uint64_t capacity = std::max(newSize, m_nCapacity + m_nCapacity / 2);
+        capacity = std::min(capacity, m_nReserve);
+        if (newSize > capacity || !MapRange(capacity)) {
+            // The old view stays mapped for anyone still holding pointers into
+            // it, but this object serves nothing more until Close.
+            m_bFailed = true;
+            OnUnmapped();
+            ReportMappingFailure();
+            return 0;
+        }
+        OnUnmapped();
+    }
+    m_nMappedSize = newSize;
+    m_nEnd = std::max(m_nEnd, newSize); // the whole room counts as used from now on
+    return 1;
+}
+
+int CMappingFileBase::Rewind(uint32_t count)
+{
+    if (!Usable())
+        return 0;
+    SeekToBegin();
+    return Reserve(count);
+}
+
+unsigned char* CMappingFileBase::GetCursor()
+{
+    return Usable() ? m_pView + m_nCursor : nullptr;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// A file read and written through one shared read/write memory view, with a
+// cursor like a stream: the storage base of the realtime tick store, which
+// derives from it, keeps its own pointers into the view and writes a 24-byte
+// header at the start of the file.
+//
+// The view never moves: a large address range is reserved once (no memory
+// behind it) and the file is mapped at its start; growing maps more of the file
+// right behind what is already mapped, so pointers that other threads hold stay
+// valid. Growth is geometric, so appending costs a system call only now and then.
+// Every growth and Close still call OnUnmapped, as the derived store expects.
+//
+// The used length (GetLength) is kept apart from the mapped room: Close cuts
+// the file back to it, so extra room asked for at Open does not pile up in the
+// file from one run to the next. After a growth fails, every call fails (the
+// old view stays in place for whoever still reads it) until Close.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CMappingFileBase {
+public:
+    static constexpr uint64_t kDefaultReserve = uint64_t(1) << 36; // 64 GiB of address space
+    static constexpr uint32_t kHeaderSize = 24;
+
+    // reserveBytes: the largest size the file may reach while open.
+    explicit CMappingFileBase(uint64_t reserveBytes = kDefaultReserve);
+    // Releases what is still held (without calling OnUnmapped: the owner calls Close first).
+    virtual ~CMappingFileBase();
+    CMappingFileBase(const CMappingFileBase&) = delete;
+    CMappingFileBase& operator=(const CMappingFileBase&) = delete;
+
+    // Opens (creating when missing, then with 24 bytes of header room) and maps
+    // the file with extra bytes of room behind it. 1 when open and mapped.
+    virtual int Open(const std::string& name, uint32_t extra);
+    // Unmaps (then OnUnmapped), cuts the file to its used length and closes it;
+    // nothing when closed. Throws CFileException when the file cannot be closed.
+    virtual void Close();
+    // Bytes in use; 0 when closed, not mapped or after a failed growth.
+    virtual uint64_t GetLength();
+    // Copies count bytes at the cursor and advances it; 0 (nothing read) when
+    // they are not all within the used length.
+    virtual uint32_t Read(void* buffer, uint32_t count);
+    // Copies the bytes at the cursor (growing the file when needed), advances
+    // the cursor and moves the used length up to it.
+    virtual void Write(const void* buffer, uint32_t count);
+    // Told right after the view went away or was remapped: drop every pointer into it.
+    virtual void OnUnmapped() {}
+
+    void SeekToBegin();
+    // Origin 0 begin, 1 cursor, 2 end of the used length; other origins, and
+    // positions before the start, leave the cursor. Returns the cursor offset.
+    int64_t Seek(int32_t offset, int origin);
+    // Makes sure count bytes fit from the cursor; 1 when they do.
+    int Reserve(uint32_t count);
+    // SeekToBegin, then Reserve(count).
+    int Rewind(uint32_t count);
+    // Address at the cursor; null when closed, not mapped or failed.
+    unsigned char* GetCursor();
+
+    bool IsOpen() const { return m_bOpen != 0; }
+    const std::string& GetFileName() const { return m_strFileName; }
+    // Bytes of the file currently mapped (at least the used length).
+    uint64_t GetMappedCapacity() const { return m_nCapacity; }
+
+protected:
+    unsigned char m_header[kHeaderSize] = {}; // the derived store's file header
+
+private:
+    bool Usable() const { return m_nFd >= 0 && m_pView && !m_bFailed; }
+    bool MapRange(uint64_t newCapacity);
+    void ReportMappingFailure();
+    void ReleaseView();
+
+    int m_nFd = -1;
+    uint64_t m_nMappedSize = 0;  // room the cursor may use without growing (the used length, mostly)
+    uint64_t m_nCapacity = 0;    // file bytes mapped
+    uint64_t m_nMappedBytes = 0; // bytes of the address range mapped to the file (whole pages)
+    unsigned char* m_pReserved = nullptr; // the reserved address range, kept until destruction
+    unsigned char* m_pView = nullptr;     // the view (the reserved range's start) while mapped
+    uint64_t m_nEnd = 0;              // used length
+    int64_t m_nCursor = 0;
+    int m_bOpen = 0;
+    bool m_bFailed = false;
+    std::string m_strFileName;
+    uint32_t m_nGrowStep = 1024;
+    uint64_t m_nReserve;
+};
