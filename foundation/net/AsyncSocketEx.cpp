@@ -360,6 +360,12 @@ BOOL CAsyncSocketEx::AttachLayer(CAsyncSocketExLayer* pLayer)
 
 void CAsyncSocketEx::DetachAllLayers()
 {
+    // Layers of the chain no longer belong to this socket.
+    for (CAsyncSocketExLayer* p = m_pFirstLayer; p; p = p->m_pNextLayer)
+        p->m_pOwnerSocket = nullptr;
+    if (m_pLookupLayer) {
+        CancelLookup();
+    }
     m_pFirstLayer = nullptr;
     m_pLastLayer = nullptr;
 }

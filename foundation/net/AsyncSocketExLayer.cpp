@@ -5,6 +5,12 @@
 
 #include <memory>
 
+CAsyncSocketExLayer::~CAsyncSocketExLayer()
+{
+    if (m_pOwnerSocket)
+        m_pOwnerSocket->Close();
+}
+
 // Event handlers: pass the event on to the layer above, or to the owner when
 // the owner selected it.
 
@@ -12,7 +18,7 @@ void CAsyncSocketExLayer::OnAccept(int nErrorCode)
 {
     if (m_pPrevLayer)
         m_pPrevLayer->OnAccept(nErrorCode);
-    else if (m_pOwnerSocket->m_lEvent & FD_ACCEPT)
+    else if (m_pOwnerSocket && (m_pOwnerSocket->m_lEvent & FD_ACCEPT))
         m_pOwnerSocket->OnAccept(nErrorCode);
 }
 
@@ -20,7 +26,7 @@ void CAsyncSocketExLayer::OnClose(int nErrorCode)
 {
     if (m_pPrevLayer)
         m_pPrevLayer->OnClose(nErrorCode);
-    else if (m_pOwnerSocket->m_lEvent & FD_CLOSE)
+    else if (m_pOwnerSocket && (m_pOwnerSocket->m_lEvent & FD_CLOSE))
         m_pOwnerSocket->OnClose(nErrorCode);
 }
 
@@ -28,7 +34,7 @@ void CAsyncSocketExLayer::OnConnect(int nErrorCode)
 {
     if (m_pPrevLayer)
         m_pPrevLayer->OnConnect(nErrorCode);
-    else if (m_pOwnerSocket->m_lEvent & FD_CONNECT)
+    else if (m_pOwnerSocket && (m_pOwnerSocket->m_lEvent & FD_CONNECT))
         m_pOwnerSocket->OnConnect(nErrorCode);
 }
 
@@ -36,7 +42,7 @@ void CAsyncSocketExLayer::OnReceive(int nErrorCode)
 {
     if (m_pPrevLayer)
         m_pPrevLayer->OnReceive(nErrorCode);
-    else if (m_pOwnerSocket->m_lEvent & FD_READ)
+    else if (m_pOwnerSocket && (m_pOwnerSocket->m_lEvent & FD_READ))
         m_pOwnerSocket->OnReceive(nErrorCode);
 }
 
@@ -44,7 +50,7 @@ void CAsyncSocketExLayer::OnSend(int nErrorCode)
 {
     if (m_pPrevLayer)
         m_pPrevLayer->OnSend(nErrorCode);
-    else if (m_pOwnerSocket->m_lEvent & FD_WRITE)
+    else if (m_pOwnerSocket && (m_pOwnerSocket->m_lEvent & FD_WRITE))
         m_pOwnerSocket->OnSend(nErrorCode);
 }
 
@@ -132,9 +138,20 @@ int CAsyncSocketExLayer::NotifyOwner(int nType, int nParam1, intptr_t nParam2)
     return result;
 }
 
+SOCKET CAsyncSocketExLayer::OwnerHandle() const
+{
+    return m_pOwnerSocket ? m_pOwnerSocket->m_SocketData.hSocket : INVALID_SOCKET;
+}
+
 bool CAsyncSocketExLayer::StartLookup(const char* host)
 {
     return m_pOwnerSocket && m_pOwnerSocket->StartLookup(this, host, 0);
+}
+
+void CAsyncSocketExLayer::CancelLookup()
+{
+    if (m_pOwnerSocket && m_pOwnerSocket->m_pLookupLayer == this)
+        m_pOwnerSocket->CancelLookup();
 }
 
 // Pass-down operations.
@@ -155,7 +172,7 @@ int CAsyncSocketExLayer::Send(const void* lpBuf, int nBufLen, int nFlags)
     }
     if (m_pNextLayer)
         return m_pNextLayer->Send(lpBuf, nBufLen, nFlags);
-    return wsock::send(m_pOwnerSocket->m_SocketData.hSocket, static_cast<const char*>(lpBuf), nBufLen, nFlags);
+    return wsock::send(OwnerHandle(), static_cast<const char*>(lpBuf), nBufLen, nFlags);
 }
 
 int CAsyncSocketExLayer::Receive(void* lpBuf, int nBufLen, int nFlags)
@@ -174,7 +191,7 @@ int CAsyncSocketExLayer::Receive(void* lpBuf, int nBufLen, int nFlags)
     }
     if (m_pNextLayer)
         return m_pNextLayer->Receive(lpBuf, nBufLen, nFlags);
-    return wsock::recv(m_pOwnerSocket->m_SocketData.hSocket, static_cast<char*>(lpBuf), nBufLen, nFlags);
+    return wsock::recv(OwnerHandle(), static_cast<char*>(lpBuf), nBufLen, nFlags);
 }
 
 BOOL CAsyncSocketExLayer::Connect(const char* lpszHostAddress, unsigned nHostPort)
@@ -233,7 +250,7 @@ void CAsyncSocketExLayer::MarkConnecting(BOOL ok)
 
 BOOL CAsyncSocketExLayer::ConnectHandle(const sockaddr* lpSockAddr, socklen_t nSockAddrLen)
 {
-    BOOL ok = wsock::connect(m_pOwnerSocket->m_SocketData.hSocket, lpSockAddr, nSockAddrLen) != SOCKET_ERROR;
+    BOOL ok = wsock::connect(OwnerHandle(), lpSockAddr, nSockAddrLen) != SOCKET_ERROR;
     MarkConnecting(ok);
     return ok;
 }
@@ -290,7 +307,7 @@ BOOL CAsyncSocketExLayer::Listen(int nConnectionBacklog)
     if (m_pNextLayer)
         ok = m_pNextLayer->Listen(nConnectionBacklog);
     else
-        ok = wsock::listen(m_pOwnerSocket->m_SocketData.hSocket, nConnectionBacklog) == 0;
+        ok = wsock::listen(OwnerHandle(), nConnectionBacklog) == 0;
     if (ok)
         ChangeLayerState(listening);
     return ok;
@@ -300,7 +317,7 @@ BOOL CAsyncSocketExLayer::Accept(CAsyncSocketEx& rConnectedSocket, sockaddr* lpS
 {
     if (m_pNextLayer)
         return m_pNextLayer->Accept(rConnectedSocket, lpSockAddr, lpSockAddrLen);
-    SOCKET h = wsock::accept(m_pOwnerSocket->m_SocketData.hSocket, lpSockAddr, lpSockAddrLen);
+    SOCKET h = wsock::accept(OwnerHandle(), lpSockAddr, lpSockAddrLen);
     if (h == INVALID_SOCKET)
         return FALSE;
     if (!rConnectedSocket.InitAsyncSocketExInstance()) {
@@ -317,7 +334,7 @@ BOOL CAsyncSocketExLayer::GetPeerName(std::string& rPeerAddress, unsigned& rPeer
         return m_pNextLayer->GetPeerName(rPeerAddress, rPeerPort);
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
-    if (wsock::getpeername(m_pOwnerSocket->m_SocketData.hSocket, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    if (wsock::getpeername(OwnerHandle(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
         return FALSE;
     rPeerAddress = wsock::inet_ntoa(sa.sin_addr.s_addr);
     rPeerPort = ntohs(sa.sin_port);
@@ -328,7 +345,7 @@ BOOL CAsyncSocketExLayer::GetPeerName(sockaddr* lpSockAddr, socklen_t* lpSockAdd
 {
     if (m_pNextLayer)
         return m_pNextLayer->GetPeerName(lpSockAddr, lpSockAddrLen);
-    return wsock::getpeername(m_pOwnerSocket->m_SocketData.hSocket, lpSockAddr, lpSockAddrLen) == 0;
+    return wsock::getpeername(OwnerHandle(), lpSockAddr, lpSockAddrLen) == 0;
 }
 
 BOOL CAsyncSocketExLayer::ShutDown(int nHow)
@@ -351,5 +368,5 @@ BOOL CAsyncSocketExLayer::ShutDown(int nHow)
             return FALSE;
         }
     }
-    return wsock::shutdown(m_pOwnerSocket->m_SocketData.hSocket, nHow) == 0;
+    return wsock::shutdown(OwnerHandle(), nHow) == 0;
 }

@@ -25,7 +25,9 @@ public:
     enum { LAYERCALLBACK_STATECHANGE = 0, LAYERCALLBACK_LAYERSPECIFIC = 1 };
 
     CAsyncSocketExLayer() = default;
-    virtual ~CAsyncSocketExLayer() = default;
+    // A layer that goes while attached closes its owner's connection, which
+    // can't go on without it.
+    virtual ~CAsyncSocketExLayer();
     CAsyncSocketExLayer(const CAsyncSocketExLayer&) = delete;
     CAsyncSocketExLayer& operator=(const CAsyncSocketExLayer&) = delete;
 
@@ -66,6 +68,10 @@ protected:
     int NotifyOwner(int nType, int nParam1, intptr_t nParam2 = 0);
     // Starts a non-blocking IPv4 lookup whose outcome reaches OnHostResolved.
     bool StartLookup(const char* host);
+    // Forgets a lookup this layer started; its outcome never arrives.
+    void CancelLookup();
+    // The owner's handle, INVALID_SOCKET when the layer has no owner.
+    SOCKET OwnerHandle() const;
     // Connects the owner's handle (bottom of the chain only).
     BOOL ConnectHandle(const sockaddr* lpSockAddr, socklen_t nSockAddrLen);
 

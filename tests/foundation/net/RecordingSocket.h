@@ -92,6 +92,15 @@ public:
         return false;
     }
 
+    // The text given with the last layer notification of `code`.
+    std::string NoteText(int code) const
+    {
+        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
+            if (it->kind == 1 && it->value1 == code)
+                return it->text;
+        return {};
+    }
+
     static constexpr int readChunk = 7;
     std::vector<SocketEvent> events;
     std::vector<LayerNote> notes;
