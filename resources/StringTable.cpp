@@ -13,6 +13,8 @@ struct Entry {
 
 // Ids and texts as the program shows them; order does not matter.
 const Entry kStrings[] = {
+    {62218, "其它"},
+    {63515, "请输入公式密码"},
     {62793, "[%s]开收盘时间错乱!"},
     {62826, "%s[数据初始化出错！]"},
     {62294, "实时"},

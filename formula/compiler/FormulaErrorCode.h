@@ -1,0 +1,51 @@
+#pragma once
+// Error codes of compiling and running formulas. The message of code n is
+// string 62000 + n of the string table (CFormulaAction::GetErrorText).
+
+enum FormulaErrorCode : int {
+    FML_ERR_NONE = 0,
+    FML_ERR_RUN = 1,
+    FML_ERR_SYNTAX = 2,
+    FML_ERR_NAME = 3,
+    FML_ERR_NO_OUTPUT = 4,
+    FML_ERR_TYPE = 5,
+    FML_ERR_NUMBER = 6,
+    FML_ERR_TOO_MANY_VALUES = 7,
+    FML_ERR_UNDEFINED = 8,
+    FML_ERR_REDEFINED = 9,
+    FML_ERR_MISSING_SEMICOLON = 10,
+    FML_ERR_PARENTHESIS = 11,
+    FML_ERR_QUOTE = 12,
+    FML_ERR_BAD_VARIABLE = 13,
+    FML_ERR_NAME_TOO_LONG = 14,
+    FML_ERR_ARGUMENTS = 15,
+    FML_ERR_PERIOD = 16,
+    FML_ERR_DEFAULT_RANGE = 17,
+    FML_ERR_STEP = 18,
+    FML_ERR_SCREEN_OUTPUTS = 19,
+    FML_ERR_STRING_TOO_LONG = 20,
+    FML_ERR_BAD_OUTPUT = 21,
+    FML_ERR_TOO_MANY_STRINGS = 22,
+    FML_ERR_SELF_REFERENCE = 26,
+    FML_ERR_NO_FORMULA = 27,
+    FML_ERR_STACK = 36,
+    FML_ERR_EXT_FUNCTION = 38,
+    FML_ERR_SECURITY_FIELD = 40,
+    FML_ERR_DRAW_NOT_INDICATOR = 41,
+    FML_ERR_ELEMENT_VALUE = 42,
+    FML_ERR_SUBSCRIPT = 43,
+    FML_ERR_SORT_ARGUMENT = 44,
+    FML_ERR_SKIPPED_CODE = 49,
+    FML_ERR_NO_LOOP = 50,
+    FML_ERR_DATAN = 51,
+    FML_ERR_INDEX = 52,
+    FML_ERR_REFLINE = 53,
+    FML_ERR_TRADESYS_OUTPUT = 55,
+    FML_ERR_BAD_CHARACTER = 59,
+    FML_ERR_TOO_MANY_PARAMETERS = 63,
+    FML_ERR_OPERAND = 66,
+    FML_ERR_REFERENCE = 70,
+};
+
+inline constexpr int kFormulaErrorCodeCount = 76;   // codes 0..75 have texts
+inline constexpr unsigned kFormulaErrorStringBase = 62000;
