@@ -185,6 +185,7 @@ void CFormulaTree::WriteFormulas(CArchive& ar)
         m_bModified = 1;
     // The header gets the number actually written (the formulas left out of
     // saving are not counted), the same the count patch at offset 12 gives.
+    m_wKindId = m_bSystemMode ? QVKIND_SYSFORMULA : QVKIND_USERFORMULA;
     m_dwHeaderCount = CountToWrite();
     m_bCountMismatch = m_dwHeaderCount != expected ? 1 : 0;
     SerializeFileHeader(ar, false);

@@ -112,7 +112,7 @@ uint32_t HexColour(std::string_view rest)
 
 } // namespace
 
-bool MatchStyleWord(std::string_view upperName, uint32_t* token, float* value)
+bool MatchStyleWord(std::string_view upperName, uint32_t* token, double* value)
 {
     struct Prefix {
         std::string_view text;
@@ -134,29 +134,27 @@ bool MatchStyleWord(std::string_view upperName, uint32_t* token, float* value)
             uint32_t colour;
             if (!FormulaColorByName(rest, &colour))
                 colour = HexColour(rest);
-            // A float holds the colour exactly up to 24 bits, which every
-            // BBGGRR value fits; larger words saturate when stored.
-            *value = static_cast<float>(colour);
+            *value = static_cast<double>(colour);
             return true;
         }
         case TOK_STYLE_LINETHICK:
             n = DecimalValue(rest);
-            *value = static_cast<float>(n < 1 ? -1 : (n > 8 ? 8 : n));
+            *value = static_cast<double>(n < 1 ? -1 : (n > 8 ? 8 : n));
             return true;
         case TOK_STYLE_PXUP:
-            *value = static_cast<float>(Clamp(DecimalValue(rest), 0, 127));
+            *value = static_cast<double>(Clamp(DecimalValue(rest), 0, 127));
             return true;
         case TOK_STYLE_PXDN:
-            *value = -static_cast<float>(Clamp(DecimalValue(rest), 0, 127));
+            *value = -static_cast<double>(Clamp(DecimalValue(rest), 0, 127));
             return true;
         case TOK_STYLE_PRECISION:
-            *value = static_cast<float>(Clamp(DecimalValue(rest), 0, 7));
+            *value = static_cast<double>(Clamp(DecimalValue(rest), 0, 7));
             return true;
         case TOK_STYLE_SHIFT:
-            *value = static_cast<float>(Clamp(DecimalValue(rest), 0, 255));
+            *value = static_cast<double>(Clamp(DecimalValue(rest), 0, 255));
             return true;
         case TOK_STYLE_ALIGN:
-            *value = -static_cast<float>(Clamp(DecimalValue(rest), 0, 127));
+            *value = -static_cast<double>(Clamp(DecimalValue(rest), 0, 127));
             return true;
         }
     }

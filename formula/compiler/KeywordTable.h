@@ -30,4 +30,4 @@ uint32_t FindKeyword(std::string_view upperName);
 // Style-word prefixes: on a match the token and its value (already limited
 // as the output-line fields take it: COLOR the colour, LINETHICK n in 1..8
 // or -1, PXUP n, PXDN -n, PRECISION n, SHIFT n, ALIGN -n).
-bool MatchStyleWord(std::string_view upperName, uint32_t* token, float* value);
+bool MatchStyleWord(std::string_view upperName, uint32_t* token, double* value);
