@@ -255,8 +255,14 @@ void CWnd::BindWidget(QWidget* w, bool owned)
 
 BOOL CWnd::Attach(QWidget* widget)
 {
-    if (!widget || IsWindow() || OwnerOfWidget(widget))
+    if (!widget || IsWindow())
         return FALSE;
+    if (CWnd* previous = OwnerOfWidget(widget)) {
+        // A wrapper made by FromHandle gives way to the class that binds the control.
+        if (!previous->m_isWrapper)
+            return FALSE;
+        previous->Detach();
+    }
     QVariant id = widget->property(kIdProperty);
     m_nID = id.isValid() ? id.toUInt() : 0;
     m_style = WS_CHILD | (widget->isVisible() ? WS_VISIBLE : 0);
@@ -331,6 +337,7 @@ CWnd* CWnd::FromHandle(QWidget* widget)
         return w;
     auto* wrapper = new CWnd;
     wrapper->Attach(widget);
+    wrapper->m_isWrapper = true;
     new WrapperHolder(widget, wrapper);
     return wrapper;
 }
@@ -944,7 +951,7 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
     bool consumed = true;
     auto finish = [&](bool handledByUs) {
         // An attached control keeps its own behaviour unless our handler took the event.
-        if (!ownWidget)
+        if (!ownWidget || m_inputToWidgetByDefault)
             return handledByUs && !m_passToDefault;
         return handledByUs;
     };

@@ -212,10 +212,17 @@ private:
 
     QPointer<QWidget> m_hWnd;
     bool m_ownsWidget = false;
+    bool m_isWrapper = false;
     bool m_destroyed = true;
     bool m_passToDefault = false;
     bool m_inPaint = false;
     QRegion m_paintRegion;
+
+protected:
+    // Dialogs: input that no handler takes goes on to the Qt widget (Enter, Escape, Tab).
+    bool m_inputToWidgetByDefault = false;
+
+private:
     DWORD m_style = 0;
     DWORD m_exStyle = 0;
     LOGFONT m_font;

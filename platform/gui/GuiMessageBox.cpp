@@ -1,0 +1,75 @@
+#include "platform/gui/GuiMessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QThread>
+
+#include "platform/core/MessageBox.h"
+#include "platform/gui/GuiApp.h"
+#include "platform/gui/QtConvert.h"
+
+namespace {
+
+int showBox(const MessageBoxRequest& req)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (req.type & MB_ICONMASK) {
+    case MB_ICONERROR: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QWidget* parent = AfxGetMainWnd() ? AfxGetMainWnd()->GetWidget() : nullptr;
+    const std::string caption = req.caption.empty() ? ProductTitle() : req.caption;
+    QMessageBox box(icon, ToQString(caption), ToQString(req.text), QMessageBox::NoButton, parent);
+    struct B {
+        QMessageBox::StandardButton qt;
+        int id;
+    };
+    std::vector<B> buttons;
+    switch (req.type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    }
+    for (const B& b : buttons)
+        box.addButton(b.qt);
+    const size_t def = ((req.type & MB_DEFBUTTON2) && buttons.size() > 1) ? 1 : 0;
+    box.setDefaultButton(buttons[def].qt);
+    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const B& b) { return b.id == IDCANCEL; });
+    if (hasCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const B& b : buttons)
+        if (b.qt == clicked)
+            return b.id;
+    // Closed without a button: Cancel where there is one, else the default answer.
+    return hasCancel ? IDCANCEL : DefaultMessageBoxAnswer(req.type);
+}
+
+} // namespace
+
+void InstallGuiMessageBoxHandler()
+{
+    SetMessageBoxHandler([](const MessageBoxRequest& req) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return DefaultMessageBoxAnswer(req.type);
+        if (QThread::currentThread() == app->thread())
+            return showBox(req);
+        int answer = DefaultMessageBoxAnswer(req.type);
+        QMetaObject::invokeMethod(app, [&] { answer = showBox(req); }, Qt::BlockingQueuedConnection);
+        return answer;
+    });
+}
