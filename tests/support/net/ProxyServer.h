@@ -13,6 +13,8 @@
 
 #include <fstream>
 #include <pwd.h>
+#include <csignal>
+#include <sys/prctl.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -83,6 +85,8 @@ public:
         process_.setProgram(program);
         process_.setArguments(args);
         process_.setProcessChannelMode(QProcess::MergedChannels);
+        // A test that crashes must not leave its server running.
+        process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process_.start();
         if (!process_.waitForStarted(5000))
             return Name(kind) + " did not start: " + process_.errorString().toStdString();
