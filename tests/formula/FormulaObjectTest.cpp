@@ -32,7 +32,7 @@ TEST(FormulaRecord, WriteReadWriteGivesTheSameBytes)
     struct Case {
         size_t descriptionLength, usageLength, sourceLength;
         int params;
-    } cases[] = {{254, 255, 65534}, {0, 1, 65535}, {253, 70000, 10}};
+    } cases[] = {{254, 255, 65534, 16}, {0, 1, 65535, 0}, {253, 70000, 10, 3}};
     for (const Case& c : cases) {
         CScreenFormula f;
         FillFormula(f, "长文本", c.params);

@@ -168,7 +168,7 @@ TEST(FmlCodec, DecodeLeavesTheStoredBlockUnchanged)
 
 TEST(FmlCodec, RefusesEmptyInputAndSmallDestinations)
 {
-    uint8_t dst[64];
+    uint8_t dst[64] = {};
     EXPECT_EQ(FmlEnCompress(dst, 0, dst, sizeof dst), 0u);
     Bytes in = RandomBytes(100, 1);
     EXPECT_EQ(FmlEnCompress(in.data(), in.size(), dst, sizeof dst), 0u);

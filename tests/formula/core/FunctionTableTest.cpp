@@ -110,8 +110,9 @@ TEST(FunctionTable, EveryNameResolvesAndAliasesAgree)
         ASSERT_NE(byChinese, nullptr) << e.chinese;
         EXPECT_LE(byChinese, &e) << e.chinese;
         EXPECT_TRUE(byChinese == &e || std::string(byChinese->chinese) == e.chinese) << e.chinese;
-        if (e.alias)
+        if (e.alias) {
             EXPECT_EQ(FindFunctionByName(e.alias), &e) << e.alias;
+        }
         EXPECT_EQ(FindFunctionById(e.id)->id, e.id);
     }
 }
