@@ -1,10 +1,11 @@
 // The workstation program.
 
+#include "foundation/util/FolderUtil.h"
 #include "platform/core/DataRoot.h"
+#include "shell/TerminalLifecycle.h"
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -12,21 +13,22 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     PinCNumericLocale();
     std::string root = ResolveDataRoot(args);
-    SetDataRoot(root);
 
-    // Make sure the data root exists (every parent too).
-    std::string path;
-    for (size_t i = 0; i <= root.size(); ++i) {
-        if (i == root.size() || (root[i] == '/' && i > 0)) {
-            path = root.substr(0, i);
-            mkdir(path.c_str(), 0755);
+    if (!DirectoryExists(root)) {
+        CreateDirectoryTree(root);
+        if (!DirectoryExists(root)) {
+            std::fprintf(stderr, "terminal: cannot create the data folder %s\n", root.c_str());
+            return 1;
         }
     }
-    struct stat st;
-    if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "terminal: cannot create the data folder %s\n", root.c_str());
+
+    CTerminalLifecycle lifecycle;
+    std::string error;
+    if (!lifecycle.Start(root, error)) {
+        std::fprintf(stderr, "terminal: %s\n", error.c_str());
         return 1;
     }
     std::printf("Moraine data folder: %s\n", root.c_str());
+    lifecycle.Shutdown();
     return 0;
 }

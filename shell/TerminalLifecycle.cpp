@@ -1,0 +1,70 @@
+#include "shell/TerminalLifecycle.h"
+
+#include "foundation/ini/GlobalObjects.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "foundation/util/FolderUtil.h"
+#include "platform/core/DataRoot.h"
+
+#include <memory>
+
+struct CTerminalLifecycle::Impl {
+    std::unique_ptr<CUserInfoManager> profile;
+    bool started = false;
+};
+
+CTerminalLifecycle::CTerminalLifecycle() : m_impl(new Impl) {}
+
+CTerminalLifecycle::~CTerminalLifecycle()
+{
+    Shutdown();
+    delete m_impl;
+}
+
+CUserInfoManager* CTerminalLifecycle::Profile() const
+{
+    return m_impl->profile.get();
+}
+
+bool CTerminalLifecycle::Start(const std::string& dataRoot, std::string& error)
+{
+    if (!DirectoryExists(dataRoot)) {
+        error = "the data folder " + dataRoot + " does not exist";
+        return false;
+    }
+    SetDataRoot(dataRoot);
+
+    // 1. The user profile: installation id, folder tree, colour schemes, Settings.xml.
+    CUserInfoManager::SetOptionFilePathsHandler([](const std::string& param, const std::string& option) {
+        g_generalCalcParam.SetIniPath(param);
+        g_generalOption.SetIniPath(option);
+    });
+    m_impl->profile = std::make_unique<CUserInfoManager>();
+    g_pUserInfoManager = m_impl->profile.get();
+    m_impl->profile->Init();
+    CSettingsManager& settings = m_impl->profile->Settings();
+    if (!settings.SchemesFromFile() && !FileExists(settings.SchemeFilePath()))
+        settings.SaveSchemes(); // a first start leaves the built-in schemes on disk
+    g_logWriter.Init(3, dataRoot + "/Log", "QV", 4);
+
+    // 2. The general parameters of generalparam.ini.
+    g_generalCalcParam.LoadAllOrDefaults();
+
+    // 3. The F10 rules; f10.ini is created with its default text when missing.
+    g_f10IniFile.SetIniFolder(m_impl->profile->m_strIniFolder);
+    g_f10IniFile.Load();
+
+    m_impl->started = true;
+    return true;
+}
+
+void CTerminalLifecycle::Shutdown()
+{
+    if (!m_impl->started)
+        return;
+    m_impl->started = false;
+    if (g_generalCalcParam.m_bModified)
+        g_generalCalcParam.SaveAll();
+    // Deleting the profile writes Settings.xml (with every mirror value).
+    g_pUserInfoManager = nullptr;
+    m_impl->profile.reset();
+}
