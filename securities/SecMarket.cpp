@@ -84,7 +84,7 @@ bool CSecMarket::Init()
     for (uint16_t kind : kManagerKinds) {
         std::unique_ptr<CBaseDataManager> manager = factory->CreateDataManager(kind, *this);
         if (!manager)
-            return false;
+            continue; // the factory has no store of this kind
         manager->Init(kind, this);
         if (!manager->Open())
             return false;

@@ -49,8 +49,9 @@ public:
     // ---- life
     // Creates the folders under the owner's data folder and the data stores
     // through the owner's factory. False when the market folder cannot be made
-    // or a store cannot be created or opened. Without a registered factory no
-    // stores are made (tools and tests work with securities in memory only).
+    // or a store fails to open. A kind the factory has no store for is left
+    // without one; without a factory no stores are made (tools and tests work
+    // with securities in memory only).
     bool Init();
     // Kind 1 day, 2 5-minute, 3 1-minute, 10 extended data; null otherwise.
     CBaseDataManager* GetDataManager(uint16_t dataKind) const;
