@@ -244,9 +244,9 @@ CSecurities* CSecMarket::CreateSecurity(const std::string& codeIn, const std::st
     if (!kind || !m_pOwner)
         return nullptr;
 
+    std::unique_lock lock(m_lock);
     CSecurities* stored = m_pOwner->StoreNewSecurity(this, code, name);
     stored->SetKindInfo(kind);
-    std::unique_lock lock(m_lock);
     m_mapCodes[code] = stored;
     return stored;
 }

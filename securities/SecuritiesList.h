@@ -6,7 +6,8 @@
 // Securities are held in a std::list: an element never moves while it lives,
 // so the markets' code maps, the blocks and the windows hold plain pointers.
 // The list's own operations run on the GUI thread; adding and deleting take
-// the security's market lock exclusively (CSecMarket::GetLock).
+// the security's market lock exclusively (CSecMarket::GetLock). A worker walks
+// a market's code map under that lock held shared, not this list.
 
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"

@@ -295,7 +295,7 @@ std::vector<STickData> MakeTicks(uint64_t seed, const std::vector<SSessionHHMM>&
             tick.bidVolume[k] = static_cast<float>(rng.Int(1, 500) * 100);
             tick.askVolume[k] = static_cast<float>(rng.Int(1, 500) * 100);
         }
-        tick.flags = rng.Chance(0.5) ? TICKFLAG_OUTER : 0;
+        tick.flags = rng.Chance(0.5) ? static_cast<uint32_t>(TICKFLAG_OUTER) : 0u;
         out.push_back(tick);
     }
     return out;
