@@ -15,12 +15,15 @@
 #include "formula/compiler/FormulaCompileUnit.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 struct FunctionTableEntry;
+class CFormulaObject;
+class CFormulaTree;
 
 class CActionAnalyzer : public CFormulaAction {
 public:
@@ -31,8 +34,15 @@ public:
     // source. The unit must outlive the compile; Compile writes its results
     // into it. Null unbinds.
     void SetFormula(SFormulaCompileUnit* unit);
+    // Binds a formula object: Compile reads its kind, parameters and source
+    // and writes code (encoded), output lines, symbol map, references,
+    // reference lines, flags, texts and INPUT parameters back into it. The
+    // object must outlive the compile.
+    void SetFormula(CFormulaObject* formula);
     // Where references are resolved; none: every reference is error 27.
     void SetFormulaDirectory(const IFormulaDirectory* directory) { m_pDirectory = directory; }
+    // References resolved in a formula tree (kept by the analyzer).
+    void SetFormulaTree(const CFormulaTree* tree);
 
     // Compiles the bound formula. Returns 0 or the error code.
     int Compile();
@@ -124,7 +134,12 @@ private:
     void FinishCode();
     void StoreCode();
 
+    void WriteBackToObject();
+
     SFormulaCompileUnit* m_pUnit = nullptr;
+    CFormulaObject* m_pObject = nullptr;       // bound object, compiled through m_objectUnit
+    std::unique_ptr<SFormulaCompileUnit> m_objectUnit;
+    std::unique_ptr<IFormulaDirectory> m_treeDirectory;
     const IFormulaDirectory* m_pDirectory = nullptr;
 
     // Scanner state.

@@ -19,6 +19,8 @@ CActionAnalyzer::~CActionAnalyzer() = default;
 
 void CActionAnalyzer::SetFormula(SFormulaCompileUnit* unit)
 {
+    if (unit != m_objectUnit.get())
+        m_pObject = nullptr;
     m_pUnit = unit;
     m_nKind = unit ? unit->kind : FML_KIND_INDICATOR;
     DeleteSymbols();

@@ -61,6 +61,8 @@ int CActionAnalyzer::Compile()
         FinishCode();
         StoreCode();
     }
+    if (m_pObject)
+        WriteBackToObject();
     return m_nError;
 }
 
