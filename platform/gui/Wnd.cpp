@@ -497,7 +497,8 @@ void CWnd::GetWindowRect(CRect* rc) const
         rc->SetRectEmpty();
         return;
     }
-    QRect g = m_hWnd->isWindow() ? m_hWnd->frameGeometry() : m_hWnd->geometry();
+    const bool framed = m_hWnd->isWindow() && (m_style & WS_CAPTION) == WS_CAPTION;
+    QRect g = framed ? m_hWnd->frameGeometry() : m_hWnd->geometry();
     if (!m_hWnd->isWindow())
         g.moveTopLeft(m_hWnd->parentWidget()->mapToGlobal(g.topLeft()));
     *rc = FromQRect(g);
@@ -558,10 +559,21 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
     QWidget* w = m_hWnd.data();
     if (!w)
         return FALSE;
+    const bool framed = w->isWindow() && (m_style & WS_CAPTION) == WS_CAPTION;
+    QRect g = w->geometry();
     if (!(flags & SWP_NOMOVE))
-        w->move(x, y);
+        g.moveTopLeft(QPoint(x, y));
     if (!(flags & SWP_NOSIZE))
-        w->resize(std::max(0, cx), std::max(0, cy));
+        g.setSize(QSize(std::max(0, cx), std::max(0, cy)));
+    if (framed) {
+        // The position of a captioned window is that of its frame.
+        if (!(flags & SWP_NOMOVE))
+            w->move(x, y);
+        if (!(flags & SWP_NOSIZE))
+            w->resize(g.size());
+    } else {
+        w->setGeometry(g);
+    }
     if (flags & SWP_HIDEWINDOW)
         w->hide();
     if (flags & SWP_SHOWWINDOW) {
@@ -708,10 +720,8 @@ BOOL CWnd::ReleaseCapture()
 {
     CWnd* c = g_capture;
     g_capture = nullptr;
-    if (c && c->m_hWnd) {
+    if (c && c->m_hWnd)
         c->m_hWnd->releaseMouse();
-        c->Dispatch(WM_CANCELMODE, 0, 0);
-    }
     return TRUE;
 }
 
