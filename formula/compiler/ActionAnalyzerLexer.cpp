@@ -149,8 +149,15 @@ uint32_t CActionAnalyzer::PeekToken()
     ScanState s;
     SaveScanState(&s);
     std::string text = m_text;
+    // Errors of the look-ahead are left to the real read of the token (which
+    // records them at the same place); a reference reads its name raw
+    // instead, so a long formula name there is no name-length error.
+    int error = m_nError, line = m_nErrorLine, column = m_nErrorColumn;
     NextToken();
     uint32_t next = m_token;
+    m_nError = error;
+    m_nErrorLine = line;
+    m_nErrorColumn = column;
     RestoreScanState(s);
     m_text = std::move(text);
     return next;

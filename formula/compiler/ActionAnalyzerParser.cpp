@@ -48,6 +48,11 @@ int CActionAnalyzer::Compile()
     while (m_token != TOK_END) {
         if (m_nError)
             break;
+        // Surplus ";" are ignored, also before the first statement.
+        while (m_token == TOK_SEMICOLON)
+            NextToken();
+        if (m_token == TOK_END)
+            break;
         size_t before = m_pos;
         uint32_t beforeToken = m_token;
         ParseStatement(true);
@@ -482,6 +487,8 @@ void CActionAnalyzer::ParseBlock()
 {
     Emit(FormulaInstruction::Make(FML_CODE_BEGIN));
     NextToken();
+    while (m_token == TOK_SEMICOLON)
+        NextToken();
     while (m_token != TOK_END_KW && m_token != TOK_END) {
         size_t before = m_pos;
         uint32_t beforeToken = m_token;

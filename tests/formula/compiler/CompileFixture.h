@@ -45,6 +45,6 @@ inline CompileResult CompileText(const std::string& source, uint32_t kind = FML_
     r.error = analyzer.Compile();
     r.line = analyzer.GetErrorLine();
     r.column = analyzer.GetErrorColumn();
-    analyzer.SetFormula(nullptr);
+    analyzer.SetFormula(static_cast<SFormulaCompileUnit*>(nullptr));
     return r;
 }
