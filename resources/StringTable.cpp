@@ -121,6 +121,15 @@ const Entry kStrings[] = {
 
 const char* FindResString(unsigned id)
 {
+    {62327, "条件选股"},
+    {62749, "系统预警"},
+    {62812, "%s板块"},
+    {62813, "自选股%d"},
+    {62800, "自选股"},
+    {63654, "常用板块"},
+    {63657, "板块种类不能加入常用板块"},
+    {62343, "深圳A股"},
+    {64020, "请设置除权状态为交替复权"},
     // Sorted once, so entries may be added in any order.
     static const std::vector<Entry> table = [] {
         std::vector<Entry> t(std::begin(kStrings), std::end(kStrings));
