@@ -14,6 +14,7 @@ public:
     // The area being painted, in the target's coordinates.
     const CRect& SourceRect() const { return m_rect; }
     bool DrawsToMemory() const { return m_bMemDC; }
+    const CRect* MemorySourceRect() const override { return &m_rect; }
 
 protected:
     CMemoryDC(CDC* target, const CRect* area, bool fillBackground);

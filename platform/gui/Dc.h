@@ -148,6 +148,9 @@ public:
 
     int GetDeviceCaps(int index) const;
 
+    // The area a memory context paints, in its target's coordinates (null for
+    // every other context); the off-screen contexts set it.
+    virtual const CRect* MemorySourceRect() const { return nullptr; }
     // Called by a selected bitmap that is being deleted.
     void BitmapGone(CBitmap* bitmap);
 
