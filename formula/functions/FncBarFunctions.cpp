@@ -1,0 +1,158 @@
+// Functions that read the bars directly: price fields, calendar fields, the
+// up/down flags and the volume indexes; and the date conversions of a series.
+
+#include "formula/functions/FncHelpers.h"
+#include "formula/functions/FncIds.h"
+#include "formula/functions/FncRegistry.h"
+
+#include "foundation/util/BarHelpers.h"
+#include "foundation/util/DateForms.h"
+#include "foundation/util/HisData.h"
+#include "platform/core/ChinaTime.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+
+#include <cmath>
+
+using namespace fnc;
+
+namespace {
+
+// The bars, or null when the context holds fewer bars than it claims.
+const std::vector<void*>* Bars(const SFmlCalcContext& ctx)
+{
+    if (!ctx.bars || static_cast<int>(ctx.bars->size()) < ctx.barCount)
+        return nullptr;
+    for (int i = 0; i < ctx.barCount; ++i)
+        if (!(*ctx.bars)[i])
+            return nullptr;
+    return ctx.bars;
+}
+
+const SHisData& Bar(const std::vector<void*>& bars, int i) { return *static_cast<const SHisData*>(bars[i]); }
+
+bool IsDayOrLonger(uint16_t period) { return period >= 8 && period <= 14; }
+
+int BarField(const SFmlCalcContext& ctx)
+{
+    const auto* bars = Bars(ctx);
+    if (!bars)
+        return -1;
+    for (int i = 0; i < ctx.barCount; ++i)
+        ctx.result[i] = static_cast<float>(GetBarFieldByFunctionId(ctx.functionId, Bar(*bars, i)));
+    return 0;
+}
+
+int Calendar(const SFmlCalcContext& ctx)
+{
+    const auto* bars = Bars(ctx);
+    if (!bars)
+        return -1;
+    const bool dayOrLonger = IsDayOrLonger(ctx.period);
+    for (int i = 0; i < ctx.barCount; ++i) {
+        const uint32_t time = Bar(*bars, i).time;
+        const ChinaDateTime t = ToChinaTime(time);
+        float v = 0;
+        switch (ctx.functionId) {
+        case FNC_DATE: v = float((t.year - 1900) * 10000 + t.month * 100 + t.day); break;
+        case FNC_YEAR: v = float(t.year); break;
+        case FNC_MONTH: v = float(t.month); break;
+        case FNC_DAY: v = float(t.day); break;
+        case FNC_WEEKDAY: v = float(t.dayOfWeek); break;
+        case FNC_HOUR: v = float(t.hour); break;
+        case FNC_MINUTE: v = dayOrLonger ? 0.0f : float(t.minute); break;
+        case FNC_TIME: v = dayOrLonger ? 0.0f : float(t.hour * 10000 + t.minute * 100 + t.second); break;
+        case FNC_DAYS1970: v = float(TimeToDayNumber(time, 8)); break;
+        case FNC_TIME0: v = float(GetDayStart(time)); break;
+        default: return -1;
+        }
+        ctx.result[i] = v;
+    }
+    return 0;
+}
+
+// ISUP is 1 when the open is above the close, ISDOWN when it is below (the
+// formula language has always defined them this way round).
+int UpDown(const SFmlCalcContext& ctx)
+{
+    const auto* bars = Bars(ctx);
+    if (!bars)
+        return -1;
+    for (int i = 0; i < ctx.barCount; ++i) {
+        const SHisData& b = Bar(*bars, i);
+        float v = 0;
+        if (ctx.functionId == FNC_ISUP)
+            v = b.open > b.close ? 1.0f : 0.0f;
+        else if (ctx.functionId == FNC_ISDOWN)
+            v = b.open < b.close ? 1.0f : 0.0f;
+        else
+            v = std::fabs(b.open - b.close) < kFltMin ? 1.0f : 0.0f;
+        ctx.result[i] = v;
+    }
+    return 0;
+}
+
+int VolumeIndex(const SFmlCalcContext& ctx)
+{
+    const auto* bars = Bars(ctx);
+    if (!bars)
+        return -1;
+    const bool positive = ctx.functionId == FNC_PVI;
+    float v = 1.0f;
+    ctx.result[0] = v;
+    for (int i = 1; i < ctx.barCount; ++i) {
+        const SHisData& b = Bar(*bars, i);
+        const SHisData& p = Bar(*bars, i - 1);
+        const bool moved = positive ? b.volume > p.volume : b.volume < p.volume;
+        float factor = 1.0f;
+        if (moved)
+            factor = b.close / p.close;
+        v = v * factor;
+        ctx.result[i] = v;
+    }
+    return 0;
+}
+
+int DateConversion(const SFmlCalcContext& ctx)
+{
+    const float* x = Series(ctx, 0);
+    const int f = First(ctx, 0);
+    CSecMarket* market = ctx.security ? ctx.security->GetMarket() : nullptr;
+    if (ctx.functionId == FNC_OPENMINUTES && !market)
+        return -1;
+    for (int i = f; i < ctx.barCount; ++i) {
+        const int t = TruncSat(x[i]);
+        const int t1 = IntParam(x[i]);
+        float v = 0;
+        switch (ctx.functionId) {
+        case FNC_D1970TODATE: v = float(DayNumberToDate(t)); break;
+        case FNC_DATETOD1970: v = float(DateToDayNumber(t)); break;
+        case FNC_DATETODAY: v = float(DateToDayIndex(t)); break;
+        case FNC_DAYTODATE: v = float(DayIndexToDate(t)); break;
+        case FNC_TIMETOT0: v = float(t1 % 100 + ((t1 / 100) % 100 + (t1 / 10000) * 60) * 60); break;
+        case FNC_T0TOTIME: v = float(t1 % 60 + ((t1 / 60) % 60 + (t1 / 3600) * 100) * 100); break;
+        case FNC_OPENMINUTES: v = float(market->GetElapsedMinutes(static_cast<uint32_t>(t))); break;
+        default: return -1;
+        }
+        ctx.result[i] = v;
+    }
+    return f;
+}
+
+} // namespace
+
+void RegisterBarFunctions(CFncRegistry& r)
+{
+    for (uint32_t id : {FNC_OPEN, FNC_HIGH, FNC_LOW, FNC_CLOSE, FNC_VOL, FNC_AMOUNT, FNC_OPENINT})
+        r.Add(FNC_SHAPE_BARS, id, BarField);
+    for (uint32_t id : {FNC_DATE, FNC_YEAR, FNC_MONTH, FNC_DAY, FNC_WEEKDAY, FNC_HOUR, FNC_MINUTE, FNC_TIME,
+                        FNC_DAYS1970, FNC_TIME0})
+        r.Add(FNC_SHAPE_BARS, id, Calendar);
+    for (uint32_t id : {FNC_ISUP, FNC_ISDOWN, FNC_ISEQUAL})
+        r.Add(FNC_SHAPE_BARS, id, UpDown);
+    r.Add(FNC_SHAPE_BARS, FNC_PVI, VolumeIndex);
+    r.Add(FNC_SHAPE_BARS, FNC_NVI, VolumeIndex);
+    for (uint32_t id : {FNC_D1970TODATE, FNC_DATETOD1970, FNC_DATETODAY, FNC_DAYTODATE, FNC_TIMETOT0, FNC_T0TOTIME,
+                        FNC_OPENMINUTES})
+        r.Add(FNC_SHAPE_UNARY, id, DateConversion);
+}

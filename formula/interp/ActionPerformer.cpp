@@ -1,0 +1,287 @@
+#include "formula/interp/ActionPerformer.h"
+
+#include "formula/FormulaObject.h"
+#include "formula/FormulaResultObj.h"
+#include "formula/core/FunctionTable.h"
+#include "formula/functions/FncImpl.h"
+#include "marketdata/BarList.h"
+#include "securities/Securities.h"
+
+#include <cstring>
+
+CActionPerformer::CActionPerformer(int /*unused*/)
+    : m_pLibrary(&GetFncImpl())
+    , m_cells(kFormulaStackCells)
+{
+    for (auto& w : m_work)
+        w = std::make_unique<CDataObjArr>();
+    m_ctx.finance.clear();
+}
+
+CActionPerformer::~CActionPerformer() = default;
+
+int CActionPerformer::SetSecurity(CSecurities* security, uint16_t period, uint32_t adjustFlags, int32_t extra)
+{
+    if (!security)
+        return -1;
+    if (security == m_pSecurity)
+        return 1;
+    m_pSecurity = security;
+    m_ctx.isIndex = security->IsIndex() ? 1 : 0;
+    m_ctx.security = security;
+    m_ctx.code = security->GetCode();
+    m_ctx.name = security->GetName();
+    const auto& exRights = security->GetExRightsList();
+    m_ctx.exRightsCount = static_cast<int32_t>(exRights.size());
+    m_ctx.exRights = exRights.empty() ? nullptr : &exRights;
+    m_ctx.finance.clear();
+    security->GetFinance2List(m_ctx.finance);
+    m_ctx.finance.resize(kFinanceValueCount, 0.0f);
+    m_ctx.ticks = &security->TickPointers();
+    m_ctx.period = period;
+    m_ctx.adjustFlags = adjustFlags;
+    m_nExtra = extra;
+    return 0;
+}
+
+int CActionPerformer::SetDataList(SDataList* list)
+{
+    m_pDataList = list;
+    m_ctx.dataList = list;
+    if (list) {
+        m_pBars = &list->m_arrRecords;
+        m_nBarCount = static_cast<int>(list->m_arrRecords.size());
+        m_ctx.period = list->m_wCycle;
+    } else {
+        m_pBars = nullptr;
+        m_nBarCount = 1;
+        m_ctx.period = 8;
+    }
+    m_ctx.bars = m_pBars;
+    m_ctx.barCount = m_nBarCount;
+    return 1;
+}
+
+void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* owner)
+{
+    m_pFormula = formula;
+    m_nKind = formula ? formula->GetKind() : FML_KIND_INDICATOR;
+    m_nCodeCount = formula ? formula->DecryptOperand(m_pCode.get(), kMaxFormulaInstructions) : 0;
+    DeleteSymbols();
+    if (formula) {
+        const int params = formula->GetParamCount() < 0 ? 0
+            : (formula->GetParamCount() > kMaxFormulaParams ? kMaxFormulaParams : formula->GetParamCount());
+        for (int i = 0; i < params; ++i) {
+            int s = AddSymbol(formula->m_strParamNames[i], SYMBOL_PARAMETER);
+            CBaseSymbolWord* sym = GetSymbol(s);
+            sym->m_dwValueKind = FML_VALUE_NUMBER;
+            sym->m_fValue = formula->m_params[i].m_fDefault;
+        }
+        for (uint32_t word : formula->m_arrSymbolMap) {
+            int s = AddSymbol("", SYMBOL_ASSIGNED);
+            CBaseSymbolWord* sym = GetSymbol(s);
+            sym->m_dwValueKind = FML_VALUE_NUMBER;
+            sym->m_fValue = NoValueMarker();
+            sym->m_bArray = 0;
+            sym->m_bOutput = (word & 0x10000) ? 0 : 1;
+        }
+    }
+    m_ctx.owner = owner;
+}
+
+void CActionPerformer::SetParamValues(int count, const float* values)
+{
+    if (count <= 0 || !values)
+        return;
+    const int n = count < m_nParameters ? count : m_nParameters;
+    for (int i = 0; i < n; ++i) {
+        CBaseSymbolWord* sym = GetSymbol(i);
+        sym->m_dwValueKind = FML_VALUE_NUMBER;
+        sym->m_fValue = values[i];
+    }
+}
+
+void CActionPerformer::SetExtraData(int slot, void* reference, SDataList* list, int firstValid)
+{
+    if (slot < 0 || slot >= kFormulaOverlaySlots)
+        return;
+    OverlaySlot& o = m_overlays[size_t(slot)];
+    o.reference = reference;
+    o.bars = list ? &list->m_arrRecords : nullptr;
+    o.firstValid = firstValid;
+}
+
+const std::vector<void*>* CActionPerformer::GetOverlayBars(int slot, int* firstValid) const
+{
+    if (slot < 0 || slot >= kFormulaOverlaySlots)
+        return nullptr;
+    const OverlaySlot& o = m_overlays[size_t(slot)];
+    if (firstValid)
+        *firstValid = o.firstValid;
+    return o.bars;
+}
+
+CFormulaResultObj* CActionPerformer::GetOutputLine(int i) const
+{
+    if (!m_pFormula || i < 0 || i >= static_cast<int>(m_pFormula->Outputs().size()))
+        return nullptr;
+    return m_pFormula->Outputs()[size_t(i)].get();
+}
+
+int CActionPerformer::CheckLimits() const
+{
+    if (!m_ctx.dataList || !m_pFormula)
+        return 0;
+    const uint16_t flags = m_pFormula->m_wCodeFlags;
+    const uint16_t period = m_ctx.period;
+    const bool isIndex = m_pSecurity && m_pSecurity->IsIndex();
+    int error = 0;
+    // When several apply, the last of this order is reported.
+    if ((flags & FML_CODE_NOT_ON_TICKS) && period == 2)
+        error = FML_RUN_NOT_ON_TICKS;
+    if ((flags & FML_CODE_ONLY_ON_TICKS) && period != 2)
+        error = FML_RUN_ONLY_ON_TICKS;
+    if ((flags & FML_CODE_ONLY_DAY) && period != 8)
+        error = FML_RUN_ONLY_DAY;
+    if (period < 16 && (m_pFormula->m_wForbiddenPeriods & (1u << period)))
+        error = FML_RUN_PERIOD_FORBIDDEN;
+    if ((flags & FML_CODE_ONLY_INDEX) && !isIndex)
+        error = FML_RUN_ONLY_INDEX;
+    if ((flags & FML_CODE_ONLY_STOCKS) && isIndex)
+        error = FML_RUN_ONLY_STOCKS;
+    return error;
+}
+
+int CActionPerformer::Run()
+{
+    m_nError = 0;
+    if (!m_pFormula || m_nCodeCount == 0) {
+        m_nError = FML_RUN_ERROR;
+    } else {
+        m_nError = CheckLimits();
+    }
+    if (m_nError == 0) {
+        ResetRunState();
+        Execute(0);
+        if (m_nError == 0)
+            CollectOutputs();
+    }
+    for (auto& o : m_overlays)
+        o = OverlaySlot{};
+    return m_nError;
+}
+
+void CActionPerformer::ResetRunState()
+{
+    m_ctx.spare0 = 0;
+    m_ctx.spare1 = -1;
+    m_ctx.barCount = m_nBarCount;
+    m_nSymbolCounter = m_nParameters;
+    if (!m_pResult)
+        m_pResult = std::make_unique<CDataObjArr>();
+    m_pResult->SetSize(m_nBarCount, -1);
+    for (auto& w : m_work)
+        w->SetFirstValid(-1);
+    m_nDepth = 0;
+    m_nDrawCalls = 0;
+    m_nOutputCursor = 0;
+    m_bExit = false;
+}
+
+void CActionPerformer::CollectOutputs()
+{
+    if (!m_pFormula)
+        return;
+    const auto& lines = m_pFormula->Outputs();
+    const int lineCount = static_cast<int>(lines.size());
+    m_nOutputCursor = 0;
+    const int end = m_nSymbolCounter < GetSymbolCount() ? m_nSymbolCounter : GetSymbolCount();
+    for (int s = m_nParameters; s < end && m_nOutputCursor < lineCount; ++s) {
+        CBaseSymbolWord* sym = GetSymbol(s);
+        const bool drawing = sym->m_wDrawFlag != 0;
+        if (!sym->m_bOutput && !drawing)
+            continue;
+        CFormulaResultObj* line = lines[size_t(m_nOutputCursor++)].get();
+        if (drawing) {
+            line->m_wKind = FML_LINE_DRAWING;
+            const int call = static_cast<int>(sym->m_dwDrawIndex);
+            line->m_pDrawData = (call >= 0 && call < m_drawCalls.GetCount()) ? m_drawCalls.GetData(call) : nullptr;
+            continue;
+        }
+        line->m_wKind = FML_LINE_VALUES;
+        CDataObjArr* values = line->Values();
+        if (sym->m_dwValueKind == FML_VALUE_NUMBER && !sym->m_bArray) {
+            const float v = sym->m_fValue;
+            CDataObjArr* series = sym->Series();
+            series->SetSize(m_nBarCount, -1);
+            series->Fill(v, 0);
+            uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            if (bits == kNoValueMarkerBits)
+                series->SetFirstValid(-1);
+            sym->m_dwValueKind = FML_VALUE_SERIES;
+        }
+        if (sym->m_dwValueKind == FML_VALUE_SERIES && sym->m_pSeries) {
+            values->SetSize(m_nBarCount, -1);
+            values->CopyFrom(*sym->m_pSeries);
+        } else {
+            // A text or an array has no values to show.
+            values->SetSize(m_nBarCount, -1);
+        }
+    }
+}
+
+namespace {
+bool IsReferenceLookingAhead(const FormulaInstruction& ins)
+{
+    const uint8_t flags = ins.operand[3];
+    const uint8_t period = ins.operand[1];
+    return (flags == 0 || flags == 2 || flags == 4 || flags == 0x80) && period > 8;
+}
+} // namespace
+
+int CActionPerformer::HasCodeKind(int kind)
+{
+    if (kind < 0 || kind > 6)
+        return 0;
+    if (kind == 0 && m_pFormula && m_pFormula->m_bReadsBarDataValid)
+        return m_pFormula->m_bReadsBarData ? 1 : 0;
+    const FormulaInstruction* code = m_pCode.get();
+    int found = 0;
+    for (uint32_t i = 0; i < m_nCodeCount && !found; ++i) {
+        const FormulaInstruction& ins = code[i];
+        switch (kind) {
+        case 0: found = IsQuoteDataFunction(ins.code); break;
+        case 1:
+            found = IsLookAheadFunction(ins.code)
+                || (ins.code == FML_CODE_REFERENCE && IsReferenceLookingAhead(ins));
+            break;
+        case 2: found = ins.code >= 0x20016 && ins.code <= 0x2001E; break;
+        case 3:
+            found = ins.code == 0x1001D || (ins.code == FML_CODE_REFERENCE && ins.operand[3] == FML_REF_EXTENSION);
+            break;
+        case 4: found = ins.code == 0x40302; break;
+        case 5: found = ins.code == 0x40301; break;
+        case 6: found = ins.code == 0x41301; break;
+        }
+    }
+    if (kind == 0 && m_pFormula) {
+        m_pFormula->m_bReadsBarData = found ? 1 : 0;
+        m_pFormula->m_bReadsBarDataValid = 1;
+    }
+    return found;
+}
+
+CDrawFncData* CActionPerformer::NewDrawCall()
+{
+    CDrawFncData* data = nullptr;
+    if (m_nDrawCalls < m_drawCalls.GetCount()) {
+        data = m_drawCalls.GetData(m_nDrawCalls);
+    } else {
+        data = new CDrawFncData();
+        m_drawCalls.Add(data);
+    }
+    data->Reset();
+    ++m_nDrawCalls;
+    return data;
+}

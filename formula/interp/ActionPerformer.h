@@ -1,0 +1,190 @@
+#pragma once
+// The formula interpreter: runs the compiled code of one formula over the
+// bars of one security on a value stack (every series operation works on all
+// bars at once) and leaves the formula's output lines filled.
+//
+// Every caller uses the same order:
+//   SetSecurity, SetDataList, SetFormula, SetParamValues, SetExtraData for
+//   each DATA2..DATA10 overlay, Run, GetOutputLine for each line, ClearCode.
+// Screening binds the formula once and then, per security, SetSecurity,
+// SetDataList, Run and GetOutputLine.
+//
+// An instance is used by one thread at a time. Instances shared between
+// threads are claimed with TryClaim (one atomic exchange of the busy flag; a
+// caller that finds it set is told at once and must not use the instance)
+// and released with ResetBatchState.
+
+#include "formula/compiler/FormulaAction.h"
+#include "formula/core/DrawFncData.h"
+#include "formula/functions/FmlCalcContext.h"
+#include "formula/interp/FormulaValueCell.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFormulaObject;
+class CFormulaResultObj;
+class CFncImpl;
+class CSecurities;
+class SDataList;
+struct FunctionTableEntry;
+
+// Error codes of a run besides those of the compiler's list.
+enum FormulaRunError : int {
+    FML_RUN_OK = 0,
+    FML_RUN_ERROR = 1,
+    FML_RUN_PERIOD_FORBIDDEN = 28,
+    FML_RUN_NOT_ON_TICKS = 29,
+    FML_RUN_ONLY_ON_TICKS = 30,
+    FML_RUN_ONLY_DAY = 31,
+    FML_RUN_ONLY_INDEX = 32,
+    FML_RUN_ONLY_STOCKS = 33,
+    FML_RUN_INDEX_RANGE = 35,
+    FML_RUN_STACK_FULL = 36,
+    FML_RUN_DATAN = 51,
+    FML_RUN_NO_DATA = 75,
+};
+
+inline constexpr int kFormulaStackCells = 1024;   // cell 0 is never written: 1,023 values fit
+inline constexpr int kFormulaOverlaySlots = 9;    // DATA2..DATA10
+inline constexpr int kFormulaWorkSeries = 5;      // OPEN HIGH LOW CLOSE VOL
+
+class CActionPerformer : public CFormulaAction {
+public:
+    explicit CActionPerformer(int unused = 0);
+    ~CActionPerformer() override;
+
+    // ---- binding, in the callers' order
+    // -1 for null, 1 when the security is already bound (nothing changes),
+    // else 0.
+    int SetSecurity(CSecurities* security, uint16_t period, uint32_t adjustFlags, int32_t extra);
+    // Attaches the bars (null: none, one bar, day period). Returns 1.
+    int SetDataList(SDataList* list);
+    // Binds the formula: decodes its code, rebuilds the symbols (parameters
+    // at their defaults, outputs and variables holding NoValueMarker).
+    void SetFormula(CFormulaObject* formula, const IFormulaOwner* owner = nullptr);
+    // Parameters 0 .. min(count, parameter count) - 1.
+    void SetParamValues(int count, const float* values);
+    // Slot 0..8 = DATA2..DATA10; the list must be aligned bar by bar to the
+    // attached list. Cleared at the end of every run.
+    void SetExtraData(int slot, void* reference, SDataList* list, int firstValid);
+
+    // ---- running
+    // 0, or the error code; the output lines are filled only on 0.
+    int Run();
+    int Action() override { return Run(); }
+    // Output line i of the bound formula, null outside 0 .. lines - 1.
+    CFormulaResultObj* GetOutputLine(int i) const;
+    // 1 when the decoded code contains code of the kind (0 quote data,
+    // 1 look-ahead, 2 DATAn fields, 3 script or extension calls, 4 EXTDATA,
+    // 5 ESTDATA, 6 SYSPARAM), else 0. Kind 0 is cached in the formula.
+    int HasCodeKind(int kind);
+
+    // ---- sharing between threads
+    // Claims the instance: true when the busy flag went from 0 to 1 in this
+    // call; false at once when another caller holds it.
+    bool TryClaim() { return m_busy.exchange(1, std::memory_order_acquire) == 0; }
+    // Clears the busy flag after a batch.
+    void ResetBatchState() { m_busy.store(0, std::memory_order_release); }
+    bool IsBusy() const { return m_busy.load(std::memory_order_acquire) != 0; }
+
+    // ---- state for callers and tests
+    SFmlCalcContext& Context() { return m_ctx; }
+    const SFmlCalcContext& Context() const { return m_ctx; }
+    CFormulaObject* GetFormula() const { return m_pFormula; }
+    CSecurities* GetSecurity() const { return m_pSecurity; }
+    int GetBarCount() const { return m_nBarCount; }
+    int GetStackDepth() const { return m_nDepth; }
+    int GetSymbolCounter() const { return m_nSymbolCounter; }
+    CDrawFncDataGroup& DrawCalls() { return m_drawCalls; }
+    int GetDrawCallCount() const { return m_nDrawCalls; }
+
+    // ---- the interface of function handlers (PerformerFunctions.h)
+    // Argument k (0 = the deepest) of a call with argCount arguments; the
+    // caller has checked that the stack holds them.
+    FormulaValueCell& Arg(int k, int argCount) { return m_cells[size_t(m_nDepth - argCount + 1 + k)]; }
+    FormulaValueCell& Top() { return m_cells[size_t(m_nDepth)]; }
+    void Pop(int n);
+    bool PushNumber(float value);
+    bool PushString(const std::string& text);
+    // Pushes the result work series (handed over without a copy) or a copy
+    // of any other series.
+    bool PushSeries(CDataObjArr& series);
+    // A series without values.
+    bool PushEmptySeries();
+    // The series the function being computed writes into, sized to the bar
+    // count; its first valid index is set from the library's return value.
+    CDataObjArr& ResultSeries();
+    // A number cell becomes a series of that number on every bar.
+    void MakeSeriesCell(FormulaValueCell& cell);
+    void SetError(int code) { m_nError = code; }
+    int GetError() const { return m_nError; }
+    const CFncImpl& Library() const { return *m_pLibrary; }
+    const FunctionTableEntry* CurrentEntry() const { return m_pCurrentEntry; }
+    uint32_t CurrentFunctionId() const { return m_dwCurrentId; }
+    // The bars of overlay slot 0..8 and its first valid bar; null when unset.
+    const std::vector<void*>* GetOverlayBars(int slot, int* firstValid) const;
+    // A new drawing-call record for this run (reused between runs).
+    CDrawFncData* NewDrawCall();
+    // Calls the library entry of a shape with the argument cells of the
+    // current call (series pass their values and first valid index, numbers
+    // the address of their value), pops them and pushes the result.
+    bool CallLibrary(int shape, int argCount);
+
+private:
+    // Execution (PerformerExecute.cpp).
+    void ResetRunState();
+    void Execute(uint32_t from);
+    void ExecuteInstruction(const FormulaInstruction& ins, uint32_t index);
+    void Store(const FormulaInstruction& ins, uint32_t index);
+    void Load(const FormulaInstruction& ins);
+    void DeclareArray(const FormulaInstruction& ins);
+    void FillArray(const FormulaInstruction& ins);
+    void CollectOutputs();
+    int CheckLimits() const;
+    bool PushCell(); // advances the top; error 36 when full
+    // Operators (PerformerOperators.cpp).
+    void ApplyOperator(uint32_t op);
+    // Function calls (PerformerCalls.cpp).
+    void CallFunction(const FormulaInstruction& ins);
+    void CallFunction0();
+    void CallFunctionN(int argCount);
+    bool PrepareWorkSeries(int field);
+
+    std::atomic<uint32_t> m_busy{0};
+    SFmlCalcContext m_ctx;
+    const CFncImpl* m_pLibrary;
+
+    CFormulaObject* m_pFormula = nullptr;
+    CSecurities* m_pSecurity = nullptr;
+    SDataList* m_pDataList = nullptr;
+    const std::vector<void*>* m_pBars = nullptr;
+    int m_nBarCount = 1;
+    int32_t m_nExtra = 0;
+    int m_nOutputCursor = 0;
+
+    std::array<std::unique_ptr<CDataObjArr>, kFormulaWorkSeries> m_work;
+    std::unique_ptr<CDataObjArr> m_pResult;
+    std::vector<FormulaValueCell> m_cells;
+    int m_nDepth = 0;
+
+    struct OverlaySlot {
+        void* reference = nullptr;
+        const std::vector<void*>* bars = nullptr;
+        int firstValid = -1;
+    };
+    std::array<OverlaySlot, kFormulaOverlaySlots> m_overlays;
+
+    CDrawFncDataGroup m_drawCalls;
+    int m_nDrawCalls = 0;
+
+    uint32_t m_nNext = 0;
+    int m_nSymbolCounter = 0;
+    bool m_bExit = false;
+    uint32_t m_dwCurrentId = 0;
+    const FunctionTableEntry* m_pCurrentEntry = nullptr;
+};

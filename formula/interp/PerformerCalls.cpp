@@ -1,0 +1,248 @@
+// Function calls: the checks every call passes, the price work series, and
+// the general hand-over of series work to the function library by argument
+// count. Functions the interpreter computes itself come from the families of
+// PerformerFunctions.h, which are asked first.
+
+#include "formula/interp/ActionPerformer.h"
+#include "formula/interp/PerformerFunctions.h"
+
+#include "formula/core/FunctionTable.h"
+#include "formula/functions/FncIds.h"
+#include "formula/functions/FncImpl.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsIdOf(uint32_t id, std::initializer_list<uint32_t> ids)
+{
+    for (uint32_t v : ids)
+        if (v == id)
+            return true;
+    return false;
+}
+
+// The work series of OPEN .. VOL, or -1.
+int WorkField(uint32_t id)
+{
+    switch (id) {
+    case FNC_OPEN: return 0;
+    case FNC_HIGH: return 1;
+    case FNC_LOW: return 2;
+    case FNC_CLOSE: return 3;
+    case FNC_VOL: return 4;
+    default: return -1;
+    }
+}
+
+// Ids handled by the three-series entry when the first argument is a series.
+bool IsTernaryId(uint32_t id)
+{
+    return IsIdOf(id, {FML_ID_IF_FUNCTION, 0x4070A /*LONGCROSS*/, 0x40709 /*LAST*/, 0x4070B /*RANGE*/,
+                       FNC_TMA, 0x40701 /*BETWEEN*/});
+}
+
+bool IsPairStatsId(uint32_t id)
+{
+    return IsIdOf(id, {0x41101 /*BETA2*/, 0x41105 /*RELATE*/, 0x41107 /*COVAR*/});
+}
+
+} // namespace
+
+void CActionPerformer::CallFunction(const FormulaInstruction& ins)
+{
+    const uint32_t id = ins.code;
+    m_dwCurrentId = id;
+    m_pCurrentEntry = nullptr;
+    if (IsQuoteDataFunction(id) && (!m_pBars || m_pBars->empty())) {
+        m_nError = FML_RUN_NO_DATA;
+        return;
+    }
+    const FunctionTableEntry* entry = m_pLibrary->FindEntry(id);
+    m_pCurrentEntry = entry;
+    const int argCount = entry ? entry->ArgCount() : 0;
+    if (PerformerFunction handler = GetPerformerRegistry().Find(id)) {
+        if (entry && m_nDepth < argCount) {
+            m_nError = FML_RUN_ERROR;
+            return;
+        }
+        if (handler(*this, ins, argCount))
+            return;
+    }
+    if (IsDrawFunction(id)) {
+        // No drawing handler: the arguments are dropped and a placeholder
+        // without values stands for the call.
+        if (entry && m_nDepth >= argCount) {
+            Pop(argCount);
+            PushEmptySeries();
+        } else {
+            m_nError = FML_RUN_ERROR;
+        }
+        return;
+    }
+    if (id > 0x41000 && id < 0x41022) {
+        // No string handler: the arguments give an empty text.
+        if (entry && m_nDepth >= argCount) {
+            Pop(argCount);
+            PushString(std::string());
+        } else {
+            m_nError = FML_RUN_ERROR;
+        }
+        return;
+    }
+    if (id > 0x41200 && id < 0x41221)
+        return;
+    if (!entry || argCount >= 8 || m_nDepth < argCount) {
+        m_nError = FML_RUN_ERROR;
+        return;
+    }
+    if (argCount == 0)
+        CallFunction0();
+    else
+        CallFunctionN(argCount);
+}
+
+bool CActionPerformer::PrepareWorkSeries(int field)
+{
+    CDataObjArr& work = *m_work[size_t(field)];
+    if (work.GetFirstValid() >= 0 && work.GetCount() == m_nBarCount)
+        return true;
+    work.SetSize(m_nBarCount, -1);
+    if (work.GetCount() != m_nBarCount || (!work.GetData() && m_nBarCount > 0))
+        return false;
+    m_ctx.functionId = FNC_OPEN + uint32_t(field);
+    m_ctx.ClearArguments();
+    m_ctx.result = work.GetData();
+    work.SetFirstValid(m_pLibrary->CalcBarFunction(m_ctx));
+    return true;
+}
+
+void CActionPerformer::CallFunction0()
+{
+    const uint32_t id = m_dwCurrentId;
+    const int field = WorkField(id);
+    if (field >= 0) {
+        if (!PrepareWorkSeries(field)) {
+            m_nError = FML_RUN_ERROR;
+            return;
+        }
+        PushSeries(*m_work[size_t(field)]);
+        return;
+    }
+    CDataObjArr& result = ResultSeries();
+    m_ctx.functionId = id;
+    m_ctx.ClearArguments();
+    m_ctx.result = result.GetData();
+    result.SetFirstValid(m_pLibrary->CalcBarFunction(m_ctx));
+    PushSeries(result);
+}
+
+bool CActionPerformer::CallLibrary(int shape, int argCount)
+{
+    CDataObjArr& result = ResultSeries();
+    m_ctx.functionId = m_dwCurrentId;
+    m_ctx.ClearArguments();
+    m_ctx.barCount = m_nBarCount;
+    for (int k = 0; k < argCount && k < kFmlCalcArgValues; ++k) {
+        FormulaValueCell& c = Arg(k, argCount);
+        if (c.IsSeries()) {
+            CDataObjArr* s = c.Series();
+            if (s->GetCount() < m_nBarCount) {
+                m_ctx.argValues[k] = nullptr;
+                continue;
+            }
+            m_ctx.argValues[k] = s->GetData();
+            if (k < kFmlCalcArgFirst)
+                m_ctx.argFirstValid[k] = s->GetFirstValid();
+        } else if (c.IsNumber()) {
+            m_ctx.argValues[k] = &c.number;
+        }
+    }
+    m_ctx.result = result.GetData();
+    const int first = m_pLibrary->Dispatch(static_cast<FncShape>(shape), m_ctx);
+    result.SetFirstValid(first);
+    Pop(argCount);
+    return PushSeries(result);
+}
+
+void CActionPerformer::CallFunctionN(int argCount)
+{
+    const uint32_t id = m_dwCurrentId;
+    auto arg = [&](int k) -> FormulaValueCell& { return Arg(k, argCount); };
+    auto seriesWithoutValues = [&](int k) { return arg(k).IsSeries() && arg(k).Series()->GetFirstValid() < 0; };
+    switch (argCount) {
+    case 1:
+        if (arg(0).IsSeries()) {
+            CallLibrary(FNC_SHAPE_UNARY, 1);
+        } else if (arg(0).IsNumber()) {
+            // Functions of one number not computed by a family: the library's
+            // ex-rights entry, then, for the series functions, the number as a series.
+            if (m_pLibrary->Supports(FNC_SHAPE_EXRIGHTS, id) || !m_pLibrary->Supports(FNC_SHAPE_UNARY, id)) {
+                CallLibrary(FNC_SHAPE_EXRIGHTS, 1);
+            } else {
+                MakeSeriesCell(arg(0));
+                CallLibrary(FNC_SHAPE_UNARY, 1);
+            }
+        } else {
+            Pop(1);
+            PushEmptySeries();
+        }
+        return;
+    case 2: {
+        FormulaValueCell& a = arg(0);
+        FormulaValueCell& b = arg(1);
+        if (a.IsString() || b.IsString()) {
+            Pop(2);
+            PushEmptySeries();
+            return;
+        }
+        if (a.IsNumber())
+            MakeSeriesCell(a);
+        if (b.IsNumber() && (id == FNC_ALL || id == FNC_ANY || id == 0x40505 /*DATEDIFF*/))
+            MakeSeriesCell(b);
+        if (b.IsNumber()) {
+            CallLibrary(FNC_SHAPE_SERIES_CONST, 2);
+        } else if (seriesWithoutValues(0) || seriesWithoutValues(1)) {
+            Pop(2);
+            PushEmptySeries();
+        } else {
+            CallLibrary(FNC_SHAPE_SERIES_SERIES, 2);
+        }
+        return;
+    }
+    case 3: {
+        FormulaValueCell& a1 = arg(0);
+        if (a1.IsNumber() && (id == FML_ID_IF_FUNCTION || id == 0x40709 /*LAST*/))
+            MakeSeriesCell(a1);
+        if (a1.IsNumber()) {
+            CallLibrary(FNC_SHAPE_ON_BARS3, 3);
+        } else if (!a1.IsSeries()) {
+            Pop(3);
+            PushEmptySeries();
+        } else if (IsTernaryId(id)) {
+            for (int k = 1; k < 3; ++k)
+                if (arg(k).IsNumber())
+                    MakeSeriesCell(arg(k));
+            CallLibrary(FNC_SHAPE_TERNARY, 3);
+        } else if (IsPairStatsId(id)) {
+            if (arg(1).IsNumber())
+                MakeSeriesCell(arg(1));
+            CallLibrary(FNC_SHAPE_PAIR_STATS, 3);
+        } else {
+            CallLibrary(FNC_SHAPE_SERIES_CONST_CONST, 3);
+        }
+        return;
+    }
+    case 4:
+        for (int k = 0; k < 4; ++k)
+            if (arg(k).IsNumber())
+                MakeSeriesCell(arg(k));
+        CallLibrary(FNC_SHAPE_SET_VAL, 4);
+        return;
+    default:
+        // No function of five or more arguments reaches the library.
+        Pop(argCount);
+        PushEmptySeries();
+        return;
+    }
+}

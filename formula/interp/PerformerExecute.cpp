@@ -1,0 +1,396 @@
+// The execution loop: instructions, STORE and LOAD of symbols, arrays and
+// control flow. Loops and IF statements work on single numbers; every series
+// operation covers all bars at once.
+
+#include "formula/interp/ActionPerformer.h"
+#include "formula/interp/PerformerTruth.h"
+
+#include "formula/FormulaObject.h"
+#include "formula/core/FunctionTable.h"
+
+#include <cstring>
+
+void CActionPerformer::Execute(uint32_t from)
+{
+    m_nNext = from;
+    const FormulaInstruction* code = m_pCode.get();
+    while (m_nNext < m_nCodeCount) {
+        const uint32_t index = m_nNext++;
+        ExecuteInstruction(code[index], index);
+        if (m_bExit || m_nError != 0)
+            break;
+    }
+}
+
+bool CActionPerformer::PushCell()
+{
+    if (m_nDepth + 1 >= kFormulaStackCells) {
+        m_nError = FML_RUN_STACK_FULL;
+        return false;
+    }
+    ++m_nDepth;
+    return true;
+}
+
+void CActionPerformer::Pop(int n)
+{
+    m_nDepth = n >= m_nDepth ? 0 : m_nDepth - n;
+}
+
+bool CActionPerformer::PushNumber(float value)
+{
+    if (!PushCell())
+        return false;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_NUMBER;
+    c.number = value;
+    return true;
+}
+
+bool CActionPerformer::PushString(const std::string& text)
+{
+    if (!PushCell())
+        return false;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_STRING;
+    c.text = text;
+    return true;
+}
+
+bool CActionPerformer::PushSeries(CDataObjArr& series)
+{
+    if (!PushCell())
+        return false;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_SERIES;
+    if (m_pResult && &series == m_pResult.get()) {
+        // The function's result goes to the cell without a copy; the cell's
+        // old series becomes the next result work series.
+        std::swap(c.series, m_pResult);
+        if (!m_pResult)
+            m_pResult = std::make_unique<CDataObjArr>();
+        return true;
+    }
+    CDataObjArr* s = c.Series();
+    const int first = series.GetFirstValid();
+    s->SetSize(m_nBarCount, -1);
+    if (s->GetCount() != m_nBarCount) {
+        m_nError = FML_RUN_ERROR;
+        return false;
+    }
+    if (first >= 0 && first < m_nBarCount && series.GetCount() >= m_nBarCount && series.GetData()) {
+        std::memcpy(s->GetData() + first, series.GetData() + first, sizeof(float) * size_t(m_nBarCount - first));
+        s->SetFirstValid(first);
+    }
+    return true;
+}
+
+bool CActionPerformer::PushEmptySeries()
+{
+    if (!PushCell())
+        return false;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_SERIES;
+    c.Series()->SetSize(m_nBarCount, -1);
+    c.series->SetFirstValid(-1);
+    return true;
+}
+
+CDataObjArr& CActionPerformer::ResultSeries()
+{
+    if (!m_pResult)
+        m_pResult = std::make_unique<CDataObjArr>();
+    m_pResult->SetSize(m_nBarCount, -1);
+    return *m_pResult;
+}
+
+void CActionPerformer::MakeSeriesCell(FormulaValueCell& cell)
+{
+    CDataObjArr* s = cell.Series();
+    s->SetSize(m_nBarCount, -1);
+    s->Fill(cell.IsNumber() ? cell.number : 0.0f, 0);
+    cell.kind = FML_VALUE_SERIES;
+}
+
+void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_t index)
+{
+    const uint32_t code = ins.code;
+    if (code >= FML_OP_AND && code <= FML_OP_SUB) {
+        ApplyOperator(code);
+        return;
+    }
+    switch (code) {
+    case FML_OP_DEC_VAR:
+    case FML_OP_INC_VAR: {
+        CBaseSymbolWord* sym = GetSymbol(ins.Index());
+        sym->m_fValue += code == FML_OP_INC_VAR ? 1.0f : -1.0f;
+        return;
+    }
+    case 0x1001D: // script call
+        return;
+    case FML_CODE_STORE:
+        Store(ins, index);
+        return;
+    case FML_CODE_DECLARE_ARRAY:
+        DeclareArray(ins);
+        return;
+    case FML_CODE_EXIT:
+        m_bExit = true;
+        return;
+    case FML_CODE_JUMP:
+        m_nNext = ins.U32();
+        return;
+    case FML_CODE_JUMP_IF_FALSE: {
+        if (m_nDepth < 1) {
+            m_nError = FML_RUN_ERROR;
+            return;
+        }
+        const bool truth = IsTrueNumber(Top().number);
+        Pop(1);
+        if (!truth)
+            m_nNext = ins.U32();
+        return;
+    }
+    case FML_CODE_PUSH_NUMBER:
+        PushNumber(ins.Float());
+        return;
+    case FML_CODE_PUSH_PARAM: {
+        CBaseSymbolWord* sym = GetSymbol(ins.Index());
+        PushNumber(sym->m_fValue);
+        return;
+    }
+    case FML_CODE_FILL_ARRAY:
+        FillArray(ins);
+        return;
+    case FML_CODE_PUSH_STRING:
+        PushString(m_pFormula ? m_pFormula->GetStringConstant(ins.Index()) : std::string());
+        return;
+    case FML_CODE_PUSH_VAR:
+        Load(ins);
+        return;
+    default:
+        break;
+    }
+    if (code >= 0x20002 && code <= 0x20013)
+        return; // statement markers
+    CallFunction(ins);
+}
+
+void CActionPerformer::Store(const FormulaInstruction& ins, uint32_t index)
+{
+    int s = ins.Index();
+    const bool variable = ins.operand[2] == 1;
+    const bool element = ins.operand[3] == 1;
+    const bool mapped = m_pFormula && !m_pFormula->m_arrSymbolMap.empty();
+    if (m_nDepth < (element ? 2 : 1)) {
+        m_nError = FML_RUN_ERROR;
+        return;
+    }
+    if (mapped) {
+        if (m_nSymbolCounter < s + 1)
+            m_nSymbolCounter = s + 1;
+    } else if (s >= m_nSymbolCounter) {
+        ++m_nSymbolCounter;
+    }
+    // The result of a drawing call: the value on the stack is a placeholder.
+    if (!element && index > 0 && IsDrawFunction(m_pCode[index - 1].code) && m_nDrawCalls > 0) {
+        int target = s;
+        if (!mapped)
+            target = m_nSymbolCounter++;
+        CBaseSymbolWord* sym = GetSymbol(target);
+        sym->m_wDrawFlag = 1;
+        sym->m_bOutput = variable ? 0 : 1;
+        sym->m_dwDrawIndex = static_cast<uint32_t>(m_nDrawCalls - 1);
+        Pop(1);
+        return;
+    }
+    CBaseSymbolWord* sym = GetSymbol(s);
+    sym->m_wDrawFlag = 0;
+    sym->m_bOutput = variable ? 0 : 1;
+    FormulaValueCell& top = Top();
+
+    if (sym->m_bArray) {
+        const bool strings = sym->m_dwValueKind == FML_VALUE_STRING;
+        if (element) {
+            const int i = IndexFromNumber(m_cells[size_t(m_nDepth - 1)].number);
+            if (i < 0 || i >= static_cast<int>(sym->m_dwElementCount)) {
+                m_nError = FML_RUN_INDEX_RANGE;
+                return;
+            }
+            if (strings) {
+                if (size_t(i) < sym->m_arrStrings.size())
+                    sym->m_arrStrings[size_t(i)] = top.text;
+            } else if (size_t(i) < sym->m_arrNumbers.size()) {
+                sym->m_arrNumbers[size_t(i)] = top.number;
+            }
+            Pop(2);
+        } else {
+            if (strings)
+                for (auto& t : sym->m_arrStrings)
+                    t = top.text;
+            else
+                for (auto& v : sym->m_arrNumbers)
+                    v = top.number;
+            Pop(1);
+        }
+        return;
+    }
+    if (element) {
+        const int i = IndexFromNumber(m_cells[size_t(m_nDepth - 1)].number);
+        CDataObjArr* series = sym->Series();
+        if (sym->m_dwValueKind != FML_VALUE_SERIES) {
+            series->SetSize(m_nBarCount, -1);
+            series->Fill(0.0f, 0);
+            series->SetFirstValid(-1);
+            sym->m_dwValueKind = FML_VALUE_SERIES;
+        } else if (series->GetCount() != m_nBarCount) {
+            const int first = series->GetFirstValid();
+            series->SetSize(m_nBarCount, first);
+        }
+        const int first = series->GetFirstValid();
+        if (i < 0 || i >= m_nBarCount || i >= series->GetCount() || (first >= 0 && i < first)) {
+            m_nError = FML_RUN_INDEX_RANGE;
+            return;
+        }
+        if (first < 0)
+            series->SetFirstValid(i);
+        (*series)[i] = top.number;
+        Pop(2);
+        return;
+    }
+    switch (top.kind) {
+    case FML_VALUE_NUMBER:
+        sym->m_fValue = top.number;
+        sym->m_dwValueKind = FML_VALUE_NUMBER;
+        break;
+    case FML_VALUE_SERIES: {
+        CDataObjArr* series = sym->Series();
+        if (top.series) {
+            series->SetSize(m_nBarCount, -1);
+            series->CopyFrom(*top.series);
+        } else {
+            series->SetSize(m_nBarCount, -1);
+        }
+        sym->m_dwValueKind = FML_VALUE_SERIES;
+        break;
+    }
+    case FML_VALUE_STRING:
+        sym->m_strText = top.text;
+        sym->m_dwValueKind = FML_VALUE_STRING;
+        break;
+    default:
+        m_nError = FML_RUN_ERROR;
+        return;
+    }
+    Pop(1);
+}
+
+void CActionPerformer::Load(const FormulaInstruction& ins)
+{
+    CBaseSymbolWord* sym = GetSymbol(ins.Index());
+    const bool element = ins.operand[2] == 1;
+    if (element || sym->m_bArray) {
+        if (m_nDepth < 1) {
+            m_nError = FML_RUN_ERROR;
+            return;
+        }
+        FormulaValueCell& top = Top();
+        const int i = IndexFromNumber(top.number);
+        if (sym->m_bArray) {
+            if (i < 0 || i >= static_cast<int>(sym->m_dwElementCount)) {
+                m_nError = FML_RUN_INDEX_RANGE;
+                return;
+            }
+            if (sym->m_dwValueKind == FML_VALUE_STRING) {
+                if (size_t(i) >= sym->m_arrStrings.size()) {
+                    m_nError = FML_RUN_INDEX_RANGE;
+                    return;
+                }
+                top.kind = FML_VALUE_STRING;
+                top.text = sym->m_arrStrings[size_t(i)];
+            } else {
+                if (size_t(i) >= sym->m_arrNumbers.size()) {
+                    m_nError = FML_RUN_INDEX_RANGE;
+                    return;
+                }
+                top.kind = FML_VALUE_NUMBER;
+                top.number = sym->m_arrNumbers[size_t(i)];
+            }
+            return;
+        }
+        if (sym->m_dwValueKind == FML_VALUE_SERIES && sym->m_pSeries) {
+            const CDataObjArr& s = *sym->m_pSeries;
+            const int first = s.GetFirstValid();
+            if (first < 0 || i < first || i >= m_nBarCount || i >= s.GetCount()) {
+                m_nError = FML_RUN_INDEX_RANGE;
+                return;
+            }
+            top.kind = FML_VALUE_NUMBER;
+            top.number = s[i];
+            return;
+        }
+        // An element of a single number: the number itself.
+        top.kind = FML_VALUE_NUMBER;
+        top.number = sym->m_fValue;
+        return;
+    }
+    switch (sym->m_dwValueKind) {
+    case FML_VALUE_SERIES:
+        if (sym->m_pSeries)
+            PushSeries(*sym->m_pSeries);
+        else
+            PushEmptySeries();
+        break;
+    case FML_VALUE_STRING:
+        PushString(sym->m_strText);
+        break;
+    default:
+        PushNumber(sym->m_fValue);
+        break;
+    }
+}
+
+void CActionPerformer::DeclareArray(const FormulaInstruction& ins)
+{
+    if (m_nDepth < 1) {
+        m_nError = FML_RUN_ERROR;
+        return;
+    }
+    const int n = IndexFromNumber(Top().number) + 1; // truncate(value + 0.1)
+    if (n < 0 || n > 65535) {
+        m_nError = FML_RUN_INDEX_RANGE;
+        return;
+    }
+    CBaseSymbolWord* sym = GetSymbol(ins.Index());
+    sym->m_bArray = 1;
+    sym->m_dwElementCount = static_cast<uint32_t>(n);
+    if (ins.operand[3] == 1) {
+        sym->m_dwValueKind = FML_VALUE_STRING;
+        sym->m_arrStrings.resize(size_t(n));
+    } else {
+        sym->m_dwValueKind = FML_VALUE_NUMBER;
+        sym->m_arrNumbers.assign(size_t(n), 0.0f);
+    }
+    Pop(1);
+}
+
+void CActionPerformer::FillArray(const FormulaInstruction& ins)
+{
+    if (m_nDepth < 1) {
+        m_nError = FML_RUN_ERROR;
+        return;
+    }
+    CBaseSymbolWord* sym = GetSymbol(ins.Index());
+    FormulaValueCell& top = Top();
+    if (sym->m_dwValueKind == FML_VALUE_NUMBER) {
+        for (auto& v : sym->m_arrNumbers)
+            v = top.number;
+    } else if (sym->m_dwValueKind == FML_VALUE_STRING) {
+        for (auto& t : sym->m_arrStrings)
+            t = top.text;
+    } else {
+        m_nError = FML_RUN_ERROR;
+        return;
+    }
+    Pop(1);
+}

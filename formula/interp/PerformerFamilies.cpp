@@ -1,0 +1,24 @@
+// The list of the interpreter's own function families. A new family adds its
+// registration function here: one declaration and one row.
+
+#include "formula/interp/PerformerFunctions.h"
+
+void RegisterBarPerformerFunctions(CPerformerRegistry& registry);
+
+namespace {
+using RegisterFamily = void (*)(CPerformerRegistry&);
+const RegisterFamily kFamilies[] = {
+    RegisterBarPerformerFunctions,
+};
+} // namespace
+
+const CPerformerRegistry& GetPerformerRegistry()
+{
+    static const CPerformerRegistry registry = [] {
+        CPerformerRegistry r;
+        for (RegisterFamily family : kFamilies)
+            family(r);
+        return r;
+    }();
+    return registry;
+}
