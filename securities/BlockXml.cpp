@@ -61,10 +61,11 @@ bool CSecBlockManager::EnterContainer(const char* name, bool create)
 {
     m_doc.ResetPos();
     if (!m_doc.FindChildElem(name)) {
-        if (!create || !m_doc.FindElem()) // the root
+        if (!create)
             return false;
         m_doc.ResetPos();
-        m_doc.FindElem();
+        if (!m_doc.FindElem()) // the root
+            return false;
         // A new container becomes the root's first child.
         if (!m_doc.InsertChildElem(name))
             return false;

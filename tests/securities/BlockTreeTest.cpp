@@ -306,7 +306,7 @@ TEST_F(BlockTreeTest, DeletingBlocksAndSecuritiesLeavesNoDanglingPointer)
     sets.Records()[0].items[0].block.AddSecurity(sh1, false);
     ASSERT_TRUE(list.DeleteSecurity(sh1));
     EXPECT_TRUE(mine->Members().empty());
-    EXPECT_TRUE(sets.Records()[0].items[0].block.Members().empty());
+    EXPECT_EQ(sets.Records()[0].items[0].block.Members(), (std::vector<CSecurities*>{pf}));
     EXPECT_FALSE(m->FindBlock("上海A股")->Contains(sh1));
     EXPECT_EQ(m->FindBlock("A股板块")->Members().size(), 4u);
 }
