@@ -1,0 +1,124 @@
+#include "securities/BarCachePolicy.h"
+
+#include "foundation/util/SettingMirror.h"
+#include "platform/core/ChinaTime.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "securities/SecurityTypes.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+std::mutex g_useMutex;
+std::unordered_map<const CSecurities*, uint64_t> g_lastUse; // monotonic milliseconds
+
+uint64_t LastUseOf(const CSecurities* s)
+{
+    std::lock_guard<std::mutex> guard(g_useMutex);
+    auto it = g_lastUse.find(s);
+    return it == g_lastUse.end() ? 0 : it->second;
+}
+
+size_t CacheBytes(const SBaseBarCache& c)
+{
+    return c.bars.capacity() * sizeof(SHisData) + c.pointers.capacity() * sizeof(SHisData*);
+}
+
+struct SCandidate {
+    CSecurities* security;
+    uint16_t kind;
+    size_t bytes;
+    uint64_t lastUse;
+};
+
+constexpr uint16_t kCacheKinds[] = {DATAKIND_DAY, DATAKIND_MIN5, DATAKIND_MIN1};
+
+} // namespace
+
+size_t GetBarCacheBudget(int memoryMode)
+{
+    switch (memoryMode) {
+    case 0:
+        return size_t(128) << 20;
+    case 1:
+        return size_t(768) << 20;
+    default:
+        return SIZE_MAX;
+    }
+}
+
+void NoteBarCacheUse(const CSecurities& security)
+{
+    const uint64_t now = MonotonicMilliseconds();
+    std::lock_guard<std::mutex> guard(g_useMutex);
+    g_lastUse[&security] = now;
+}
+
+SBarCacheTrimResult TrimBarCaches(CSecuritiesList& list, int memoryMode, uint64_t minIdleMs)
+{
+    if (memoryMode < 0)
+        memoryMode = static_cast<int>(GetMirrorSetting(SET_MEMORY_MODE));
+    const size_t budget = GetBarCacheBudget(memoryMode);
+    SBarCacheTrimResult result;
+
+    // Sizes, each market's securities under its lock.
+    std::vector<SCandidate> candidates;
+    std::unordered_map<const CSecurities*, uint64_t> live;
+    for (int m = 0; m < list.GetMarketCount(); ++m) {
+        CSecMarket* market = list.GetMarketAt(m);
+        if (!market)
+            continue;
+        std::unique_lock<std::shared_mutex> lock(market->GetLock());
+        for (const auto& [code, sec] : market->GetCodeMap()) {
+            const uint64_t used = LastUseOf(sec);
+            live[sec] = used;
+            for (uint16_t kind : kCacheKinds) {
+                const SBaseBarCache* c = sec->GetBarCache(kind);
+                const size_t bytes = c ? CacheBytes(*c) : 0;
+                if (!bytes)
+                    continue;
+                result.bytesBefore += bytes;
+                candidates.push_back({sec, kind, bytes, used});
+            }
+        }
+    }
+    {
+        // Forget securities that no market holds any more.
+        std::lock_guard<std::mutex> guard(g_useMutex);
+        g_lastUse.swap(live);
+    }
+    result.bytesAfter = result.bytesBefore;
+    if (result.bytesBefore <= budget)
+        return result;
+
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const SCandidate& a, const SCandidate& b) { return a.lastUse < b.lastUse; });
+    const uint64_t now = MonotonicMilliseconds();
+    for (const SCandidate& c : candidates) {
+        if (result.bytesAfter <= budget)
+            break;
+        if (c.lastUse && now - c.lastUse < minIdleMs)
+            break; // the rest were used more recently still
+        CSecMarket* market = c.security->GetMarket();
+        if (!market)
+            continue;
+        std::unique_lock<std::shared_mutex> lock(market->GetLock());
+        if (LastUseOf(c.security) != c.lastUse)
+            continue; // loaded again meanwhile
+        SBaseBarCache* cache = c.security->GetBarCache(c.kind);
+        if (!cache)
+            continue;
+        std::vector<SHisData>().swap(cache->bars);
+        std::vector<SHisData*>().swap(cache->pointers);
+        cache->adjustFlags = 0;
+        c.security->SetDataLoaded(c.kind, false);
+        result.bytesAfter -= c.bytes;
+        ++result.cachesDropped;
+    }
+    return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// How much memory the securities' base bar caches may hold, by the memory
+// mode setting (2, "内存使用模式"): 0 "最小模式" and 1 "正常模式" keep a budget
+// and drop the caches used least recently once it is exceeded; 2 "最大模式"
+// keeps every cache (a cache is then freed only when its data is reloaded).
+//
+// A dropped cache is simply read again on its next load. Lists returned by a
+// load point into a cache and are valid only until the next load of that
+// security anyway, so they are never kept across turns of the event loop;
+// the trim runs on the GUI thread between those turns and takes each
+// market's lock exclusively, so no worker is reading a cache it drops.
+
+#include <cstddef>
+#include <cstdint>
+
+class CSecurities;
+class CSecuritiesList;
+
+constexpr int SET_MEMORY_MODE = 2;
+
+// Bytes of bars (with their pointers) the caches may hold in a memory mode;
+// SIZE_MAX for the mode that keeps everything.
+size_t GetBarCacheBudget(int memoryMode);
+
+// Records that a security's caches were just used (called by every base load).
+void NoteBarCacheUse(const CSecurities& security);
+
+struct SBarCacheTrimResult {
+    size_t bytesBefore = 0;
+    size_t bytesAfter = 0;
+    int cachesDropped = 0;
+};
+
+// Drops least recently used caches, none used within minIdleMs, until the
+// caches fit the budget of the memory mode (the setting when memoryMode < 0).
+SBarCacheTrimResult TrimBarCaches(CSecuritiesList& list, int memoryMode = -1, uint64_t minIdleMs = 120000);

@@ -1,0 +1,266 @@
+#include "securities/HisDataAccess.h"
+
+#include "foundation/util/DataCycle.h"
+#include "foundation/util/PeriodMath.h"
+#include "securities/BarCachePolicy.h"
+#include "securities/CycleBuilder.h"
+#include "securities/ExRightsAdjust.h"
+#include "securities/Securities.h"
+#include "securities/SecurityTypes.h"
+#include "securities/TodayBars.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+namespace {
+
+std::atomic<IHisBarStore*> g_store{nullptr};
+
+// Loads of one security's cache are serialised: workers holding the market
+// lock shared may ask for the same security at once.
+std::mutex& LoadMutexOf(const CSecurities& security)
+{
+    static std::array<std::mutex, 64> mutexes;
+    return mutexes[std::hash<const void*>{}(&security) % mutexes.size()];
+}
+
+} // namespace
+
+void SetHisBarStore(IHisBarStore* store)
+{
+    g_store.store(store);
+}
+
+IHisBarStore* GetHisBarStore()
+{
+    return g_store.load();
+}
+
+uint16_t BaseCycleToDataKind(uint16_t baseCycle)
+{
+    switch (baseCycle) {
+    case CYCLE_MIN1:
+        return DATAKIND_MIN1;
+    case CYCLE_MIN5:
+        return DATAKIND_MIN5;
+    case CYCLE_DAY:
+        return DATAKIND_DAY;
+    default:
+        return 0;
+    }
+}
+
+std::vector<SHisData>* LoadBaseHisData(CSecurities& security, uint16_t baseCycle, uint32_t adjustFlags)
+{
+    const uint16_t kind = BaseCycleToDataKind(baseCycle);
+    SBaseBarCache* cache = kind ? security.GetBarCache(kind) : nullptr;
+    if (!cache)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(LoadMutexOf(security));
+    if (cache->adjustFlags != adjustFlags)
+        security.SetDataLoaded(kind, false);
+    const bool wasLoaded = security.IsDataLoaded(kind);
+    if (!wasLoaded) {
+        IHisBarStore* store = GetHisBarStore();
+        if (!store || !store->LoadSecurity(security, kind))
+            return nullptr;
+        security.SetDataLoaded(kind, true);
+        cache->RebuildPointers();
+        if (adjustFlags && !(adjustFlags & (EXRIGHTS_BACKWARD | EXRIGHTS_ALTERNATE)))
+            AdjustExRights(security, baseCycle, cache->bars, adjustFlags);
+    }
+    cache->adjustFlags = adjustFlags;
+    NoteBarCacheUse(security);
+    return &cache->bars;
+}
+
+std::vector<SHisData*>* GetCachedHisList(CSecurities& security, uint16_t baseCycle)
+{
+    const uint16_t kind = BaseCycleToDataKind(baseCycle);
+    SBaseBarCache* cache = kind ? security.GetBarCache(kind) : nullptr;
+    return cache ? &cache->pointers : nullptr;
+}
+
+bool CopyBaseHisData(CSecurities& security, uint16_t baseCycle, std::vector<SHisData>& out, uint32_t adjustFlags)
+{
+    const std::vector<SHisData>* bars = LoadBaseHisData(security, baseCycle, adjustFlags);
+    if (!bars)
+        return false;
+    out = *bars;
+    return true;
+}
+
+bool BuildCycleData(CSecurities& security, uint16_t cycle, std::vector<SHisData>& out,
+                    const SHisDataRequest* options)
+{
+    out.clear();
+    if (cycle == CYCLE_TICK) {
+        BuildTradeBars(security.TickPointers(), out);
+        return true;
+    }
+
+    uint32_t flags = GetExRightsAdjustFlags();
+    bool adjust = flags != 0;
+    bool appendToday = true;
+    bool fillMissing = false;
+    uint16_t param = 0;
+    if (options) {
+        param = options->cycleParam;
+        adjust = options->adjust != 0;
+        flags = options->adjustFlags;
+        if (adjust && flags == 0)
+            flags = GetExRightsAdjustFlags();
+        if (!adjust && flags != 0)
+            adjust = true;
+        appendToday = options->appendToday != 0;
+        fillMissing = options->fillMissingDays != 0;
+    }
+
+    SCycleBase base;
+    if (!GetCycleBase(cycle, param, base))
+        return false;
+    if (!CopyBaseHisData(security, base.baseCycle, out, flags))
+        return false;
+    if (appendToday)
+        AppendTodayBars(security, base.baseCycle, out);
+    // A forward adjustment is already in the cache; only backward and
+    // alternating adjustments are applied to each build, after today's bars.
+    if (adjust && (flags & (EXRIGHTS_BACKWARD | EXRIGHTS_ALTERNATE)))
+        AdjustExRights(security, base.baseCycle, out, flags);
+    if (fillMissing)
+        FillMissingDays(out);
+    if (cycle == CYCLE_DAY)
+        BuildExRightsPrevCloses(security, out);
+    if (base.baseCycle == cycle)
+        return true;
+    AggregateBars(cycle, base.group, out, security.IsFutures());
+    return true;
+}
+
+bool ReadHisBars(CSecurities& security, uint16_t n, std::vector<SHisData>& out)
+{
+    out.clear();
+    const std::vector<SHisData>* source = nullptr;
+    std::vector<SHisData> read;
+    if (security.IsDataLoaded(DATAKIND_DAY)) {
+        source = &security.GetBarCache(DATAKIND_DAY)->bars;
+    } else if (IHisBarStore* store = GetHisBarStore()) {
+        if (store->ReadAllRecords(security, DATAKIND_DAY, read))
+            source = &read;
+    }
+    if (!source)
+        return true;
+    const size_t from = source->size() > n ? source->size() - n : 0;
+    out.assign(source->begin() + static_cast<std::ptrdiff_t>(from), source->end());
+    return true;
+}
+
+void GetBarsOfDay(CSecurities& security, uint16_t cycle, uint32_t day, std::vector<SHisData>& out)
+{
+    std::vector<SHisData> all;
+    const SHisDataRequest plain{}; // no adjustment, no today's bars, no filling
+    if (!BuildCycleData(security, cycle, all, &plain))
+        return;
+    for (const SHisData& bar : all)
+        if (CompareTimeByPeriod(bar.time, day, CYCLE_DAY, false) == 0)
+            out.push_back(bar);
+}
+
+bool TrimHisData(CSecurities& security, uint16_t baseCycle, uint32_t from, uint32_t to)
+{
+    const uint16_t kind = BaseCycleToDataKind(baseCycle);
+    IHisBarStore* store = GetHisBarStore();
+    if (!kind || !store)
+        return false;
+    std::vector<SHisData> bars;
+    if (!store->ReadAllRecords(security, kind, bars))
+        return false;
+    bool removed = false;
+    for (size_t i = bars.size(); i-- > 0;) {
+        const uint32_t t = bars[i].time;
+        if (t < from)
+            break;
+        if (t <= to) {
+            bars.erase(bars.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
+        }
+    }
+    if (!removed)
+        return true;
+    if (!store->RewriteAll(security, kind, bars))
+        return false;
+    security.SetDataLoaded(kind, false);
+    return true;
+}
+
+bool TrimHisDataByFlags(CSecurities& security, uint32_t which, uint32_t from, uint32_t to)
+{
+    const bool validRange = from >= 1 && to >= 1 && to >= from;
+    struct Bit {
+        uint32_t bit;
+        uint16_t baseCycle;
+    };
+    constexpr Bit bits[] = {{2, CYCLE_DAY}, {8, CYCLE_MIN1}, {4, CYCLE_MIN5}};
+    bool ok = true;
+    for (const Bit& b : bits) {
+        if (!(which & b.bit))
+            continue;
+        const uint16_t kind = BaseCycleToDataKind(b.baseCycle);
+        if (validRange) {
+            ok = TrimHisData(security, b.baseCycle, from, to) && ok;
+        } else {
+            IHisBarStore* store = GetHisBarStore();
+            ok = store && store->RewriteAll(security, kind, {}) && ok;
+        }
+        security.SetDataLoaded(kind, false);
+    }
+    return ok;
+}
+
+bool GetLocalDataRange(CSecurities& security, uint16_t kind, uint32_t& first, uint32_t& last)
+{
+    first = last = 0;
+    if (kind == 0 || kind > 25)
+        return false;
+    switch (kind) {
+    case DATAKIND_REALTIME:
+        if (security.HasTradedToday())
+            first = last = security.GetRealData()->GetTime();
+        break;
+    case DATAKIND_TICKS: {
+        const std::vector<STickData*>& ticks = security.TickPointers();
+        if (!ticks.empty() && ticks.front() && ticks.back()) {
+            first = ticks.front()->time;
+            last = ticks.back()->time;
+        }
+        break;
+    }
+    case DATAKIND_EXRIGHTS: {
+        const std::vector<SExRightsData>& list = security.GetExRightsList();
+        if (!list.empty()) {
+            first = list.back().time;
+            last = list.front().time;
+        }
+        break;
+    }
+    case DATAKIND_FINANCE:
+    case DATAKIND_CAPITAL:
+        first = last = security.GetCapitalDate();
+        break;
+    case DATAKIND_DAY:
+    case DATAKIND_MIN5:
+    case DATAKIND_MIN1: {
+        const SBaseBarCache* cache = security.GetBarCache(kind);
+        if (cache && !cache->bars.empty()) {
+            first = cache->bars.front().time;
+            last = cache->bars.back().time;
+        }
+        break;
+    }
+    default:
+        break; // code information, extended and other kinds: nothing to range
+    }
+    return true;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// History access of a security: the three base bar caches (1-minute,
+// 5-minute, day) loaded through the market's history stores and kept with
+// their forward adjustment, bars of every other period built from them with
+// today's bars and the backward or alternating adjustment, the small history
+// queries (last n day bars, the bars of one day, the range held locally) and
+// deletion of a range of stored bars.
+//
+// Threads: a vector returned from a cache stays valid until the next load of
+// the same security's kind; callers on worker threads hold the market's lock
+// shared (CSecMarket::GetLock) while they load and use it.
+
+#include "foundation/util/HisData.h"
+
+#include <cstdint>
+#include <vector>
+
+class CSecurities;
+
+// A request to load or build bars.
+struct SHisDataRequest {
+    uint16_t cycle = 0;          // DataCycle
+    uint16_t cycleParam = 0;     // minutes or days of a multi-minute or multi-day period; 0 = the setting
+    uint32_t adjust = 0;         // non-zero: apply the ex-rights adjustment
+    uint32_t adjustFlags = 0;    // 0 with adjust set: the settings' flags
+    uint32_t appendToday = 0;    // non-zero: add today's bars
+    uint32_t fillMissingDays = 0; // non-zero: flat bars for missing calendar days
+};
+
+// What the history access needs of the market's history stores (the day,
+// 5-minute and 1-minute files). The market-data layer registers one at
+// start-up; without one nothing is read from or written to disk and only
+// caches already loaded are served.
+class IHisBarStore {
+public:
+    virtual ~IHisBarStore() = default;
+    // Reads the security's stored bars of the data kind (1 day, 2 5-minute,
+    // 3 1-minute) into its cache and sets the kind's loaded bit, unless the
+    // bit is set already. False when the store fails.
+    virtual bool LoadSecurity(CSecurities& security, uint16_t dataKind) = 0;
+    // Every stored bar of the security of the kind, oldest first.
+    virtual bool ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out) = 0;
+    // Replaces the security's stored bars of the kind by bars.
+    virtual bool RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars) = 0;
+};
+
+void SetHisBarStore(IHisBarStore* store);
+IHisBarStore* GetHisBarStore();
+
+// The data kind of a base cycle (3 -> 3, 4 -> 2, 8 -> 1); 0 for others.
+uint16_t BaseCycleToDataKind(uint16_t baseCycle);
+
+// The cache of a base cycle (3, 4, 8) loaded and, for flags without the
+// backward and alternating bits, forward-adjusted; null for other cycles and
+// when the store fails. A cache built with other flags is reloaded.
+std::vector<SHisData>* LoadBaseHisData(CSecurities& security, uint16_t baseCycle, uint32_t adjustFlags);
+// The cache's pointer vector of a base cycle; null for any other cycle.
+std::vector<SHisData*>* GetCachedHisList(CSecurities& security, uint16_t baseCycle);
+// LoadBaseHisData, then a copy of its bars (an empty cache copies nothing and succeeds).
+bool CopyBaseHisData(CSecurities& security, uint16_t baseCycle, std::vector<SHisData>& out, uint32_t adjustFlags);
+
+// Bars of any period except multi-second into out; options may be null
+// (then: the settings' adjustment, today's bars, no filling). False when the
+// period has no base or the base cannot be loaded.
+bool BuildCycleData(CSecurities& security, uint16_t cycle, std::vector<SHisData>& out,
+                    const SHisDataRequest* options);
+
+// The last n day bars.
+bool ReadHisBars(CSecurities& security, uint16_t n, std::vector<SHisData>& out);
+// The bars of the period on the day of time (no adjustment, no today's bars).
+void GetBarsOfDay(CSecurities& security, uint16_t cycle, uint32_t day, std::vector<SHisData>& out);
+
+// Removes the stored bars with from <= time <= to of a base cycle (8, 3, 4)
+// and clears the kind's loaded bit when something was removed.
+bool TrimHisData(CSecurities& security, uint16_t baseCycle, uint32_t from, uint32_t to);
+// For each bit of which (2 day, 4 5-minute, 8 1-minute): TrimHisData with a
+// valid range (from >= 1, to >= from), else every stored bar of the kind.
+bool TrimHisDataByFlags(CSecurities& security, uint32_t which, uint32_t from, uint32_t to);
+
+// The range of data of a kind held locally (the driver is asked only for what
+// is missing). Ex-rights give the newest date first.
+bool GetLocalDataRange(CSecurities& security, uint16_t kind, uint32_t& first, uint32_t& last);
