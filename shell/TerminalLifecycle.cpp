@@ -2,13 +2,38 @@
 
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "formula/FmlParamGroup.h"
+#include "formula/FormulaTree.h"
 #include "foundation/util/FolderUtil.h"
+#include "platform/core/File.h"
 #include "platform/core/DataRoot.h"
 
 #include <memory>
 
+namespace {
+
+// The read-only defaults a first start puts in place; existing files are never replaced.
+const char* const kSystemDefaults[] = {"sysfml.dat"};
+
+void CopyMissingDefaults(const std::string& dataRoot)
+{
+    const std::string share = GetShareDirectory();
+    for (const char* name : kSystemDefaults) {
+        const std::string target = dataRoot + "/System/" + name;
+        if (FileExists(target))
+            continue;
+        std::string bytes;
+        if (ReadWholeFile(share + "/System/" + name, bytes))
+            WriteFileAtomically(target, bytes);
+    }
+}
+
+} // namespace
+
 struct CTerminalLifecycle::Impl {
     std::unique_ptr<CUserInfoManager> profile;
+    std::unique_ptr<CFormulaTree> formulas;
+    std::unique_ptr<CFmlParamGroup> formulaParams;
     bool started = false;
 };
 
@@ -23,6 +48,11 @@ CTerminalLifecycle::~CTerminalLifecycle()
 CUserInfoManager* CTerminalLifecycle::Profile() const
 {
     return m_impl->profile.get();
+}
+
+CFormulaTree* CTerminalLifecycle::Formulas() const
+{
+    return m_impl->formulas.get();
 }
 
 bool CTerminalLifecycle::Start(const std::string& dataRoot, std::string& error)
@@ -53,6 +83,17 @@ bool CTerminalLifecycle::Start(const std::string& dataRoot, std::string& error)
     g_f10IniFile.SetIniFolder(m_impl->profile->m_strIniFolder);
     g_f10IniFile.Load();
 
+    // 4. The formulas: the system set (put in place from the install on a first
+    //    start), the user's own, and their parameter sets.
+    CopyMissingDefaults(dataRoot);
+    m_impl->formulas = std::make_unique<CFormulaTree>();
+    m_impl->formulas->SetRootFolder(dataRoot);
+    m_impl->formulas->Load();
+    m_impl->formulaParams = std::make_unique<CFmlParamGroup>();
+    m_impl->formulaParams->SetFormulaTree(m_impl->formulas.get());
+    m_impl->formulaParams->SetRootFolder(dataRoot);
+    m_impl->formulaParams->Load();
+
     m_impl->started = true;
     return true;
 }
@@ -62,6 +103,12 @@ void CTerminalLifecycle::Shutdown()
     if (!m_impl->started)
         return;
     m_impl->started = false;
+    if (m_impl->formulaParams && m_impl->formulaParams->IsModified())
+        m_impl->formulaParams->Save();
+    m_impl->formulaParams.reset();
+    if (m_impl->formulas && (m_impl->formulas->IsSystemFileModified() || m_impl->formulas->IsUserFileModified()))
+        m_impl->formulas->Save();
+    m_impl->formulas.reset();
     if (g_generalCalcParam.m_bModified)
         g_generalCalcParam.SaveAll();
     // Deleting the profile writes Settings.xml (with every mirror value).

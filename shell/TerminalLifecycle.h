@@ -6,6 +6,7 @@
 
 #include <string>
 
+class CFormulaTree;
 class CUserInfoManager;
 
 class CTerminalLifecycle {
@@ -22,6 +23,7 @@ public:
     void Shutdown();
 
     CUserInfoManager* Profile() const;
+    CFormulaTree* Formulas() const;
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <mutex>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,4 +100,19 @@ std::string GetExecutableDirectory()
 void PinCNumericLocale()
 {
     std::setlocale(LC_NUMERIC, "C");
+}
+
+std::string GetShareDirectory()
+{
+    if (const char* e = std::getenv("MORAINE_SHARE_DIR"); e && *e)
+        return absolute(e);
+    std::string exeDir = GetExecutableDirectory();
+    if (!exeDir.empty()) {
+        size_t slash = exeDir.find_last_of('/');
+        std::string candidate = (slash == std::string::npos ? exeDir : exeDir.substr(0, slash)) + "/share";
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return candidate;
+    }
+    return "/usr/share/moraine";
 }

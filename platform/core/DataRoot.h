@@ -19,6 +19,12 @@ void SetDataRoot(const std::string& root);
 std::string GetExecutableDirectory();
 std::string GetExecutablePath();
 
+// Folder of the read-only defaults (System/ files and the like) that a first
+// start copies into the data root: $MORAINE_SHARE_DIR, else "share" beside the
+// executable's folder (the build tree and a relocatable install), else
+// /usr/share/moraine. No trailing '/'.
+std::string GetShareDirectory();
+
 // Keeps '.' as the decimal point for printf/strtod: call after anything that
 // sets the locale from the environment (the Qt application object does).
 void PinCNumericLocale();

@@ -1,3 +1,4 @@
+#include "formula/FormulaTree.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -55,4 +56,23 @@ TEST(TerminalLifecycle, ProgramStartsInAFreshDataFolderAndExitsCleanly)
     EXPECT_EQ(WEXITSTATUS(rc), 0);
     EXPECT_EQ(FileExists(home + "/User/Settings.xml"), 1);
     EXPECT_EQ(FileExists(home + "/User/ini/f10.ini"), 1);
+    // The system formulas come from the install's share folder on a first start.
+    EXPECT_EQ(FileExists(home + "/System/sysfml.dat"), 1);
+}
+
+TEST(TerminalLifecycle, SystemFormulasArePutInPlaceAndLoaded)
+{
+    TempDir root;
+    setenv("MORAINE_SHARE_DIR", SHARE_DIR, 1);
+    {
+        CTerminalLifecycle app;
+        std::string error;
+        ASSERT_TRUE(app.Start(root.Path(), error)) << error;
+        ASSERT_NE(app.Formulas(), nullptr);
+        EXPECT_NE(app.Formulas()->FindFormula("MACD", 0), nullptr);
+        app.Shutdown();
+    }
+    unsetenv("MORAINE_SHARE_DIR");
+    EXPECT_EQ(FileExists(root.File("System/sysfml.dat")), 1);
+    ASSERT_EQ(chdir("/"), 0);
 }
