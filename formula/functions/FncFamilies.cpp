@@ -8,6 +8,7 @@ void RegisterExRightsFunctions(CFncRegistry& registry);
 void RegisterMovingAverageFunctions(CFncRegistry& registry);
 void RegisterWindowFunctions(CFncRegistry& registry);
 void RegisterCountingFunctions(CFncRegistry& registry);
+void RegisterLogicStatsAndTurningFunctions(CFncRegistry& registry);
 
 namespace {
 using RegisterFamily = void (*)(CFncRegistry&);
@@ -17,6 +18,7 @@ const RegisterFamily kFamilies[] = {
     RegisterMovingAverageFunctions,
     RegisterWindowFunctions,
     RegisterCountingFunctions,
+    RegisterLogicStatsAndTurningFunctions,
 };
 } // namespace
 
