@@ -89,6 +89,12 @@ const Entry kStrings[] = {
     {63515, "请输入公式密码"},
     {62793, "[%s]开收盘时间错乱!"},
     {62826, "%s[数据初始化出错！]"},
+    {62817, "%s[文件类型错误！]"},
+    {62818, "[%s]扩展数据时间错误"},
+    {62819, "[%s]数据时间错误"},
+    {62890, "%s[代码索引已满(%d个)，新代码的数据无法保存！]"},
+    {62891, "%s[数据块已用完(%d块)，数据无法保存！]"},
+    {62892, "%s[%s当日成交明细已达上限(%d笔)，后续明细不再保存！]"},
     {62294, "实时"},
     {62295, "分笔成交"},
     {62296, "1分钟"},
@@ -115,12 +121,6 @@ const Entry kStrings[] = {
     {63544, "%s文件映射失败，文件长度为空，\r\n请关闭软件删除此文件"},
     {63787, "导出数据成功"},
     {63814, "读取%s文件失败"},
-};
-
-} // namespace
-
-const char* FindResString(unsigned id)
-{
     {62327, "条件选股"},
     {62749, "系统预警"},
     {62812, "%s板块"},
@@ -130,6 +130,12 @@ const char* FindResString(unsigned id)
     {63657, "板块种类不能加入常用板块"},
     {62343, "深圳A股"},
     {64020, "请设置除权状态为交替复权"},
+};
+
+} // namespace
+
+const char* FindResString(unsigned id)
+{
     // Sorted once, so entries may be added in any order.
     static const std::vector<Entry> table = [] {
         std::vector<Entry> t(std::begin(kStrings), std::end(kStrings));

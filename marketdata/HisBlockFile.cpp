@@ -1,0 +1,450 @@
+#include "marketdata/HisBlockFile.h"
+
+#include "marketdata/HisFileLayout.h"
+#include "platform/core/Exceptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ---- overlay -----------------------------------------------------------------
+
+void CWriteOverlay::Write(uint64_t offset, const unsigned char* data, size_t n)
+{
+    if (n == 0)
+        return;
+    const uint64_t end = offset + n;
+    // Cut the runs that overlap [offset, end) down to what lies outside it.
+    auto it = m_runs.upper_bound(offset);
+    if (it != m_runs.begin())
+        --it;
+    while (it != m_runs.end() && it->first < end) {
+        const uint64_t s = it->first;
+        const uint64_t e = s + it->second.size();
+        if (e <= offset) {
+            ++it;
+            continue;
+        }
+        std::vector<unsigned char> old = std::move(it->second);
+        m_nBytes -= old.size();
+        it = m_runs.erase(it);
+        if (s < offset) {
+            m_runs.emplace(s, std::vector<unsigned char>(old.begin(), old.begin() + (offset - s)));
+            m_nBytes += offset - s;
+        }
+        if (e > end) {
+            it = m_runs.emplace(end, std::vector<unsigned char>(old.begin() + (end - s), old.end())).first;
+            m_nBytes += e - end;
+            ++it;
+        }
+    }
+    m_runs.emplace(offset, std::vector<unsigned char>(data, data + n));
+    m_nBytes += n;
+    m_nEnd = std::max(m_nEnd, end);
+}
+
+void CWriteOverlay::ReadOver(uint64_t offset, unsigned char* buf, size_t n) const
+{
+    if (m_runs.empty() || n == 0)
+        return;
+    const uint64_t end = offset + n;
+    auto it = m_runs.upper_bound(offset);
+    if (it != m_runs.begin())
+        --it;
+    for (; it != m_runs.end() && it->first < end; ++it) {
+        const uint64_t s = std::max(it->first, offset);
+        const uint64_t e = std::min<uint64_t>(it->first + it->second.size(), end);
+        if (s < e)
+            std::memcpy(buf + (s - offset), it->second.data() + (s - it->first), e - s);
+    }
+}
+
+void CWriteOverlay::MergeInto(CWriteOverlay& other) const
+{
+    for (const auto& [off, bytes] : m_runs)
+        other.Write(off, bytes.data(), bytes.size());
+}
+
+void CWriteOverlay::Clear()
+{
+    m_runs.clear();
+    m_nBytes = 0;
+    m_nEnd = 0;
+}
+
+// ---- journal -----------------------------------------------------------------
+
+namespace {
+
+constexpr char kJournalMagic[4] = {'M', 'J', 'N', 'L'};
+constexpr char kJournalEnd[4] = {'M', 'E', 'N', 'D'};
+constexpr size_t kJournalHead = 4 + 4 + 8 + 4;
+constexpr size_t kJournalTail = 8 + 4;
+
+uint64_t Fnv1a(const unsigned char* p, size_t n)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void PutU64(std::vector<unsigned char>& out, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+void PutU32v(std::vector<unsigned char>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+
+uint64_t GetU64(const unsigned char* p)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+bool WriteAll(int fd, const unsigned char* p, size_t n, uint64_t offset)
+{
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd, p, n, off_t(offset));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+        offset += uint64_t(w);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, unsigned char* p, size_t n, uint64_t offset, size_t* got)
+{
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pread(fd, p + done, n - done, off_t(offset + done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (r == 0)
+            break;
+        done += size_t(r);
+    }
+    *got = done;
+    return true;
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    if (folder.empty())
+        folder = ".";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The old bytes of every run that lies within the old length.
+std::vector<unsigned char> BuildJournal(int fd, uint64_t oldLength, const CWriteOverlay& writes, bool& ok)
+{
+    std::vector<unsigned char> j(kJournalMagic, kJournalMagic + 4);
+    PutU32v(j, 1);
+    PutU64(j, oldLength);
+    PutU32v(j, 0); // run count, filled below
+    uint32_t runs = 0;
+    ok = true;
+    for (const auto& [off, bytes] : writes.Runs()) {
+        if (off >= oldLength)
+            continue;
+        const size_t n = size_t(std::min<uint64_t>(bytes.size(), oldLength - off));
+        PutU64(j, off);
+        PutU32v(j, uint32_t(n));
+        const size_t at = j.size();
+        j.resize(at + n);
+        size_t got = 0;
+        if (!ReadAll(fd, j.data() + at, n, off, &got)) {
+            ok = false;
+            return j;
+        }
+        if (got < n)
+            std::memset(j.data() + at + got, 0, n - got);
+        ++runs;
+    }
+    PutU32(j.data() + 16, runs);
+    PutU64(j, Fnv1a(j.data(), j.size()));
+    j.insert(j.end(), kJournalEnd, kJournalEnd + 4);
+    return j;
+}
+
+// Puts the journal's old bytes back and the old length; false on a write failure.
+bool ApplyJournal(int fd, const std::vector<unsigned char>& j)
+{
+    uint64_t oldLength = GetU64(j.data() + 8);
+    uint32_t runs = GetU32(j.data() + 16);
+    size_t at = kJournalHead;
+    for (uint32_t i = 0; i < runs; ++i) {
+        uint64_t off = GetU64(j.data() + at);
+        uint32_t n = GetU32(j.data() + at + 8);
+        at += 12;
+        if (!WriteAll(fd, j.data() + at, n, off))
+            return false;
+        at += n;
+    }
+    return ::ftruncate(fd, off_t(oldLength)) == 0 && ::fsync(fd) == 0;
+}
+
+bool JournalIsComplete(const std::vector<unsigned char>& j)
+{
+    if (j.size() < kJournalHead + kJournalTail || std::memcmp(j.data(), kJournalMagic, 4) != 0 ||
+        std::memcmp(j.data() + j.size() - 4, kJournalEnd, 4) != 0)
+        return false;
+    const size_t body = j.size() - kJournalTail;
+    if (GetU64(j.data() + body) != Fnv1a(j.data(), body))
+        return false;
+    // The runs must fill the body exactly.
+    uint32_t runs = GetU32(j.data() + 16);
+    size_t at = kJournalHead;
+    for (uint32_t i = 0; i < runs; ++i) {
+        if (at + 12 > body)
+            return false;
+        at += 12 + GetU32(j.data() + at + 8);
+    }
+    return at == body;
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) {
+        out.resize(size_t(st.st_size));
+        size_t got = 0;
+        ok = ReadAll(fd, out.data(), out.size(), 0, &got) && got == out.size();
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool CHisBlockFile::RecoverJournal(const std::string& path)
+{
+    const std::string jpath = path + ".jnl";
+    if (::access(jpath.c_str(), F_OK) != 0)
+        return true;
+    std::vector<unsigned char> j;
+    if (!ReadFile(jpath, j))
+        return false;
+    if (JournalIsComplete(j)) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool ok = ApplyJournal(fd, j);
+        ::close(fd);
+        if (!ok)
+            return false;
+    }
+    ::unlink(jpath.c_str());
+    SyncFolderOf(jpath);
+    return true;
+}
+
+// ---- file --------------------------------------------------------------------
+
+CHisBlockFile::~CHisBlockFile()
+{
+    Close();
+}
+
+void CHisBlockFile::Throw(int err) const
+{
+    throw CFileException(CFileException::CauseFromErrno(err), err, m_strPath);
+}
+
+bool CHisBlockFile::Open(const std::string& path, CFileException* error)
+{
+    Close();
+    if (!RecoverJournal(path)) {
+        if (error)
+            *error = CFileException(CFileException::hardIO, EIO, path);
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        if (error)
+            *error = CFileException(CFileException::CauseFromErrno(err), err, path);
+        return false;
+    }
+    m_nFd = fd;
+    m_strPath = path;
+    return true;
+}
+
+void CHisBlockFile::Close()
+{
+    m_op.Clear();
+    m_batch.Clear();
+    m_nOpDepth = m_nBatchDepth = 0;
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+    m_nFd = -1;
+}
+
+uint64_t CHisBlockFile::DiskLength() const
+{
+    struct stat st;
+    if (m_nFd < 0 || ::fstat(m_nFd, &st) != 0)
+        return 0;
+    return uint64_t(st.st_size);
+}
+
+uint64_t CHisBlockFile::GetLength() const
+{
+    return std::max({DiskLength(), m_batch.End(), m_op.End()});
+}
+
+size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
+{
+    if (m_nFd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    const uint64_t length = GetLength();
+    if (offset >= length || n == 0)
+        return 0;
+    n = size_t(std::min<uint64_t>(n, length - offset));
+    auto* p = static_cast<unsigned char*>(buf);
+    size_t got = 0;
+    if (!ReadAll(m_nFd, p, n, offset, &got))
+        Throw(errno);
+    if (got < n)
+        std::memset(p + got, 0, n - got); // held writes beyond the end of the disk file
+    m_batch.ReadOver(offset, p, n);
+    m_op.ReadOver(offset, p, n);
+    return n;
+}
+
+void CHisBlockFile::WriteAt(uint64_t offset, const void* buf, size_t n)
+{
+    if (m_nFd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    m_op.Write(offset, static_cast<const unsigned char*>(buf), n);
+    if (m_nOpDepth == 0 && m_nBatchDepth == 0)
+        Commit();
+}
+
+void CHisBlockFile::Begin()
+{
+    ++m_nOpDepth;
+}
+
+void CHisBlockFile::End()
+{
+    if (m_nOpDepth == 0 || --m_nOpDepth > 0)
+        return;
+    if (m_nBatchDepth == 0) {
+        Commit();
+        return;
+    }
+    m_op.MergeInto(m_batch);
+    m_op.Clear();
+    if (m_batch.Bytes() >= m_nBatchLimit)
+        Commit();
+}
+
+void CHisBlockFile::Abort()
+{
+    m_op.Clear();
+    m_nOpDepth = 0;
+}
+
+void CHisBlockFile::BeginBatch()
+{
+    ++m_nBatchDepth;
+}
+
+void CHisBlockFile::EndBatch()
+{
+    if (m_nBatchDepth == 0 || --m_nBatchDepth > 0)
+        return;
+    if (m_nOpDepth == 0)
+        Commit();
+}
+
+void CHisBlockFile::Commit()
+{
+    if (m_nFd < 0)
+        return;
+    // Held writes of a running operation go with the batch only when it has ended.
+    if (m_nOpDepth == 0) {
+        m_op.MergeInto(m_batch);
+        m_op.Clear();
+    }
+    if (m_batch.Empty())
+        return;
+    const uint64_t oldLength = DiskLength();
+    bool ok = false;
+    std::vector<unsigned char> journal = BuildJournal(m_nFd, oldLength, m_batch, ok);
+    if (!ok) {
+        int err = errno;
+        m_batch.Clear();
+        Throw(err);
+    }
+    const std::string jpath = GetJournalPath();
+    const bool needJournal = GetU32(journal.data() + 16) > 0;
+    if (needJournal) {
+        int jfd = ::open(jpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (jfd < 0 || !WriteAll(jfd, journal.data(), journal.size(), 0) || ::fsync(jfd) != 0) {
+            int err = errno;
+            if (jfd >= 0)
+                ::close(jfd);
+            ::unlink(jpath.c_str());
+            m_batch.Clear();
+            Throw(err);
+        }
+        ::close(jfd);
+        SyncFolderOf(jpath);
+    }
+    for (const auto& [off, bytes] : m_batch.Runs()) {
+        if (!WriteAll(m_nFd, bytes.data(), bytes.size(), off)) {
+            int err = errno;
+            m_batch.Clear();
+            // Put the file back now; when even that fails the journal stays for the next open.
+            if (ApplyJournal(m_nFd, journal) || !needJournal) {
+                if (!needJournal)
+                    (void)::ftruncate(m_nFd, off_t(oldLength));
+                ::unlink(jpath.c_str());
+            }
+            Throw(err);
+        }
+    }
+    m_batch.Clear();
+    if (::fsync(m_nFd) != 0) {
+        int err = errno;
+        if (ApplyJournal(m_nFd, journal))
+            ::unlink(jpath.c_str());
+        Throw(err);
+    }
+    if (needJournal) {
+        ::unlink(jpath.c_str());
+        SyncFolderOf(jpath);
+    }
+}

@@ -1,0 +1,480 @@
+#include "marketdata/HisDataManager.h"
+
+#include "marketdata/DataFilePath.h"
+#include "marketdata/DataKinds.h"
+#include "marketdata/HisEntryIO.h"
+#include "foundation/util/FileErrors.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
+#include "resources/StringTable.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum : unsigned {
+    IDS_FILE_TYPE_ERROR = 62817,
+    IDS_EXT_TIME_ERROR = 62818,
+    IDS_INDEX_FULL = 62890,
+    IDS_BLOCKS_FULL = 62891,
+};
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The bytes of a new file: the header and every entry empty (block slots 0xFFFF).
+std::string NewFileBytes(const SHisFileHeader& header)
+{
+    std::string bytes(size_t(header.TableEnd()), '\0');
+    auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+    header.Encode(p);
+    for (uint32_t i = 0; i < header.entryCount; ++i) {
+        unsigned char* e = p + header.EntryOffset(i);
+        for (uint32_t s = 0; s < header.slotsPerEntry; ++s)
+            PutU16(e + kEntryTableOffset + 2 * s, kNoBlock);
+    }
+    return bytes;
+}
+
+// A header whose fields cannot describe a file of this layout.
+bool HeaderIsDamaged(const SHisFileHeader& h, uint16_t expectedRecordSize, uint64_t fileLength)
+{
+    return h.slotsPerEntry == 0 || h.recordsPerBlock == 0 || h.entryCount == 0 ||
+           h.entrySize < kEntryTableOffset + 2u * h.slotsPerEntry || h.entriesInUse > h.entryCount ||
+           h.recordSize != expectedRecordSize || h.dataOffset < h.TableEnd() || fileLength < h.TableEnd();
+}
+
+} // namespace
+
+CHisDataManager::CHisDataManager() = default;
+
+CHisDataManager::~CHisDataManager()
+{
+    Close();
+}
+
+void CHisDataManager::Close()
+{
+    std::unique_lock lock(m_lock);
+    m_file.Close();
+    m_mapIndex.clear();
+}
+
+std::string CHisDataManager::GetFilePath() const
+{
+    return GetDataFilePath(m_pMarket ? m_pMarket->GetDataFolder() : std::string(), m_wDataKind, false);
+}
+
+DataCycle CHisDataManager::GetFileCycle() const
+{
+    return DataCycle(HisKindToCycle(m_wDataKind));
+}
+
+bool CHisDataManager::Open()
+{
+    if (m_preset.fileType != -int(m_wDataKind)) {
+        // The preset follows the kind unless the market set its own values.
+        SHisFileHeader preset = MakeHisFilePreset(m_wDataKind);
+        if (m_preset.fileType == 0)
+            m_preset = preset;
+        m_preset.fileType = preset.fileType;
+    }
+    const std::string path = GetFilePath();
+    if (!FileExists(path) && !FileExists(path + ".jnl"))
+        return Create();
+    std::unique_lock lock(m_lock);
+    if (!m_file.Open(path))
+        return false;
+    if (!LoadHeaderAndIndex(true)) {
+        m_file.Close();
+        return false;
+    }
+    return true;
+}
+
+bool CHisDataManager::Create()
+{
+    const std::string path = GetFilePath();
+    SHisFileHeader h = m_preset;
+    h.fileType = int16_t(-int(m_wDataKind));
+    h.entriesInUse = 0;
+    h.blocksAllocated = 0;
+    h.dataOffset = uint32_t(h.TableEnd());
+    std::unique_lock lock(m_lock);
+    m_file.Close();
+    if (!WriteFileAtomically(path, NewFileBytes(h)) || !m_file.Open(path))
+        return false;
+    m_header = h;
+    m_mapIndex.clear();
+    return true;
+}
+
+// Reads and checks the header, then the index. False for a file that is
+// refused; a damaged file is moved aside and a new one made in its place.
+bool CHisDataManager::LoadHeaderAndIndex(bool report)
+{
+    const std::string path = m_file.GetPath();
+    unsigned char raw[kHisHeaderSize] = {};
+    SHisFileHeader h;
+    size_t got = 0;
+    try {
+        got = m_file.ReadAt(0, raw, sizeof raw);
+    } catch (const CFileException& e) {
+        if (report)
+            ReportFileException(e, path);
+        return false;
+    }
+    h.Decode(raw);
+    if (got < sizeof raw || h.fileType != -int(m_wDataKind)) {
+        if (report)
+            QVMessageBox(Format(LoadResString(IDS_FILE_TYPE_ERROR).c_str(), path.c_str()), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (h.version > kHisFileVersion) {
+        if (report)
+            ReportNewerFileVersion(path);
+        return false;
+    }
+    if (HeaderIsDamaged(h, m_preset.recordSize ? m_preset.recordSize : h.recordSize, m_file.GetLength())) {
+        MoveAsideAndCreate();
+        return m_file.IsOpen();
+    }
+    m_header = h;
+    m_mapIndex.clear();
+    std::vector<unsigned char> table(size_t(h.entriesInUse) * h.entrySize);
+    try {
+        m_file.ReadAt(kHisHeaderSize, table.data(), table.size());
+    } catch (const CFileException& e) {
+        if (report)
+            ReportFileException(e, path);
+        return false;
+    }
+    for (uint32_t i = 0; i < h.entriesInUse; ++i) {
+        const unsigned char* e = table.data() + size_t(i) * h.entrySize;
+        if (e[0] == 0)
+            continue;
+        m_mapIndex[DecodeEntryCode(e)] = h.EntryOffset(i); // a later duplicate wins
+    }
+    return true;
+}
+
+void CHisDataManager::MoveAsideAndCreate()
+{
+    const std::string path = m_file.GetPath();
+    m_file.Close();
+    CFile::Rename(path, path + ".bad");
+    SHisFileHeader h = m_preset;
+    h.fileType = int16_t(-int(m_wDataKind));
+    h.entriesInUse = 0;
+    h.blocksAllocated = 0;
+    h.dataOffset = uint32_t(h.TableEnd());
+    if (WriteFileAtomically(path, NewFileBytes(h)) && m_file.Open(path)) {
+        m_header = h;
+        m_mapIndex.clear();
+    }
+}
+
+// ---- index ----------------------------------------------------------------------
+
+uint32_t CHisDataManager::FindEntryLocked(const std::string& code) const
+{
+    auto it = m_mapIndex.find(code);
+    return it == m_mapIndex.end() ? 0 : it->second;
+}
+
+uint32_t CHisDataManager::FindEntry(const std::string& code) const
+{
+    std::shared_lock lock(m_lock);
+    return FindEntryLocked(code);
+}
+
+int CHisDataManager::GetIndexedCount() const
+{
+    std::shared_lock lock(m_lock);
+    return int(m_mapIndex.size());
+}
+
+uint32_t CHisDataManager::AddIndexEntryLocked(const std::string& code)
+{
+    if (uint32_t at = FindEntryLocked(code))
+        return at;
+    if (m_header.entriesInUse >= m_header.entryCount) {
+        Fail(HisWriteFailure::indexFull);
+        return 0;
+    }
+    const uint32_t at = m_header.EntryOffset(m_header.entriesInUse);
+    unsigned char bytes[kHisCodeBytes];
+    EncodeEntryCode(code, bytes);
+    SHisFileHeader h = m_header;
+    ++h.entriesInUse;
+    m_file.WriteAt(at, bytes, sizeof bytes);
+    WriteHeader(m_file, h);
+    m_header = h;
+    m_mapIndex[code] = at;
+    return at;
+}
+
+uint32_t CHisDataManager::AddIndexEntry(const std::string& code)
+{
+    std::unique_lock lock(m_lock);
+    if (!m_file.IsOpen())
+        return 0;
+    m_file.Begin();
+    try {
+        uint32_t at = AddIndexEntryLocked(code);
+        m_file.End();
+        return at;
+    } catch (const CFileException& e) {
+        m_file.Abort();
+        LoadHeaderAndIndex(false);
+        ReportFileException(e, std::string());
+        Fail(HisWriteFailure::fileError);
+        return 0;
+    }
+}
+
+void CHisDataManager::Fail(HisWriteFailure failure)
+{
+    m_eLastFailure = failure;
+    if (failure == HisWriteFailure::indexFull || failure == HisWriteFailure::blocksFull)
+        ReportCapacity(failure);
+}
+
+void CHisDataManager::ReportCapacity(HisWriteFailure failure)
+{
+    bool& told = failure == HisWriteFailure::indexFull ? m_bToldIndexFull : m_bToldBlocksFull;
+    if (told)
+        return;
+    told = true;
+    const std::string path = m_file.GetPath();
+    if (failure == HisWriteFailure::indexFull)
+        QVMessageBox(Format(LoadResString(IDS_INDEX_FULL).c_str(), path.c_str(), int(m_header.entryCount)),
+                     MB_OK | MB_ICONWARNING);
+    else
+        QVMessageBox(Format(LoadResString(IDS_BLOCKS_FULL).c_str(), path.c_str(), int(kMaxBlockNumber)),
+                     MB_OK | MB_ICONWARNING);
+}
+
+// ---- reading ----------------------------------------------------------------------
+
+int CHisDataManager::ReadRecords(const std::string& code, void* buffer, int wanted, int start) const
+{
+    std::shared_lock lock(m_lock);
+    const uint32_t entry = FindEntryLocked(code);
+    if (!entry || !m_file.IsOpen())
+        return 0;
+    try {
+        SEntryTable table;
+        table.Read(m_file, m_header, entry);
+        if (!buffer)
+            return int(table.count);
+        return ReadEntryBlocks(m_file, m_header, entry, buffer, int(table.count), wanted, start);
+    } catch (const CFileException& e) {
+        QVMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+}
+
+int CHisDataManager::ReadNewestRecords(const std::string& code, int n, std::vector<SHisData>& bars) const
+{
+    bars.clear();
+    if (m_header.recordSize != sizeof(SHisData) || n <= 0)
+        return 0;
+    bars.resize(size_t(n));
+    int got = ReadRecords(code, bars.data(), n, -1);
+    bars.resize(size_t(got));
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); });
+    return got;
+}
+
+int CHisDataManager::ReadAllRecords(const std::string& code, std::vector<SHisData>& bars) const
+{
+    bars.clear();
+    if (m_header.recordSize != sizeof(SHisData))
+        return 0;
+    const int count = ReadRecords(code, nullptr, 0, 0);
+    if (count <= 0)
+        return 0;
+    return ReadNewestRecords(code, count, bars);
+}
+
+int CHisDataManager::LoadSecurity(CSecurities& security)
+{
+    if (security.IsDataLoaded(m_wDataKind))
+        return 1;
+    security.SetDataLoaded(m_wDataKind, true);
+    return LoadSecurityData(security);
+}
+
+int CHisDataManager::LoadSecurityData(CSecurities& security)
+{
+    SBaseBarCache* cache = security.GetBarCache(m_wDataKind);
+    if (!cache)
+        return 0;
+    ReadAllRecords(security.GetCode(), cache->bars);
+    cache->adjustFlags = 0;
+    cache->RebuildPointers();
+    return 1;
+}
+
+int CHisDataManager::SaveAll()
+{
+    if (!m_pMarket)
+        return 0;
+    for (const auto& [code, security] : m_pMarket->GetCodeMap())
+        if (security && security->IsDataModified(m_wDataKind))
+            security->SetDataModified(m_wDataKind, false);
+    return 1;
+}
+
+int CHisDataManager::ReadExtRecords(CSecurities& security, std::vector<SExtDataRecord>& records, bool repair)
+{
+    records.clear();
+    if (!m_file.IsOpen() || m_header.recordSize != sizeof(SExtDataRecord))
+        return 0;
+    int got = 0;
+    {
+        std::unique_lock lock(m_lock);
+        m_file.Begin();
+        try {
+            const uint32_t entry = AddIndexEntryLocked(security.GetCode());
+            m_file.End();
+            if (!entry)
+                return 0;
+            SEntryTable table;
+            table.Read(m_file, m_header, entry);
+            if (table.count == 0)
+                return 0;
+            records.resize(table.count + 1);
+            got = ReadEntryBlocks(m_file, m_header, entry, records.data(), int(table.count), int(table.count), 0);
+            records.resize(size_t(got));
+        } catch (const CFileException& e) {
+            m_file.Abort();
+            LoadHeaderAndIndex(false);
+            records.clear();
+            ReportFileException(e, std::string());
+            return 0;
+        }
+    }
+    if (repair) {
+        bool repaired = false;
+        for (auto& r : records)
+            if (r.time < kMinRecordTime) {
+                r.time = kMinRecordTime;
+                repaired = true;
+            }
+        if (repaired)
+            QVMessageBox(Format(LoadResString(IDS_EXT_TIME_ERROR).c_str(), security.GetName().c_str()), MB_OK);
+    }
+    return got;
+}
+
+// ---- block-level writes of whole entries ----------------------------------------
+
+int CHisDataManager::WriteEntry(uint32_t entry, const void* source, int oldCount, int start, int newTotal, int n,
+                                bool grow)
+{
+    if (newTotal > 0 && n > 0 && uint32_t(newTotal) > m_header.EntryCapacity()) {
+        m_eLastFailure = HisWriteFailure::tooLarge;
+        return 0;
+    }
+    const uint32_t before = m_header.blocksAllocated;
+    int r = WriteEntryBlocks(m_file, m_header, entry, source, oldCount, start, newTotal, n, grow);
+    if (r == 0 && newTotal > 0 && n > 0 && m_header.blocksAllocated == before && before >= kMaxBlockNumber)
+        Fail(HisWriteFailure::blocksFull);
+    return r;
+}
+
+int CHisDataManager::RewriteLocked(CSecurities& security, const void* records, int n, int start)
+{
+    const uint32_t entry = AddIndexEntryLocked(security.GetCode());
+    if (!entry)
+        return 0;
+    SEntryTable table;
+    table.Read(m_file, m_header, entry);
+    const int oldCount = int(table.count);
+    // Writing past the stored end would leave records nobody wrote in between.
+    start = std::clamp(start, 0, oldCount);
+    if (n > 0 && records)
+        return WriteEntry(entry, records, oldCount, start, start + n, n, false);
+    if (start >= oldCount)
+        return 0;
+    SEntryTable::WriteCount(m_file, entry, uint32_t(start));
+    return oldCount - start;
+}
+
+int CHisDataManager::RewriteFrom(CSecurities& security, const void* records, int n, int start)
+{
+    if (!records || m_wDataKind == 4 || !m_file.IsOpen())
+        return 0;
+    std::unique_lock lock(m_lock);
+    m_file.Begin();
+    try {
+        int r = RewriteLocked(security, records, n, start);
+        m_file.End();
+        return r;
+    } catch (const CFileException& e) {
+        m_file.Abort();
+        LoadHeaderAndIndex(false);
+        ReportFileException(e, std::string());
+        m_eLastFailure = HisWriteFailure::fileError;
+        return 0;
+    }
+}
+
+int CHisDataManager::TruncateAndWrite(CSecurities& security, const void* records, int n, int start)
+{
+    if (!m_file.IsOpen())
+        return 0;
+    std::unique_lock lock(m_lock);
+    m_file.Begin();
+    try {
+        int r = RewriteLocked(security, records, records ? n : 0, start);
+        m_file.End();
+        return r;
+    } catch (const CFileException&) {
+        m_file.Abort();
+        LoadHeaderAndIndex(false);
+        m_eLastFailure = HisWriteFailure::fileError;
+        return 0;
+    }
+}
+
+int CHisDataManager::FlushSecurity(CSecurities& security)
+{
+    SBaseBarCache* cache = security.GetBarCache(m_wDataKind);
+    if (!cache || cache->bars.empty())
+        return 0;
+    std::vector<SHisData> copy = cache->bars;
+    return WriteRecords(security, copy.data(), int(copy.size()), HISWRITE_REPLACE);
+}
+
+void CHisDataManager::BeginBatch()
+{
+    std::unique_lock lock(m_lock);
+    m_file.BeginBatch();
+}
+
+void CHisDataManager::EndBatch()
+{
+    std::unique_lock lock(m_lock);
+    try {
+        m_file.EndBatch();
+    } catch (const CFileException& e) {
+        LoadHeaderAndIndex(false);
+        ReportFileException(e, std::string());
+        m_eLastFailure = HisWriteFailure::fileError;
+    }
+}

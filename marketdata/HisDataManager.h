@@ -1,0 +1,153 @@
+#pragma once
+// The history file of one data kind of a market (Day.Dat, Min5.Dat, Min1.Dat,
+// Extdata.dat): a block-indexed file (HisFileLayout.h) kept open while the
+// program runs, with its code index in memory. Bars reach the file only
+// through WriteRecords and its write modes; LoadSecurity reads a security's
+// stored bars into its cache of the kind.
+//
+// Saves are crash-safe: every write operation is one commit of the block file
+// (HisBlockFile.h), so after a failure or a crash the file holds the whole
+// operation or none of it. Bulk writers wrap many writes in BeginBatch/EndBatch
+// to share commits.
+//
+// Threads: writes and index changes run on the GUI thread under the manager's
+// lock held exclusively; reads (from calculation workers as well) take it
+// shared. Reads use positional I/O, so they share no file position.
+//
+// Capacity: a file indexes at most 4096 codes and 65,535 blocks. When a write
+// finds either exhausted it gives 0, GetLastFailure says why, and the user is
+// told once per file and limit.
+
+#include "marketdata/HisBlockFile.h"
+#include "marketdata/ExtDataRecord.h"
+#include "marketdata/HisFileLayout.h"
+#include "foundation/util/DataCycle.h"
+#include "foundation/util/HisData.h"
+#include "securities/DataManagerBase.h"
+
+#include <cstdint>
+#include <map>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+class CSecurities;
+
+// Write modes of WriteRecords.
+enum HisWriteMode : uint16_t {
+    HISWRITE_REPLACE = 0,          // everything is replaced
+    HISWRITE_SUPPLEMENT = 1,       // only bars not stored yet are added
+    HISWRITE_UPDATE = 2,           // the new bars replace the stored ones in their range
+    HISWRITE_REPLACE_FROM_DAY = 3, // everything from the first new day on is replaced
+};
+
+enum class HisWriteFailure {
+    none,
+    indexFull,   // no index entry left for a new code
+    blocksFull,  // no block number left in the file
+    tooLarge,    // more records than an entry holds
+    fileError,   // a read or write of the file failed
+    refused,     // no records, a bad first time, the wrong kind of file
+};
+
+class CHisDataManager : public CBaseDataManager {
+public:
+    CHisDataManager();
+    ~CHisDataManager() override;
+
+    // Opens the file of the kind in the market's folder, creating it when
+    // missing. False (after telling the user) for a file of another kind or a
+    // newer version, or when it cannot be opened.
+    bool Open() override;
+    // A new empty file (written whole through a temporary file), then opened.
+    bool Create();
+    void Close();
+    bool IsOpen() const { return m_file.IsOpen(); }
+
+    // Values a new file is created with; the record size is 28, 80 for kind 10.
+    SHisFileHeader& Preset() { return m_preset; }
+    // The header of the open file (its values govern every offset).
+    const SHisFileHeader& GetHeader() const { return m_header; }
+    std::string GetFilePath() const;
+    bool IsExtDataFile() const { return m_wDataKind == 10; }
+    DataCycle GetFileCycle() const;
+
+    // ---- index
+    // Offset of the code's entry; 0 when not indexed.
+    uint32_t FindEntry(const std::string& code) const;
+    // The code's entry, added when missing; 0 when all entries are in use.
+    uint32_t AddIndexEntry(const std::string& code);
+    int GetIndexedCount() const;
+
+    // ---- reading
+    // The stored bars of a code, sorted by time (28-byte files).
+    int ReadAllRecords(const std::string& code, std::vector<SHisData>& bars) const;
+    // The newest n bars of a code, sorted by time.
+    int ReadNewestRecords(const std::string& code, int n, std::vector<SHisData>& bars) const;
+    // Raw records of the file's record size: wanted records from start (the
+    // newest when start is negative). The stored count when buffer is null.
+    int ReadRecords(const std::string& code, void* buffer, int wanted, int start) const;
+    // The security's cached bars of the kind are read once, until its loaded
+    // flag is cleared. 1 when loaded.
+    int LoadSecurity(CSecurities& security);
+    int LoadSecurityData(CSecurities& security);
+    // Clears modified flags only: history reaches the file through the writes.
+    int SaveAll();
+
+    // ---- writing
+    // The merge and limit rules of the write modes; records (n of the file's
+    // record size, any order) are sorted in place. The records written, 0 when
+    // nothing was (see GetLastFailure).
+    int WriteRecords(CSecurities& security, void* records, int n, uint16_t mode, int firstColumn = 0,
+                     int columnCount = 0, DataCycle extCycle = DataCycle(0));
+    // The security's cached bars of the kind written whole (mode 0); 0 when empty.
+    int FlushSecurity(CSecurities& security);
+    // Rewrites the entry from index start with n records (the entry ends after
+    // them); n = 0 only cuts the entry at start. The records written, or the
+    // change of the count when only cutting.
+    int RewriteFrom(CSecurities& security, const void* records, int n, int start);
+    int TruncateAndWrite(CSecurities& security, const void* records, int n, int start);
+    // Extended records of the security (an entry is added for a new code);
+    // with repair, times below 86400 become 86400 and the user is told.
+    int ReadExtRecords(CSecurities& security, std::vector<SExtDataRecord>& records, bool repair);
+
+    // Records per security and file the settings allow (17, 18, 19, 106).
+    int GetStorageLimit() const;
+
+    // The in-memory merge step of WriteRecords. newRecs (n, sorted) and stored
+    // (s, sorted) of the file's record size; out gets the merged sequence.
+    // Returns the new records taken in; firstChanged is the first output index
+    // that differs from the file; written false when nothing is to be written.
+    int MergeRecords(const unsigned char* newRecs, int n, const unsigned char* stored, int s,
+                     std::vector<unsigned char>& out, int& outCount, int& firstChanged, uint16_t mode,
+                     int firstColumn, int columnCount, DataCycle extCycle, int limit, bool& written) const;
+
+    // Many writes sharing commits.
+    void BeginBatch();
+    void EndBatch();
+
+    HisWriteFailure GetLastFailure() const { return m_eLastFailure; }
+    std::shared_mutex& GetLock() const { return m_lock; }
+    CHisBlockFile& File() { return m_file; }
+
+private:
+    bool LoadHeaderAndIndex(bool report);
+    void MoveAsideAndCreate();
+    uint32_t FindEntryLocked(const std::string& code) const;
+    uint32_t AddIndexEntryLocked(const std::string& code);
+    int WriteRecordsLocked(CSecurities& security, unsigned char* records, int n, uint16_t mode, int firstColumn,
+                           int columnCount, DataCycle extCycle);
+    int RewriteLocked(CSecurities& security, const void* records, int n, int start);
+    int WriteEntry(uint32_t entry, const void* source, int oldCount, int start, int newTotal, int n, bool grow);
+    void Fail(HisWriteFailure failure);
+    void ReportCapacity(HisWriteFailure failure);
+
+    CHisBlockFile m_file;
+    SHisFileHeader m_preset;
+    SHisFileHeader m_header;
+    std::map<std::string, uint32_t> m_mapIndex;
+    HisWriteFailure m_eLastFailure = HisWriteFailure::none;
+    bool m_bToldIndexFull = false;
+    bool m_bToldBlocksFull = false;
+    mutable std::shared_mutex m_lock;
+};
