@@ -1,0 +1,23 @@
+#pragma once
+// The history access bound to the markets' history files: each security's
+// base bars are read from and written to its market's CHisDataManager of the
+// data kind (Day.Dat, Min5.Dat, Min1.Dat). Registered once at start-up with
+// SetHisBarStore.
+
+#include "securities/HisDataAccess.h"
+
+class CHisDataManager;
+class CSecurities;
+
+class CHisFileBarStore : public IHisBarStore {
+public:
+    bool LoadSecurity(CSecurities& security, uint16_t dataKind) override;
+    bool ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out) override;
+    bool RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars) override;
+
+    // The market's history file of the kind; null when it has none.
+    static CHisDataManager* ManagerOf(const CSecurities& security, uint16_t dataKind);
+};
+
+// The program's one store, registered with SetHisBarStore.
+void RegisterHisFileBarStore();

@@ -1,0 +1,288 @@
+// History access of a security: base caches loaded once and kept with their
+// forward adjustment, reloaded when the flags or the ex-rights events change;
+// lists into the caches or the scratch bars; today's bars appended; the range
+// held locally; trimming; and the binding to the markets' history files.
+
+#include "foundation/util/SettingMirror.h"
+#include "marketdata/HisDataManager.h"
+#include "platform/core/MessageBox.h"
+#include "securities/ExRightsAdjust.h"
+#include "securities/HisDataAccess.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "securities/SecurityTypes.h"
+#include "securities/history/HisDataList.h"
+#include "securities/history/HisFileBarStore.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using marketgen::ChinaDay;
+
+uint32_t June(int d)
+{
+    return ChinaDay(2010, 6, d) + 28800;
+}
+
+SHisData Day(int d, float close)
+{
+    return SHisData{June(d), close, close, close, close, 1000, close * 1000 * 100};
+}
+
+// Stored bars in memory, counting the reads.
+class CFakeBarStore : public IHisBarStore {
+public:
+    bool LoadSecurity(CSecurities& s, uint16_t kind) override
+    {
+        if (s.IsDataLoaded(kind))
+            return true;
+        ++loads;
+        s.GetBarCache(kind)->bars = stored[kind];
+        s.GetBarCache(kind)->RebuildPointers();
+        s.SetDataLoaded(kind, true);
+        return !fail;
+    }
+    bool ReadAllRecords(CSecurities&, uint16_t kind, std::vector<SHisData>& out) override
+    {
+        out = stored[kind];
+        return !fail;
+    }
+    bool RewriteAll(CSecurities&, uint16_t kind, const std::vector<SHisData>& bars) override
+    {
+        if (fail)
+            return false;
+        stored[kind] = bars;
+        return true;
+    }
+    std::map<uint16_t, std::vector<SHisData>> stored;
+    int loads = 0;
+    bool fail = false;
+};
+
+class HisDataAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearMirrorSettings();
+        SetMirrorSetting(SET_ADJUST_DEFAULT, 1); // forward by difference
+        marketgen::AddDefaultMarkets(list);
+        sec = list.AddSecurity("SH600000", "浦发银行");
+        ASSERT_NE(sec, nullptr);
+        store.stored[DATAKIND_DAY] = {Day(1, 10), Day(2, 10), Day(3, 10), Day(4, 10), Day(8, 10)};
+        SetHisBarStore(&store);
+        AddExRights(*sec, {ChinaDay(2010, 6, 3), 1, 0, 0, 0}, false);
+    }
+    void TearDown() override
+    {
+        SetHisBarStore(nullptr);
+        ClearMirrorSettings();
+    }
+    CSecuritiesList list;
+    CSecurities* sec = nullptr;
+    CFakeBarStore store;
+};
+
+TEST_F(HisDataAccessTest, ForwardAdjustmentIsKeptInTheCache)
+{
+    std::vector<SHisData>* bars = LoadBaseHisData(*sec, CYCLE_DAY, 2);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_FLOAT_EQ((*bars)[0].close, 5);
+    EXPECT_FLOAT_EQ((*bars)[2].close, 10);
+    ASSERT_EQ(LoadBaseHisData(*sec, CYCLE_DAY, 2), bars);
+    EXPECT_EQ(store.loads, 1);
+    EXPECT_FLOAT_EQ((*bars)[0].close, 5); // not adjusted twice
+
+    // Other flags reload the plain bars.
+    LoadBaseHisData(*sec, CYCLE_DAY, 0);
+    EXPECT_EQ(store.loads, 2);
+    EXPECT_FLOAT_EQ((*bars)[0].close, 10);
+
+    // A new event invalidates the cache: the next load adjusts for both.
+    LoadBaseHisData(*sec, CYCLE_DAY, 2);
+    AddExRights(*sec, {ChinaDay(2010, 6, 2), 1, 0, 0, 0}, false);
+    bars = LoadBaseHisData(*sec, CYCLE_DAY, 2);
+    EXPECT_EQ(store.loads, 4);
+    EXPECT_FLOAT_EQ((*bars)[0].close, 2.5f);
+    EXPECT_FLOAT_EQ((*bars)[1].close, 5);
+
+    EXPECT_EQ(LoadBaseHisData(*sec, CYCLE_MIN15, 2), nullptr);
+    EXPECT_EQ(GetCachedHisList(*sec, CYCLE_WEEK), nullptr);
+}
+
+TEST_F(HisDataAccessTest, ListsPointIntoTheCacheOrTheScratchBars)
+{
+    SHisDataList list1;
+    SHisDataRequest request;
+    request.cycle = CYCLE_DAY;
+    request.adjust = 1; // flags 0: the settings' flags
+    ASSERT_TRUE(LoadHisData(*sec, list1, request, false));
+    ASSERT_EQ(list1.GetCount(), 5);
+    EXPECT_EQ(list1.GetAt(0), &sec->GetBarCache(DATAKIND_DAY)->bars[0]);
+    EXPECT_FLOAT_EQ(list1.GetBar(0)->close, 5);
+
+    // The week list of the same request carries the same adjustment.
+    std::vector<SHisData> weeks;
+    request.cycle = CYCLE_WEEK;
+    ASSERT_TRUE(BuildCycleData(*sec, CYCLE_WEEK, weeks, &request));
+    ASSERT_EQ(weeks.size(), 2u);
+    EXPECT_FLOAT_EQ(weeks[0].open, 5);
+    EXPECT_FLOAT_EQ(weeks[0].close, 10);
+
+    // Backward goes through the scratch bars; the cache stays plain.
+    SHisDataList list2;
+    request.cycle = CYCLE_DAY;
+    request.adjustFlags = 2 | 4;
+    ASSERT_TRUE(LoadHisData(*sec, list2, request, false));
+    ASSERT_EQ(list2.GetCount(), 5);
+    EXPECT_EQ(list2.GetAt(0), &sec->ScratchBars()[0]);
+    EXPECT_FLOAT_EQ(list2.GetBar(0)->close, 10);
+    EXPECT_FLOAT_EQ(list2.GetBar(4)->close, 20);
+    EXPECT_FLOAT_EQ(sec->GetBarCache(DATAKIND_DAY)->bars[4].close, 10);
+    ASSERT_TRUE(sec->ArePrevClosesBuilt());
+    EXPECT_FLOAT_EQ(sec->PrevCloses()[0], 10);
+
+    // A list that owns its bars.
+    SHisDataList owned;
+    request.adjustFlags = 0;
+    ASSERT_TRUE(FillHisDataList(*sec, CYCLE_MONTH, owned, &request));
+    EXPECT_EQ(owned.GetCount(), 1);
+    EXPECT_EQ(owned.GetCycle(), CYCLE_MONTH);
+    EXPECT_EQ(owned.m_dwAdjustFlags, 2u);
+
+    // Nothing to build from: false with an empty list.
+    SetHisBarStore(nullptr);
+    SHisDataList none;
+    request.cycle = CYCLE_MIN5;
+    EXPECT_FALSE(LoadHisData(*sec, none, request, false));
+    EXPECT_EQ(none.GetCount(), 0);
+    EXPECT_FALSE(BuildCycleData(*sec, CYCLE_MULTI_SEC, weeks, nullptr));
+    EXPECT_TRUE(weeks.empty());
+}
+
+TEST_F(HisDataAccessTest, TodaysDayBarIsAppended)
+{
+    SRealData rec{};
+    rec.SetTime(marketgen::ChinaTimeOf(2010, 6, 9, 10, 15));
+    rec.Set(REAL_OPEN, 10.5f);
+    rec.Set(REAL_HIGH, 11);
+    rec.Set(REAL_LOW, 10);
+    rec.Set(REAL_LAST, 10.8f);
+    rec.Set(REAL_VOLUME, 5000);
+    sec->BindRealData(&rec);
+
+    SHisDataList dayList;
+    SHisDataRequest request;
+    request.cycle = CYCLE_DAY;
+    request.appendToday = 1;
+    ASSERT_TRUE(LoadHisData(*sec, dayList, request, false));
+    ASSERT_EQ(dayList.GetCount(), 6);
+    EXPECT_EQ(dayList.GetBar(5)->time, June(9));
+    EXPECT_FLOAT_EQ(dayList.GetBar(5)->close, 10.8f);
+    EXPECT_FLOAT_EQ(dayList.GetBar(5)->volume, 5000);
+
+    // A record of a day already stored adds nothing.
+    rec.SetTime(marketgen::ChinaTimeOf(2010, 6, 8, 14, 0));
+    ASSERT_TRUE(LoadHisData(*sec, dayList, request, false));
+    EXPECT_EQ(dayList.GetCount(), 5);
+
+    uint32_t first = 0, last = 0;
+    ASSERT_TRUE(GetLocalDataRange(*sec, DATAKIND_REALTIME, first, last));
+    EXPECT_EQ(first, rec.GetTime());
+    sec->BindRealData(nullptr);
+}
+
+TEST_F(HisDataAccessTest, LocalRangesAndTrimming)
+{
+    sec->GetExRightsList() = {{ChinaDay(2001, 5, 1), 0, 0, 0, 0.1f}, {ChinaDay(2005, 5, 1), 0, 0, 0, 0.1f}};
+    uint32_t first = 1, last = 1;
+    ASSERT_TRUE(GetLocalDataRange(*sec, DATAKIND_EXRIGHTS, first, last));
+    EXPECT_EQ(first, ChinaDay(2005, 5, 1)); // newest first for ex-rights
+    EXPECT_EQ(last, ChinaDay(2001, 5, 1));
+    EXPECT_FALSE(GetLocalDataRange(*sec, 0, first, last));
+    EXPECT_FALSE(GetLocalDataRange(*sec, 26, first, last));
+    EXPECT_TRUE(GetLocalDataRange(*sec, 12, first, last));
+    EXPECT_EQ(first, 0u);
+    LoadBaseHisData(*sec, CYCLE_DAY, 0);
+    ASSERT_TRUE(GetLocalDataRange(*sec, DATAKIND_DAY, first, last));
+    EXPECT_EQ(first, June(1));
+    EXPECT_EQ(last, June(8));
+
+    std::vector<SHisData> lastBars;
+    ASSERT_TRUE(ReadHisBars(*sec, 2, lastBars));
+    ASSERT_EQ(lastBars.size(), 2u);
+    EXPECT_EQ(lastBars[0].time, June(4));
+
+    ASSERT_TRUE(TrimHisData(*sec, CYCLE_DAY, June(2), June(3)));
+    EXPECT_EQ(store.stored[DATAKIND_DAY].size(), 3u);
+    EXPECT_FALSE(sec->IsDataLoaded(DATAKIND_DAY));
+    store.fail = true;
+    EXPECT_FALSE(TrimHisData(*sec, CYCLE_DAY, June(4), June(4)));
+    store.fail = false;
+    ASSERT_TRUE(TrimHisDataByFlags(*sec, 2, 0, 0));
+    EXPECT_TRUE(store.stored[DATAKIND_DAY].empty());
+    EXPECT_FALSE(TrimHisData(*sec, CYCLE_WEEK, 1, 2));
+}
+
+TEST_F(HisDataAccessTest, BarsOfOneDayWithoutAdjustment)
+{
+    std::vector<SHisData> out;
+    GetBarsOfDay(*sec, CYCLE_DAY, June(2) + 3600, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FLOAT_EQ(out[0].close, 10);
+}
+
+// Through the market's Day.Dat.
+class CHisFileFactory : public IDataManagerFactory {
+public:
+    std::unique_ptr<CBaseDataManager> CreateDataManager(uint16_t kind, CSecMarket&) override
+    {
+        if (kind >= 1 && kind <= 3)
+            return std::make_unique<CHisDataManager>();
+        return nullptr;
+    }
+};
+
+TEST(HisFileBarStoreTest, LoadsAndTrimsTheStoredBars)
+{
+    ScriptedMessageBoxes boxes;
+    TempDir dir;
+    CHisFileFactory factory;
+    CSecuritiesList list;
+    list.SetDataFolder(dir.Path());
+    list.SetDataManagerFactory(&factory);
+    marketgen::AddDefaultMarkets(list);
+    CSecMarket* sh = list.FindMarket("SH");
+    ASSERT_TRUE(sh->Init());
+    CSecurities* sec = list.AddSecurity("SH600000", "浦发银行");
+    auto* day = dynamic_cast<CHisDataManager*>(sh->GetDataManager(DATAKIND_DAY));
+    ASSERT_NE(day, nullptr);
+    std::vector<SHisData> bars = {Day(1, 10), Day(2, 11), Day(3, 12), Day(4, 13)};
+    ASSERT_EQ(day->WriteRecords(*sec, bars.data(), 4, HISWRITE_REPLACE), 4);
+
+    RegisterHisFileBarStore();
+    SHisDataList out;
+    SHisDataRequest request;
+    request.cycle = CYCLE_WEEK;
+    ASSERT_TRUE(LoadHisData(*sec, out, request, false));
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_FLOAT_EQ(out.GetBar(0)->close, 13);
+    EXPECT_FLOAT_EQ(out.GetBar(0)->open, 10);
+
+    ASSERT_TRUE(TrimHisData(*sec, CYCLE_DAY, June(3), June(9)));
+    std::vector<SHisData> stored;
+    day->ReadAllRecords("600000", stored);
+    EXPECT_EQ(stored.size(), 2u);
+    ASSERT_TRUE(TrimHisDataByFlags(*sec, 2, 0, 0));
+    day->ReadAllRecords("600000", stored);
+    EXPECT_TRUE(stored.empty());
+    SetHisBarStore(nullptr);
+}
+
+} // namespace
