@@ -33,13 +33,31 @@ const SHisData& Bar(const std::vector<void*>& bars, int i) { return *static_cast
 
 bool IsDayOrLonger(uint16_t period) { return period >= 8 && period <= 14; }
 
+// The bar field a function id reads; OPENINT reads the amount field.
+float SHisData::*FieldOf(uint32_t id)
+{
+    switch (id) {
+    case FNC_OPEN: return &SHisData::open;
+    case FNC_HIGH: return &SHisData::high;
+    case FNC_LOW: return &SHisData::low;
+    case FNC_CLOSE: return &SHisData::close;
+    case FNC_VOL: return &SHisData::volume;
+    case FNC_AMOUNT:
+    case FNC_OPENINT: return &SHisData::amount;
+    default: return nullptr;
+    }
+}
+
+// Runs once per price field and run, so the field is chosen outside the loop.
 int BarField(const SFmlCalcContext& ctx)
 {
     const auto* bars = Bars(ctx);
-    if (!bars)
+    float SHisData::*field = FieldOf(ctx.functionId);
+    if (!bars || !field)
         return -1;
+    void* const* p = bars->data();
     for (int i = 0; i < ctx.barCount; ++i)
-        ctx.result[i] = static_cast<float>(GetBarFieldByFunctionId(ctx.functionId, Bar(*bars, i)));
+        ctx.result[i] = static_cast<const SHisData*>(p[i])->*field;
     return 0;
 }
 

@@ -264,12 +264,14 @@ void CActionPerformer::Store(const FormulaInstruction& ins, uint32_t index)
         sym->m_dwValueKind = FML_VALUE_NUMBER;
         break;
     case FML_VALUE_SERIES: {
-        CDataObjArr* series = sym->Series();
-        if (top.series) {
-            series->SetSize(m_nBarCount, -1);
-            series->CopyFrom(*top.series);
+        // The cell is popped, so its series moves to the symbol instead of
+        // being copied; the cell keeps the symbol's old object for reuse.
+        if (top.series && top.series->GetCount() == m_nBarCount) {
+            std::swap(sym->m_pSeries, top.series);
         } else {
+            CDataObjArr* series = sym->Series();
             series->SetSize(m_nBarCount, -1);
+            series->SetFirstValid(-1);
         }
         sym->m_dwValueKind = FML_VALUE_SERIES;
         break;

@@ -40,7 +40,7 @@ template <class Op> void NumberSeries(float a, float* b, int from, int to)
     for (int i = from; i < to; ++i)
         b[i] = Op::Do(a, b[i]);
 }
-template <class Op> void SeriesSeries(float* a, const float* b, int from, int to)
+template <class Op> void SeriesSeries(float* __restrict a, const float* __restrict b, int from, int to)
 {
     for (int i = from; i < to; ++i)
         a[i] = Op::Do(a[i], b[i]);

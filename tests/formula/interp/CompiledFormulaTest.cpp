@@ -1,0 +1,55 @@
+// Formulas compiled from text and run on generated bars.
+
+#include "CodeBuilder.h"
+
+#include "formula/compiler/ActionAnalyzer.h"
+#include "formula/interp/ActionPerformer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<CFormulaObject> Compile(const std::string& source)
+{
+    auto f = std::make_unique<CFormulaObject>();
+    f->m_strName = "TEST";
+    f->m_strSource = source;
+    CActionAnalyzer analyzer;
+    analyzer.SetFormula(f.get());
+    EXPECT_EQ(analyzer.Compile(), 0) << source;
+    return f;
+}
+
+TEST(CompiledFormula, MovingAverageOfTheClose)
+{
+    auto bars = MakeDayBars(100);
+    auto f = Compile("MA5:MA(C,5);");
+    ASSERT_EQ(f->Outputs().size(), 1u);
+    CActionPerformer p;
+    p.SetDataList(bars.get());
+    p.SetFormula(f.get());
+    ASSERT_EQ(p.Run(), 0);
+    const CDataObjArr& v = *p.GetOutputLine(0)->Values();
+    EXPECT_EQ(v.GetFirstValid(), 4);
+    EXPECT_FLOAT_EQ(v[4], 12.0f); // mean of 10..14
+    EXPECT_FLOAT_EQ(v[99], 107.0f);
+    p.ClearCode();
+    EXPECT_EQ(p.Run(), 1);
+}
+
+TEST(CompiledFormula, VariablesAndSeveralOutputs)
+{
+    auto bars = MakeDayBars(30);
+    auto f = Compile("X:=C-REF(C,1);\nUP:COUNT(X>0,5);\nD:1/0;");
+    CActionPerformer p;
+    p.SetDataList(bars.get());
+    p.SetFormula(f.get());
+    ASSERT_EQ(p.Run(), 0);
+    ASSERT_NE(p.GetOutputLine(1), nullptr);
+    const CDataObjArr& up = *p.GetOutputLine(0)->Values();
+    EXPECT_EQ(up.GetFirstValid(), 5);
+    EXPECT_FLOAT_EQ(up[29], 5.0f);
+    EXPECT_FLOAT_EQ((*p.GetOutputLine(1)->Values())[0], 0.0f);
+}
+
+} // namespace
