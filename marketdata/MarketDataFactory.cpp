@@ -1,0 +1,16 @@
+#include "marketdata/MarketDataFactory.h"
+
+#include "marketdata/HisDataManager.h"
+#include "marketdata/RealDataManagerEx.h"
+
+std::unique_ptr<CBaseDataManager> CMarketDataFactory::CreateDataManager(uint16_t dataKind, CSecMarket&)
+{
+    switch (dataKind) {
+    case 1:
+    case 2:
+    case 3:
+    case 10: return std::make_unique<CHisDataManager>();
+    case 4: return std::make_unique<CRealDataManagerEx>();
+    default: return nullptr;
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The stores of the market-data layer for the markets: history files for
+// kinds 1, 2, 3 and 10, the realtime file for kind 4. Registered with the
+// master list at start-up (CSecuritiesList::SetDataManagerFactory).
+
+#include "securities/DataManagerBase.h"
+
+class CMarketDataFactory : public IDataManagerFactory {
+public:
+    std::unique_ptr<CBaseDataManager> CreateDataManager(uint16_t dataKind, CSecMarket& market) override;
+};

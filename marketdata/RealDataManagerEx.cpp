@@ -1,0 +1,402 @@
+#include "marketdata/RealDataManagerEx.h"
+
+#include "marketdata/DataFilePath.h"
+#include "foundation/util/FileErrors.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
+#include "resources/StringTable.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+
+#include <algorithm>
+#include <cstring>
+#include <shared_mutex>
+#include <unistd.h>
+
+namespace {
+
+enum : unsigned {
+    IDS_FILE_TYPE_ERROR = 62817,
+    IDS_INDEX_FULL = 62890,
+    IDS_BLOCKS_FULL = 62891,
+    IDS_TICK_LIMIT = 62892,
+};
+
+// The mapping grows by the requested size plus this much of its own.
+constexpr uint32_t kMappingStep = 1024;
+
+bool LayoutMatches(const SHisFileHeader& h, const SHisFileHeader& preset, uint64_t length)
+{
+    return h.slotsPerEntry == preset.slotsPerEntry && h.recordsPerBlock == preset.recordsPerBlock &&
+           h.entryCount == preset.entryCount && h.entrySize == preset.entrySize &&
+           h.recordSize == preset.recordSize && h.dataOffset == preset.dataOffset &&
+           h.entriesInUse <= h.entryCount && h.blocksAllocated <= kMaxBlockNumber &&
+           h.BlockOffset(h.blocksAllocated) <= length;
+}
+
+} // namespace
+
+CRealDataManagerEx::CRealDataManagerEx()
+{
+    m_wDataKind = 4;
+}
+
+CRealDataManagerEx::~CRealDataManagerEx()
+{
+    // The market is going away with its securities: nothing to detach.
+    m_pMarket = nullptr;
+    try {
+        CMappingFileBase::Close();
+    } catch (const CFileException&) {
+    }
+}
+
+std::string CRealDataManagerEx::GetFilePath() const
+{
+    return GetDataFilePath(m_pMarket ? m_pMarket->GetDataFolder() : std::string(), 4, true);
+}
+
+void CRealDataManagerEx::DetachAll()
+{
+    if (!m_pMarket)
+        return;
+    for (const auto& [code, security] : m_pMarket->GetCodeMap()) {
+        security->BindRealData(nullptr);
+        security->TickPointers().clear();
+    }
+}
+
+void CRealDataManagerEx::OnUnmapped()
+{
+    // Growth maps more of the file behind the view, which stays where it is:
+    // every record and tick pointer stays valid.
+    if (IsOpen() && GetCursor())
+        return;
+    DetachAll();
+    m_pBase = nullptr;
+}
+
+bool CRealDataManagerEx::Open()
+{
+    DetachAll();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool retry = false;
+        if (MapAndCheck(retry))
+            return true;
+        if (!retry)
+            return false;
+    }
+    return false;
+}
+
+// One try at mapping the file and adopting its header. retry is set when the
+// file was deleted or moved aside and a new one should be made.
+bool CRealDataManagerEx::MapAndCheck(bool& retry)
+{
+    const std::string path = GetFilePath();
+    try {
+        CMappingFileBase::Close();
+    } catch (const CFileException&) {
+    }
+    m_mapIndex.clear();
+    if (!CMappingFileBase::Open(path, kHeaderSize))
+        return false; // the mapping told the user
+    Seek(0, 0);
+    m_pBase = GetCursor();
+    if (!m_pBase)
+        return false;
+    if (GetLength() < kMinFileSize) {
+        Seek(0, 0);
+        if (!Reserve(uint32_t(kMinFileSize + kGrowthStep - kMappingStep)))
+            return false;
+        Seek(0, 0);
+        m_pBase = GetCursor();
+        Create();
+    }
+    SHisFileHeader h;
+    h.Decode(At(0));
+    if (h.fileType != -4) {
+        QVMessageBox(Format(LoadResString(IDS_FILE_TYPE_ERROR).c_str(), path.c_str()), MB_OK | MB_ICONERROR);
+        CMappingFileBase::Close();
+        ::unlink(path.c_str());
+        retry = true;
+        return false;
+    }
+    if (h.version > kHisFileVersion) {
+        ReportNewerFileVersion(path);
+        CMappingFileBase::Close();
+        return false;
+    }
+    if (!LayoutMatches(h, MakeRealFilePreset(), GetLength())) {
+        // A damaged file is kept aside, not deleted.
+        CMappingFileBase::Close();
+        CFile::Rename(path, path + ".bad");
+        retry = true;
+        return false;
+    }
+    m_header = h;
+    LoadIndex();
+    return true;
+}
+
+int CRealDataManagerEx::Create()
+{
+    if (!m_pBase)
+        return 0;
+    m_header = MakeRealFilePreset();
+    std::memset(At(0), 0, m_header.dataOffset);
+    for (uint32_t i = 0; i < m_header.entryCount; ++i)
+        for (uint32_t s = 0; s < m_header.slotsPerEntry; ++s)
+            PutU16(At(m_header.EntryOffset(i) + kEntryTableOffset + 2 * s), kNoBlock);
+    WriteHeader();
+    return 1;
+}
+
+void CRealDataManagerEx::WriteHeader()
+{
+    m_header.Encode(At(0));
+}
+
+void CRealDataManagerEx::LoadIndex()
+{
+    std::lock_guard lock(m_indexMutex);
+    m_mapIndex.clear();
+    for (uint32_t i = 0; i < m_header.entriesInUse; ++i) {
+        const unsigned char* e = At(m_header.EntryOffset(i));
+        if (e[0])
+            m_mapIndex[DecodeEntryCode(e)] = m_header.EntryOffset(i);
+    }
+}
+
+void CRealDataManagerEx::ReportOnce(bool& told, const std::string& text)
+{
+    if (told)
+        return;
+    told = true;
+    QVMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
+uint32_t CRealDataManagerEx::FindEntry(const std::string& code) const
+{
+    std::lock_guard lock(m_indexMutex);
+    auto it = m_mapIndex.find(code);
+    return it == m_mapIndex.end() ? 0 : it->second;
+}
+
+uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code)
+{
+    auto it = m_mapIndex.find(code);
+    if (it != m_mapIndex.end())
+        return it->second;
+    if (!m_pBase)
+        return 0;
+    if (m_header.entriesInUse >= m_header.entryCount) {
+        ReportOnce(m_bToldIndexFull, Format(LoadResString(IDS_INDEX_FULL).c_str(), GetFilePath().c_str(),
+                                            int(m_header.entryCount)));
+        return 0;
+    }
+    const uint32_t at = m_header.EntryOffset(m_header.entriesInUse);
+    EncodeEntryCode(code, At(at));
+    ++m_header.entriesInUse;
+    WriteHeader();
+    m_mapIndex[code] = at;
+    return at;
+}
+
+uint32_t CRealDataManagerEx::GetEntry(const std::string& code)
+{
+    std::lock_guard lock(m_indexMutex);
+    return GetEntryLocked(code);
+}
+
+bool CRealDataManagerEx::AttachSecurity(CSecurities& security)
+{
+    if (security.GetRealData())
+        return true;
+    std::lock_guard lock(m_indexMutex);
+    const uint32_t entry = GetEntryLocked(security.GetCode());
+    if (!entry)
+        return false;
+    security.BindRealData(reinterpret_cast<SRealData*>(At(entry + kValuesOffset)));
+    return true;
+}
+
+int CRealDataManagerEx::LoadAll()
+{
+    if (!m_pMarket || !m_pBase)
+        return 0;
+    uint32_t latestTime = 0, latestDate = 0;
+    std::vector<std::pair<std::string, uint32_t>> entries;
+    {
+        std::lock_guard lock(m_indexMutex);
+        entries.assign(m_mapIndex.begin(), m_mapIndex.end());
+    }
+    for (const auto& [code, entry] : entries) {
+        CSecurities* security = m_pMarket->FindSecurity(code);
+        if (!security || !AttachSecurity(*security))
+            continue;
+        latestTime = std::max(latestTime, security->GetRealData()->GetBits(REAL_TIME));
+        latestDate = std::max(latestDate, security->GetRealData()->GetBits(REAL_5DAYAVGTIME));
+    }
+    if (latestTime) {
+        m_pMarket->SetTradingDate(latestTime);
+        m_pMarket->BuildSessionTimes();
+    }
+    if (latestDate)
+        m_pMarket->Set5DayBaseTime(latestDate);
+    return 1;
+}
+
+int CRealDataManagerEx::LoadSecurityData(CSecurities& security)
+{
+    AttachSecurity(security);
+    ReadTicks(security, false);
+    return 1;
+}
+
+int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
+{
+    const uint32_t entry = FindEntry(security.GetCode());
+    if (!entry || !m_pBase)
+        return 0;
+    std::vector<STickData*>& list = security.TickPointers();
+    if (reset)
+        list.clear();
+    const uint32_t listed = uint32_t(list.size());
+    uint32_t stored = EntryCount(entry);
+    if (listed > stored)
+        return int(listed);
+    if (stored > kTicksPerDay)
+        stored = listed;
+    const uint32_t rpb = m_header.recordsPerBlock;
+    const uint64_t length = GetLength();
+    for (uint32_t pos = listed; pos < stored;) {
+        const uint16_t block = EntryBlock(entry, int(pos / rpb));
+        // A block the file does not hold (a damaged table) ends the list.
+        if (block == kNoBlock || block >= m_header.blocksAllocated ||
+            m_header.BlockOffset(block) + m_header.BlockBytes() > length)
+            break;
+        const uint32_t end = std::min(stored, (pos / rpb + 1) * rpb);
+        unsigned char* base = At(m_header.BlockOffset(block));
+        for (; pos < end; ++pos)
+            // Blocks start 4-byte aligned in the page-aligned view, so the
+            // 68-byte ticks are aligned for their 4-byte fields.
+            list.push_back(reinterpret_cast<STickData*>(base + size_t(pos % rpb) * m_header.recordSize));
+    }
+    return int(list.size());
+}
+
+int CRealDataManagerEx::CopyTicks(const CSecurities& security, std::vector<STickData>& ticks) const
+{
+    ticks.clear();
+    const uint32_t entry = FindEntry(security.GetCode());
+    if (!entry || !m_pBase)
+        return 0;
+    const uint32_t stored = std::min(EntryCount(entry), kTicksPerDay);
+    const uint32_t rpb = m_header.recordsPerBlock;
+    ticks.reserve(stored);
+    for (uint32_t pos = 0; pos < stored; ++pos) {
+        const uint16_t block = EntryBlock(entry, int(pos / rpb));
+        if (block == kNoBlock || block >= m_header.blocksAllocated)
+            break;
+        STickData t;
+        std::memcpy(&t, At(m_header.BlockOffset(block) + uint64_t(pos % rpb) * m_header.recordSize), sizeof t);
+        ticks.push_back(t);
+    }
+    return int(ticks.size());
+}
+
+bool CRealDataManagerEx::EnsureRoom(uint64_t end)
+{
+    const uint64_t length = GetLength();
+    if (end <= length)
+        return true;
+    Seek(0, 2);
+    return Reserve(uint32_t(end - length)) != 0;
+}
+
+int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks, int n, bool clearFirst)
+{
+    if (!ticks || n <= 0 || !m_pBase)
+        return 0;
+    const uint32_t entry = GetEntry(security.GetCode());
+    if (!entry)
+        return 0;
+    if (clearFirst)
+        ClearTicks(security);
+    const uint32_t stored = EntryCount(entry);
+    if (stored + uint32_t(n) > kTicksPerDay) {
+        ReportOnce(m_bToldTickLimit, Format(LoadResString(IDS_TICK_LIMIT).c_str(), GetFilePath().c_str(),
+                                            security.GetName().c_str(), int(kTicksPerDay)));
+        return 0;
+    }
+    const uint32_t rpb = m_header.recordsPerBlock;
+    const uint32_t total = stored + uint32_t(n);
+    const int needSlots = int((total - 1) / rpb + 1);
+    for (int s = 0; s < needSlots; ++s) {
+        if (EntryBlock(entry, s) != kNoBlock)
+            continue; // a block kept from earlier in the day is reused
+        if (m_header.blocksAllocated >= kMaxBlockNumber) {
+            ReportOnce(m_bToldBlocksFull,
+                       Format(LoadResString(IDS_BLOCKS_FULL).c_str(), GetFilePath().c_str(), int(kMaxBlockNumber)));
+            return 0;
+        }
+        const uint16_t block = uint16_t(m_header.blocksAllocated);
+        const uint64_t at = m_header.BlockOffset(block);
+        if (!EnsureRoom(at + m_header.BlockBytes()))
+            return 0;
+        std::memset(At(at), 0, size_t(m_header.BlockBytes()));
+        ++m_header.blocksAllocated;
+        PutU32(At(20), m_header.blocksAllocated);
+        PutU16(At(entry + kEntryTableOffset + 2 * s), block);
+    }
+    const size_t rs = m_header.recordSize;
+    for (uint32_t pos = stored, i = 0; pos < total;) {
+        const uint32_t take = std::min(total - pos, rpb - pos % rpb);
+        const uint16_t block = EntryBlock(entry, int(pos / rpb));
+        std::memcpy(At(m_header.BlockOffset(block) + uint64_t(pos % rpb) * rs), ticks + i, size_t(take) * rs);
+        pos += take;
+        i += take;
+    }
+    PutU32(At(entry + kHisCodeBytes), total);
+    security.SetDataModified(DATAKIND_REALTIME, true);
+    return 1;
+}
+
+void CRealDataManagerEx::ClearTicks(CSecurities& security)
+{
+    const uint32_t entry = FindEntry(security.GetCode());
+    if (!entry || !m_pBase)
+        return;
+    PutU32(At(entry + kHisCodeBytes), 0);
+    security.TickPointers().clear();
+}
+
+int CRealDataManagerEx::ResetDay()
+{
+    std::unique_lock<std::shared_mutex> lock;
+    if (m_pMarket)
+        lock = std::unique_lock(m_pMarket->GetLock());
+    m_bToldIndexFull = m_bToldBlocksFull = m_bToldTickLimit = false;
+    const std::string path = GetFilePath();
+    try {
+        CMappingFileBase::Close();
+    } catch (const CFileException& e) {
+        ReportFileException(e, path);
+    }
+    ::unlink(path.c_str());
+    {
+        std::lock_guard index(m_indexMutex);
+        m_mapIndex.clear();
+    }
+    if (!Open())
+        return 0;
+    // Entries follow the market's code order; records are bound again at once
+    // so readers never have to attach.
+    if (m_pMarket)
+        for (const auto& [code, security] : m_pMarket->GetCodeMap())
+            AttachSecurity(*security);
+    return 1;
+}

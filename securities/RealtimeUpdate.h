@@ -1,0 +1,58 @@
+#pragma once
+// What a security does with a realtime quote: it records a tick when the
+// volume grew and derives the computed quote fields (trade volume, change,
+// amplitude, limit prices, order sums and ratio, turnover, market values,
+// inner and outer volume, volume ratio, rise speed).
+//
+// Threads: these run on the GUI thread and write the security's realtime
+// record and tick list, which workers read under the market's lock held
+// shared. So the caller holds the market lock exclusively
+// (ApplyRealtimeQuotes takes it once for a whole batch).
+
+#include "foundation/util/HisData.h"
+#include "securities/RealData.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CSecMarket;
+class CSecurities;
+struct STickData;
+
+// Setting 79: the rise-speed window in minutes.
+constexpr int kRiseSpeedSettingId = 79;
+
+// Records a tick from the realtime record when its volume grew by at least 1
+// against the previous snapshot; true when recorded.
+bool AppendTickFromRealData(CSecurities& security);
+// Ticks of a driver block through the market's tick store.
+int AddTicks(CSecurities& security, const STickData* ticks, int count, bool clearFirst);
+// The day's ticks, newly stored ones listed first.
+std::vector<STickData*>& GetTickList(CSecurities& security);
+
+// The derived fields after a quote (the record holds the raw quote, the
+// snapshot the record before it).
+void UpdateDerivedRealFields(CSecurities& security);
+// Inner (slot 41) and outer (42) volume and the direction (47) rebuilt from
+// every tick, setting each tick's outer flag.
+void UpdateInnerOuterVolume(CSecurities& security);
+// The same, continuing from the sums the previous snapshot holds over its
+// first ticks (slot 50 counts them) and walking only the ticks after them.
+void UpdateInnerOuterVolumeIncrementally(CSecurities& security);
+void UpdateVolumeRatio(CSecurities& security);
+// Rise speed in percent over the window before t (the last tick's time when
+// t is below 86400); sets the security's speed reference.
+float GetPriceSpeed(CSecurities& security, uint32_t t);
+// Trades, volume, amount and inner/outer volume recounted after tick blocks.
+void CountTradesFromTicks(CSecurities& security);
+// The 5-day average volume from the newest day bars (at most 6, sorted), for
+// the trading date's 08:00 stamp.
+void Update5DayAvgVolume(CSecurities& security, uint32_t date, const std::vector<SHisData>& lastBars);
+
+// The realtime dispatcher's steps for one quote: snapshot, clear, the raw
+// fields (slots 0..27 of quote), then the tick and the derived fields.
+// False when the security has no realtime record.
+bool ApplyRealtimeQuote(CSecurities& security, const SRealData& quote);
+// A batch of quotes of one market under its lock; the number applied.
+int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurities*, SRealData>>& quotes);

@@ -1,0 +1,331 @@
+// report.dat: size and layout of a new file, tick blocks, the daily tick
+// limit, quotes written through the security, and a reopened day; the
+// realtime update of a security over it.
+
+#include "marketdata/MarketDataFactory.h"
+#include "marketdata/RealDataManagerEx.h"
+#include "foundation/util/SettingMirror.h"
+#include "platform/core/MessageBox.h"
+#include "securities/RealtimeUpdate.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+const uint32_t kDay = marketgen::ChinaDay(2024, 3, 4);
+
+uint32_t At(int h, int m, int s = 0)
+{
+    return kDay + uint32_t(h * 3600 + m * 60 + s);
+}
+
+SRealData Quote(uint32_t time, float last, float volume, float prevClose = 10.0f)
+{
+    SRealData q{};
+    q.SetTime(time);
+    q.Set(REAL_PREVCLOSE, prevClose);
+    q.Set(REAL_OPEN, prevClose);
+    q.Set(REAL_HIGH, std::max(prevClose, last));
+    q.Set(REAL_LOW, std::min(prevClose, last));
+    q.Set(REAL_LAST, last);
+    q.Set(REAL_VOLUME, volume);
+    q.Set(REAL_AMOUNT, volume * last);
+    q.Set(REAL_BIDPRICE1, last - 0.01f);
+    q.Set(REAL_ASKPRICE1, last + 0.01f);
+    q.Set(REAL_BIDVOL1, 100);
+    q.Set(REAL_ASKVOL1, 300);
+    return q;
+}
+
+} // namespace
+
+class RealDataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearMirrorSettings();
+        SetMirrorSetting(kRiseSpeedSettingId, 5);
+        MakeList();
+    }
+    void TearDown() override { ClearMirrorSettings(); }
+
+    void MakeList()
+    {
+        m_list = std::make_unique<CSecuritiesList>();
+        m_list->SetDataFolder(m_dir.Path() + "/Data/");
+        m_list->SetDataManagerFactory(&m_factory);
+        marketgen::AddDefaultMarkets(*m_list, kDay);
+        m_market = m_list->GetMarketAt(0);
+        m_market->SetClock([] { return int64_t(At(10, 0)); });
+        ASSERT_TRUE(m_market->Init());
+        m_store = dynamic_cast<CRealDataManagerEx*>(m_market->GetRealDataStore());
+        ASSERT_NE(m_store, nullptr);
+    }
+    CSecurities& Security(const std::string& code, const std::string& name = "浦发银行")
+    {
+        CSecurities* s = m_market->FindSecurity(code);
+        return s ? *s : *m_market->CreateSecurity(code, name);
+    }
+    std::vector<STickData> Ticks(int n)
+    {
+        std::vector<STickData> t(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            t[i].time = At(9, 30) + uint32_t(i);
+            t[i].price = 10.0f + float(i % 7) * 0.01f;
+            t[i].volume = float(100 * (i + 1));
+        }
+        return t;
+    }
+
+    TempDir m_dir;
+    CMarketDataFactory m_factory;
+    std::unique_ptr<CSecuritiesList> m_list;
+    CSecMarket* m_market = nullptr;
+    CRealDataManagerEx* m_store = nullptr;
+    ScriptedMessageBoxes m_boxes;
+};
+
+TEST_F(RealDataFileTest, NewFileHasItsSizeAndEmptyEntries)
+{
+    EXPECT_EQ(m_store->GetFilePath(), m_market->GetDataFolder() + "report.dat");
+    EXPECT_EQ(m_store->GetLength(), 106024024u);
+    EXPECT_EQ(m_store->GetHeader().dataOffset, 1024024u);
+    EXPECT_EQ(m_store->GetHeader().fileType, -4);
+    EXPECT_EQ(m_store->GetHeader().entriesInUse, 0);
+    const std::string path = m_store->GetFilePath();
+    m_list.reset();
+    EXPECT_EQ(std::filesystem::file_size(path), 106024024u);
+    std::ifstream f(path, std::ios::binary);
+    std::string head(24 + 2 * 250, '\0');
+    f.read(head.data(), std::streamsize(head.size()));
+    const auto* e = reinterpret_cast<const unsigned char*>(head.data()) + 24 + 250;
+    for (int s = 0; s < 6; ++s)
+        EXPECT_EQ(GetU16(e + 14 + 2 * s), 0xFFFF);
+    for (int i = 26; i < 250; ++i)
+        ASSERT_EQ(e[i], 0) << i;
+}
+
+TEST_F(RealDataFileTest, ShortFileIsMadeAnewAtOpen)
+{
+    const std::string path = m_store->GetFilePath();
+    Security("600000");
+    ASSERT_NE(m_store->GetEntry("600000"), 0u);
+    m_list.reset();
+    std::filesystem::resize_file(path, 50u * 1000 * 1000);
+    MakeList();
+    EXPECT_EQ(m_store->GetHeader().entriesInUse, 0);
+    EXPECT_EQ(m_store->GetLength(), 106024024u);
+}
+
+TEST_F(RealDataFileTest, FileOfAnotherKindIsReportedAndMadeAnew)
+{
+    const std::string path = m_store->GetFilePath();
+    m_list.reset();
+    {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.write("\xFF\xFF", 2); // file type -1
+    }
+    MakeList();
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_EQ(m_boxes.Texts()[0], path + "[文件类型错误！]");
+    EXPECT_EQ(m_store->GetHeader().fileType, -4);
+}
+
+TEST_F(RealDataFileTest, TicksFillBlocksAndTheDailyLimitHolds)
+{
+    CSecurities& s = Security("600000");
+    auto ticks = Ticks(7681);
+    ASSERT_EQ(AddTicks(s, ticks.data(), 1281, false), 1);
+    auto& list = GetTickList(s);
+    ASSERT_EQ(list.size(), 1281u);
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(list[1280]) - reinterpret_cast<unsigned char*>(list[0]), 87040);
+    EXPECT_EQ(m_store->GetHeader().blocksAllocated, 2u);
+    EXPECT_EQ(list[1280]->volume, ticks[1280].volume);
+
+    ASSERT_EQ(AddTicks(s, ticks.data() + 1281, 7680 - 1281, false), 1);
+    EXPECT_EQ(GetTickList(s).size(), 7680u);
+    m_boxes.Clear();
+    EXPECT_EQ(AddTicks(s, ticks.data() + 7680, 1, false), 0); // the 7,681st
+    EXPECT_EQ(GetTickList(s).size(), 7680u);
+    EXPECT_EQ(m_boxes.Texts().size(), 1u);
+
+    STickData* first = GetTickList(s)[0];
+    m_store->ClearTicks(s);
+    EXPECT_TRUE(s.TickPointers().empty());
+    STickData one = ticks[5];
+    ASSERT_EQ(AddTicks(s, &one, 1, false), 1);
+    ASSERT_EQ(GetTickList(s).size(), 1u);
+    EXPECT_EQ(GetTickList(s)[0], first); // the start of the first block again
+    EXPECT_EQ(m_store->GetHeader().blocksAllocated, 6u);
+}
+
+// Taking tick blocks grows the file past its first room; the view does not
+// move, so records and ticks handed out before stay valid.
+TEST_F(RealDataFileTest, GrowthKeepsRecordsAndTicksInPlace)
+{
+    CSecurities& a = Security("600000");
+    ASSERT_TRUE(a.HasRealData());
+    SRealData* record = a.GetRealData();
+    auto ticks = Ticks(1280);
+    ASSERT_EQ(AddTicks(a, ticks.data(), 10, false), 1);
+    STickData* tick = GetTickList(a)[0];
+    for (int i = 0; i < 1500; ++i) {
+        CSecurities* s = m_market->CreateSecurity(std::to_string(600100 + i), "测试");
+        if (s)
+            ASSERT_EQ(AddTicks(*s, ticks.data(), 1, false), 1);
+    }
+    EXPECT_GT(m_store->GetLength(), 106024024u);
+    EXPECT_EQ(a.GetRealData(), record);
+    EXPECT_EQ(GetTickList(a)[0], tick);
+    EXPECT_EQ(tick->volume, ticks[0].volume);
+}
+
+TEST_F(RealDataFileTest, QuotesRecordTicksOnlyWhenTheVolumeGrows)
+{
+    CSecurities& s = Security("600000");
+    ASSERT_TRUE(ApplyRealtimeQuote(s, Quote(At(9, 31), 10.1f, 1000)));
+    ASSERT_TRUE(ApplyRealtimeQuote(s, Quote(At(9, 31, 20), 10.1f, 1000)));
+    EXPECT_EQ(GetTickList(s).size(), 1u);
+    EXPECT_EQ(s.GetRealFieldAt(28), 1000.0f); // the same volume repeats the last trade volume
+    ASSERT_TRUE(ApplyRealtimeQuote(s, Quote(At(9, 32), 10.2f, 1000.5f)));
+    EXPECT_EQ(GetTickList(s).size(), 1u); // grew by 0.5 only
+    ASSERT_TRUE(ApplyRealtimeQuote(s, Quote(At(9, 33), 10.2f, 1600)));
+    ASSERT_EQ(GetTickList(s).size(), 2u);
+    EXPECT_EQ(GetTickList(s)[1]->flags & TICKFLAG_FROM_QUOTE, uint32_t(TICKFLAG_FROM_QUOTE));
+    EXPECT_FLOAT_EQ(s.GetRealFieldAt(28), 599.5f);
+    EXPECT_NEAR(s.GetRealFieldAt(30), 0.2f, 1e-5);
+    EXPECT_NEAR(s.GetRealFieldAt(31), 2.0f, 1e-4);
+    EXPECT_EQ(s.GetRealFieldAt(50), 2.0f);
+    EXPECT_FLOAT_EQ(s.GetRealFieldAt(39), -200.0f);
+    EXPECT_FLOAT_EQ(s.GetRealFieldAt(38), -50.0f);
+}
+
+TEST_F(RealDataFileTest, LimitPricesFollowKindNameAndSpecialTreatment)
+{
+    struct Case {
+        const char* code;
+        const char* name;
+        float up, down;
+    } cases[] = {
+        {"600001", "ST浦发", 10.495f, 9.505f},
+        {"600002", "浦发银行", 10.995f, 9.005f},
+        {"600003", "N浦发", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSecurities& s = Security(c.code, c.name);
+        ASSERT_NE(s.GetKindInfo(), nullptr);
+        ASSERT_EQ(s.GetKindInfo()->limitUp, 10.0f);
+        ASSERT_TRUE(ApplyRealtimeQuote(s, Quote(At(9, 31), 10.1f, 1000)));
+        EXPECT_FLOAT_EQ(s.GetRealFieldAt(52), c.up);
+        EXPECT_FLOAT_EQ(s.GetRealFieldAt(53), c.down);
+    }
+}
+
+TEST_F(RealDataFileTest, InnerAndOuterVolumeFollowThePriceDirection)
+{
+    CSecurities& s = Security("600000");
+    const float prices[] = {10.0f, 9.9f, 9.9f, 10.1f};
+    float volume = 0;
+    for (int i = 0; i < 4; ++i) {
+        volume += 100;
+        ASSERT_TRUE(ApplyRealtimeQuote(s, Quote(At(9, 31 + i), prices[i], volume)));
+    }
+    auto& ticks = GetTickList(s);
+    ASSERT_EQ(ticks.size(), 4u);
+    EXPECT_TRUE(ticks[0]->flags & TICKFLAG_OUTER);  // the first tick counts as outer
+    EXPECT_FALSE(ticks[2]->flags & TICKFLAG_OUTER); // unchanged price keeps the down direction
+    EXPECT_EQ(s.GetRealFieldAt(42), 200.0f);
+    EXPECT_EQ(s.GetRealFieldAt(41), 200.0f);
+    EXPECT_EQ(s.GetRealFieldAt(47), 1.0f);
+}
+
+TEST_F(RealDataFileTest, IncrementalInnerOuterVolumeEqualsARebuild)
+{
+    CSecurities& s = Security("600000");
+    auto ticks = marketgen::MakeTicks(7, {{930, 1130}, {1300, 1500}}, kDay, 10.0f, 400);
+    for (const auto& t : ticks) {
+        SRealData q = Quote(t.time, t.price, t.volume);
+        ASSERT_TRUE(ApplyRealtimeQuote(s, q));
+    }
+    const float inner = s.GetRealFieldAt(41), outer = s.GetRealFieldAt(42);
+    UpdateInnerOuterVolume(s);
+    EXPECT_EQ(s.GetRealFieldAt(41), inner);
+    EXPECT_EQ(s.GetRealFieldAt(42), outer);
+    EXPECT_GT(inner + outer, 0.0f);
+}
+
+TEST_F(RealDataFileTest, RiseSpeedComparesWithTheTickBeforeTheWindow)
+{
+    CSecurities& s = Security("600000");
+    ASSERT_TRUE(ApplyRealtimeQuote(s, Quote(At(10, 0, 10), 10.0f, 100)));
+    ASSERT_TRUE(ApplyRealtimeQuote(s, Quote(At(10, 3, 0), 10.2f, 200)));
+    ASSERT_TRUE(ApplyRealtimeQuote(s, Quote(At(10, 5, 20), 10.5f, 300)));
+    EXPECT_EQ(s.m_fSpeedRefPrice, 10.0f);
+    EXPECT_EQ(s.m_dwSpeedRefTime, At(10, 1));
+    EXPECT_NEAR(s.GetRealFieldAt(33), 5.0f, 1e-4);
+}
+
+TEST_F(RealDataFileTest, FiveDayAverageSkipsTheBarOfTheDay)
+{
+    CSecurities& s = Security("600000");
+    ASSERT_TRUE(s.HasRealData());
+    const uint32_t today = kDay + 8 * 3600;
+    std::vector<SHisData> bars(6);
+    for (int i = 0; i < 6; ++i) {
+        bars[i].time = today - uint32_t(5 - i) * 86400;
+        bars[i].volume = float(100 * (i + 1));
+    }
+    Update5DayAvgVolume(s, today, bars);
+    EXPECT_EQ(s.GetRealFieldAt(44), 300.0f); // 100..500, not today's 600
+    EXPECT_EQ(s.GetRealData()->GetBits(45), today);
+    s.SetRealFieldAt(44, 7);
+    Update5DayAvgVolume(s, today + 86400, {bars.back()});
+    EXPECT_EQ(s.GetRealFieldAt(44), 600.0f);
+    Update5DayAvgVolume(s, today, {bars.back()});
+    EXPECT_EQ(s.GetRealFieldAt(44), 600.0f); // only today's bar: left alone
+    EXPECT_EQ(s.GetRealData()->GetBits(45), today);
+}
+
+TEST_F(RealDataFileTest, ReopenedFileShowsTheSameDay)
+{
+    {
+        CSecurities& a = Security("600000");
+        CSecurities& b = Security("600004");
+        ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(9, 31), 10.1f, 1000)));
+        ASSERT_TRUE(ApplyRealtimeQuote(b, Quote(At(14, 59), 8.0f, 500, 8.0f)));
+        ASSERT_TRUE(ApplyRealtimeQuote(b, Quote(At(14, 59, 30), 8.1f, 900, 8.0f)));
+    }
+    MakeList(); // the old list and its mapping are gone
+    CSecurities& a = Security("600000");
+    CSecurities& b = Security("600004");
+    ASSERT_EQ(m_store->LoadAll(), 1);
+    EXPECT_EQ(m_market->GetTradingDate(), At(14, 59, 30));
+    EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 10.1f);
+    EXPECT_EQ(b.GetRealFieldAt(REAL_VOLUME), 900.0f);
+    ASSERT_EQ(GetTickList(b).size(), 2u);
+    EXPECT_EQ(GetTickList(b)[1]->price, 8.1f);
+}
+
+TEST_F(RealDataFileTest, NewDayListsEverySecurityInCodeOrderWithZeroValues)
+{
+    CSecurities& b = Security("600004");
+    CSecurities& a = Security("600000");
+    ASSERT_TRUE(ApplyRealtimeQuote(b, Quote(At(9, 31), 10.1f, 1000)));
+    ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(9, 31), 10.1f, 1000)));
+    ASSERT_EQ(m_store->ResetDay(), 1);
+    EXPECT_EQ(m_store->FindEntry("600000"), 24u);
+    EXPECT_EQ(m_store->FindEntry("600004"), 24u + 250);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
+    EXPECT_TRUE(GetTickList(a).empty());
+    EXPECT_EQ(m_store->GetHeader().blocksAllocated, 0u);
+}
