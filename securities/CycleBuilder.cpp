@@ -38,6 +38,15 @@ int64_t CalendarKey(uint16_t cycle, int64_t day)
     }
 }
 
+// The days [first, end) of the calendar month that holds a day.
+void MonthSpan(int64_t day, int64_t& first, int64_t& end)
+{
+    int y, m, d;
+    CivilFromDays(day, y, m, d);
+    first = day - (d - 1);
+    end = m == 12 ? DaysFromCivil(y + 1, 1, 1) : DaysFromCivil(y, m + 1, 1);
+}
+
 uint16_t SettingOr(int id, uint16_t fallback)
 {
     const float v = GetMirrorSetting(id);
@@ -120,6 +129,8 @@ void AggregateBars(uint16_t cycle, uint16_t group, std::vector<SHisData>& bars, 
     int64_t prevKey = CalendarKey(cycle, prevDay);
     int prevWeekday = WeekdayOfDay(prevDay);
     uint32_t weekStart = bars[0].time;
+    int64_t spanFirst = 0, spanEnd = 0;
+    MonthSpan(prevDay, spanFirst, spanEnd);
 
     for (size_t i = 1; i < bars.size(); ++i) {
         const SHisData& bar = bars[i];
@@ -142,9 +153,13 @@ void AggregateBars(uint16_t cycle, uint16_t group, std::vector<SHisData>& bars, 
         case CYCLE_YEAR:
         case CYCLE_QUARTER:
         case CYCLE_HALFYEAR: {
-            const int64_t key = day == prevDay ? prevKey : CalendarKey(cycle, day);
-            start = key != prevKey;
-            prevKey = key;
+            // The calendar is consulted only when a bar leaves the month of the last one.
+            if (day < spanFirst || day >= spanEnd) {
+                const int64_t key = CalendarKey(cycle, day);
+                start = key != prevKey;
+                prevKey = key;
+                MonthSpan(day, spanFirst, spanEnd);
+            }
             break;
         }
         case CYCLE_MULTI_DAY:
