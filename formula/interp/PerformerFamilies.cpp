@@ -4,11 +4,13 @@
 #include "formula/interp/PerformerFunctions.h"
 
 void RegisterBarPerformerFunctions(CPerformerRegistry& registry);
+void RegisterQuoteDataPerformerFunctions(CPerformerRegistry& registry);
 
 namespace {
 using RegisterFamily = void (*)(CPerformerRegistry&);
 const RegisterFamily kFamilies[] = {
     RegisterBarPerformerFunctions,
+    RegisterQuoteDataPerformerFunctions,
 };
 } // namespace
 
