@@ -1,0 +1,11 @@
+#pragma once
+// The handlers of functions by argument count (one to seven arguments).
+
+#include "formula/interp/PerformerFunctions.h"
+
+// The handler of an argument count 1..7, null for others.
+PerformerFunction GetArgCountHandler(int argCount);
+
+// Registers the handler of its argument count for every catalogue function
+// that is not a drawing, string or keyword record.
+void RegisterArgCountPerformerFunctions(CPerformerRegistry& registry);

@@ -1,0 +1,71 @@
+#pragma once
+// What the interpreter's own functions need of subsystems that are built on
+// top of the formula engine (the cost distribution of the quote panels, the
+// extended and self-defined data groups, the K-line templates of the
+// statistics tools, the market index bars, the chart's system values). Each
+// subsystem registers its implementation at start-up; until then every call
+// answers "no values" and the functions give results without values, zeros or
+// empty texts, never an error.
+//
+// Implementations are called from the thread that runs the formula (the GUI
+// thread for charts, workers for screening) and must be safe for that.
+
+#include "foundation/util/HisData.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CSecurities;
+class SDataList;
+struct SFmlCalcContext;
+
+class IFormulaDataServices {
+public:
+    virtual ~IFormulaDataServices() = default;
+
+    // COST, WINNER, PPART (one argument) and LWINNER, PWINNER (two): the cost
+    // calculator's value for the context (function id, arguments, result
+    // array of barCount values). argIsSeries tells whether argument 1 is a
+    // series. Returns the first valid index, -1 for none.
+    virtual int CalcMovingCost(CSecurities& /*security*/, const SFmlCalcContext& /*ctx*/, bool /*argIsSeries*/)
+    {
+        return -1;
+    }
+
+    // EXTDATA, ESTDATA, SELFDATA: item index (from 0; -1 when the item is
+    // chosen by name) or name; fills result (count values over the bars) and
+    // returns the first valid index, -1 for none.
+    virtual int FillDataItem(uint32_t /*functionId*/, CSecurities& /*security*/, const SDataList& /*bars*/,
+                             int /*index*/, const std::string& /*name*/, float* /*result*/, int /*count*/)
+    {
+        return -1;
+    }
+
+    // SELFSTRING: the security's value of the self-defined string item; empty
+    // when there is no such item.
+    virtual std::string GetSelfString(CSecurities& /*security*/, const std::string& /*item*/) { return {}; }
+
+    // The bars of the K-line template of that name (loaded from its security
+    // and cut to its stored range); false when there is no such template.
+    virtual bool GetTemplateBars(const std::string& /*name*/, std::vector<SHisData>& /*bars*/) { return false; }
+
+    // The market index's closes aligned bar by bar to the bound bars
+    // (closes.size() == bars.GetCount()), with the leading count of bars
+    // that have no index bar; false when there is no index data.
+    virtual bool GetAlignedIndexCloses(CSecurities& /*security*/, const SDataList& /*bars*/,
+                                       std::vector<float>& /*closes*/, int* /*leading*/)
+    {
+        return false;
+    }
+};
+
+// The registered services, or the default that answers "no values". The
+// pointer is read on worker threads: register before formulas run.
+IFormulaDataServices& GetFormulaDataServices();
+void SetFormulaDataServices(IFormulaDataServices* services);
+
+// The eight system values of SYSPARAM (k = 1..8), written by the K-line chart
+// when its cursor moves and read by formulas on any thread.
+void SetFormulaSystemParam(int k, float value);
+float GetFormulaSystemParam(int k);
