@@ -14,14 +14,20 @@
 
 namespace {
 
-std::mutex g_useMutex;
-std::unordered_map<const CSecurities*, uint64_t> g_lastUse; // monotonic milliseconds
+struct SUse {
+    uint64_t sequence = 0; // orders uses made within the same millisecond
+    uint64_t ms = 0;       // monotonic milliseconds
+};
 
-uint64_t LastUseOf(const CSecurities* s)
+std::mutex g_useMutex;
+uint64_t g_useSequence = 0;
+std::unordered_map<const CSecurities*, SUse> g_lastUse;
+
+SUse LastUseOf(const CSecurities* s)
 {
     std::lock_guard<std::mutex> guard(g_useMutex);
     auto it = g_lastUse.find(s);
-    return it == g_lastUse.end() ? 0 : it->second;
+    return it == g_lastUse.end() ? SUse{} : it->second;
 }
 
 size_t CacheBytes(const SBaseBarCache& c)
@@ -33,7 +39,7 @@ struct SCandidate {
     CSecurities* security;
     uint16_t kind;
     size_t bytes;
-    uint64_t lastUse;
+    SUse lastUse;
 };
 
 constexpr uint16_t kCacheKinds[] = {DATAKIND_DAY, DATAKIND_MIN5, DATAKIND_MIN1};
@@ -56,26 +62,30 @@ void NoteBarCacheUse(const CSecurities& security)
 {
     const uint64_t now = MonotonicMilliseconds();
     std::lock_guard<std::mutex> guard(g_useMutex);
-    g_lastUse[&security] = now;
+    g_lastUse[&security] = SUse{++g_useSequence, now};
 }
 
 SBarCacheTrimResult TrimBarCaches(CSecuritiesList& list, int memoryMode, uint64_t minIdleMs)
 {
     if (memoryMode < 0)
         memoryMode = static_cast<int>(GetMirrorSetting(SET_MEMORY_MODE));
-    const size_t budget = GetBarCacheBudget(memoryMode);
+    return TrimBarCachesTo(list, GetBarCacheBudget(memoryMode), minIdleMs);
+}
+
+SBarCacheTrimResult TrimBarCachesTo(CSecuritiesList& list, size_t budget, uint64_t minIdleMs)
+{
     SBarCacheTrimResult result;
 
     // Sizes, each market's securities under its lock.
     std::vector<SCandidate> candidates;
-    std::unordered_map<const CSecurities*, uint64_t> live;
+    std::unordered_map<const CSecurities*, SUse> live;
     for (int m = 0; m < list.GetMarketCount(); ++m) {
         CSecMarket* market = list.GetMarketAt(m);
         if (!market)
             continue;
         std::unique_lock<std::shared_mutex> lock(market->GetLock());
         for (const auto& [code, sec] : market->GetCodeMap()) {
-            const uint64_t used = LastUseOf(sec);
+            const SUse used = LastUseOf(sec);
             live[sec] = used;
             for (uint16_t kind : kCacheKinds) {
                 const SBaseBarCache* c = sec->GetBarCache(kind);
@@ -97,18 +107,18 @@ SBarCacheTrimResult TrimBarCaches(CSecuritiesList& list, int memoryMode, uint64_
         return result;
 
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const SCandidate& a, const SCandidate& b) { return a.lastUse < b.lastUse; });
+                     [](const SCandidate& a, const SCandidate& b) { return a.lastUse.sequence < b.lastUse.sequence; });
     const uint64_t now = MonotonicMilliseconds();
     for (const SCandidate& c : candidates) {
         if (result.bytesAfter <= budget)
             break;
-        if (c.lastUse && now - c.lastUse < minIdleMs)
+        if (c.lastUse.sequence && now - c.lastUse.ms < minIdleMs)
             break; // the rest were used more recently still
         CSecMarket* market = c.security->GetMarket();
         if (!market)
             continue;
         std::unique_lock<std::shared_mutex> lock(market->GetLock());
-        if (LastUseOf(c.security) != c.lastUse)
+        if (LastUseOf(c.security).sequence != c.lastUse.sequence)
             continue; // loaded again meanwhile
         SBaseBarCache* cache = c.security->GetBarCache(c.kind);
         if (!cache)

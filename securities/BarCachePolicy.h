@@ -34,3 +34,5 @@ struct SBarCacheTrimResult {
 // Drops least recently used caches, none used within minIdleMs, until the
 // caches fit the budget of the memory mode (the setting when memoryMode < 0).
 SBarCacheTrimResult TrimBarCaches(CSecuritiesList& list, int memoryMode = -1, uint64_t minIdleMs = 120000);
+// The same with a budget in bytes.
+SBarCacheTrimResult TrimBarCachesTo(CSecuritiesList& list, size_t budget, uint64_t minIdleMs);

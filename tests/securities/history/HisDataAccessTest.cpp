@@ -286,3 +286,37 @@ TEST(HisFileBarStoreTest, LoadsAndTrimsTheStoredBars)
 }
 
 } // namespace
+
+#include "securities/BarCachePolicy.h"
+
+namespace {
+
+TEST_F(HisDataAccessTest, CachesUsedLeastRecentlyAreDroppedOverBudget)
+{
+    CSecurities* other = list.AddSecurity("SH600036", "招商银行");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(LoadBaseHisData(*other, CYCLE_DAY, 0), nullptr);
+    ASSERT_NE(LoadBaseHisData(*sec, CYCLE_DAY, 0), nullptr); // used last
+    const size_t one = sec->GetBarCache(DATAKIND_DAY)->bars.capacity() * sizeof(SHisData) +
+                       sec->GetBarCache(DATAKIND_DAY)->pointers.capacity() * sizeof(SHisData*);
+
+    // Within the budget, or every cache used too recently: nothing dropped.
+    EXPECT_EQ(TrimBarCachesTo(list, 4 * one, 0).cachesDropped, 0);
+    EXPECT_EQ(TrimBarCachesTo(list, one, 3600 * 1000).cachesDropped, 0);
+    EXPECT_EQ(TrimBarCaches(list, 2, 0).cachesDropped, 0); // the maximum mode keeps all
+
+    SBarCacheTrimResult r = TrimBarCachesTo(list, one, 0);
+    EXPECT_EQ(r.cachesDropped, 1);
+    EXPECT_EQ(r.bytesBefore, 2 * one);
+    EXPECT_FALSE(other->IsDataLoaded(DATAKIND_DAY));
+    EXPECT_TRUE(other->GetBarCache(DATAKIND_DAY)->bars.empty());
+    EXPECT_TRUE(sec->IsDataLoaded(DATAKIND_DAY));
+
+    // A dropped cache is simply read again.
+    const int loads = store.loads;
+    ASSERT_NE(LoadBaseHisData(*other, CYCLE_DAY, 0), nullptr);
+    EXPECT_EQ(store.loads, loads + 1);
+    EXPECT_EQ(other->GetBarCache(DATAKIND_DAY)->bars.size(), 5u);
+}
+
+} // namespace
