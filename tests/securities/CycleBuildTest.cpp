@@ -268,3 +268,53 @@ TEST(CycleBuildTest, TradeBarsCarryEachTradesVolume)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CycleBuildTest, TodaysBarsOfASecurityFromItsTicks)
+{
+    CSecuritiesList list;
+    marketgen::AddDefaultMarkets(list, ChinaTimeOf(2010, 6, 1, 9, 35));
+    CSecMarket* sh = list.FindMarket("SH");
+    sh->SetClock([] { return static_cast<int64_t>(ChinaTimeOf(2010, 6, 1, 10, 7, 30)); });
+    CSecurities* sec = list.AddSecurity("SH600000", "浦发银行");
+    ASSERT_NE(sec, nullptr);
+
+    std::vector<STickData> ticks(3);
+    const uint32_t times[] = {ChinaTimeOf(2010, 6, 1, 9, 25), ChinaTimeOf(2010, 6, 1, 9, 36, 10),
+                              ChinaTimeOf(2010, 6, 1, 9, 52)};
+    for (int i = 0; i < 3; ++i) {
+        ticks[i] = {};
+        ticks[i].time = times[i];
+        ticks[i].price = 10.0f + i;
+        ticks[i].volume = 100.0f * (i + 1);
+        ticks[i].amount = 1000.0f * (i + 1);
+        sec->TickPointers().push_back(&ticks[i]);
+    }
+    std::vector<SHisData> minutes;
+    BuildTodayMinuteBars(*sec, minutes);
+    // Minutes 1 .. 22 up to the last tick, then flat bars up to the clock's minute 37.
+    ASSERT_EQ(minutes.size(), 37u);
+    EXPECT_EQ(minutes[0].time, ChinaTimeOf(2010, 6, 1, 9, 31));
+    EXPECT_EQ(minutes[0].volume, 100);
+    EXPECT_EQ(minutes[6].volume, 100); // the tick of 09:36:10 ends at 09:37
+    EXPECT_EQ(minutes[1].close, 10);   // flat at the last close
+    EXPECT_EQ(minutes.back().time, ChinaTimeOf(2010, 6, 1, 10, 7));
+    EXPECT_EQ(minutes.back().close, 12);
+
+    std::vector<SHisData> fives = {SHisData{ChinaTimeOf(2010, 5, 31, 15, 0), 9, 9, 9, 9, 1, 1}};
+    AppendTodayBars(*sec, CYCLE_MIN5, fives);
+    ASSERT_EQ(fives.size(), 9u);
+    EXPECT_EQ(fives[1].time, ChinaTimeOf(2010, 6, 1, 9, 35));
+    EXPECT_EQ(fives.back().time, ChinaTimeOf(2010, 6, 1, 10, 10));
+    EXPECT_EQ(fives[2].volume, 100);
+
+    // The day bar needs a quote of today.
+    std::vector<SHisData> days;
+    AppendTodayBars(*sec, CYCLE_DAY, days);
+    EXPECT_TRUE(days.empty());
+    ClearTodayMinuteBars(*sec);
+    EXPECT_EQ(sec->ScratchBars().capacity(), 0u);
+}
+
+} // namespace
