@@ -270,6 +270,23 @@ bool CHisBlockFile::RecoverJournal(const std::string& path)
 
 // ---- file --------------------------------------------------------------------
 
+namespace {
+
+uint64_t StatLength(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// Keeps the cached length in step with the file on every way out of a commit.
+struct SLengthRefresh {
+    int fd;
+    uint64_t& length;
+    ~SLengthRefresh() { length = StatLength(fd); }
+};
+
+} // namespace
+
 CHisBlockFile::~CHisBlockFile()
 {
     Close();
@@ -297,6 +314,7 @@ bool CHisBlockFile::Open(const std::string& path, CFileException* error)
     }
     m_nFd = fd;
     m_strPath = path;
+    m_nDiskLength = StatLength(fd);
     return true;
 }
 
@@ -312,11 +330,10 @@ void CHisBlockFile::Close()
 
 uint64_t CHisBlockFile::DiskLength() const
 {
-    struct stat st;
-    if (m_nFd < 0 || ::fstat(m_nFd, &st) != 0)
-        return 0;
-    return uint64_t(st.st_size);
+    return m_nFd < 0 ? 0 : m_nDiskLength;
 }
+
+
 
 uint64_t CHisBlockFile::GetLength() const
 {
@@ -400,7 +417,8 @@ void CHisBlockFile::Commit()
     }
     if (m_batch.Empty())
         return;
-    const uint64_t oldLength = DiskLength();
+    SLengthRefresh refresh{m_nFd, m_nDiskLength};
+    const uint64_t oldLength = StatLength(m_nFd);
     bool ok = false;
     std::vector<unsigned char> journal = BuildJournal(m_nFd, oldLength, m_batch, ok);
     if (!ok) {

@@ -100,6 +100,7 @@ private:
     [[noreturn]] void Throw(int err) const;
 
     int m_nFd = -1;
+    uint64_t m_nDiskLength = 0; // only our own commits change the file's length
     std::string m_strPath;
     CWriteOverlay m_op;    // writes of the running operation
     CWriteOverlay m_batch; // finished operations not yet committed

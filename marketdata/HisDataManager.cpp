@@ -294,8 +294,9 @@ int CHisDataManager::ReadNewestRecords(const std::string& code, int n, std::vect
     bars.resize(size_t(n));
     int got = ReadRecords(code, bars.data(), n, -1);
     bars.resize(size_t(got));
-    std::stable_sort(bars.begin(), bars.end(),
-                     [](const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); });
+    auto earlier = [](const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); };
+    if (!std::is_sorted(bars.begin(), bars.end(), earlier))
+        std::stable_sort(bars.begin(), bars.end(), earlier);
     return got;
 }
 
