@@ -404,7 +404,10 @@ int64_t ShortDateToTime(int date)
 bool TwoNumbers(CActionPerformer& p, uint32_t id, float a, float b, float* out)
 {
     switch (id) {
-    case ID_POW: *out = PowerBySquaring(a, Count(b)); return true;
+    case ID_POW:
+        // Whole exponents read symmetrically, so that POW(2, -2) is 0.25.
+        *out = PowerBySquaring(a, b >= 0 ? Count(b) : -Count(-b));
+        return true;
     case ID_MAX: *out = a > b ? a : b; return true;
     case ID_MIN: *out = a < b ? a : b; return true;
     case FML_ID_MOD: {

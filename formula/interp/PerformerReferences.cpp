@@ -155,12 +155,22 @@ void AlignSeriesByTime(CDataObjArr& result, CDataObjArr& values, const std::vect
     // The first own bar at or after the other bar.
     if (CompareTimeByPeriod(t0, BarTime(*own, n - 1), P, false) > 0)
         return;
-    int s = FindRecordPtrByTime(P, own, t0, false, false);
-    if (s < 0)
-        s = 0;
+    const bool finer = otherCycle < ownCycle && !(!IsLongCycle(ownCycle) && IsLongCycle(otherCycle));
+    int s = 0;
+    if (finer) {
+        s = FindRecordPtrByTime(P, own, t0, false, false);
+        if (s < 0)
+            s = 0;
+    } else {
+        // Coarser other bars: the own bars from the first one inside the
+        // other bar's period (a week's Monday for a weekly bar stamped on
+        // Friday), so that the leading days of the first period get values.
+        const DataCycle Q = static_cast<DataCycle>(otherCycle);
+        while (s < n && CompareTimeByPeriod(BarTime(*own, s), t0, Q, false) < 0)
+            ++s;
+    }
     if (s >= n)
         return;
-    const bool finer = otherCycle < ownCycle && !(!IsLongCycle(ownCycle) && IsLongCycle(otherCycle));
     int j = s;
     if (finer) {
         // Each own bar gets the last other bar that falls into it or before it.
