@@ -145,3 +145,25 @@ inline uint32_t Id(const char* name)
 }
 
 } // namespace funcs5
+
+namespace funcs5 {
+
+// A formula whose outputs are each one function call of no arguments
+// (CLOSE, OPEN, ...) stored into a named output line.
+inline std::unique_ptr<CFormulaObject> MakeFormula(const std::string& name,
+                                                   const std::vector<std::pair<std::string, uint32_t>>& outputs)
+{
+    auto f = std::make_unique<CFormulaObject>();
+    f->m_strName = name;
+    std::vector<FormulaInstruction> code;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        f->m_arrSymbolMap.push_back(0);
+        f->AddOutput(outputs[i].first);
+        code.push_back(FormulaInstruction::Make(outputs[i].second));
+        code.push_back(FormulaInstruction::WithIndex(FML_CODE_STORE, uint16_t(i), 0, 0));
+    }
+    f->EncryptOperand(code.data(), static_cast<uint32_t>(code.size()));
+    return f;
+}
+
+} // namespace funcs5

@@ -1,0 +1,159 @@
+// Formula references across periods ("#WEEK" and "##WEEK"), their failures,
+// and bar fields of another security.
+
+#include "Funcs5Fixture.h"
+
+#include "formula/FormulaTree.h"
+#include "formula/interp/FormulaReferences.h"
+
+#include <map>
+
+namespace {
+
+using funcs5::MakeFormula;
+
+// Weekly bars built from a security's day bars: each week's bar carries the
+// time of its last day, its first open and its last close.
+class WeeklyLoader : public IReferenceBarLoader {
+public:
+    bool LoadHisDataList(CSecurities& security, uint16_t period, SHisDataList& out) override
+    {
+        ++calls;
+        auto it = days.find(&security);
+        if (it == days.end())
+            return false;
+        if (period == 8) {
+            out.SetCycle(8);
+            out.Assign(it->second);
+            return true;
+        }
+        if (period != 9)
+            return false;
+        std::vector<SHisData> weeks;
+        int64_t week = -1;
+        for (const SHisData& d : it->second) {
+            const int64_t w = (int64_t(d.time) / 86400 + 3) / 7; // weeks starting on Monday
+            if (w != week) {
+                weeks.push_back(d);
+                week = w;
+            } else {
+                SHisData& b = weeks.back();
+                b.time = d.time;
+                b.close = d.close;
+                b.high = std::max(b.high, d.high);
+                b.low = std::min(b.low, d.low);
+                b.volume += d.volume;
+            }
+        }
+        out.SetCycle(9);
+        out.Assign(std::move(weeks));
+        return true;
+    }
+    std::map<CSecurities*, std::vector<SHisData>> days;
+    int calls = 0;
+};
+
+class References : public funcs5::BoundPerformer {
+protected:
+    void SetUp() override
+    {
+        funcs5::BoundPerformer::SetUp();
+        tree.AddFormula(MakeFormula("WK", {{"X", 0x40117}, {"", 0x40114}}).release(), 0, false, false);
+        tree.AddFormula(MakeFormula("SELFNAMED", {{"A", 0x40114}, {"SELFNAMED", 0x40117}}).release(), 0, false,
+                        false);
+        SetReferenceFormulaTree(&tree);
+        loader.days[security] = bars.Bars();
+        SetReferenceBarLoader(&loader);
+    }
+    void TearDown() override
+    {
+        SetReferenceBarLoader(nullptr);
+        SetReferenceFormulaTree(nullptr);
+        funcs5::BoundPerformer::TearDown();
+    }
+
+    int Reference(const std::string& name, const std::string& output, uint16_t period, bool shift,
+                  const std::string& code = std::string())
+    {
+        result.SetSize(performer.GetBarCount(), -1);
+        return RunReferencedFormula(performer, code, name, 0, output, period, 0, shift, result);
+    }
+
+    CFormulaTree tree;
+    WeeklyLoader loader;
+    CDataObjArr result;
+};
+
+TEST_F(References, WeeklyLineOnDailyBarsWithAndWithoutTheLink)
+{
+    // 20 weekdays from Monday 2020-01-06: four whole weeks with closes 10..29;
+    // the week closes are 14, 19, 24, 29.
+    ASSERT_EQ(Reference("WK", "X", 9, false), 0);
+    ASSERT_EQ(result.GetFirstValid(), 0);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FLOAT_EQ(result[i], 14.0f + 5.0f * float(i / 5)) << "day " << i;
+
+    // "##": every day carries the week before its own; the first week has none.
+    ASSERT_EQ(Reference("WK", "X", 9, true), 0);
+    ASSERT_EQ(result.GetFirstValid(), 5);
+    for (int i = 5; i < 20; ++i)
+        EXPECT_FLOAT_EQ(result[i], 14.0f + 5.0f * float(i / 5 - 1)) << "day " << i;
+}
+
+TEST_F(References, SamePeriodUsesTheBoundBarsAndShiftsByOneBar)
+{
+    ASSERT_EQ(Reference("WK", "X", 0, true), 0);
+    EXPECT_EQ(loader.calls, 0);
+    ASSERT_EQ(result.GetFirstValid(), 1);
+    EXPECT_FLOAT_EQ(result[1], 10.0f);
+    EXPECT_FLOAT_EQ(result[19], 28.0f);
+}
+
+TEST_F(References, OutputNamesAndFailures)
+{
+    // An empty output name takes the unnamed line, or the one named like the formula.
+    ASSERT_EQ(Reference("WK", "", 0, false), 0);
+    EXPECT_FLOAT_EQ(result[0], bars.Bars()[0].open);
+    ASSERT_EQ(Reference("SELFNAMED", "", 0, false), 0);
+    EXPECT_FLOAT_EQ(result[0], bars.Bars()[0].close);
+    ASSERT_EQ(Reference("WK", "NONE", 0, false), 0);
+    EXPECT_EQ(result.GetFirstValid(), -1);
+
+    EXPECT_EQ(Reference("SELF", "X", 0, false), 70);
+    EXPECT_EQ(Reference("MISSING", "X", 0, false), 54);
+    EXPECT_EQ(Reference("WK", "X", 0, false, "60"), 40);
+    EXPECT_EQ(Reference("WK", "X", 0, false, "SZ000001"), 40);
+    EXPECT_EQ(Reference("WK", "X", 8, false, "600000"), 0);  // found with a market prefix
+    EXPECT_EQ(result.GetFirstValid(), 0);
+}
+
+TEST_F(References, ReferenceInstructionPopsParametersAndPushesOneSeries)
+{
+    formula->m_arrReferences.push_back({"WK", "X"});
+    formula->m_arrReferences.push_back({"600000", "CLOSE"});
+    performer.SetFormula(formula.get());
+    performer.PushNumber(1.0f); // a parameter value the reference takes
+    const FormulaInstruction weekly = FormulaInstruction::WithBytes(FML_CODE_REFERENCE, 0, 9, 1, 0);
+    ASSERT_TRUE(Call(FML_CODE_REFERENCE, {}, &weekly));
+    EXPECT_EQ(performer.GetStackDepth(), 1);
+    ASSERT_TRUE(Top().IsSeries());
+    EXPECT_FLOAT_EQ((*Top().series)[19], 29.0f);
+
+    const FormulaInstruction field = FormulaInstruction::WithBytes(FML_CODE_REFERENCE, 1, 3, 0, FML_REF_SECURITY_DATA);
+    ASSERT_TRUE(Call(FML_CODE_REFERENCE, {}, &field));
+    EXPECT_EQ(performer.GetStackDepth(), 2);
+    EXPECT_EQ(Top().series->GetFirstValid(), 0);
+    EXPECT_FLOAT_EQ((*Top().series)[7], 17.0f);
+}
+
+TEST_F(References, PeriodWordsMapToTheMultiPeriods)
+{
+    EXPECT_EQ(ReferencePeriodToCycle(FML_PERIOD_MULTIDAY), CYCLE_MULTI_DAY);
+    EXPECT_EQ(ReferencePeriodToCycle(FML_PERIOD_MULTIMIN), CYCLE_MULTI_MIN);
+    EXPECT_EQ(ReferencePeriodToCycle(FML_PERIOD_MULTISEC), CYCLE_MULTI_SEC);
+    EXPECT_EQ(ReferencePeriodToCycle(FML_PERIOD_WEEK), CYCLE_WEEK);
+    EXPECT_EQ(ReferencePeriodToCycle(0), 0);
+    EXPECT_EQ(ReferencePeriodToCycle(200), 0);
+}
+
+} // namespace
