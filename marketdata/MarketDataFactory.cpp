@@ -2,6 +2,7 @@
 
 #include "marketdata/HisDataManager.h"
 #include "marketdata/RealDataManagerEx.h"
+#include "securities/SecInfoDataManager.h"
 
 std::unique_ptr<CBaseDataManager> CMarketDataFactory::CreateDataManager(uint16_t dataKind, CSecMarket&)
 {
@@ -11,6 +12,7 @@ std::unique_ptr<CBaseDataManager> CMarketDataFactory::CreateDataManager(uint16_t
     case 3:
     case 10: return std::make_unique<CHisDataManager>();
     case 4: return std::make_unique<CRealDataManagerEx>();
+    case 6: return std::make_unique<CSecInfoDataManager>(); // Codeinfo.Dat
     default: return nullptr;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "securities/SecuritiesList.h"
 
+#include "securities/ExRightsAdjust.h"
 #include "securities/ExRightsData.h"
 #include "securities/FixedGbkField.h"
 
@@ -86,8 +87,8 @@ uint32_t CSecuritiesList::ImportExRightsBlock(const void* block, size_t length, 
         pos += m * sizeof(SExRightsData);
         SortExRightsRecords(records);
         if (CSecurities* sec = list->FindSecurity(EntryCode(e))) {
-            sec->GetExRightsList() = std::move(records);
-            sec->SetDataModified(7, true);
+            // Also drops the adjusted caches, so charts are not left adjusted by the old list.
+            ReplaceExRightsList(*sec, std::move(records));
             applied += m;
         }
     }

@@ -33,6 +33,7 @@ TEST(TerminalLifecycle, FirstStartBuildsTheTreeAndSettingsSurviveARestart)
         app.Shutdown();
     }
     EXPECT_EQ(FileExists(root.File("User/Settings.xml")), 1);
+    EXPECT_EQ(FileExists(root.File("User/block/Block.xml")), 1);
     ClearMirrorSettings();
 
     CTerminalLifecycle again;
