@@ -173,8 +173,7 @@ bool CallDrawFunction(CActionPerformer& p, const FormulaInstruction& ins, int ar
         case ID_DRAWRECTREL:
             for (int k = 0; k < 5; ++k)
                 data->m_fNumbers[k] = number(k);
-            if (data->m_arrSeries[0].GetFirstValid() >= 0 || a1.IsNumber())
-                data->m_arrSeries[0].SetFirstValid(0);
+            data->m_arrSeries[0].SetFirstValid(0);
             break;
         default:
             break;
