@@ -4,12 +4,14 @@
 #include "formula/interp/PerformerFunctions.h"
 
 void RegisterBarPerformerFunctions(CPerformerRegistry& registry);
+void RegisterCallPerformerFunctions(CPerformerRegistry& registry);
 void RegisterQuoteDataPerformerFunctions(CPerformerRegistry& registry);
 
 namespace {
 using RegisterFamily = void (*)(CPerformerRegistry&);
 const RegisterFamily kFamilies[] = {
     RegisterBarPerformerFunctions,
+    RegisterCallPerformerFunctions,
     RegisterQuoteDataPerformerFunctions,
 };
 } // namespace

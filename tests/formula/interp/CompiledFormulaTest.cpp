@@ -52,4 +52,24 @@ TEST(CompiledFormula, VariablesAndSeveralOutputs)
     EXPECT_FLOAT_EQ((*p.GetOutputLine(1)->Values())[0], 0.0f);
 }
 
+TEST(CompiledFormula, EveryFunctionFamilyIsReachedFromARun)
+{
+    // One formula touching the library families (arithmetic, statistics) and the
+    // interpreter's own families (argument-count dispatch, strings).
+    auto bars = MakeDayBars(30);
+    auto f = Compile("MX:MAX(C,20);\nPW:POW(2,-2);\nSD:STD(C,5);\nSL:STRLEN('ab');");
+    CActionPerformer p;
+    p.SetDataList(bars.get());
+    p.SetFormula(f.get());
+    ASSERT_EQ(p.Run(), 0);
+    ASSERT_NE(p.GetOutputLine(3), nullptr);
+    EXPECT_FLOAT_EQ((*p.GetOutputLine(0)->Values())[0], 20.0f); // closes run 10, 11, ...
+    EXPECT_FLOAT_EQ((*p.GetOutputLine(0)->Values())[29], 39.0f);
+    EXPECT_FLOAT_EQ((*p.GetOutputLine(1)->Values())[29], 0.25f);
+    const CDataObjArr& sd = *p.GetOutputLine(2)->Values();
+    EXPECT_EQ(sd.GetFirstValid(), 4);
+    EXPECT_NEAR(sd[29], 1.5811388f, 1e-4); // sample deviation of five consecutive integers
+    EXPECT_FLOAT_EQ((*p.GetOutputLine(3)->Values())[29], 2.0f);
+}
+
 } // namespace
