@@ -1,5 +1,7 @@
 #include "shell/TerminalLifecycle.h"
 
+#include "shell/FormulaDataBinding.h"
+
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "formula/FmlParamGroup.h"
@@ -121,6 +123,7 @@ bool CTerminalLifecycle::Start(const std::string& dataRoot, std::string& error)
     m_impl->formulaParams->SetFormulaTree(m_impl->formulas.get());
     m_impl->formulaParams->SetRootFolder(dataRoot);
     m_impl->formulaParams->Load();
+    BindFormulaData(m_impl->formulas.get(), m_impl->profile->m_strExtDllFolder);
 
     m_impl->started = true;
     return true;
@@ -131,6 +134,7 @@ void CTerminalLifecycle::Shutdown()
     if (!m_impl->started)
         return;
     m_impl->started = false;
+    UnbindFormulaData();
     if (m_impl->formulaParams && m_impl->formulaParams->IsModified())
         m_impl->formulaParams->Save();
     m_impl->formulaParams.reset();

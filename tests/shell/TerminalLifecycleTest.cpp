@@ -1,4 +1,6 @@
 #include "formula/FormulaTree.h"
+#include "formula/interp/FormulaReferences.h"
+#include "formula/interp/QuoteDataAccess.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -71,7 +73,12 @@ TEST(TerminalLifecycle, SystemFormulasArePutInPlaceAndLoaded)
         ASSERT_TRUE(app.Start(root.Path(), error)) << error;
         ASSERT_NE(app.Formulas(), nullptr);
         EXPECT_NE(app.Formulas()->FindFormula("MACD", 0), nullptr);
+        // Running formulas find the program's tree and its bars.
+        EXPECT_EQ(GetReferenceFormulaTree(), app.Formulas());
+        EXPECT_NE(GetReferenceBarLoader(), nullptr);
+        EXPECT_NE(GetFormulaBarLoader(), nullptr);
         app.Shutdown();
+        EXPECT_EQ(GetReferenceFormulaTree(), nullptr);
     }
     unsetenv("MORAINE_SHARE_DIR");
     EXPECT_EQ(FileExists(root.File("System/sysfml.dat")), 1);
