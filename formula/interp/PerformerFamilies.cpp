@@ -6,6 +6,7 @@
 void RegisterBarPerformerFunctions(CPerformerRegistry& registry);
 void RegisterCallPerformerFunctions(CPerformerRegistry& registry);
 void RegisterQuoteDataPerformerFunctions(CPerformerRegistry& registry);
+void RegisterTickPerformerFunctions(CPerformerRegistry& registry);
 
 namespace {
 using RegisterFamily = void (*)(CPerformerRegistry&);
@@ -13,6 +14,7 @@ const RegisterFamily kFamilies[] = {
     RegisterBarPerformerFunctions,
     RegisterCallPerformerFunctions,
     RegisterQuoteDataPerformerFunctions,
+    RegisterTickPerformerFunctions,
 };
 } // namespace
 
