@@ -108,12 +108,12 @@ void CSecBlockManager::Reload()
 
 void CSecBlockManager::BuildResultBlocks()
 {
-    const std::pair<uint16_t, std::string> specs[] = {
+    const std::pair<uint16_t, std::string> resultBlocks[] = {
         {BLOCK_FLAG_SCREENING, kLastScreening},
         {BLOCK_FLAG_SCREENING, LoadResString(62327)}, // 条件选股
         {BLOCK_FLAG_ALERT, LoadResString(62749)},     // 系统预警
     };
-    for (const auto& [flag, name] : specs) {
+    for (const auto& [flag, name] : resultBlocks) {
         CSecBlock* block = FindBlock(name);
         if (!block) {
             block = GetOrCreateBlock({flag, name}, 1);
@@ -267,18 +267,18 @@ CSecBlock* CSecBlockManager::AppendBlock(const std::string& name, uint16_t flags
     return &m_lstBlocks.back();
 }
 
-CSecBlock* CSecBlockManager::GetOrCreateBlock(const SBlockSpec& spec, uint32_t modifiedValue)
+CSecBlock* CSecBlockManager::GetOrCreateBlock(const SBlockSpec& wanted, uint32_t modifiedValue)
 {
-    if (spec.name.empty() || (spec.flags & BLOCK_FLAG_GROUP))
+    if (wanted.name.empty() || (wanted.flags & BLOCK_FLAG_GROUP))
         return nullptr;
-    if (CSecBlock* existing = FindBlock(spec.name))
+    if (CSecBlock* existing = FindBlock(wanted.name))
         return existing;
-    CSecBlock* block = AppendBlock(spec.name, spec.flags ? spec.flags : uint16_t(BLOCK_FLAG_USER));
+    CSecBlock* block = AppendBlock(wanted.name, wanted.flags ? wanted.flags : uint16_t(BLOCK_FLAG_USER));
     if (block->m_strPinyin.empty())
-        block->m_strPinyin = GetPinyinInitials(spec.name);
+        block->m_strPinyin = GetPinyinInitials(wanted.name);
     if (block->m_strShortName.empty())
         block->m_strShortName = block->m_strPinyin;
-    m_mapNames[KeyOf(spec.name)] = block;
+    m_mapNames[KeyOf(wanted.name)] = block;
     block->m_dwModified = modifiedValue;
     return block;
 }

@@ -29,7 +29,7 @@
 
 class CSecuritiesList;
 
-// The spec from which a block is registered.
+// The kind flags and name from which a block is registered.
 struct SBlockSpec {
     uint16_t flags = 0;
     std::string name;
@@ -116,7 +116,7 @@ public:
     CSecBlock* FindBlock(const std::string& name) const;
     // None for an empty name or group flags; an existing block unchanged; else
     // a new block (flags 0 become BLOCK_FLAG_USER) with its pinyin initials.
-    CSecBlock* GetOrCreateBlock(const SBlockSpec& spec, uint32_t modifiedValue);
+    CSecBlock* GetOrCreateBlock(const SBlockSpec& wanted, uint32_t modifiedValue);
     // "全部板块" fills the given kind with every leaf (name order); any other
     // name gives the kind of that name.
     CSecBlock* GetBlocksOfKind(const std::string& kindName, CSecBlock* outKind = nullptr) const;

@@ -11,14 +11,14 @@
 namespace {
 
 // A scheme.dat written field by field, with every field under the test's control.
-struct SchemeFileSpec {
+struct SchemeFileLayout {
     uint16_t kind = 512;
     uint32_t count = 14;
     int32_t current = 2;
     int32_t fontCount = 9;
 };
 
-std::string MakeSchemeFile(const SchemeFileSpec& spec)
+std::string MakeSchemeFile(const SchemeFileLayout& layout)
 {
     TempDir scratch;
     std::string path = scratch.File("scheme.dat");
@@ -26,15 +26,15 @@ std::string MakeSchemeFile(const SchemeFileSpec& spec)
         CFile f;
         EXPECT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite));
         CArchive ar(&f, CArchive::store);
-        ar << uint16_t(1) << uint16_t(1) << spec.kind << uint16_t(1) << uint32_t(0) << uint32_t(0);
-        ar << spec.count;
-        for (uint32_t s = 0; s < spec.count; ++s) {
+        ar << uint16_t(1) << uint16_t(1) << layout.kind << uint16_t(1) << uint32_t(0) << uint32_t(0);
+        ar << layout.count;
+        for (uint32_t s = 0; s < layout.count; ++s) {
             for (int c = 0; c < kSchemeColorCount; ++c)
                 ar << uint32_t(s * 1000 + c);
             ar.WriteString("方案" + std::to_string(s));
         }
-        ar << spec.current << spec.fontCount;
-        for (int i = 0; i < spec.fontCount && i < 9; ++i) {
+        ar << layout.current << layout.fontCount;
+        for (int i = 0; i < layout.fontCount && i < 9; ++i) {
             LOGFONT font = BuiltinSchemeFont(i);
             font.lfHeight = 100 + i;
             font.lfFaceName = "Face" + std::to_string(i);
@@ -154,9 +154,9 @@ TEST_F(SchemeFile, SavedFileLoadsBackEqual)
 
 TEST_F(SchemeFile, FewerFontsTakeTheBuiltinRest)
 {
-    SchemeFileSpec spec;
-    spec.fontCount = 3;
-    Write(MakeSchemeFile(spec));
+    SchemeFileLayout layout;
+    layout.fontCount = 3;
+    Write(MakeSchemeFile(layout));
     manager.LoadSchemes();
     EXPECT_TRUE(manager.SchemesFromFile());
     EXPECT_EQ(manager.m_schemeNames[0], "方案0");
@@ -171,7 +171,7 @@ TEST_F(SchemeFile, UnusableFilesFallBackAndStayUntouched)
 {
     struct Case {
         const char* what;
-        SchemeFileSpec spec;
+        SchemeFileLayout layout;
     };
     const Case cases[] = {
         {"wrong kind", {500, 14, 2, 9}},
@@ -184,7 +184,7 @@ TEST_F(SchemeFile, UnusableFilesFallBackAndStayUntouched)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string bytes = MakeSchemeFile(c.spec);
+        std::string bytes = MakeSchemeFile(c.layout);
         Write(bytes);
         manager.LoadSchemes();
         ExpectBuiltin();
@@ -211,9 +211,9 @@ TEST_F(SchemeFile, TruncatedFilesFallBack)
 
 TEST_F(SchemeFile, SavingOverARefusedFileKeepsItAside)
 {
-    SchemeFileSpec spec;
-    spec.kind = 500;
-    const std::string foreign = MakeSchemeFile(spec);
+    SchemeFileLayout layout;
+    layout.kind = 500;
+    const std::string foreign = MakeSchemeFile(layout);
     Write(foreign);
     manager.LoadSchemes();
     ASSERT_EQ(manager.SaveSchemes(), 1);
