@@ -1,5 +1,6 @@
 #include "formula/FormulaTree.h"
 
+#include "foundation/util/FileUtil.h"
 #include "foundation/util/TextHelpers.h"
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTreeHost.h"
@@ -156,7 +157,7 @@ int CFormulaTree::WriteFile(const std::string& path)
         FormulaFileState& state = m_fileState[m_bSystemMode ? 1 : 0];
         if (state == FML_FILE_DAMAGED && PathExists(path)) {
             // Keep what could not be read: it may hold formulas the user wants back.
-            if (!CFile::Rename(path, path + ".bad"))
+            if (!MoveFileAside(path))
                 return 0;
         }
         file.Commit();

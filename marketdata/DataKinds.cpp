@@ -46,15 +46,3 @@ uint16_t CycleToDataKind(uint16_t cycle, const SDataCycle* rec)
     default: return 0;
     }
 }
-
-double GetHalfUnit(int decimals)
-{
-    switch (decimals) {
-    case 0: return 0.5;
-    case 1: return 0.05;
-    case 2: return 0.005;
-    case 3: return 0.0005;
-    case 4: return 0.00005;
-    default: return 0;
-    }
-}

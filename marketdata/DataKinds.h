@@ -2,6 +2,7 @@
 // How periods map to the data kinds that hold or deliver their base data,
 // and the rounding unit of shown prices.
 
+#include "foundation/util/NumberFormat.h" // GetHalfUnit
 #include "marketdata/BarList.h"
 
 #include <cstdint>
@@ -11,5 +12,3 @@ uint16_t HisKindToCycle(uint16_t kind);
 // The data kind that holds or delivers the cycle's base data; 0 for none.
 // Without a cycle record only the base cycles map.
 uint16_t CycleToDataKind(uint16_t cycle, const SDataCycle* cycleRecord);
-// Half a unit of the last shown decimal: 0.5 .. 0.00005 for 0..4 decimals, else 0.
-double GetHalfUnit(int decimals);

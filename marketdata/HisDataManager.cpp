@@ -1,5 +1,6 @@
 #include "marketdata/HisDataManager.h"
 
+#include "foundation/util/FileUtil.h"
 #include "marketdata/DataFilePath.h"
 #include "marketdata/DataKinds.h"
 #include "marketdata/HisEntryIO.h"
@@ -173,7 +174,7 @@ void CHisDataManager::MoveAsideAndCreate()
 {
     const std::string path = m_file.GetPath();
     m_file.Close();
-    CFile::Rename(path, path + ".bad");
+    MoveFileAside(path);
     SHisFileHeader h = m_preset;
     h.fileType = int16_t(-int(m_wDataKind));
     h.entriesInUse = 0;

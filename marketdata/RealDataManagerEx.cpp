@@ -1,5 +1,6 @@
 #include "marketdata/RealDataManagerEx.h"
 
+#include "foundation/util/FileUtil.h"
 #include "marketdata/DataFilePath.h"
 #include "foundation/util/FileErrors.h"
 #include "platform/core/Exceptions.h"
@@ -132,7 +133,7 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
     if (!LayoutMatches(h, MakeRealFilePreset(), GetLength())) {
         // A damaged file is kept aside, not deleted.
         CMappingFileBase::Close();
-        CFile::Rename(path, path + ".bad");
+        MoveFileAside(path);
         retry = true;
         return false;
     }

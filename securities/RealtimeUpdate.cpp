@@ -1,9 +1,11 @@
 #include "securities/RealtimeUpdate.h"
 
 #include "foundation/util/BarSearch.h"
+#include "foundation/util/NumberFormat.h"
 #include "foundation/util/PeriodMath.h"
 #include "foundation/util/SettingMirror.h"
 #include "securities/DataManagerBase.h"
+#include "securities/FieldText.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/TickStore.h"
@@ -45,18 +47,6 @@ enum : int {
 };
 
 constexpr uint32_t kEpsFieldId = 453;
-
-double HalfUnit(int decimals)
-{
-    static const double units[] = {0.5, 0.05, 0.005, 0.0005, 0.00005};
-    return decimals >= 0 && decimals < 5 ? units[decimals] : 0.0;
-}
-
-// Special treatment shows in the name ("ST", "*ST").
-bool IsSpecialTreatmentName(const std::string& name)
-{
-    return name.find("ST") != std::string::npos;
-}
 
 STickData ReadTick(const STickData* p)
 {
@@ -287,8 +277,8 @@ void UpdateDerivedRealFields(CSecurities& security)
     // is nothing to take the percent of (a limit of -0.005 would stick all day).
     const SSecKindInfo* kind = security.GetKindInfo();
     const bool limited = kind && prevClose > kTiny && security.GetName().rfind("N", 0) != 0;
-    const double half = kind ? HalfUnit(kind->decimals) : 0.0;
-    const bool st = IsSpecialTreatmentName(security.GetName());
+    const double half = kind ? GetHalfUnit(kind->decimals) : 0.0;
+    const bool st = IsSpecialTreatment(security);
     if (snap.Get(SLOT_LIMITUP) != 0)
         rec->Set(SLOT_LIMITUP, snap.Get(SLOT_LIMITUP));
     else if (limited && kind->limitUp > 0)

@@ -1,6 +1,7 @@
 #include "securities/SecInfoDataManager.h"
 
 #include "foundation/util/FileErrors.h"
+#include "foundation/util/FileUtil.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
@@ -90,9 +91,7 @@ std::string CSecInfoDataManager::GetFilePath() const
 
 bool CSecInfoDataManager::MoveAside(const std::string& path) const
 {
-    const std::string bad = path + ".bad";
-    std::remove(bad.c_str());
-    return std::rename(path.c_str(), bad.c_str()) == 0;
+    return MoveFileAside(path);
 }
 
 bool CSecInfoDataManager::Open()

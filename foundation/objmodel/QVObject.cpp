@@ -1,6 +1,7 @@
 #include "foundation/objmodel/QVObject.h"
 
 #include "foundation/util/FileErrors.h"
+#include "foundation/util/FileUtil.h"
 #include "foundation/util/PathUtil.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/File.h"
@@ -13,18 +14,6 @@
 QV_IMPLEMENT_DYNCREATE(CQVObject, CObject)
 QV_IMPLEMENT_DYNCREATE(CQVArchiveObj, CQVObject)
 QV_IMPLEMENT_DYNCREATE(CQVObjGroup, CQVArchiveObj)
-
-namespace {
-
-// Moves a file aside as path + ".bad" (replacing an older one); true when done.
-bool moveAside(const std::string& path)
-{
-    std::string bad = path + ".bad";
-    std::remove(bad.c_str());
-    return std::rename(path.c_str(), bad.c_str()) == 0;
-}
-
-} // namespace
 
 void CQVArchiveObj::Serialize(CArchive& ar)
 {
@@ -96,7 +85,7 @@ int CQVArchiveObj::LoadFile(const std::string& path)
         // next save to it moves it aside first.
         m_strProtectedPath = path;
         if (QVMessageBox(Format("系统将要删除低版本文件%s, 是否继续", path.c_str()), MB_YESNO) == IDYES) {
-            if (moveAside(path))
+            if (MoveFileAside(path))
                 m_strProtectedPath.clear();
             else
                 QVMessageBox(Format("文件删除失败，请手动删除%s文件", path.c_str()), MB_OK);
@@ -126,7 +115,7 @@ int CQVArchiveObj::SaveFile(const std::string& path)
             throw;
         }
         if (!m_strProtectedPath.empty() && m_strProtectedPath == path) {
-            moveAside(path);
+            MoveFileAside(path);
             m_strProtectedPath.clear();
         }
         file.Commit();

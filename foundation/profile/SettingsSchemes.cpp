@@ -4,6 +4,7 @@
 
 #include "foundation/profile/SettingsManager.h"
 
+#include "foundation/util/FileUtil.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
@@ -131,7 +132,7 @@ int CSettingsManager::SaveSchemes()
         ar.Close();
         // A file that was there but could not be used is kept aside, not replaced.
         if (m_bSchemeFileRefused) {
-            std::rename(path.c_str(), (path + ".bad").c_str());
+            MoveFileAside(path);
             m_bSchemeFileRefused = false;
         }
         file.Commit();

@@ -6,6 +6,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/StringUtil.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -102,6 +103,11 @@ bool OpenFileWithShell(const std::string& path)
         return false;
     std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
     return true;
+}
+
+bool MoveFileAside(const std::string& path)
+{
+    return ::rename(path.c_str(), (path + ".bad").c_str()) == 0;
 }
 
 std::string NewGuidString()

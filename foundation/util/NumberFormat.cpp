@@ -186,3 +186,9 @@ int FloatToIntTrunc(float value)
     uint32_t magnitude = exponent >= 23 ? mantissa << (exponent - 23) : mantissa >> (23 - exponent);
     return negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
 }
+
+double GetHalfUnit(int decimals)
+{
+    static const double units[] = {0.5, 0.05, 0.005, 0.0005, 0.00005};
+    return decimals >= 0 && decimals < 5 ? units[decimals] : 0.0;
+}

@@ -41,3 +41,7 @@ float FloatFraction(float value);
 // The integer part, truncated toward zero, taken from the float's bits; 0 for
 // magnitudes below 1 and for NaN, saturated at the int range.
 int FloatToIntTrunc(float value);
+
+// Half of the smallest price step of a price with that many decimals (0 beyond 4),
+// used to round limit prices.
+double GetHalfUnit(int decimals);

@@ -1,5 +1,7 @@
 #include "foundation/util/XmlFileUtil.h"
 
+#include "foundation/util/FileUtil.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -32,7 +34,7 @@ int CreateXmlFileIfMissing(const std::string& path, CXmlDoc& doc, const std::str
         // Keep the damaged file for the user instead of deleting it, and carry
         // on with a fresh one.
         read = 0;
-        bool movedAside = std::rename(path.c_str(), (path + ".bad").c_str()) == 0;
+        bool movedAside = MoveFileAside(path);
         QVMessageBox(Format(LoadResString(63814).c_str(), displayName.c_str()), MB_OK | MB_ICONWARNING);
         if (!movedAside || !CXmlDoc::WriteTextFile(path, fresh) || !doc.Load(path))
             doc.SetDoc(fresh); // the file stays as it was; work on with the defaults in memory
