@@ -8,6 +8,8 @@
 CArchive::CArchive(CFile* file, Mode mode, size_t bufferSize)
     : file_(file), mode_(mode), buf_(std::max<size_t>(bufferSize, 16))
 {
+    if (mode_ == load && file_ && file_->IsOpen())
+        filePos_ = file_->GetPosition();
 }
 
 CArchive::~CArchive()
@@ -56,6 +58,7 @@ void CArchive::fill()
     // Keep nothing: callers copy out what they consumed before refilling.
     pos_ = 0;
     end_ = file_->Read(buf_.data(), buf_.size());
+    filePos_ += end_;
 }
 
 size_t CArchive::Read(void* out, size_t count)
@@ -70,6 +73,7 @@ size_t CArchive::Read(void* out, size_t count)
             // Large reads bypass the buffer.
             if (count - done >= buf_.size()) {
                 size_t n = file_->Read(p + done, count - done);
+                filePos_ += n;
                 done += n;
                 break;
             }
@@ -163,8 +167,9 @@ uint64_t CArchive::RemainingBytes() const
 {
     if (mode_ != load || file_ == nullptr)
         return 0;
+    if (fileLength_ < 0)
+        fileLength_ = static_cast<int64_t>(file_->GetLength());
     uint64_t buffered = end_ - pos_;
-    uint64_t len = file_->GetLength();
-    uint64_t at = file_->GetPosition();
-    return buffered + (len > at ? len - at : 0);
+    uint64_t len = static_cast<uint64_t>(fileLength_);
+    return buffered + (len > filePos_ ? len - filePos_ : 0);
 }

@@ -132,6 +132,10 @@ private:
     size_t pos_ = 0; // next byte to read / write
     size_t end_ = 0; // loading: valid bytes in buf_
     bool closed_ = false;
+    // Loading: the file's length and where the archive's reads have got to in
+    // it, known once, so length checks on every text cost no system call.
+    mutable int64_t fileLength_ = -1;
+    uint64_t filePos_ = 0;
 };
 
 static_assert(sizeof(float) == 4 && sizeof(double) == 8);
