@@ -1,5 +1,6 @@
 // The workstation program.
 
+#include "acquisition/DriverLibraryCheck.h"
 #include "foundation/util/FolderUtil.h"
 #include "platform/core/DataRoot.h"
 #include "shell/TerminalLifecycle.h"
@@ -29,6 +30,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Moraine data folder: %s\n", root.c_str());
+    // The program runs on without its driver, but says so now rather than
+    // when the receiver is first opened.
+    std::string driverProblem;
+    if (!CheckDriverLibrary(GetExecutableDirectory(), driverProblem))
+        std::fprintf(stderr, "terminal: %s\n", driverProblem.c_str());
     lifecycle.Shutdown();
     return 0;
 }
