@@ -62,7 +62,7 @@ int64_t CDriverDelivery::DataBlockPayloadSize(const DriverDataBlock& block)
     case DRIVER_DATA_MINEDATA:
     case DRIVER_DATA_NEWSLIST:
     case DRIVER_DATA_NEWS:
-        return block.byteLength > kDriverDeliveryCapacity ? -1 : block.byteLength;
+        return block.byteLength > kDriverDeliveryCapacity ? int64_t{-1} : int64_t{block.byteLength};
     default:
         return 0; // ignored kinds: the block alone
     }
