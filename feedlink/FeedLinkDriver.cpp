@@ -10,20 +10,19 @@ FeedLinkDriver& FeedLinkDriver::Instance()
 
 int32_t FeedLinkDriver::Open(DriverDescriptor* descriptor)
 {
-    m_open = true;
     if (!descriptor) {
         // Opened without a host: no callback, nothing written.
         std::memset(&m_descriptor, 0, sizeof m_descriptor);
+        m_open = true;
         return 1;
     }
     // A descriptor of another size belongs to another interface; reading a
     // whole record out of a shorter one would read past the host's memory.
-    if (descriptor->size != sizeof(DriverDescriptor)) {
-        m_open = false;
+    if (descriptor->size != sizeof(DriverDescriptor))
         return 0;
-    }
     descriptor->driverVersion = kDriverVersion;
     std::memcpy(&m_descriptor, descriptor, sizeof m_descriptor);
+    m_open = true;
     return 1;
 }
 
