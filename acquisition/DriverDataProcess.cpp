@@ -155,29 +155,28 @@ bool CDriverDataProcess::TakesData() const
 
 int32_t CDriverDataProcess::OnDriverCallback(uint32_t message, void* data)
 {
-    if (m_queue->window.IsOwnerThread()) {
-        if (!TakesData())
-            return 0;
-        HandOn(false, message, data);
-        return 1;
-    }
-    if (IsAppClosing() || !m_queue->driverOpen.load())
-        return 0;
-    Queue(CDriverDelivery::FromCallback(message, data));
-    return 1;
+    return Receive(false, message, data);
 }
 
 int32_t CDriverDataProcess::OnDriverMessage(uint32_t wParam, RCV_DATA* head)
 {
+    return Receive(true, wParam, head);
+}
+
+int32_t CDriverDataProcess::Receive(bool windowMessage, uint32_t message, void* data)
+{
     if (m_queue->window.IsOwnerThread()) {
         if (!TakesData())
             return 0;
-        HandOn(true, wParam, head);
+        HandOn(windowMessage, message, data);
         return 1;
     }
+    // Another thread: only the flags may be read here, the rest waits for the
+    // host's thread.
     if (IsAppClosing() || !m_queue->driverOpen.load())
         return 0;
-    Queue(CDriverDelivery::FromWindowMessage(wParam, head));
+    Queue(windowMessage ? CDriverDelivery::FromWindowMessage(message, static_cast<const RCV_DATA*>(data))
+                        : CDriverDelivery::FromCallback(message, data));
     return 1;
 }
 

@@ -77,6 +77,7 @@ public:
 
 private:
     bool TakesData() const;
+    int32_t Receive(bool windowMessage, uint32_t message, void* data);
     void HandOn(bool windowMessage, uint32_t message, void* data);
     void Queue(std::unique_ptr<CDriverDelivery> delivery);
     void DrainDeliveries();
