@@ -101,6 +101,9 @@ int32_t CDriverDataProcess::FindOutsideDriver()
 
 void CDriverDataProcess::OpenDriver()
 {
+    // Replacing an open binding would free its library under a running driver.
+    if (m_pDriver)
+        return;
     if (m_nMode == 1) {
         switch (FindOutsideDriver()) {
         case 1:

@@ -46,7 +46,7 @@ public:
     static int32_t FindOutsideDriver();
 
     // Creates the binding of the configured kind and opens it; tells the user
-    // when that fails. To be called only while no driver is open.
+    // when that fails. Does nothing while a driver is open.
     void OpenDriver();
     void CloseDriver();
     bool IsDriverOpen() const;

@@ -37,6 +37,10 @@ TEST_F(FeedDriverBindingTest, LoadedCalledClosedAndUnloaded)
     EXPECT_EQ(process->Driver()->Kind(), DRIVER_KIND_FEEDLINK);
     EXPECT_EQ(GetDriverVersionSeen(), 100120999u);
     EXPECT_TRUE(IsLoadedNow(path));
+    // A second open leaves the open driver as it is.
+    CBaseDriver* binding = process->Driver();
+    process->OpenDriver();
+    EXPECT_EQ(process->Driver(), binding);
 
     // The driver's thread logs in and delivers two day bars; both arrive here,
     // copied before the driver scribbled over its buffer.
