@@ -182,6 +182,37 @@ TEST_F(FeedDriverBindingTest, NothingIsTakenWhileClosingOrWithoutADriver)
     EXPECT_EQ(process->PendingDeliveries(), 0u);
 }
 
+TEST_F(FeedDriverBindingTest, UnsizableBlocksFromAnotherThreadAreDroppedAndCounted)
+{
+    Install(TESTDRV_FEED, "libfeedlink.so");
+    auto process = MakeProcess();
+    process->OpenDriver();
+    ASSERT_TRUE(process->IsDriverOpen());
+    ASSERT_TRUE(nettest::RunUntil([&] { return sink.received.size() >= 2; }));
+    sink.received.clear();
+
+    // A whole-market block carries no length, so off the host's thread it
+    // cannot be copied; on the host's thread it is handed on as it is.
+    uint8_t finance[64] = {};
+    DriverDataBlock block{};
+    block.kind = DRIVER_DATA_FINANCE;
+    block.count = 1;
+    block.data = finance;
+    int32_t answer = -1;
+    std::thread other([&] { answer = DriverDataCallback(DRIVER_MSG_DATA, &block); });
+    other.join();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(process->DroppedDeliveries(), 1u);
+    EXPECT_EQ(process->PendingDeliveries(), 0u);
+    nettest::Drain(50);
+    EXPECT_TRUE(sink.received.empty());
+
+    EXPECT_EQ(DriverDataCallback(DRIVER_MSG_DATA, &block), 1);
+    ASSERT_EQ(sink.received.size(), 1u);
+    EXPECT_EQ(sink.received[0].block.kind, DRIVER_DATA_FINANCE);
+    process->CloseDriver();
+}
+
 TEST_F(FeedDriverBindingTest, DeliveriesQueuedBeforeTheDriverClosedAreDropped)
 {
     Install(TESTDRV_FEED, "libfeedlink.so");
