@@ -189,8 +189,8 @@ TEST(FmlCodec, RefusesEveryTruncation)
 
 TEST(FmlCodec, MutatedBlocksNeverReadOrWriteOutOfBounds)
 {
-    // Run under AddressSanitizer this shows any access outside the buffers;
-    // whatever comes out must fit the destination.
+    // Run under AddressSanitizer this shows any access outside the buffers; a
+    // block is either refused or decoded to its full length.
     std::mt19937 rng(11);
     std::vector<Bytes> seeds = {InstructionBytes(200, 1), InstructionBytes(7, 2), Bytes(300, 0), RandomBytes(240, 3)};
     for (const Bytes& in : seeds) {
@@ -206,7 +206,7 @@ TEST(FmlCodec, MutatedBlocksNeverReadOrWriteOutOfBounds)
             std::vector<uint8_t> src(b.begin(), b.end());
             std::vector<uint8_t> dst(in.size());
             size_t n = FmlQlzDecompress(src.data(), src.size(), dst.data(), dst.size());
-            EXPECT_LE(n, dst.size());
+            EXPECT_TRUE(n == 0 || n == dst.size()) << n;
         }
     }
     // Garbage headers claiming huge lengths.
