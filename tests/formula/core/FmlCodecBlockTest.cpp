@@ -64,6 +64,9 @@ struct HandBlock {
     Bytes block;
 };
 
+// Places of the blocks in HandBlocks().
+enum : size_t { kEightLiterals, kMatchOfThree, kMatchOfFive, kLongMatch, kTwoControlWords, kRunOfZeros, kPadded };
+
 std::vector<HandBlock> HandBlocks()
 {
     std::vector<HandBlock> v;
@@ -129,14 +132,13 @@ TEST(FmlCodecBlocks, DamagedBlocksAreRefused)
         b.at(at) = value;
         return b;
     };
-    const size_t threeMatch = 1, longMatch = 3, zeros = 5, padded = 6;
     std::string abcd = "ABCD";
     const Damage cases[] = {
         // A 3-byte match item is written only for lengths 18 to 255.
-        {"long item of length 0", edited(longMatch, 13, 0), 40},
-        {"long item of length 1", edited(longMatch, 13, 1), 40},
-        {"long item of length 2", edited(longMatch, 13, 2), 40},
-        {"long item of length 17", edited(longMatch, 13, 17), 40},
+        {"long item of length 0", edited(kLongMatch, 13, 0), 40},
+        {"long item of length 1", edited(kLongMatch, 13, 1), 40},
+        {"long item of length 2", edited(kLongMatch, 13, 2), 40},
+        {"long item of length 17", edited(kLongMatch, 13, 17), 40},
         // A match that ends on the last byte, then an item of length 0 there:
         // its three hashed bytes would lie past the output.
         {"match to the end, then length 0",
@@ -146,26 +148,26 @@ TEST(FmlCodecBlocks, DamagedBlocksAreRefused)
                  Text(abcd)}),
          40},
         // A match longer than the output has room for.
-        {"match past the end", edited(longMatch, 13, 200), 40},
+        {"match past the end", edited(kLongMatch, 13, 200), 40},
         // A match whose hash names no decoded position.
-        {"match from an empty entry", edited(threeMatch, 15, 0x12), 23},
+        {"match from an empty entry", edited(kMatchOfThree, 15, 0x12), 23},
         // A match among the last ten bytes, where only literals are written.
-        {"match in the literal tail", edited(zeros, 9, 0x70), 300},
+        {"match in the literal tail", edited(kRunOfZeros, 9, 0x70), 300},
         // Control words always have bit 31.
-        {"control word without bit 31", edited(longMatch, 6, 0x00), 40},
+        {"control word without bit 31", edited(kLongMatch, 6, 0x00), 40},
         // Headers: flags, lengths and the header form.
-        {"unknown flags", edited(longMatch, 0, 0x05), 40},
-        {"total beyond the block", edited(longMatch, 1, 19), 40},
-        {"total below the header", edited(longMatch, 1, 2), 40},
-        {"decoded length 0", edited(longMatch, 2, 0), 40},
-        {"decoded length too short", edited(longMatch, 2, 39), 39},
-        {"decoded length too long", edited(longMatch, 2, 41), 41},
+        {"unknown flags", edited(kLongMatch, 0, 0x05), 40},
+        {"total beyond the block", edited(kLongMatch, 1, 19), 40},
+        {"total below the header", edited(kLongMatch, 1, 2), 40},
+        {"decoded length 0", edited(kLongMatch, 2, 0), 40},
+        {"decoded length too short", edited(kLongMatch, 2, 39), 39},
+        {"decoded length too long", edited(kLongMatch, 2, 41), 41},
         {"long header for a short length", Concat({{0x46}, Le32(9 + 8), Le32(8), Text("ABCDEFGH")}), 8},
         {"stored payload longer than the length", Concat({{0x44, 12, 8}, Text("ABCDEFGHI")}), 8},
         {"stored payload shorter than the length", Concat({{0x44, 10, 8}, Text("ABCDEFG")}), 8},
         // Items left over, and padding that is not zero.
-        {"bytes after the last item", Concat({{0x45, 19, 40}, Bytes(hand[longMatch].block.begin() + 3, hand[longMatch].block.end()), {0}}), 40},
-        {"padding not zero", edited(padded, 11, 1), 4},
+        {"bytes after the last item", Concat({{0x45, 19, 40}, Bytes(hand[kLongMatch].block.begin() + 3, hand[kLongMatch].block.end()), {0}}), 40},
+        {"padding not zero", edited(kPadded, 11, 1), 4},
     };
     for (const Damage& d : cases) {
         EXPECT_TRUE(Decompress(d.block, d.decoded).empty()) << d.what;
@@ -184,11 +186,11 @@ TEST(FmlCodecBlocks, EveryFlipOfAMatchLengthIsRefused)
         int bits;  // the length field is bits 0 .. bits-1 of the byte
     };
     const Field fields[] = {
-        {1, 15, 4},  // 2-byte items: the low four bits
-        {2, 15, 4},
-        {3, 13, 8},  // 3-byte items: the third byte
-        {5, 19, 8},
-        {5, 22, 8},
+        {kMatchOfThree, 15, 4},  // 2-byte items: the low four bits
+        {kMatchOfFive, 15, 4},
+        {kLongMatch, 13, 8},     // 3-byte items: the third byte
+        {kRunOfZeros, 19, 8},
+        {kRunOfZeros, 22, 8},
     };
     for (const Field& f : fields) {
         for (int bit = 0; bit < f.bits; ++bit) {
