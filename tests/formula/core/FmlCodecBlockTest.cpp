@@ -3,7 +3,8 @@
 // outside its buffers (the buffers are sized exactly, so a sanitizer build
 // sees any stray access).
 
-#include "formula/core/FmlCodec.h"
+#include "CodecBytes.h"
+
 #include "formula/core/FormulaCodeKey.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
@@ -26,13 +25,6 @@ Bytes Concat(std::initializer_list<Bytes> parts)
 }
 
 Bytes Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-
-Bytes Compress(const Bytes& in)
-{
-    Bytes out(FmlCompressBound(in.size()));
-    out.resize(FmlQlzCompress(in.data(), in.size(), out.data(), out.size()));
-    return out;
-}
 
 // Decodes a plain block from an exactly sized copy into an exactly sized
 // destination of `decoded` bytes; the decoded bytes, or nothing when refused.
@@ -50,8 +42,7 @@ size_t DecodeScrambled(const Bytes& plainBlock, size_t decoded)
 {
     Bytes stored(plainBlock);
     FmlXOREncrypt(stored.data(), stored.size(), kFormulaCodeKey, kFormulaCodeKeyLength);
-    Bytes dst(decoded);
-    return FmlDeUnCompress(stored.data(), stored.size(), dst.data(), dst.size());
+    return Decode(stored, decoded).size();
 }
 
 // Hash of "ABC": v = 0x434241, ((v >> 12) ^ v) & 0xFFF = 0x675.
@@ -113,7 +104,7 @@ std::vector<HandBlock> HandBlocks()
 TEST(FmlCodecBlocks, CoderWritesTheHandWorkedBlocksAndDecoderReadsThem)
 {
     for (const HandBlock& b : HandBlocks()) {
-        EXPECT_EQ(Compress(b.input), b.block) << b.what;
+        EXPECT_EQ(QlzCompress(b.input), b.block) << b.what;
         EXPECT_EQ(Decompress(b.block, b.input.size()), b.input) << b.what;
         EXPECT_EQ(DecodeScrambled(b.block, b.input.size()), b.input.size()) << b.what;
     }

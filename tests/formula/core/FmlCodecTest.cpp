@@ -1,4 +1,5 @@
-#include "formula/core/FmlCodec.h"
+#include "CodecBytes.h"
+
 #include "formula/core/FormulaCodeKey.h"
 #include "formula/core/FormulaInstruction.h"
 
@@ -9,23 +10,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes QlzCompress(const Bytes& in)
-{
-    Bytes out(FmlCompressBound(in.size()));
-    out.resize(FmlQlzCompress(in.data(), in.size(), out.data(), out.size()));
-    return out;
-}
-
-Bytes Decode(const Bytes& block, size_t capacity)
-{
-    Bytes out(capacity);
-    size_t n = FmlDeUnCompress(block.data(), block.size(), out.data(), out.size());
-    out.resize(n);
-    return out;
-}
 
 Bytes RandomBytes(size_t n, uint32_t seed)
 {
