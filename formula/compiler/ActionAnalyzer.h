@@ -27,6 +27,10 @@ class CFormulaTree;
 
 class CActionAnalyzer : public CFormulaAction {
 public:
+    // How deeply statements and operands may nest (parentheses, arguments,
+    // subscripts, signs, IF, BEGIN and loop bodies together).
+    static constexpr int kMaxNesting = 200;
+
     CActionAnalyzer();
     ~CActionAnalyzer() override;
 
@@ -56,8 +60,11 @@ public:
 
 private:
     // ---- scanner (ActionAnalyzerLexer.cpp)
+    // What a look-ahead restores: the scanner, the current token and the
+    // error state (errors seen ahead are recorded when the tokens are read
+    // for real).
     struct ScanState {
-        uint32_t token;
+        uint32_t token, prevToken;
         size_t pos;
         unsigned char cur;
         int line, column;
@@ -65,7 +72,9 @@ private:
         const FunctionTableEntry* funcEntry;
         int index;
         double value;
+        std::string text;
         std::string upper;
+        int error, errorLine, errorColumn;
     };
     void NextChar();
     void SkipBlanks();
@@ -78,6 +87,7 @@ private:
     void ReadString();
     void ReadOperator();
     void ReadReferenceName();
+    void SkipReferenceText();
     bool MatchFunction();
     bool MatchKeyword();
     bool MatchParameter();
@@ -86,7 +96,24 @@ private:
     std::string UpperUtf8Name() const;
 
     // ---- statements (ActionAnalyzerParser.cpp)
+    // Counts the nesting of statements and operands, the two places every
+    // recursion of the parser passes through; past kMaxNesting it records
+    // error 36 and the caller returns at once, so no formula text can
+    // exhaust the stack.
+    class NestingGuard {
+    public:
+        explicit NestingGuard(CActionAnalyzer& a);
+        ~NestingGuard() { --m_a.m_nNesting; }
+        NestingGuard(const NestingGuard&) = delete;
+        NestingGuard& operator=(const NestingGuard&) = delete;
+        bool Entered() const { return m_entered; }
+
+    private:
+        CActionAnalyzer& m_a;
+        bool m_entered;
+    };
     void ResetCompileState();
+    void DiscardCompileResults();
     void SetError(int code);
     void ParseStatement(bool consume);
     void ParseInput();
@@ -100,7 +127,7 @@ private:
     void ParseStyleWords(CBaseSymbolWord* symbol);
     void SkipToStatementStart();
     bool IsStatementStart(uint32_t token) const;
-    bool IfIsStatement() const;
+    bool IfIsStatement();
     bool ReadSignedConstant(float* value);
 
     // ---- expressions (ActionAnalyzerExpression.cpp)
@@ -157,8 +184,10 @@ private:
     const FunctionTableEntry* m_pFunc = nullptr;
     std::string m_text;          // token characters (GBK)
     std::string m_upper;         // upper-cased name (GBK)
+    uint32_t m_prevToken = 0;    // the token before the current one
     bool m_bReferenceMode = false;
     bool m_bInputMode = false;
+    bool m_bQuietScan = false;   // a look-ahead: no symbols, parameters or strings are made
     std::vector<std::string> m_strings;  // GBK string constants
     std::unordered_map<std::string, int> m_stringIndex;
 
@@ -167,6 +196,7 @@ private:
     std::vector<uint32_t> m_jumpAt;           // instructions whose operand is a label
     std::vector<uint32_t> m_symbolAt;         // instructions naming a non-parameter symbol
     std::vector<uint32_t> m_symbolConstantAt; // constants holding a non-parameter symbol index
+    int m_nNesting = 0;
     int m_nLoopDepth = 0;
     int m_breakLabels[30] = {};
     int m_continueLabels[30] = {};
@@ -174,4 +204,8 @@ private:
     bool m_bUsesBreadth = false;
     bool m_bUsesDataN = false;
     std::unordered_map<std::string, int> m_varIndex;  // UTF-8 upper name -> var (named symbols only)
+
+    // The parameters as they were before the compile, restored when it fails.
+    std::vector<SFormulaParamDef> m_paramsBefore;
+    std::vector<float> m_paramValuesBefore;
 };

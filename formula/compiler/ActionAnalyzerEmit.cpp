@@ -50,6 +50,10 @@ void CActionAnalyzer::ResetCompileState()
 {
     if (m_pUnit)
         m_pUnit->ClearCompileResults();
+    m_paramsBefore = m_pUnit ? m_pUnit->parameters : std::vector<SFormulaParamDef>();
+    m_paramValuesBefore.clear();
+    for (int i = 0; i < m_nParameters; ++i)
+        m_paramValuesBefore.push_back(m_symbols[i]->m_fValue);
     // A compile starts from the formula's own parameters only, so compiling
     // the same formula again gives the same result.
     m_symbols.resize(m_nParameters);
@@ -59,6 +63,7 @@ void CActionAnalyzer::ResetCompileState()
     m_nError = m_nErrorLine = m_nErrorColumn = 0;
     m_strings.clear();
     m_stringIndex.clear();
+    m_nNesting = 0;
     m_nLoopDepth = 0;
     m_nCodeCount = 0;
     m_labels.clear();
@@ -72,6 +77,21 @@ void CActionAnalyzer::ResetCompileState()
     m_token = TOK_END;
     m_text.clear();
     m_upper.clear();
+}
+
+// A failed compile stores nothing: the results written so far go, and the
+// parameters INPUT added or changed are as they were before the compile.
+void CActionAnalyzer::DiscardCompileResults()
+{
+    if (m_pUnit) {
+        m_pUnit->ClearCompileResults();
+        m_pUnit->parameters = m_paramsBefore;
+    }
+    const int before = static_cast<int>(m_paramValuesBefore.size());
+    m_symbols.erase(m_symbols.begin() + before, m_symbols.begin() + m_nParameters);
+    m_nParameters = before;
+    for (int i = 0; i < before; ++i)
+        m_symbols[i]->m_fValue = m_paramValuesBefore[i];
 }
 
 void CActionAnalyzer::Emit(const FormulaInstruction& ins)

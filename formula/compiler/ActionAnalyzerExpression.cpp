@@ -136,6 +136,9 @@ uint32_t CActionAnalyzer::ParseMultiplicative()
 
 uint32_t CActionAnalyzer::ParsePrimary()
 {
+    NestingGuard nesting(*this);
+    if (!nesting.Entered())
+        return FML_VALUE_NONE;
     switch (m_token) {
     case TOK_MINUS: {
         NextToken();
@@ -350,11 +353,18 @@ uint32_t CActionAnalyzer::ParseReference()
         period = static_cast<uint8_t>(m_token - 0x20025);
         NextToken();
     };
+    // An output name stands only right after the formula name: a "." after
+    // the output or the period ("MACD#WEEK.DIF") is refused, not skipped.
+    auto endOfFormulaReference = [&] {
+        if (m_token == TOK_DOT)
+            SetError(FML_ERR_OPERAND);
+    };
     auto afterName = [&] {
         if (m_token == TOK_QUOTE)
             return;
         if (m_token == TOK_HASH || m_token == TOK_HASHHASH) {
             periodPart();
+            endOfFormulaReference();
             return;
         }
         if (m_token != TOK_DOT) {
@@ -370,6 +380,7 @@ uint32_t CActionAnalyzer::ParseReference()
         NextToken();
         if (m_token == TOK_HASH || m_token == TOK_HASHHASH)
             periodPart();
+        endOfFormulaReference();
     };
 
     uint32_t peek = PeekToken();
@@ -424,6 +435,7 @@ uint32_t CActionAnalyzer::ParseReference()
             // reference to the formula itself when it runs.
             lookup(raw, FML_KIND_INDICATOR, false);
             periodPart();
+            endOfFormulaReference();
             break;
         default:
             SetError(FML_ERR_SYNTAX);

@@ -119,6 +119,7 @@ void CActionAnalyzer::SkipBlanks()
 void CActionAnalyzer::SaveScanState(ScanState* s) const
 {
     s->token = m_token;
+    s->prevToken = m_prevToken;
     s->pos = m_pos;
     s->cur = m_cur;
     s->line = m_line;
@@ -127,12 +128,17 @@ void CActionAnalyzer::SaveScanState(ScanState* s) const
     s->funcEntry = m_pFunc;
     s->index = m_index;
     s->value = m_value;
+    s->text = m_text;
     s->upper = m_upper;
+    s->error = m_nError;
+    s->errorLine = m_nErrorLine;
+    s->errorColumn = m_nErrorColumn;
 }
 
 void CActionAnalyzer::RestoreScanState(const ScanState& s)
 {
     m_token = s.token;
+    m_prevToken = s.prevToken;
     m_pos = s.pos;
     m_cur = s.cur;
     m_line = s.line;
@@ -141,30 +147,38 @@ void CActionAnalyzer::RestoreScanState(const ScanState& s)
     m_pFunc = s.funcEntry;
     m_index = s.index;
     m_value = s.value;
+    m_text = s.text;
     m_upper = s.upper;
+    m_nError = s.error;
+    m_nErrorLine = s.errorLine;
+    m_nErrorColumn = s.errorColumn;
 }
 
+// Errors of the look-ahead are left to the real read of the token (which
+// records them at the same place); a reference reads its name raw instead,
+// so a long formula name there is no name-length error.
 uint32_t CActionAnalyzer::PeekToken()
 {
     ScanState s;
     SaveScanState(&s);
-    std::string text = m_text;
-    // Errors of the look-ahead are left to the real read of the token (which
-    // records them at the same place); a reference reads its name raw
-    // instead, so a long formula name there is no name-length error.
-    int error = m_nError, line = m_nErrorLine, column = m_nErrorColumn;
     NextToken();
     uint32_t next = m_token;
-    m_nError = error;
-    m_nErrorLine = line;
-    m_nErrorColumn = column;
     RestoreScanState(s);
-    m_text = std::move(text);
     return next;
+}
+
+// Steps over the rest of a quoted reference, whose names are raw text.
+void CActionAnalyzer::SkipReferenceText()
+{
+    while (m_cur != 0 && m_cur != '"')
+        NextChar();
+    if (m_cur == '"')
+        NextChar();
 }
 
 void CActionAnalyzer::NextToken()
 {
+    m_prevToken = m_token;
     SkipBlanks();
     m_text.clear();
     switch (CharClassTable[m_cur]) {
@@ -179,7 +193,8 @@ void CActionAnalyzer::NextToken()
         break;
     case CHAR_QUOTE:
         ReadString();
-        AddStringConstant();
+        if (!m_bQuietScan)
+            AddStringConstant();
         m_token = TOK_STRING;
         break;
     case CHAR_END:
@@ -328,6 +343,12 @@ void CActionAnalyzer::ReadName()
     }
     if (MatchParameter())
         return;
+    if (m_bQuietScan) {
+        // A name seen ahead becomes a symbol only when it is read for real.
+        m_token = TOK_VARIABLE_NAME;
+        m_index = -1;
+        return;
+    }
     if (m_bInputMode) {
         if (m_nParameters >= kMaxFormulaParameters) {
             // The formula record holds sixteen parameters.

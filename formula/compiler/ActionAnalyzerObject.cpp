@@ -46,8 +46,12 @@ void CActionAnalyzer::WriteBackToObject()
 {
     CFormulaObject& f = *m_pObject;
     const SFormulaCompileUnit& u = *m_objectUnit;
-    // Previous compile results are gone whatever this compile gives.
+    // Previous compile results are gone whatever this compile gives; a
+    // failed compile stores nothing else.
     f.Clear();
+    bool finished = m_nError == 0 || m_nError == FML_ERR_NO_OUTPUT || m_nError == FML_ERR_SCREEN_OUTPUTS;
+    if (!finished)
+        return;
     // Parameters declared by INPUT stay with the formula.
     int count = static_cast<int>(u.parameters.size());
     if (count > kMaxFormulaParams)
@@ -63,9 +67,6 @@ void CActionAnalyzer::WriteBackToObject()
     if (u.refLinesSet)
         if (auto* indicator = dynamic_cast<CIndiAnaysisFormula*>(&f))
             indicator->m_arrRefLines = u.refLines;
-    bool finished = m_nError == 0 || m_nError == FML_ERR_NO_OUTPUT || m_nError == FML_ERR_SCREEN_OUTPUTS;
-    if (!finished)
-        return;
     if (!u.code.empty())
         f.EncryptOperand(u.code.data(), static_cast<uint32_t>(u.code.size()));
     f.m_arrSymbolMap = u.symbolMap;

@@ -19,26 +19,6 @@ bool IsValuedStyle(uint32_t t)
         || t == TOK_STYLE_SHIFT || t == TOK_STYLE_PXUP || t == TOK_STYLE_PXDN;
 }
 
-// Case-insensitive (a-z only) search of an upper-case ASCII word.
-size_t FindUpper(const std::string& text, size_t from, std::string_view word)
-{
-    if (text.size() < word.size())
-        return std::string::npos;
-    for (size_t i = from; i + word.size() <= text.size(); ++i) {
-        size_t k = 0;
-        for (; k < word.size(); ++k) {
-            char c = text[i + k];
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            if (c != word[k])
-                break;
-        }
-        if (k == word.size())
-            return i;
-    }
-    return std::string::npos;
-}
-
 } // namespace
 
 int CActionAnalyzer::Compile()
@@ -66,9 +46,17 @@ int CActionAnalyzer::Compile()
         FinishCode();
         StoreCode();
     }
+    if (m_nError != 0 && m_nError != FML_ERR_NO_OUTPUT && m_nError != FML_ERR_SCREEN_OUTPUTS)
+        DiscardCompileResults();
     if (m_pObject)
         WriteBackToObject();
     return m_nError;
+}
+
+CActionAnalyzer::NestingGuard::NestingGuard(CActionAnalyzer& a) : m_a(a), m_entered(++a.m_nNesting <= kMaxNesting)
+{
+    if (!m_entered)
+        m_a.SetError(FML_ERR_STACK);
 }
 
 bool CActionAnalyzer::IsStatementStart(uint32_t t) const
@@ -110,20 +98,37 @@ void CActionAnalyzer::SkipToStatementStart()
         NextToken();
 }
 
-// A statement starting with IF is the IF statement when the rest of the
-// text holds THEN before any further IF.
-bool CActionAnalyzer::IfIsStatement() const
+// A statement starting with IF is the IF statement when a THEN follows
+// before any further IF; otherwise it is the IF function. Decided on the
+// tokens ahead, read without making symbols or strings, so names, strings,
+// comments and references that hold the letters of IF or THEN do not count.
+bool CActionAnalyzer::IfIsStatement()
 {
-    size_t from = m_cur != 0 && m_pos > 0 ? m_pos - 1 : m_pos;
-    size_t then = FindUpper(m_source, from, "THEN");
-    if (then == std::string::npos)
-        return false;
-    size_t nextIf = FindUpper(m_source, from, "IF");
-    return nextIf == std::string::npos || then < nextIf;
+    ScanState s;
+    SaveScanState(&s);
+    m_bQuietScan = true;
+    bool statement = false;
+    for (;;) {
+        NextToken();
+        if (m_token == TOK_THEN) {
+            statement = true;
+            break;
+        }
+        if (m_token == TOK_END || (m_token == TOK_FUNCTION && m_funcId == FML_CODE_IF_FUNCTION))
+            break;
+        if (m_token == TOK_QUOTE)
+            SkipReferenceText();
+    }
+    m_bQuietScan = false;
+    RestoreScanState(s);
+    return statement;
 }
 
 void CActionAnalyzer::ParseStatement(bool consume)
 {
+    NestingGuard nesting(*this);
+    if (!nesting.Entered())
+        return;
     if (m_token == TOK_EXIT) {
         Emit(FormulaInstruction::Make(FML_CODE_EXIT));
         NextToken();
@@ -326,9 +331,11 @@ void CActionAnalyzer::ParseInput()
             break;
         }
         NextToken();
-        SFormulaParamDef scratch;
-        SFormulaParamDef& def = (m_pUnit && p < static_cast<int>(m_pUnit->parameters.size()))
-            ? m_pUnit->parameters[p] : scratch;
+        // Reading a value reads the token after it, which in INPUT mode may
+        // add a parameter: the record is filled here and written back by
+        // index, never through a reference into the growing list.
+        const bool recorded = m_pUnit && p < static_cast<int>(m_pUnit->parameters.size());
+        SFormulaParamDef def = recorded ? m_pUnit->parameters[p] : SFormulaParamDef();
         int n = 0;
         bool failed = false;
         for (;;) {
@@ -371,6 +378,8 @@ void CActionAnalyzer::ParseInput()
             failed = true;
             break;
         }
+        if (recorded && n > 0)
+            m_pUnit->parameters[p] = def;
         if (failed)
             break;
         NextToken();
@@ -551,6 +560,11 @@ void CActionAnalyzer::ParseFor()
         return;
     }
     int var = m_index;
+    if (Var(var)->m_bArray) {
+        // The counter is a number; a declared array cannot be one.
+        SetError(FML_ERR_SYNTAX);
+        return;
+    }
     NextToken();
     if (m_token != TOK_ASSIGN && m_token != TOK_EQ) {
         SetError(FML_ERR_SYNTAX);
@@ -625,7 +639,10 @@ void CActionAnalyzer::ParseIf()
     }
     NextToken();
     ParseStatement(false);
-    bool semicolon = false;
+    // The THEN part ends with ";" or before ELSE. An IF, FOR or WHILE as the
+    // THEN part has already stepped over the ";" that ends its own last
+    // statement, which ends this THEN part as well.
+    bool semicolon = m_prevToken == TOK_SEMICOLON;
     if (m_token == TOK_SEMICOLON) {
         semicolon = true;
         NextToken();

@@ -2,6 +2,7 @@
 
 #include "formula/core/FormulaCodeKey.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -13,6 +14,7 @@ constexpr uint8_t kFlagFixed = 0x44; // level 1 in bits 2-3, bit 6 always set
 constexpr size_t kShortHeader = 3;
 constexpr size_t kLongHeader = 9;
 constexpr size_t kMinPayload = 9;
+constexpr size_t kLongHeaderFrom = 216; // decoded lengths from here on take the long header
 
 inline uint32_t Read32(const uint8_t* p)
 {
@@ -178,7 +180,8 @@ bool ParseHeader(const uint8_t* block, size_t blockLength, Header* h)
     if ((flags & ~uint8_t(kFlagCompressed | kFlagLongHeader)) != kFlagFixed)
         return false;
     h->compressed = (flags & kFlagCompressed) != 0;
-    if (flags & kFlagLongHeader) {
+    const bool longHeader = (flags & kFlagLongHeader) != 0;
+    if (longHeader) {
         if (blockLength < kLongHeader)
             return false;
         h->headerSize = kLongHeader;
@@ -189,14 +192,29 @@ bool ParseHeader(const uint8_t* block, size_t blockLength, Header* h)
         h->total = block[1];
         h->decoded = block[2];
     }
-    return h->total >= h->headerSize && h->total <= blockLength && h->decoded > 0;
+    // The coder picks the header form by the decoded length, writes a stored
+    // payload as the input itself and pads a compressed one to its minimum.
+    if (h->decoded == 0 || longHeader != (h->decoded >= kLongHeaderFrom))
+        return false;
+    if (h->total < h->headerSize || h->total > blockLength)
+        return false;
+    const size_t payload = h->total - h->headerSize;
+    return h->compressed ? payload >= kMinPayload : payload == h->decoded;
 }
 
-// Decompresses a checked payload; 0 on any inconsistency.
+// Decompresses a checked payload into exactly m bytes; 0 for any block the
+// coder cannot have written. Besides keeping every read inside the payload
+// and every write inside the output, this refuses what the coder never emits:
+// a control word without its top bit, a 3-byte match item shorter than 18, a
+// match whose source is not yet decoded, a match where the coder writes only
+// literals (the last ten bytes) or one running into the last four bytes,
+// items left over, and padding that is not zero. The hash table is filled
+// only from bytes already decoded.
 size_t DecompressCore(const uint8_t* in, size_t inLength, uint8_t* out, size_t m)
 {
     std::vector<int64_t> table(kHashEntries, -1);
-    const int64_t lastOut = static_cast<int64_t>(m) - 1;
+    const int64_t size = static_cast<int64_t>(m);
+    const int64_t lastOut = size - 1;
     int64_t hashed = -1;
     size_t src = 0;
     int64_t front = 0;
@@ -208,41 +226,43 @@ size_t DecompressCore(const uint8_t* in, size_t inLength, uint8_t* out, size_t m
             table[HashOf24(Read24(out + hashed))] = hashed;
         }
     };
-    auto peek32 = [&](size_t at) {
-        uint8_t b[4] = {0, 0, 0, 0};
-        for (size_t i = 0; i < 4 && at + i < inLength; ++i)
-            b[i] = in[at + i];
-        return Read32(b);
+    auto readControl = [&] {
+        if (inLength - src < 4)
+            return false;
+        c = Read32(in + src);
+        src += 4;
+        return (c & 0x80000000u) != 0;
     };
 
     for (;;) {
-        if (c == 1) {
-            if (src + 4 > inLength)
-                return 0;
-            c = Read32(in + src);
-            src += 4;
-        }
-        const uint32_t v = peek32(src);
+        if (c == 1 && !readControl())
+            return 0;
         if (c & 1) {
             c >>= 1;
-            const uint32_t h = (v >> 4) & 0xFFF;
-            size_t length;
-            if ((v & 0xF) != 0) {
-                length = (v & 0xF) + 2;
+            if (inLength - src < 2 || front > lastOut - 10)
+                return 0;
+            const uint32_t item = uint32_t(in[src]) | (uint32_t(in[src + 1]) << 8);
+            const uint32_t h = (item >> 4) & 0xFFF;
+            int64_t length;
+            if ((item & 0xF) != 0) {
+                length = static_cast<int64_t>(item & 0xF) + 2;
                 src += 2;
             } else {
-                length = (v >> 16) & 0xFF;
+                if (inLength - src < 3)
+                    return 0;
+                length = in[src + 2];
                 src += 3;
+                if (length < 18)
+                    return 0;
             }
-            if (src > inLength)
-                return 0;
             const int64_t from = table[h];
-            if (from < 0 || from >= front || front + static_cast<int64_t>(length) > static_cast<int64_t>(m))
+            if (from < 0 || from >= front || front + length > size - 4)
                 return 0;
-            for (size_t i = 0; i < length; ++i)
-                out[front + static_cast<int64_t>(i)] = out[from + static_cast<int64_t>(i)];
-            front += static_cast<int64_t>(length);
-            updateUpTo(front - static_cast<int64_t>(length));
+            // Front to back: a source overlapping the output repeats a run.
+            for (int64_t i = 0; i < length; ++i)
+                out[front + i] = out[from + i];
+            updateUpTo(front);
+            front += length;
             hashed = front - 1;
             continue;
         }
@@ -253,7 +273,7 @@ size_t DecompressCore(const uint8_t* in, size_t inLength, uint8_t* out, size_t m
                     count = b;
                     break;
                 }
-            if (src + count > inLength || front + count > static_cast<int64_t>(m))
+            if (inLength - src < count)
                 return 0;
             std::memcpy(out + front, in + src, count);
             c >>= count;
@@ -262,18 +282,25 @@ size_t DecompressCore(const uint8_t* in, size_t inLength, uint8_t* out, size_t m
             updateUpTo(front - 3);
             continue;
         }
+        // The last bytes: literals only, control words between them.
         while (front <= lastOut) {
-            if (c == 1) {
-                src += 4;
-                c = 0x80000000u;
-            }
+            if (c == 1 && !readControl())
+                return 0;
+            if (c & 1)
+                return 0;
             if (src >= inLength)
                 return 0;
             out[front++] = in[src++];
             c >>= 1;
         }
-        return m;
+        break;
     }
+    // The coder writes nothing after the last item but the zero padding of a
+    // short payload.
+    const bool padded = inLength == kMinPayload && std::all_of(in + src, in + inLength, [](uint8_t b) { return b == 0; });
+    if (src < inLength && !padded)
+        return 0;
+    return m;
 }
 
 } // namespace
@@ -290,7 +317,7 @@ size_t FmlQlzCompress(const uint8_t* source, size_t length, uint8_t* destination
 {
     if (!source || !destination || length == 0 || length > kFmlMaxSourceLength)
         return 0;
-    const bool longHeader = length >= 216;
+    const bool longHeader = length >= kLongHeaderFrom;
     const size_t headerSize = longHeader ? kLongHeader : kShortHeader;
     // The core writes at most the input, one control word per 31 items and the
     // minimum payload; work in a buffer of that size so the caller's room only

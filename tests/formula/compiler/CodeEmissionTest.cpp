@@ -30,6 +30,34 @@ const EmissionCase kCases[] = {
      "1; STORE 0 var; IFM; LOAD 0; 0; >; JF 9; 2; STORE 0 var; LOAD 0; STORE 1 out"},
     {"N:=1; IF N>0 THEN N:=2 ELSE N:=3; X:N;",
      "1; STORE 0 var; IFM; LOAD 0; 0; >; JF 11; 2; STORE 0 var; ELSE; JMP 13; 3; STORE 0 var; LOAD 0; STORE 1 out"},
+    // Decided on tokens: IF inside a name and THEN inside a string or a
+    // comment count for nothing.
+    {"DIFF:=1; IF DIFF>0 THEN A:=1 ELSE A:=2; X:A;",
+     "1; STORE 0 var; IFM; LOAD 0; 0; >; JF 11; 1; STORE 1 var; ELSE; JMP 13; 2; STORE 1 var; LOAD 1; "
+     "STORE 2 out"},
+    {"IF(STRCMP(STKNAME,'THEN')=0,1,0);", "STKNAME; T0; STRCMP; 0; =; 1; 0; IF(); STORE 0 out"},
+    {"IF(C>O,1,0); {THEN} X:C;", "CLOSE; OPEN; >; 1; 0; IF(); STORE 0 out; CLOSE; STORE 1 out"},
+    {"IF(C>O,1,0); // THEN\nX:C;", "CLOSE; OPEN; >; 1; 0; IF(); STORE 0 out; CLOSE; STORE 1 out"},
+    // A further IF before THEN makes the IF function; THEN first the statement.
+    {"IF(C>O,1,0); IF 1>0 THEN A:=1; X:C;",
+     "CLOSE; OPEN; >; 1; 0; IF(); STORE 0 out; IFM; 1; 0; >; JF 14; 1; STORE 1 var; CLOSE; STORE 2 out"},
+    {"IF (1>0) THEN A:=IF(C>O,1,2); X:C;",
+     "IFM; 1; 0; >; JF 12; CLOSE; OPEN; >; 1; 2; IF(); STORE 0 var; CLOSE; STORE 1 out"},
+    // An IF statement as the THEN part: its ";" ends both; ELSE goes with the nearer IF.
+    {"IF 1>0 THEN IF 2>0 THEN A:=1; X:C;",
+     "IFM; 1; 0; >; JF 12; IFM; 2; 0; >; JF 12; 1; STORE 0 var; CLOSE; STORE 1 out"},
+    {"IF 1>0 THEN IF 2>0 THEN A:=1; ELSE A:=2; X:C;",
+     "IFM; 1; 0; >; JF 16; IFM; 2; 0; >; JF 14; 1; STORE 0 var; ELSE; JMP 16; 2; STORE 0 var; CLOSE; STORE 1 out"},
+    {"IF 1>0 THEN IF 2>0 THEN A:=1 ELSE A:=2; ELSE A:=3; X:C;",
+     "IFM; 1; 0; >; JF 18; IFM; 2; 0; >; JF 14; 1; STORE 0 var; ELSE; JMP 16; 2; STORE 0 var; ELSE; JMP 20; 3; "
+     "STORE 0 var; CLOSE; STORE 1 out"},
+    // FOR and WHILE as the THEN part.
+    {"IF 1>0 THEN FOR I:=1 TO 2 DO A:=I; X:C;",
+     "IFM; 1; 0; >; JF 18; 1; STORE 0 var; LOAD 0; 2; <=; WHILE; JF 18; BEGIN; LOAD 0; STORE 1 var; INC 0; "
+     "JMP 7; END; CLOSE; STORE 2 out"},
+    {"I:=0; IF 1>0 THEN WHILE I<2 DO I:=I+1; X:I;",
+     "0; STORE 0 var; IFM; 1; 0; >; JF 19; LOAD 0; 2; <; WHILE; JF 19; BEGIN; LOAD 0; 1; +; STORE 0 var; END; "
+     "JMP 7; LOAD 0; STORE 1 out"},
     // FOR: a; store v; L1: v; b; <=; WHILE; JF L2; BEGIN; body; L3: INC; JMP L1; END; L2.
     {"S:=0; FOR I:=1 TO 3 DO S:=S+I; X:S;",
      "0; STORE 0 var; 1; STORE 1 var; LOAD 1; 3; <=; WHILE; JF 17; BEGIN; LOAD 0; LOAD 1; +; STORE 0 var; INC 1; "

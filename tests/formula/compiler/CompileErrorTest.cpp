@@ -29,6 +29,7 @@ const ErrorCase kCases[] = {
     {"N:=1; WHILE N DO N:=N-1; I:=0; WHILE C DO I:=1;", IND, 2, 0, 42},
     {"FOR I:=1 DO X:=1;", IND, 2, 0, 12},
     {"BEGIN X:C;", IND, 2, 0, 10},
+    {"VARIABLE:A[3]:=0; FOR A:=1 TO 3 DO B:=1; X:C;", IND, 2, 0, 24},  // a declared array as the counter
     {"REPEAT X:=1; UNTIL X;", IND, 2, 0, 7},
     {"VARIABLE:A[2]:=1; X:A;", IND, 2, 0, 22},
     {"X:STICK;", IND, 2, 0, 8},
@@ -113,6 +114,10 @@ const ErrorCase kCases[] = {
     {"X:'a'*2;", IND, 66, 0, 8},
     {"X:-'a';", IND, 66, 0, 7},
     {"X:\"MACD.\";", IND, 66, 0, 10},
+    // an output name only right after the formula name
+    {"X:\"MACD#WEEK.DIF\";", IND, 66, 0, 14},
+    {"X:\"MACD.DIF.DEA\";", IND, 66, 0, 13},
+    {"X:\"MACD.DIF#WEEK.DEA\";", IND, 66, 0, 18},
     // 63: a seventeenth parameter
     {"INPUT:P1(1),P2(1),P3(1),P4(1),P5(1),P6(1),P7(1),P8(1),P9(1),P10(1),P11(1),P12(1),P13(1),P14(1),"
      "P15(1),P16(1),P17(1); X:C;", IND, 63, 0, 113},

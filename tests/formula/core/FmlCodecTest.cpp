@@ -1,4 +1,5 @@
-#include "formula/core/FmlCodec.h"
+#include "CodecBytes.h"
+
 #include "formula/core/FormulaCodeKey.h"
 #include "formula/core/FormulaInstruction.h"
 
@@ -9,23 +10,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes QlzCompress(const Bytes& in)
-{
-    Bytes out(FmlCompressBound(in.size()));
-    out.resize(FmlQlzCompress(in.data(), in.size(), out.data(), out.size()));
-    return out;
-}
-
-Bytes Decode(const Bytes& block, size_t capacity)
-{
-    Bytes out(capacity);
-    size_t n = FmlDeUnCompress(block.data(), block.size(), out.data(), out.size());
-    out.resize(n);
-    return out;
-}
 
 Bytes RandomBytes(size_t n, uint32_t seed)
 {
@@ -189,8 +173,8 @@ TEST(FmlCodec, RefusesEveryTruncation)
 
 TEST(FmlCodec, MutatedBlocksNeverReadOrWriteOutOfBounds)
 {
-    // Run under AddressSanitizer this shows any access outside the buffers;
-    // whatever comes out must fit the destination.
+    // Run under AddressSanitizer this shows any access outside the buffers; a
+    // block is either refused or decoded to its full length.
     std::mt19937 rng(11);
     std::vector<Bytes> seeds = {InstructionBytes(200, 1), InstructionBytes(7, 2), Bytes(300, 0), RandomBytes(240, 3)};
     for (const Bytes& in : seeds) {
@@ -206,7 +190,7 @@ TEST(FmlCodec, MutatedBlocksNeverReadOrWriteOutOfBounds)
             std::vector<uint8_t> src(b.begin(), b.end());
             std::vector<uint8_t> dst(in.size());
             size_t n = FmlQlzDecompress(src.data(), src.size(), dst.data(), dst.size());
-            EXPECT_LE(n, dst.size());
+            EXPECT_TRUE(n == 0 || n == dst.size()) << n;
         }
     }
     // Garbage headers claiming huge lengths.
