@@ -303,8 +303,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
     return true;
 }
 
-bool MoveFileAside(const std::string& path, std::string* aside)
+bool MoveFileAside(const std::string& linkOrFile, std::string* aside)
 {
+    const std::string path = FollowLinks(linkOrFile);
     for (int n = 0; n < 10000; ++n) {
         std::string to = n == 0 ? path + ".bad" : path + "." + std::to_string(n) + ".bad";
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {

@@ -91,5 +91,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Renames a file that could not be used so that it is kept for the user
 // instead of being deleted or overwritten: to path + ".bad", or when that is
 // taken to path + ".1.bad", ".2.bad" and so on; an earlier one is never
-// replaced. The name used goes to aside when given. False when nothing moved.
+// replaced. Through a symbolic link the file it names is moved and the link
+// stays (the next save through it makes the file anew). The name used goes to
+// aside when given. False when nothing moved.
 bool MoveFileAside(const std::string& path, std::string* aside = nullptr);

@@ -40,6 +40,21 @@ TEST(MoveFileAside, NeverReplacesAnEarlierCopy)
     EXPECT_FALSE(MoveFileAside(path)); // nothing left to move
 }
 
+TEST(MoveFileAside, ThroughALinkMovesTheFileItNamesAndKeepsTheLink)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("real"));
+    ASSERT_TRUE(WriteFileAtomically(dir.File("real/market.dat"), "damaged"));
+    std::filesystem::create_symlink("real/market.dat", dir.File("market.dat"));
+    std::string aside;
+    ASSERT_TRUE(MoveFileAside(dir.File("market.dat"), &aside));
+    EXPECT_EQ(aside, dir.File("real/market.dat.bad"));
+    EXPECT_EQ(Bytes(aside), "damaged");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("market.dat")));
+    ASSERT_TRUE(WriteFileAtomically(dir.File("market.dat"), "fresh"));
+    EXPECT_EQ(Bytes(dir.File("real/market.dat")), "fresh");
+}
+
 struct ModeCase {
     unsigned before;
     unsigned after;
