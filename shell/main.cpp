@@ -2,6 +2,7 @@
 
 #include "acquisition/DriverLibraryCheck.h"
 #include "foundation/util/FolderUtil.h"
+#include "platform/core/DataFolderLock.h"
 #include "platform/core/DataRoot.h"
 #include "shell/TerminalLifecycle.h"
 
@@ -21,6 +22,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "terminal: cannot create the data folder %s\n", root.c_str());
             return 1;
         }
+    }
+
+    // One running copy per data folder: a second one would write the same
+    // files under the first one's feet.
+    CDataFolderLock folderLock;
+    int holder = 0;
+    CDataFolderLock::Result locked = folderLock.Acquire(root, &holder);
+    if (locked != CDataFolderLock::acquired) {
+        std::fprintf(stderr, "terminal: %s\n", folderLock.RefusalText(locked, root, holder).c_str());
+        return 1;
     }
 
     CTerminalLifecycle lifecycle;

@@ -20,6 +20,16 @@ int TruncateToInt(double v)
     return int(v);
 }
 
+// "5;30;60;120;": each number in "%d", followed by ';'.
+template <typename Values>
+std::string NumberList(const Values& values)
+{
+    std::string text;
+    for (auto v : values)
+        text += Format("%d", int(v)) + ";";
+    return text;
+}
+
 } // namespace
 
 // ---- field helpers --------------------------------------------------------
@@ -50,13 +60,13 @@ bool CGeneralCalcParam::ReadFloat(const std::string& section, const char* key, f
 
 bool CGeneralCalcParam::ReadText(const std::string& section, const char* key, std::string& field)
 {
-    return m_iniFile.GetString(section, key, field);
+    return m_iniFile.GetString(section, key, field, field);
 }
 
 // A list of whole numbers, each at least 1, as "5;30;60;120;"; at least one.
 bool CGeneralCalcParam::ReadIntList(const std::string& section, const char* key, std::vector<int>& list)
 {
-    std::string text;
+    std::string text = NumberList(list);
     if (!ReadText(section, key, text))
         return false;
     std::vector<std::string> items;
@@ -101,26 +111,29 @@ bool CGeneralCalcParam::WriteText(const std::string& section, const char* key, c
 bool CGeneralCalcParam::LoadAllOrDefaults()
 {
     bool ok = true;
-    auto load = [&ok](bool loaded, auto& section) {
-        if (!loaded) {
+    // Each section starts from its defaults, so a key missing from the file
+    // (one cut short, or older) takes the default, never a zero.
+    auto load = [this, &ok](auto& section, bool (CGeneralCalcParam::*read)()) {
+        section.SetDefault();
+        if (!(this->*read)()) {
             section.SetDefault();
             ok = false;
         }
     };
-    load(LoadMcSetup(), m_mcSetup);
-    load(LoadAntiClockSetup(), m_antiClock);
-    load(LoadRadarSetup(), m_radar);
-    load(LoadZsgxSetup(), m_zsgx);
+    load(m_mcSetup, &CGeneralCalcParam::LoadMcSetup);
+    load(m_antiClock, &CGeneralCalcParam::LoadAntiClockSetup);
+    load(m_radar, &CGeneralCalcParam::LoadRadarSetup);
+    load(m_zsgx, &CGeneralCalcParam::LoadZsgxSetup);
     if (!LoadOftenFml())
         ok = false; // the lists keep what they held
-    load(LoadKjckSetup(), m_toolsBar);
-    load(LoadSaveChart(), m_saveChart);
-    load(LoadCloseWork(), m_closeWork);
-    load(LoadQdyhcz(), m_confirmQuery);
-    load(LoadLytSet(), m_lytSet);
-    load(LoadTrustSet(), m_trustSet);
-    load(LoadBackup(), m_backup);
-    load(LoadOthers(), m_others);
+    load(m_toolsBar, &CGeneralCalcParam::LoadKjckSetup);
+    load(m_saveChart, &CGeneralCalcParam::LoadSaveChart);
+    load(m_closeWork, &CGeneralCalcParam::LoadCloseWork);
+    load(m_confirmQuery, &CGeneralCalcParam::LoadQdyhcz);
+    load(m_lytSet, &CGeneralCalcParam::LoadLytSet);
+    load(m_trustSet, &CGeneralCalcParam::LoadTrustSet);
+    load(m_backup, &CGeneralCalcParam::LoadBackup);
+    load(m_others, &CGeneralCalcParam::LoadOthers);
     if (!ok)
         m_bModified = true;
     return ok;
@@ -149,7 +162,7 @@ bool CGeneralCalcParam::LoadMcSetup()
         !ReadInt(s, "jxjs", p.m_bFineCalc) || !ReadFloat(s, "sjxs", p.m_fDecay) ||
         !ReadInt(s, "zxjzd", p.m_nBoldBelow) || !ReadFloat(s, "mrhsl", p.m_fDefaultTurnover))
         return false;
-    std::string text;
+    std::string text = NumberList(p.m_crColors);
     if (!ReadText(s, "color", text))
         return false;
     std::vector<std::string> items;
@@ -165,17 +178,11 @@ bool CGeneralCalcParam::SaveMcSetup()
 {
     const CMovingCostParam& p = m_mcSetup;
     const std::string& s = p.m_strSection;
-    auto list = [](const auto& values) {
-        std::string text;
-        for (auto v : values)
-            text += Format("%d", int(v)) + ";";
-        return text;
-    };
     return WriteIntF(s, "mctype", p.m_nDisplayKind) && WriteIntF(s, "calcmethod", p.m_nCalcMethod) &&
            WriteIntF(s, "jxjs", p.m_bFineCalc) && WriteFloatF(s, "sjxs", p.m_fDecay) &&
            WriteIntF(s, "zxjzd", p.m_nBoldBelow) && WriteFloatF(s, "mrhsl", p.m_fDefaultTurnover) &&
-           WriteText(s, "color", list(p.m_crColors)) && WriteText(s, "hys", list(p.m_arrFlameDays)) &&
-           WriteText(s, "hyd", list(p.m_arrActivityDays));
+           WriteText(s, "color", NumberList(p.m_crColors)) && WriteText(s, "hys", NumberList(p.m_arrFlameDays)) &&
+           WriteText(s, "hyd", NumberList(p.m_arrActivityDays));
 }
 
 // ---- AntiClockSetup, ZsgxSetup, KjckSetup, qdyhcz ------------------------------
@@ -231,7 +238,7 @@ bool CGeneralCalcParam::LoadRadarSetup()
     CRadarParam& p = m_radar;
     const std::string& s = p.m_strSection;
     int* sw = p.m_nSwitches;
-    int kinds = 0; // a missing "lxlb" reads as no kinds at all
+    int kinds = p.m_nKinds;
     bool ok =
         ReadInt(s, "hjfs", sw[CRadarParam::RocketLaunch]) && ReadInt(s, "dbzm", sw[CRadarParam::BigBuy]) &&
         // Older files keep switch 4 under switch 9's key only: that is the fallback.
@@ -325,7 +332,7 @@ bool CGeneralCalcParam::LoadSaveChart()
 {
     CSaveChartParam& p = m_saveChart;
     const std::string& s = p.m_strSection;
-    std::string folder;
+    std::string folder = p.m_strFolder;
     if (!ReadInt(s, "xpix", p.m_nWidth) || !ReadInt(s, "ypix", p.m_nHeight) || !ReadInt(s, "color", p.m_nColors) ||
         !ReadInt(s, "sfys", p.m_bCompress) || !ReadText(s, "wjlj", folder) || folder.empty())
         return false;

@@ -15,8 +15,10 @@ public:
     CGeneralCalcParam() { m_trustSet.SetModifiedFlag(&m_bModified); }
     ~CGeneralCalcParam() override = default;
 
-    // Loads every section; a section that fails takes its defaults. False (and
-    // m_bModified set, so the file is written at exit) when any failed.
+    // Loads every section, each starting from its defaults (so a key missing
+    // from the file keeps its default); a section that fails takes its
+    // defaults whole. False (and m_bModified set, so the file is written at
+    // exit) when any failed.
     bool LoadAllOrDefaults();
     // Saves every section, stopping at the first failure, and the formula lists
     // in any case; m_bModified stays set unless all were written.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +113,11 @@ int CMappingFileBase::Open(const std::string& name, uint32_t extra)
     int fd = ::open(m_strFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return 0;
+    // Held while mapped, so that no other holder cuts the file under this view
+    // (touching a page past the end of the file kills the process). Waits only
+    // while another holder is cutting the file at its Close.
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -153,9 +159,10 @@ void CMappingFileBase::Close()
     ReleaseView();
     if (hadView)
         OnUnmapped();
-    // Room that was mapped but never used does not stay in the file.
+    // Room that was mapped but never used does not stay in the file, unless
+    // another holder (a second copy of the program) still maps it.
     struct stat st;
-    if (hadView && ::fstat(fd, &st) == 0 && uint64_t(st.st_size) > used)
+    if (hadView && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && uint64_t(st.st_size) > used)
         (void)::ftruncate(fd, off_t(used));
     m_nCapacity = m_nMappedSize = m_nEnd = 0;
     m_nCursor = 0;
@@ -208,7 +215,7 @@ int64_t CMappingFileBase::Seek(int32_t offset, int origin)
     default: return m_nCursor;
     }
     int64_t to = from + offset;
-    if (to >= 0 && uint64_t(to) <= m_nReserve)
+    if (to >= 0 && uint64_t(to) <= m_nCapacity)
         m_nCursor = to;
     return m_nCursor;
 }

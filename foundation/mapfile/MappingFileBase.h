@@ -12,7 +12,9 @@
 //
 // The used length (GetLength) is kept apart from the mapped room: Close cuts
 // the file back to it, so extra room asked for at Open does not pile up in the
-// file from one run to the next. After a growth fails, every call fails (the
+// file from one run to the next, but only when no other holder maps the file
+// (each holder keeps a shared flock on it while open; the cut needs an
+// exclusive one). After a growth fails, every call fails (the
 // old view stays in place for whoever still reads it) until Close.
 
 #include <cstddef>
@@ -50,7 +52,8 @@ public:
 
     void SeekToBegin();
     // Origin 0 begin, 1 cursor, 2 end of the used length; other origins, and
-    // positions before the start, leave the cursor. Returns the cursor offset.
+    // positions before the start or past the mapped room, leave the cursor.
+    // Returns the cursor offset.
     int64_t Seek(int32_t offset, int origin);
     // Makes sure count bytes fit from the cursor; 1 when they do.
     int Reserve(uint32_t count);

@@ -9,6 +9,7 @@
 #include "platform/text/Format.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 QV_IMPLEMENT_DYNCREATE(CQVObject, CObject)
@@ -57,32 +58,53 @@ bool CQVArchiveObj::SerializeFileHeader(CArchive& ar, bool checkKind)
 int CQVArchiveObj::LoadFile(const std::string& path)
 {
     m_bForeignFile = false;
+    const std::string name = GetFileNamePart(path);
     CFile file;
-    if (!file.Open(path, CFile::modeRead))
-        return 0; // a missing file is normal: the object keeps its defaults
+    CFileException openError;
+    if (!file.Open(path, CFile::modeRead, &openError)) {
+        if (openError.m_lOsError == ENOENT || openError.m_lOsError == ENOTDIR)
+            return 0; // a missing file is normal: the object keeps its defaults
+        // It is there but cannot be read (permissions, a folder in its place):
+        // never taken as missing, so the defaults do not silently replace it.
+        ReportFileException(openError, name);
+        m_strProtectedPath = path;
+        return 0;
+    }
 
-    bool failed = false;
+    enum class Failure { none, olderVersion, damaged, unreadable } failure = Failure::none;
     {
         CArchive ar(&file, CArchive::load);
         try {
             Serialize(ar);
             ar.Close();
-        } catch (const CArchiveException&) {
+        } catch (const CArchiveException& e) {
             ar.Abort();
-            ReportNewerFileVersion(GetFileNamePart(path));
-            failed = true;
+            if (e.m_cause == CArchiveException::badClass) {
+                ReportNewerFileVersion(name);
+                failure = Failure::olderVersion;
+            } else {
+                ReportFileException(e, name);
+                failure = Failure::damaged;
+            }
         } catch (const CFileException& e) {
             ar.Abort();
-            ReportFileException(e, GetFileNamePart(path));
-            failed = true;
+            ReportFileException(e, name);
+            failure = Failure::unreadable;
+        } catch (const std::exception&) {
+            // A reader that met something it could not hold (a count too large
+            // for memory, say): the file is damaged.
+            ar.Abort();
+            ReportFileException(CArchiveException(CArchiveException::badIndex, name), name);
+            failure = Failure::damaged;
         }
     }
     file.Abort();
 
-    if (failed) {
-        // The file could not be read: on Yes it is put aside as ".bad" (never
-        // deleted, so nothing the user had is lost); on No it stays, and the
-        // next save to it moves it aside first.
+    switch (failure) {
+    case Failure::none: break;
+    case Failure::olderVersion:
+        // On Yes it is put aside as ".bad" (never deleted, so nothing the user
+        // had is lost); on No it stays, and the next save to it moves it aside first.
         m_strProtectedPath = path;
         if (QVMessageBox(Format("系统将要删除低版本文件%s, 是否继续", path.c_str()), MB_YESNO) == IDYES) {
             if (MoveFileAside(path))
@@ -90,6 +112,16 @@ int CQVArchiveObj::LoadFile(const std::string& path)
             else
                 QVMessageBox(Format("文件删除失败，请手动删除%s文件", path.c_str()), MB_OK);
         }
+        return 0;
+    case Failure::damaged:
+        // Told once, then kept aside for the user; where it cannot be moved it
+        // stays, and the next save moves it aside before writing.
+        m_strProtectedPath = path;
+        if (MoveFileAside(path))
+            m_strProtectedPath.clear();
+        return 0;
+    case Failure::unreadable:
+        m_strProtectedPath = path;
         return 0;
     }
     if (m_bForeignFile)
@@ -115,7 +147,13 @@ int CQVArchiveObj::SaveFile(const std::string& path)
             throw;
         }
         if (!m_strProtectedPath.empty() && m_strProtectedPath == path) {
-            MoveFileAside(path);
+            // The file this object could not take in is kept; when it cannot be
+            // moved aside (and is still there), nothing is written over it.
+            if (!MoveFileAside(file.TargetPath()) && errno != ENOENT) {
+                file.Discard();
+                ReportFileAccessFailure(GetFileNamePart(path), false);
+                return 0;
+            }
             m_strProtectedPath.clear();
         }
         file.Commit();

@@ -68,10 +68,15 @@ public:
     // the object held. With the flag clear nothing is written or read.
     void Serialize(CArchive& ar) override;
 
-    // Reads the whole file into the object. 1 when read; 0 when the file is
-    // missing (silently) or could not be read (after telling the user and
-    // asking whether to put the file aside). A file of another kind reads as
-    // an empty object with result 1 (see IsForeignFile).
+    // Reads the whole file into the object. 1 when read; 0 otherwise:
+    // - missing: silently, the object keeps its defaults;
+    // - there but not readable (permissions, an I/O error): told, and the file
+    //   is kept: the next save there moves it aside (".bad") before writing;
+    // - an older version the object refuses: told, and asked whether to put
+    //   the file aside now (else the next save does);
+    // - damaged (cut short, or holding what no reader can take): told, and put
+    //   aside at once.
+    // A file of another kind reads as an empty object with result 1 (see IsForeignFile).
     virtual int LoadFile(const std::string& path);
     // Writes the whole object to a temporary file and renames it over path.
     // 1 when written (modified flag cleared); 0 otherwise (state word 0 on a
@@ -141,8 +146,8 @@ public:
 
     // Writes every child with its own Serialize (storing), or creates
     // m_dwCount children with make(), lets each read itself and adds it
-    // (loading). A child that fails to read is deleted before the exception
-    // goes on.
+    // (loading; a count larger than the bytes left throws badIndex first). A
+    // child that fails to read is deleted before the exception goes on.
     template <typename Make>
     void SerializeChildren(CArchive& ar, Make make);
 
@@ -170,6 +175,10 @@ void CQVObjGroup::SerializeChildren(CArchive& ar, Make make)
     }
     // Reading is not an edit: the modified flag stays as it was.
     const uint32_t modified = m_bModified;
+    // Every stored child takes at least one byte: a count the rest of the
+    // file cannot hold is damage, not a reason to make that many objects.
+    if (m_dwCount > ar.RemainingBytes())
+        throw CArchiveException(CArchiveException::badIndex, ar.FileName());
     for (uint32_t i = 0; i < m_dwCount; ++i) {
         std::unique_ptr<CQVObject> child(make());
         if (!child)

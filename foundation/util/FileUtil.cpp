@@ -105,11 +105,6 @@ bool OpenFileWithShell(const std::string& path)
     return true;
 }
 
-bool MoveFileAside(const std::string& path)
-{
-    return ::rename(path.c_str(), (path + ".bad").c_str()) == 0;
-}
-
 std::string NewGuidString()
 {
     unsigned char b[16];

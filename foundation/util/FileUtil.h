@@ -1,6 +1,8 @@
 #pragma once
 // Whole text files, file times, opening documents, unique ids.
 
+#include "platform/core/File.h" // MoveFileAside
+
 #include <cstdint>
 #include <string>
 
@@ -27,10 +29,6 @@ std::string FormatFileTime(FileTime ft, bool withTime);
 bool OpenFileWithShell(const std::string& path);
 // True when OpenFileWithShell would open this path (by its extension and mode).
 bool IsOpenableDocument(const std::string& path);
-
-// Renames a file that could not be used to path + ".bad" (replacing an older
-// one), so it is kept for the user instead of being deleted or overwritten.
-bool MoveFileAside(const std::string& path);
 
 // A new random identifier "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" (36 characters,
 // upper-case hex); empty when no random source is available.

@@ -8,8 +8,8 @@ class CXmlDoc;
 // Creates the file when it is missing (a gb2312 declaration and an empty root
 // element named rootName), then loads it into doc with the cursor at the top.
 // Returns 1 when the file was read. When it cannot be read or is not
-// well-formed, the damaged file is moved aside to path + ".bad" (replacing an
-// older one), the user is told ("读取%s文件失败" with displayName), a fresh file
+// well-formed, the damaged file is moved aside (MoveFileAside: path + ".bad",
+// or a numbered name beside an earlier one), the user is told ("读取%s文件失败" with displayName), a fresh file
 // is created and loaded, and 0 is returned so the caller knows the old content
 // was not read.
 int CreateXmlFileIfMissing(const std::string& path, CXmlDoc& doc, const std::string& displayName,

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,12 +168,42 @@ CSafeFile::~CSafeFile()
         Discard();
 }
 
+namespace {
+
+// The file a path names once every symbolic link on its last part is followed,
+// so that a save through a link replaces the link's target and the link stays.
+// A dangling link gives the path it points to (the save creates it); a loop or
+// an unreadable link gives the path itself.
+std::string FollowLinks(const std::string& path)
+{
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        std::string to(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+        if (n <= 0 || size_t(n) >= to.size())
+            return path;
+        to.resize(size_t(n));
+        if (to[0] != '/') {
+            size_t slash = at.find_last_of('/');
+            if (slash != std::string::npos)
+                to = at.substr(0, slash + 1) + to;
+        }
+        at = to;
+    }
+    return path;
+}
+
+} // namespace
+
 bool CSafeFile::Open(const std::string& path, unsigned, CFileException* error)
 {
     Discard();
-    target_ = path;
+    target_ = FollowLinks(path);
     committed_ = false;
-    std::string tmpl = path + ".tmpXXXXXX";
+    std::string tmpl = target_ + ".tmpXXXXXX";
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) {
         if (error) {
@@ -181,10 +212,12 @@ bool CSafeFile::Open(const std::string& path, unsigned, CFileException* error)
         }
         return false;
     }
-    // Keep the old file's permissions (0600 for files holding secrets).
+    // The old file's permissions (0600 for files holding secrets), but always
+    // readable and writable by the owner: a file that had lost them is not
+    // rebuilt as unusable as it was.
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
+    if (::stat(target_.c_str(), &st) == 0)
+        ::fchmod(fd, (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
     else
         ::fchmod(fd, 0644);
     fd_ = fd;
@@ -268,4 +301,31 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
         return false;
     }
     return true;
+}
+
+bool MoveFileAside(const std::string& linkOrFile, std::string* aside)
+{
+    const std::string path = FollowLinks(linkOrFile);
+    for (int n = 0; n < 10000; ++n) {
+        std::string to = n == 0 ? path + ".bad" : path + "." + std::to_string(n) + ".bad";
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            if (aside)
+                *aside = to;
+            return true;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without the no-replace rename: a hard link never replaces either.
+        if (::link(path.c_str(), to.c_str()) == 0) {
+            ::unlink(path.c_str());
+            if (aside)
+                *aside = to;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }

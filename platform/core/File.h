@@ -62,7 +62,9 @@ protected:
 
 // A file that replaces its target only when committed: it writes to a
 // temporary file in the target's folder, and Commit() flushes it to disk and
-// renames it over the target. Destroyed uncommitted, it removes the temporary
+// renames it over the target. A path that is a symbolic link saves to the
+// link's target, so the link stays. The new file keeps the old one's
+// permissions, with owner read and write added. Destroyed uncommitted, it removes the temporary
 // file and the target stays as it was.
 class CSafeFile : public CFile {
 public:
@@ -85,3 +87,11 @@ private:
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Renames a file that could not be used so that it is kept for the user
+// instead of being deleted or overwritten: to path + ".bad", or when that is
+// taken to path + ".1.bad", ".2.bad" and so on; an earlier one is never
+// replaced. Through a symbolic link the file it names is moved and the link
+// stays (the next save through it makes the file anew). The name used goes to
+// aside when given. False when nothing moved.
+bool MoveFileAside(const std::string& path, std::string* aside = nullptr);

@@ -4,6 +4,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/text/StringUtil.h"
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -34,6 +35,9 @@ struct FileIdentity {
 struct ProfileFile {
     std::vector<ProfileLine> lines;
     FileIdentity identity;
+    // The file is there but could not be read: reads give the defaults, and
+    // nothing is written over it (a write would keep only the new key).
+    bool unreadable = false;
     bool dirty = false;
     int changeSetDepth = 0;
 };
@@ -41,11 +45,16 @@ struct ProfileFile {
 std::mutex g_mutex;
 std::map<std::string, ProfileFile> g_files;
 
-FileIdentity StatFile(const std::string& path)
+// present: something is at the path, a regular file or not, or it could not
+// be looked at for another reason than being missing.
+FileIdentity StatFile(const std::string& path, bool* present = nullptr)
 {
     FileIdentity id;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    int rc = ::stat(path.c_str(), &st);
+    if (present)
+        *present = rc == 0 || (errno != ENOENT && errno != ENOTDIR);
+    if (rc == 0 && S_ISREG(st.st_mode)) {
         id.exists = true;
         id.device = st.st_dev;
         id.inode = st.st_ino;
@@ -94,13 +103,22 @@ ProfileLine ParseLine(std::string raw)
 void ParseFile(const std::string& bytes, std::vector<ProfileLine>& lines)
 {
     lines.clear();
-    size_t start = 0;
+    // A UTF-8 byte-order mark some editors put first is no part of the first
+    // line's text; it is written back as it was.
+    static const std::string kBom = "\xEF\xBB\xBF";
+    const size_t bom = bytes.compare(0, kBom.size(), kBom) == 0 ? kBom.size() : 0;
+    size_t start = bom;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
         if (end == std::string::npos)
             end = bytes.size();
         lines.push_back(ParseLine(bytes.substr(start, end - start)));
         start = end + 1;
+    }
+    if (bom) {
+        if (lines.empty())
+            lines.emplace_back();
+        lines.front().raw.insert(0, kBom);
     }
 }
 
@@ -111,16 +129,20 @@ ProfileFile& Load(const std::string& path)
     ProfileFile& file = g_files[path];
     if (file.dirty)
         return file;
-    FileIdentity now = StatFile(path);
-    if (now == file.identity && (now.exists || file.lines.empty()))
+    bool present = false;
+    FileIdentity now = StatFile(path, &present);
+    if (!file.unreadable && now == file.identity && (now.exists || file.lines.empty()))
         return file;
     file.lines.clear();
     file.identity = now;
+    file.unreadable = false;
     std::string bytes;
-    if (now.exists && ReadWholeFile(path, bytes))
+    if (now.exists && ReadWholeFile(path, bytes)) {
         ParseFile(bytes, file.lines);
-    else
+    } else {
         file.identity.exists = false;
+        file.unreadable = present;
+    }
     return file;
 }
 
@@ -338,6 +360,8 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
     if (!ValidNames(section, key, value))
         return false;
     ProfileFile& file = Load(path);
+    if (file.unreadable)
+        return false;
     int header = FindSection(file, section);
 
     if (!key) { // delete every section of that name

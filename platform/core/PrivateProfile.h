@@ -12,6 +12,8 @@
 //   each name followed by a NUL and the list by a second NUL;
 // - writing a null value deletes the key, a null key deletes the section.
 // Text is UTF-8 in this interface and GBK on disk; lines end in CR LF.
+// A file that is there but cannot be read reads as empty, and every write to it
+// fails: it is never replaced by a file holding only the new key.
 //
 // Each file is parsed once and kept in memory; it is read again only when it
 // changed on disk (size, time or inode). Every change is written at once through

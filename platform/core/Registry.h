@@ -3,6 +3,9 @@
 // such as "HKCU\\Software\\Corvel". Kept in an ini-style file in the data root
 // (one section per key path), so values persist between runs.
 // Thread-safe; every change is written to disk at once with an atomic save.
+// A damaged file (lines that are neither headers nor values) is checked once
+// per run before first use: kept aside as .bad, and replaced by what could be
+// read of it, headers found whole inside damaged lines included.
 
 #include <string>
 

@@ -7,7 +7,10 @@
 #include "platform/core/MessageBox.h"
 #include "platform/text/Gbk.h"
 #include "securities/MarketGroup.h"
+#include "tests/support/NoAccessOverride.h"
 #include "tests/support/TempDir.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +187,29 @@ TEST_F(MarketDefinitionFileTest, BrokenFileGivesTheDefaults)
     EXPECT_EQ(group.GetMarketCount(), 2);
     EXPECT_EQ(group.Kinds().GetCount(), 11);
     EXPECT_EQ(group.GetMarketAt(0)->GetCode(), "SH");
+    std::string aside;
+    ASSERT_TRUE(ReadWholeFile(Path() + ".bad", aside));
+    EXPECT_EQ(aside, broken);
+}
+
+TEST_F(MarketDefinitionFileTest, UnreadableFileIsNotReplacedByTheDefaults)
+{
+    const std::string mine = HandMadeFile();
+    ASSERT_TRUE(WriteFileAtomically(Path(), mine));
+    ASSERT_EQ(::chmod(Path().c_str(), 0), 0);
+    CMarketGroup group;
+    {
+        NoAccessOverride asUser;
+        ASSERT_TRUE(group.Load(dir.Path()));
+    }
+    EXPECT_EQ(group.GetMarketCount(), 2); // the defaults, for this run
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].find("market.dat 文件操作错误:"), std::string::npos) << boxes.Texts()[0];
+    ASSERT_TRUE(group.Save(dir.Path()));
+    ASSERT_EQ(::chmod((Path() + ".bad").c_str(), 0600), 0);
+    std::string aside;
+    ASSERT_TRUE(ReadWholeFile(Path() + ".bad", aside));
+    EXPECT_EQ(aside, mine);
 }
 
 TEST_F(MarketDefinitionFileTest, OrderNumbersStayUnique)

@@ -109,6 +109,37 @@ TEST_F(GeneralCalcParamTest, SecondStartReadsEverythingBack)
     EXPECT_EQ(again->m_mcSetup.m_fDefaultTurnover, 0.01f);
 }
 
+TEST_F(GeneralCalcParamTest, FileCutShortGivesTheDefaultsAfterTheCut)
+{
+    params->LoadAllOrDefaults();
+    params->m_mcSetup.m_nCalcMethod = 1;
+    params->m_radar.m_nSwitches[CRadarParam::RocketLaunch] = 0;
+    ASSERT_TRUE(params->SaveAll());
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(Path(), bytes));
+    const size_t cut = bytes.find("\r\ngtts=");
+    ASSERT_NE(cut, std::string::npos);
+    ASSERT_TRUE(WriteFileAtomically(Path(), bytes.substr(0, cut + 5))); // "...\r\ngtt"
+
+    for (int start = 0; start < 2; ++start) { // and once more after the defaults were written back
+        auto again = Fresh();
+        again->LoadAllOrDefaults();
+        const CGeneralCalcParam& p = *again;
+        EXPECT_EQ(p.m_mcSetup.m_nCalcMethod, 1) << "before the cut";
+        EXPECT_EQ(p.m_radar.m_nSwitches[CRadarParam::RocketLaunch], 0) << "before the cut";
+        EXPECT_EQ(p.m_radar.m_nSwitches[CRadarParam::HighDive], 1);
+        EXPECT_EQ(p.m_radar.m_fRiseSpeed, 0.6f);
+        EXPECT_EQ(p.m_radar.m_nKinds, 1023);
+        EXPECT_EQ(p.m_antiClock.m_nCalcDays, 20);
+        EXPECT_EQ(p.m_saveChart.m_nWidth, 640);
+        EXPECT_EQ(p.m_saveChart.m_strFolder, "C:");
+        EXPECT_EQ(p.m_closeWork.m_strMarkets, "SH,SZ");
+        EXPECT_EQ(p.m_confirmQuery.m_bAskFullScreen, 1);
+        EXPECT_EQ(p.m_mcSetup.m_arrFlameDays, (std::vector<int>{5, 30, 60, 120}));
+        ASSERT_TRUE(again->SaveAll());
+    }
+}
+
 TEST_F(GeneralCalcParamTest, LimitUpSwitchHasItsOwnKeyAndFallsBackToTheSharedOne)
 {
     params->LoadAllOrDefaults();

@@ -135,6 +135,49 @@ TEST_F(MappingFileTest, ReadsStopAtTheUsedLength)
     EXPECT_EQ(std::memcmp(buf, data.data(), 50), 0);
 }
 
+TEST_F(MappingFileTest, SeekStopsAtTheMappedRoom)
+{
+    ASSERT_EQ(file.Open(Path(), 100), 1); // a new file: 24 + 100 bytes mapped
+    const int64_t room = int64_t(file.GetMappedCapacity());
+    ASSERT_EQ(room, 124);
+    EXPECT_EQ(file.Seek(int32_t(room), 0), room);
+    EXPECT_EQ(file.Seek(1, 1), room);       // one past the room: no move
+    EXPECT_EQ(file.Seek(0, 0), 0);
+    EXPECT_EQ(file.Seek(int32_t(room) + 1, 0), 0);
+    EXPECT_EQ(file.Seek(1 << 30, 0), 0);
+    EXPECT_EQ(file.Seek(int32_t(room) + 1, 2), 0); // from the used length (0)
+    // What the cursor points at is mapped file, so writing there is safe.
+    ASSERT_EQ(file.Seek(int32_t(room) - 1, 0), room - 1);
+    *file.GetCursor() = 0x5A;
+}
+
+TEST_F(MappingFileTest, CloseNeverCutsAFileAnotherHolderMaps)
+{
+    ASSERT_EQ(file.Open(Path(), 1 << 20), 1); // a megabyte of room, nothing used
+    std::vector<unsigned char> data = Pattern(100, 4);
+    file.Write(data.data(), 100);
+
+    CountingFile second; // another copy of the program on the same folder
+    ASSERT_EQ(second.Open(Path(), 0), 1);
+    const uint64_t seen = second.GetLength();
+    ASSERT_GT(seen, 100u);
+    file.Close();
+    EXPECT_GE(FileSize(Path()), seen);
+    // Every byte the second holder maps is still file: reading the last one
+    // would end the process if the file had been cut under it.
+    ASSERT_EQ(second.Seek(-1, 2), int64_t(seen) - 1);
+    unsigned char last = 1;
+    ASSERT_EQ(second.Read(&last, 1), 1u);
+    EXPECT_EQ(last, 0);
+    second.Close(); // the last holder: now the file may be cut to what it used
+    EXPECT_EQ(FileSize(Path()), seen);
+
+    // Alone, a holder cuts the room it did not use.
+    ASSERT_EQ(file.Open(Path(), 4096), 1);
+    file.Close();
+    EXPECT_EQ(FileSize(Path()), seen);
+}
+
 TEST_F(MappingFileTest, FailedGrowthFailsEverythingUntilClose)
 {
     ScriptedMessageBoxes boxes;

@@ -1,7 +1,10 @@
 #include "foundation/objmodel/QVObject.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "tests/support/NoAccessOverride.h"
 #include "tests/support/TempDir.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -114,52 +117,100 @@ TEST(ObjModel, ForeignKindLoadsEmptyWithoutMessageAndIsNotOverwrittenBlindly)
     EXPECT_EQ(fileBytes(path + ".bad"), foreign);
 }
 
-TEST(ObjModel, VersionZeroAndTruncatedFilesAskAndKeepOnNo)
+TEST(ObjModel, VersionZeroAsksAndKeepsTheFileOnNo)
 {
     TempDir dir;
+    const std::string path = dir.File("v0.dat");
+    const std::string bytes("\x00\x00\x01\x00", 4); // a versioned object whose stored version word is 0
+    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+    ScriptedMessageBoxes boxes({IDOK, IDNO});
+    TestItem item;
+    EXPECT_EQ(item.LoadFile(path), 0);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "v0.dat[软件无法读取高版本文件,请升级软件！]");
+    EXPECT_EQ(boxes.Shown()[1].text, "系统将要删除低版本文件" + path + ", 是否继续");
+    EXPECT_EQ(boxes.Shown()[1].type & MB_TYPEMASK, unsigned(MB_YESNO));
+    EXPECT_EQ(fileBytes(path), bytes) << "No keeps the file";
+
+    // The next save keeps it aside before writing.
+    ASSERT_EQ(item.SaveFile(path), 1);
+    EXPECT_EQ(fileBytes(path + ".bad"), bytes);
+}
+
+TEST(ObjModel, VersionZeroAnsweredYesIsMovedAside)
+{
+    TempDir dir;
+    std::string path = dir.File("v0.dat");
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("\x00\x00\x01\x00", 4)));
+    TestItem item;
+    ScriptedMessageBoxes boxes({IDOK, IDYES});
+    EXPECT_EQ(item.LoadFile(path), 0);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"v0.dat.bad"});
+}
+
+TEST(ObjModel, DamagedFileIsReportedOnceAndPutAsideBesideEarlierCopies)
+{
+    const std::string header("\x01\x00\x01\x00\x12\x02\x01\x00\x00\x00\x00\x00", 12);
+    const std::string child("\x01\x00\x01\x00\x05\x00\x00\x00\x00", 9);
     struct Case {
         const char* name;
         std::string bytes;
+        int childrenRead;
     } cases[] = {
-        // A versioned object whose stored version word is 0.
-        {"v0.dat", std::string("\x00\x00\x01\x00", 4)},
-        // A group file cut in the middle of its second child.
-        {"cut.dat", std::string("\x01\x00\x01\x00\x12\x02\x01\x00\x00\x00\x00\x00\x02\x00\x00\x00"
-                                "\x01\x00\x01\x00\x05\x00\x00\x00\x00"
-                                "\x01\x00\x01",
-                                28)},
+        // Cut in the middle of its second child.
+        {"cut.dat", header + std::string("\x02\x00\x00\x00", 4) + child + std::string("\x01\x00\x01", 3), 1},
+        // A count no file of this length can hold.
+        {"count.dat", header + std::string("\xFF\xFF\xFF\xFF", 4) + child, 0},
     };
-    for (const auto& c : cases) {
-        std::string path = dir.File(c.name);
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File(c.name);
+        ASSERT_TRUE(WriteFileAtomically(path + ".bad", "an earlier copy"));
         ASSERT_TRUE(WriteFileAtomically(path, c.bytes));
-        ScriptedMessageBoxes boxes({IDOK, IDNO});
-        int result;
-        if (std::string(c.name) == "v0.dat") {
-            TestItem item;
-            result = item.LoadFile(path);
-        } else {
-            TestGroup group;
-            result = group.LoadFile(path);
-            EXPECT_EQ(group.GetCount(), 1) << "children read before the failure stay";
-        }
-        EXPECT_EQ(result, 0);
-        ASSERT_EQ(boxes.Shown().size(), 2u) << c.name;
-        EXPECT_EQ(boxes.Shown()[0].text, std::string(c.name) + "[软件无法读取高版本文件,请升级软件！]");
-        EXPECT_EQ(boxes.Shown()[1].text, "系统将要删除低版本文件" + path + ", 是否继续");
-        EXPECT_EQ(boxes.Shown()[1].type & MB_TYPEMASK, unsigned(MB_YESNO));
-        EXPECT_EQ(fileBytes(path), c.bytes) << "No keeps the file";
+        ScriptedMessageBoxes boxes;
+        TestGroup group;
+        EXPECT_EQ(group.LoadFile(path), 0);
+        EXPECT_EQ(group.GetCount(), c.childrenRead) << "children read before the failure stay";
+        ASSERT_EQ(boxes.Texts().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.Texts()[0].rfind(std::string(c.name) + " 文件操作错误:", 0), 0u) << boxes.Texts()[0];
+        EXPECT_EQ(boxes.Texts()[0].find("高版本"), std::string::npos) << "a damaged file is no newer version";
+        EXPECT_EQ(fileBytes(path + ".bad"), "an earlier copy");
+        EXPECT_EQ(fileBytes(path + ".1.bad"), c.bytes);
+        EXPECT_EQ(dir.List(), (std::vector<std::string>{std::string(c.name) + ".1.bad", std::string(c.name) + ".bad"}));
     }
 }
 
-TEST(ObjModel, UnreadableFileAnsweredYesIsMovedAside)
+TEST(ObjModel, FileThatCannotBeReadIsNeverTakenAsMissing)
 {
-    TempDir dir;
-    std::string path = dir.File("bad.dat");
-    ASSERT_TRUE(WriteFileAtomically(path, std::string("\x01\x00", 2)));
-    TestGroup group;
-    ScriptedMessageBoxes boxes({IDOK, IDYES});
-    EXPECT_EQ(group.LoadFile(path), 0);
-    EXPECT_EQ(dir.List(), std::vector<std::string>{"bad.dat.bad"});
+    struct Case {
+        const char* name;
+        const char* inside; // "/x": a folder in the file's place, holding x; "": a file of mode 000
+    } cases[] = {{"locked.dat", ""}, {"folder.dat", "/inside"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File(c.name);
+        const std::string kept = "what the user had";
+        std::filesystem::create_directories(std::filesystem::path(path + c.inside).parent_path());
+        ASSERT_TRUE(WriteFileAtomically(path + c.inside, kept));
+        ASSERT_EQ(::chmod((path + c.inside).c_str(), 0), 0);
+        NoAccessOverride asUser;
+        ScriptedMessageBoxes boxes;
+        TestGroup group;
+        EXPECT_EQ(group.LoadFile(path), 0) << c.name;
+        ASSERT_EQ(boxes.Texts().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.Texts()[0].rfind(std::string(c.name) + " 文件操作错误:", 0), 0u) << boxes.Texts()[0];
+        EXPECT_NE(boxes.Texts()[0].find("拒绝访问"), std::string::npos) << boxes.Texts()[0];
+
+        // The defaults saved at exit do not replace it: it is kept aside.
+        group.Add(new TestItem(5));
+        ASSERT_EQ(group.SaveFile(path), 1) << c.name;
+        EXPECT_EQ(dir.List(), (std::vector<std::string>{std::string(c.name), std::string(c.name) + ".bad"}));
+        ASSERT_EQ(::chmod((path + ".bad" + c.inside).c_str(), 0600), 0);
+        EXPECT_EQ(fileBytes(path + ".bad" + c.inside), kept) << c.name;
+        TestGroup back;
+        ASSERT_EQ(back.LoadFile(path), 1) << c.name;
+        EXPECT_EQ(back.GetCount(), 1);
+    }
 }
 
 TEST(ObjModel, MissingFileAndUnwritableFolderFailSilently)

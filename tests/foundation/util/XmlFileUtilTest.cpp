@@ -55,7 +55,8 @@ TEST(CreateXmlFileIfMissing, DamagedFileIsMovedAsideAndReported)
     CXmlDoc doc;
     EXPECT_EQ(CreateXmlFileIfMissing(dir.File("Settings.xml"), doc, "用户设置", "Settings"), 0);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"读取用户设置文件失败"});
-    EXPECT_EQ(Bytes(dir.File("Settings.xml.bad")), damaged);
+    EXPECT_EQ(Bytes(dir.File("Settings.xml.bad")), "older");
+    EXPECT_EQ(Bytes(dir.File("Settings.xml.1.bad")), damaged);
     EXPECT_EQ(Bytes(dir.File("Settings.xml")), kFresh);
     EXPECT_EQ(doc.GetDoc(), kFresh);
     EXPECT_TRUE(doc.IsWellFormed());

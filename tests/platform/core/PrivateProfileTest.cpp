@@ -2,6 +2,7 @@
 
 #include "platform/core/File.h"
 #include "platform/text/Gbk.h"
+#include "tests/support/NoAccessOverride.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,42 @@ TEST_F(PrivateProfileTest, SeesChangesMadeByOthers)
     EXPECT_EQ(Get("s", "k"), "2");
     ASSERT_EQ(::unlink(Path().c_str()), 0);
     EXPECT_EQ(Get("s", "k"), "DEF");
+}
+
+TEST_F(PrivateProfileTest, FileThatCannotBeReadIsNeverReplaced)
+{
+    Put("[s]\r\nk=1\r\nother=2\r\n");
+    const std::string kept = Disk();
+    ASSERT_EQ(::chmod(Path().c_str(), 0), 0);
+    {
+        NoAccessOverride asUser;
+        EXPECT_EQ(Get("s", "k"), "DEF");
+        EXPECT_FALSE(WritePrivateProfileString("s", "new", "3", Path()));
+        EXPECT_FALSE(DeleteProfileKey("s", "k", Path()));
+        {
+            CProfileChangeSet set(Path());
+            EXPECT_FALSE(WritePrivateProfileString("t", "a", "b", Path()));
+        }
+    }
+    ASSERT_EQ(::chmod(Path().c_str(), 0600), 0);
+    EXPECT_EQ(Disk(), kept);
+    EXPECT_EQ(Get("s", "k"), "1"); // readable again: read at once, not served from the failed try
+
+    // A folder in the file's place is no missing file either.
+    const std::string folder = dir.File("folder.ini");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", folder));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"folder.ini", "test.ini"}));
+}
+
+TEST_F(PrivateProfileTest, ByteOrderMarkIsNoPartOfTheFirstSection)
+{
+    ASSERT_TRUE(WriteFileAtomically(Path(), "\xEF\xBB\xBF[s]\r\nk=1\r\n"));
+    EXPECT_EQ(Get("s", "k"), "1");
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", Path()));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(Path(), bytes));
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF[s]\r\nk=2\r\n");
 }
 
 TEST_F(PrivateProfileTest, ChangeSetWritesOnceAtCommit)
