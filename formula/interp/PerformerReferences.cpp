@@ -270,7 +270,9 @@ int RunReferencedFormula(CActionPerformer& p, const std::string& code, const std
     run->SetDataList(bars);
     if (!params.empty())
         run->SetParamValues(int(params.size()), params.data());
+    run->RunInsideOf(&p);
     const int error = run->Run();
+    run->RunInsideOf(nullptr);
     --t_referenceDepth;
     if (error == 0) {
         CFormulaResultObj* line = FindOutput(*run, *formula, outputName);

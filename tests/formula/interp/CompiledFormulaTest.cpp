@@ -2,23 +2,13 @@
 
 #include "CodeBuilder.h"
 
-#include "formula/compiler/ActionAnalyzer.h"
 #include "formula/interp/ActionPerformer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::unique_ptr<CFormulaObject> Compile(const std::string& source)
-{
-    auto f = std::make_unique<CFormulaObject>();
-    f->m_strName = "TEST";
-    f->m_strSource = source;
-    CActionAnalyzer analyzer;
-    analyzer.SetFormula(f.get());
-    EXPECT_EQ(analyzer.Compile(), 0) << source;
-    return f;
-}
+std::unique_ptr<CFormulaObject> Compile(const std::string& source) { return CompileFormula(source); }
 
 TEST(CompiledFormula, MovingAverageOfTheClose)
 {
