@@ -104,12 +104,13 @@ bool NumberFunction(CActionPerformer& p, uint32_t id, float x, float* out)
     case FNC_DATETODAY: *out = float(DateToDayIndex(Trunc(x))); return true;
     case FNC_DAYTODATE: *out = float(DayIndexToDate(Trunc(x))); return true;
     case FNC_T0TOTIME: {
-        const int s = Trunc(double(x) + 0.1);
+        // In 64 bits: the hours of two billion seconds times 10,000 pass an int.
+        const int64_t s = Trunc(double(x) + 0.1);
         *out = float((s / 3600) * 10000 + ((s / 60) % 60) * 100 + s % 60);
         return true;
     }
     case FNC_TIMETOT0: {
-        const int t = Trunc(double(x) + 0.1);
+        const int64_t t = Trunc(double(x) + 0.1);
         *out = float(((t / 10000) * 60 + (t / 100) % 100) * 60 + t % 100);
         return true;
     }
@@ -420,8 +421,9 @@ bool TwoNumbers(CActionPerformer& p, uint32_t id, float a, float b, float* out)
         return true;
     case ID_NUMBERSUM: {
         const int N = Trunc(b);
-        double scaled = double(a) * (N > 0 ? std::pow(10.0, N) : 1.0) + 0.1;
-        long long v = std::llabs(static_cast<long long>(std::clamp(scaled, -9.0e18, 9.0e18)));
+        const double scaled = double(a) * (N > 0 ? std::pow(10.0, N) : 1.0) + 0.1;
+        // NaN (and 0 times an infinite scale) has no digits.
+        long long v = std::isnan(scaled) ? 0 : std::llabs(static_cast<long long>(std::clamp(scaled, -9.0e18, 9.0e18)));
         int sum = 0;
         for (; v > 0; v /= 10)
             sum += int(v % 10);
