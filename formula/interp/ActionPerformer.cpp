@@ -60,6 +60,7 @@ int CActionPerformer::SetSecurity(CSecurities* security, uint16_t period, uint32
     m_ctx.finance.resize(kFinanceValueCount, 0.0f);
     m_ctx.ticks = &security->TickPointers();
     m_ctx.period = period;
+    m_wBoundPeriod = period;
     m_ctx.adjustFlags = adjustFlags;
     m_nExtra = extra;
     return 0;
@@ -72,7 +73,9 @@ int CActionPerformer::SetDataList(SDataList* list)
     if (list) {
         m_pBars = &list->m_arrRecords;
         m_nBarCount = static_cast<int>(list->m_arrRecords.size());
-        m_ctx.period = list->m_wCycle;
+        // A list knows its own period; one built without it (period 0) has
+        // the period the security was bound with.
+        m_ctx.period = list->m_wCycle != 0 ? list->m_wCycle : m_wBoundPeriod;
     } else {
         m_pBars = nullptr;
         m_nBarCount = 1;

@@ -75,7 +75,9 @@ public:
     // -1 for null, 1 when the security is already bound (nothing changes),
     // else 0.
     int SetSecurity(CSecurities* security, uint16_t period, uint32_t adjustFlags, int32_t extra);
-    // Attaches the bars (null: none, one bar, day period). Returns 1.
+    // Attaches the bars (null: none, one bar, day period). The run's period
+    // is the list's; a list without one (0) takes the period given to
+    // SetSecurity. Returns 1.
     int SetDataList(SDataList* list);
     // Binds the formula: decodes its code, rebuilds the symbols (parameters
     // at their defaults, outputs and variables holding NoValueMarker).
@@ -221,6 +223,7 @@ private:
     SDataList* m_pDataList = nullptr;
     const std::vector<void*>* m_pBars = nullptr;
     int m_nBarCount = 1;
+    uint16_t m_wBoundPeriod = 8; // given to SetSecurity
     int32_t m_nExtra = 0;
     int m_nOutputCursor = 0;
 

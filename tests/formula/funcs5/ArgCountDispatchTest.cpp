@@ -170,9 +170,9 @@ TEST_F(ArgCountDispatch, AbsurdNumbersGiveCheckedResults)
     }
 }
 
-TEST_F(ArgCountDispatch, FunctionsOfSubsystemsNotPresentGiveNoValues)
+TEST_F(ArgCountDispatch, FunctionsWithoutTheirDataGiveNoValues)
 {
-    for (const char* name : {"COST", "EXTDATA", "BETA", "ASKPRICE"}) {
+    for (const char* name : {"COST", "EXTDATA", "ASKPRICE"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Call(Id(name), {5.0f}));
         ASSERT_TRUE(Top().IsSeries());

@@ -14,44 +14,26 @@ using funcs5::MakeFormula;
 
 // Weekly bars built from a security's day bars: each week's bar carries the
 // time of its last day, its first open and its last close.
-class WeeklyLoader : public IReferenceBarLoader {
-public:
-    bool LoadHisDataList(CSecurities& security, uint16_t period, SHisDataList& out) override
-    {
-        ++calls;
-        auto it = days.find(&security);
-        if (it == days.end())
-            return false;
-        if (period == 8) {
-            out.SetCycle(8);
-            out.Assign(it->second);
-            return true;
+std::vector<SHisData> WeeksOf(const std::vector<SHisData>& days)
+{
+    std::vector<SHisData> weeks;
+    int64_t week = -1;
+    for (const SHisData& d : days) {
+        const int64_t w = (int64_t(d.time) / 86400 + 3) / 7; // weeks starting on Monday
+        if (w != week) {
+            weeks.push_back(d);
+            week = w;
+        } else {
+            SHisData& b = weeks.back();
+            b.time = d.time;
+            b.close = d.close;
+            b.high = std::max(b.high, d.high);
+            b.low = std::min(b.low, d.low);
+            b.volume += d.volume;
         }
-        if (period != 9)
-            return false;
-        std::vector<SHisData> weeks;
-        int64_t week = -1;
-        for (const SHisData& d : it->second) {
-            const int64_t w = (int64_t(d.time) / 86400 + 3) / 7; // weeks starting on Monday
-            if (w != week) {
-                weeks.push_back(d);
-                week = w;
-            } else {
-                SHisData& b = weeks.back();
-                b.time = d.time;
-                b.close = d.close;
-                b.high = std::max(b.high, d.high);
-                b.low = std::min(b.low, d.low);
-                b.volume += d.volume;
-            }
-        }
-        out.SetCycle(9);
-        out.Assign(std::move(weeks));
-        return true;
     }
-    std::map<CSecurities*, std::vector<SHisData>> days;
-    int calls = 0;
-};
+    return weeks;
+}
 
 class References : public funcs5::BoundPerformer {
 protected:
@@ -61,15 +43,9 @@ protected:
         tree.AddFormula(MakeFormula("WK", {{"X", 0x40117}, {"", 0x40114}}).release(), 0, false, false);
         tree.AddFormula(MakeFormula("SELFNAMED", {{"A", 0x40114}, {"SELFNAMED", 0x40117}}).release(), 0, false,
                         false);
-        SetReferenceFormulaTree(&tree);
-        loader.days[security] = bars.Bars();
-        SetReferenceBarLoader(&loader);
-    }
-    void TearDown() override
-    {
-        SetReferenceBarLoader(nullptr);
-        SetReferenceFormulaTree(nullptr);
-        funcs5::BoundPerformer::TearDown();
+        binding.tree = &tree;
+        binding.SetBars(security, 8, bars.Bars());
+        binding.SetBars(security, 9, WeeksOf(bars.Bars()));
     }
 
     int Reference(const std::string& name, const std::string& output, uint16_t period, bool shift,
@@ -80,7 +56,6 @@ protected:
     }
 
     CFormulaTree tree;
-    WeeklyLoader loader;
     CDataObjArr result;
 };
 
@@ -103,7 +78,7 @@ TEST_F(References, WeeklyLineOnDailyBarsWithAndWithoutTheLink)
 TEST_F(References, SamePeriodUsesTheBoundBarsAndShiftsByOneBar)
 {
     ASSERT_EQ(Reference("WK", "X", 0, true), 0);
-    EXPECT_EQ(loader.calls, 0);
+    EXPECT_EQ(binding.loads, 0);
     ASSERT_EQ(result.GetFirstValid(), 1);
     EXPECT_FLOAT_EQ(result[1], 10.0f);
     EXPECT_FLOAT_EQ(result[19], 28.0f);
