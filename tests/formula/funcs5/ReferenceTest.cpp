@@ -4,9 +4,11 @@
 #include "Funcs5Fixture.h"
 
 #include "formula/FormulaTree.h"
+#include "formula/compiler/ActionAnalyzer.h"
 #include "formula/interp/FormulaReferences.h"
 
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -129,6 +131,43 @@ TEST_F(References, PeriodWordsMapToTheMultiPeriods)
     EXPECT_EQ(ReferencePeriodToCycle(FML_PERIOD_WEEK), CYCLE_WEEK);
     EXPECT_EQ(ReferencePeriodToCycle(0), 0);
     EXPECT_EQ(ReferencePeriodToCycle(200), 0);
+}
+
+// A formula whose one output is the line OUT of formula LOOP, which never
+// ends: the reference runs inside the budget and the cancel flag of the run
+// that asked for it.
+TEST_F(References, ANestedRunSpendsTheBudgetOfItsCaller)
+{
+    auto loop = std::make_unique<CFormulaObject>();
+    loop->m_strName = "LOOP";
+    loop->m_strSource = "X:=0; WHILE 1 DO X:=X+1; OUT:X;";
+    CActionAnalyzer analyzer;
+    analyzer.SetFormula(loop.get());
+    ASSERT_EQ(analyzer.Compile(), 0);
+    tree.AddFormula(loop.release(), 0, false, false);
+    auto outer = std::make_unique<CFormulaObject>();
+    outer->m_strName = "OUTER";
+    outer->m_arrSymbolMap.push_back(0);
+    outer->AddOutput("Y");
+    outer->m_arrReferences.push_back({"LOOP", "OUT"});
+    const FormulaInstruction code[] = {FormulaInstruction::Make(FML_CODE_REFERENCE),
+                                       FormulaInstruction::WithIndex(FML_CODE_STORE, 0, 0, 0)};
+    outer->EncryptOperand(code, 2);
+    performer.SetFormula(outer.get());
+
+    FormulaRunLimits limits;
+    limits.maxSteps = 10000;
+    performer.SetRunLimits(limits);
+    EXPECT_EQ(performer.Run(), FML_RUN_TOO_LONG);
+    EXPECT_LE(performer.GetStepCount(), 10001u);
+
+    limits.maxSteps = 0;
+    performer.SetRunLimits(limits);
+    int error = -1;
+    std::thread worker([&] { error = performer.Run(); });
+    performer.RequestCancel();
+    worker.join();
+    EXPECT_EQ(error, FML_RUN_CANCELLED);
 }
 
 } // namespace
