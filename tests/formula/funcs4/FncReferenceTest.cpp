@@ -2,15 +2,12 @@
 // generated bars against the independent computation of make_reference.py.
 
 #include "CallHelper.h"
+#include "IndexMarket.h"
 #include "ReferenceData.h"
 
-#include "formula/FormulaObject.h"
-#include "formula/FormulaResultObj.h"
-#include "formula/compiler/ActionAnalyzer.h"
 #include "formula/interp/ActionPerformer.h"
-#include "securities/SecuritiesList.h"
+#include "tests/formula/interp/CodeBuilder.h"
 #include "tests/formula/interp/TestFormulaBinding.h"
-#include "tests/support/marketgen/MarketGen.h"
 
 #include <gtest/gtest.h>
 
@@ -162,32 +159,24 @@ INSTANTIATE_TEST_SUITE_P(Functions, FncReference, testing::ValuesIn(kCases),
 // every window holds returns only, from the first one on.
 TEST(BetaRun, MatchesTheReturnBasedComputation)
 {
-    CSecuritiesList list;
-    marketgen::AddDefaultMarkets(list);
-    CSecurities* index = list.AddSecurity("SH000001", "上证指数");
-    CSecurities* stock = list.AddSecurity("SH600205", "测试");
-    ASSERT_TRUE(index && stock);
+    IndexMarket m;
+    ASSERT_TRUE(m.index && m.stock);
     std::vector<SHisData> stockBars = Bars();
     std::vector<SHisData> indexBars = stockBars;
     for (int i = 0; i < kBars; ++i)
         indexBars[size_t(i)].close = Ref("Y").values[size_t(i)];
     CTestFormulaBinding binding;
-    binding.list = &list;
-    binding.SetBars(index, 8, indexBars);
+    binding.list = &m.list;
+    binding.SetBars(m.index, 8, indexBars);
     SHisDataList bound;
     bound.SetCycle(8);
     bound.Assign(stockBars);
 
-    CFormulaObject f;
-    f.m_strName = "B";
-    f.m_strSource = "B10:BETA(10); B30:BETA(30); UP:BETAUP(20); DN:BETADOWN(20);";
-    CActionAnalyzer analyzer;
-    analyzer.SetFormula(&f);
-    ASSERT_EQ(analyzer.Compile(), 0);
+    auto f = CompileFormula("B10:BETA(10); B30:BETA(30); UP:BETAUP(20); DN:BETADOWN(20);");
     CActionPerformer p;
-    p.SetSecurity(stock, 8, 0, 0);
+    p.SetSecurity(m.stock, 8, 0, 0);
     p.SetDataList(&bound);
-    p.SetFormula(&f);
+    p.SetFormula(f.get());
     ASSERT_EQ(p.Run(), 0);
     const char* refs[] = {"BETA_10", "BETA_30", "BETAUP_20", "BETADOWN_20"};
     for (int k = 0; k < 4; ++k) {

@@ -3,6 +3,8 @@
 // the index bars of the INDEX functions through a run of the interpreter,
 // the batch cache of index bars, and the errors for missing data.
 
+#include "IndexMarket.h"
+
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaResultObj.h"
 #include "formula/compiler/ActionAnalyzer.h"
@@ -11,6 +13,7 @@
 #include "marketdata/BarList.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
+#include "tests/formula/interp/CodeBuilder.h"
 #include "tests/formula/interp/TestFormulaBinding.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -267,10 +270,9 @@ TEST_F(IndexRun, SecurityDataBeforeTheOtherSecuritysFirstBarHasNoValue)
 // needs them fails instead of silently giving no values.
 TEST(MissingBinding, IsARunError)
 {
-    CSecuritiesList list;
-    marketgen::AddDefaultMarkets(list);
-    CSecurities* index = list.AddSecurity("SH000001", "上证指数");
-    CSecurities* stock = list.AddSecurity("SH600205", "测试");
+    IndexMarket m;
+    CSecurities* index = m.index;
+    CSecurities* stock = m.stock;
     ASSERT_TRUE(index && stock);
     SHisDataList bars;
     bars.SetCycle(8);
@@ -296,35 +298,28 @@ TEST(MissingBinding, IsARunError)
         {"X:MA(C,5);", stock, false, 0},
     };
     for (const auto& c : cases) {
-        CIndiAnaysisFormula f;
-        f.m_strName = "T";
-        f.m_strSource = c.source;
-        CActionAnalyzer a;
-        a.SetFormula(&f);
-        ASSERT_EQ(a.Compile(), 0) << c.source;
+        auto f = CompileFormula(c.source);
         std::unique_ptr<CTestFormulaBinding> binding;
         if (c.bound) {
             binding = std::make_unique<CTestFormulaBinding>();
-            binding->list = &list;
+            binding->list = &m.list;
         }
         CActionPerformer p;
         p.SetSecurity(c.security, 8, 0, 0);
         p.SetDataList(&bars);
-        p.SetFormula(&f);
+        p.SetFormula(f.get());
         EXPECT_EQ(p.Run(), c.error) << c.source;
     }
 }
 
 TEST(BoundPeriod, AListWithoutItsPeriodTakesTheBoundOne)
 {
-    CSecuritiesList list;
-    marketgen::AddDefaultMarkets(list);
-    CSecurities* stock = list.AddSecurity("SH600205", "测试");
-    ASSERT_NE(stock, nullptr);
+    IndexMarket m;
+    ASSERT_NE(m.stock, nullptr);
     SHisDataList bars; // period 0: not given
     bars.Append(BarAt(0, 1.0f));
     CActionPerformer p;
-    p.SetSecurity(stock, 9, 0, 0);
+    p.SetSecurity(m.stock, 9, 0, 0);
     p.SetDataList(&bars);
     EXPECT_EQ(p.Context().period, 9);
     bars.SetCycle(8);
