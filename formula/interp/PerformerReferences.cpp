@@ -21,9 +21,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/text/StringUtil.h"
 #include "securities/ExRightsData.h"
-#include "securities/SecMarket.h"
 #include "securities/Securities.h"
-#include "securities/SecuritiesList.h"
 #include "securities/TickData.h"
 
 #include <algorithm>
