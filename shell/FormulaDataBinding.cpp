@@ -1,49 +1,38 @@
 #include "shell/FormulaDataBinding.h"
 
 #include "formula/interp/ExtensionLibraries.h"
-#include "formula/interp/FormulaReferences.h"
-#include "formula/interp/QuoteDataAccess.h"
 #include "securities/history/HisDataList.h"
+
+#include <memory>
 
 namespace {
 
-// Bars as the history access builds them for the period, from the stores
-// registered with the master list.
-class CHistoryBarLoader : public IReferenceBarLoader {
-public:
-    bool LoadHisDataList(CSecurities& security, uint16_t period, SHisDataList& out) override
-    {
-        return FillHisDataList(security, period, out, nullptr) && out.GetCount() > 0;
-    }
-};
-
-CHistoryBarLoader g_historyBarLoader;
-
-bool loadAdjustedBars(CSecurities& security, uint16_t period, std::vector<SHisData>& out)
-{
-    SHisDataRequest request;
-    request.cycle = period;
-    request.adjust = 1; // the settings' adjustment flags
-    SHisDataList list;
-    if (!FillHisDataList(security, period, list, &request))
-        return false;
-    out = list.Bars();
-    return !out.empty();
-}
+std::unique_ptr<CFormulaDataBinding> g_binding;
 
 } // namespace
 
-void BindFormulaData(CFormulaTree* tree, const std::string& extDllFolder)
+bool CFormulaDataBinding::LoadBars(CSecurities& security, uint16_t period, bool adjusted, SHisDataList& out)
 {
-    SetReferenceFormulaTree(tree);
-    SetReferenceBarLoader(&g_historyBarLoader);
-    SetFormulaBarLoader(&loadAdjustedBars);
-    SetExtensionFolder(extDllFolder);
+    if (!adjusted)
+        return FillHisDataList(security, period, out, nullptr) && out.GetCount() > 0;
+    SHisDataRequest request;
+    request.cycle = period;
+    request.adjust = 1; // the settings' adjustment flags
+    return FillHisDataList(security, period, out, &request) && out.GetCount() > 0;
 }
+
+void BindFormulaData(CSecuritiesList* securities, CFormulaTree* tree, const std::string& extDllFolder)
+{
+    InstallFormulaBinding(nullptr);
+    g_binding = std::make_unique<CFormulaDataBinding>(securities, tree);
+    SetExtensionFolder(extDllFolder);
+    InstallFormulaBinding(g_binding.get());
+}
+
+CFormulaDataBinding* GetProgramFormulaBinding() { return g_binding.get(); }
 
 void UnbindFormulaData()
 {
-    SetFormulaBarLoader(nullptr);
-    SetReferenceBarLoader(nullptr);
-    SetReferenceFormulaTree(nullptr);
+    InstallFormulaBinding(nullptr);
+    g_binding.reset();
 }

@@ -123,7 +123,7 @@ bool CTerminalLifecycle::Start(const std::string& dataRoot, std::string& error)
     m_impl->formulaParams->SetFormulaTree(m_impl->formulas.get());
     m_impl->formulaParams->SetRootFolder(dataRoot);
     m_impl->formulaParams->Load();
-    BindFormulaData(m_impl->formulas.get(), m_impl->profile->m_strExtDllFolder);
+    BindFormulaData(m_impl->securities.get(), m_impl->formulas.get(), m_impl->profile->m_strExtDllFolder);
 
     m_impl->started = true;
     return true;

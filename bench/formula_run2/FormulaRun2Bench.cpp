@@ -7,6 +7,7 @@
 #include "formula/FormulaKinds.h"
 #include "formula/compiler/ActionAnalyzer.h"
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/FormulaBinding.h"
 #include "formula/interp/QuoteDataAccess.h"
 #include "marketdata/BarList.h"
 #include "securities/Securities.h"
@@ -34,13 +35,21 @@ const char* const kIndex = "R:CLOSE/INDEXC;RS:MA(R,10);B:BETA2(CLOSE,INDEXC,20);
 
 std::vector<SHisData> g_indexBars;
 
-bool LoadIndex(CSecurities&, uint16_t, std::vector<SHisData>& out)
-{
-    out = g_indexBars;
-    return true;
-}
+// Every security's bars are the index history.
+class IndexBinding : public IFormulaBinding {
+public:
+    CSecuritiesList* Securities() override { return nullptr; }
+    CFormulaTree* Formulas() override { return nullptr; }
+    bool LoadBars(CSecurities&, uint16_t, bool, SHisDataList& out) override
+    {
+        out.Assign(g_indexBars);
+        return true;
+    }
+    IFormulaDataServices* DataServices() override { return nullptr; }
+};
 
 struct Market {
+    IndexBinding binding;
     CSecuritiesList list;
     CSecurities* index = nullptr;
     std::vector<CSecurities*> securities;
@@ -68,7 +77,7 @@ struct Market {
             securities.push_back(s);
             bars.push_back(std::move(l));
         }
-        SetFormulaBarLoader(LoadIndex);
+        InstallFormulaBinding(&binding);
     }
 };
 

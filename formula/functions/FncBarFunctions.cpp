@@ -140,7 +140,8 @@ int DateConversion(const SFmlCalcContext& ctx)
         return -1;
     for (int i = f; i < ctx.barCount; ++i) {
         const int t = TruncSat(x[i]);
-        const int t1 = IntParam(x[i]);
+        // Seconds or times far out of range still convert without overflow.
+        const int64_t t1 = IntParam(x[i]);
         float v = 0;
         switch (ctx.functionId) {
         case FNC_D1970TODATE: v = float(DayNumberToDate(t)); break;

@@ -7,7 +7,28 @@
 #include "marketdata/BarList.h"
 #include "securities/Securities.h"
 
+#include <chrono>
 #include <cstring>
+
+namespace {
+
+int64_t SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What is left of an outer budget for a nested run (at least 1, so that a
+// spent budget stops the nested run at its first step); 0 = no limit.
+template <typename T> T Remaining(T limit, T spent)
+{
+    if (limit == 0)
+        return 0;
+    return spent < limit ? limit - spent : 1;
+}
+
+} // namespace
 
 CActionPerformer::CActionPerformer(int /*unused*/)
     : m_pLibrary(&GetFncImpl())
@@ -39,6 +60,7 @@ int CActionPerformer::SetSecurity(CSecurities* security, uint16_t period, uint32
     m_ctx.finance.resize(kFinanceValueCount, 0.0f);
     m_ctx.ticks = &security->TickPointers();
     m_ctx.period = period;
+    m_wBoundPeriod = period;
     m_ctx.adjustFlags = adjustFlags;
     m_nExtra = extra;
     return 0;
@@ -51,7 +73,9 @@ int CActionPerformer::SetDataList(SDataList* list)
     if (list) {
         m_pBars = &list->m_arrRecords;
         m_nBarCount = static_cast<int>(list->m_arrRecords.size());
-        m_ctx.period = list->m_wCycle;
+        // A list knows its own period; one built without it (period 0) has
+        // the period the security was bound with.
+        m_ctx.period = list->m_wCycle != 0 ? list->m_wCycle : m_wBoundPeriod;
     } else {
         m_pBars = nullptr;
         m_nBarCount = 1;
@@ -152,22 +176,87 @@ int CActionPerformer::CheckLimits() const
     return error;
 }
 
+std::string CActionPerformer::GetRunErrorText(int code)
+{
+    switch (code) {
+    case FML_RUN_TOO_LONG: return "公式运行时间过长";
+    case FML_RUN_OUT_OF_MEMORY: return "公式运行超出内存限制";
+    case FML_RUN_CANCELLED: return "公式运行被中止";
+    case FML_RUN_NO_BINDING: return "公式运行缺少数据服务";
+    default: return GetErrorText(code);
+    }
+}
+
+bool CActionPerformer::IsCancelRequested() const
+{
+    for (const CActionPerformer* p = this; p; p = p->m_pOuter)
+        if (p->m_cancel.load(std::memory_order_acquire))
+            return true;
+    return false;
+}
+
+bool CActionPerformer::CheckGuards()
+{
+    if (IsCancelRequested()) {
+        m_nError = FML_RUN_CANCELLED;
+        return false;
+    }
+    if (m_nDeadline != 0 && SteadyMilliseconds() >= m_nDeadline) {
+        m_nError = FML_RUN_TOO_LONG;
+        return false;
+    }
+    return true;
+}
+
+bool CActionPerformer::ChargeMemory(int64_t bytes)
+{
+    if (bytes <= 0)
+        return true;
+    m_nMemory += bytes;
+    if (m_nMemoryLimit > 0 && m_nMemory > m_nMemoryLimit) {
+        m_nError = FML_RUN_OUT_OF_MEMORY;
+        return false;
+    }
+    return true;
+}
+
+void CActionPerformer::ChargeGrowth(const CDataObjArr& series, int capacityBefore)
+{
+    if (series.GetCapacity() > capacityBefore)
+        ChargeMemory(int64_t(series.GetCapacity() - capacityBefore) * int64_t(sizeof(float)));
+}
+
 int CActionPerformer::Run()
 {
     m_nError = 0;
+    m_nSteps = 0;
+    m_nMemory = 0;
+    m_nStepLimit = m_limits.maxSteps;
+    m_nMemoryLimit = m_limits.maxMemoryBytes;
+    m_nDeadline = m_limits.maxMilliseconds > 0 ? SteadyMilliseconds() + m_limits.maxMilliseconds : 0;
+    if (m_pOuter) {
+        m_nStepLimit = Remaining(m_pOuter->m_nStepLimit, m_pOuter->m_nSteps);
+        m_nMemoryLimit = Remaining(m_pOuter->m_nMemoryLimit, m_pOuter->m_nMemory);
+        m_nDeadline = m_pOuter->m_nDeadline;
+    }
     if (!m_pFormula || m_nCodeCount == 0) {
         m_nError = FML_RUN_ERROR;
     } else {
         m_nError = CheckLimits();
     }
-    if (m_nError == 0) {
+    if (m_nError == 0 && CheckGuards()) {
         ResetRunState();
         Execute(0);
         if (m_nError == 0)
             CollectOutputs();
     }
+    FitOutputLines();
     for (auto& o : m_overlays)
         o = OverlaySlot{};
+    if (m_pOuter) {
+        m_pOuter->m_nSteps += m_nSteps;
+        m_pOuter->m_nMemory += m_nMemory;
+    }
     return m_nError;
 }
 
@@ -179,7 +268,9 @@ void CActionPerformer::ResetRunState()
     m_nSymbolCounter = m_nParameters;
     if (!m_pResult)
         m_pResult = std::make_unique<CDataObjArr>();
+    const int capacity = m_pResult->GetCapacity();
     m_pResult->SetSize(m_nBarCount, -1);
+    ChargeGrowth(*m_pResult, capacity);
     for (auto& w : m_work)
         w->SetFirstValid(-1);
     m_nDepth = 0;
@@ -213,7 +304,9 @@ void CActionPerformer::CollectOutputs()
         if (sym->m_dwValueKind == FML_VALUE_NUMBER && !sym->m_bArray) {
             const float v = sym->m_fValue;
             CDataObjArr* series = sym->Series();
+            const int capacity = series->GetCapacity();
             series->SetSize(m_nBarCount, -1);
+            ChargeGrowth(*series, capacity);
             series->Fill(v, 0);
             uint32_t bits;
             std::memcpy(&bits, &v, 4);
@@ -221,13 +314,24 @@ void CActionPerformer::CollectOutputs()
                 series->SetFirstValid(-1);
             sym->m_dwValueKind = FML_VALUE_SERIES;
         }
-        if (sym->m_dwValueKind == FML_VALUE_SERIES && sym->m_pSeries) {
-            values->SetSize(m_nBarCount, -1);
+        // A text or an array has no values to show, nor has a series that
+        // a run over other bars left in a symbol this run did not store to.
+        values->SetSize(m_nBarCount, -1);
+        if (sym->m_dwValueKind == FML_VALUE_SERIES && sym->m_pSeries && sym->m_pSeries->GetCount() == m_nBarCount)
             values->CopyFrom(*sym->m_pSeries);
-        } else {
-            // A text or an array has no values to show.
+    }
+}
+
+void CActionPerformer::FitOutputLines()
+{
+    if (!m_pFormula)
+        return;
+    // A line this run did not fill keeps its values only while they belong
+    // to as many bars as the attached list has.
+    for (const auto& line : m_pFormula->Outputs()) {
+        CDataObjArr* values = line->Values();
+        if (values->GetCount() != m_nBarCount)
             values->SetSize(m_nBarCount, -1);
-        }
     }
 }
 

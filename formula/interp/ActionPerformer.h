@@ -47,6 +47,19 @@ enum FormulaRunError : int {
     FML_RUN_STACK_FULL = 36,
     FML_RUN_DATAN = 51,
     FML_RUN_NO_DATA = 75,
+    // Codes of the interpreter's own guards, after the compiler's list.
+    FML_RUN_TOO_LONG = 76,       // the step or time budget of the run is spent
+    FML_RUN_OUT_OF_MEMORY = 77,  // the run would hold more memory than its cap
+    FML_RUN_CANCELLED = 78,      // another thread asked the run to stop
+    FML_RUN_NO_BINDING = 79,     // the program's data binding, or a service of it, is missing
+};
+
+// What one run may spend before it ends with FML_RUN_TOO_LONG or
+// FML_RUN_OUT_OF_MEMORY. A zero means no limit of that kind.
+struct FormulaRunLimits {
+    uint64_t maxSteps = 50'000'000;           // executed instructions
+    int64_t maxMilliseconds = 0;              // wall-clock time
+    int64_t maxMemoryBytes = 256LL << 20;     // texts, arrays and series the run allocates
 };
 
 inline constexpr int kFormulaStackCells = 1024;   // cell 0 is never written: 1,023 values fit
@@ -62,7 +75,9 @@ public:
     // -1 for null, 1 when the security is already bound (nothing changes),
     // else 0.
     int SetSecurity(CSecurities* security, uint16_t period, uint32_t adjustFlags, int32_t extra);
-    // Attaches the bars (null: none, one bar, day period). Returns 1.
+    // Attaches the bars (null: none, one bar, day period). The run's period
+    // is the list's; a list without one (0) takes the period given to
+    // SetSecurity. Returns 1.
     int SetDataList(SDataList* list);
     // Binds the formula: decodes its code, rebuilds the symbols (parameters
     // at their defaults, outputs and variables holding NoValueMarker).
@@ -77,6 +92,29 @@ public:
     // 0, or the error code; the output lines are filled only on 0.
     int Run();
     int Action() override { return Run(); }
+    // The message of a run's error code, the interpreter's own codes included.
+    static std::string GetRunErrorText(int code);
+
+    // ---- guards of a run
+    void SetRunLimits(const FormulaRunLimits& limits) { m_limits = limits; }
+    const FormulaRunLimits& GetRunLimits() const { return m_limits; }
+    // Asks the run in progress (and every later one) to stop with
+    // FML_RUN_CANCELLED; safe from any thread. ResetBatchState and
+    // ClearCancel withdraw the request.
+    void RequestCancel() { m_cancel.store(true, std::memory_order_release); }
+    void ClearCancel() { m_cancel.store(false, std::memory_order_release); }
+    bool IsCancelRequested() const;
+    // Steps and bytes the last run spent.
+    uint64_t GetStepCount() const { return m_nSteps; }
+    int64_t GetMemoryCharged() const { return m_nMemory; }
+    // A nested run (a formula reference) spends from the budget of the run
+    // that asked for it and stops when that one is cancelled.
+    void RunInsideOf(CActionPerformer* outer) { m_pOuter = outer; }
+    // Counts bytes the run is about to hold; false (and FML_RUN_OUT_OF_MEMORY)
+    // when that would pass the cap.
+    bool ChargeMemory(int64_t bytes);
+    // Makes room for a text of size bytes in text, counting what it gains.
+    bool ReserveText(std::string& text, size_t size);
     // Output line i of the bound formula, null outside 0 .. lines - 1.
     CFormulaResultObj* GetOutputLine(int i) const;
     // 1 when the decoded code contains code of the kind (0 quote data,
@@ -88,8 +126,12 @@ public:
     // Claims the instance: true when the busy flag went from 0 to 1 in this
     // call; false at once when another caller holds it.
     bool TryClaim() { return m_busy.exchange(1, std::memory_order_acquire) == 0; }
-    // Clears the busy flag after a batch.
-    void ResetBatchState() { m_busy.store(0, std::memory_order_release); }
+    // Clears the busy flag (and a cancel request) after a batch.
+    void ResetBatchState()
+    {
+        ClearCancel();
+        m_busy.store(0, std::memory_order_release);
+    }
     bool IsBusy() const { return m_busy.load(std::memory_order_acquire) != 0; }
 
     // ---- state for callers and tests
@@ -145,8 +187,17 @@ private:
     void DeclareArray(const FormulaInstruction& ins);
     void FillArray(const FormulaInstruction& ins);
     void CollectOutputs();
+    void FitOutputLines();
     int CheckLimits() const;
     bool PushCell(); // advances the top; error 36 when full
+    // Counts one step; false (with the error set) when the budget is spent
+    // or the run was cancelled.
+    bool Step();
+    bool CheckGuards();
+    // Charges the growth of a series' storage since capacityBefore.
+    void ChargeGrowth(const CDataObjArr& series, int capacityBefore);
+    // INC/DEC of a loop counter; leaves the loop when the counter cannot move.
+    void StepCounter(const FormulaInstruction& ins, uint32_t index);
     // Operators (PerformerOperators.cpp).
     void ApplyOperator(uint32_t op);
     // Function calls (PerformerCalls.cpp).
@@ -156,6 +207,14 @@ private:
     bool PrepareWorkSeries(int field);
 
     std::atomic<uint32_t> m_busy{0};
+    std::atomic<bool> m_cancel{false};
+    FormulaRunLimits m_limits;
+    CActionPerformer* m_pOuter = nullptr;
+    uint64_t m_nSteps = 0;
+    uint64_t m_nStepLimit = 0;      // for this run, 0 = none
+    int64_t m_nMemory = 0;
+    int64_t m_nMemoryLimit = 0;     // for this run, 0 = none
+    int64_t m_nDeadline = 0;        // steady-clock milliseconds, 0 = none
     SFmlCalcContext m_ctx;
     const CFncImpl* m_pLibrary;
 
@@ -164,6 +223,7 @@ private:
     SDataList* m_pDataList = nullptr;
     const std::vector<void*>* m_pBars = nullptr;
     int m_nBarCount = 1;
+    uint16_t m_wBoundPeriod = 8; // given to SetSecurity
     int32_t m_nExtra = 0;
     int m_nOutputCursor = 0;
 

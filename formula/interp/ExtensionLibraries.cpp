@@ -1,6 +1,6 @@
 #include "formula/interp/ExtensionLibraries.h"
 
-#include "formula/interp/FormulaReferences.h"
+#include "formula/interp/FormulaBinding.h"
 
 #include "formula/FormulaTree.h"
 #include "platform/core/DataRoot.h"
@@ -73,7 +73,8 @@ void* LoadExtensionLibrary(const std::string& name)
     if (path.empty())
         return nullptr;
     std::lock_guard<std::mutex> lock(g_loadLock);
-    CFormulaTree* tree = GetReferenceFormulaTree();
+    IFormulaBinding* binding = GetFormulaBinding();
+    CFormulaTree* tree = binding ? binding->Formulas() : nullptr;
     if (tree) {
         if (void* handle = tree->FindExtensionLibrary(name))
             return handle;

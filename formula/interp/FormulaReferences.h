@@ -13,27 +13,9 @@
 
 class CActionPerformer;
 class CDataObjArr;
-class CFormulaTree;
 class CSecurities;
 class SDataList;
-class SHisDataList;
 struct FormulaInstruction;
-
-// The bars of a security at a period, as LoadHisDataList gives them (no load
-// options). Registered by the market-data layer; without one, references to
-// other periods or securities have no values.
-class IReferenceBarLoader {
-public:
-    virtual ~IReferenceBarLoader() = default;
-    // False, or out empty, when there are no bars.
-    virtual bool LoadHisDataList(CSecurities& security, uint16_t period, SHisDataList& out) = 0;
-};
-void SetReferenceBarLoader(IReferenceBarLoader* loader);
-IReferenceBarLoader* GetReferenceBarLoader();
-
-// The formula tree references look formulas up in (the program's tree).
-void SetReferenceFormulaTree(CFormulaTree* tree);
-CFormulaTree* GetReferenceFormulaTree();
 
 // The period a reference's period byte stands for: 1..11 as they are; the
 // period words MULTIDAY (12), MULTIMIN (13) and MULTISEC (14) map to the
@@ -46,8 +28,9 @@ uint16_t ReferencePeriodToCycle(uint8_t period);
 // paramCount numbers are taken from the top of the performer's stack as the
 // referenced formula's parameter values (and popped). shift = the "##" link:
 // every bar carries the value of the referenced period's bar before it.
-// Returns 0 or the error code (70 self reference, 40 no security, 54 no
-// formula, or the nested run's error).
+// Other securities' bars and the formulas come from the program's formula
+// binding. Returns 0 or the error code (70 self reference, 40 no security, 54
+// no formula, 79 no binding, or the nested run's error).
 int RunReferencedFormula(CActionPerformer& performer, const std::string& code, const std::string& formulaName,
                          uint32_t kind, const std::string& outputName, uint16_t period, int paramCount, bool shift,
                          CDataObjArr& result);
@@ -57,10 +40,6 @@ int RunReferencedFormula(CActionPerformer& performer, const std::string& code, c
 // changed when shift is set.
 void AlignSeriesByTime(CDataObjArr& result, CDataObjArr& values, const std::vector<void*>& otherBars,
                        uint16_t otherCycle, const std::vector<void*>* ownBars, uint16_t ownCycle, bool shift);
-
-// The security of a code: the full code, else each market's code followed by
-// it. Null for codes of one or two characters and when none is found.
-CSecurities* FindReferencedSecurity(const std::string& code);
 
 // Calls function of extension library with the m argument cells on the top
 // of the performer's stack (popped). A library or function that cannot be

@@ -5,10 +5,12 @@
 
 #include "formula/interp/PerformerArgCount.h"
 
+#include "formula/interp/FormulaBinding.h"
 #include "formula/interp/FormulaReferences.h"
 #include "formula/interp/PerformerCallHelpers.h"
 #include "formula/interp/PerformerFunctions.h"
 #include "formula/interp/PerformerServices.h"
+#include "formula/interp/QuoteDataAccess.h"
 
 #include "formula/core/FunctionTable.h"
 #include "formula/core/SymbolWord.h"
@@ -104,12 +106,13 @@ bool NumberFunction(CActionPerformer& p, uint32_t id, float x, float* out)
     case FNC_DATETODAY: *out = float(DateToDayIndex(Trunc(x))); return true;
     case FNC_DAYTODATE: *out = float(DayIndexToDate(Trunc(x))); return true;
     case FNC_T0TOTIME: {
-        const int s = Trunc(double(x) + 0.1);
+        // In 64 bits: the hours of two billion seconds times 10,000 pass an int.
+        const int64_t s = Trunc(double(x) + 0.1);
         *out = float((s / 3600) * 10000 + ((s / 60) % 60) * 100 + s % 60);
         return true;
     }
     case FNC_TIMETOT0: {
-        const int t = Trunc(double(x) + 0.1);
+        const int64_t t = Trunc(double(x) + 0.1);
         *out = float(((t / 10000) * 60 + (t / 100) % 100) * 60 + t % 100);
         return true;
     }
@@ -157,47 +160,49 @@ void TickLevel(CActionPerformer& p, uint32_t id, float x)
 }
 
 // BETA, BETAUP, BETADOWN: the pair statistics of the security's and the
-// index's returns over N bars.
+// index's returns over N bars. The index closes are the run's aligned index
+// bars (as INDEXC reads them). Every bar after the first valid one of both
+// carries its return, so that each window of N holds returns only.
 void Beta(CActionPerformer& p, uint32_t id, FormulaValueCell& arg)
 {
     const int n = p.GetBarCount();
     const float x = perf::LastValue(p, arg);
-    CSecurities* sec = p.GetSecurity();
-    const SDataList* bars = p.Context().dataList;
-    std::vector<float> index;
-    int leading = -1;
     CDataObjArr& r = p.ResultSeries();
     r.SetFirstValid(-1);
+    SFmlCalcContext& ctx = p.Context();
     // The closes come from the bars the library reads for CLOSE.
     CDataObjArr a(n, -1);
-    SFmlCalcContext& ctx = p.Context();
     ctx.functionId = FNC_CLOSE;
     ctx.ClearArguments();
     ctx.result = a.GetData();
     a.SetFirstValid(p.Library().CalcBarFunction(ctx));
+    SHisDataList aligned;
+    const std::vector<void*>* index = nullptr;
+    int leading = 0;
     const int N = Trunc(x);
-    if (sec && bars && a.GetFirstValid() >= 0
-        && GetFormulaDataServices().GetAlignedIndexCloses(*sec, *bars, index, &leading)
-        && int(index.size()) == n && leading >= 0 && leading < n && N > 1 && N < n - leading) {
+    if (a.GetFirstValid() >= 0 && N > 1 && LoadIndexData(p, aligned, &index, &leading) && int(index->size()) == n) {
         CDataObjArr b(n, -1);
         for (int i = 0; i < n; ++i)
-            b[i] = index[size_t(i)];
-        b.SetFirstValid(leading);
-        for (int j = n - 1; j >= N + 1; --j) {
+            b[i] = static_cast<const SHisData*>((*index)[size_t(i)])->close;
+        // Returns from the bar after the later first bar of the two.
+        const int first = std::max(a.GetFirstValid(), leading) + 1;
+        for (int j = n - 1; j >= first; --j) {
             a[j] = a[j - 1] != 0 ? (a[j] - a[j - 1]) / a[j - 1] : 0.0f;
             b[j] = b[j - 1] != 0 ? (b[j] - b[j - 1]) / b[j - 1] : 0.0f;
         }
-        float number = x;
-        ctx.functionId = id;
-        ctx.ClearArguments();
-        ctx.barCount = n;
-        ctx.argValues[0] = a.GetData();
-        ctx.argValues[1] = b.GetData();
-        ctx.argValues[2] = &number;
-        ctx.argFirstValid[0] = std::min(a.GetFirstValid() + 1, n - 1);
-        ctx.argFirstValid[1] = std::min(leading + 1, n - 1);
-        ctx.result = r.GetData();
-        r.SetFirstValid(p.Library().CalcPairStats(ctx));
+        if (first < n && N <= n - first) {
+            float number = x;
+            ctx.functionId = id;
+            ctx.ClearArguments();
+            ctx.barCount = n;
+            ctx.argValues[0] = a.GetData();
+            ctx.argValues[1] = b.GetData();
+            ctx.argValues[2] = &number;
+            ctx.argFirstValid[0] = first;
+            ctx.argFirstValid[1] = first;
+            ctx.result = r.GetData();
+            r.SetFirstValid(p.Library().CalcPairStats(ctx));
+        }
         ctx.ClearArguments();
     }
     p.Pop(1);
@@ -240,11 +245,11 @@ void ExtendedData(CActionPerformer& p, uint32_t id, FormulaValueCell& arg)
     const SDataList* bars = p.Context().dataList;
     const bool usable = sec && bars && r.GetData() && (index >= 0 || !name.empty())
         && (id != ID_EXTDATA || p.Context().period == CYCLE_DAY);
-    if (usable) {
+    IFormulaDataServices* services = usable ? RequireDataServices(p) : nullptr;
+    if (services) {
         if (id == ID_EXTDATA && index > 18)
             index = 18;
-        r.SetFirstValid(GetFormulaDataServices().FillDataItem(id, *sec, *bars, index, name, r.GetData(),
-                                                              p.GetBarCount()));
+        r.SetFirstValid(services->FillDataItem(id, *sec, *bars, index, name, r.GetData(), p.GetBarCount()));
     }
     p.Pop(1);
     p.PushSeries(r);
@@ -290,8 +295,9 @@ void MovingCost(CActionPerformer& p, uint32_t id, int argCount)
         }
     }
     ctx.result = r.GetData();
-    if (usable)
-        r.SetFirstValid(GetFormulaDataServices().CalcMovingCost(*sec, ctx, series));
+    IFormulaDataServices* services = usable ? RequireDataServices(p) : nullptr;
+    if (services)
+        r.SetFirstValid(services->CalcMovingCost(*sec, ctx, series));
     ctx.ClearArguments();
     p.Pop(argCount);
     p.PushSeries(r);
@@ -420,8 +426,9 @@ bool TwoNumbers(CActionPerformer& p, uint32_t id, float a, float b, float* out)
         return true;
     case ID_NUMBERSUM: {
         const int N = Trunc(b);
-        double scaled = double(a) * (N > 0 ? std::pow(10.0, N) : 1.0) + 0.1;
-        long long v = std::llabs(static_cast<long long>(std::clamp(scaled, -9.0e18, 9.0e18)));
+        const double scaled = double(a) * (N > 0 ? std::pow(10.0, N) : 1.0) + 0.1;
+        // NaN (and 0 times an infinite scale) has no digits.
+        long long v = std::isnan(scaled) ? 0 : std::llabs(static_cast<long long>(std::clamp(scaled, -9.0e18, 9.0e18)));
         int sum = 0;
         for (; v > 0; v /= 10)
             sum += int(v % 10);
@@ -462,7 +469,7 @@ bool CallFunction2(CActionPerformer& p, const FormulaInstruction& ins, int)
         return true;
     }
     case ID_DYNAINFO2: {
-        CSecurities* other = b.IsString() ? FindReferencedSecurity(ToUpperAscii(b.text)) : nullptr;
+        CSecurities* other = b.IsString() ? FindReferencedSecurity(p, ToUpperAscii(b.text)) : nullptr;
         const float av = perf::LastValue(p, a);
         const int k = av < 0 ? Trunc(double(av) - 0.5) : Trunc(double(av) + 0.5);
         const float v = other ? other->GetDynaInfo(k) : 0.0f;
@@ -655,7 +662,8 @@ void CorrTemplate(CActionPerformer& p)
     r.SetFirstValid(-1);
     std::vector<SHisData> bars;
     const int first = x.IsSeries() ? x.Series()->GetFirstValid() : (x.IsNumber() ? 0 : -1);
-    if (name.IsString() && first >= 0 && GetFormulaDataServices().GetTemplateBars(name.text, bars)) {
+    IFormulaDataServices* services = name.IsString() && first >= 0 ? RequireDataServices(p) : nullptr;
+    if (services && services->GetTemplateBars(name.text, bars)) {
         const int t = int(bars.size());
         if (t > 0 && t <= n - first) {
             if (x.IsNumber())

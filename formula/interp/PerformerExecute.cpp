@@ -10,16 +10,68 @@
 
 #include <cstring>
 
+namespace {
+
+// The bytes texts gain when every one of them becomes a text of size bytes.
+int64_t TextGrowth(const std::vector<std::string>& texts, size_t size)
+{
+    int64_t bytes = 0;
+    for (const std::string& t : texts)
+        if (size > t.capacity())
+            bytes += int64_t(size - t.capacity());
+    return bytes;
+}
+
+} // namespace
+
 void CActionPerformer::Execute(uint32_t from)
 {
     m_nNext = from;
     const FormulaInstruction* code = m_pCode.get();
     while (m_nNext < m_nCodeCount) {
+        if (!Step())
+            break;
         const uint32_t index = m_nNext++;
         ExecuteInstruction(code[index], index);
         if (m_bExit || m_nError != 0)
             break;
     }
+}
+
+bool CActionPerformer::Step()
+{
+    ++m_nSteps;
+    if (m_nStepLimit != 0 && m_nSteps > m_nStepLimit) {
+        m_nError = FML_RUN_TOO_LONG;
+        return false;
+    }
+    // The clock and the cancel flag are looked at every 1,024 steps.
+    return (m_nSteps & 1023) != 0 || CheckGuards();
+}
+
+void CActionPerformer::StepCounter(const FormulaInstruction& ins, uint32_t index)
+{
+    CBaseSymbolWord* sym = GetSymbol(ins.Index());
+    const float before = sym->m_fValue;
+    sym->m_fValue += ins.code == FML_OP_INC_VAR ? 1.0f : -1.0f;
+    // From 2^24 on a float counter no longer moves by 1, so a loop to a bound
+    // beyond it would never end: leave the loop as if the bound was reached.
+    // The loop's step is followed by its jump back to the test.
+    if (sym->m_fValue == before && index + 1 < m_nCodeCount && m_pCode[index + 1].code == FML_CODE_JUMP)
+        m_nNext = index + 2;
+}
+
+bool CActionPerformer::ReserveText(std::string& text, size_t size)
+{
+    const size_t had = text.capacity();
+    if (size <= had)
+        return true;
+    // Refused before the storage is asked for, so a text far past the cap
+    // never reaches the allocator.
+    if (!ChargeMemory(int64_t(size - had)))
+        return false;
+    text.reserve(size);
+    return ChargeMemory(int64_t(text.capacity()) - int64_t(size));
 }
 
 bool CActionPerformer::PushCell()
@@ -52,6 +104,8 @@ bool CActionPerformer::PushString(const std::string& text)
     if (!PushCell())
         return false;
     FormulaValueCell& c = Top();
+    if (!ReserveText(c.text, text.size()))
+        return false;
     c.kind = FML_VALUE_STRING;
     c.text = text;
     return true;
@@ -73,7 +127,9 @@ bool CActionPerformer::PushSeries(CDataObjArr& series)
     }
     CDataObjArr* s = c.Series();
     const int first = series.GetFirstValid();
+    const int capacity = s->GetCapacity();
     s->SetSize(m_nBarCount, -1);
+    ChargeGrowth(*s, capacity);
     if (s->GetCount() != m_nBarCount) {
         m_nError = FML_RUN_ERROR;
         return false;
@@ -91,7 +147,9 @@ bool CActionPerformer::PushEmptySeries()
         return false;
     FormulaValueCell& c = Top();
     c.kind = FML_VALUE_SERIES;
-    c.Series()->SetSize(m_nBarCount, -1);
+    const int capacity = c.Series()->GetCapacity();
+    c.series->SetSize(m_nBarCount, -1);
+    ChargeGrowth(*c.series, capacity);
     c.series->SetFirstValid(-1);
     return true;
 }
@@ -100,14 +158,18 @@ CDataObjArr& CActionPerformer::ResultSeries()
 {
     if (!m_pResult)
         m_pResult = std::make_unique<CDataObjArr>();
+    const int capacity = m_pResult->GetCapacity();
     m_pResult->SetSize(m_nBarCount, -1);
+    ChargeGrowth(*m_pResult, capacity);
     return *m_pResult;
 }
 
 void CActionPerformer::MakeSeriesCell(FormulaValueCell& cell)
 {
     CDataObjArr* s = cell.Series();
+    const int capacity = s->GetCapacity();
     s->SetSize(m_nBarCount, -1);
+    ChargeGrowth(*s, capacity);
     s->Fill(cell.IsNumber() ? cell.number : 0.0f, 0);
     cell.kind = FML_VALUE_SERIES;
 }
@@ -121,11 +183,9 @@ void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_
     }
     switch (code) {
     case FML_OP_DEC_VAR:
-    case FML_OP_INC_VAR: {
-        CBaseSymbolWord* sym = GetSymbol(ins.Index());
-        sym->m_fValue += code == FML_OP_INC_VAR ? 1.0f : -1.0f;
+    case FML_OP_INC_VAR:
+        StepCounter(ins, index);
         return;
-    }
     case 0x1001D: // script call
         return;
     case FML_CODE_STORE:
@@ -218,13 +278,19 @@ void CActionPerformer::Store(const FormulaInstruction& ins, uint32_t index)
                 return;
             }
             if (strings) {
-                if (size_t(i) < sym->m_arrStrings.size())
-                    sym->m_arrStrings[size_t(i)] = top.text;
+                if (size_t(i) < sym->m_arrStrings.size()) {
+                    std::string& element = sym->m_arrStrings[size_t(i)];
+                    if (!ReserveText(element, top.text.size()))
+                        return;
+                    element = top.text;
+                }
             } else if (size_t(i) < sym->m_arrNumbers.size()) {
                 sym->m_arrNumbers[size_t(i)] = top.number;
             }
             Pop(2);
         } else {
+            if (strings && !ChargeMemory(TextGrowth(sym->m_arrStrings, top.text.size())))
+                return;
             if (strings)
                 for (auto& t : sym->m_arrStrings)
                     t = top.text;
@@ -238,6 +304,7 @@ void CActionPerformer::Store(const FormulaInstruction& ins, uint32_t index)
     if (element) {
         const int i = IndexFromNumber(m_cells[size_t(m_nDepth - 1)].number);
         CDataObjArr* series = sym->Series();
+        const int capacity = series->GetCapacity();
         if (sym->m_dwValueKind != FML_VALUE_SERIES) {
             series->SetSize(m_nBarCount, -1);
             series->Fill(0.0f, 0);
@@ -247,6 +314,7 @@ void CActionPerformer::Store(const FormulaInstruction& ins, uint32_t index)
             const int first = series->GetFirstValid();
             series->SetSize(m_nBarCount, first);
         }
+        ChargeGrowth(*series, capacity);
         const int first = series->GetFirstValid();
         if (i < 0 || i >= m_nBarCount || i >= series->GetCount() || (first >= 0 && i < first)) {
             m_nError = FML_RUN_INDEX_RANGE;
@@ -270,13 +338,17 @@ void CActionPerformer::Store(const FormulaInstruction& ins, uint32_t index)
             std::swap(sym->m_pSeries, top.series);
         } else {
             CDataObjArr* series = sym->Series();
+            const int capacity = series->GetCapacity();
             series->SetSize(m_nBarCount, -1);
+            ChargeGrowth(*series, capacity);
             series->SetFirstValid(-1);
         }
         sym->m_dwValueKind = FML_VALUE_SERIES;
         break;
     }
     case FML_VALUE_STRING:
+        if (!ReserveText(sym->m_strText, top.text.size()))
+            return;
         sym->m_strText = top.text;
         sym->m_dwValueKind = FML_VALUE_STRING;
         break;
@@ -308,8 +380,11 @@ void CActionPerformer::Load(const FormulaInstruction& ins)
                     m_nError = FML_RUN_INDEX_RANGE;
                     return;
                 }
+                const std::string& element = sym->m_arrStrings[size_t(i)];
+                if (!ReserveText(top.text, element.size()))
+                    return;
                 top.kind = FML_VALUE_STRING;
-                top.text = sym->m_arrStrings[size_t(i)];
+                top.text = element;
             } else {
                 if (size_t(i) >= sym->m_arrNumbers.size()) {
                     m_nError = FML_RUN_INDEX_RANGE;
@@ -364,9 +439,15 @@ void CActionPerformer::DeclareArray(const FormulaInstruction& ins)
         return;
     }
     CBaseSymbolWord* sym = GetSymbol(ins.Index());
+    const bool strings = ins.operand[3] == 1;
+    const int64_t had = strings ? int64_t(sym->m_arrStrings.capacity()) * int64_t(sizeof(std::string))
+                                : int64_t(sym->m_arrNumbers.capacity()) * int64_t(sizeof(float));
+    const int64_t needs = int64_t(n) * int64_t(strings ? sizeof(std::string) : sizeof(float));
+    if (!ChargeMemory(needs - had))
+        return;
     sym->m_bArray = 1;
     sym->m_dwElementCount = static_cast<uint32_t>(n);
-    if (ins.operand[3] == 1) {
+    if (strings) {
         sym->m_dwValueKind = FML_VALUE_STRING;
         sym->m_arrStrings.resize(size_t(n));
     } else {
@@ -388,6 +469,8 @@ void CActionPerformer::FillArray(const FormulaInstruction& ins)
         for (auto& v : sym->m_arrNumbers)
             v = top.number;
     } else if (sym->m_dwValueKind == FML_VALUE_STRING) {
+        if (!ChargeMemory(TextGrowth(sym->m_arrStrings, top.text.size())))
+            return;
         for (auto& t : sym->m_arrStrings)
             t = top.text;
     } else {

@@ -173,6 +173,8 @@ void CActionPerformer::ApplyOperator(uint32_t op)
             a.kind = FML_VALUE_NUMBER;
             a.number = r ? 1.0f : 0.0f;
         } else if (op == FML_OP_ADD) {
+            if (!ReserveText(a.text, a.text.size() + b.text.size()))
+                return;
             a.text += b.text;
         } else if (op == FML_OP_SUB) {
             a.text = RemoveAll(a.text, b.text);

@@ -6,8 +6,10 @@
 
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/ExtensionLibraries.h"
+#include "formula/interp/FormulaBinding.h"
 #include "formula/interp/PerformerCallHelpers.h"
 #include "formula/interp/PerformerFunctions.h"
+#include "formula/interp/QuoteDataAccess.h"
 
 #include "formula/FormulaObject.h"
 #include "formula/FormulaResultObj.h"
@@ -19,9 +21,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/text/StringUtil.h"
 #include "securities/ExRightsData.h"
-#include "securities/SecMarket.h"
 #include "securities/Securities.h"
-#include "securities/SecuritiesList.h"
 #include "securities/TickData.h"
 
 #include <algorithm>
@@ -30,9 +30,6 @@
 #include <vector>
 
 namespace {
-
-std::atomic<IReferenceBarLoader*> g_loader{nullptr};
-std::atomic<CFormulaTree*> g_tree{nullptr};
 
 // Formulas that reference each other in a ring would nest without end.
 constexpr int kMaxReferenceDepth = 8;
@@ -95,11 +92,6 @@ CFormulaResultObj* FindOutput(CActionPerformer& run, const CFormulaObject& formu
 
 } // namespace
 
-void SetReferenceBarLoader(IReferenceBarLoader* loader) { g_loader.store(loader, std::memory_order_release); }
-IReferenceBarLoader* GetReferenceBarLoader() { return g_loader.load(std::memory_order_acquire); }
-void SetReferenceFormulaTree(CFormulaTree* tree) { g_tree.store(tree, std::memory_order_release); }
-CFormulaTree* GetReferenceFormulaTree() { return g_tree.load(std::memory_order_acquire); }
-
 uint16_t ReferencePeriodToCycle(uint8_t period)
 {
     switch (period) {
@@ -108,25 +100,6 @@ uint16_t ReferencePeriodToCycle(uint8_t period)
     case 14: return CYCLE_MULTI_SEC;
     default: return (period >= 1 && period <= 16) ? period : 0;
     }
-}
-
-CSecurities* FindReferencedSecurity(const std::string& code)
-{
-    if (code.size() < 3)
-        return nullptr;
-    CSecuritiesList* list = CSecuritiesList::GetGlobal();
-    if (!list)
-        return nullptr;
-    if (CSecurities* s = list->FindSecurity(code))
-        return s;
-    for (int i = 0; i < list->GetMarketCount(); ++i) {
-        CSecMarket* market = list->GetMarketAt(i);
-        if (!market)
-            continue;
-        if (CSecurities* s = list->FindSecurity(market->GetCode() + code))
-            return s;
-    }
-    return nullptr;
 }
 
 void AlignSeriesByTime(CDataObjArr& result, CDataObjArr& values, const std::vector<void*>& other,
@@ -229,16 +202,23 @@ int RunReferencedFormula(CActionPerformer& p, const std::string& code, const std
     const uint16_t ctxPeriod = p.Context().period;
     const uint16_t cycle = (period >= 1 && period <= 16) ? period : ctxPeriod;
 
+    IFormulaBinding* binding = GetFormulaBinding();
+    if (!binding)
+        return FML_RUN_NO_BINDING;
     CSecurities* security = p.GetSecurity();
     if (!code.empty()) {
-        security = FindReferencedSecurity(ToUpperAscii(code));
+        security = FindReferencedSecurity(p, ToUpperAscii(code));
+        if (p.GetError() != 0)
+            return p.GetError();
         if (!security)
             return ERR_NO_SECURITY;
     }
     if (!security)
         return ERR_NO_SECURITY;
-    CFormulaTree* tree = GetReferenceFormulaTree();
-    CFormulaObject* formula = tree ? tree->FindFormula(formulaName, int(kind)) : nullptr;
+    CFormulaTree* tree = binding->Formulas();
+    if (!tree)
+        return FML_RUN_NO_BINDING;
+    CFormulaObject* formula = tree->FindFormula(formulaName, int(kind));
     if (!formula)
         return ERR_NO_FORMULA;
 
@@ -247,11 +227,9 @@ int RunReferencedFormula(CActionPerformer& p, const std::string& code, const std
     const bool own = security == p.GetSecurity() && cycle == ctxPeriod && p.Context().dataList;
     if (own) {
         bars = const_cast<SDataList*>(p.Context().dataList);
-    } else if (IReferenceBarLoader* loader = GetReferenceBarLoader()) {
-        if (loader->LoadHisDataList(*security, cycle, loaded))
-            bars = &loaded;
-        if (bars)
-            bars->SetCycle(cycle, bars->m_wCycleParam);
+    } else if (binding->LoadBars(*security, cycle, false, loaded)) {
+        bars = &loaded;
+        bars->SetCycle(cycle, bars->m_wCycleParam);
     }
     if (!bars || bars->GetCount() == 0)
         return 0;
@@ -265,12 +243,14 @@ int RunReferencedFormula(CActionPerformer& p, const std::string& code, const std
         run = temporary.get();
     }
     ++t_referenceDepth;
-    run->SetSecurity(security, 8, 0, 0);
+    run->SetSecurity(security, cycle, 0, 0);
     run->SetFormula(formula, nullptr);
     run->SetDataList(bars);
     if (!params.empty())
         run->SetParamValues(int(params.size()), params.data());
+    run->RunInsideOf(&p);
     const int error = run->Run();
+    run->RunInsideOf(nullptr);
     --t_referenceDepth;
     if (error == 0) {
         CFormulaResultObj* line = FindOutput(*run, *formula, outputName);
@@ -293,13 +273,17 @@ int RunReferencedFormula(CActionPerformer& p, const std::string& code, const std
 
 namespace {
 
-// A bar field (0 OPEN .. 5 AMOUNT, 6 CAPITAL) of another security on the bound bars.
+// A bar field (0 OPEN .. 5 AMOUNT, 6 CAPITAL) of another security on the
+// bound bars: its bars aligned bar by bar as the INDEX functions align the
+// index, so that one formula sees one value per bar from both ways.
 int SecurityData(CActionPerformer& p, const std::string& codeText, int field, CDataObjArr& result)
 {
     const int n = p.GetBarCount();
     result.SetSize(n, -1);
     result.SetFirstValid(-1);
-    CSecurities* other = FindReferencedSecurity(ToUpperAscii(codeText));
+    CSecurities* other = FindReferencedSecurity(p, ToUpperAscii(codeText));
+    if (p.GetError() != 0)
+        return p.GetError();
     if (!other)
         return ERR_NO_SECURITY;
     if (field == 6) {
@@ -308,33 +292,13 @@ int SecurityData(CActionPerformer& p, const std::string& codeText, int field, CD
     }
     if (field < 0 || field > 5)
         return 0;
-    const std::vector<void*>* own = p.Context().bars;
-    if (!own || own->empty())
-        return 0;
-    const uint16_t cycle = p.Context().period;
-    SHisDataList loaded;
-    const std::vector<void*>* bars = nullptr;
-    if (other == p.GetSecurity()) {
-        bars = own;
-    } else if (IReferenceBarLoader* loader = GetReferenceBarLoader()) {
-        if (loader->LoadHisDataList(*other, cycle, loaded))
-            bars = &loaded.m_arrRecords;
-    }
-    if (!bars || bars->empty())
-        return 0;
-    // Each bound bar takes the other security's bar of its period, else the
-    // one before; bars before the other's first bar have no value.
-    int leading = -1;
-    const DataCycle P = static_cast<DataCycle>(cycle);
-    for (int i = 0; i < n; ++i) {
-        const int k = FindRecordPtrByTime(P, bars, BarTime(*own, i), false, true);
-        if (k < 0)
-            continue;
-        if (leading < 0)
-            leading = i;
-        result[i] = float(GetBarFieldByFunctionId(0x40114u + uint32_t(field),
-                                                  *static_cast<const SHisData*>((*bars)[size_t(k)])));
-    }
+    SHisDataList aligned;
+    int leading = 0;
+    if (!LoadAlignedBars(p, *other, aligned, &leading))
+        return p.GetError();
+    const uint32_t id = 0x40114u + uint32_t(field);
+    for (int i = 0; i < n && i < aligned.GetCount(); ++i)
+        result[i] = float(GetBarFieldByFunctionId(id, *aligned.GetBar(i)));
     result.SetFirstValid(leading);
     return 0;
 }

@@ -5,27 +5,9 @@
 
 namespace {
 
-IFormulaDataServices& DefaultServices()
-{
-    static IFormulaDataServices none;
-    return none;
-}
-
-std::atomic<IFormulaDataServices*> g_services{nullptr};
 std::array<std::atomic<float>, 8> g_systemParams{};
 
 } // namespace
-
-IFormulaDataServices& GetFormulaDataServices()
-{
-    IFormulaDataServices* s = g_services.load(std::memory_order_acquire);
-    return s ? *s : DefaultServices();
-}
-
-void SetFormulaDataServices(IFormulaDataServices* services)
-{
-    g_services.store(services, std::memory_order_release);
-}
 
 void SetFormulaSystemParam(int k, float value)
 {

@@ -2,10 +2,9 @@
 // What the interpreter's own functions need of subsystems that are built on
 // top of the formula engine (the cost distribution of the quote panels, the
 // extended and self-defined data groups, the K-line templates of the
-// statistics tools, the market index bars, the chart's system values). Each
-// subsystem registers its implementation at start-up; until then every call
-// answers "no values" and the functions give results without values, zeros or
-// empty texts, never an error.
+// statistics tools, the chart's system values). The services come with the
+// program's formula binding (FormulaBinding.h); a service a subsystem does
+// not override answers "no values".
 //
 // Implementations are called from the thread that runs the formula (the GUI
 // thread for charts, workers for screening) and must be safe for that.
@@ -49,21 +48,7 @@ public:
     // The bars of the K-line template of that name (loaded from its security
     // and cut to its stored range); false when there is no such template.
     virtual bool GetTemplateBars(const std::string& /*name*/, std::vector<SHisData>& /*bars*/) { return false; }
-
-    // The market index's closes aligned bar by bar to the bound bars
-    // (closes.size() == bars.GetCount()), with the leading count of bars
-    // that have no index bar; false when there is no index data.
-    virtual bool GetAlignedIndexCloses(CSecurities& /*security*/, const SDataList& /*bars*/,
-                                       std::vector<float>& /*closes*/, int* /*leading*/)
-    {
-        return false;
-    }
 };
-
-// The registered services, or the default that answers "no values". The
-// pointer is read on worker threads: register before formulas run.
-IFormulaDataServices& GetFormulaDataServices();
-void SetFormulaDataServices(IFormulaDataServices* services);
 
 // The eight system values of SYSPARAM (k = 1..8), written by the K-line chart
 // when its cursor moves and read by formulas on any thread.

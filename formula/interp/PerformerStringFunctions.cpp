@@ -4,6 +4,7 @@
 
 #include "formula/interp/PerformerStringFunctions.h"
 
+#include "formula/interp/FormulaBinding.h"
 #include "formula/interp/FormulaReferences.h"
 #include "formula/interp/PerformerCallHelpers.h"
 #include "formula/interp/PerformerServices.h"
@@ -127,7 +128,6 @@ CSecBlock* FindBlock(const std::string& name)
     return blocks ? blocks->FindBlock(name) : nullptr;
 }
 
-CSecuritiesList* Securities() { return CSecuritiesList::GetGlobal(); }
 
 bool PushText(CActionPerformer& p, int argCount, const std::string& text)
 {
@@ -274,7 +274,10 @@ bool CallStringFunction(CActionPerformer& p, const FormulaInstruction& ins, int 
         return PushText(p, argCount, text);
     }
     case ID_SELFSTRING:
-        return PushText(p, argCount, sec ? GetFormulaDataServices().GetSelfString(*sec, TextOf(arg(0))) : std::string());
+    {
+        IFormulaDataServices* services = RequireDataServices(p);
+        return PushText(p, argCount, sec && services ? services->GetSelfString(*sec, TextOf(arg(0))) : std::string());
+    }
     case ID_STKCOUNT: {
         CSecBlock* block = FindBlock(TextOf(arg(0)));
         return PushValue(p, argCount, block ? float(block->GetSecurityCount()) : 0.0f);
@@ -288,7 +291,7 @@ bool CallStringFunction(CActionPerformer& p, const FormulaInstruction& ins, int 
         return PushText(p, argCount, code);
     }
     case ID_STKINBLOCK: {
-        CSecurities* other = FindReferencedSecurity(ToUpperAscii(TextOf(arg(0))));
+        CSecurities* other = FindReferencedSecurity(p, ToUpperAscii(TextOf(arg(0))));
         return PushValue(p, argCount, other && other->IsInBlock(TextOf(arg(1))) ? 1.0f : 0.0f);
     }
     case ID_STKLABEL:
@@ -296,12 +299,12 @@ bool CallStringFunction(CActionPerformer& p, const FormulaInstruction& ins, int 
     case ID_STKNAME:
         return PushText(p, argCount, sec ? sec->GetName() : std::string());
     case ID_STKNAMEEX: {
-        CSecuritiesList* list = Securities();
+        CSecuritiesList* list = RequireSecurities(p);
         CSecurities* other = list ? list->FindSecurityAnyMarket(ToUpperAscii(TextOf(arg(0)))) : nullptr;
         return PushText(p, argCount, other ? other->GetName() : std::string());
     }
     case ID_STKLABELN: {
-        CSecuritiesList* list = Securities();
+        CSecuritiesList* list = RequireSecurities(p);
         CSecurities* other = list ? list->FindSecurityByName(TextOf(arg(0))) : nullptr;
         return PushText(p, argCount, other ? other->GetCode() : std::string());
     }
@@ -325,7 +328,8 @@ bool CallStringFunction(CActionPerformer& p, const FormulaInstruction& ins, int 
         return PushValue(p, argCount, float(FormulaStrToNum(TextOf(arg(0)))));
     case ID_TPLDATACOUNT: {
         std::vector<SHisData> bars;
-        const bool found = GetFormulaDataServices().GetTemplateBars(TextOf(arg(0)), bars);
+        IFormulaDataServices* services = RequireDataServices(p);
+        const bool found = services && services->GetTemplateBars(TextOf(arg(0)), bars);
         return PushValue(p, argCount, found ? float(bars.size()) : 0.0f);
     }
     case ID_TYPESTR:

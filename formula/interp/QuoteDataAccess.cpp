@@ -1,16 +1,15 @@
 #include "formula/interp/QuoteDataAccess.h"
 
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/FormulaBinding.h"
 
 #include "foundation/util/PeriodMath.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
-#include <atomic>
 
 namespace {
 
-std::atomic<FormulaBarLoader> g_loader{nullptr};
 thread_local CIndexBarBatch* t_batch = nullptr;
 
 uint32_t TimeOf(const void* record) { return static_cast<const SHisData*>(record)->time; }
@@ -31,9 +30,6 @@ size_t FindFrom(const std::vector<SHisData>& other, uint32_t time, DataCycle cyc
 
 } // namespace
 
-void SetFormulaBarLoader(FormulaBarLoader loader) { g_loader.store(loader); }
-FormulaBarLoader GetFormulaBarLoader() { return g_loader.load(); }
-
 CIndexBarBatch::CIndexBarBatch()
 {
     if (!t_batch) {
@@ -48,25 +44,36 @@ CIndexBarBatch::~CIndexBarBatch()
         t_batch = nullptr;
 }
 
-const std::vector<SHisData>* LoadOtherBars(CSecurities& security, uint16_t period, std::vector<SHisData>& scratch)
+namespace {
+
+bool LoadAdjusted(IFormulaBinding& binding, CSecurities& security, uint16_t period, std::vector<SHisData>& out)
 {
-    FormulaBarLoader loader = g_loader.load();
-    if (!loader)
-        return nullptr;
+    SHisDataList list;
+    if (!binding.LoadBars(security, period, true, list))
+        return false;
+    out = list.Bars();
+    return true;
+}
+
+} // namespace
+
+const std::vector<SHisData>* LoadOtherBars(IFormulaBinding& binding, CSecurities& security, uint16_t period,
+                                           std::vector<SHisData>& scratch)
+{
     if (CIndexBarBatch* batch = t_batch) {
         const auto key = std::make_pair(static_cast<const CSecurities*>(&security), period);
         auto it = batch->m_cache.find(key);
         if (it == batch->m_cache.end()) {
             std::vector<SHisData> bars;
             ++batch->m_nLoads;
-            if (!loader(security, period, bars))
+            if (!LoadAdjusted(binding, security, period, bars))
                 bars.clear();
             it = batch->m_cache.emplace(key, std::move(bars)).first;
         }
         return it->second.empty() ? nullptr : &it->second;
     }
     scratch.clear();
-    if (!loader(security, period, scratch) || scratch.empty())
+    if (!LoadAdjusted(binding, security, period, scratch) || scratch.empty())
         return nullptr;
     return &scratch;
 }
@@ -113,6 +120,24 @@ int AlignBarsTo(const std::vector<void*>& bound, const std::vector<SHisData>& ot
     return 1;
 }
 
+int LoadAlignedBars(CActionPerformer& performer, CSecurities& other, SHisDataList& out, int* leading)
+{
+    *leading = 0;
+    const std::vector<void*>* bound = performer.Context().bars;
+    if (!bound || bound->empty())
+        return 0;
+    IFormulaBinding* binding = RequireFormulaBinding(performer);
+    if (!binding)
+        return 0;
+    std::vector<SHisData> scratch;
+    const std::vector<SHisData>* bars = LoadOtherBars(*binding, other, performer.Context().period, scratch);
+    int lead = 0;
+    if (!bars || !AlignBarsTo(*bound, *bars, performer.Context().period, lead, out) || out.GetCount() < 1)
+        return 0;
+    *leading = lead;
+    return 1;
+}
+
 int LoadIndexData(CActionPerformer& performer, SHisDataList& out, const std::vector<void*>** bars, int* leading)
 {
     *bars = nullptr;
@@ -128,14 +153,8 @@ int LoadIndexData(CActionPerformer& performer, SHisDataList& out, const std::vec
         *bars = bound;
         return 1;
     }
-    std::vector<SHisData> scratch;
-    const std::vector<SHisData>* other = LoadOtherBars(*index, performer.Context().period, scratch);
-    if (!other)
-        return 0;
-    int lead = 0;
-    if (!AlignBarsTo(*bound, *other, performer.Context().period, lead, out) || out.GetCount() < 1)
+    if (!LoadAlignedBars(performer, *index, out, leading))
         return 0;
     *bars = &out.m_arrRecords;
-    *leading = lead;
     return 1;
 }

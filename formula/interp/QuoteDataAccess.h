@@ -2,11 +2,11 @@
 // Other securities' bars for formulas, aligned bar by bar to the bound bars,
 // and the bars of the bound security's market index.
 //
-// Bars of another security come from the loader the program registers at
-// start-up (SetFormulaBarLoader; without one no other security has bars).
-// While a CIndexBarBatch exists on a thread, loads on that thread are kept
-// per security and period, so a whole-market run loads the index history
-// once instead of once per security.
+// Bars of another security come from the program's formula binding,
+// adjusted for ex-rights as the general options say. While a CIndexBarBatch
+// exists on a thread, loads on that thread are kept per security and period,
+// so a whole-market run loads the index history once instead of once per
+// security.
 
 #include "foundation/util/HisData.h"
 #include "marketdata/BarList.h"
@@ -18,12 +18,7 @@
 
 class CActionPerformer;
 class CSecurities;
-
-// Loads the security's bars of the period (adjusted for ex-rights as the
-// general options say) into out; false when there are none.
-using FormulaBarLoader = bool (*)(CSecurities& security, uint16_t period, std::vector<SHisData>& out);
-void SetFormulaBarLoader(FormulaBarLoader loader);
-FormulaBarLoader GetFormulaBarLoader();
+class IFormulaBinding;
 
 // Keeps loaded bars per (security, period) for the batch on this thread.
 // Batches do not nest: an inner one leaves the outer one in charge.
@@ -36,16 +31,17 @@ public:
     int GetLoadCount() const { return m_nLoads; }
 
 private:
-    friend const std::vector<SHisData>* LoadOtherBars(CSecurities& security, uint16_t period,
-                                                      std::vector<SHisData>& scratch);
+    friend const std::vector<SHisData>* LoadOtherBars(IFormulaBinding& binding, CSecurities& security,
+                                                      uint16_t period, std::vector<SHisData>& scratch);
     std::map<std::pair<const CSecurities*, uint16_t>, std::vector<SHisData>> m_cache;
     bool m_bActive = false;
     int m_nLoads = 0;
 };
 
-// The security's bars of the period: from the batch when one is active,
-// else loaded into scratch. Null when there are none.
-const std::vector<SHisData>* LoadOtherBars(CSecurities& security, uint16_t period, std::vector<SHisData>& scratch);
+// The security's adjusted bars of the period: from the batch when one is
+// active, else loaded into scratch. Null when there are none.
+const std::vector<SHisData>* LoadOtherBars(IFormulaBinding& binding, CSecurities& security, uint16_t period,
+                                           std::vector<SHisData>& scratch);
 
 // Aligns other (in time order) to the bound bars: out gets exactly one bar
 // per bound bar. A bound bar before other's first bar stays zeroed and counts
@@ -55,6 +51,12 @@ const std::vector<SHisData>* LoadOtherBars(CSecurities& security, uint16_t perio
 // success, 0 when there are no bound bars or other is empty.
 int AlignBarsTo(const std::vector<void*>& bound, const std::vector<SHisData>& other, uint16_t period,
                 int& leading, SHisDataList& out);
+
+// The other security's bars of the run's period aligned to the bound bars
+// (AlignBarsTo); *leading is the number of bound bars before its first bar.
+// 1 on success; 0 when there are no bound bars or the other security has no
+// bars, or (with FML_RUN_NO_BINDING set) when no binding is installed.
+int LoadAlignedBars(CActionPerformer& performer, CSecurities& other, SHisDataList& out, int* leading);
 
 // The aligned index bars of the performer's bound security: the index
 // security of its market (the bound bars themselves when it is the index).

@@ -46,10 +46,14 @@ int64_t TimeToDayNumber(int64_t time, int hours)
 
 int DayNumberToDate(int64_t day)
 {
-    int64_t t = day * 86400;
-    if (t < 86400)
-        t = 86400;
-    return ShortDateOfDay(ChinaDayNumber(t));
+    // Days past 9999-12-31 give that date: beyond it neither the seconds nor
+    // the short date number would fit their integers.
+    constexpr int64_t kLastDay = 2932896;
+    if (day < 1)
+        day = 1;
+    if (day > kLastDay)
+        day = kLastDay;
+    return ShortDateOfDay(ChinaDayNumber(day * 86400));
 }
 
 int64_t DateToDayNumber(int shortDate)

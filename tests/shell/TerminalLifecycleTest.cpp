@@ -1,6 +1,5 @@
 #include "formula/FormulaTree.h"
-#include "formula/interp/FormulaReferences.h"
-#include "formula/interp/QuoteDataAccess.h"
+#include "formula/interp/FormulaBinding.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -73,12 +72,13 @@ TEST(TerminalLifecycle, SystemFormulasArePutInPlaceAndLoaded)
         ASSERT_TRUE(app.Start(root.Path(), error)) << error;
         ASSERT_NE(app.Formulas(), nullptr);
         EXPECT_NE(app.Formulas()->FindFormula("MACD", 0), nullptr);
-        // Running formulas find the program's tree and its bars.
-        EXPECT_EQ(GetReferenceFormulaTree(), app.Formulas());
-        EXPECT_NE(GetReferenceBarLoader(), nullptr);
-        EXPECT_NE(GetFormulaBarLoader(), nullptr);
+        // Running formulas find the program's tree and securities through
+        // the one binding the program installs.
+        ASSERT_NE(GetFormulaBinding(), nullptr);
+        EXPECT_EQ(GetFormulaBinding()->Formulas(), app.Formulas());
+        EXPECT_NE(GetFormulaBinding()->Securities(), nullptr);
         app.Shutdown();
-        EXPECT_EQ(GetReferenceFormulaTree(), nullptr);
+        EXPECT_EQ(GetFormulaBinding(), nullptr);
     }
     unsetenv("MORAINE_SHARE_DIR");
     EXPECT_EQ(FileExists(root.File("System/sysfml.dat")), 1);

@@ -2,7 +2,12 @@
 // generated bars against the independent computation of make_reference.py.
 
 #include "CallHelper.h"
+#include "IndexMarket.h"
 #include "ReferenceData.h"
+
+#include "formula/interp/ActionPerformer.h"
+#include "tests/formula/interp/CodeBuilder.h"
+#include "tests/formula/interp/TestFormulaBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -148,5 +153,39 @@ INSTANTIATE_TEST_SUITE_P(Functions, FncReference, testing::ValuesIn(kCases),
                                      ch = '_';
                              return n;
                          });
+
+// BETA, BETAUP and BETADOWN of a stock against its market's index, through a
+// run of the interpreter with the index bars from the program's binding:
+// every window holds returns only, from the first one on.
+TEST(BetaRun, MatchesTheReturnBasedComputation)
+{
+    IndexMarket m;
+    ASSERT_TRUE(m.index && m.stock);
+    std::vector<SHisData> stockBars = Bars();
+    std::vector<SHisData> indexBars = stockBars;
+    for (int i = 0; i < kBars; ++i)
+        indexBars[size_t(i)].close = Ref("Y").values[size_t(i)];
+    CTestFormulaBinding binding;
+    binding.list = &m.list;
+    binding.SetBars(m.index, 8, indexBars);
+    SHisDataList bound;
+    bound.SetCycle(8);
+    bound.Assign(stockBars);
+
+    auto f = CompileFormula("B10:BETA(10); B30:BETA(30); UP:BETAUP(20); DN:BETADOWN(20);");
+    CActionPerformer p;
+    p.SetSecurity(m.stock, 8, 0, 0);
+    p.SetDataList(&bound);
+    p.SetFormula(f.get());
+    ASSERT_EQ(p.Run(), 0);
+    const char* refs[] = {"BETA_10", "BETA_30", "BETAUP_20", "BETADOWN_20"};
+    for (int k = 0; k < 4; ++k) {
+        const CDataObjArr& v = *p.GetOutputLine(k)->Values();
+        FncResult r;
+        r.first = v.GetFirstValid();
+        r.values.assign(v.GetData(), v.GetData() + v.GetCount());
+        ExpectMatches(r, refs[k], 2e-3f, 2e-3f);
+    }
+}
 
 } // namespace

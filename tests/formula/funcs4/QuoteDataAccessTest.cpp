@@ -3,6 +3,8 @@
 // the index bars of the INDEX functions through a run of the interpreter,
 // the batch cache of index bars, and the errors for missing data.
 
+#include "IndexMarket.h"
+
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaResultObj.h"
 #include "formula/compiler/ActionAnalyzer.h"
@@ -11,11 +13,14 @@
 #include "marketdata/BarList.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
+#include "tests/formula/interp/CodeBuilder.h"
+#include "tests/formula/interp/TestFormulaBinding.h"
 #include "tests/support/marketgen/MarketGen.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -84,20 +89,6 @@ TEST(AlignBars, LaterListingGapsAndTheIndexEnd)
     EXPECT_EQ(AlignBarsTo({}, index, 8, leading, out), 0);
 }
 
-// Bars of the fixture's securities by code, and how often they were loaded.
-std::map<std::string, std::vector<SHisData>> g_store;
-int g_loads = 0;
-
-bool StoreLoader(CSecurities& security, uint16_t /*period*/, std::vector<SHisData>& out)
-{
-    ++g_loads;
-    auto it = g_store.find(security.GetCode());
-    if (it == g_store.end())
-        return false;
-    out = it->second;
-    return true;
-}
-
 class IndexRun : public testing::Test {
 protected:
     void SetUp() override
@@ -106,22 +97,19 @@ protected:
         m_index = m_list.AddSecurity("SH000001", "上证指数");
         m_stock = m_list.AddSecurity("SH600205", "测试");
         ASSERT_TRUE(m_index && m_stock);
-        g_store.clear();
-        g_loads = 0;
+        m_binding.list = &m_list;
         std::vector<SHisData> index;
         for (int d = 0; d < 10; ++d)
             index.push_back(BarAt(d, 1000.0f + float(d)));
-        g_store["000001"] = index;
+        m_binding.SetBars(m_index, 8, index);
         for (const SHisData& b : index)
             m_indexList.Append(b);
         m_indexList.SetCycle(8);
         for (int d : {3, 4, 6, 7})
             m_stockList.Append(BarAt(d, float(d)));
         m_stockList.SetCycle(8);
-        SetFormulaBarLoader(StoreLoader);
         Compile("X:INDEXC;");
     }
-    void TearDown() override { SetFormulaBarLoader(nullptr); }
 
     void Compile(const char* source)
     {
@@ -149,6 +137,7 @@ protected:
     }
 
     CSecuritiesList m_list;
+    CTestFormulaBinding m_binding;
     CSecurities* m_index = nullptr;
     CSecurities* m_stock = nullptr;
     SHisDataList m_indexList, m_stockList;
@@ -164,11 +153,11 @@ TEST_F(IndexRun, IndexCloseAlignedToTheStockAndOnTheIndexItself)
     EXPECT_EQ(v, (std::vector<float>{1003, 1004, 1006, 1007}));
 
     // On the index itself INDEXC is its CLOSE, valid from bar 0, without a load.
-    g_loads = 0;
+    m_binding.loads = 0;
     ASSERT_EQ(Run(m_index, &m_indexList, &v, &first), 0);
     EXPECT_EQ(first, 0);
     EXPECT_FLOAT_EQ(v[9], 1009);
-    EXPECT_EQ(g_loads, 0);
+    EXPECT_EQ(m_binding.loads, 0);
 }
 
 TEST_F(IndexRun, MissingDataGivesNoValuesOrTheNoDataError)
@@ -178,11 +167,11 @@ TEST_F(IndexRun, MissingDataGivesNoValuesOrTheNoDataError)
     // No bars attached: the quote-data function fails the run with 75.
     EXPECT_EQ(Run(m_stock, nullptr, &v, &first), FML_RUN_NO_DATA);
     // An index without bars: the result has no values, the run succeeds.
-    g_store.clear();
+    m_binding.SetBars(m_index, 8, {});
     ASSERT_EQ(Run(m_stock, &m_stockList, &v, &first), 0);
     EXPECT_EQ(first, -1);
     // A stock listed after the index's last bar repeats that bar from its first bar.
-    g_store["000001"] = {BarAt(0, 1000.0f), BarAt(1, 1001.0f)};
+    m_binding.SetBars(m_index, 8, {BarAt(0, 1000.0f), BarAt(1, 1001.0f)});
     ASSERT_EQ(Run(m_stock, &m_stockList, &v, &first), 0);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(v, (std::vector<float>{1001, 1001, 1001, 1001}));
@@ -227,13 +216,115 @@ TEST_F(IndexRun, ABatchLoadsTheIndexOnce)
         for (int k = 0; k < 5; ++k)
             ASSERT_EQ(Run(m_stock, &m_stockList, &v, &first), 0);
         EXPECT_EQ(batch.GetLoadCount(), 1);
-        EXPECT_EQ(g_loads, 1);
+        EXPECT_EQ(m_binding.loads, 1);
     }
     // Outside a batch every run loads again.
     Run(m_stock, &m_stockList, &v, &first);
     Run(m_stock, &m_stockList, &v, &first);
-    EXPECT_EQ(g_loads, 3);
+    EXPECT_EQ(m_binding.loads, 3);
     EXPECT_EQ(v, (std::vector<float>{1003, 1004, 1006, 1007}));
+}
+
+TEST_F(IndexRun, SecurityDataIsAlignedAndAdjustedAsTheIndexFunctions)
+{
+    // The index has no bar on day 5 or 6; the stock trades on day 1, is
+    // suspended until day 6 and trades on day 8. The adjusted index closes
+    // differ from the stored ones.
+    std::vector<SHisData> stored, adjusted;
+    for (int d : {0, 1, 2, 3, 4, 7, 8}) {
+        stored.push_back(BarAt(d, 100.0f + float(d)));
+        adjusted.push_back(BarAt(d, 50.0f + float(d)));
+    }
+    m_binding.SetBars(m_index, 8, stored);
+    m_binding.SetAdjustedBars(m_index, 8, adjusted);
+    SHisDataList stock;
+    stock.SetCycle(8);
+    for (int d : {1, 6, 8})
+        stock.Append(BarAt(d, float(d)));
+    Compile("I:INDEXC; S:\"SH000001$CLOSE\"; K:\"000001$CLOSE\";");
+    CActionPerformer p;
+    p.SetSecurity(m_stock, 8, 0, 0);
+    p.SetDataList(&stock);
+    p.SetFormula(&m_formula);
+    ASSERT_EQ(p.Run(), 0);
+    for (int k = 0; k < 3; ++k) {
+        const CDataObjArr& v = *p.GetOutputLine(k)->Values();
+        ASSERT_EQ(v.GetFirstValid(), 0) << k;
+        EXPECT_EQ(std::vector<float>(v.GetData(), v.GetData() + 3), (std::vector<float>{51, 57, 58})) << k;
+    }
+}
+
+TEST_F(IndexRun, SecurityDataBeforeTheOtherSecuritysFirstBarHasNoValue)
+{
+    m_binding.SetBars(m_stock, 8, {BarAt(6, 6.0f), BarAt(7, 7.0f)});
+    Compile("S:\"SH600205$CLOSE\";");
+    std::vector<float> v;
+    int first = -2;
+    ASSERT_EQ(Run(m_index, &m_indexList, &v, &first), 0);
+    EXPECT_EQ(first, 6);
+    EXPECT_FLOAT_EQ(v[6], 6.0f);
+    EXPECT_FLOAT_EQ(v[9], 7.0f);
+}
+
+// Without the program's binding, or without a service of it, a formula that
+// needs them fails instead of silently giving no values.
+TEST(MissingBinding, IsARunError)
+{
+    IndexMarket m;
+    CSecurities* index = m.index;
+    CSecurities* stock = m.stock;
+    ASSERT_TRUE(index && stock);
+    SHisDataList bars;
+    bars.SetCycle(8);
+    for (int d = 0; d < 30; ++d)
+        bars.Append(BarAt(d, 10.0f + float(d)));
+
+    struct {
+        const char* source;
+        CSecurities* security;
+        bool bound;
+        int error;
+    } cases[] = {
+        {"X:INDEXC;", stock, false, FML_RUN_NO_BINDING},
+        {"X:BETA(5);", stock, false, FML_RUN_NO_BINDING},
+        {"X:\"SH000001$CLOSE\";", stock, false, FML_RUN_NO_BINDING},
+        {"X:COST(10);", stock, false, FML_RUN_NO_BINDING},
+        {"X:STKINDI('SH000001','MACD.DIF',0,6);", stock, false, FML_RUN_NO_BINDING},
+        // A binding whose program has no cost distribution yet.
+        {"X:COST(10);", stock, true, FML_RUN_NO_BINDING},
+        {"X:WINNER(C);", stock, true, FML_RUN_NO_BINDING},
+        // What needs nothing from the program runs without it.
+        {"X:INDEXC;", index, false, 0},
+        {"X:MA(C,5);", stock, false, 0},
+    };
+    for (const auto& c : cases) {
+        auto f = CompileFormula(c.source);
+        std::unique_ptr<CTestFormulaBinding> binding;
+        if (c.bound) {
+            binding = std::make_unique<CTestFormulaBinding>();
+            binding->list = &m.list;
+        }
+        CActionPerformer p;
+        p.SetSecurity(c.security, 8, 0, 0);
+        p.SetDataList(&bars);
+        p.SetFormula(f.get());
+        EXPECT_EQ(p.Run(), c.error) << c.source;
+    }
+}
+
+TEST(BoundPeriod, AListWithoutItsPeriodTakesTheBoundOne)
+{
+    IndexMarket m;
+    ASSERT_NE(m.stock, nullptr);
+    SHisDataList bars; // period 0: not given
+    bars.Append(BarAt(0, 1.0f));
+    CActionPerformer p;
+    p.SetSecurity(m.stock, 9, 0, 0);
+    p.SetDataList(&bars);
+    EXPECT_EQ(p.Context().period, 9);
+    bars.SetCycle(8);
+    p.SetDataList(&bars);
+    EXPECT_EQ(p.Context().period, 8);
 }
 
 } // namespace

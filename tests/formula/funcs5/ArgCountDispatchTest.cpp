@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -143,9 +144,35 @@ TEST_F(ArgCountDispatch, FindIndexByTimeReadsDigitsFromTheRight)
     EXPECT_FLOAT_EQ(TopNumber(), 3.0f);
 }
 
-TEST_F(ArgCountDispatch, FunctionsOfSubsystemsNotPresentGiveNoValues)
+TEST_F(ArgCountDispatch, AbsurdNumbersGiveCheckedResults)
 {
-    for (const char* name : {"COST", "EXTDATA", "BETA", "ASKPRICE"}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct {
+        const char* name;
+        std::vector<Arg> args;
+        float expected;
+    } cases[] = {
+        {"T0TOTIME", {2.0e9f}, 5555553320.0f},
+        {"T0TOTIME", {-2.0e9f}, -5555553320.0f},
+        {"TIMETOT0", {2.0e9f}, 720000000.0f},
+        {"D1970TODATE", {2.0e9f}, 80991231.0f},
+        {"D1970TODATE", {-3.0e38f}, 700102.0f},
+        {"DAYTODATE", {2.0e9f}, 80991231.0f},
+        {"NUMBERSUM", {nan, 2.0f}, 0.0f},
+        {"NUMBERSUM", {0.0f, 2.0e9f}, 0.0f},  // 0 times an infinite scale
+        {"NUMBERSUM", {1.0e30f, 2.0f}, 9.0f}, // the digits stop at 9e18
+        {"NUMBERSUM", {12.34f, 2.0f}, 10.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Call(Id(c.name), c.args));
+        EXPECT_FLOAT_EQ(TopNumber(), c.expected);
+    }
+}
+
+TEST_F(ArgCountDispatch, FunctionsWithoutTheirDataGiveNoValues)
+{
+    for (const char* name : {"COST", "EXTDATA", "ASKPRICE"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Call(Id(name), {5.0f}));
         ASSERT_TRUE(Top().IsSeries());

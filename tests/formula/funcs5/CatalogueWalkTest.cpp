@@ -40,12 +40,7 @@ protected:
     {
         funcs5::BoundPerformer::SetUp();
         tree.AddFormula(funcs5::MakeFormula("WK", {{"X", 0x40117}}).release(), 0, false, false);
-        SetReferenceFormulaTree(&tree);
-    }
-    void TearDown() override
-    {
-        SetReferenceFormulaTree(nullptr);
-        funcs5::BoundPerformer::TearDown();
+        binding.tree = &tree;
     }
 
     std::vector<funcs5::Arg> ArgsFor(const FunctionTableEntry& e)

@@ -22,13 +22,11 @@ protected:
         // The same library outside the folder, where a path-like name would reach it.
         std::filesystem::copy_file(FUNCS5_TEST_EXTENSION, dir.File("outside.so"));
         SetExtensionFolder(dir.File("ExtDll"));
-        SetReferenceFormulaTree(&tree);
+        binding.tree = &tree;
     }
     void TearDown() override
     {
-        SetReferenceFormulaTree(nullptr);
         SetExtensionFolder(std::string());
-        funcs5::BoundPerformer::TearDown();
     }
 
     // Pushes the arguments and calls library@function.

@@ -8,10 +8,12 @@
 #include "formula/core/FunctionTable.h"
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/PerformerFunctions.h"
+#include "formula/interp/PerformerServices.h"
 #include "marketdata/BarList.h"
 #include "platform/core/ChinaTime.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
+#include "tests/formula/interp/TestFormulaBinding.h"
 #include "tests/support/marketgen/MarketGen.h"
 
 #include <gtest/gtest.h>
@@ -65,12 +67,12 @@ protected:
     void SetUp() override
     {
         marketgen::AddDefaultMarkets(list);
-        CSecuritiesList::SetGlobal(&list);
+        binding.list = &list;
+        binding.services = &services;
         security = list.AddSecurity("SH600000", "浦发银行");
         ASSERT_NE(security, nullptr);
         Bind(20);
     }
-    void TearDown() override { CSecuritiesList::SetGlobal(nullptr); }
 
     void Bind(int n)
     {
@@ -132,6 +134,9 @@ protected:
     }
 
     CSecuritiesList list;
+    // Services of subsystems that have no data for these securities.
+    IFormulaDataServices services;
+    CTestFormulaBinding binding;
     CSecurities* security = nullptr;
     SHisDataList bars;
     std::unique_ptr<CFormulaObject> formula;

@@ -4,9 +4,11 @@
 #include "Funcs5Fixture.h"
 
 #include "formula/FormulaTree.h"
+#include "formula/compiler/ActionAnalyzer.h"
 #include "formula/interp/FormulaReferences.h"
 
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -14,44 +16,26 @@ using funcs5::MakeFormula;
 
 // Weekly bars built from a security's day bars: each week's bar carries the
 // time of its last day, its first open and its last close.
-class WeeklyLoader : public IReferenceBarLoader {
-public:
-    bool LoadHisDataList(CSecurities& security, uint16_t period, SHisDataList& out) override
-    {
-        ++calls;
-        auto it = days.find(&security);
-        if (it == days.end())
-            return false;
-        if (period == 8) {
-            out.SetCycle(8);
-            out.Assign(it->second);
-            return true;
+std::vector<SHisData> WeeksOf(const std::vector<SHisData>& days)
+{
+    std::vector<SHisData> weeks;
+    int64_t week = -1;
+    for (const SHisData& d : days) {
+        const int64_t w = (int64_t(d.time) / 86400 + 3) / 7; // weeks starting on Monday
+        if (w != week) {
+            weeks.push_back(d);
+            week = w;
+        } else {
+            SHisData& b = weeks.back();
+            b.time = d.time;
+            b.close = d.close;
+            b.high = std::max(b.high, d.high);
+            b.low = std::min(b.low, d.low);
+            b.volume += d.volume;
         }
-        if (period != 9)
-            return false;
-        std::vector<SHisData> weeks;
-        int64_t week = -1;
-        for (const SHisData& d : it->second) {
-            const int64_t w = (int64_t(d.time) / 86400 + 3) / 7; // weeks starting on Monday
-            if (w != week) {
-                weeks.push_back(d);
-                week = w;
-            } else {
-                SHisData& b = weeks.back();
-                b.time = d.time;
-                b.close = d.close;
-                b.high = std::max(b.high, d.high);
-                b.low = std::min(b.low, d.low);
-                b.volume += d.volume;
-            }
-        }
-        out.SetCycle(9);
-        out.Assign(std::move(weeks));
-        return true;
     }
-    std::map<CSecurities*, std::vector<SHisData>> days;
-    int calls = 0;
-};
+    return weeks;
+}
 
 class References : public funcs5::BoundPerformer {
 protected:
@@ -61,15 +45,9 @@ protected:
         tree.AddFormula(MakeFormula("WK", {{"X", 0x40117}, {"", 0x40114}}).release(), 0, false, false);
         tree.AddFormula(MakeFormula("SELFNAMED", {{"A", 0x40114}, {"SELFNAMED", 0x40117}}).release(), 0, false,
                         false);
-        SetReferenceFormulaTree(&tree);
-        loader.days[security] = bars.Bars();
-        SetReferenceBarLoader(&loader);
-    }
-    void TearDown() override
-    {
-        SetReferenceBarLoader(nullptr);
-        SetReferenceFormulaTree(nullptr);
-        funcs5::BoundPerformer::TearDown();
+        binding.tree = &tree;
+        binding.SetBars(security, 8, bars.Bars());
+        binding.SetBars(security, 9, WeeksOf(bars.Bars()));
     }
 
     int Reference(const std::string& name, const std::string& output, uint16_t period, bool shift,
@@ -80,7 +58,6 @@ protected:
     }
 
     CFormulaTree tree;
-    WeeklyLoader loader;
     CDataObjArr result;
 };
 
@@ -103,7 +80,7 @@ TEST_F(References, WeeklyLineOnDailyBarsWithAndWithoutTheLink)
 TEST_F(References, SamePeriodUsesTheBoundBarsAndShiftsByOneBar)
 {
     ASSERT_EQ(Reference("WK", "X", 0, true), 0);
-    EXPECT_EQ(loader.calls, 0);
+    EXPECT_EQ(binding.loads, 0);
     ASSERT_EQ(result.GetFirstValid(), 1);
     EXPECT_FLOAT_EQ(result[1], 10.0f);
     EXPECT_FLOAT_EQ(result[19], 28.0f);
@@ -154,6 +131,43 @@ TEST_F(References, PeriodWordsMapToTheMultiPeriods)
     EXPECT_EQ(ReferencePeriodToCycle(FML_PERIOD_WEEK), CYCLE_WEEK);
     EXPECT_EQ(ReferencePeriodToCycle(0), 0);
     EXPECT_EQ(ReferencePeriodToCycle(200), 0);
+}
+
+// A formula whose one output is the line OUT of formula LOOP, which never
+// ends: the reference runs inside the budget and the cancel flag of the run
+// that asked for it.
+TEST_F(References, ANestedRunSpendsTheBudgetOfItsCaller)
+{
+    auto loop = std::make_unique<CFormulaObject>();
+    loop->m_strName = "LOOP";
+    loop->m_strSource = "X:=0; WHILE 1 DO X:=X+1; OUT:X;";
+    CActionAnalyzer analyzer;
+    analyzer.SetFormula(loop.get());
+    ASSERT_EQ(analyzer.Compile(), 0);
+    tree.AddFormula(loop.release(), 0, false, false);
+    auto outer = std::make_unique<CFormulaObject>();
+    outer->m_strName = "OUTER";
+    outer->m_arrSymbolMap.push_back(0);
+    outer->AddOutput("Y");
+    outer->m_arrReferences.push_back({"LOOP", "OUT"});
+    const FormulaInstruction code[] = {FormulaInstruction::Make(FML_CODE_REFERENCE),
+                                       FormulaInstruction::WithIndex(FML_CODE_STORE, 0, 0, 0)};
+    outer->EncryptOperand(code, 2);
+    performer.SetFormula(outer.get());
+
+    FormulaRunLimits limits;
+    limits.maxSteps = 10000;
+    performer.SetRunLimits(limits);
+    EXPECT_EQ(performer.Run(), FML_RUN_TOO_LONG);
+    EXPECT_LE(performer.GetStepCount(), 10001u);
+
+    limits.maxSteps = 0;
+    performer.SetRunLimits(limits);
+    int error = -1;
+    std::thread worker([&] { error = performer.Run(); });
+    performer.RequestCancel();
+    worker.join();
+    EXPECT_EQ(error, FML_RUN_CANCELLED);
 }
 
 } // namespace

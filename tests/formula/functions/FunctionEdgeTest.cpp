@@ -174,6 +174,29 @@ TEST(FunctionSeriesPeriods, IndexesAreClampedIntoTheData)
     }
 }
 
+TEST(FunctionValues, ConversionsOfAbsurdNumbers)
+{
+    // Far out of range the conversions still give the values their rules
+    // give, with no integer overflow on the way: T0TOTIME of two billion
+    // seconds is 555,555 hours; days past the year 9999 give 9999-12-31.
+    const std::vector<float> x = {2.0e9f, -2.0e9f, 3.0e38f, std::numeric_limits<float>::quiet_NaN()};
+    struct {
+        uint32_t id;
+        std::vector<float> expected;
+    } cases[] = {
+        {FNC_T0TOTIME, {5555553320.0f, -5555553320.0f, 5555553320.0f, -1.0f}},
+        {FNC_D1970TODATE, {80991231.0f, 700102.0f, 80991231.0f, 700102.0f}},
+        {FNC_DAYTODATE, {80991231.0f, 700102.0f, 80991231.0f, 901218.0f}},
+    };
+    for (const auto& c : cases) {
+        Call call(c.id, 4);
+        call.Series(x);
+        ASSERT_EQ(call.Run(FNC_SHAPE_UNARY), 0) << c.id;
+        for (size_t i = 0; i < x.size(); ++i)
+            EXPECT_FLOAT_EQ(call.result[i], c.expected[i]) << c.id << " " << x[i];
+    }
+}
+
 TEST(FunctionCounting, BarsLastWithoutATrueBar)
 {
     Call c(FNC_BARSLAST, 4);

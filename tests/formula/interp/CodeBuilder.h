@@ -3,6 +3,7 @@
 // parameters, output and variable symbols and instruction code.
 
 #include "formula/FormulaObject.h"
+#include "formula/compiler/ActionAnalyzer.h"
 #include "formula/FormulaResultObj.h"
 #include "formula/core/FormulaInstruction.h"
 #include "formula/functions/FncIds.h"
@@ -10,9 +11,23 @@
 #include "marketdata/BarList.h"
 #include "platform/core/ChinaTime.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
+
+// A formula compiled from its text; the compile must succeed.
+inline std::unique_ptr<CFormulaObject> CompileFormula(const std::string& source)
+{
+    auto f = std::make_unique<CFormulaObject>();
+    f->m_strName = "TEST";
+    f->m_strSource = source;
+    CActionAnalyzer analyzer;
+    analyzer.SetFormula(f.get());
+    EXPECT_EQ(analyzer.Compile(), 0) << source;
+    return f;
+}
 
 class CodeBuilder {
 public:

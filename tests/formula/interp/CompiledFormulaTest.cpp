@@ -2,28 +2,16 @@
 
 #include "CodeBuilder.h"
 
-#include "formula/compiler/ActionAnalyzer.h"
 #include "formula/interp/ActionPerformer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::unique_ptr<CFormulaObject> Compile(const std::string& source)
-{
-    auto f = std::make_unique<CFormulaObject>();
-    f->m_strName = "TEST";
-    f->m_strSource = source;
-    CActionAnalyzer analyzer;
-    analyzer.SetFormula(f.get());
-    EXPECT_EQ(analyzer.Compile(), 0) << source;
-    return f;
-}
-
 TEST(CompiledFormula, MovingAverageOfTheClose)
 {
     auto bars = MakeDayBars(100);
-    auto f = Compile("MA5:MA(C,5);");
+    auto f = CompileFormula("MA5:MA(C,5);");
     ASSERT_EQ(f->Outputs().size(), 1u);
     CActionPerformer p;
     p.SetDataList(bars.get());
@@ -40,7 +28,7 @@ TEST(CompiledFormula, MovingAverageOfTheClose)
 TEST(CompiledFormula, VariablesAndSeveralOutputs)
 {
     auto bars = MakeDayBars(30);
-    auto f = Compile("X:=C-REF(C,1);\nUP:COUNT(X>0,5);\nD:1/0;");
+    auto f = CompileFormula("X:=C-REF(C,1);\nUP:COUNT(X>0,5);\nD:1/0;");
     CActionPerformer p;
     p.SetDataList(bars.get());
     p.SetFormula(f.get());
@@ -57,7 +45,7 @@ TEST(CompiledFormula, EveryFunctionFamilyIsReachedFromARun)
     // One formula touching the library families (arithmetic, statistics) and the
     // interpreter's own families (argument-count dispatch, strings).
     auto bars = MakeDayBars(30);
-    auto f = Compile("MX:MAX(C,20);\nPW:POW(2,-2);\nSD:STD(C,5);\nSL:STRLEN('ab');");
+    auto f = CompileFormula("MX:MAX(C,20);\nPW:POW(2,-2);\nSD:STD(C,5);\nSL:STRLEN('ab');");
     CActionPerformer p;
     p.SetDataList(bars.get());
     p.SetFormula(f.get());

@@ -148,7 +148,7 @@ TEST_F(PerformerBinding, LimitsAreCheckedOnlyWithBars)
         auto f = OneOutput(4);
         f->m_wCodeFlags = c.codeFlags;
         f->m_wForbiddenPeriods = c.forbidden;
-        f->Outputs()[0]->Values()->SetSize(3, 0);
+        f->Outputs()[0]->Values()->SetSize(bars->GetCount(), 0);
         f->Outputs()[0]->Values()->Fill(9, 0);
         bars->SetCycle(c.period);
         p.SetSecurity(c.security, c.period, 0, 0);
@@ -157,7 +157,8 @@ TEST_F(PerformerBinding, LimitsAreCheckedOnlyWithBars)
         EXPECT_EQ(p.Run(), c.expected) << c.codeFlags << " " << c.period;
         if (c.expected != 0) {
             // The lines are left as they were.
-            EXPECT_EQ(p.GetOutputLine(0)->Values()->GetCount(), 3);
+            EXPECT_EQ(p.GetOutputLine(0)->Values()->GetCount(), bars->GetCount());
+            EXPECT_FLOAT_EQ((*p.GetOutputLine(0)->Values())[1], 9.0f);
             // Without bars the limits are not checked.
             p.SetDataList(nullptr);
             EXPECT_EQ(p.Run(), 0);

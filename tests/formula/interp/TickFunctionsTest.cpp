@@ -17,17 +17,6 @@
 
 namespace {
 
-std::unique_ptr<CFormulaObject> Compile(const std::string& source)
-{
-    auto f = std::make_unique<CFormulaObject>();
-    f->m_strName = "TEST";
-    f->m_strSource = source;
-    CActionAnalyzer analyzer;
-    analyzer.SetFormula(f.get());
-    EXPECT_EQ(analyzer.Compile(), 0) << source;
-    return f;
-}
-
 STickData Tick(int second, float cumulativeVolume, uint32_t flags)
 {
     STickData t{};
@@ -72,7 +61,7 @@ protected:
     // Runs the formula on the security's ticks; the run's error code.
     int Run(const std::string& source, CSecurities* security, SDataList* bars)
     {
-        m_formula = Compile(source);
+        m_formula = CompileFormula(source);
         if (security)
             m_performer.SetSecurity(security, 2, 0, 0);
         m_performer.SetDataList(bars);
@@ -133,7 +122,7 @@ TEST_F(TickFunctions, NoValuesWithoutTradesTodayOrWithoutASecurity)
         EXPECT_EQ(Line(line).GetFirstValid(), -1) << line;
 
     CActionPerformer unbound;
-    auto f = Compile(source);
+    auto f = CompileFormula(source);
     unbound.SetDataList(&m_bars);
     unbound.SetFormula(f.get());
     ASSERT_EQ(unbound.Run(), 0);
@@ -212,7 +201,7 @@ TEST_F(IsSplit, IsTheAdjustmentFlagsOfTheOptions)
             SetMirrorSetting(SET_ADJUST_VOLUME, c.volume);
             SetMirrorSetting(SET_ADJUST_PROPORTIONAL, c.proportional);
             SetMirrorSetting(SET_ADJUST_ALTERNATE, c.alternate);
-            auto f = Compile("X:ISSPLIT;");
+            auto f = CompileFormula("X:ISSPLIT;");
             CActionPerformer p;
             p.SetSecurity(&security, 8, 0, 0);
             p.SetDataList(bars.get());
@@ -230,7 +219,7 @@ TEST_F(IsSplit, NoValuesWithoutASecurity)
 {
     SetMirrorSetting(SET_ADJUST_DEFAULT, 1);
     auto bars = MakeDayBars(3);
-    auto f = Compile("X:ISSPLIT;");
+    auto f = CompileFormula("X:ISSPLIT;");
     CActionPerformer p;
     p.SetDataList(bars.get());
     p.SetFormula(f.get());

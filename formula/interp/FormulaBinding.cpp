@@ -1,0 +1,62 @@
+#include "formula/interp/FormulaBinding.h"
+
+#include "formula/interp/ActionPerformer.h"
+
+#include "securities/SecMarket.h"
+#include "securities/SecuritiesList.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<IFormulaBinding*> g_binding{nullptr};
+
+template <typename T> T* Required(CActionPerformer& p, T* value)
+{
+    if (!value)
+        p.SetError(FML_RUN_NO_BINDING);
+    return value;
+}
+
+} // namespace
+
+void InstallFormulaBinding(IFormulaBinding* binding) { g_binding.store(binding, std::memory_order_release); }
+
+IFormulaBinding* GetFormulaBinding() { return g_binding.load(std::memory_order_acquire); }
+
+IFormulaBinding* RequireFormulaBinding(CActionPerformer& p) { return Required(p, GetFormulaBinding()); }
+
+CSecuritiesList* RequireSecurities(CActionPerformer& p)
+{
+    IFormulaBinding* b = RequireFormulaBinding(p);
+    return b ? Required(p, b->Securities()) : nullptr;
+}
+
+CFormulaTree* RequireFormulaTree(CActionPerformer& p)
+{
+    IFormulaBinding* b = RequireFormulaBinding(p);
+    return b ? Required(p, b->Formulas()) : nullptr;
+}
+
+IFormulaDataServices* RequireDataServices(CActionPerformer& p)
+{
+    IFormulaBinding* b = RequireFormulaBinding(p);
+    return b ? Required(p, b->DataServices()) : nullptr;
+}
+
+CSecurities* FindReferencedSecurity(CActionPerformer& p, const std::string& code)
+{
+    CSecuritiesList* list = RequireSecurities(p);
+    if (!list || code.size() < 3)
+        return nullptr;
+    if (CSecurities* s = list->FindSecurity(code))
+        return s;
+    for (int i = 0; i < list->GetMarketCount(); ++i) {
+        CSecMarket* market = list->GetMarketAt(i);
+        if (!market)
+            continue;
+        if (CSecurities* s = list->FindSecurity(market->GetCode() + code))
+            return s;
+    }
+    return nullptr;
+}
