@@ -19,6 +19,10 @@
 // A document that is not well-formed is still usable: every element that could
 // be recognised can be read and edited; SetDoc and Load then return false and
 // GetError tells why.
+//
+// Offsets are 32 bits: a text longer than kMaxDocLength gets no elements and
+// the message "Document too large", and an edit that would make the text
+// longer is refused.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +34,8 @@ class CXmlDocInspector; // tests look at the element table
 
 class CXmlDoc {
 public:
+    static constexpr size_t kMaxDocLength = 0xFFFFFFFFu;
+
     CXmlDoc();
 
     // Replaces the text, empties the result text and parses; returns IsWellFormed().
@@ -105,6 +111,8 @@ private:
     void LinkBefore(uint32_t parent, uint32_t i, uint32_t ref);
     void Unlink(uint32_t i);
     void MarkDeleted(uint32_t i);
+    // The element after c in document order inside root's subtree, or 0.
+    uint32_t NextInSubtree(uint32_t c, uint32_t root) const;
 
     uint32_t FindAmong(uint32_t parent, uint32_t after, const std::string& name) const;
     std::string_view TagName(uint32_t i) const;
@@ -114,6 +122,8 @@ private:
     bool AddElemAt(const std::string& name, const std::string& text, bool insert, bool asChild);
     uint32_t RemoveElemAt(uint32_t i);
 
+    // Whether the text may take an edit that replaces removeLength bytes by insertLength.
+    bool EditFits(size_t removeLength, size_t insertLength) const;
     void Splice(size_t offset, size_t removeLength, std::string_view insert);
     void ShiftAfter(uint32_t i, int64_t shift, bool withDescendants);
     void ShiftDescendants(uint32_t i, int64_t shift);
@@ -124,4 +134,5 @@ private:
     uint32_t pos_ = 0;
     uint32_t child_ = 0;
     XmlElemTable table_;
+    size_t maxLength_ = kMaxDocLength; // tests lower it
 };
