@@ -195,8 +195,16 @@ std::string Utf8ToGbk(std::string_view utf8)
     const Encoder& e = encoder();
     std::string out;
     out.reserve(utf8.size());
+    const size_t n = utf8.size();
     size_t i = 0;
-    while (i < utf8.size()) {
+    while (i < n) {
+        size_t j = i;
+        while (j < n && static_cast<unsigned char>(utf8[j]) < 0x80)
+            ++j;
+        out.append(utf8.data() + i, j - i);
+        if (j == n)
+            break;
+        i = j;
         const long cp = NextUtf8(utf8, i);
         const int code = cp < 0 ? -1 : e.Find(char32_t(cp));
         if (code < 0) {
