@@ -5,9 +5,13 @@
 //
 // The text is the exact file image in UTF-8. Files that declare an encoding
 // other than UTF-8 (the program's own files declare gb2312) are converted from
-// GBK when loaded and back to GBK when saved, so a valid GBK file is written
-// back byte for byte; files without a declaration or declared UTF-8 are kept
-// as they are. Offsets in the parse messages are byte offsets into the UTF-8 text.
+// GBK when loaded and back to GBK when saved, so such a file is written back
+// byte for byte, whatever bytes it holds; UTF-8 files without a declaration or
+// declared UTF-8 are kept as they are. The text is always valid UTF-8: an
+// undeclared file that is not UTF-8 is read as GBK, and stray bytes in one
+// declared UTF-8 become stand-ins (see Gbk.h); such a file is saved as UTF-8,
+// so a saved file is always in the one encoding its declaration names.
+// Offsets in the parse messages are byte offsets into the UTF-8 text.
 //
 // Every edit splices the text in place and moves the offsets of the records
 // that follow, so one edit costs one splice plus one walk over the following
@@ -84,10 +88,14 @@ public:
     const std::string& GetError() const { return result_; }
 
     // Reads a file as UTF-8 text (converted from GBK when it declares another
-    // encoding than UTF-8). result gets "%d bytes" or the system's error text.
+    // encoding than UTF-8, or when it declares none and is not UTF-8). result
+    // gets "%d bytes" or the system's error text; a file longer than
+    // kMaxDocLength is not read ("File too large").
     static bool ReadTextFile(const std::string& path, std::string& text, std::string* result = nullptr);
     // Writes UTF-8 text (converted to GBK when it declares another encoding
-    // than UTF-8) through a temporary file and rename.
+    // than UTF-8) through a temporary file and rename. Bytes of the text that
+    // are not UTF-8 are never written as they are: stand-ins in a UTF-8 file,
+    // '?' in a GBK one.
     static bool WriteTextFile(const std::string& path, const std::string& text, std::string* result = nullptr);
     // Escapes '<', '&' and '>'; an attribute value also gets its quotes escaped.
     static std::string EscapeText(std::string_view text, bool attribute = false);

@@ -14,11 +14,13 @@
 //   one character, the user-defined areas and the codes GBK leaves free
 //   included (they become private-use characters, as GB18030 maps them);
 // - any other byte (0xFF, a lead byte without a valid trail after it) becomes
-//   the private-use character kRawGbkByteBase + byte, which encodes back to
-//   that byte. So GbkToUtf8 never loses a byte, and Utf8ToGbk(GbkToUtf8(b)) == b
-//   for every b. The other way round is exact for any text without such
-//   stand-ins; a stand-in next to another may come back as the two-byte
-//   character their bytes spell.
+//   its stand-in, the private-use character kRawGbkByteBase + byte, and every
+//   stand-in (U+EF80..U+EFFF) encodes back to its byte. So GbkToUtf8 never
+//   loses a byte, and Utf8ToGbk(GbkToUtf8(b)) == b for every b. The other way
+//   round is exact for any text without stand-ins; a stand-in next to another
+//   may come back as the two-byte character their bytes spell.
+// The table is checked in (GbkTable.inc, made by tools/MakeGbkTable.cpp), so
+// the mapping does not depend on the system's converters.
 constexpr char32_t kRawGbkByteBase = 0xEF00;
 
 // Decodes GBK bytes to UTF-8 (the table above).
