@@ -87,23 +87,14 @@ const Encoder& encoder()
     return e;
 }
 
-void AppendUtf8(std::string& out, char32_t cp)
+// Plain ASCII runs go over in one piece: copies the run at i, returns its end.
+size_t CopyAsciiRun(std::string_view s, size_t i, std::string& out)
 {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
+    size_t j = i;
+    while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80)
+        ++j;
+    out.append(s.data() + i, j - i);
+    return j;
 }
 
 // Reads one UTF-8 character at s[i] (i < size) and moves i past it. Returns
@@ -153,6 +144,25 @@ long NextUtf8(std::string_view s, size_t& i)
 
 } // namespace
 
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
 std::string GbkToUtf8(std::string_view gbk)
 {
     std::string out;
@@ -160,14 +170,9 @@ std::string GbkToUtf8(std::string_view gbk)
     const size_t n = gbk.size();
     size_t i = 0;
     while (i < n) {
-        // Plain ASCII runs go over in one piece.
-        size_t j = i;
-        while (j < n && static_cast<unsigned char>(gbk[j]) < 0x80)
-            ++j;
-        out.append(gbk.data() + i, j - i);
-        if (j == n)
+        i = CopyAsciiRun(gbk, i, out);
+        if (i == n)
             break;
-        i = j;
         const unsigned char b = static_cast<unsigned char>(gbk[i]);
         if (b == kEuroByte) {
             AppendUtf8(out, kEuro);
@@ -198,13 +203,9 @@ std::string Utf8ToGbk(std::string_view utf8)
     const size_t n = utf8.size();
     size_t i = 0;
     while (i < n) {
-        size_t j = i;
-        while (j < n && static_cast<unsigned char>(utf8[j]) < 0x80)
-            ++j;
-        out.append(utf8.data() + i, j - i);
-        if (j == n)
+        i = CopyAsciiRun(utf8, i, out);
+        if (i == n)
             break;
-        i = j;
         const long cp = NextUtf8(utf8, i);
         const int code = cp < 0 ? -1 : e.Find(char32_t(cp));
         if (code < 0) {

@@ -30,6 +30,9 @@ std::string GbkToUtf8(std::string_view gbk);
 // UTF-8 sequence (overlong, surrogate, cut short), become '?'.
 std::string Utf8ToGbk(std::string_view utf8);
 
+// Appends a code point (at most U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // True for a byte that starts a two-byte GBK character.
 inline bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
