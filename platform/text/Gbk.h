@@ -12,7 +12,8 @@
 // - 0x80 is the euro sign, as in the code page the program's files come from;
 // - every two-byte code (lead 0x81..0xFE, trail 0x40..0x7E or 0x80..0xFE) is
 //   one character, the user-defined areas and the codes GBK leaves free
-//   included (they become private-use characters, as GB18030 maps them);
+//   included (they become private-use characters, as GB18030 maps them;
+//   A2E3, GB18030's euro sign, is U+E76C, since the euro is 0x80's);
 // - any other byte (0xFF, a lead byte without a valid trail after it) becomes
 //   its stand-in, the private-use character kRawGbkByteBase + byte, and every
 //   stand-in (U+EF80..U+EFFF) encodes back to its byte. So GbkToUtf8 never
