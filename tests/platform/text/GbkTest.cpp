@@ -7,6 +7,7 @@
 #include <cuchar>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,16 +88,17 @@ TEST_F(GbkWithUtf8Locale, EveryTwoByteCodeIsOneCharacterOfItsOwnAndComesBack)
 
 TEST(Gbk, AssignedCodesAgreeWithIconvGbk)
 {
-    // glibc's own GBK table is an independent reference for the codes GBK assigns.
-    int checked = 0;
+    // glibc's own GBK table is an independent reference for the codes GBK
+    // assigns; the user-defined and free codes it refuses are left out.
+    std::vector<std::pair<std::string, std::string>> assigned;
     for (const std::string& g : AllTwoByteCodes()) {
         std::string ref;
-        if (!iconvGbkToUtf8(g, ref))
-            continue; // user-defined or unassigned in GBK
-        ASSERT_EQ(GbkToUtf8(g), ref) << std::hex << int((unsigned char)g[0]) << int((unsigned char)g[1]);
-        ++checked;
+        if (iconvGbkToUtf8(g, ref))
+            assigned.emplace_back(g, ref);
     }
-    EXPECT_GT(checked, 21000); // GBK assigns 21,886 two-byte codes
+    EXPECT_GT(assigned.size(), 21000u); // GBK assigns 21,886 two-byte codes
+    for (const auto& [g, ref] : assigned)
+        ASSERT_EQ(GbkToUtf8(g), ref) << std::hex << int((unsigned char)g[0]) << int((unsigned char)g[1]);
 }
 
 TEST(Gbk, CharactersOfTheFreeAndUserDefinedCodes)
