@@ -242,6 +242,22 @@ bool ParseBmp(const std::uint8_t* data, size_t size, DibImage& out, std::string*
         return false;
     }
     const size_t available = size - offset;
+    const bool rle = rle8 || rle4;
+    // What a file asks for is bounded by its own size before anything is
+    // allocated: plain bits must all be in the file, and a run-length stream
+    // gives at most kDibRleMaxRatio bytes of bits per byte (a run gives at most
+    // 255 pixels for two bytes; the rest leaves room for skips).
+    size_t stream = available;
+    if (rle && h.biSizeImage > 0 && h.biSizeImage < stream)
+        stream = h.biSizeImage; // the header's size limits the stream when it is given and fits
+    if (!rle && available < imageBytes) {
+        fail(error, "file ends inside the bits");
+        return false;
+    }
+    if (rle && imageBytes > kDibRleMinBytes && imageBytes / kDibRleMaxRatio > stream) {
+        fail(error, "run-length data too short for the bitmap size");
+        return false;
+    }
     out.header = h;
     out.header.biHeight = static_cast<std::int32_t>(absHeight);
     out.header.biCompression = BI_RGB;
@@ -253,21 +269,12 @@ bool ParseBmp(const std::uint8_t* data, size_t size, DibImage& out, std::string*
     }
     out.bits.assign(imageBytes, 0);
     const std::uint8_t* src = data + offset;
-    if (rle8 || rle4) {
-        // The header's size limits the stream when it is given and fits.
-        size_t n = available;
-        if (h.biSizeImage > 0 && h.biSizeImage < n)
-            n = h.biSizeImage;
-        if (!decodeRle(src, n, out, rle4, error)) {
+    if (rle) {
+        if (!decodeRle(src, stream, out, rle4, error)) {
             out = DibImage();
             return false;
         }
         return true;
-    }
-    if (available < imageBytes) {
-        fail(error, "file ends inside the bits");
-        out = DibImage();
-        return false;
     }
     if (topDown) {
         for (long long r = 0; r < absHeight; ++r)

@@ -57,10 +57,17 @@ int DibColorTableSize(int bitsPerPixel);
 // Largest accepted sides and pixel data (larger files are refused).
 constexpr int kDibMaxSide = 32768;
 constexpr std::size_t kDibMaxBytes = std::size_t(512) << 20;
+// A run-length file may ask for at most this many bytes of bits per byte of
+// its stream, and for any size up to kDibRleMinBytes.
+constexpr std::size_t kDibRleMaxRatio = 1024;
+constexpr std::size_t kDibRleMinBytes = std::size_t(1) << 20;
 
 // Reads a .bmp file's bytes: the 14-byte file header ("BM"), the 40-byte
 // header (other header forms are refused), the colour table, then the bits at
-// the file header's offset; run-length bits are decoded. False with a reason.
+// the file header's offset; run-length bits are decoded. A file that asks for
+// more bits than it can hold (plain bits past its end, a run-length stream too
+// short for the size, as above) is refused before anything is allocated.
+// False with a reason.
 bool ParseBmp(const std::uint8_t* data, std::size_t size, DibImage& out, std::string* error = nullptr);
 
 // A plain .bmp: file header, header, colour table, 4 more bytes (the next

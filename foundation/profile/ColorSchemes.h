@@ -3,7 +3,7 @@
 // named schemes of 42 colours and with nine fonts, kept in System/scheme.dat.
 // The built-in 14 schemes and 9 fonts apply when the file is missing or unusable.
 
-#include "platform/gui/GdiTypes.h"
+#include "platform/core/GdiTypes.h"
 
 #include <cstdint>
 #include <string>

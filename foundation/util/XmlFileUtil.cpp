@@ -2,6 +2,7 @@
 
 #include "foundation/util/FileUtil.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -26,11 +27,22 @@ int CreateXmlFileIfMissing(const std::string& path, CXmlDoc& doc, const std::str
                            const std::string& rootName)
 {
     const std::string fresh = FreshXmlText(rootName);
-    if (::access(path.c_str(), F_OK) != 0)
+    // Only a file that is not there is created; one that cannot be reached
+    // (a folder without access) is not taken for missing.
+    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT)
         CXmlDoc::WriteTextFile(path, fresh);
 
+    std::string text;
+    if (!CXmlDoc::ReadTextFile(path, text)) {
+        // There but unreadable: it stays as it is, and the program works on
+        // with the defaults in memory.
+        QVMessageBox(Format(LoadResString(63814).c_str(), displayName.c_str()), MB_OK | MB_ICONWARNING);
+        doc.SetDoc(fresh);
+        doc.ResetPos();
+        return 0;
+    }
     int read = 1;
-    if (!doc.Load(path)) {
+    if (!doc.SetDoc(std::move(text))) {
         // Keep the damaged file for the user instead of deleting it, and carry
         // on with a fresh one.
         read = 0;

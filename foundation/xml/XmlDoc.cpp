@@ -1,6 +1,8 @@
 // Parsing and the cursor of CXmlDoc.
 #include "foundation/xml/XmlDoc.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/xml/XmlScanner.h"
@@ -44,17 +46,25 @@ bool CXmlDoc::Parse()
     std::string kept = std::move(result_);
     result_.clear();
     ResetPos();
-    table_.Restart(uint32_t(doc_.size() / 64 + 8));
-    if (doc_.empty()) {
-        result_ = "Empty document";
+    if (doc_.size() > maxLength_) {
+        // Offsets are 32 bits: a longer text would be indexed wrongly, so it
+        // gets no elements at all.
+        table_.Restart(8);
+        table_[0].flags |= XmlElemRecord::IllFormed;
+        result_ = "Document too large";
     } else {
-        ParseElements();
-        table_[0].length = uint32_t(doc_.size());
-        uint32_t root = table_[0].child;
-        if (!root)
-            result_ = "No root element";
-        else if (table_[root].next)
-            result_ = "Root element has sibling";
+        table_.Restart(uint32_t(doc_.size() / 64 + 8));
+        if (doc_.empty()) {
+            result_ = "Empty document";
+        } else {
+            ParseElements();
+            table_[0].length = uint32_t(doc_.size());
+            uint32_t root = table_[0].child;
+            if (!root)
+                result_ = "No root element";
+            else if (table_[root].next)
+                result_ = "Root element has sibling";
+        }
     }
     ResetPos();
     if (!kept.empty())
@@ -62,65 +72,124 @@ bool CXmlDoc::Parse()
     return IsWellFormed();
 }
 
-void CXmlDoc::ParseElements()
-{
-    struct Open {
+namespace {
+
+// The start tags still open while parsing, innermost last. An end tag that
+// does not close the innermost one is looked up by name, so a text full of
+// stray end tags costs no walk over a deep stack each; the index is only
+// built once such an end tag turns up.
+class OpenTags {
+public:
+    struct Tag {
         uint32_t elem;
         uint32_t start;
-        std::string name;
+        std::string_view name; // in the document text
     };
-    std::vector<Open> open;
-    open.reserve(6);
+
+    bool Empty() const { return tags_.empty(); }
+    size_t Size() const { return tags_.size(); }
+    const Tag& operator[](size_t k) const { return tags_[k]; }
+    const Tag& Innermost() const { return tags_.back(); }
+
+    void Push(const Tag& tag)
+    {
+        tags_.push_back(tag);
+        if (indexed_)
+            byName_[tag.name].push_back(uint32_t(tags_.size() - 1));
+    }
+    // Keeps the outermost n tags.
+    void Cut(size_t n)
+    {
+        if (indexed_) {
+            for (size_t k = tags_.size(); k-- > n;) {
+                auto it = byName_.find(tags_[k].name);
+                it->second.pop_back();
+                if (it->second.empty())
+                    byName_.erase(it);
+            }
+        }
+        tags_.resize(n);
+    }
+    // Position of the innermost open tag of that name, or -1.
+    long Find(std::string_view name)
+    {
+        if (!tags_.empty() && tags_.back().name == name)
+            return long(tags_.size() - 1);
+        if (!indexed_) {
+            for (size_t k = 0; k < tags_.size(); ++k)
+                byName_[tags_[k].name].push_back(uint32_t(k));
+            indexed_ = true;
+        }
+        auto it = byName_.find(name);
+        return it == byName_.end() ? -1 : long(it->second.back());
+    }
+
+private:
+    std::vector<Tag> tags_;
+    bool indexed_ = false;
+    std::unordered_map<std::string_view, std::vector<uint32_t>> byName_;
+};
+
+} // namespace
+
+void CXmlDoc::ParseElements()
+{
+    OpenTags open;
     auto fail = [this](const std::string& message) {
         table_[0].flags |= XmlElemRecord::IllFormed;
         if (result_.empty())
             result_ = message;
     };
+    const std::string_view doc(doc_);
+    // Unends the open tags from position k inwards. Outermost first: each one
+    // hands only its own children up, so every element moves once, however
+    // deep the unended tags are nested.
+    auto endFrom = [&](size_t k) {
+        for (; k < open.Size(); ++k)
+            EndUnended(open[k].elem);
+    };
 
     XmlNode node;
     size_t pos = 0;
     for (;;) {
-        int kind = XmlNextNode(doc_, pos, node);
+        int kind = XmlNextNode(doc, pos, node);
         if (kind == XML_NODE_END)
             break;
         if (kind == XML_NODE_ELEMENT) {
             uint32_t i = table_.Allocate();
-            LinkLast(open.empty() ? 0 : open.back().elem, i);
+            LinkLast(open.Empty() ? 0 : open.Innermost().elem, i);
             XmlElemRecord& r = table_[i];
             r.start = node.start;
             r.startTagLength = node.length;
             r.length = node.length;
             if (!node.emptyElement)
-                open.push_back({i, node.start, std::move(node.text)});
+                open.Push({i, node.start, doc.substr(node.start + 1, node.text.size())});
         } else if (kind == XML_NODE_END_TAG) {
-            size_t j = open.size();
-            while (j > 0 && open[j - 1].name != node.text)
-                --j;
-            if (j == 0) {
-                fail(Format("No start tag for end tag '%s' at offset %d", node.text.c_str(), int(node.start)));
+            const long found = open.Find(node.text);
+            if (found < 0) {
+                fail(Format("No start tag for end tag '%s' at offset %u", node.text.c_str(), unsigned(node.start)));
                 continue;
             }
-            --j;
-            if (j + 1 < open.size()) {
-                const Open& inner = open.back();
-                fail(Format("End tag '%s' at offset %d does not match start tag '%s' at offset %d",
-                            node.text.c_str(), int(node.start + 1), inner.name.c_str(), int(inner.start)));
-                for (size_t k = open.size(); k-- > j + 1;)
-                    EndUnended(open[k].elem);
+            const size_t j = size_t(found);
+            if (j + 1 < open.Size()) {
+                const OpenTags::Tag& inner = open.Innermost();
+                fail(Format("End tag '%s' at offset %u does not match start tag '%s' at offset %u",
+                            node.text.c_str(), unsigned(node.start + 1), std::string(inner.name).c_str(),
+                            unsigned(inner.start)));
+                endFrom(j + 1);
             }
             XmlElemRecord& r = table_[open[j].elem];
             r.length = node.start + node.length - r.start;
             r.endTagLength = node.length;
-            open.resize(j);
+            open.Cut(j);
         } else if (kind == XML_NODE_ERROR) {
             fail(node.text);
         }
     }
-    if (!open.empty()) {
-        const Open& inner = open.back();
-        fail(Format("Element '%s' at offset %d not ended", inner.name.c_str(), int(inner.start)));
-        for (size_t k = open.size(); k-- > 0;)
-            EndUnended(open[k].elem);
+    if (!open.Empty()) {
+        const OpenTags::Tag& inner = open.Innermost();
+        fail(Format("Element '%s' at offset %u not ended", std::string(inner.name).c_str(), unsigned(inner.start)));
+        endFrom(0);
     }
 }
 
@@ -230,8 +299,18 @@ void CXmlDoc::Unlink(uint32_t i)
 void CXmlDoc::MarkDeleted(uint32_t i)
 {
     table_[i].flags |= XmlElemRecord::Deleted;
-    for (uint32_t c = table_[i].child; c; c = table_[c].next)
-        MarkDeleted(c);
+    for (uint32_t c = table_[i].child; c; c = NextInSubtree(c, i))
+        table_[c].flags |= XmlElemRecord::Deleted;
+}
+
+uint32_t CXmlDoc::NextInSubtree(uint32_t c, uint32_t root) const
+{
+    // Document order without recursion, since documents may nest deeply.
+    if (table_[c].child)
+        return table_[c].child;
+    while (c != root && !table_[c].next)
+        c = table_[c].parent;
+    return c == root ? 0 : table_[c].next;
 }
 
 void CXmlDoc::ResetPos()

@@ -5,9 +5,13 @@
 //
 // The text is the exact file image in UTF-8. Files that declare an encoding
 // other than UTF-8 (the program's own files declare gb2312) are converted from
-// GBK when loaded and back to GBK when saved, so a valid GBK file is written
-// back byte for byte; files without a declaration or declared UTF-8 are kept
-// as they are. Offsets in the parse messages are byte offsets into the UTF-8 text.
+// GBK when loaded and back to GBK when saved, so such a file is written back
+// byte for byte, whatever bytes it holds; UTF-8 files without a declaration or
+// declared UTF-8 are kept as they are. The text is always valid UTF-8: an
+// undeclared file that is not UTF-8 is read as GBK, and stray bytes in one
+// declared UTF-8 become stand-ins (see Gbk.h); such a file is saved as UTF-8,
+// so a saved file is always in the one encoding its declaration names.
+// Offsets in the parse messages are byte offsets into the UTF-8 text.
 //
 // Every edit splices the text in place and moves the offsets of the records
 // that follow, so one edit costs one splice plus one walk over the following
@@ -19,6 +23,10 @@
 // A document that is not well-formed is still usable: every element that could
 // be recognised can be read and edited; SetDoc and Load then return false and
 // GetError tells why.
+//
+// Offsets are 32 bits: a text longer than kMaxDocLength gets no elements and
+// the message "Document too large", and an edit that would make the text
+// longer is refused.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +38,8 @@ class CXmlDocInspector; // tests look at the element table
 
 class CXmlDoc {
 public:
+    static constexpr size_t kMaxDocLength = 0xFFFFFFFFu;
+
     CXmlDoc();
 
     // Replaces the text, empties the result text and parses; returns IsWellFormed().
@@ -78,10 +88,14 @@ public:
     const std::string& GetError() const { return result_; }
 
     // Reads a file as UTF-8 text (converted from GBK when it declares another
-    // encoding than UTF-8). result gets "%d bytes" or the system's error text.
+    // encoding than UTF-8, or when it declares none and is not UTF-8). result
+    // gets "%d bytes" or the system's error text; a file longer than
+    // kMaxDocLength is not read ("File too large").
     static bool ReadTextFile(const std::string& path, std::string& text, std::string* result = nullptr);
     // Writes UTF-8 text (converted to GBK when it declares another encoding
-    // than UTF-8) through a temporary file and rename.
+    // than UTF-8) through a temporary file and rename. Bytes of the text that
+    // are not UTF-8 are never written as they are: stand-ins in a UTF-8 file,
+    // '?' in a GBK one.
     static bool WriteTextFile(const std::string& path, const std::string& text, std::string* result = nullptr);
     // Escapes '<', '&' and '>'; an attribute value also gets its quotes escaped.
     static std::string EscapeText(std::string_view text, bool attribute = false);
@@ -105,6 +119,8 @@ private:
     void LinkBefore(uint32_t parent, uint32_t i, uint32_t ref);
     void Unlink(uint32_t i);
     void MarkDeleted(uint32_t i);
+    // The element after c in document order inside root's subtree, or 0.
+    uint32_t NextInSubtree(uint32_t c, uint32_t root) const;
 
     uint32_t FindAmong(uint32_t parent, uint32_t after, const std::string& name) const;
     std::string_view TagName(uint32_t i) const;
@@ -114,6 +130,8 @@ private:
     bool AddElemAt(const std::string& name, const std::string& text, bool insert, bool asChild);
     uint32_t RemoveElemAt(uint32_t i);
 
+    // Whether the text may take an edit that replaces removeLength bytes by insertLength.
+    bool EditFits(size_t removeLength, size_t insertLength) const;
     void Splice(size_t offset, size_t removeLength, std::string_view insert);
     void ShiftAfter(uint32_t i, int64_t shift, bool withDescendants);
     void ShiftDescendants(uint32_t i, int64_t shift);
@@ -124,4 +142,5 @@ private:
     uint32_t pos_ = 0;
     uint32_t child_ = 0;
     XmlElemTable table_;
+    size_t maxLength_ = kMaxDocLength; // tests lower it
 };

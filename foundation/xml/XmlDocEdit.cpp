@@ -5,6 +5,13 @@
 #include "foundation/xml/XmlScanner.h"
 #include "platform/text/Format.h"
 
+bool CXmlDoc::EditFits(size_t removeLength, size_t insertLength) const
+{
+    if (doc_.size() > maxLength_)
+        return false;
+    return insertLength <= removeLength || insertLength - removeLength <= maxLength_ - doc_.size();
+}
+
 void CXmlDoc::Splice(size_t offset, size_t removeLength, std::string_view insert)
 {
     size_t newLength = doc_.size() - removeLength + insert.size();
@@ -15,19 +22,8 @@ void CXmlDoc::Splice(size_t offset, size_t removeLength, std::string_view insert
 
 void CXmlDoc::ShiftDescendants(uint32_t i, int64_t shift)
 {
-    uint32_t c = table_[i].child;
-    while (c) {
+    for (uint32_t c = table_[i].child; c; c = NextInSubtree(c, i))
         table_[c].start = uint32_t(int64_t(table_[c].start) + shift);
-        if (table_[c].child) {
-            c = table_[c].child;
-            continue;
-        }
-        while (c != i && !table_[c].next)
-            c = table_[c].parent;
-        if (c == i)
-            break;
-        c = table_[c].next;
-    }
 }
 
 void CXmlDoc::ShiftAfter(uint32_t i, int64_t shift, bool withDescendants)
@@ -78,6 +74,8 @@ bool CXmlDoc::SetElemAttrib(uint32_t i, const std::string& name, const std::stri
         at = a.insertPos;
         insert = " " + name + "=" + quoted;
     }
+    if (!EditFits(removeLength, insert.size()))
+        return false;
     Splice(at, removeLength, insert);
     int64_t shift = int64_t(insert.size()) - int64_t(removeLength);
     XmlElemRecord& w = table_[i];
@@ -105,22 +103,27 @@ bool CXmlDoc::SetElemData(uint32_t i, const std::string& text)
     XmlElemRecord& r = table_[i];
     size_t at, removeLength = 0;
     std::string insert;
-    if (r.endTagLength == 0) {
+    const bool opens = r.endTagLength == 0;
+    const bool empty = r.IsEmptyElement();
+    const size_t nameLength = TagName(i).size();
+    if (opens) {
         // <a/> or a start tag left open: the text and an end tag go in before
         // the tag's own '>', which then closes the new end tag.
-        std::string name(TagName(i));
-        bool empty = r.IsEmptyElement();
         at = r.start + r.startTagLength - (empty ? 2 : 1);
         removeLength = empty ? 1 : 0; // the '/'
-        insert = ">" + escaped + "</" + name;
-        if (empty)
-            r.startTagLength -= 1;
-        r.endTagLength = uint32_t(name.size() + 3);
-        r.flags &= ~XmlElemRecord::NotEnded;
+        insert = ">" + escaped + "</" + std::string(TagName(i));
     } else {
         at = r.ContentStart();
         removeLength = r.ContentEnd() - r.ContentStart();
         insert = std::move(escaped);
+    }
+    if (!EditFits(removeLength, insert.size()))
+        return false;
+    if (opens) {
+        if (empty)
+            r.startTagLength -= 1;
+        r.endTagLength = uint32_t(nameLength + 3);
+        r.flags &= ~XmlElemRecord::NotEnded;
     }
     Splice(at, removeLength, insert);
     int64_t shift = int64_t(insert.size()) - int64_t(removeLength);
@@ -207,6 +210,8 @@ bool CXmlDoc::AddElemAt(const std::string& name, const std::string& text, bool i
         }
     }
 
+    if (!EditFits(removeLength, insertText.size()))
+        return false;
     Splice(at, removeLength, insertText);
     int64_t shift = int64_t(insertText.size()) - int64_t(removeLength);
     if (parentOpened) {

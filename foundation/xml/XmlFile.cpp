@@ -1,7 +1,10 @@
 // Files and encodings of CXmlDoc.
 #include "foundation/xml/XmlDoc.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +36,21 @@ bool KeptAsUtf8(std::string_view text)
     return encoding.empty() || StartsWithNoCase(encoding, "UTF-8");
 }
 
+// The file's bytes as the document's UTF-8 text. A file that declares no
+// encoding but is not UTF-8 is taken as GBK, the code page the program's
+// files were written in (a damaged declaration gives this case too); one
+// declared UTF-8 keeps its characters, and its stray bytes become stand-ins.
+// Either way the text is valid UTF-8, so saving it writes one encoding only.
+std::string DecodeFileText(std::string&& bytes)
+{
+    const std::string encoding = CXmlDoc::GetDeclaredEncoding(bytes);
+    if (!encoding.empty() && !StartsWithNoCase(encoding, "UTF-8"))
+        return GbkToUtf8(bytes);
+    if (IsValidUtf8(bytes))
+        return std::move(bytes);
+    return encoding.empty() ? GbkToUtf8(bytes) : Utf8WithStandIns(bytes);
+}
+
 } // namespace
 
 std::string CXmlDoc::GetDeclaredEncoding(std::string_view text)
@@ -60,11 +78,26 @@ bool CXmlDoc::ReadTextFile(const std::string& path, std::string& text, std::stri
             *result = ErrorText(err);
         return false;
     }
+    // A text the offsets cannot hold is refused before it is read.
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) > kMaxDocLength) {
+        std::fclose(f);
+        if (result)
+            *result = ErrorText(EFBIG);
+        return false;
+    }
     std::string bytes;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (bytes.size() + n > kMaxDocLength) {
+            std::fclose(f);
+            if (result)
+                *result = ErrorText(EFBIG);
+            return false;
+        }
         bytes.append(buf, n);
+    }
     // A read error (a folder, a failing disk) is reported rather than taken for a short file.
     if (std::ferror(f)) {
         int err = errno;
@@ -74,19 +107,24 @@ bool CXmlDoc::ReadTextFile(const std::string& path, std::string& text, std::stri
         return false;
     }
     std::fclose(f);
-    size_t count = bytes.size();
-    text = KeptAsUtf8(bytes) ? std::move(bytes) : GbkToUtf8(bytes);
+    const size_t count = bytes.size();
+    text = DecodeFileText(std::move(bytes));
     if (result)
-        *result = Format("%d bytes", int(count));
+        *result = Format("%zu bytes", count);
     return true;
 }
 
 bool CXmlDoc::WriteTextFile(const std::string& path, const std::string& text, std::string* result)
 {
+    // Written in the encoding the declaration names: GBK for any other than
+    // UTF-8, else UTF-8 (with stand-ins for bytes that are not), never a mix.
     std::string converted;
     const std::string* bytes = &text;
     if (!text.empty() && !KeptAsUtf8(text)) {
         converted = Utf8ToGbk(text);
+        bytes = &converted;
+    } else if (!IsValidUtf8(text)) {
+        converted = Utf8WithStandIns(text);
         bytes = &converted;
     }
     CSafeFile file;
@@ -106,7 +144,7 @@ bool CXmlDoc::WriteTextFile(const std::string& path, const std::string& text, st
         return false;
     }
     if (result)
-        *result = Format("%d bytes", int(bytes->size()));
+        *result = Format("%zu bytes", bytes->size());
     return true;
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/gui/GdiObjects.h"
-#include "platform/gui/GdiTypes.h"
+#include "platform/core/GdiTypes.h"
 #include "platform/gui/Geometry.h"
 
 class CDC {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/WinTypes.h"
+#include "platform/core/WinTypes.h"
 
 enum class DlgCtl {
     Static,    // a text label

@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/gui/GdiTypes.h"
+#include "platform/core/GdiTypes.h"
 
 // The installed family for a face; unknown faces pass through unchanged
 // (fontconfig then picks the nearest one). An empty face gives the UI face.

@@ -10,7 +10,7 @@
 #include <QRegion>
 #include <vector>
 
-#include "platform/gui/GdiTypes.h"
+#include "platform/core/GdiTypes.h"
 #include "platform/gui/Geometry.h"
 
 class CDC;

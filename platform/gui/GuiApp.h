@@ -7,7 +7,7 @@
 #include <QImage>
 #include <string>
 
-#include "platform/gui/GdiTypes.h"
+#include "platform/core/GdiTypes.h"
 #include "platform/gui/Geometry.h"
 #include "platform/gui/Wnd.h"
 

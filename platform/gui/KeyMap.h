@@ -3,7 +3,7 @@
 
 #include <Qt>
 
-#include "platform/gui/WinTypes.h"
+#include "platform/core/WinTypes.h"
 
 // The virtual key of a Qt key event (keypad keys are told apart by the keypad
 // modifier); 0 for a key that has no virtual key.

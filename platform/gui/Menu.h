@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/gui/Geometry.h"
-#include "platform/gui/WinTypes.h"
+#include "platform/core/WinTypes.h"
 
 class CWnd;
 class CMenu;

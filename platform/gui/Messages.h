@@ -4,7 +4,7 @@
 // a posted or sent message is (number, wParam, lParam).
 
 #include "platform/core/MessageBox.h" // IDOK, IDCANCEL, ...
-#include "platform/gui/WinTypes.h"
+#include "platform/core/WinTypes.h"
 
 enum : UINT {
     WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOVE = 0x0003, WM_SIZE = 0x0005,

@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/gui/GdiTypes.h"
+#include "platform/core/GdiTypes.h"
 #include "platform/gui/Geometry.h"
 
 inline QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }

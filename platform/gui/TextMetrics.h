@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/GdiTypes.h"
+#include "platform/core/GdiTypes.h"
 #include "platform/gui/Geometry.h"
 
 class ITextMetricsProvider {

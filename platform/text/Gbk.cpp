@@ -1,10 +1,9 @@
 #include "platform/text/Gbk.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
-#include <vector>
 
 bool IsAscii(std::string_view s)
 {
@@ -16,96 +15,180 @@ bool IsAscii(std::string_view s)
 
 namespace {
 
-// One converter per thread and direction: iconv_t keeps shift state and is not
-// safe to share, and opening one per call costs more than most conversions.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (cd_ != reinterpret_cast<iconv_t>(-1))
-            iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+// Unicode of every two-byte code, 190 trails a lead (0x40..0x7E, 0x80..0xFE).
+constexpr char32_t kTwoByte[] = {
+#include "platform/text/GbkTable.inc"
+};
+constexpr int kTrails = 190;
+static_assert(sizeof kTwoByte / sizeof kTwoByte[0] == 126 * kTrails, "one entry per two-byte code");
 
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+constexpr unsigned char kEuroByte = 0x80;
+constexpr char32_t kEuro = 0x20AC;
 
-    // Converts one run; returns false on an invalid or unconvertible sequence,
-    // leaving in/inLeft at the offending input.
-    bool run(const char*& in, size_t& inLeft, std::string& out)
+// Index of a trail byte in a table row, or -1 when the byte cannot follow a lead.
+inline int TrailIndex(unsigned char t)
+{
+    if (t >= 0x40 && t <= 0x7E)
+        return t - 0x40;
+    if (t >= 0x80 && t <= 0xFE)
+        return t - 0x41;
+    return -1;
+}
+
+// The reverse table, built once from the same codes: a GBK code for every
+// character of the basic plane that has one (0 for none), and the few
+// characters past it.
+struct Encoder {
+    std::array<std::uint16_t, 0x10000> bmp{};
+    struct Wide {
+        char32_t cp;
+        std::uint16_t code;
+    };
+    std::array<Wide, 16> wide{};
+    int wideCount = 0;
+
+    Encoder()
     {
-        char buf[1024];
-        while (inLeft > 0) {
-            char* o = buf;
-            size_t oLeft = sizeof buf;
-            char* i = const_cast<char*>(in);
-            size_t r = iconv(cd_, &i, &inLeft, &o, &oLeft);
-            out.append(buf, o - buf);
-            in = i;
-            if (r == static_cast<size_t>(-1)) {
-                if (errno == E2BIG)
-                    continue;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-                return false;
+        for (int lead = 0; lead < 126; ++lead) {
+            for (int t = 0; t < kTrails; ++t) {
+                const char32_t cp = kTwoByte[lead * kTrails + t];
+                const int trail = t < 63 ? t + 0x40 : t + 0x41;
+                const auto code = static_cast<std::uint16_t>(((lead + 0x81) << 8) | trail);
+                if (cp < 0x10000)
+                    bmp[cp] = code;
+                else if (wideCount < int(wide.size()))
+                    wide[size_t(wideCount++)] = {cp, code};
             }
         }
-        return true;
     }
 
-private:
-    iconv_t cd_;
+    // The GBK code of a character: 0..0xFF for one byte, a two-byte code
+    // above that, or -1 when GBK lacks it.
+    int Find(char32_t cp) const
+    {
+        if (cp < 0x80)
+            return int(cp);
+        if (cp == kEuro)
+            return kEuroByte;
+        if (cp >= kRawGbkByteBase + 0x80 && cp <= kRawGbkByteBase + 0xFF)
+            return int(cp - kRawGbkByteBase);
+        if (cp < 0x10000)
+            return bmp[cp] ? bmp[cp] : -1;
+        for (int i = 0; i < wideCount; ++i)
+            if (wide[size_t(i)].cp == cp)
+                return wide[size_t(i)].code;
+        return -1;
+    }
 };
 
-Converter& decoder()
+const Encoder& encoder()
 {
-    thread_local Converter c("UTF-8", "GB18030");
-    return c;
+    static const Encoder e;
+    return e;
 }
 
-Converter& encoder()
+// Plain ASCII runs go over in one piece: copies the run at i, returns its end.
+size_t CopyAsciiRun(std::string_view s, size_t i, std::string& out)
 {
-    thread_local Converter c("GBK", "UTF-8");
-    return c;
+    size_t j = i;
+    while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80)
+        ++j;
+    out.append(s.data() + i, j - i);
+    return j;
 }
 
-// Length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
-size_t utf8SeqLen(unsigned char c)
+// Reads one UTF-8 character at s[i] (i < size) and moves i past it. Returns
+// the code point, or -1 for a malformed sequence (overlong, surrogate, past
+// U+10FFFF, cut short), after which i stands past the bytes that began it.
+long NextUtf8(std::string_view s, size_t& i)
 {
-    if (c < 0xC0)
-        return 1;
-    if (c < 0xE0)
-        return 2;
-    if (c < 0xF0)
-        return 3;
-    return 4;
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80)
+        return c;
+    int more;
+    char32_t cp;
+    unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        cp = c & 0x0F;
+        if (c == 0xE0)
+            lo = 0xA0;
+        else if (c == 0xED)
+            hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        cp = c & 0x07;
+        if (c == 0xF0)
+            lo = 0x90;
+        else if (c == 0xF4)
+            hi = 0x8F;
+    } else {
+        return -1;
+    }
+    for (int k = 0; k < more; ++k) {
+        if (i >= s.size())
+            return -1;
+        const unsigned char t = static_cast<unsigned char>(s[i]);
+        if (t < lo || t > hi)
+            return -1;
+        lo = 0x80;
+        hi = 0xBF;
+        cp = (cp << 6) | (t & 0x3F);
+        ++i;
+    }
+    return long(cp);
 }
 
 } // namespace
 
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
 std::string GbkToUtf8(std::string_view gbk)
 {
-    if (IsAscii(gbk))
-        return std::string(gbk);
     std::string out;
-    out.reserve(gbk.size() * 3 / 2 + 4);
-    Converter& c = decoder();
-    const char* in = gbk.data();
-    size_t left = gbk.size();
-    while (left > 0) {
-        if (c.run(in, left, out))
+    out.reserve(gbk.size() + gbk.size() / 2 + 4);
+    const size_t n = gbk.size();
+    size_t i = 0;
+    while (i < n) {
+        i = CopyAsciiRun(gbk, i, out);
+        if (i == n)
             break;
-        // Skip one undecodable byte (or a whole bad pair) and mark it.
-        unsigned char b = static_cast<unsigned char>(*in);
-        size_t skip = 1;
-        if (IsGbkLeadByte(b) && left >= 2) {
-            unsigned char t = static_cast<unsigned char>(in[1]);
-            if (t >= 0x40 && t != 0x7F && t != 0xFF)
-                skip = 2;
+        const unsigned char b = static_cast<unsigned char>(gbk[i]);
+        if (b == kEuroByte) {
+            AppendUtf8(out, kEuro);
+            ++i;
+            continue;
         }
-        out += "\xEF\xBF\xBD";
-        in += skip;
-        left -= skip;
+        if (IsGbkLeadByte(b) && i + 1 < n) {
+            const int t = TrailIndex(static_cast<unsigned char>(gbk[i + 1]));
+            if (t >= 0) {
+                AppendUtf8(out, kTwoByte[(b - 0x81) * kTrails + t]);
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, kRawGbkByteBase + b);
+        ++i;
     }
     return out;
 }
@@ -114,20 +197,58 @@ std::string Utf8ToGbk(std::string_view utf8)
 {
     if (IsAscii(utf8))
         return std::string(utf8);
+    const Encoder& e = encoder();
     std::string out;
     out.reserve(utf8.size());
-    Converter& c = encoder();
-    const char* in = utf8.data();
-    size_t left = utf8.size();
-    while (left > 0) {
-        if (c.run(in, left, out))
+    const size_t n = utf8.size();
+    size_t i = 0;
+    while (i < n) {
+        i = CopyAsciiRun(utf8, i, out);
+        if (i == n)
             break;
-        size_t skip = utf8SeqLen(static_cast<unsigned char>(*in));
-        if (skip > left)
-            skip = left;
-        out += '?';
-        in += skip;
-        left -= skip;
+        const long cp = NextUtf8(utf8, i);
+        const int code = cp < 0 ? -1 : e.Find(char32_t(cp));
+        if (code < 0) {
+            out += '?';
+        } else if (code < 0x100) {
+            out += char(code);
+        } else {
+            out += char(code >> 8);
+            out += char(code & 0xFF);
+        }
+    }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (NextUtf8(bytes, i) < 0)
+            return false;
+    }
+    return true;
+}
+
+std::string Utf8WithStandIns(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t from = i;
+        if (NextUtf8(bytes, i) >= 0) {
+            out.append(bytes.data() + from, i - from);
+            continue;
+        }
+        // Only the byte that began the broken sequence is replaced; the
+        // bytes after it are read again on their own.
+        i = from + 1;
+        AppendUtf8(out, kRawGbkByteBase + static_cast<unsigned char>(bytes[from]));
     }
     return out;
 }
@@ -136,7 +257,15 @@ size_t GbkLength(std::string_view utf8)
 {
     if (IsAscii(utf8))
         return utf8.size();
-    return Utf8ToGbk(utf8).size();
+    const Encoder& e = encoder();
+    size_t length = 0;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const long cp = NextUtf8(utf8, i);
+        const int code = cp < 0 ? -1 : e.Find(char32_t(cp));
+        length += code >= 0x100 ? 2 : 1;
+    }
+    return length;
 }
 
 size_t GbkCharStart(std::string_view gbk, size_t pos)

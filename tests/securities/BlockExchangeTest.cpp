@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -124,17 +126,44 @@ TEST_F(BlockExchangeTest, ImportSkipsForeignSectionsIndexesAndUnsafeNames)
     EXPECT_NE(manager->GetBlockDocument().GetDoc().find(">新能源</BlockKind>"), std::string::npos);
 }
 
+// Points TMPDIR at a folder of the test's own while it lives.
+class PrivateTmpDir {
+public:
+    explicit PrivateTmpDir(const std::string& path)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            old_ = old;
+        setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~PrivateTmpDir()
+    {
+        if (old_)
+            setenv("TMPDIR", old_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    PrivateTmpDir(const PrivateTmpDir&) = delete;
+    PrivateTmpDir& operator=(const PrivateTmpDir&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
 TEST_F(BlockExchangeTest, DriverBlockTextReachesNewBlocksWithoutTempFiles)
 {
-    const auto tmpBefore = std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
-                                         std::filesystem::directory_iterator());
-    manager->OnBlockDataPacket(Utf8ToGbk("[地域]\r\n深圳=SZ000001 SZ000002 \r\n"));
+    // The temporary folder the code sees is a private one, so other tests
+    // running at the same time cannot change what is found in it.
+    const std::string tmp = dir.File("tmp");
+    ASSERT_TRUE(std::filesystem::create_directory(tmp));
+    {
+        PrivateTmpDir privateTmp(tmp);
+        ASSERT_EQ(std::filesystem::temp_directory_path(), std::filesystem::path(tmp));
+        manager->OnBlockDataPacket(Utf8ToGbk("[地域]\r\n深圳=SZ000001 SZ000002 \r\n"));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
     ASSERT_NE(manager->FindBlock("深圳"), nullptr);
     EXPECT_EQ(manager->FindBlock("深圳")->Members(), (std::vector<CSecurities*>{pa, vk}));
     EXPECT_EQ(pa->GetRegionBlock(), manager->FindBlock("深圳"));
-    const auto tmpAfter = std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
-                                        std::filesystem::directory_iterator());
-    EXPECT_LE(tmpAfter, tmpBefore);
 }
 
 TEST_F(BlockExchangeTest, BlkFileOfThePartsSize)

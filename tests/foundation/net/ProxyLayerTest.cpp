@@ -97,10 +97,9 @@ TEST_P(RealProxy, ConnectsThroughAndPassesDataBothWays)
     // The peer seen through the layer is the target, not the proxy.
     std::string peer;
     unsigned peerPort = 0;
-    if (p.socket.GetPeerName(peer, peerPort)) {
-        EXPECT_EQ(peer, "127.0.0.1");
-        EXPECT_EQ(peerPort, target.Port());
-    }
+    ASSERT_TRUE(p.socket.GetPeerName(peer, peerPort));
+    EXPECT_EQ(peer, "127.0.0.1");
+    EXPECT_EQ(peerPort, target.Port());
 }
 
 INSTANTIATE_TEST_SUITE_P(

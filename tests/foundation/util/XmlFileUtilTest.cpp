@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/util/XmlFileUtil.h"
 #include "foundation/xml/XmlDoc.h"
 #include "platform/core/File.h"
@@ -60,6 +62,25 @@ TEST(CreateXmlFileIfMissing, DamagedFileIsMovedAsideAndReported)
     EXPECT_EQ(Bytes(dir.File("Settings.xml")), kFresh);
     EXPECT_EQ(doc.GetDoc(), kFresh);
     EXPECT_TRUE(doc.IsWellFormed());
+    EXPECT_TRUE(doc.FindElem("Settings"));
+}
+
+TEST(CreateXmlFileIfMissing, FileThatCannotBeReadIsLeftAlone)
+{
+    // A folder in the file's place opens but cannot be read, as a file
+    // without read permission would be (tests may run as root, which reads those).
+    TempDir dir;
+    const std::string path = dir.File("Settings.xml");
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    ASSERT_TRUE(WriteFileAtomically(path + "/inside", "kept"));
+    ScriptedMessageBoxes boxes;
+    CXmlDoc doc;
+    EXPECT_EQ(CreateXmlFileIfMissing(path, doc, "用户设置", "Settings"), 0);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"读取用户设置文件失败"});
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(Bytes(path + "/inside"), "kept");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"Settings.xml"}); // nothing moved aside or created
+    EXPECT_EQ(doc.GetDoc(), kFresh);
     EXPECT_TRUE(doc.FindElem("Settings"));
 }
 

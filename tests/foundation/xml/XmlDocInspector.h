@@ -3,6 +3,7 @@
 // document order, and a check that they agree with a fresh parse of the text.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ struct ElemView {
     bool operator==(const ElemView&) const = default;
 };
 
+inline void PrintTo(const ElemView& e, std::ostream* os)
+{
+    *os << "{start " << e.start << ", length " << e.length << ", tags " << e.startTagLength << "/" << e.endTagLength
+        << ", depth " << e.depth << (e.notEnded ? ", not ended}" : "}");
+}
+
 class CXmlDocInspector {
 public:
     static std::vector<ElemView> Elements(const CXmlDoc& doc)
@@ -24,6 +31,8 @@ public:
     }
     static uint32_t DocLength(const CXmlDoc& doc) { return doc.table_[0].length; }
     static uint32_t TableSize(const CXmlDoc& doc) { return doc.table_.Size(); }
+    // Lowers the longest text the document takes, so the limit can be tried on small texts.
+    static void SetMaxLength(CXmlDoc& doc, size_t length) { doc.maxLength_ = length; }
 
     // Every link agrees with its neighbours: parents, first-child flags, the
     // last-child link of first children, and no deleted record in the tree.

@@ -142,6 +142,27 @@ TEST(XmlEdit, RemoveElemTakesLineBreakAndCursorGoesBack)
     EXPECT_TRUE(TableMatchesFreshParse(doc));
 }
 
+TEST(XmlEdit, RemovingAnElementNestedAMillionDeep)
+{
+    const int depth = 1000000;
+    std::string text = "<r>";
+    text.reserve(size_t(depth) * 7 + 32);
+    for (int k = 0; k < depth; ++k)
+        text += "<a>";
+    for (int k = 0; k < depth; ++k)
+        text += "</a>";
+    text += "<k v='1'/></r>";
+    CXmlDoc doc;
+    ASSERT_TRUE(doc.SetDoc(std::move(text)));
+    ASSERT_TRUE(doc.FindElem("r") && doc.FindChildElem("a"));
+    ASSERT_TRUE(doc.RemoveChildElem());
+    EXPECT_EQ(doc.GetDoc(), "<r><k v='1'/></r>");
+    EXPECT_TRUE(TableMatchesFreshParse(doc));
+    ASSERT_TRUE(doc.FindChildElem());
+    EXPECT_TRUE(doc.IntoElem());
+    EXPECT_EQ(doc.GetAttrib("v"), "1");
+}
+
 TEST(XmlEdit, SetAttribShiftsLaterElementsAndAncestorsAlike)
 {
     CXmlDoc doc;

@@ -54,6 +54,91 @@ TEST(XmlFile, Gb2312FileSurvivesLoadAndSaveByteForByte)
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"out.xml", "s.xml"})); // no temporary file left
 }
 
+TEST(XmlFile, Gb2312FileHoldingEveryCodeSavesByteIdentical)
+{
+    // Every two-byte code, the single byte 0x80, and bytes that are no GBK at
+    // all, in an element's text and in an attribute.
+    std::string codes = "\x80";
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail)
+            if (trail != 0x7F)
+                codes += {char(lead), char(trail)};
+    const std::string odd = "\xFF\x81 \xFE";
+    const std::string gbk = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Block n=\"" + odd + "\">" + codes +
+                            "</Block>\r\n";
+    TempDir dir;
+    ASSERT_TRUE(WriteFileAtomically(dir.File("Block.xml"), gbk));
+    CXmlDoc doc;
+    ASSERT_TRUE(doc.Load(dir.File("Block.xml"))) << doc.GetError();
+    ASSERT_TRUE(doc.FindElem("Block"));
+    EXPECT_EQ(doc.GetData(), GbkToUtf8(codes));
+    EXPECT_EQ(doc.GetAttrib("n"), GbkToUtf8(odd));
+    ASSERT_TRUE(doc.Save(dir.File("out.xml")));
+    EXPECT_TRUE(ReadBytes(dir.File("out.xml")) == gbk); // not printed: 48 KB
+}
+
+// Files whose bytes are not what their declaration says: the saved file is in
+// one encoding, the one its declaration names (UTF-8 when it names none).
+TEST(XmlFile, FilesNotInTheirDeclaredEncodingAreSavedInOneEncoding)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;    // the file as found
+        std::string expected; // the document text after loading (UTF-8)
+    } cases[] = {
+        {"undeclared GBK", Utf8ToGbk("<a>行情</a>"), "<a>行情</a>"},
+        {"damaged declaration", Utf8ToGbk("<?xml version=\"1.0\" encodng=\"gb2312\"?><a>行情</a>"),
+         "<?xml version=\"1.0\" encodng=\"gb2312\"?><a>行情</a>"},
+        {"UTF-8 with a stray byte", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>行\xFF情</a>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>行\xEE\xBF\xBF情</a>"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("x.xml");
+        ASSERT_TRUE(WriteFileAtomically(path, c.bytes));
+        CXmlDoc doc;
+        ASSERT_TRUE(doc.Load(path)) << c.name << ": " << doc.GetError();
+        EXPECT_EQ(doc.GetDoc(), c.expected) << c.name;
+        // An edit adds UTF-8 text; the old bytes must not stay beside it in another encoding.
+        ASSERT_TRUE(doc.FindElem("a"));
+        ASSERT_TRUE(doc.SetAttrib("名", "板块"));
+        ASSERT_TRUE(doc.Save(path));
+        const std::string saved = ReadBytes(path);
+        EXPECT_TRUE(IsValidUtf8(saved)) << c.name;
+        EXPECT_EQ(saved, doc.GetDoc()) << c.name;
+    }
+}
+
+TEST(XmlFile, SavedFilesPassXmllintWhateverTheyWereRead)
+{
+    if (!HaveXmllint())
+        GTEST_SKIP() << "xmllint not installed";
+    TempDir dir;
+    const std::string path = dir.File("x.xml");
+    ASSERT_TRUE(WriteFileAtomically(path, Utf8ToGbk("<a n='行情'>数据</a>")));
+    CXmlDoc doc;
+    ASSERT_TRUE(doc.Load(path));
+    ASSERT_TRUE(doc.FindElem("a") && doc.SetAttrib("m", "板块"));
+    ASSERT_TRUE(doc.Save(path));
+    EXPECT_TRUE(XmllintAccepts(path)) << ReadBytes(path);
+}
+
+TEST(XmlFile, FileLongerThanTheOffsetsHoldIsNotRead)
+{
+    TempDir dir;
+    const std::string path = dir.File("huge.xml");
+    {
+        CFile f;
+        ASSERT_TRUE(f.Open(path, CFile::modeCreate | CFile::modeWrite));
+        f.SetLength(uint64_t(CXmlDoc::kMaxDocLength) + 1); // sparse: nothing is written
+    }
+    CXmlDoc doc;
+    ASSERT_TRUE(doc.SetDoc("<keep/>"));
+    EXPECT_FALSE(doc.Load(path));
+    EXPECT_EQ(doc.GetError(), "File too large");
+    EXPECT_EQ(doc.GetDoc(), "<keep/>");
+}
+
 TEST(XmlFile, Utf8AndUndeclaredFilesKeepTheirBytes)
 {
     TempDir dir;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "XmlDocInspector.h"
 #include "foundation/xml/XmlDoc.h"
@@ -88,6 +89,95 @@ TEST(XmlParse, ChildrenOfUnendedElementFollowItAsSiblings)
     EXPECT_TRUE(doc.IntoElem());
     EXPECT_TRUE(doc.SetAttrib("k", 5));
     EXPECT_EQ(doc.GetDoc(), "<r><a><b><c/><d k=\"5\"/></r>");
+}
+
+TEST(XmlParse, UnendedTagsOfAnyDepthFollowTheirParentInOrder)
+{
+    // Two thousand open <a> nested in each other, each with an empty <b/>:
+    // closed by a mismatching end tag, or by the end of the text.
+    const int n = 2000;
+    std::string body;
+    for (int k = 0; k < n; ++k)
+        body += "<a><b/>";
+    struct Case {
+        std::string text;
+        uint32_t depth; // of every a and b
+        std::string message;
+    } cases[] = {
+        {"<r>" + body + "</r>", 1,
+         "End tag 'r' at offset " + std::to_string(3 + 7 * n + 1) + " does not match start tag 'a' at offset " +
+             std::to_string(3 + 7 * (n - 1))},
+        {body, 0, "Root element has sibling"},
+    };
+    for (const Case& c : cases) {
+        CXmlDoc doc;
+        EXPECT_FALSE(doc.SetDoc(c.text));
+        EXPECT_EQ(doc.GetError(), c.message);
+        EXPECT_TRUE(CXmlDocInspector::LinksConsistent(doc));
+        auto e = CXmlDocInspector::Elements(doc);
+        const size_t first = c.depth; // the root r comes first when there is one
+        ASSERT_EQ(e.size(), first + 2 * n);
+        for (size_t k = first; k < e.size(); ++k) {
+            const bool isA = (k - first) % 2 == 0;
+            const uint32_t start = uint32_t((c.depth ? 3 : 0) + 7 * ((k - first) / 2) + (isA ? 0 : 3));
+            ASSERT_EQ(e[k], (ElemView{start, isA ? 3u : 4u, isA ? 3u : 4u, 0, c.depth, isA})) << k;
+        }
+    }
+}
+
+TEST(XmlParse, EndTagsAreMatchedByNameAcrossMismatches)
+{
+    CXmlDoc doc;
+    // </y> closes y and unends the inner x (it stays in y); the later tags still find their partners.
+    EXPECT_FALSE(doc.SetDoc("<x><y><x></y><y></y></x>"));
+    EXPECT_EQ(doc.GetError(), "End tag 'y' at offset 10 does not match start tag 'x' at offset 6");
+    EXPECT_EQ(CXmlDocInspector::Elements(doc),
+              (std::vector<ElemView>{{0, 24, 3, 4, 0, false},
+                                     {3, 10, 3, 4, 1, false},
+                                     {6, 3, 3, 0, 2, true},
+                                     {13, 7, 3, 4, 1, false}}));
+    EXPECT_TRUE(CXmlDocInspector::LinksConsistent(doc));
+
+    // Stray end tags under a deep stack leave the nesting as it is.
+    const int n = 3000;
+    std::string text;
+    for (int k = 0; k < n; ++k)
+        text += "<a>";
+    for (int k = 0; k < n; ++k)
+        text += "</b>";
+    for (int k = 0; k < n; ++k)
+        text += "</a>";
+    EXPECT_FALSE(doc.SetDoc(text));
+    EXPECT_EQ(doc.GetError(), "No start tag for end tag 'b' at offset " + std::to_string(3 * n));
+    auto e = CXmlDocInspector::Elements(doc);
+    ASSERT_EQ(e.size(), size_t(n));
+    for (int k = 0; k < n; ++k)
+        ASSERT_EQ(e[size_t(k)], (ElemView{uint32_t(3 * k), uint32_t(text.size() - 7 * k), 3, 4, uint32_t(k), false}))
+            << k;
+}
+
+TEST(XmlParse, TextsLongerThanTheOffsetsHoldAreRefused)
+{
+    CXmlDoc doc;
+    CXmlDocInspector::SetMaxLength(doc, 20);
+    EXPECT_FALSE(doc.SetDoc("<a><b/></a>" + std::string(10, ' ')));
+    EXPECT_EQ(doc.GetError(), "Document too large");
+    EXPECT_TRUE(CXmlDocInspector::Elements(doc).empty());
+    EXPECT_FALSE(doc.FindElem());
+    EXPECT_FALSE(doc.AddElem("c")); // no edit makes it longer still
+
+    // Up to the limit everything works; an edit past it is refused and changes nothing.
+    const std::string text = "<a x='1'><b/></a>"; // 17 bytes
+    ASSERT_TRUE(doc.SetDoc(text));
+    ASSERT_TRUE(doc.FindElem("a"));
+    EXPECT_FALSE(doc.SetAttrib("y", "long"));
+    EXPECT_FALSE(doc.AddChildElem("c"));
+    EXPECT_TRUE(doc.SetAttrib("x", "22")); // "'1'" -> "\"22\"": 18 bytes
+    ASSERT_TRUE(doc.FindChildElem("b") && doc.IntoElem());
+    EXPECT_FALSE(doc.SetData("")); // "<b/>" -> "<b></b>" would make 21
+    EXPECT_EQ(doc.GetDoc(), "<a x=\"22\"><b/></a>");
+    EXPECT_TRUE(doc.RemoveElem());
+    EXPECT_EQ(doc.GetDoc(), "<a x=\"22\"></a>");
 }
 
 TEST(XmlParse, EmptyElementNeedsSlashAfterNameBlankOrQuote)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/WinTypes.h"
+#include "platform/core/WinTypes.h"
 
 // Red in the low byte, then green, then blue.
 using COLORREF = std::uint32_t;
@@ -21,7 +21,7 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
 
 // A font as the program describes it. The face name is UTF-8 ("宋体", "Arial");
-// FontFaceMap.h turns it into an installed family.
+// The gui layer (platform/gui/FontFaceMap.h) turns it into an installed family.
 struct LOGFONT {
     int lfHeight = 0; // < 0: character height in pixels; > 0: cell height; 0: default
     int lfWidth = 0;
