@@ -4,6 +4,7 @@
 // aborts the open operation, and a rewrite is judged by its own result.
 
 #include "HisDataFixture.h"
+#include "SetAsideCopies.h"
 
 #include "marketdata/HisEntryIO.h"
 #include "platform/text/Format.h"
@@ -32,26 +33,6 @@ void WriteBytes(const std::string& path, const std::string& bytes)
 unsigned char* U8(std::string& bytes, size_t at)
 {
     return reinterpret_cast<unsigned char*>(bytes.data()) + at;
-}
-
-// The copies set aside beside path (path + ".bad", however they are numbered).
-std::vector<std::string> SetAsideCopies(const std::string& path)
-{
-    const std::filesystem::path p(path);
-    std::vector<std::string> found;
-    for (const auto& e : std::filesystem::directory_iterator(p.parent_path())) {
-        const std::string name = e.path().filename().string();
-        if (name != p.filename().string() && name.rfind(p.filename().string(), 0) == 0 &&
-            name.find(".bad") != std::string::npos)
-            found.push_back(e.path().string());
-    }
-    return found;
-}
-
-void RemoveSetAsideCopies(const std::string& path)
-{
-    for (const std::string& copy : SetAsideCopies(path))
-        std::filesystem::remove(copy);
 }
 
 constexpr uint32_t kEntry0 = 24;

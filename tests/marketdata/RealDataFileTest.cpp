@@ -2,6 +2,8 @@
 // limit, quotes written through the security, and a reopened day; the
 // realtime update of a security over it.
 
+#include "SetAsideCopies.h"
+
 #include "marketdata/MarketDataFactory.h"
 #include "marketdata/RealDataManagerEx.h"
 #include "foundation/util/SettingMirror.h"
@@ -138,6 +140,93 @@ TEST_F(RealDataFileTest, FileOfAnotherKindIsReportedAndMadeAnew)
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_EQ(m_boxes.Texts()[0], path + "[文件类型错误！]");
     EXPECT_EQ(m_store->GetHeader().fileType, -4);
+}
+
+// Block numbers the file never gave out, or gave to another security, would
+// write outside the mapping or mix two securities' ticks: such a file is
+// reported once, kept aside, and the day goes on in a new one.
+TEST_F(RealDataFileTest, DamagedEntriesHaveTheFileSetAsideForANewOne)
+{
+    const std::string path = m_store->GetFilePath();
+    auto ticks = Ticks(3);
+    ASSERT_EQ(m_store->AppendTick(Security("600000"), ticks.data(), 3, false), 1);
+    ASSERT_EQ(m_store->AppendTick(Security("600004"), ticks.data(), 3, false), 1);
+    ASSERT_NE(m_store->GetEntry("600036"), 0u);
+    ASSERT_EQ(m_store->GetHeader().blocksAllocated, 2u);
+    m_list.reset();
+    const uint32_t a = 24, b = 24 + 250, c = 24 + 500;
+    struct Case {
+        const char* what;
+        uint32_t at;     // byte offset of the damaged field
+        uint32_t value;  // a u16 block number, or a u32 count when wide
+        bool wide;
+    } cases[] = {
+        {"block in the reserved range", a + 16, 0x4000, false},
+        {"block past the allocated ones", c + 14, 2, false},
+        {"block of another security", b + 14, 0, false},
+        {"more ticks than a day holds", a + 10, 0x80000000, true},
+    };
+    std::string sound;
+    {
+        std::ifstream f(path, std::ios::binary);
+        sound.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        {
+            std::ofstream f(path, std::ios::binary | std::ios::trunc);
+            std::string bytes = sound;
+            auto* p = reinterpret_cast<unsigned char*>(bytes.data()) + k.at;
+            if (k.wide)
+                PutU32(p, k.value);
+            else
+                PutU16(p, uint16_t(k.value));
+            f.write(bytes.data(), std::streamsize(bytes.size()));
+        }
+        m_boxes.Clear();
+        MakeList();
+        ASSERT_EQ(m_boxes.Texts().size(), 1u);
+        EXPECT_EQ(m_boxes.Texts()[0], "读取" + path + "文件失败");
+        EXPECT_EQ(SetAsideCopies(path).size(), 1u);
+        EXPECT_EQ(m_store->GetHeader().entriesInUse, 0);
+        EXPECT_EQ(m_store->GetHeader().blocksAllocated, 0u);
+        // Each security's ticks stay its own.
+        for (const char* code : {"600000", "600004", "600036"}) {
+            auto own = Ticks(2);
+            own[0].price = own[1].price = float(std::stoi(code) % 1000);
+            ASSERT_EQ(m_store->AppendTick(Security(code), own.data(), 2, false), 1);
+        }
+        for (const char* code : {"600000", "600004", "600036"}) {
+            std::vector<STickData> back;
+            ASSERT_EQ(m_store->CopyTicks(Security(code), back), 2);
+            EXPECT_EQ(back[1].price, float(std::stoi(code) % 1000));
+        }
+        m_list.reset();
+        RemoveSetAsideCopies(path);
+    }
+}
+
+// A slot past the entries in use may hold anything; a new code starts empty.
+TEST_F(RealDataFileTest, NewCodeStartsWithAnEmptyEntryWhateverTheSlotHeld)
+{
+    const std::string path = m_store->GetFilePath();
+    m_list.reset();
+    {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(24 + 10);
+        f.write("\x05\0\0\0\x00\x40", 6); // count 5, block 0x4000
+        f.seekp(24 + 26);
+        f.write("\x01\x02\x03\x04", 4);
+    }
+    MakeList();
+    CSecurities& s = Security("600000");
+    ASSERT_TRUE(s.HasRealData());
+    EXPECT_EQ(s.GetRealData()->GetBits(0), 0u);
+    EXPECT_EQ(m_store->ReadTicks(s, true), 0);
+    auto ticks = Ticks(2);
+    ASSERT_EQ(m_store->AppendTick(s, ticks.data(), 2, false), 1);
+    EXPECT_EQ(m_store->GetHeader().blocksAllocated, 1u);
+    EXPECT_EQ(m_store->ReadTicks(s, true), 2);
 }
 
 TEST_F(RealDataFileTest, TicksFillBlocksAndTheDailyLimitHolds)
