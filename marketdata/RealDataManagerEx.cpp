@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <shared_mutex>
 #include <unistd.h>
 
 namespace {
@@ -414,9 +413,6 @@ void CRealDataManagerEx::ClearTicks(CSecurities& security)
 
 int CRealDataManagerEx::ResetDay()
 {
-    std::unique_lock<std::shared_mutex> lock;
-    if (m_pMarket)
-        lock = std::unique_lock(m_pMarket->GetLock());
     m_bToldIndexFull = m_bToldBlocksFull = m_bToldTickLimit = m_bToldDamaged = false;
     const std::string path = GetFilePath();
     try {

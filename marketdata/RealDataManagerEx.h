@@ -19,7 +19,8 @@
 //
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
-// shared, or take a copy with CopyTicks. ResetDay takes the lock itself.
+// shared, or take a copy with CopyTicks. ResetDay runs with the lock held
+// exclusively by its caller (CSecMarket::ResetRealData).
 
 #include "marketdata/HisFileLayout.h"
 #include "foundation/mapfile/MappingFileBase.h"

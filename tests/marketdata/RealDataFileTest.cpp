@@ -8,6 +8,7 @@
 #include "marketdata/RealDataManagerEx.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
+#include "securities/DefaultMarkets.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -411,10 +413,109 @@ TEST_F(RealDataFileTest, NewDayListsEverySecurityInCodeOrderWithZeroValues)
     CSecurities& a = Security("600000");
     ASSERT_TRUE(ApplyRealtimeQuote(b, Quote(At(9, 31), 10.1f, 1000)));
     ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(9, 31), 10.1f, 1000)));
-    ASSERT_EQ(m_store->ResetDay(), 1);
+    {
+        std::unique_lock lock(m_market->GetLock());
+        ASSERT_EQ(m_store->ResetDay(), 1);
+    }
     EXPECT_EQ(m_store->FindEntry("600000"), 24u);
     EXPECT_EQ(m_store->FindEntry("600004"), 24u + 250);
     EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
     EXPECT_TRUE(GetTickList(a).empty());
     EXPECT_EQ(m_store->GetHeader().blocksAllocated, 0u);
+}
+
+TEST_F(RealDataFileTest, NewDayKeepsThePreviousCloseAndFiveDayAverageInTheNewFile)
+{
+    const uint32_t base = kDay + 8 * 3600;
+    {
+        CSecurities& a = Security("600000");
+        ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(9, 31), 10.1f, 1000, 9.5f)));
+        a.SetRealFieldAt(REAL_5DAYAVGVOL, 5000);
+        a.GetRealData()->SetBits(REAL_5DAYAVGTIME, base);
+        ASSERT_EQ(m_market->ResetRealData(false), 1);
+        EXPECT_EQ(a.GetRealFieldAt(REAL_PREVCLOSE), 9.5f);
+        EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 5000.0f);
+        EXPECT_EQ(a.GetRealData()->GetBits(REAL_5DAYAVGTIME), base);
+        EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
+        EXPECT_TRUE(GetTickList(a).empty());
+    }
+    MakeList(); // what the new day's file holds
+    CSecurities& a = Security("600000");
+    ASSERT_EQ(m_store->LoadAll(), 1);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_PREVCLOSE), 9.5f);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 5000.0f);
+    EXPECT_EQ(m_market->Get5DayBaseTime(), base);
+    ASSERT_EQ(m_market->ResetRealData(true), 1);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_PREVCLOSE), 0.0f);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 0.0f);
+}
+
+// Six day bars with volumes 100..600, the last one stamped lastDay 08:00.
+static void GiveDayBars(CSecurities& s, uint32_t lastDay)
+{
+    SBaseBarCache* cache = s.GetBarCache(DATAKIND_DAY);
+    cache->bars.resize(6);
+    for (int i = 0; i < 6; ++i) {
+        cache->bars[i].time = lastDay + 8 * 3600 - uint32_t(5 - i) * 86400;
+        cache->bars[i].volume = float(100 * (i + 1));
+    }
+    cache->RebuildPointers();
+    s.SetDataLoaded(DATAKIND_DAY, true);
+}
+
+TEST_F(RealDataFileTest, FiveDayAveragesOfAMarketFillTheVolumeRatio)
+{
+    CSecurities& a = Security("600000");
+    CSecurities& b = Security("600004");
+    GiveDayBars(a, kDay); // today's bar is left out: 100..500
+    b.SetDataLoaded(DATAKIND_DAY, true); // no bars
+    b.SetRealFieldAt(REAL_5DAYAVGVOL, 7);
+    EXPECT_EQ(m_market->Update5DayAvgVolumes(At(10, 0)), 2);
+    const uint32_t base = kDay + 8 * 3600;
+    EXPECT_EQ(m_market->Get5DayBaseTime(), base);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 300.0f);
+    EXPECT_EQ(b.GetRealFieldAt(REAL_5DAYAVGVOL), 7.0f);
+    for (CSecurities* s : {&a, &b})
+        EXPECT_EQ(s->GetRealData()->GetBits(REAL_5DAYAVGTIME), base);
+
+    ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(10, 0), 10.1f, 2400)));
+    const float minute = float(m_market->GetMinuteIndex(At(10, 0), false));
+    ASSERT_GT(minute, 0.0f);
+    EXPECT_FLOAT_EQ(a.GetRealFieldAt(40), 2400.0f / (300.0f / float(m_market->GetTotalMinutes()) * minute));
+
+    int seen = 0;
+    EXPECT_EQ(m_market->Update5DayAvgVolumes(0, [&](int position) { return ++seen, position < 1; }), 1);
+    EXPECT_EQ(seen, 1);
+
+    auto defs = BuildDefaultMarketDefinitions();
+    defs[0]->m_strCode = "DL";
+    CSecMarket* futures = m_list->AddMarket(*defs[0]);
+    ASSERT_NE(futures, nullptr);
+    futures->Set5DayBaseTime(5);
+    EXPECT_EQ(futures->Update5DayAvgVolumes(At(10, 0)), 0);
+    EXPECT_EQ(futures->Get5DayBaseTime(), 5u);
+}
+
+TEST_F(RealDataFileTest, QuotesOfANewDayStartItWithFreshAverages)
+{
+    SetMirrorSetting(14, 1);
+    CSecurities& a = Security("600000");
+    GiveDayBars(a, kDay);
+    ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(14, 0), 10.1f, 1000)));
+    ASSERT_EQ(m_market->GetTradingDate(), kDay);
+    m_market->AdvanceTradingDate(At(14, 1)); // the same day
+    EXPECT_EQ(m_market->GetTradingDate(), At(14, 1));
+    EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 10.1f);
+
+    const uint32_t next = At(9, 30) + 86400;
+    m_market->AdvanceTradingDate(next);
+    EXPECT_EQ(m_market->GetTradingDate(), next);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 400.0f); // yesterday's bar counts: 200..600
+    EXPECT_EQ(m_market->Get5DayBaseTime(), kDay + 86400 + 8 * 3600);
+
+    SetMirrorSetting(14, 0);
+    m_market->AdvanceTradingDate(next + 86400);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 0.0f); // cleared, not computed
+    EXPECT_EQ(m_market->Get5DayBaseTime(), kDay + 86400 + 8 * 3600);
 }
