@@ -18,18 +18,6 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 unsigned char* U8(std::string& bytes, size_t at)
 {
     return reinterpret_cast<unsigned char*>(bytes.data()) + at;
@@ -61,38 +49,19 @@ TEST_F(HisDataDamageTest, HeaderThatCannotDescribeTheFileIsSetAsideOnce)
     const std::string sound = WriteTwoCodes();
     struct Case {
         const char* what;
-        std::function<std::string()> bytes;
+        std::function<void(std::string&)> damage;
     } cases[] = {
-        {"empty", [] { return std::string(); }},
-        {"shorter than a header", [] { return std::string(10, '\x01'); }},
-        {"unknown file type",
-         [&] {
-             std::string b = sound;
-             PutU16(U8(b, 0), 0x4142);
-             return b;
-         }},
-        {"data offset past the end",
-         [&] {
-             std::string b = sound;
-             PutU32(U8(b, 16), 0x40000000);
-             return b;
-         }},
-        {"block counter past the format",
-         [&] {
-             std::string b = sound;
-             PutU32(U8(b, 20), 0x10000);
-             return b;
-         }},
-        {"more entries in use than the table holds",
-         [&] {
-             std::string b = sound;
-             PutU16(U8(b, 10), 4097);
-             return b;
-         }},
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"shorter than a header", [](std::string& b) { b.assign(10, '\x01'); }},
+        {"unknown file type", [](std::string& b) { PutU16(U8(b, 0), 0x4142); }},
+        {"data offset past the end", [](std::string& b) { PutU32(U8(b, 16), 0x40000000); }},
+        {"block counter past the format", [](std::string& b) { PutU32(U8(b, 20), 0x10000); }},
+        {"more entries in use than the table holds", [](std::string& b) { PutU16(U8(b, 10), 4097); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string damaged = c.bytes();
+        std::string damaged = sound;
+        c.damage(damaged);
         WriteBytes(DayPath(), damaged);
         m_boxes.Clear();
         CHisDataManager m;

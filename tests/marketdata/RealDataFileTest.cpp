@@ -150,17 +150,11 @@ TEST_F(RealDataFileTest, FileOfAnotherKindIsReportedAndMadeAnew)
 TEST_F(RealDataFileTest, DamagedEntriesHaveTheFileSetAsideForANewOne)
 {
     const std::string path = m_store->GetFilePath();
-    auto ticks = Ticks(3);
-    ASSERT_EQ(m_store->AppendTick(Security("600000"), ticks.data(), 3, false), 1);
-    ASSERT_EQ(m_store->AppendTick(Security("600004"), ticks.data(), 3, false), 1);
-    ASSERT_NE(m_store->GetEntry("600036"), 0u);
-    ASSERT_EQ(m_store->GetHeader().blocksAllocated, 2u);
-    m_list.reset();
     const uint32_t a = 24, b = 24 + 250, c = 24 + 500;
     struct Case {
         const char* what;
-        uint32_t at;     // byte offset of the damaged field
-        uint32_t value;  // a u16 block number, or a u32 count when wide
+        uint32_t at;    // byte offset of the damaged field
+        uint32_t value; // a u16 block number, or a u32 count when wide
         bool wide;
     } cases[] = {
         {"block in the reserved range", a + 16, 0x4000, false},
@@ -168,22 +162,21 @@ TEST_F(RealDataFileTest, DamagedEntriesHaveTheFileSetAsideForANewOne)
         {"block of another security", b + 14, 0, false},
         {"more ticks than a day holds", a + 10, 0x80000000, true},
     };
-    std::string sound;
-    {
-        std::ifstream f(path, std::ios::binary);
-        sound.assign(std::istreambuf_iterator<char>(f), {});
-    }
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        // 600000 has block 0, 600004 block 1, 600036 an entry without ticks.
+        auto ticks = Ticks(3);
+        ASSERT_EQ(m_store->AppendTick(Security("600000"), ticks.data(), 3, false), 1);
+        ASSERT_EQ(m_store->AppendTick(Security("600004"), ticks.data(), 3, false), 1);
+        ASSERT_NE(m_store->GetEntry("600036"), 0u);
+        ASSERT_EQ(m_store->GetHeader().blocksAllocated, 2u);
+        m_list.reset();
         {
-            std::ofstream f(path, std::ios::binary | std::ios::trunc);
-            std::string bytes = sound;
-            auto* p = reinterpret_cast<unsigned char*>(bytes.data()) + k.at;
-            if (k.wide)
-                PutU32(p, k.value);
-            else
-                PutU16(p, uint16_t(k.value));
-            f.write(bytes.data(), std::streamsize(bytes.size()));
+            unsigned char raw[4];
+            PutU32(raw, k.value);
+            std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp(k.at);
+            f.write(reinterpret_cast<const char*>(raw), k.wide ? 4 : 2);
         }
         m_boxes.Clear();
         MakeList();
@@ -205,6 +198,8 @@ TEST_F(RealDataFileTest, DamagedEntriesHaveTheFileSetAsideForANewOne)
         }
         m_list.reset();
         RemoveSetAsideCopies(path);
+        std::filesystem::remove(path);
+        MakeList();
     }
 }
 
