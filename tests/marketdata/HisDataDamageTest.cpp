@@ -42,6 +42,16 @@ protected:
         EXPECT_EQ(m->GetHeader().blocksAllocated, 3u);
         return ReadBytes(DayPath());
     }
+    // Opens the day file holding these bytes: it opens, and the user is told once.
+    void OpenDamaged(CHisDataManager& m, const std::string& bytes)
+    {
+        WriteBytes(DayPath(), bytes);
+        m_boxes.Clear();
+        m.Init(1, m_market);
+        ASSERT_TRUE(m.Open());
+        ASSERT_EQ(m_boxes.Texts().size(), 1u);
+        EXPECT_EQ(m_boxes.Texts()[0], "读取" + DayPath() + "文件失败");
+    }
 };
 
 TEST_F(HisDataDamageTest, HeaderThatCannotDescribeTheFileIsSetAsideOnce)
@@ -62,13 +72,8 @@ TEST_F(HisDataDamageTest, HeaderThatCannotDescribeTheFileIsSetAsideOnce)
         SCOPED_TRACE(c.what);
         std::string damaged = sound;
         c.damage(damaged);
-        WriteBytes(DayPath(), damaged);
-        m_boxes.Clear();
         CHisDataManager m;
-        m.Init(1, m_market);
-        ASSERT_TRUE(m.Open());
-        ASSERT_EQ(m_boxes.Texts().size(), 1u);
-        EXPECT_EQ(m_boxes.Texts()[0], "读取" + DayPath() + "文件失败");
+        ASSERT_NO_FATAL_FAILURE(OpenDamaged(m, damaged));
         const std::vector<std::string> copies = SetAsideCopies(DayPath());
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(ReadBytes(copies[0]), damaged);
@@ -102,13 +107,8 @@ TEST_F(HisDataDamageTest, DamagedEntriesReadNothingTakeNoWritesAndAreLeftAsTheyA
         SCOPED_TRACE(c.what);
         std::string damaged = sound;
         c.damage(damaged);
-        WriteBytes(DayPath(), damaged);
-        m_boxes.Clear();
         CHisDataManager m;
-        m.Init(1, m_market);
-        ASSERT_TRUE(m.Open());
-        ASSERT_EQ(m_boxes.Texts().size(), 1u);
-        EXPECT_EQ(m_boxes.Texts()[0], "读取" + DayPath() + "文件失败");
+        ASSERT_NO_FATAL_FAILURE(OpenDamaged(m, damaged));
         EXPECT_TRUE(SetAsideCopies(DayPath()).empty());
         for (const auto& [code, isDamaged, count] :
              {std::tuple{"600000", c.aDamaged, 1300}, std::tuple{"600004", c.bDamaged, 10}}) {
