@@ -23,6 +23,7 @@ namespace {
 
 enum : unsigned {
     IDS_FILE_TYPE_ERROR = 62817,
+    IDS_FILE_READ_FAILED = 63814,
     IDS_EXT_TIME_ERROR = 62818,
     IDS_INDEX_FULL = 62890,
     IDS_BLOCKS_FULL = 62891,
@@ -53,7 +54,18 @@ bool HeaderIsDamaged(const SHisFileHeader& h, uint16_t expectedRecordSize, uint6
 {
     return h.slotsPerEntry == 0 || h.recordsPerBlock == 0 || h.entryCount == 0 ||
            h.entrySize < kEntryTableOffset + 2u * h.slotsPerEntry || h.entriesInUse > h.entryCount ||
-           h.recordSize != expectedRecordSize || h.dataOffset < h.TableEnd() || fileLength < h.TableEnd();
+           h.recordSize != expectedRecordSize || h.dataOffset < h.TableEnd() || fileLength < h.TableEnd() ||
+           h.dataOffset > fileLength || h.blocksAllocated > kMaxBlockNumber;
+}
+
+// The file types of the market's stores: a file of one of them in the wrong
+// place is refused as it is; any other value means a damaged header.
+bool IsStoreFileType(int16_t type)
+{
+    for (int kind : {1, 2, 3, 4, 6, 10, 12})
+        if (type == -kind)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -137,20 +149,19 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
         return false;
     }
     h.Decode(raw);
-    if (got < sizeof raw || h.fileType != -int(m_wDataKind)) {
+    if (got == sizeof raw && h.fileType != -int(m_wDataKind) && IsStoreFileType(h.fileType)) {
         if (report)
             QVMessageBox(Format(LoadResString(IDS_FILE_TYPE_ERROR).c_str(), path.c_str()), MB_OK | MB_ICONERROR);
         return false;
     }
-    if (h.version > kHisFileVersion) {
+    if (got == sizeof raw && h.version > kHisFileVersion && h.fileType == -int(m_wDataKind)) {
         if (report)
             ReportNewerFileVersion(path);
         return false;
     }
-    if (HeaderIsDamaged(h, m_preset.recordSize ? m_preset.recordSize : h.recordSize, m_file.GetLength())) {
-        MoveAsideAndCreate();
-        return m_file.IsOpen();
-    }
+    if (got < sizeof raw || h.fileType != -int(m_wDataKind) ||
+        HeaderIsDamaged(h, m_preset.recordSize ? m_preset.recordSize : h.recordSize, m_file.GetLength()))
+        return report && MoveAsideAndCreate();
     m_header = h;
     m_mapIndex.clear();
     std::vector<unsigned char> table(size_t(h.entriesInUse) * h.entrySize);
@@ -167,21 +178,103 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
             continue;
         m_mapIndex[DecodeEntryCode(e)] = h.EntryOffset(i); // a later duplicate wins
     }
+    FindDamagedEntries(table);
+    if (report && !m_setDamaged.empty())
+        QVMessageBox(Format(LoadResString(IDS_FILE_READ_FAILED).c_str(), path.c_str()), MB_OK | MB_ICONWARNING);
     return true;
 }
 
-void CHisDataManager::MoveAsideAndCreate()
+// An entry is damaged when its record count passes what an entry holds, or a
+// block number lies past the allocation counter or is used a second time (by
+// it or by another entry): both entries sharing a block are.
+void CHisDataManager::FindDamagedEntries(const std::vector<unsigned char>& table)
+{
+    m_setDamaged.clear();
+    const SHisFileHeader& h = m_header;
+    std::vector<int32_t> owner(h.blocksAllocated, -1);
+    for (uint32_t i = 0; i < h.entriesInUse; ++i) {
+        const unsigned char* e = table.data() + size_t(i) * h.entrySize;
+        bool damaged = GetU32(e + kHisCodeBytes) > h.EntryCapacity();
+        for (uint32_t s = 0; s < h.slotsPerEntry; ++s) {
+            const uint16_t block = GetU16(e + kEntryTableOffset + 2 * s);
+            if (block == kNoBlock)
+                continue;
+            if (block >= h.blocksAllocated) {
+                damaged = true;
+                continue;
+            }
+            if (owner[block] >= 0) {
+                damaged = true;
+                m_setDamaged.insert(h.EntryOffset(uint32_t(owner[block])));
+            }
+            owner[block] = int32_t(i);
+        }
+        if (damaged)
+            m_setDamaged.insert(h.EntryOffset(i));
+    }
+}
+
+bool CHisDataManager::IsDamagedEntry(uint32_t entry) const
+{
+    return m_setDamaged.count(entry) != 0;
+}
+
+// The damaged file is kept beside a new one; when it cannot be moved it is
+// left untouched and the file stays closed.
+bool CHisDataManager::MoveAsideAndCreate()
 {
     const std::string path = m_file.GetPath();
     m_file.Close();
-    MoveFileAside(path);
+    QVMessageBox(Format(LoadResString(IDS_FILE_READ_FAILED).c_str(), path.c_str()), MB_OK | MB_ICONWARNING);
+    if (!MoveFileAside(path))
+        return false;
     SHisFileHeader h = m_preset;
     h.fileType = int16_t(-int(m_wDataKind));
     h.entriesInUse = 0;
     h.blocksAllocated = 0;
     h.dataOffset = uint32_t(h.TableEnd());
-    if (WriteFileAtomically(path, NewFileBytes(h)) && m_file.Open(path)) {
-        m_header = h;
+    if (!WriteFileAtomically(path, NewFileBytes(h)) || !m_file.Open(path))
+        return false;
+    m_header = h;
+    m_mapIndex.clear();
+    m_setDamaged.clear();
+    return true;
+}
+
+uint32_t CHisDataManager::RecordsTheFileHolds() const
+{
+    const uint64_t length = m_file.GetLength();
+    if (m_header.recordSize == 0 || length <= m_header.dataOffset)
+        return 0;
+    return uint32_t(std::min<uint64_t>((length - m_header.dataOffset) / m_header.recordSize, UINT32_MAX));
+}
+
+int CHisDataManager::RunOperation(const std::function<int()>& body, bool quiet)
+{
+    m_file.Begin();
+    try {
+        const int r = body();
+        m_file.End();
+        return r;
+    } catch (const CFileException& e) {
+        AbortOperation();
+        if (!quiet)
+            ReportFileException(e, std::string());
+        m_eLastFailure = HisWriteFailure::fileError;
+        return 0;
+    } catch (...) {
+        AbortOperation();
+        throw;
+    }
+}
+
+void CHisDataManager::AbortOperation()
+{
+    m_file.Abort();
+    // The header and index may hold changes of the dropped writes.
+    try {
+        LoadHeaderAndIndex(false);
+    } catch (...) {
         m_mapIndex.clear();
     }
 }
@@ -215,11 +308,15 @@ uint32_t CHisDataManager::AddIndexEntryLocked(const std::string& code)
         return 0;
     }
     const uint32_t at = m_header.EntryOffset(m_header.entriesInUse);
-    unsigned char bytes[kHisCodeBytes];
-    EncodeEntryCode(code, bytes);
+    // The whole entry is written as a new file holds it: an unused slot may
+    // carry a count and block numbers nobody should inherit.
+    std::vector<unsigned char> bytes(m_header.entrySize, 0);
+    EncodeEntryCode(code, bytes.data());
+    for (uint32_t s = 0; s < m_header.slotsPerEntry; ++s)
+        PutU16(bytes.data() + kEntryTableOffset + 2 * s, kNoBlock);
     SHisFileHeader h = m_header;
     ++h.entriesInUse;
-    m_file.WriteAt(at, bytes, sizeof bytes);
+    m_file.WriteAt(at, bytes.data(), bytes.size());
     WriteHeader(m_file, h);
     m_header = h;
     m_mapIndex[code] = at;
@@ -231,18 +328,7 @@ uint32_t CHisDataManager::AddIndexEntry(const std::string& code)
     std::unique_lock lock(m_lock);
     if (!m_file.IsOpen())
         return 0;
-    m_file.Begin();
-    try {
-        uint32_t at = AddIndexEntryLocked(code);
-        m_file.End();
-        return at;
-    } catch (const CFileException& e) {
-        m_file.Abort();
-        LoadHeaderAndIndex(false);
-        ReportFileException(e, std::string());
-        Fail(HisWriteFailure::fileError);
-        return 0;
-    }
+    return uint32_t(RunOperation([&] { return int(AddIndexEntryLocked(code)); }));
 }
 
 void CHisDataManager::Fail(HisWriteFailure failure)
@@ -273,14 +359,16 @@ int CHisDataManager::ReadRecords(const std::string& code, void* buffer, int want
 {
     std::shared_lock lock(m_lock);
     const uint32_t entry = FindEntryLocked(code);
-    if (!entry || !m_file.IsOpen())
+    if (!entry || !m_file.IsOpen() || IsDamagedEntry(entry))
         return 0;
     try {
         SEntryTable table;
         table.Read(m_file, m_header, entry);
+        // Never more than the entry and the file can hold.
+        const int count = int(std::min({table.count, m_header.EntryCapacity(), RecordsTheFileHolds()}));
         if (!buffer)
-            return int(table.count);
-        return ReadEntryBlocks(m_file, m_header, entry, buffer, int(table.count), wanted, start);
+            return count;
+        return ReadEntryBlocks(m_file, m_header, entry, buffer, count, wanted, start);
     } catch (const CFileException& e) {
         QVMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONERROR);
         return 0;
@@ -291,6 +379,9 @@ int CHisDataManager::ReadNewestRecords(const std::string& code, int n, std::vect
 {
     bars.clear();
     if (m_header.recordSize != sizeof(SHisData) || n <= 0)
+        return 0;
+    n = std::min(n, ReadRecords(code, nullptr, 0, 0));
+    if (n <= 0)
         return 0;
     bars.resize(size_t(n));
     int got = ReadRecords(code, bars.data(), n, -1);
@@ -349,26 +440,19 @@ int CHisDataManager::ReadExtRecords(CSecurities& security, std::vector<SExtDataR
     int got = 0;
     {
         std::unique_lock lock(m_lock);
-        m_file.Begin();
-        try {
+        got = RunOperation([&] {
             const uint32_t entry = AddIndexEntryLocked(security.GetCode());
-            m_file.End();
-            if (!entry)
+            if (!entry || IsDamagedEntry(entry))
                 return 0;
             SEntryTable table;
             table.Read(m_file, m_header, entry);
-            if (table.count == 0)
+            const int count = int(std::min({table.count, m_header.EntryCapacity(), RecordsTheFileHolds()}));
+            if (count == 0)
                 return 0;
-            records.resize(table.count + 1);
-            got = ReadEntryBlocks(m_file, m_header, entry, records.data(), int(table.count), int(table.count), 0);
-            records.resize(size_t(got));
-        } catch (const CFileException& e) {
-            m_file.Abort();
-            LoadHeaderAndIndex(false);
-            records.clear();
-            ReportFileException(e, std::string());
-            return 0;
-        }
+            records.resize(size_t(count) + 1);
+            return ReadEntryBlocks(m_file, m_header, entry, records.data(), count, count, 0);
+        });
+        records.resize(size_t(got));
     }
     if (repair) {
         bool repaired = false;
@@ -404,6 +488,10 @@ int CHisDataManager::RewriteLocked(CSecurities& security, const void* records, i
     const uint32_t entry = AddIndexEntryLocked(security.GetCode());
     if (!entry)
         return 0;
+    if (IsDamagedEntry(entry)) {
+        m_eLastFailure = HisWriteFailure::damaged;
+        return 0;
+    }
     SEntryTable table;
     table.Read(m_file, m_header, entry);
     const int oldCount = int(table.count);
@@ -422,18 +510,8 @@ int CHisDataManager::RewriteFrom(CSecurities& security, const void* records, int
     if (!records || m_wDataKind == 4 || !m_file.IsOpen())
         return 0;
     std::unique_lock lock(m_lock);
-    m_file.Begin();
-    try {
-        int r = RewriteLocked(security, records, n, start);
-        m_file.End();
-        return r;
-    } catch (const CFileException& e) {
-        m_file.Abort();
-        LoadHeaderAndIndex(false);
-        ReportFileException(e, std::string());
-        m_eLastFailure = HisWriteFailure::fileError;
-        return 0;
-    }
+    m_eLastFailure = HisWriteFailure::none;
+    return RunOperation([&] { return RewriteLocked(security, records, n, start); });
 }
 
 int CHisDataManager::TruncateAndWrite(CSecurities& security, const void* records, int n, int start)
@@ -441,17 +519,8 @@ int CHisDataManager::TruncateAndWrite(CSecurities& security, const void* records
     if (!m_file.IsOpen())
         return 0;
     std::unique_lock lock(m_lock);
-    m_file.Begin();
-    try {
-        int r = RewriteLocked(security, records, records ? n : 0, start);
-        m_file.End();
-        return r;
-    } catch (const CFileException&) {
-        m_file.Abort();
-        LoadHeaderAndIndex(false);
-        m_eLastFailure = HisWriteFailure::fileError;
-        return 0;
-    }
+    m_eLastFailure = HisWriteFailure::none;
+    return RunOperation([&] { return RewriteLocked(security, records, records ? n : 0, start); }, true);
 }
 
 int CHisDataManager::FlushSecurity(CSecurities& security)

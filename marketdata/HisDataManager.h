@@ -14,6 +14,14 @@
 // lock held exclusively; reads (from calculation workers as well) take it
 // shared. Reads use positional I/O, so they share no file position.
 //
+// Nothing read from the file is trusted: a header that cannot describe the
+// file (an empty file, a data offset past its end, counters beyond the
+// format) has the file set aside as ".bad" and a new one made; an entry whose
+// record count passes the entry's capacity or whose block numbers lie past
+// the allocation counter or are used twice is left untouched: its code reads
+// no records and takes no writes. Either is reported once. Any exception
+// inside a write operation aborts it.
+//
 // Capacity: a file indexes at most 4096 codes and 65,535 blocks. When a write
 // finds either exhausted it gives 0, GetLastFailure says why, and the user is
 // told once per file and limit.
@@ -26,7 +34,9 @@
 #include "securities/DataManagerBase.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -48,6 +58,7 @@ enum class HisWriteFailure {
     tooLarge,    // more records than an entry holds
     fileError,   // a read or write of the file failed
     refused,     // no records, a bad first time, the wrong kind of file
+    damaged,     // the code's entry in the file is damaged and is left as it is
 };
 
 class CHisDataManager : public CBaseDataManager {
@@ -127,12 +138,23 @@ public:
     void EndBatch();
 
     HisWriteFailure GetLastFailure() const { return m_eLastFailure; }
+    // True when the entry at the offset was found damaged when the file was opened.
+    bool IsDamagedEntry(uint32_t entry) const;
     std::shared_mutex& GetLock() const { return m_lock; }
     CHisBlockFile& File() { return m_file; }
 
 private:
     bool LoadHeaderAndIndex(bool report);
-    void MoveAsideAndCreate();
+    bool MoveAsideAndCreate();
+    void FindDamagedEntries(const std::vector<unsigned char>& table);
+    // Runs body as one operation of the file: ended when it returns, aborted
+    // (and the header and index read again) on any exception. A file
+    // exception is reported (unless quiet) and gives 0 with fileError; any
+    // other exception goes on to the caller.
+    int RunOperation(const std::function<int()>& body, bool quiet = false);
+    void AbortOperation();
+    // Records a new code can have: the file's room for records.
+    uint32_t RecordsTheFileHolds() const;
     uint32_t FindEntryLocked(const std::string& code) const;
     uint32_t AddIndexEntryLocked(const std::string& code);
     int WriteRecordsLocked(CSecurities& security, unsigned char* records, int n, uint16_t mode, int firstColumn,
@@ -146,6 +168,7 @@ private:
     SHisFileHeader m_preset;
     SHisFileHeader m_header;
     std::map<std::string, uint32_t> m_mapIndex;
+    std::set<uint32_t> m_setDamaged; // entry offsets
     HisWriteFailure m_eLastFailure = HisWriteFailure::none;
     bool m_bToldIndexFull = false;
     bool m_bToldBlocksFull = false;

@@ -50,6 +50,7 @@ int ReadEntryBlocks(const CHisBlockFile& file, const SHisFileHeader& header, uin
 {
     if (!buffer || total <= 0 || wanted <= 0 || header.recordsPerBlock == 0)
         return 0;
+    total = int(std::min<uint32_t>(uint32_t(total), header.EntryCapacity()));
     SEntryTable table;
     table.Read(file, header, entryOffset);
     const int rpb = header.recordsPerBlock;
@@ -59,7 +60,9 @@ int ReadEntryBlocks(const CHisBlockFile& file, const SHisFileHeader& header, uin
         pos = 0;
     auto* out = static_cast<unsigned char*>(buffer);
     int read = 0;
-    for (int slot = pos / rpb; slot < int(table.blocks.size()) && table.blocks[slot] != kNoBlock && read < wanted;
+    // A block number past the allocation counter names no block of this entry.
+    for (int slot = pos / rpb; slot < int(table.blocks.size()) && table.blocks[slot] != kNoBlock &&
+                               table.blocks[slot] < header.blocksAllocated && read < wanted;
          ++slot) {
         const int inBlock = pos % rpb;
         const int take = std::min({rpb - inBlock, total - pos, wanted - read});
@@ -101,6 +104,8 @@ int WriteEntryBlocks(CHisBlockFile& file, SHisFileHeader& header, uint32_t entry
     bool tookBlocks = false;
     std::vector<uint16_t> blocks = table.blocks;
     for (int s = 0; s < needSlots; ++s) {
+        if (blocks[s] != kNoBlock && blocks[s] >= header.blocksAllocated)
+            return 0; // a damaged table: nothing is written over another entry's blocks
         if (blocks[s] != kNoBlock)
             continue;
         if (counter >= kMaxBlockNumber)

@@ -7,7 +7,6 @@
 #include "marketdata/ExtDataRecord.h"
 #include "marketdata/HisEntryIO.h"
 #include "foundation/util/BarSearch.h"
-#include "foundation/util/FileErrors.h"
 #include "foundation/util/PeriodMath.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/Exceptions.h"
@@ -116,18 +115,7 @@ int CHisDataManager::WriteRecords(CSecurities& security, void* records, int n, u
     }
     std::unique_lock lock(m_lock);
     m_eLastFailure = HisWriteFailure::none;
-    m_file.Begin();
-    try {
-        int r = WriteRecordsLocked(security, recs, n, mode, firstColumn, columnCount, extCycle);
-        m_file.End();
-        return r;
-    } catch (const CFileException& e) {
-        m_file.Abort();
-        LoadHeaderAndIndex(false);
-        ReportFileException(e, std::string());
-        m_eLastFailure = HisWriteFailure::fileError;
-        return 0;
-    }
+    return RunOperation([&] { return WriteRecordsLocked(security, recs, n, mode, firstColumn, columnCount, extCycle); });
 }
 
 int CHisDataManager::WriteRecordsLocked(CSecurities& security, unsigned char* recs, int n, uint16_t mode,
@@ -138,11 +126,16 @@ int CHisDataManager::WriteRecordsLocked(CSecurities& security, unsigned char* re
     const uint32_t entry = AddIndexEntryLocked(security.GetCode());
     if (!entry)
         return 0;
+    if (IsDamagedEntry(entry)) {
+        m_eLastFailure = HisWriteFailure::damaged;
+        return 0;
+    }
     SortRecords(recs, n, rs);
 
     SEntryTable table;
     table.Read(m_file, m_header, entry);
-    const int stored = int(table.count);
+    // Never more than the entry and the file can hold (a sound entry always is).
+    const int stored = int(std::min({table.count, m_header.EntryCapacity(), RecordsTheFileHolds()}));
     const int limit = GetStorageLimit();
 
     // Replace everything: the newest records up to the limit, over the entry's blocks.

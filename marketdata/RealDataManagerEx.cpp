@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <shared_mutex>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +22,7 @@ enum : unsigned {
     IDS_INDEX_FULL = 62890,
     IDS_BLOCKS_FULL = 62891,
     IDS_TICK_LIMIT = 62892,
+    IDS_FILE_READ_FAILED = 63814,
 };
 
 // The mapping grows by the requested size plus this much of its own.
@@ -35,6 +35,27 @@ bool LayoutMatches(const SHisFileHeader& h, const SHisFileHeader& preset, uint64
            h.recordSize == preset.recordSize && h.dataOffset == preset.dataOffset &&
            h.entriesInUse <= h.entryCount && h.blocksAllocated <= kMaxBlockNumber &&
            h.BlockOffset(h.blocksAllocated) <= length;
+}
+
+// Every entry in use names only blocks below the allocation counter, none
+// of them twice, and holds no more ticks than a day's room.
+bool EntriesAreSound(const unsigned char* base, const SHisFileHeader& h)
+{
+    std::vector<bool> used(h.blocksAllocated, false);
+    for (uint32_t i = 0; i < h.entriesInUse; ++i) {
+        const unsigned char* e = base + h.EntryOffset(i);
+        if (GetU32(e + kHisCodeBytes) > CRealDataManagerEx::kTicksPerDay)
+            return false;
+        for (uint32_t s = 0; s < h.slotsPerEntry; ++s) {
+            const uint16_t block = GetU16(e + kEntryTableOffset + 2 * s);
+            if (block == kNoBlock)
+                continue;
+            if (block >= h.blocksAllocated || used[block])
+                return false;
+            used[block] = true;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -119,10 +140,10 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
     SHisFileHeader h;
     h.Decode(At(0));
     if (h.fileType != -4) {
+        // Made anew for the day; the file that was there is kept aside.
         QVMessageBox(Format(LoadResString(IDS_FILE_TYPE_ERROR).c_str(), path.c_str()), MB_OK | MB_ICONERROR);
         CMappingFileBase::Close();
-        ::unlink(path.c_str());
-        retry = true;
+        retry = MoveFileAside(path);
         return false;
     }
     if (h.version > kHisFileVersion) {
@@ -130,11 +151,12 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
         CMappingFileBase::Close();
         return false;
     }
-    if (!LayoutMatches(h, MakeRealFilePreset(), GetLength())) {
+    const bool layoutMatches = LayoutMatches(h, MakeRealFilePreset(), GetLength());
+    if (!layoutMatches || !EntriesAreSound(m_pBase, h)) {
         // A damaged file is kept aside, not deleted.
+        QVMessageBox(Format(LoadResString(IDS_FILE_READ_FAILED).c_str(), path.c_str()), MB_OK | MB_ICONWARNING);
         CMappingFileBase::Close();
-        MoveFileAside(path);
-        retry = true;
+        retry = MoveFileAside(path);
         return false;
     }
     m_header = h;
@@ -199,6 +221,11 @@ uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code)
         return 0;
     }
     const uint32_t at = m_header.EntryOffset(m_header.entriesInUse);
+    // The whole entry starts as a new file holds it: an unused slot may carry
+    // ticks, blocks and values nobody should inherit.
+    std::memset(At(at), 0, m_header.entrySize);
+    for (uint32_t s = 0; s < m_header.slotsPerEntry; ++s)
+        PutU16(At(at + kEntryTableOffset + 2 * s), kNoBlock);
     EncodeEntryCode(code, At(at));
     ++m_header.entriesInUse;
     WriteHeader();
@@ -337,7 +364,16 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
     const uint32_t total = stored + uint32_t(n);
     const int needSlots = int((total - 1) / rpb + 1);
     for (int s = 0; s < needSlots; ++s) {
-        if (EntryBlock(entry, s) != kNoBlock)
+        const uint16_t kept = EntryBlock(entry, s);
+        if (kept != kNoBlock && (kept >= m_header.blocksAllocated ||
+                                 m_header.BlockOffset(kept) + m_header.BlockBytes() > GetLength())) {
+            // Not a block this file gave out: writing there would hit memory
+            // outside the file or another security's ticks.
+            ReportOnce(m_bToldDamaged,
+                       Format(LoadResString(IDS_FILE_READ_FAILED).c_str(), GetFilePath().c_str()));
+            return 0;
+        }
+        if (kept != kNoBlock)
             continue; // a block kept from earlier in the day is reused
         if (m_header.blocksAllocated >= kMaxBlockNumber) {
             ReportOnce(m_bToldBlocksFull,
@@ -377,10 +413,7 @@ void CRealDataManagerEx::ClearTicks(CSecurities& security)
 
 int CRealDataManagerEx::ResetDay()
 {
-    std::unique_lock<std::shared_mutex> lock;
-    if (m_pMarket)
-        lock = std::unique_lock(m_pMarket->GetLock());
-    m_bToldIndexFull = m_bToldBlocksFull = m_bToldTickLimit = false;
+    m_bToldIndexFull = m_bToldBlocksFull = m_bToldTickLimit = m_bToldDamaged = false;
     const std::string path = GetFilePath();
     try {
         CMappingFileBase::Close();

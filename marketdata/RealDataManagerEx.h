@@ -11,9 +11,16 @@
 // detaches the securities. Records in the mapping are reached through byte
 // copies: the realtime values sit only 2-byte aligned.
 //
+// Nothing in the file is trusted: a header whose layout is not this file's,
+// an entry naming a block past the allocation counter or one another entry
+// uses, or more ticks than a day holds, has the file reported once and set
+// aside (".bad") for a new one; a file of another kind is set aside too.
+// Appending checks every kept block number again before it writes.
+//
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
-// shared, or take a copy with CopyTicks. ResetDay takes the lock itself.
+// shared, or take a copy with CopyTicks. ResetDay runs with the lock held
+// exclusively by its caller (CSecMarket::ResetRealData).
 
 #include "marketdata/HisFileLayout.h"
 #include "foundation/mapfile/MappingFileBase.h"
@@ -90,4 +97,5 @@ private:
     bool m_bToldIndexFull = false;
     bool m_bToldBlocksFull = false;
     bool m_bToldTickLimit = false;
+    bool m_bToldDamaged = false;
 };

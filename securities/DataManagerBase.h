@@ -53,6 +53,7 @@ public:
     // Drops the security's stored ticks.
     virtual void ClearTicks(CSecurities& security) = 0;
     // Starts a new trading day: a fresh file with an entry for every security.
+    // The caller holds the market's lock exclusively.
     virtual int ResetDay() = 0;
 };
 

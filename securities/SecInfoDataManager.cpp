@@ -15,6 +15,7 @@
 #include "securities/Securities.h"
 #include "securities/SecurityTypes.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr unsigned IDS_FILE_KIND_ERROR = 62817; // "%s[文件类型错误！]"
+constexpr unsigned IDS_FILE_READ_FAILED = 63814; // "读取%s文件失败"
 constexpr size_t kCodeWidth = 10;
 constexpr size_t kNameWidth = 20;
 constexpr size_t kShortWidth = 8;
@@ -71,6 +73,54 @@ private:
     bool m_short = false;
 };
 
+// One record of the file as read, before it makes a security.
+struct SCodeRecord {
+    std::string code, name, shortName;
+    bool hasCapital = false, hasFinance = false;
+    std::array<float, kCapitalFieldCount> capital{};
+    std::array<float, kFinanceFieldCount> finance{};
+    std::vector<SExRightsData> events;
+    uint32_t mark = 0;
+    double slope = 0;
+    uint32_t slopeState = 0;
+};
+
+// Reads one whole record of the version; false when the file ends inside it.
+// Capital and finance lists of another length than this program's are skipped.
+bool ReadRecord(CByteReader& in, uint16_t version, size_t fileSize, SCodeRecord& rec)
+{
+    rec = SCodeRecord();
+    char code[kCodeWidth], name[kNameWidth], shortName[kShortWidth];
+    if (!in.Take(code, sizeof code) || !in.Take(name, sizeof name) || !in.Take(shortName, sizeof shortName))
+        return false;
+    rec.code = ReadFixedGbkField(code, sizeof code);
+    rec.name = ReadFixedGbkField(name, sizeof name);
+    rec.shortName = ReadFixedGbkField(shortName, sizeof shortName);
+    uint32_t n = 0;
+    if (!in.Get(n))
+        return false;
+    rec.hasCapital = n == kCapitalFieldCount;
+    if (!(rec.hasCapital ? in.Take(rec.capital.data(), sizeof rec.capital) : in.Skip(n, 4)))
+        return false;
+    if (!in.Get(n))
+        return false;
+    rec.hasFinance = n == kFinanceFieldCount;
+    if (!(rec.hasFinance ? in.Take(rec.finance.data(), sizeof rec.finance) : in.Skip(n, 4)))
+        return false;
+    if (!in.Get(n))
+        return false;
+    if (n > fileSize / sizeof(SExRightsData))
+        return in.Skip(n, sizeof(SExRightsData)); // more than the file holds: marks it short
+    rec.events.resize(n);
+    if (n > 0 && !in.Take(rec.events.data(), n * sizeof(SExRightsData)))
+        return false;
+    if (version >= 0x0102 && !in.Get(rec.mark))
+        return false;
+    if (version >= 0x0103 && (!in.Get(rec.slope) || !in.Get(rec.slopeState)))
+        return false;
+    return true;
+}
+
 // GBK bytes of a text cut on a character boundary to at most width bytes,
 // zero-padded to width (a text of exactly width bytes has no terminator).
 void PutFixed(CArchive& ar, const std::string& utf8, size_t width)
@@ -116,7 +166,12 @@ bool CSecInfoDataManager::Open()
     uint16_t version;
     std::memcpy(&kind, head, 2);
     std::memcpy(&version, head + 2, 2);
-    if (got < 4 || kind != kCodeInfoFileKind || version < kCodeInfoOldestVersion) {
+    // A file shorter than its header is damaged, not of another kind: the load sets it aside.
+    if (got < 4) {
+        m_eState = LoadState::damaged;
+        return true;
+    }
+    if (kind != kCodeInfoFileKind || version < kCodeInfoOldestVersion) {
         m_eState = LoadState::refused;
         QVMessageBox(Format(LoadResString(IDS_FILE_KIND_ERROR).c_str(), path.c_str()), MB_OK | MB_ICONERROR);
         return false;
@@ -148,74 +203,60 @@ int CSecInfoDataManager::LoadAll()
     int16_t kind = 0;
     uint16_t version = 0;
     uint32_t count = 0;
-    if (!in.Get(kind) || !in.Get(version) || !in.Get(count) || kind != kCodeInfoFileKind ||
-        version < kCodeInfoOldestVersion || version > kCodeInfoVersion) {
-        m_eState = LoadState::damaged;
+    if (!in.Get(kind) || !in.Get(version) || !in.Get(count)) {
+        // Less than a header: nothing to read, the file is kept aside.
+        QVMessageBox(Format(LoadResString(IDS_FILE_READ_FAILED).c_str(), path.c_str()), MB_OK | MB_ICONWARNING);
+        m_eState = MoveAside(path) ? LoadState::missing : LoadState::damaged;
+        return 0;
+    }
+    if (kind != kCodeInfoFileKind || version < kCodeInfoOldestVersion || version > kCodeInfoVersion) {
+        m_eState = LoadState::refused; // another kind or version is never written over
         return 0;
     }
     m_wLoadedVersion = version;
 
     int created = 0;
-    for (uint32_t i = 0; i < count && !in.IsShort(); ++i) {
-        char code[kCodeWidth], name[kNameWidth], shortName[kShortWidth];
-        if (!in.Take(code, sizeof code) || !in.Take(name, sizeof name) || !in.Take(shortName, sizeof shortName))
+    std::vector<CSecurities*> loaded;
+    SCodeRecord rec;
+    for (uint32_t i = 0; i < count; ++i) {
+        // A record cut short is not taken at all.
+        if (!ReadRecord(in, version, bytes.size(), rec))
             break;
-        const std::string codeText = ReadFixedGbkField(code, sizeof code);
         // A code read twice keeps its first record.
-        CSecurities* sec = m_pMarket->FindSecurity(codeText)
-                               ? nullptr
-                               : m_pMarket->CreateSecurity(codeText, ReadFixedGbkField(name, sizeof name));
-        if (sec) {
-            sec->SetPinyin(ReadFixedGbkField(shortName, sizeof shortName));
-            ++created;
+        CSecurities* sec = m_pMarket->FindSecurity(rec.code) ? nullptr : m_pMarket->CreateSecurity(rec.code, rec.name);
+        if (!sec)
+            continue;
+        ++created;
+        loaded.push_back(sec);
+        sec->SetPinyin(rec.shortName);
+        if (rec.hasCapital)
+            std::memcpy(sec->Capital().data(), rec.capital.data(), sizeof rec.capital);
+        if (rec.hasFinance)
+            std::memcpy(sec->Finance().data(), rec.finance.data(), sizeof rec.finance);
+        if (!rec.events.empty()) {
+            SortExRightsRecords(rec.events);
+            sec->GetExRightsList() = std::move(rec.events);
         }
-
-        uint32_t n = 0;
-        if (!in.Get(n))
-            break;
-        if (sec && n == kCapitalFieldCount)
-            in.Take(sec->Capital().data(), kCapitalFieldCount * 4);
-        else
-            in.Skip(n, 4);
-
-        if (!in.Get(n))
-            break;
-        if (sec && n == kFinanceFieldCount)
-            in.Take(sec->Finance().data(), kFinanceFieldCount * 4);
-        else
-            in.Skip(n, 4);
-
-        if (!in.Get(n))
-            break;
-        if (sec && n > 0) {
-            if (n > bytes.size() / sizeof(SExRightsData)) {
-                in.Skip(n, sizeof(SExRightsData)); // more than the file holds: marks it short
-                break;
-            }
-            std::vector<SExRightsData> events(n);
-            if (!in.Take(events.data(), n * sizeof(SExRightsData)))
-                break;
-            SortExRightsRecords(events);
-            sec->GetExRightsList() = std::move(events);
-        } else {
-            in.Skip(n, sizeof(SExRightsData));
-        }
-
-        if (version >= 0x0102) {
-            uint32_t mark = 0;
-            if (in.Get(mark) && sec)
-                sec->SetMark(mark);
-        }
+        if (version >= 0x0102)
+            sec->SetMark(rec.mark);
         if (version >= 0x0103) {
-            double slope = 0;
-            uint32_t state = 0;
-            if (in.Get(slope) && in.Get(state) && sec) {
-                sec->m_dSlope = slope;
-                sec->m_dwSlopeState = state;
-            }
+            sec->m_dSlope = rec.slope;
+            sec->m_dwSlopeState = rec.slopeState;
         }
     }
-    m_eState = in.IsShort() ? LoadState::damaged : LoadState::complete;
+    if (!in.IsShort()) {
+        m_eState = LoadState::complete;
+        return created;
+    }
+    // The file breaks off: the user is told, the file is kept aside and the
+    // records read through are written anew by the next save.
+    QVMessageBox(Format(LoadResString(IDS_FILE_READ_FAILED).c_str(), path.c_str()), MB_OK | MB_ICONWARNING);
+    m_eState = LoadState::damaged;
+    if (MoveAside(path)) {
+        m_eState = LoadState::complete;
+        for (CSecurities* sec : loaded)
+            sec->SetDataModified(DATAKIND_CODEINFO, true);
+    }
     return created;
 }
 
@@ -269,9 +310,10 @@ int CSecInfoDataManager::SaveAll()
             ar.Abort();
             throw;
         }
-        // A file that could not be read through is kept beside the new one.
-        if (m_eState == LoadState::damaged && FileExists(path))
-            MoveAside(path);
+        // A file that could not be read through is kept beside the new one,
+        // never written over.
+        if (m_eState == LoadState::damaged && FileExists(path) && !MoveAside(path))
+            throw CFileException(CFileException::genericException, 0, path);
         file.Commit();
     } catch (const CException&) {
         ReportFileAccessFailure(path, false);

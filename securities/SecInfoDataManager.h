@@ -13,9 +13,11 @@
 //
 // Nothing is lost: the file is replaced only through a temporary file, the
 // modified flags are cleared only after the write succeeded, a file of
-// another kind or version is refused and never written over, and a file that
-// could not be read through is moved aside (".bad") before a new one takes
-// its place.
+// another kind or version is refused and never written over. A file that
+// breaks off (inside its header or a record) is reported once and moved aside
+// (".bad") as soon as it is read; the records read through whole are kept and
+// written anew by the next save, a record cut short is not taken. A file that
+// could not be read or moved is never written over.
 
 #include "securities/DataManagerBase.h"
 

@@ -4,9 +4,12 @@
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/PathUtil.h"
 #include "foundation/util/Pinyin.h"
+#include "foundation/util/SettingMirror.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/File.h"
 #include "securities/DataManagerBase.h"
+#include "securities/HisDataAccess.h"
+#include "securities/RealtimeUpdate.h"
 #include "securities/SecuritiesHooks.h"
 #include "securities/SecuritiesList.h"
 #include "securities/Securities.h"
@@ -22,6 +25,9 @@ namespace {
 // day, 5-minute, 1-minute, realtime, code information, extended data.
 constexpr uint16_t kManagerKinds[] = {6, 1, 2, 3, 4, 10};
 constexpr uint16_t kDeleteOrder[] = {1, 2, 3, 4, 6, 10};
+
+// Setting 14: the 5-day average volumes are computed on a new trading day.
+constexpr int kCalc5DayAvgVolumeSetting = 14;
 
 // Splits at ';'. keepEmpty keeps empty pieces between separators; a trailing
 // ';' never adds one.
@@ -298,12 +304,69 @@ CSecurities* CSecMarket::GetIndexSecurity() const
 
 int CSecMarket::ResetRealData(bool clearAll)
 {
+    std::unique_lock lock(m_lock);
     m_tTradingDate = 0;
     m_bTradingStarted = 0;
-    for (auto& [code, sec] : m_mapCodes)
-        sec->ResetRealData(clearAll);
+    struct SKept {
+        CSecurities* security;
+        uint32_t prevClose, avgVolume, avgTime;
+    };
+    std::vector<SKept> kept;
+    for (auto& [code, sec] : m_mapCodes) {
+        if (!sec->ResetRealData(clearAll) || clearAll)
+            continue;
+        const SRealData* r = sec->GetRealData();
+        kept.push_back({sec, r->GetBits(REAL_PREVCLOSE), r->GetBits(REAL_5DAYAVGVOL), r->GetBits(REAL_5DAYAVGTIME)});
+    }
     IRealDataStore* store = GetRealDataStore();
-    return store ? store->ResetDay() : 1;
+    const int result = store ? store->ResetDay() : 1;
+    // The store's new day may bind new records: the kept slots go into those.
+    for (const SKept& k : kept) {
+        if (!k.security->HasRealData())
+            continue;
+        SRealData* r = k.security->GetRealData();
+        r->SetBits(REAL_PREVCLOSE, k.prevClose);
+        r->SetBits(REAL_5DAYAVGVOL, k.avgVolume);
+        r->SetBits(REAL_5DAYAVGTIME, k.avgTime);
+    }
+    return result;
+}
+
+int CSecMarket::Update5DayAvgVolumes(uint32_t date, const std::function<bool(int position)>& progress)
+{
+    if (m_strCode != "SH" && m_strCode != "SZ")
+        return 0;
+    const int64_t day = ChinaDayNumber(date ? date : m_tTradingDate);
+    // 08:00 China time of the day: the stamp of that day's bar.
+    const uint32_t base = uint32_t(day * 86400 - kChinaUtcOffsetSeconds + 8 * 3600);
+    m_t5DayBase = base;
+    int position = 0;
+    std::vector<SHisData> bars;
+    for (auto& [code, sec] : m_mapCodes) {
+        ++position;
+        ReadHisBars(*sec, 6, bars);
+        {
+            std::unique_lock lock(m_lock);
+            Update5DayAvgVolume(*sec, base, bars);
+        }
+        if (progress && !progress(position))
+            break;
+    }
+    return position;
+}
+
+void CSecMarket::AdvanceTradingDate(uint32_t quoteTime)
+{
+    if (ChinaDayNumber(quoteTime) == ChinaDayNumber(m_tTradingDate)) {
+        m_tTradingDate = quoteTime;
+        return;
+    }
+    if (m_tTradingDate != 0)
+        ResetRealData(true);
+    m_tTradingDate = quoteTime;
+    BuildSessionTimes();
+    if (ChinaDayNumber(m_t5DayBase) < ChinaDayNumber(quoteTime) && GetMirrorSetting(kCalc5DayAvgVolumeSetting) != 0)
+        Update5DayAvgVolumes(0);
 }
 
 bool CSecMarket::SaveDriverFile(const std::string& folder, const std::string& code, const char* ext,

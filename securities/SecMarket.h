@@ -103,7 +103,22 @@ public:
     const std::vector<CSecurities*>& GetLastUpdateList() const { return m_arrLastUpdate; }
     // Trading date and started flag 0, every security's realtime record reset,
     // then a new day of the realtime store (its result; 1 without a store).
+    // Unless all is cleared, the previous close and the 5-day average volume
+    // and its date are kept in the new day's records. Holds the lock.
     int ResetRealData(bool clearAll);
+    // The 5-day average volume of every security (Shanghai and Shenzhen
+    // only; 0 for other markets) from its newest day bars, for 08:00 of the
+    // day of date (of the trading date when 0), which becomes the five-day
+    // base time. progress, when given, hears each position (from 1) and
+    // stops the walk by returning false. The securities handled.
+    int Update5DayAvgVolumes(uint32_t date, const std::function<bool(int position)>& progress = {});
+    // The realtime dispatcher's step for the latest quote time of a batch of
+    // this market: a time of another day than the trading date starts a new
+    // trading day (the market cleared unless it had no trading date yet, the
+    // sessions rebuilt, and the 5-day averages computed when the base time
+    // lies on an earlier day and the setting asks for them); the time becomes
+    // the trading date.
+    void AdvanceTradingDate(uint32_t quoteTime);
 
     // Files delivered by the data driver: written as received under the F10
     // (".TXT") or info-mine (".dat", ".lst") folder. Only codes in the admitted

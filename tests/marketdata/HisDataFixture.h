@@ -1,5 +1,6 @@
 #pragma once
-// A market in a temporary data folder with one history manager of a kind.
+// A market in a temporary data folder with one history manager of a kind,
+// and whole-file byte access for damaging files.
 
 #include "marketdata/HisDataManager.h"
 #include "foundation/util/SettingMirror.h"
@@ -12,9 +13,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+}
 
 class HisDataFixture : public ::testing::Test {
 protected:

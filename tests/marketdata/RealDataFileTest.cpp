@@ -2,10 +2,13 @@
 // limit, quotes written through the security, and a reopened day; the
 // realtime update of a security over it.
 
+#include "SetAsideCopies.h"
+
 #include "marketdata/MarketDataFactory.h"
 #include "marketdata/RealDataManagerEx.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
+#include "securities/DefaultMarkets.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -138,6 +142,88 @@ TEST_F(RealDataFileTest, FileOfAnotherKindIsReportedAndMadeAnew)
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_EQ(m_boxes.Texts()[0], path + "[文件类型错误！]");
     EXPECT_EQ(m_store->GetHeader().fileType, -4);
+}
+
+// Block numbers the file never gave out, or gave to another security, would
+// write outside the mapping or mix two securities' ticks: such a file is
+// reported once, kept aside, and the day goes on in a new one.
+TEST_F(RealDataFileTest, DamagedEntriesHaveTheFileSetAsideForANewOne)
+{
+    const std::string path = m_store->GetFilePath();
+    const uint32_t a = 24, b = 24 + 250, c = 24 + 500;
+    struct Case {
+        const char* what;
+        uint32_t at;    // byte offset of the damaged field
+        uint32_t value; // a u16 block number, or a u32 count when wide
+        bool wide;
+    } cases[] = {
+        {"block in the reserved range", a + 16, 0x4000, false},
+        {"block past the allocated ones", c + 14, 2, false},
+        {"block of another security", b + 14, 0, false},
+        {"more ticks than a day holds", a + 10, 0x80000000, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // 600000 has block 0, 600004 block 1, 600036 an entry without ticks.
+        auto ticks = Ticks(3);
+        ASSERT_EQ(m_store->AppendTick(Security("600000"), ticks.data(), 3, false), 1);
+        ASSERT_EQ(m_store->AppendTick(Security("600004"), ticks.data(), 3, false), 1);
+        ASSERT_NE(m_store->GetEntry("600036"), 0u);
+        ASSERT_EQ(m_store->GetHeader().blocksAllocated, 2u);
+        m_list.reset();
+        {
+            unsigned char raw[4];
+            PutU32(raw, k.value);
+            std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+            f.seekp(k.at);
+            f.write(reinterpret_cast<const char*>(raw), k.wide ? 4 : 2);
+        }
+        m_boxes.Clear();
+        MakeList();
+        ASSERT_EQ(m_boxes.Texts().size(), 1u);
+        EXPECT_EQ(m_boxes.Texts()[0], "读取" + path + "文件失败");
+        EXPECT_EQ(SetAsideCopies(path).size(), 1u);
+        EXPECT_EQ(m_store->GetHeader().entriesInUse, 0);
+        EXPECT_EQ(m_store->GetHeader().blocksAllocated, 0u);
+        // Each security's ticks stay its own.
+        for (const char* code : {"600000", "600004", "600036"}) {
+            auto own = Ticks(2);
+            own[0].price = own[1].price = float(std::stoi(code) % 1000);
+            ASSERT_EQ(m_store->AppendTick(Security(code), own.data(), 2, false), 1);
+        }
+        for (const char* code : {"600000", "600004", "600036"}) {
+            std::vector<STickData> back;
+            ASSERT_EQ(m_store->CopyTicks(Security(code), back), 2);
+            EXPECT_EQ(back[1].price, float(std::stoi(code) % 1000));
+        }
+        m_list.reset();
+        RemoveSetAsideCopies(path);
+        std::filesystem::remove(path);
+        MakeList();
+    }
+}
+
+// A slot past the entries in use may hold anything; a new code starts empty.
+TEST_F(RealDataFileTest, NewCodeStartsWithAnEmptyEntryWhateverTheSlotHeld)
+{
+    const std::string path = m_store->GetFilePath();
+    m_list.reset();
+    {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(24 + 10);
+        f.write("\x05\0\0\0\x00\x40", 6); // count 5, block 0x4000
+        f.seekp(24 + 26);
+        f.write("\x01\x02\x03\x04", 4);
+    }
+    MakeList();
+    CSecurities& s = Security("600000");
+    ASSERT_TRUE(s.HasRealData());
+    EXPECT_EQ(s.GetRealData()->GetBits(0), 0u);
+    EXPECT_EQ(m_store->ReadTicks(s, true), 0);
+    auto ticks = Ticks(2);
+    ASSERT_EQ(m_store->AppendTick(s, ticks.data(), 2, false), 1);
+    EXPECT_EQ(m_store->GetHeader().blocksAllocated, 1u);
+    EXPECT_EQ(m_store->ReadTicks(s, true), 2);
 }
 
 TEST_F(RealDataFileTest, TicksFillBlocksAndTheDailyLimitHolds)
@@ -322,10 +408,109 @@ TEST_F(RealDataFileTest, NewDayListsEverySecurityInCodeOrderWithZeroValues)
     CSecurities& a = Security("600000");
     ASSERT_TRUE(ApplyRealtimeQuote(b, Quote(At(9, 31), 10.1f, 1000)));
     ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(9, 31), 10.1f, 1000)));
-    ASSERT_EQ(m_store->ResetDay(), 1);
+    {
+        std::unique_lock lock(m_market->GetLock());
+        ASSERT_EQ(m_store->ResetDay(), 1);
+    }
     EXPECT_EQ(m_store->FindEntry("600000"), 24u);
     EXPECT_EQ(m_store->FindEntry("600004"), 24u + 250);
     EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
     EXPECT_TRUE(GetTickList(a).empty());
     EXPECT_EQ(m_store->GetHeader().blocksAllocated, 0u);
+}
+
+TEST_F(RealDataFileTest, NewDayKeepsThePreviousCloseAndFiveDayAverageInTheNewFile)
+{
+    const uint32_t base = kDay + 8 * 3600;
+    {
+        CSecurities& a = Security("600000");
+        ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(9, 31), 10.1f, 1000, 9.5f)));
+        a.SetRealFieldAt(REAL_5DAYAVGVOL, 5000);
+        a.GetRealData()->SetBits(REAL_5DAYAVGTIME, base);
+        ASSERT_EQ(m_market->ResetRealData(false), 1);
+        EXPECT_EQ(a.GetRealFieldAt(REAL_PREVCLOSE), 9.5f);
+        EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 5000.0f);
+        EXPECT_EQ(a.GetRealData()->GetBits(REAL_5DAYAVGTIME), base);
+        EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
+        EXPECT_TRUE(GetTickList(a).empty());
+    }
+    MakeList(); // what the new day's file holds
+    CSecurities& a = Security("600000");
+    ASSERT_EQ(m_store->LoadAll(), 1);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_PREVCLOSE), 9.5f);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 5000.0f);
+    EXPECT_EQ(m_market->Get5DayBaseTime(), base);
+    ASSERT_EQ(m_market->ResetRealData(true), 1);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_PREVCLOSE), 0.0f);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 0.0f);
+}
+
+// Six day bars with volumes 100..600, the last one stamped lastDay 08:00.
+static void GiveDayBars(CSecurities& s, uint32_t lastDay)
+{
+    SBaseBarCache* cache = s.GetBarCache(DATAKIND_DAY);
+    cache->bars.resize(6);
+    for (int i = 0; i < 6; ++i) {
+        cache->bars[i].time = lastDay + 8 * 3600 - uint32_t(5 - i) * 86400;
+        cache->bars[i].volume = float(100 * (i + 1));
+    }
+    cache->RebuildPointers();
+    s.SetDataLoaded(DATAKIND_DAY, true);
+}
+
+TEST_F(RealDataFileTest, FiveDayAveragesOfAMarketFillTheVolumeRatio)
+{
+    CSecurities& a = Security("600000");
+    CSecurities& b = Security("600004");
+    GiveDayBars(a, kDay); // today's bar is left out: 100..500
+    b.SetDataLoaded(DATAKIND_DAY, true); // no bars
+    b.SetRealFieldAt(REAL_5DAYAVGVOL, 7);
+    EXPECT_EQ(m_market->Update5DayAvgVolumes(At(10, 0)), 2);
+    const uint32_t base = kDay + 8 * 3600;
+    EXPECT_EQ(m_market->Get5DayBaseTime(), base);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 300.0f);
+    EXPECT_EQ(b.GetRealFieldAt(REAL_5DAYAVGVOL), 7.0f);
+    for (CSecurities* s : {&a, &b})
+        EXPECT_EQ(s->GetRealData()->GetBits(REAL_5DAYAVGTIME), base);
+
+    ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(10, 0), 10.1f, 2400)));
+    const float minute = float(m_market->GetMinuteIndex(At(10, 0), false));
+    ASSERT_GT(minute, 0.0f);
+    EXPECT_FLOAT_EQ(a.GetRealFieldAt(40), 2400.0f / (300.0f / float(m_market->GetTotalMinutes()) * minute));
+
+    int seen = 0;
+    EXPECT_EQ(m_market->Update5DayAvgVolumes(0, [&](int position) { return ++seen, position < 1; }), 1);
+    EXPECT_EQ(seen, 1);
+
+    auto defs = BuildDefaultMarketDefinitions();
+    defs[0]->m_strCode = "DL";
+    CSecMarket* futures = m_list->AddMarket(*defs[0]);
+    ASSERT_NE(futures, nullptr);
+    futures->Set5DayBaseTime(5);
+    EXPECT_EQ(futures->Update5DayAvgVolumes(At(10, 0)), 0);
+    EXPECT_EQ(futures->Get5DayBaseTime(), 5u);
+}
+
+TEST_F(RealDataFileTest, QuotesOfANewDayStartItWithFreshAverages)
+{
+    SetMirrorSetting(14, 1);
+    CSecurities& a = Security("600000");
+    GiveDayBars(a, kDay);
+    ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(14, 0), 10.1f, 1000)));
+    ASSERT_EQ(m_market->GetTradingDate(), kDay);
+    m_market->AdvanceTradingDate(At(14, 1)); // the same day
+    EXPECT_EQ(m_market->GetTradingDate(), At(14, 1));
+    EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 10.1f);
+
+    const uint32_t next = At(9, 30) + 86400;
+    m_market->AdvanceTradingDate(next);
+    EXPECT_EQ(m_market->GetTradingDate(), next);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 400.0f); // yesterday's bar counts: 200..600
+    EXPECT_EQ(m_market->Get5DayBaseTime(), kDay + 86400 + 8 * 3600);
+
+    SetMirrorSetting(14, 0);
+    m_market->AdvanceTradingDate(next + 86400);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 0.0f); // cleared, not computed
+    EXPECT_EQ(m_market->Get5DayBaseTime(), kDay + 86400 + 8 * 3600);
 }

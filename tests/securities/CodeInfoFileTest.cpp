@@ -184,7 +184,6 @@ TEST_F(CodeInfoFileTest, UnknownVersionsAndKindsAreRefusedWithoutLoss)
         {"newer", Header(0x0104, 1), "[软件无法读取高版本文件,请升级软件！]"},
         {"older than any", Header(0x0100, 1), "[文件类型错误！]"},
         {"other kind", Header(0x0103, 1, -1), "[文件类型错误！]"},
-        {"too short", std::string("\xFA\xFF", 2), "[文件类型错误！]"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -263,24 +262,74 @@ TEST_F(CodeInfoFileTest, FailedWriteKeepsTheFlags)
     EXPECT_TRUE(std::filesystem::is_regular_file(FilePath()));
 }
 
-TEST_F(CodeInfoFileTest, TruncatedFileIsMovedAsideBeforeTheNextSave)
+// A file cut inside a record or its header: the records read through whole
+// are kept, the cut one is not half-made, the file is reported once and set
+// aside at once, and the next save writes what was kept.
+TEST_F(CodeInfoFileTest, CutFileKeepsWholeRecordsAndIsSetAsideOnce)
+{
+    SBytes whole;
+    whole.b = Header(0x0103, 3);
+    PutRecord(whole, 0x0103, "600000", "A");
+    const size_t firstEnd = whole.b.size();
+    PutRecord(whole, 0x0103, "600036", "B");
+    const size_t recordSize = whole.b.size() - firstEnd;
+    struct Case {
+        const char* what;
+        size_t length;
+        int loaded;
+    } cases[] = {
+        {"inside the capital values", firstEnd + 40 + 4 + 20, 1},
+        {"inside the slope", firstEnd + recordSize - 6, 1},
+        {"after a record, before the third", firstEnd + recordSize, 2},
+        {"inside the header", 6, 0},
+        {"inside the kind", 1, 0},
+        {"empty", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string cut = whole.b.substr(0, c.length);
+        WriteFile(cut);
+        Start();
+        boxes.Clear();
+        ASSERT_TRUE(store->Open());
+        EXPECT_EQ(store->LoadAll(), c.loaded);
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0], "读取" + FilePath() + "文件失败");
+        EXPECT_EQ(sh->FindSecurity("600000") != nullptr, c.loaded >= 1);
+        EXPECT_EQ(sh->FindSecurity("600036") != nullptr, c.loaded == 2);
+        for (const auto& [code, sec] : sh->GetCodeMap())
+            EXPECT_FLOAT_EQ(sec->Capital()[0], 1.5f) << code; // never half-made
+        std::string bad;
+        ASSERT_TRUE(ReadWholeFile(FilePath() + ".bad", bad));
+        EXPECT_EQ(bad, cut);
+        EXPECT_FALSE(std::filesystem::exists(FilePath()));
+
+        ASSERT_EQ(store->SaveAll(), 1);
+        Start();
+        boxes.Clear();
+        ASSERT_TRUE(store->Open());
+        EXPECT_EQ(store->LoadAll(), c.loaded);
+        EXPECT_TRUE(boxes.Texts().empty());
+        std::filesystem::remove(FilePath() + ".bad");
+        std::filesystem::remove(FilePath());
+    }
+}
+
+// A damaged file that cannot be moved aside is never written over.
+TEST_F(CodeInfoFileTest, CutFileThatCannotBeMovedIsNotWrittenOver)
 {
     SBytes f;
-    f.b = Header(0x0103, 3);
+    f.b = Header(0x0103, 2);
     PutRecord(f, 0x0103, "600000", "A");
-    PutRecord(f, 0x0103, "600036", "B");
-    f.b.resize(f.b.size() - 30); // the second record breaks off; the third is missing
+    f.b.resize(f.b.size() - 10);
     WriteFile(f.b);
+    std::filesystem::create_directory(FilePath() + ".bad");
+    std::filesystem::create_directory(FilePath() + ".bad/x"); // a folder that is not empty: no rename over it
     ASSERT_TRUE(store->Open());
-    EXPECT_EQ(store->LoadAll(), 2);
+    EXPECT_EQ(store->LoadAll(), 0);
     sh->AddSecurity("600001", "新股");
-    ASSERT_EQ(store->SaveAll(), 1);
-    std::string bad;
-    ASSERT_TRUE(ReadWholeFile(FilePath() + ".bad", bad));
-    EXPECT_EQ(bad, f.b);
-    Start();
-    ASSERT_TRUE(store->Open());
-    EXPECT_EQ(store->LoadAll(), 3);
+    EXPECT_EQ(store->SaveAll(), 0);
+    EXPECT_EQ(ReadFile(), f.b);
 }
 
 } // namespace
