@@ -278,8 +278,7 @@ void UpdateDerivedRealFields(CSecurities& security)
     if (security.IsIndex())
         return;
 
-    ListStoredTicks(security);
-    const std::vector<STickData*>& ticks = security.TickPointers();
+    const std::vector<STickData*>& ticks = security.TickPointers(); // listed when stored
     const size_t n = ticks.size();
     rec->Set(SLOT_TRADES, float(n));
     if (n > 0)

@@ -35,9 +35,9 @@ namespace {
 
 const uint32_t kDay = marketgen::ChinaDay(2024, 3, 4);
 constexpr int kSecurities = 6;
-constexpr int kQuotes = 400;         // per security, one tick each
-constexpr int kReadsPerThread = 420; // bar requests per bar reader
-constexpr int kTickReads = 1200;     // tick-list reads per tick reader
+constexpr int kQuotes = 800;         // per security, one tick each
+constexpr int kReadsPerThread = 840; // bar requests per bar reader
+constexpr int kTickReads = 2400;     // tick-list reads per tick reader
 constexpr uint32_t kFlags[] = {0, 2, 2 | 8, 2 | 16, 2 | 8 | 16, 2 | 4, 2 | 32};
 constexpr int kFlagCount = static_cast<int>(std::size(kFlags));
 
@@ -151,14 +151,24 @@ protected:
             ASSERT_TRUE(s->GetBarCache(DATAKIND_DAY)->IsEmpty());
     }
 
-    // Reader t asks for every security with every adjustment in its own order.
+    // Read j of n waits until the update has gone as far through its quotes,
+    // so that readers and the update interleave whatever the scheduler does.
+    void KeepPaceWithTheUpdate(int j, int n)
+    {
+        while (m_quotesApplied.load() < j * kQuotes / n && !m_updateDone.load())
+            std::this_thread::yield();
+    }
+
+    // The bar readers go through the securities together, each asking for
+    // another adjustment of the same security at the same time.
     void ReadBars(int t)
     {
         std::vector<SHisData> base, weeks;
         SHisDataList days;
         for (int j = 0; j < kReadsPerThread; ++j) {
-            const int s = (t + j) % kSecurities;
-            const int f = (3 * t + j / kSecurities) % kFlagCount;
+            KeepPaceWithTheUpdate(j, kReadsPerThread);
+            const int s = (j / kFlagCount) % kSecurities;
+            const int f = (t + j) % kFlagCount;
             const SExpected& e = m_expected[s][f];
             CSecurities& security = *m_securities[s];
             std::shared_lock lock(m_market->GetLock());
@@ -180,11 +190,13 @@ protected:
     }
 
     // Every listed tick is the one the update stored at its place, and the
-    // quote record agrees with the last of them.
-    void ReadTicks(int t)
+    // quote record agrees with the last of them. The tick readers read the
+    // same security at the same time.
+    void ReadTicks()
     {
         for (int j = 0; j < kTickReads; ++j) {
-            const int s = (t + j) % kSecurities;
+            KeepPaceWithTheUpdate(j, kTickReads);
+            const int s = (j / 4) % kSecurities;
             CSecurities& security = *m_securities[s];
             std::shared_lock lock(m_market->GetLock());
             const std::vector<STickData*>& ticks = GetTickList(security);
@@ -212,14 +224,16 @@ protected:
                 batch.emplace_back(m_securities[s], Quote(s, k));
             if (ApplyRealtimeQuotes(*m_market, batch) != kSecurities)
                 ++m_badUpdates;
-            if (k % 40 == 20) {
+            ++m_quotesApplied;
+            if (k % 10 == 5) {
                 std::unique_lock lock(m_market->GetLock());
                 for (CSecurities* s : m_securities)
                     ReplaceExRightsList(*s, std::vector<SExRightsData>(s->GetExRightsList()));
             }
-            if (k % 40 == 0)
+            if (k % 10 == 0)
                 TrimBarCachesTo(m_list, 0, 0);
         }
+        m_updateDone = true;
     }
 
     TempDir m_dir;
@@ -229,6 +243,8 @@ protected:
     CSecMarket* m_market = nullptr;
     std::vector<CSecurities*> m_securities;
     std::vector<std::vector<SExpected>> m_expected;
+    std::atomic<int> m_quotesApplied{0};
+    std::atomic<bool> m_updateDone{false};
     std::atomic<int> m_badBase{0}, m_badDays{0}, m_badWeeks{0}, m_badQuotes{0}, m_badTicks{0}, m_badUpdates{0};
 };
 
@@ -239,8 +255,8 @@ TEST_F(SharedReadersTest, EveryCopyEqualsTheSerialRead)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([this, t] { ReadBars(t); });
-    for (int t = 0; t < 2; ++t)
-        threads.emplace_back([this, t] { ReadTicks(t); });
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([this] { ReadTicks(); });
     threads.emplace_back([this] { Update(); });
     for (std::thread& t : threads)
         t.join();
