@@ -413,12 +413,15 @@ int CHisDataManager::LoadSecurity(CSecurities& security)
 
 int CHisDataManager::LoadSecurityData(CSecurities& security)
 {
-    SBaseBarCache* cache = security.GetBarCache(m_wDataKind);
+    CBaseBarCache* cache = security.GetBarCache(m_wDataKind);
     if (!cache)
         return 0;
-    ReadAllRecords(security.GetCode(), cache->bars);
-    cache->adjustFlags = 0;
-    cache->RebuildPointers();
+    cache->Clear();
+    cache->GetOrMake(0, [&](const BarSnapshot&) {
+        auto bars = std::make_shared<std::vector<SHisData>>();
+        ReadAllRecords(security.GetCode(), *bars);
+        return BarSnapshot(std::move(bars));
+    });
     return 1;
 }
 
@@ -525,10 +528,11 @@ int CHisDataManager::TruncateAndWrite(CSecurities& security, const void* records
 
 int CHisDataManager::FlushSecurity(CSecurities& security)
 {
-    SBaseBarCache* cache = security.GetBarCache(m_wDataKind);
-    if (!cache || cache->bars.empty())
+    const CBaseBarCache* cache = security.GetBarCache(m_wDataKind);
+    const BarSnapshot stored = cache ? cache->Find(0) : nullptr;
+    if (!stored || stored->empty())
         return 0;
-    std::vector<SHisData> copy = cache->bars;
+    std::vector<SHisData> copy = *stored;
     return WriteRecords(security, copy.data(), int(copy.size()), HISWRITE_REPLACE);
 }
 

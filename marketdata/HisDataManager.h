@@ -111,7 +111,7 @@ public:
     // nothing was (see GetLastFailure).
     int WriteRecords(CSecurities& security, void* records, int n, uint16_t mode, int firstColumn = 0,
                      int columnCount = 0, DataCycle extCycle = DataCycle(0));
-    // The security's cached bars of the kind written whole (mode 0); 0 when empty.
+    // The security's cached stored bars of the kind written whole (mode 0); 0 when empty.
     int FlushSecurity(CSecurities& security);
     // Rewrites the entry from index start with n records (the entry ends after
     // them); n = 0 only cuts the entry at start. The records written, or the

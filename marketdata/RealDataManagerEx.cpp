@@ -265,6 +265,7 @@ int CRealDataManagerEx::LoadAll()
         CSecurities* security = m_pMarket->FindSecurity(code);
         if (!security || !AttachSecurity(*security))
             continue;
+        ReadTicks(*security, false); // listed here: readers never list ticks
         latestTime = std::max(latestTime, security->GetRealData()->GetBits(REAL_TIME));
         latestDate = std::max(latestDate, security->GetRealData()->GetBits(REAL_5DAYAVGTIME));
     }

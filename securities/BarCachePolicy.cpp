@@ -30,11 +30,6 @@ SUse LastUseOf(const CSecurities* s)
     return it == g_lastUse.end() ? SUse{} : it->second;
 }
 
-size_t CacheBytes(const SBaseBarCache& c)
-{
-    return c.bars.capacity() * sizeof(SHisData) + c.pointers.capacity() * sizeof(SHisData*);
-}
-
 struct SCandidate {
     CSecurities* security;
     uint16_t kind;
@@ -88,8 +83,8 @@ SBarCacheTrimResult TrimBarCachesTo(CSecuritiesList& list, size_t budget, uint64
             const SUse used = LastUseOf(sec);
             live[sec] = used;
             for (uint16_t kind : kCacheKinds) {
-                const SBaseBarCache* c = sec->GetBarCache(kind);
-                const size_t bytes = c ? CacheBytes(*c) : 0;
+                const CBaseBarCache* c = sec->GetBarCache(kind);
+                const size_t bytes = c ? c->Bytes() : 0;
                 if (!bytes)
                     continue;
                 result.bytesBefore += bytes;
@@ -120,13 +115,7 @@ SBarCacheTrimResult TrimBarCachesTo(CSecuritiesList& list, size_t budget, uint64
         std::unique_lock<std::shared_mutex> lock(market->GetLock());
         if (LastUseOf(c.security).sequence != c.lastUse.sequence)
             continue; // loaded again meanwhile
-        SBaseBarCache* cache = c.security->GetBarCache(c.kind);
-        if (!cache)
-            continue;
-        std::vector<SHisData>().swap(cache->bars);
-        std::vector<SHisData*>().swap(cache->pointers);
-        cache->adjustFlags = 0;
-        c.security->SetDataLoaded(c.kind, false);
+        c.security->SetDataLoaded(c.kind, false); // drops the cache
         result.bytesAfter -= c.bytes;
         ++result.cachesDropped;
     }

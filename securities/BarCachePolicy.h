@@ -4,11 +4,9 @@
 // and drop the caches used least recently once it is exceeded; 2 "最大模式"
 // keeps every cache (a cache is then freed only when its data is reloaded).
 //
-// A dropped cache is simply read again on its next load. Lists returned by a
-// load point into a cache and are valid only until the next load of that
-// security anyway, so they are never kept across turns of the event loop;
-// the trim runs on the GUI thread between those turns and takes each
-// market's lock exclusively, so no worker is reading a cache it drops.
+// A dropped cache is simply read again on its next load. Readers hold
+// snapshots of the forms they read, which outlive the drop; the trim runs on
+// the GUI thread and takes each market's lock exclusively.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +16,7 @@ class CSecuritiesList;
 
 constexpr int SET_MEMORY_MODE = 2;
 
-// Bytes of bars (with their pointers) the caches may hold in a memory mode;
+// Bytes of bars the caches may hold in a memory mode;
 // SIZE_MAX for the mode that keeps everything.
 size_t GetBarCacheBudget(int memoryMode);
 

@@ -43,10 +43,14 @@ public:
     virtual int SaveAll() = 0;
 };
 
-// The realtime store (report.dat) with the day's quotes and ticks.
+// The realtime store (report.dat) with the day's quotes and ticks. Only
+// AttachSecurity may be called by readers (several at once: the store
+// serialises it); everything else runs on the GUI thread under the market's
+// lock held exclusively.
 class IRealDataStore {
 public:
     virtual ~IRealDataStore() = default;
+    // Attaches every security the store holds an entry for and lists its ticks.
     virtual int LoadAll() = 0;
     // Points the security's realtime record at its entry; false when it has none.
     virtual bool AttachSecurity(CSecurities& security) = 0;

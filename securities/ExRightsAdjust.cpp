@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 
 namespace {
 
@@ -187,10 +188,9 @@ uint32_t IsAlternateExRightsAdjust()
 void InvalidateExRightsCaches(CSecurities& security)
 {
     for (uint16_t kind : {DATAKIND_DAY, DATAKIND_MIN5, DATAKIND_MIN1})
-        if (SBaseBarCache* cache = security.GetBarCache(kind))
-            cache->adjustFlags = kExRightsCacheInvalid;
-    security.SetPrevClosesBuilt(false);
-    security.PrevCloses().clear();
+        if (CBaseBarCache* cache = security.GetBarCache(kind))
+            cache->DropAdjusted();
+    security.ClearPrevCloses();
 }
 
 namespace {
@@ -272,13 +272,14 @@ void BuildExRightsPrevCloses(CSecurities& security, const std::vector<SHisData>&
     if (security.ArePrevClosesBuilt() || dayBars.empty())
         return;
     const std::vector<SExRightsData>& list = security.GetExRightsList();
-    std::vector<float>& closes = security.PrevCloses();
-    closes.assign(list.size(), 0.0f);
+    auto built = std::make_shared<std::vector<float>>(list.size(), 0.0f);
+    std::vector<float>& closes = *built;
     for (size_t n = 0; n < list.size(); ++n) {
         int i = FindBarSorted(CYCLE_DAY, dayBars, list[n].time, false);
         if (i < 0)
             i = 0;
         closes[n] = i > 0 ? dayBars[static_cast<size_t>(i) - 1].close : 0.0f;
     }
-    security.SetPrevClosesBuilt(true);
+    // Readers may build at the same time; the first closes published stay.
+    security.PublishPrevCloses(std::move(built));
 }

@@ -25,9 +25,6 @@ enum ExRightsAdjustFlag : uint32_t {
     EXRIGHTS_ALTERNATE = 32,
 };
 
-// Stored as a cache's adjustment flags so that the next load rebuilds it.
-constexpr uint32_t kExRightsCacheInvalid = 0xFFFFFFFFu;
-
 // The setting ids the flags are made from.
 enum ExRightsSetting : int {
     SET_ADJUST_DEFAULT = 7,
@@ -51,8 +48,8 @@ bool AddExRights(CSecurities& security, const SExRightsData& record, bool replac
 bool RemoveExRights(CSecurities& security, uint32_t date);
 // Replaces the whole list (imports, the driver) with the same consequences.
 void ReplaceExRightsList(CSecurities& security, std::vector<SExRightsData> records);
-// Marks the bar caches for rebuilding and the previous closes for recomputing
-// after the event list changed.
+// Drops the adjusted forms of the bar caches and the previous closes after
+// the event list changed (writers only: the GUI thread under the market lock).
 void InvalidateExRightsCaches(CSecurities& security);
 
 // Adjusts bars of a base cycle (1-minute, 5-minute or day) in place by the
@@ -64,6 +61,6 @@ void AdjustExRightsBars(const std::vector<SExRightsData>& records, float lot, ui
                         std::vector<SHisData>& bars, uint32_t flags);
 
 // The previous close of every event from a day list (0 where no bar lies
-// before the event), kept in the security; computed once until the event list
-// changes.
+// before the event), published in the security once until the event list
+// changes. Readers may call it at the same time; the first closes stay.
 void BuildExRightsPrevCloses(CSecurities& security, const std::vector<SHisData>& dayBars);

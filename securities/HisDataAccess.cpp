@@ -9,21 +9,19 @@
 #include "securities/SecurityTypes.h"
 #include "securities/TodayBars.h"
 
-#include <array>
 #include <atomic>
-#include <functional>
-#include <mutex>
+#include <memory>
 
 namespace {
 
 std::atomic<IHisBarStore*> g_store{nullptr};
 
-// Loads of one security's cache are serialised: workers holding the market
-// lock shared may ask for the same security at once.
-std::mutex& LoadMutexOf(const CSecurities& security)
+// The cache key of a request's flags: the forward adjustment the cached bars
+// carry; backward and alternating adjustments are made on each build from
+// the stored bars.
+uint32_t CacheKeyOf(uint32_t adjustFlags)
 {
-    static std::array<std::mutex, 64> mutexes;
-    return mutexes[std::hash<const void*>{}(&security) % mutexes.size()];
+    return (adjustFlags & (EXRIGHTS_BACKWARD | EXRIGHTS_ALTERNATE)) ? 0 : adjustFlags;
 }
 
 } // namespace
@@ -52,40 +50,36 @@ uint16_t BaseCycleToDataKind(uint16_t baseCycle)
     }
 }
 
-std::vector<SHisData>* LoadBaseHisData(CSecurities& security, uint16_t baseCycle, uint32_t adjustFlags)
+BarSnapshot LoadBaseHisData(CSecurities& security, uint16_t baseCycle, uint32_t adjustFlags)
 {
     const uint16_t kind = BaseCycleToDataKind(baseCycle);
-    SBaseBarCache* cache = kind ? security.GetBarCache(kind) : nullptr;
+    CBaseBarCache* cache = kind ? security.GetBarCache(kind) : nullptr;
     if (!cache)
         return nullptr;
-    std::lock_guard<std::mutex> guard(LoadMutexOf(security));
-    if (cache->adjustFlags != adjustFlags)
-        security.SetDataLoaded(kind, false);
-    const bool wasLoaded = security.IsDataLoaded(kind);
-    if (!wasLoaded) {
-        IHisBarStore* store = GetHisBarStore();
-        if (!store || !store->LoadSecurity(security, kind))
-            return nullptr;
-        security.SetDataLoaded(kind, true);
-        cache->RebuildPointers();
-        if (adjustFlags && !(adjustFlags & (EXRIGHTS_BACKWARD | EXRIGHTS_ALTERNATE)))
-            AdjustExRights(security, baseCycle, cache->bars, adjustFlags);
-    }
-    cache->adjustFlags = adjustFlags;
+    const uint32_t key = CacheKeyOf(adjustFlags);
+    BarSnapshot form = cache->GetOrMake(key, [&](const BarSnapshot& stored) -> BarSnapshot {
+        std::vector<SHisData> bars;
+        if (stored) {
+            bars = *stored;
+        } else {
+            IHisBarStore* store = GetHisBarStore();
+            if (!store || !store->ReadAllRecords(security, kind, bars))
+                return nullptr;
+        }
+        if (key)
+            AdjustExRights(security, baseCycle, bars, key);
+        return std::make_shared<const std::vector<SHisData>>(std::move(bars));
+    });
+    if (!form)
+        return nullptr;
+    security.SetDataLoaded(kind, true);
     NoteBarCacheUse(security);
-    return &cache->bars;
-}
-
-std::vector<SHisData*>* GetCachedHisList(CSecurities& security, uint16_t baseCycle)
-{
-    const uint16_t kind = BaseCycleToDataKind(baseCycle);
-    SBaseBarCache* cache = kind ? security.GetBarCache(kind) : nullptr;
-    return cache ? &cache->pointers : nullptr;
+    return form;
 }
 
 bool CopyBaseHisData(CSecurities& security, uint16_t baseCycle, std::vector<SHisData>& out, uint32_t adjustFlags)
 {
-    const std::vector<SHisData>* bars = LoadBaseHisData(security, baseCycle, adjustFlags);
+    const BarSnapshot bars = LoadBaseHisData(security, baseCycle, adjustFlags);
     if (!bars)
         return false;
     out = *bars;
@@ -142,13 +136,13 @@ bool BuildCycleData(CSecurities& security, uint16_t cycle, std::vector<SHisData>
 bool ReadHisBars(CSecurities& security, uint16_t n, std::vector<SHisData>& out)
 {
     out.clear();
-    const std::vector<SHisData>* source = nullptr;
+    BarSnapshot cached = security.GetBarCache(DATAKIND_DAY)->Find(0);
+    const std::vector<SHisData>* source = cached.get();
     std::vector<SHisData> read;
-    if (security.IsDataLoaded(DATAKIND_DAY)) {
-        source = &security.GetBarCache(DATAKIND_DAY)->bars;
-    } else if (IHisBarStore* store = GetHisBarStore()) {
-        if (store->ReadAllRecords(security, DATAKIND_DAY, read))
-            source = &read;
+    if (!source) {
+        if (IHisBarStore* store = GetHisBarStore())
+            if (store->ReadAllRecords(security, DATAKIND_DAY, read))
+                source = &read;
     }
     if (!source)
         return true;
@@ -252,10 +246,10 @@ bool GetLocalDataRange(CSecurities& security, uint16_t kind, uint32_t& first, ui
     case DATAKIND_DAY:
     case DATAKIND_MIN5:
     case DATAKIND_MIN1: {
-        const SBaseBarCache* cache = security.GetBarCache(kind);
-        if (cache && !cache->bars.empty()) {
-            first = cache->bars.front().time;
-            last = cache->bars.back().time;
+        const BarSnapshot bars = security.GetBarCache(kind)->Any();
+        if (bars && !bars->empty()) {
+            first = bars->front().time;
+            last = bars->back().time;
         }
         break;
     }

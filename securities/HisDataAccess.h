@@ -6,11 +6,15 @@
 // queries (last n day bars, the bars of one day, the range held locally) and
 // deletion of a range of stored bars.
 //
-// Threads: a vector returned from a cache stays valid until the next load of
-// the same security's kind; callers on worker threads hold the market's lock
-// shared (CSecMarket::GetLock) while they load and use it.
+// Threads: every load and build here may run on workers holding the
+// market's lock shared (CSecMarket::GetLock), for the same security at once
+// and with different adjustments. A reader gets an immutable snapshot of a
+// cache or its own copy; nothing a reader calls changes what another reader
+// sees. TrimHisData and TrimHisDataByFlags write the history files and drop
+// caches: GUI thread only, under the market's lock held exclusively.
 
 #include "foundation/util/HisData.h"
+#include "securities/BaseBarCache.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,11 +38,9 @@ struct SHisDataRequest {
 class IHisBarStore {
 public:
     virtual ~IHisBarStore() = default;
-    // Reads the security's stored bars of the data kind (1 day, 2 5-minute,
-    // 3 1-minute) into its cache and sets the kind's loaded bit, unless the
-    // bit is set already. False when the store fails.
-    virtual bool LoadSecurity(CSecurities& security, uint16_t dataKind) = 0;
-    // Every stored bar of the security of the kind, oldest first.
+    // Every stored bar of the security of the data kind (1 day, 2 5-minute,
+    // 3 1-minute), oldest first; false when the store fails. Called by
+    // readers on several threads at once.
     virtual bool ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out) = 0;
     // Replaces the security's stored bars of the kind by bars.
     virtual bool RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars) = 0;
@@ -50,12 +52,12 @@ IHisBarStore* GetHisBarStore();
 // The data kind of a base cycle (3 -> 3, 4 -> 2, 8 -> 1); 0 for others.
 uint16_t BaseCycleToDataKind(uint16_t baseCycle);
 
-// The cache of a base cycle (3, 4, 8) loaded and, for flags without the
-// backward and alternating bits, forward-adjusted; null for other cycles and
-// when the store fails. A cache built with other flags is reloaded.
-std::vector<SHisData>* LoadBaseHisData(CSecurities& security, uint16_t baseCycle, uint32_t adjustFlags);
-// The cache's pointer vector of a base cycle; null for any other cycle.
-std::vector<SHisData*>* GetCachedHisList(CSecurities& security, uint16_t baseCycle);
+// The bars of a base cycle (3, 4, 8) as stored or, for flags without the
+// backward and alternating bits, forward-adjusted by the flags: a snapshot
+// the caller keeps as long as it reads it. Each form is read and adjusted
+// once and then cached (the forward forms are made from the stored form when
+// that is cached). Null for other cycles and when the store fails.
+BarSnapshot LoadBaseHisData(CSecurities& security, uint16_t baseCycle, uint32_t adjustFlags);
 // LoadBaseHisData, then a copy of its bars (an empty cache copies nothing and succeeds).
 bool CopyBaseHisData(CSecurities& security, uint16_t baseCycle, std::vector<SHisData>& out, uint32_t adjustFlags);
 
@@ -65,7 +67,7 @@ bool CopyBaseHisData(CSecurities& security, uint16_t baseCycle, std::vector<SHis
 bool BuildCycleData(CSecurities& security, uint16_t cycle, std::vector<SHisData>& out,
                     const SHisDataRequest* options);
 
-// The last n day bars.
+// The last n stored day bars (the cached stored form, else read from the store).
 bool ReadHisBars(CSecurities& security, uint16_t n, std::vector<SHisData>& out);
 // The bars of the period on the day of time (no adjustment, no today's bars).
 void GetBarsOfDay(CSecurities& security, uint16_t cycle, uint32_t day, std::vector<SHisData>& out);

@@ -70,7 +70,7 @@ int BuildRealDataAtTime(CSecurities& security, std::vector<float>& out, uint32_t
     Put(out, REAL_5DAYAVGVOL, security.GetRealFieldAt(REAL_5DAYAVGVOL));
     Put(out, REAL_OPEN, security.GetRealFieldAt(REAL_OPEN));
 
-    std::vector<STickData*>& ticks = GetTickList(security);
+    const std::vector<STickData*>& ticks = GetTickList(security);
     if (ticks.empty() || !ticks.front())
         return 0;
     const STickData first = ReadTick(ticks.front());

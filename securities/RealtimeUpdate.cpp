@@ -126,19 +126,30 @@ bool AppendTickFromRealData(CSecurities& security)
     security.SetDataModified(DATAKIND_REALTIME, true);
     ITickStore* store = GetTickStore(security);
     // A tick the store could not keep is not reported as recorded.
-    return store && store->AppendTick(security, &tick, 1, false) != 0;
+    if (!store || store->AppendTick(security, &tick, 1, false) == 0)
+        return false;
+    store->ReadTicks(security, false);
+    return true;
 }
 
 int AddTicks(CSecurities& security, const STickData* ticks, int count, bool clearFirst)
 {
     ITickStore* store = GetTickStore(security);
-    return store ? store->AppendTick(security, ticks, count, clearFirst) : 0;
+    if (!store)
+        return 0;
+    const int result = store->AppendTick(security, ticks, count, clearFirst);
+    store->ReadTicks(security, false);
+    return result;
 }
 
-std::vector<STickData*>& GetTickList(CSecurities& security)
+void ListStoredTicks(CSecurities& security)
 {
     if (ITickStore* store = GetTickStore(security))
         store->ReadTicks(security, false);
+}
+
+const std::vector<STickData*>& GetTickList(const CSecurities& security)
+{
     return security.TickPointers();
 }
 
@@ -267,7 +278,7 @@ void UpdateDerivedRealFields(CSecurities& security)
     if (security.IsIndex())
         return;
 
-    const std::vector<STickData*>& ticks = GetTickList(security);
+    const std::vector<STickData*>& ticks = security.TickPointers(); // listed when stored
     const size_t n = ticks.size();
     rec->Set(SLOT_TRADES, float(n));
     if (n > 0)
@@ -332,7 +343,8 @@ void CountTradesFromTicks(CSecurities& security)
     SRealData* rec = security.GetRealData();
     if (!rec)
         return;
-    std::vector<STickData*>& ticks = GetTickList(security);
+    ListStoredTicks(security);
+    const std::vector<STickData*>& ticks = security.TickPointers();
     const size_t n = ticks.size();
     rec->Set(SLOT_TRADES, float(n));
     if (n == 0)

@@ -7,7 +7,8 @@
 // Threads: these run on the GUI thread and write the security's realtime
 // record and tick list, which workers read under the market's lock held
 // shared. So the caller holds the market lock exclusively
-// (ApplyRealtimeQuotes takes it once for a whole batch).
+// (ApplyRealtimeQuotes takes it once for a whole batch). The one exception
+// is GetTickList, which only reads and may run on a worker.
 
 #include "foundation/util/HisData.h"
 #include "securities/RealData.h"
@@ -24,12 +25,18 @@ struct STickData;
 constexpr int kRiseSpeedSettingId = 79;
 
 // Records a tick from the realtime record when its volume grew by at least 1
-// against the previous snapshot; true when recorded.
+// against the previous snapshot, and lists it; true when recorded.
 bool AppendTickFromRealData(CSecurities& security);
-// Ticks of a driver block through the market's tick store.
+// Ticks of a driver block through the market's tick store, listed at once.
 int AddTicks(CSecurities& security, const STickData* ticks, int count, bool clearFirst);
-// The day's ticks, newly stored ones listed first.
-std::vector<STickData*>& GetTickList(CSecurities& security);
+// Lists the ticks the store holds beyond the security's tick list. Writers
+// only: every tick stored is listed by the writer that stored it (and the
+// store's LoadAll lists the ticks of the day it opens with), so readers never
+// list.
+void ListStoredTicks(CSecurities& security);
+// The day's listed ticks, read in place (a worker holds the market's lock
+// shared meanwhile).
+const std::vector<STickData*>& GetTickList(const CSecurities& security);
 
 // The derived fields after a quote (the record holds the raw quote, the
 // snapshot the record before it).

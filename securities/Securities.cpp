@@ -12,13 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-void SBaseBarCache::RebuildPointers()
-{
-    pointers.resize(bars.size());
-    for (size_t i = 0; i < bars.size(); ++i)
-        pointers[i] = &bars[i];
-}
-
 namespace {
 
 // Loaded and modified bits of a data kind; 0 where the kind has none.
@@ -82,7 +75,7 @@ CSecurities::CSecurities(const CSecurities& other)
       m_dwSpeedRefTime(other.m_dwSpeedRefTime),
       m_dSlope(other.m_dSlope),
       m_dwSlopeState(other.m_dwSlopeState),
-      m_dwFlags(other.m_dwFlags),
+      m_dwFlags(other.GetFlags()),
       m_pMarket(other.m_pMarket),
       m_pIndustry(other.m_pIndustry),
       m_pRegion(other.m_pRegion),
@@ -90,7 +83,7 @@ CSecurities::CSecurities(const CSecurities& other)
       m_strCode(other.m_strCode),
       m_strName(other.m_strName),
       m_strPinyin(other.m_strPinyin),
-      m_pRealData(other.m_pRealData),
+      m_pRealData(other.GetRealData()),
       m_PrevSnapshot(other.m_PrevSnapshot),
       m_arrFinance(other.m_arrFinance),
       m_arrCapital(other.m_arrCapital),
@@ -159,7 +152,7 @@ bool CSecurities::IsDataLoaded(uint16_t kind) const
     case DATAKIND_MIN5:
     case DATAKIND_MIN1:
     case DATAKIND_REALTIME:
-    case DATAKIND_CODEINFO: return (m_dwFlags & LoadedBit(kind)) != 0;
+    case DATAKIND_CODEINFO: return (GetFlags() & LoadedBit(kind)) != 0;
     default: return false;
     }
 }
@@ -169,16 +162,19 @@ void CSecurities::SetDataLoaded(uint16_t kind, bool on)
     uint32_t bit = LoadedBit(kind);
     if (!bit)
         return;
-    if (on)
-        m_dwFlags |= bit;
-    else if (kind <= DATAKIND_CODEINFO) // ex-rights, finance and capital only ever set the shared bit
-        m_dwFlags &= ~bit;
+    if (on) {
+        m_dwFlags.fetch_or(bit, std::memory_order_relaxed);
+    } else if (kind <= DATAKIND_CODEINFO) { // ex-rights, finance and capital only ever set the shared bit
+        m_dwFlags.fetch_and(~bit, std::memory_order_relaxed);
+        if (CBaseBarCache* cache = GetBarCache(kind))
+            cache->Clear();
+    }
 }
 
 bool CSecurities::IsDataModified(uint16_t kind) const
 {
     uint32_t bit = ModifiedBit(kind);
-    return bit && (m_dwFlags & bit) != 0;
+    return bit && (GetFlags() & bit) != 0;
 }
 
 void CSecurities::SetDataModified(uint16_t kind, bool on)
@@ -187,30 +183,30 @@ void CSecurities::SetDataModified(uint16_t kind, bool on)
     if (!bit)
         return;
     if (on)
-        m_dwFlags |= bit;
+        m_dwFlags.fetch_or(bit, std::memory_order_relaxed);
     else
-        m_dwFlags &= ~bit;
+        m_dwFlags.fetch_and(~bit, std::memory_order_relaxed);
 }
 
 // ---- realtime record -----------------------------------------------------
 
 bool CSecurities::HasRealData()
 {
-    if (m_pRealData)
+    if (GetRealData())
         return true;
     IRealDataStore* store = m_pMarket ? m_pMarket->GetRealDataStore() : nullptr;
-    return store && store->AttachSecurity(*this) && m_pRealData != nullptr;
+    return store && store->AttachSecurity(*this) && GetRealData() != nullptr;
 }
 
 float CSecurities::GetRealFieldAt(int slot)
 {
-    return HasRealData() ? m_pRealData->Get(slot) : 0.0f;
+    return HasRealData() ? GetRealData()->Get(slot) : 0.0f;
 }
 
 void CSecurities::SetRealFieldAt(int slot, float value)
 {
     if (HasRealData())
-        m_pRealData->Set(slot, value);
+        GetRealData()->Set(slot, value);
 }
 
 bool CSecurities::GetRealField(uint32_t fieldId, float& value)
@@ -236,7 +232,7 @@ float CSecurities::GetRealFieldValue(uint32_t fieldId)
 
 uint32_t CSecurities::GetLastUpdateTime()
 {
-    return HasRealData() ? m_pRealData->GetTime() : 0;
+    return HasRealData() ? GetRealData()->GetTime() : 0;
 }
 
 float CSecurities::GetOpenPrice()
@@ -266,15 +262,16 @@ bool CSecurities::ResetRealData(bool clearAll)
 {
     if (!HasRealData())
         return false;
-    const uint32_t prevClose = m_pRealData->GetBits(REAL_PREVCLOSE);
-    const uint32_t avgVol = m_pRealData->GetBits(REAL_5DAYAVGVOL);
-    const uint32_t avgTime = m_pRealData->GetBits(REAL_5DAYAVGTIME);
+    SRealData* record = GetRealData();
+    const uint32_t prevClose = record->GetBits(REAL_PREVCLOSE);
+    const uint32_t avgVol = record->GetBits(REAL_5DAYAVGVOL);
+    const uint32_t avgTime = record->GetBits(REAL_5DAYAVGTIME);
     m_PrevSnapshot.Clear();
-    m_pRealData->Clear();
+    record->Clear();
     if (!clearAll) {
-        m_pRealData->SetBits(REAL_PREVCLOSE, prevClose);
-        m_pRealData->SetBits(REAL_5DAYAVGVOL, avgVol);
-        m_pRealData->SetBits(REAL_5DAYAVGTIME, avgTime);
+        record->SetBits(REAL_PREVCLOSE, prevClose);
+        record->SetBits(REAL_5DAYAVGVOL, avgVol);
+        record->SetBits(REAL_5DAYAVGTIME, avgTime);
     }
     m_arrTicks.clear();
     if (IRealDataStore* store = m_pMarket ? m_pMarket->GetRealDataStore() : nullptr)
@@ -369,7 +366,12 @@ float CSecurities::GetDynaInfo(int n)
 
 // ---- caches ----------------------------------------------------------------
 
-SBaseBarCache* CSecurities::GetBarCache(uint16_t dataKind)
+CBaseBarCache* CSecurities::GetBarCache(uint16_t dataKind)
+{
+    return const_cast<CBaseBarCache*>(std::as_const(*this).GetBarCache(dataKind));
+}
+
+const CBaseBarCache* CSecurities::GetBarCache(uint16_t dataKind) const
 {
     switch (dataKind) {
     case DATAKIND_DAY: return &m_DayCache;
@@ -377,6 +379,27 @@ SBaseBarCache* CSecurities::GetBarCache(uint16_t dataKind)
     case DATAKIND_MIN1: return &m_Min1Cache;
     default: return nullptr;
     }
+}
+
+std::shared_ptr<const std::vector<float>> CSecurities::GetPrevCloses() const
+{
+    std::lock_guard<std::mutex> guard(m_prevClosesMutex);
+    return m_pPrevCloses;
+}
+
+std::shared_ptr<const std::vector<float>>
+CSecurities::PublishPrevCloses(std::shared_ptr<const std::vector<float>> closes)
+{
+    std::lock_guard<std::mutex> guard(m_prevClosesMutex);
+    if (!m_pPrevCloses)
+        m_pPrevCloses = std::move(closes);
+    return m_pPrevCloses;
+}
+
+void CSecurities::ClearPrevCloses()
+{
+    std::lock_guard<std::mutex> guard(m_prevClosesMutex);
+    m_pPrevCloses.reset();
 }
 
 // ---- blocks and texts ------------------------------------------------------

@@ -5,9 +5,16 @@
 // day's ticks, and the formula-language accessors FINANCE, FINANCE2, DYNAINFO.
 //
 // Securities live in the master list, whose storage never moves them; every
-// map and block holds plain pointers. The record takes no lock: writes happen
-// on the GUI thread, and a worker that reads a security holds its market's
-// lock shared (CSecMarket::GetLock).
+// map and block holds plain pointers.
+//
+// Threads (docs/shared-data.md has the whole picture): writes happen on the
+// GUI thread holding the market's lock exclusively (CSecMarket::GetLock); a
+// worker that reads a security holds that lock shared and never changes what
+// other readers see. What readers may build lazily is guarded here: the
+// flags word and the realtime binding are atomic (binding is idempotent), the
+// bar caches hand out immutable snapshots (BaseBarCache.h), and the previous
+// closes are published once as a snapshot. The tick list, the scratch bars,
+// the extended series and the remaining fields change only on the GUI thread.
 
 #include "foundation/util/HisData.h"
 #include "securities/ExRightsData.h"
@@ -16,7 +23,10 @@
 #include "securities/SecurityTypes.h"
 #include "securities/TickData.h"
 
+#include "securities/BaseBarCache.h"
+
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,22 +37,6 @@ class CSecBlock;
 class CSecMarket;
 class SHisDataList;
 struct STickData;
-
-// The base bars of one base cycle, owned by the security.
-struct SBaseBarCache {
-    std::vector<SHisData> bars;
-    std::vector<SHisData*> pointers;  // pointer i at bar i
-    uint32_t adjustFlags = 0;         // the ex-rights adjustment the bars carry
-
-    void Clear()
-    {
-        bars.clear();
-        pointers.clear();
-        adjustFlags = 0;
-    }
-    // Points pointer i at bar i again after the bars changed.
-    void RebuildPointers();
-};
 
 class CSecurities {
 public:
@@ -84,17 +78,20 @@ public:
     void SetRegionBlock(CSecBlock* block) { m_pRegion = block; }
 
     // Loaded and modified bits per data kind.
-    uint32_t GetFlags() const { return m_dwFlags; }
+    uint32_t GetFlags() const { return m_dwFlags.load(std::memory_order_relaxed); }
     bool IsDataLoaded(uint16_t kind) const;
+    // Clearing the loaded bit of a bar kind (1, 2, 3) also drops its cache:
+    // the stored bars changed, the next load reads them again.
     void SetDataLoaded(uint16_t kind, bool on);
     bool IsDataModified(uint16_t kind) const;
     void SetDataModified(uint16_t kind, bool on);
 
     // Realtime record. HasRealData binds the record through the market's
-    // realtime store on first use.
+    // realtime store on first use; readers may do that too (the store
+    // serialises it and every binder stores the same address).
     bool HasRealData();
-    void BindRealData(SRealData* record) { m_pRealData = record; }
-    SRealData* GetRealData() const { return m_pRealData; }
+    void BindRealData(SRealData* record) { m_pRealData.store(record, std::memory_order_release); }
+    SRealData* GetRealData() const { return m_pRealData.load(std::memory_order_acquire); }
     // Slot 0..55 as a float (slot 0 holds the time's bits); 0 without a record.
     float GetRealFieldAt(int slot);
     void SetRealFieldAt(int slot, float value);
@@ -134,15 +131,23 @@ public:
     const std::vector<SExRightsData>& GetExRightsList() const { return m_arrExRights; }
 
     // Base bar caches: data kind 1 day, 2 5-minute, 3 1-minute; null otherwise.
-    SBaseBarCache* GetBarCache(uint16_t dataKind);
-    // Bars built for derived cycles, ticks and today's minutes.
+    CBaseBarCache* GetBarCache(uint16_t dataKind);
+    const CBaseBarCache* GetBarCache(uint16_t dataKind) const;
+    // Spare bars of today's minutes (GUI thread only; ClearTodayMinuteBars frees them).
     std::vector<SHisData>& ScratchBars() { return m_arrScratchBars; }
-    // The day's ticks, pointing into the realtime store.
+    // The day's ticks, pointing into the realtime store. Changed only by the
+    // realtime update and the tick store on the GUI thread under the market
+    // lock held exclusively; readers holding it shared read them in place.
     std::vector<STickData*>& TickPointers() { return m_arrTicks; }
-    // Previous closes per ex-rights event, built by the ex-rights adjustment.
-    std::vector<float>& PrevCloses() { return m_arrPrevCloses; }
-    bool ArePrevClosesBuilt() const { return m_bPrevClosesBuilt != 0; }
-    void SetPrevClosesBuilt(bool built) { m_bPrevClosesBuilt = built ? 1 : 0; }
+    const std::vector<STickData*>& TickPointers() const { return m_arrTicks; }
+    // Previous closes per ex-rights event (BuildExRightsPrevCloses), null
+    // until built. Readers keep the snapshot they got; the first one built
+    // stays until the events change.
+    std::shared_ptr<const std::vector<float>> GetPrevCloses() const;
+    bool ArePrevClosesBuilt() const { return GetPrevCloses() != nullptr; }
+    // Keeps closes unless some are kept already; the closes kept afterwards.
+    std::shared_ptr<const std::vector<float>> PublishPrevCloses(std::shared_ptr<const std::vector<float>> closes);
+    void ClearPrevCloses();
 
     // User marks: bit n is mark n + 1 (at most one of 0x1..0x200); 0x400 a separate flag.
     uint32_t GetMark() const { return m_dwMark; }
@@ -177,7 +182,7 @@ public:
 private:
     void NotifyRenamed();
 
-    uint32_t m_dwFlags = 0;
+    std::atomic<uint32_t> m_dwFlags{0};
     CSecMarket* m_pMarket = nullptr;
     CSecBlock* m_pIndustry = nullptr;
     CSecBlock* m_pRegion = nullptr;
@@ -185,14 +190,14 @@ private:
     std::string m_strCode;
     std::string m_strName;
     std::string m_strPinyin;
-    SRealData* m_pRealData = nullptr;
+    std::atomic<SRealData*> m_pRealData{nullptr};
     SRealData m_PrevSnapshot{};
     std::array<float, kFinanceFieldCount> m_arrFinance{};
     std::array<float, kCapitalFieldCount> m_arrCapital{};
     std::vector<SExRightsData> m_arrExRights;
-    SBaseBarCache m_Min1Cache;
-    SBaseBarCache m_Min5Cache;
-    SBaseBarCache m_DayCache;
+    CBaseBarCache m_Min1Cache;
+    CBaseBarCache m_Min5Cache;
+    CBaseBarCache m_DayCache;
     uint32_t m_dwMark = 0;
     std::vector<STickData*> m_arrTicks;
     std::vector<SHisData> m_arrScratchBars;
@@ -202,6 +207,6 @@ private:
     int32_t m_nExtCount[kExtSeriesCount];
     const SHisDataList* m_pExtBaseList = nullptr;
     const float* m_pSortValues = nullptr;
-    std::vector<float> m_arrPrevCloses;
-    uint32_t m_bPrevClosesBuilt = 0;
+    mutable std::mutex m_prevClosesMutex;
+    std::shared_ptr<const std::vector<float>> m_pPrevCloses;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // What a security needs of its market's realtime store for its ticks. The
 // realtime store of the market-data layer implements it next to
-// IRealDataStore; the security finds it through its market.
+// IRealDataStore; the security finds it through its market. Both calls
+// change the security's tick list: GUI thread only, under the market's lock
+// held exclusively (readers read the list, GetTickList).
 
 #include "securities/TickData.h"
 

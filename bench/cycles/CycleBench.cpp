@@ -27,14 +27,6 @@ constexpr int kDistinctHistories = 64;
 // Serves each security's bars from memory.
 class CMemoryBarStore : public IHisBarStore {
 public:
-    bool LoadSecurity(CSecurities& s, uint16_t kind) override
-    {
-        if (s.IsDataLoaded(kind))
-            return true;
-        s.GetBarCache(kind)->bars = *histories[&s];
-        s.SetDataLoaded(kind, true);
-        return true;
-    }
     bool ReadAllRecords(CSecurities& s, uint16_t, std::vector<SHisData>& out) override
     {
         out = *histories[&s];

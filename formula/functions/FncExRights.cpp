@@ -11,6 +11,7 @@
 #include "securities/ExRightsData.h"
 #include "securities/Securities.h"
 
+#include <memory>
 #include <vector>
 
 using namespace fnc;
@@ -73,7 +74,7 @@ std::vector<Event> CollectEvents(const SFmlCalcContext& ctx, bool dividends)
 {
     std::vector<Event> events;
     const auto& records = *ctx.exRights;
-    const std::vector<float>* closes = ctx.security ? &ctx.security->PrevCloses() : nullptr;
+    const std::shared_ptr<const std::vector<float>> closes = ctx.security ? ctx.security->GetPrevCloses() : nullptr;
     const bool cachedCloses = closes && closes->size() == static_cast<size_t>(ctx.exRightsCount);
     int previous = -1;
     for (int k = 0; k < ctx.exRightsCount; ++k) {

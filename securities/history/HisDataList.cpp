@@ -13,12 +13,11 @@ namespace {
 std::mutex g_requestMutex;
 HisDataDriverRequest g_request;
 
-void PointAt(SHisDataList& list, std::vector<SHisData>& bars)
+// The request's flags, or the settings' flags when it asks for an adjustment
+// without naming one.
+uint32_t EffectiveFlags(const SHisDataRequest& request)
 {
-    list.m_arrRecords.clear();
-    list.m_arrRecords.reserve(bars.size());
-    for (SHisData& b : bars)
-        list.m_arrRecords.push_back(&b);
+    return request.adjust && request.adjustFlags == 0 ? GetExRightsAdjustFlags() : request.adjustFlags;
 }
 
 } // namespace
@@ -44,42 +43,31 @@ bool LoadHisData(CSecurities& security, SHisDataList& list, const SHisDataReques
             ask(security, request.cycle);
     }
 
-    std::vector<SHisData>& scratch = security.ScratchBars();
+    // The list gets its own bars, so it stays valid whatever other loads of
+    // the security do meanwhile, on this thread or another.
+    std::vector<SHisData> bars;
     const uint16_t cycle = request.cycle;
     if (cycle == CYCLE_REALTIME) {
-        BuildTodayMinuteBars(security, scratch);
-        PointAt(list, scratch);
-        return true;
-    }
-    if (cycle == CYCLE_TICK) {
-        BuildTickListBars(security.TickPointers(), scratch);
-        PointAt(list, scratch);
-        return true;
-    }
-    if (cycle == CYCLE_MIN1 || cycle == CYCLE_MIN5 || cycle == CYCLE_DAY) {
-        uint32_t flags = request.adjustFlags;
-        if (request.adjust && flags == 0)
-            flags = GetExRightsAdjustFlags();
-        if (!(flags & (EXRIGHTS_BACKWARD | EXRIGHTS_ALTERNATE))) {
-            std::vector<SHisData>* bars = LoadBaseHisData(security, cycle, flags);
-            std::vector<SHisData*>* pointers = GetCachedHisList(security, cycle);
-            if (!bars || !pointers)
-                return false;
-            list.m_arrRecords.assign(pointers->begin(), pointers->end());
-            if (request.appendToday) {
-                scratch.clear();
-                AppendTodayBars(security, cycle, scratch);
-                const uint32_t last = bars->empty() ? 0 : bars->back().time;
-                for (SHisData& b : scratch)
-                    if (bars->empty() || CompareTimeByPeriod(last, b.time, static_cast<DataCycle>(cycle), false) < 0)
-                        list.m_arrRecords.push_back(&b);
-            }
-            return true;
+        BuildTodayMinuteBars(security, bars);
+    } else if (cycle == CYCLE_TICK) {
+        BuildTickListBars(security.TickPointers(), bars);
+    } else if ((cycle == CYCLE_MIN1 || cycle == CYCLE_MIN5 || cycle == CYCLE_DAY) &&
+               !(EffectiveFlags(request) & (EXRIGHTS_BACKWARD | EXRIGHTS_ALTERNATE))) {
+        if (!CopyBaseHisData(security, cycle, bars, EffectiveFlags(request)))
+            return false;
+        if (request.appendToday) {
+            std::vector<SHisData> today;
+            AppendTodayBars(security, cycle, today);
+            const bool none = bars.empty();
+            const uint32_t last = none ? 0 : bars.back().time;
+            for (const SHisData& b : today)
+                if (none || CompareTimeByPeriod(last, b.time, static_cast<DataCycle>(cycle), false) < 0)
+                    bars.push_back(b);
         }
-    }
-    if (!BuildCycleData(security, cycle, scratch, &request))
+    } else if (!BuildCycleData(security, cycle, bars, &request)) {
         return false;
-    PointAt(list, scratch);
+    }
+    list.Assign(std::move(bars));
     return true;
 }
 

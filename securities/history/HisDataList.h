@@ -1,7 +1,7 @@
 #pragma once
-// Bar lists of a security for charts, formulas and screening: lists that
-// point into the security's base caches or scratch bars (LoadHisData), and
-// lists that own their bars (FillHisDataList).
+// Bar lists of a security for charts, formulas and screening. Every list
+// owns its bars, so it stays valid whatever other loads do meanwhile; both
+// loads may run on workers holding the market's lock shared.
 
 #include "marketdata/BarList.h"
 #include "securities/HisDataAccess.h"
@@ -16,11 +16,11 @@ class CSecurities;
 using HisDataDriverRequest = std::function<void(CSecurities& security, uint16_t cycle)>;
 void SetHisDataDriverRequest(HisDataDriverRequest request);
 
-// Fills the list with pointers to the security's bars of the request's
-// cycle: into the base cache for 1-minute, 5-minute and day bars adjusted
-// forward (or not at all), with today's bars appended from the scratch
-// bars; into the scratch bars for every other cycle and adjustment. The
-// list is valid until the next load of the same security.
+// Fills the list with the security's bars of the request's cycle: copies of
+// the base cache for 1-minute, 5-minute and day bars adjusted forward (or
+// not at all), with today's bars after the last cached bar; built bars for
+// every other cycle and adjustment. The list's adjustment word is the
+// request's flags.
 bool LoadHisData(CSecurities& security, SHisDataList& list, const SHisDataRequest& request, bool askDriver);
 
 // Builds the cycle's bars into the list's own bars.

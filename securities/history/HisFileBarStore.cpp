@@ -11,12 +11,6 @@ CHisDataManager* CHisFileBarStore::ManagerOf(const CSecurities& security, uint16
     return dynamic_cast<CHisDataManager*>(security.GetMarket()->GetDataManager(dataKind));
 }
 
-bool CHisFileBarStore::LoadSecurity(CSecurities& security, uint16_t dataKind)
-{
-    CHisDataManager* manager = ManagerOf(security, dataKind);
-    return manager && manager->LoadSecurity(security) == 1;
-}
-
 bool CHisFileBarStore::ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out)
 {
     out.clear();

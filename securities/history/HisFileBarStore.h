@@ -2,7 +2,8 @@
 // The history access bound to the markets' history files: each security's
 // base bars are read from and written to its market's CHisDataManager of the
 // data kind (Day.Dat, Min5.Dat, Min1.Dat). Registered once at start-up with
-// SetHisBarStore.
+// SetHisBarStore. Reads take the manager's lock shared, so readers on several
+// threads may read at once.
 
 #include "securities/HisDataAccess.h"
 
@@ -11,7 +12,6 @@ class CSecurities;
 
 class CHisFileBarStore : public IHisBarStore {
 public:
-    bool LoadSecurity(CSecurities& security, uint16_t dataKind) override;
     bool ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out) override;
     bool RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars) override;
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,19 +162,30 @@ protected:
         ASSERT_NE(sec, nullptr);
         sec->SetDataModified(DATAKIND_EXRIGHTS, false);
     }
+    // Puts a form of one bar into the security's cache of a kind.
+    void Cache(uint16_t kind, uint32_t key)
+    {
+        sec->GetBarCache(kind)->GetOrMake(key, [](const BarSnapshot&) {
+            return std::make_shared<const std::vector<SHisData>>(1, Flat(June(1), 10, 10));
+        });
+    }
     CSecuritiesList list;
     CSecurities* sec = nullptr;
 };
 
 TEST_F(ExRightsListTest, EditsMarkModifiedAndInvalidateCaches)
 {
-    sec->GetBarCache(DATAKIND_DAY)->adjustFlags = 2;
-    sec->SetPrevClosesBuilt(true);
+    Cache(DATAKIND_DAY, 0);
+    Cache(DATAKIND_DAY, 2);
+    Cache(DATAKIND_MIN1, 2);
+    sec->PublishPrevCloses(std::make_shared<const std::vector<float>>());
 
     ASSERT_TRUE(AddExRights(*sec, Event(June(8), 1, 0, 0, 0), false));
     EXPECT_TRUE(sec->IsDataModified(DATAKIND_EXRIGHTS));
-    EXPECT_EQ(sec->GetBarCache(DATAKIND_DAY)->adjustFlags, kExRightsCacheInvalid);
-    EXPECT_EQ(sec->GetBarCache(DATAKIND_MIN1)->adjustFlags, kExRightsCacheInvalid);
+    // The adjusted forms go, the stored bars stay.
+    EXPECT_EQ(sec->GetBarCache(DATAKIND_DAY)->Find(2), nullptr);
+    EXPECT_EQ(sec->GetBarCache(DATAKIND_MIN1)->Find(2), nullptr);
+    EXPECT_NE(sec->GetBarCache(DATAKIND_DAY)->Find(0), nullptr);
     EXPECT_FALSE(sec->ArePrevClosesBuilt());
 
     ASSERT_TRUE(AddExRights(*sec, Event(June(2), 0, 0, 0, 0.1f), false));
@@ -190,13 +202,14 @@ TEST_F(ExRightsListTest, EditsMarkModifiedAndInvalidateCaches)
     EXPECT_TRUE(sec->IsDataModified(DATAKIND_EXRIGHTS));
 
     sec->SetDataModified(DATAKIND_EXRIGHTS, false);
-    sec->GetBarCache(DATAKIND_DAY)->adjustFlags = 2;
+    Cache(DATAKIND_DAY, 2);
     EXPECT_FALSE(RemoveExRights(*sec, June(9)));
     EXPECT_FALSE(sec->IsDataModified(DATAKIND_EXRIGHTS));
+    EXPECT_NE(sec->GetBarCache(DATAKIND_DAY)->Find(2), nullptr);
     EXPECT_TRUE(RemoveExRights(*sec, June(2) + 7200));
     EXPECT_EQ(sec->GetExRightsList().size(), 1u);
     EXPECT_TRUE(sec->IsDataModified(DATAKIND_EXRIGHTS));
-    EXPECT_EQ(sec->GetBarCache(DATAKIND_DAY)->adjustFlags, kExRightsCacheInvalid);
+    EXPECT_EQ(sec->GetBarCache(DATAKIND_DAY)->Find(2), nullptr);
 }
 
 TEST_F(ExRightsListTest, PreviousClosesAreRebuiltAfterAnEdit)
@@ -205,15 +218,22 @@ TEST_F(ExRightsListTest, PreviousClosesAreRebuiltAfterAnEdit)
     AddExRights(*sec, Event(June(2), 1, 0, 0, 0), false);
     AddExRights(*sec, Event(June(9), 1, 0, 0, 0), false);
     BuildExRightsPrevCloses(*sec, days);
-    ASSERT_TRUE(sec->ArePrevClosesBuilt());
-    ASSERT_EQ(sec->PrevCloses().size(), 2u);
-    EXPECT_FLOAT_EQ(sec->PrevCloses()[0], 10);
-    EXPECT_FLOAT_EQ(sec->PrevCloses()[1], 0); // every bar lies before the date
+    const auto closes = sec->GetPrevCloses();
+    ASSERT_NE(closes, nullptr);
+    ASSERT_EQ(closes->size(), 2u);
+    EXPECT_FLOAT_EQ((*closes)[0], 10);
+    EXPECT_FLOAT_EQ((*closes)[1], 0); // every bar lies before the date
+
+    // Built once: other day bars change nothing until the events change.
+    BuildExRightsPrevCloses(*sec, {Flat(June(1), 20, 20), Flat(June(2), 21, 21)});
+    EXPECT_EQ(sec->GetPrevCloses(), closes);
 
     AddExRights(*sec, Event(June(3), 0, 0, 0, 0.5f), false);
     BuildExRightsPrevCloses(*sec, days);
-    ASSERT_EQ(sec->PrevCloses().size(), 3u);
-    EXPECT_FLOAT_EQ(sec->PrevCloses()[1], 11);
+    const auto rebuilt = sec->GetPrevCloses();
+    ASSERT_EQ(rebuilt->size(), 3u);
+    EXPECT_FLOAT_EQ((*rebuilt)[1], 11);
+    EXPECT_EQ(closes->size(), 2u); // a reader's snapshot stays as it was
 }
 
 } // namespace

@@ -243,8 +243,9 @@ TEST_F(SecurityRecordTest, CopyKeepsIdentityAndDataButNotTheCaches)
 {
     stock->Finance()[5] = 3.0f;
     stock->GetExRightsList().push_back({1200000000, 0.1f, 0, 0, 0});
-    stock->GetBarCache(1)->bars.push_back(SHisData{});
-    stock->GetBarCache(1)->RebuildPointers();
+    stock->GetBarCache(1)->GetOrMake(0, [](const BarSnapshot&) {
+        return std::make_shared<const std::vector<SHisData>>(1, SHisData{});
+    });
     stock->SetMark(0x4);
     auto values = std::make_unique<float[]>(3);
     values[0] = 1;
@@ -254,7 +255,7 @@ TEST_F(SecurityRecordTest, CopyKeepsIdentityAndDataButNotTheCaches)
     EXPECT_FLOAT_EQ(copy.Finance()[5], 3.0f);
     EXPECT_EQ(copy.GetExRightsList().size(), 1u);
     EXPECT_EQ(copy.GetMark(), 0x4u);
-    EXPECT_TRUE(copy.GetBarCache(1)->bars.empty());
+    EXPECT_TRUE(copy.GetBarCache(1)->IsEmpty());
     int32_t n = 0;
     const float* series = copy.GetExtSeries(2, &n);
     ASSERT_NE(series, nullptr);

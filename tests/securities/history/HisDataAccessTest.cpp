@@ -1,7 +1,8 @@
-// History access of a security: base caches loaded once and kept with their
-// forward adjustment, reloaded when the flags or the ex-rights events change;
-// lists into the caches or the scratch bars; today's bars appended; the range
-// held locally; trimming; and the binding to the markets' history files.
+// History access of a security: base caches whose stored and forward-adjusted
+// forms are each made once and handed out as snapshots, the adjusted forms
+// rebuilt when the ex-rights events change; lists that own their bars;
+// today's bars appended; the range held locally; trimming; and the binding
+// to the markets' history files.
 
 #include "foundation/util/SettingMirror.h"
 #include "marketdata/HisDataManager.h"
@@ -39,18 +40,9 @@ SHisData Day(int d, float close)
 // Stored bars in memory, counting the reads.
 class CFakeBarStore : public IHisBarStore {
 public:
-    bool LoadSecurity(CSecurities& s, uint16_t kind) override
-    {
-        if (s.IsDataLoaded(kind))
-            return true;
-        ++loads;
-        s.GetBarCache(kind)->bars = stored[kind];
-        s.GetBarCache(kind)->RebuildPointers();
-        s.SetDataLoaded(kind, true);
-        return !fail;
-    }
     bool ReadAllRecords(CSecurities&, uint16_t kind, std::vector<SHisData>& out) override
     {
+        ++loads;
         out = stored[kind];
         return !fail;
     }
@@ -89,34 +81,50 @@ protected:
     CFakeBarStore store;
 };
 
-TEST_F(HisDataAccessTest, ForwardAdjustmentIsKeptInTheCache)
+TEST_F(HisDataAccessTest, EachFormIsMadeOnceAndNeverChanged)
 {
-    std::vector<SHisData>* bars = LoadBaseHisData(*sec, CYCLE_DAY, 2);
-    ASSERT_NE(bars, nullptr);
-    EXPECT_FLOAT_EQ((*bars)[0].close, 5);
-    EXPECT_FLOAT_EQ((*bars)[2].close, 10);
-    ASSERT_EQ(LoadBaseHisData(*sec, CYCLE_DAY, 2), bars);
+    const BarSnapshot forward = LoadBaseHisData(*sec, CYCLE_DAY, 2);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_FLOAT_EQ((*forward)[0].close, 5);
+    EXPECT_FLOAT_EQ((*forward)[2].close, 10);
+    EXPECT_EQ(LoadBaseHisData(*sec, CYCLE_DAY, 2), forward);
     EXPECT_EQ(store.loads, 1);
-    EXPECT_FLOAT_EQ((*bars)[0].close, 5); // not adjusted twice
 
-    // Other flags reload the plain bars.
-    LoadBaseHisData(*sec, CYCLE_DAY, 0);
+    // Other flags get their own form; the forward one is not touched.
+    const BarSnapshot plain = LoadBaseHisData(*sec, CYCLE_DAY, 0);
+    ASSERT_NE(plain, nullptr);
     EXPECT_EQ(store.loads, 2);
-    EXPECT_FLOAT_EQ((*bars)[0].close, 10);
+    EXPECT_FLOAT_EQ((*plain)[0].close, 10);
+    EXPECT_FLOAT_EQ((*forward)[0].close, 5);
+    // Backward and alternating builds start from the stored form.
+    EXPECT_EQ(LoadBaseHisData(*sec, CYCLE_DAY, 2 | 4), plain);
+    EXPECT_EQ(LoadBaseHisData(*sec, CYCLE_DAY, 2 | 32), plain);
+    EXPECT_EQ(LoadBaseHisData(*sec, CYCLE_DAY, 2), forward);
 
-    // A new event invalidates the cache: the next load adjusts for both.
-    LoadBaseHisData(*sec, CYCLE_DAY, 2);
+    // A new event drops the adjusted form: the next one is made from the
+    // stored form in memory and adjusts for both events, while a reader
+    // still holding the old form keeps it as it was.
     AddExRights(*sec, {ChinaDay(2010, 6, 2), 1, 0, 0, 0}, false);
-    bars = LoadBaseHisData(*sec, CYCLE_DAY, 2);
-    EXPECT_EQ(store.loads, 4);
-    EXPECT_FLOAT_EQ((*bars)[0].close, 2.5f);
-    EXPECT_FLOAT_EQ((*bars)[1].close, 5);
+    const BarSnapshot again = LoadBaseHisData(*sec, CYCLE_DAY, 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(store.loads, 2);
+    EXPECT_FLOAT_EQ((*again)[0].close, 2.5f);
+    EXPECT_FLOAT_EQ((*again)[1].close, 5);
+    EXPECT_FLOAT_EQ((*forward)[0].close, 5);
 
+    // Changed stored bars drop every form.
+    store.stored[DATAKIND_DAY][0].close = 12;
+    sec->SetDataLoaded(DATAKIND_DAY, false);
+    EXPECT_TRUE(sec->GetBarCache(DATAKIND_DAY)->IsEmpty());
+    EXPECT_FLOAT_EQ((*LoadBaseHisData(*sec, CYCLE_DAY, 0))[0].close, 12);
+    EXPECT_TRUE(sec->IsDataLoaded(DATAKIND_DAY));
+
+    store.fail = true;
+    EXPECT_EQ(LoadBaseHisData(*sec, CYCLE_MIN5, 0), nullptr);
     EXPECT_EQ(LoadBaseHisData(*sec, CYCLE_MIN15, 2), nullptr);
-    EXPECT_EQ(GetCachedHisList(*sec, CYCLE_WEEK), nullptr);
 }
 
-TEST_F(HisDataAccessTest, ListsPointIntoTheCacheOrTheScratchBars)
+TEST_F(HisDataAccessTest, ListsOwnTheirBars)
 {
     SHisDataList list1;
     SHisDataRequest request;
@@ -124,7 +132,7 @@ TEST_F(HisDataAccessTest, ListsPointIntoTheCacheOrTheScratchBars)
     request.adjust = 1; // flags 0: the settings' flags
     ASSERT_TRUE(LoadHisData(*sec, list1, request, false));
     ASSERT_EQ(list1.GetCount(), 5);
-    EXPECT_EQ(list1.GetAt(0), &sec->GetBarCache(DATAKIND_DAY)->bars[0]);
+    EXPECT_EQ(list1.GetAt(0), &list1.Bars()[0]);
     EXPECT_FLOAT_EQ(list1.GetBar(0)->close, 5);
 
     // The week list of the same request carries the same adjustment.
@@ -135,18 +143,20 @@ TEST_F(HisDataAccessTest, ListsPointIntoTheCacheOrTheScratchBars)
     EXPECT_FLOAT_EQ(weeks[0].open, 5);
     EXPECT_FLOAT_EQ(weeks[0].close, 10);
 
-    // Backward goes through the scratch bars; the cache stays plain.
+    // Backward goes through a build; the first list and the cache stay.
     SHisDataList list2;
     request.cycle = CYCLE_DAY;
     request.adjustFlags = 2 | 4;
     ASSERT_TRUE(LoadHisData(*sec, list2, request, false));
     ASSERT_EQ(list2.GetCount(), 5);
-    EXPECT_EQ(list2.GetAt(0), &sec->ScratchBars()[0]);
+    EXPECT_EQ(list2.m_dwAdjustFlags, 2u | 4u);
     EXPECT_FLOAT_EQ(list2.GetBar(0)->close, 10);
     EXPECT_FLOAT_EQ(list2.GetBar(4)->close, 20);
-    EXPECT_FLOAT_EQ(sec->GetBarCache(DATAKIND_DAY)->bars[4].close, 10);
-    ASSERT_TRUE(sec->ArePrevClosesBuilt());
-    EXPECT_FLOAT_EQ(sec->PrevCloses()[0], 10);
+    EXPECT_FLOAT_EQ(list1.GetBar(0)->close, 5);
+    EXPECT_FLOAT_EQ((*LoadBaseHisData(*sec, CYCLE_DAY, 0))[4].close, 10);
+    const auto closes = sec->GetPrevCloses();
+    ASSERT_NE(closes, nullptr);
+    EXPECT_FLOAT_EQ((*closes)[0], 10);
 
     // A list that owns its bars.
     SHisDataList owned;
@@ -297,8 +307,8 @@ TEST_F(HisDataAccessTest, CachesUsedLeastRecentlyAreDroppedOverBudget)
     ASSERT_NE(other, nullptr);
     ASSERT_NE(LoadBaseHisData(*other, CYCLE_DAY, 0), nullptr);
     ASSERT_NE(LoadBaseHisData(*sec, CYCLE_DAY, 0), nullptr); // used last
-    const size_t one = sec->GetBarCache(DATAKIND_DAY)->bars.capacity() * sizeof(SHisData) +
-                       sec->GetBarCache(DATAKIND_DAY)->pointers.capacity() * sizeof(SHisData*);
+    const size_t one = sec->GetBarCache(DATAKIND_DAY)->Bytes();
+    ASSERT_GT(one, 0u);
 
     // Within the budget, or every cache used too recently: nothing dropped.
     EXPECT_EQ(TrimBarCachesTo(list, 4 * one, 0).cachesDropped, 0);
@@ -309,14 +319,15 @@ TEST_F(HisDataAccessTest, CachesUsedLeastRecentlyAreDroppedOverBudget)
     EXPECT_EQ(r.cachesDropped, 1);
     EXPECT_EQ(r.bytesBefore, 2 * one);
     EXPECT_FALSE(other->IsDataLoaded(DATAKIND_DAY));
-    EXPECT_TRUE(other->GetBarCache(DATAKIND_DAY)->bars.empty());
+    EXPECT_TRUE(other->GetBarCache(DATAKIND_DAY)->IsEmpty());
     EXPECT_TRUE(sec->IsDataLoaded(DATAKIND_DAY));
 
     // A dropped cache is simply read again.
     const int loads = store.loads;
-    ASSERT_NE(LoadBaseHisData(*other, CYCLE_DAY, 0), nullptr);
+    const BarSnapshot reread = LoadBaseHisData(*other, CYCLE_DAY, 0);
+    ASSERT_NE(reread, nullptr);
     EXPECT_EQ(store.loads, loads + 1);
-    EXPECT_EQ(other->GetBarCache(DATAKIND_DAY)->bars.size(), 5u);
+    EXPECT_EQ(reread->size(), 5u);
 }
 
 } // namespace
