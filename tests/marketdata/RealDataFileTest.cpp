@@ -10,6 +10,7 @@
 #include "platform/core/MessageBox.h"
 #include "securities/DefaultMarkets.h"
 #include "securities/RealtimeUpdate.h"
+#include "securities/BaseBarCache.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
@@ -448,13 +449,12 @@ TEST_F(RealDataFileTest, NewDayKeepsThePreviousCloseAndFiveDayAverageInTheNewFil
 // Six day bars with volumes 100..600, the last one stamped lastDay 08:00.
 static void GiveDayBars(CSecurities& s, uint32_t lastDay)
 {
-    SBaseBarCache* cache = s.GetBarCache(DATAKIND_DAY);
-    cache->bars.resize(6);
+    auto bars = std::make_shared<std::vector<SHisData>>(6);
     for (int i = 0; i < 6; ++i) {
-        cache->bars[i].time = lastDay + 8 * 3600 - uint32_t(5 - i) * 86400;
-        cache->bars[i].volume = float(100 * (i + 1));
+        (*bars)[i].time = lastDay + 8 * 3600 - uint32_t(5 - i) * 86400;
+        (*bars)[i].volume = float(100 * (i + 1));
     }
-    cache->RebuildPointers();
+    s.GetBarCache(DATAKIND_DAY)->GetOrMake(0, [&](const BarSnapshot&) { return BarSnapshot(bars); });
     s.SetDataLoaded(DATAKIND_DAY, true);
 }
 

@@ -11,6 +11,7 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
+#include "tests/support/NoAccessOverride.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -323,12 +324,18 @@ TEST_F(CodeInfoFileTest, CutFileThatCannotBeMovedIsNotWrittenOver)
     PutRecord(f, 0x0103, "600000", "A");
     f.b.resize(f.b.size() - 10);
     WriteFile(f.b);
-    std::filesystem::create_directory(FilePath() + ".bad");
-    std::filesystem::create_directory(FilePath() + ".bad/x"); // a folder that is not empty: no rename over it
-    ASSERT_TRUE(store->Open());
-    EXPECT_EQ(store->LoadAll(), 0);
-    sh->AddSecurity("600001", "新股");
-    EXPECT_EQ(store->SaveAll(), 0);
+    // A folder that takes no new names: the file can be neither moved aside nor replaced.
+    const std::filesystem::path folder = std::filesystem::path(FilePath()).parent_path();
+    const auto mode = std::filesystem::status(folder).permissions();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    {
+        NoAccessOverride obeyPermissions;
+        ASSERT_TRUE(store->Open());
+        EXPECT_EQ(store->LoadAll(), 0);
+        sh->AddSecurity("600001", "新股");
+        EXPECT_EQ(store->SaveAll(), 0);
+    }
+    std::filesystem::permissions(folder, mode);
     EXPECT_EQ(ReadFile(), f.b);
 }
 
