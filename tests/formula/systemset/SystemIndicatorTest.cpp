@@ -1,0 +1,155 @@
+// The system indicators, run over a generated security, against values
+// computed independently from the indicators' definitions by
+// make_reference.py (double precision, written to indicator_reference.txt).
+//
+// The engine computes in single precision: every running sum and recursive
+// average is stored as a float between bars, so each bar adds a rounding error
+// of up to 2^-24 (6e-8) of the magnitudes it carries. Over the few hundred bars
+// of a cumulative sum or a recursion that adds up to about 2e-5 of the line's
+// largest magnitude (lines that are differences of two nearly equal averages,
+// MACD or TRIX, come closest). A value passes when it is within 3e-5 of the
+// larger of its own size and the line's largest magnitude; a wrong period,
+// weight, start bar or branch is off by far more than that.
+
+#include "IndicatorReference.h"
+#include "SystemSetBars.h"
+
+#include "formula/FormulaKinds.h"
+#include "formula/FormulaObject.h"
+#include "formula/FormulaResultObj.h"
+#include "formula/FormulaTree.h"
+#include "formula/compiler/SystemFormulaSource.h"
+#include "formula/interp/ActionPerformer.h"
+#include "marketdata/BarList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr double kRelativeTolerance = 3e-5;
+
+// Indicators that read data a bar list alone does not give: the float
+// capital, the market index, the market breadth and the cost distribution.
+const std::set<std::string> kNeedSecurityData = {"HSL", "TAPI", "ADVDEC", "ADR", "COSTLINE", "WINRATIO"};
+
+class SystemIndicators : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        reference = new IndicatorReference;
+        loaded = reference->Load(std::string(MORAINE_SOURCE_DIR) +
+                                 "/tests/formula/systemset/indicator_reference.txt");
+        std::string error;
+        readSources = ReadSystemFormulaFolder(std::string(MORAINE_SOURCE_DIR) + "/resources/formulas", &sources, &error);
+        tree = new CFormulaTree;
+        std::vector<std::string> failures;
+        buildFailures = BuildSystemFormulas(sources, tree, &failures);
+    }
+    static void TearDownTestSuite()
+    {
+        delete reference;
+        delete tree;
+    }
+
+    static IndicatorReference* reference;
+    static bool loaded;
+    static bool readSources;
+    static int buildFailures;
+    static std::vector<SSystemFormulaSource> sources;
+    static CFormulaTree* tree;
+};
+IndicatorReference* SystemIndicators::reference = nullptr;
+bool SystemIndicators::loaded = false;
+bool SystemIndicators::readSources = false;
+int SystemIndicators::buildFailures = -1;
+std::vector<SSystemFormulaSource> SystemIndicators::sources;
+CFormulaTree* SystemIndicators::tree = nullptr;
+
+TEST_F(SystemIndicators, ReferenceBarsAreTheGeneratedSecurity)
+{
+    ASSERT_TRUE(loaded);
+    const std::vector<SHisData> bars = MakeSystemSetBars();
+    ASSERT_EQ(reference->bars.size(), bars.size());
+    for (size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SHisData& a = reference->bars[i];
+        const SHisData& b = bars[i];
+        ASSERT_EQ(a.time, b.time);
+        ASSERT_EQ(a.open, b.open);
+        ASSERT_EQ(a.high, b.high);
+        ASSERT_EQ(a.low, b.low);
+        ASSERT_EQ(a.close, b.close);
+        ASSERT_EQ(a.volume, b.volume);
+        ASSERT_EQ(a.amount, b.amount);
+    }
+}
+
+TEST_F(SystemIndicators, MainLinesMatchTheIndependentComputation)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(readSources);
+    ASSERT_EQ(buildFailures, 0);
+    SHisDataList list;
+    list.SetCycle(8);
+    list.Assign(MakeSystemSetBars());
+    const int n = list.GetCount();
+
+    std::map<std::string, std::vector<const IndicatorLine*>> byFormula;
+    for (const IndicatorLine& line : reference->lines)
+        byFormula[line.formula].push_back(&line);
+    ASSERT_GE(byFormula.size(), 60u);
+
+    for (const auto& [name, lines] : byFormula) {
+        SCOPED_TRACE(name);
+        CFormulaObject* f = tree->FindFormula(name, FML_KIND_INDICATOR);
+        ASSERT_NE(f, nullptr);
+        CActionPerformer p;
+        p.SetDataList(&list);
+        p.SetFormula(f);
+        ASSERT_EQ(p.Run(), 0);
+        for (const IndicatorLine* line : lines) {
+            SCOPED_TRACE(line->name);
+            CFormulaResultObj* out = p.GetOutputLine(line->index);
+            ASSERT_NE(out, nullptr);
+            EXPECT_EQ(out->m_strName, line->name);
+            const CDataObjArr& v = *out->Values();
+            ASSERT_EQ(v.GetFirstValid(), line->first);
+            ASSERT_EQ(line->values.size(), size_t(n - line->first));
+            int mismatches = 0;
+            for (int i = line->first; i < n && mismatches < 3; ++i) {
+                const double expected = line->values[size_t(i - line->first)];
+                const double got = v[i];
+                const double tolerance = kRelativeTolerance * std::max(std::fabs(expected), line->scale);
+                if (!(std::fabs(got - expected) <= tolerance)) {
+                    ADD_FAILURE() << "bar " << i << ": got " << got << ", expected " << expected;
+                    ++mismatches;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SystemIndicators, EveryIndicatorIsCheckedUnlessItNeedsSecurityData)
+{
+    ASSERT_TRUE(loaded);
+    std::set<std::string> checked;
+    for (const IndicatorLine& line : reference->lines)
+        checked.insert(line.formula);
+    int indicators = 0;
+    for (const SSystemFormulaSource& s : sources) {
+        if (s.kind != FML_KIND_INDICATOR)
+            continue;
+        ++indicators;
+        EXPECT_NE(checked.count(s.name) + kNeedSecurityData.count(s.name), 0u) << s.name;
+    }
+    EXPECT_GE(indicators, 70);
+    for (const std::string& name : checked)
+        EXPECT_NE(tree->FindFormula(name, FML_KIND_INDICATOR), nullptr) << name;
+}
+
+} // namespace
