@@ -1,11 +1,14 @@
 #pragma once
 // Reader of indicator_reference.txt (written by make_reference.py): the bars
 // of the generated security and, per checked output line, the formula, the
-// line's position and name, its first valid bar, its magnitude and its values.
+// line's position and name, its first valid bar, its magnitude and its values;
+// per line of the other formula kinds, the bars where it holds and the bars
+// where it rests on a near tie.
 
 #include "foundation/util/HisData.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,9 +22,21 @@ struct IndicatorLine {
     std::vector<double> values; // from first to the last bar
 };
 
+// A line of a screening condition, trading system or colour candle: the bars
+// where it holds.
+struct SignalLine {
+    uint32_t kind = 0;
+    std::string formula;
+    int index = 0;
+    int first = -1;
+    std::vector<int> bars; // where it holds, the near ties left out
+    std::set<int> ties;    // where it rests on values closer than float precision tells apart
+};
+
 struct IndicatorReference {
     std::vector<SHisData> bars;
     std::vector<IndicatorLine> lines;
+    std::vector<SignalLine> signals;
 
     bool Load(const std::string& path)
     {
@@ -54,6 +69,22 @@ struct IndicatorReference {
                 while (row >> v)
                     line.values.push_back(v);
                 lines.push_back(std::move(line));
+            } else if (word == "SIGNAL") {
+                SignalLine signal;
+                size_t count = 0, ties = 0;
+                head >> signal.kind >> signal.formula >> signal.index >> signal.first >> count >> ties;
+                int bar = 0;
+                std::getline(in, text);
+                std::istringstream holds(text);
+                while (holds >> bar)
+                    signal.bars.push_back(bar);
+                std::getline(in, text);
+                std::istringstream near(text);
+                while (near >> bar)
+                    signal.ties.insert(bar);
+                if (signal.bars.size() != count || signal.ties.size() != ties)
+                    return false;
+                signals.push_back(std::move(signal));
             }
         }
         return !bars.empty();

@@ -1,6 +1,8 @@
-// The system indicators, run over a generated security, against values
-// computed independently from the indicators' definitions by
-// make_reference.py (double precision, written to indicator_reference.txt).
+// The system formulas, run over a generated security, against values computed
+// independently from the indicators' definitions by make_reference.py (double
+// precision, written to indicator_reference.txt): the indicators' lines value
+// by value, and the bars where each screening condition, trading-system
+// signal and colour candle holds.
 //
 // The engine computes in single precision: every running sum and recursive
 // average is stored as a float between bars, so each bar adds a rounding error
@@ -20,7 +22,10 @@
 #include "formula/FormulaTree.h"
 #include "formula/compiler/SystemFormulaSource.h"
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/FormulaReferences.h"
 #include "marketdata/BarList.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -121,17 +127,64 @@ TEST_F(SystemIndicators, MainLinesMatchTheIndependentComputation)
             ASSERT_EQ(v.GetFirstValid(), line->first);
             ASSERT_EQ(line->values.size(), size_t(n - line->first));
             int mismatches = 0;
-            for (int i = line->first; i < n && mismatches < 3; ++i) {
+            std::ostringstream first;
+            for (int i = line->first; i < n; ++i) {
                 const double expected = line->values[size_t(i - line->first)];
                 const double got = v[i];
                 const double tolerance = kRelativeTolerance * std::max(std::fabs(expected), line->scale);
-                if (!(std::fabs(got - expected) <= tolerance)) {
-                    ADD_FAILURE() << "bar " << i << ": got " << got << ", expected " << expected;
-                    ++mismatches;
-                }
+                const bool off = !(std::fabs(got - expected) <= tolerance);
+                if (off && mismatches < 3)
+                    first << " bar " << i << ": got " << got << ", expected " << expected << ";";
+                mismatches += off ? 1 : 0;
             }
+            EXPECT_EQ(mismatches, 0) << first.str();
         }
     }
+}
+
+TEST_F(SystemIndicators, SignalsHoldOnTheBarsOfTheIndependentComputation)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(buildFailures, 0);
+    SHisDataList list;
+    list.SetCycle(8);
+    list.Assign(MakeSystemSetBars());
+    const int n = list.GetCount();
+    // Screening conditions call indicators by name, on the bound security's bars.
+    CSecuritiesList securities;
+    marketgen::AddDefaultMarkets(securities);
+    CSecurities* security = securities.AddSecurity("SH600205", "测试");
+    ASSERT_NE(security, nullptr);
+    struct TreeForReferences {
+        explicit TreeForReferences(CFormulaTree* t) { SetReferenceFormulaTree(t); }
+        ~TreeForReferences() { SetReferenceFormulaTree(nullptr); }
+    } references(tree);
+    std::set<std::pair<uint32_t, std::string>> checked;
+    for (const SignalLine& signal : reference->signals) {
+        SCOPED_TRACE(signal.formula + " " + std::to_string(signal.index));
+        checked.insert({signal.kind, signal.formula});
+        CFormulaObject* f = tree->FindFormula(signal.formula, int(signal.kind));
+        ASSERT_NE(f, nullptr);
+        CActionPerformer p;
+        p.SetSecurity(security, 8, 0, 0);
+        p.SetDataList(&list);
+        p.SetFormula(f);
+        const int error = p.Run();
+        ASSERT_EQ(error, 0);
+        CFormulaResultObj* out = p.GetOutputLine(signal.index);
+        ASSERT_NE(out, nullptr);
+        const CDataObjArr& v = *out->Values();
+        EXPECT_EQ(v.GetFirstValid(), signal.first);
+        std::vector<int> holds;
+        for (int i = std::max(0, v.GetFirstValid()); i < n; ++i) {
+            EXPECT_TRUE(v[i] == 0.0f || v[i] == 1.0f) << "bar " << i << ": " << v[i];
+            if (v[i] != 0.0f && signal.ties.count(i) == 0)
+                holds.push_back(i);
+        }
+        EXPECT_EQ(holds, signal.bars);
+    }
+    for (const SSystemFormulaSource& s : sources)
+        EXPECT_TRUE(s.kind == FML_KIND_INDICATOR || checked.count({s.kind, s.name})) << s.name;
 }
 
 TEST_F(SystemIndicators, EveryIndicatorIsCheckedUnlessItNeedsSecurityData)

@@ -24,9 +24,28 @@ EPS = 0.00005  # the language's comparison margin
 # ---- series: values over every bar and the first valid bar (-1: none)
 
 class S:
-    def __init__(self, first, values):
+    def __init__(self, first, values, ties=(), exact=False):
         self.first = first
         self.v = values
+        # Exact: the engine holds the very same values (bar fields, and their
+        # differences, extremes and shifts, which float arithmetic keeps exact).
+        self.exact = exact
+        # Bars whose truth rests on a comparison of two values closer than the
+        # engine's single precision can tell apart.
+        self.ties = set(ties)
+
+
+TIE = 3e-5  # the test's tolerance, relative to the lines' magnitudes
+
+
+def scale(s):
+    return max((abs(v) for v in s.v[s.first:]), default=0.0) if s.first >= 0 else 0.0
+
+
+def near(a, b, i, margin=0.0):
+    if a.exact and b.exact:
+        return False
+    return abs(a.v[i] - b.v[i] - margin) <= TIE * max(scale(a), scale(b))
 
 
 def n_bars():
@@ -34,14 +53,14 @@ def n_bars():
 
 
 def const(x):
-    return S(0, [float(x)] * n_bars())
+    return S(0, [float(x)] * n_bars(), exact=float(x) == int(x))
 
 
 def as_series(x):
     return x if isinstance(x, S) else const(x)
 
 
-def lift(fn, *args):
+def lift(fn, *args, keeps_exact=False):
     """Element-wise function of series and numbers; starts at the latest first bar."""
     ss = [as_series(a) for a in args]
     if any(s.first < 0 for s in ss):
@@ -50,11 +69,19 @@ def lift(fn, *args):
     out = [None] * n_bars()
     for i in range(f, n_bars()):
         out[i] = fn(*[s.v[i] for s in ss])
-    return S(f, out)
+    return S(f, out, set().union(*(s.ties for s in ss)), keeps_exact and all(s.exact for s in ss))
+
+
+def compare(fn, margin, a, b):
+    result = lift(fn, a, b)
+    if result.first >= 0:
+        a, b = as_series(a), as_series(b)
+        result.ties |= {i for i in range(result.first, n_bars()) if near(a, b, i, margin)}
+    return result
 
 
 def add(a, b): return lift(lambda x, y: x + y, a, b)
-def sub(a, b): return lift(lambda x, y: x - y, a, b)
+def sub(a, b): return lift(lambda x, y: x - y, a, b, keeps_exact=True)
 def mul(a, b): return lift(lambda x, y: x * y, a, b)
 
 
@@ -62,10 +89,10 @@ def div(a, b):
     return lift(lambda x, y: 0.0 if abs(y) < FLT_MIN else x / y, a, b)
 
 
-def gt(a, b): return lift(lambda x, y: 1.0 if x >= y + EPS else 0.0, a, b)
-def lt(a, b): return lift(lambda x, y: 1.0 if x <= y - EPS else 0.0, a, b)
-def ge(a, b): return lift(lambda x, y: 1.0 if x > y - EPS else 0.0, a, b)
-def le(a, b): return lift(lambda x, y: 1.0 if x < y + EPS else 0.0, a, b)
+def gt(a, b): return compare(lambda x, y: 1.0 if x >= y + EPS else 0.0, EPS, a, b)
+def lt(a, b): return compare(lambda x, y: 1.0 if x <= y - EPS else 0.0, -EPS, a, b)
+def ge(a, b): return compare(lambda x, y: 1.0 if x > y - EPS else 0.0, -EPS, a, b)
+def le(a, b): return compare(lambda x, y: 1.0 if x < y + EPS else 0.0, EPS, a, b)
 def eq(a, b): return lift(lambda x, y: 1.0 if abs(x - y) < FLT_MIN else 0.0, a, b)
 
 
@@ -76,9 +103,9 @@ def truth(x):
 def and_(a, b): return lift(lambda x, y: 1.0 if truth(x) and truth(y) else 0.0, a, b)
 
 
-def ABS(a): return lift(abs, a)
-def MAX(a, b): return lift(lambda x, y: max(x, y), a, b)
-def MIN(a, b): return lift(lambda x, y: min(x, y), a, b)
+def ABS(a): return lift(abs, a, keeps_exact=True)
+def MAX(a, b): return lift(lambda x, y: max(x, y), a, b, keeps_exact=True)
+def MIN(a, b): return lift(lambda x, y: min(x, y), a, b, keeps_exact=True)
 
 
 def count_param(n):
@@ -102,7 +129,7 @@ def REF(x, n):
     out = [None] * n_bars()
     for i in range(x.first + n, n_bars()):
         out[i] = x.v[i - n]
-    return S(x.first + n, out)
+    return S(x.first + n, out, {i + n for i in x.ties}, x.exact)
 
 
 def MA(x, n):
@@ -270,7 +297,7 @@ def read_bars(path):
 
 ROWS = read_bars(sys.argv[1])
 TIME = [int(r[0]) for r in ROWS]
-OPEN, HIGH, LOW, CLOSE, VOL, AMOUNT = (S(0, [float(r[k]) for r in ROWS]) for k in range(1, 7))
+OPEN, HIGH, LOW, CLOSE, VOL, AMOUNT = (S(0, [float(r[k]) for r in ROWS], exact=True) for k in range(1, 7))
 O, H, L, C = OPEN, HIGH, LOW, CLOSE
 
 
@@ -752,6 +779,223 @@ INDICATORS = [
 ]
 
 
+# ---- screening conditions, trading systems and colour candles: bars where each line holds,
+# leaving out the bars where it rests on a near tie (listed apart)
+
+def CROSS(a, b):
+    a, b = as_series(a), as_series(b)
+    s = max(a.first, b.first)
+    out = [None] * n_bars()
+    out[s] = 0.0
+    ties = a.ties | b.ties
+    for i in range(s + 1, n_bars()):
+        out[i] = 1.0 if a.v[i - 1] < b.v[i - 1] and a.v[i] >= b.v[i] else 0.0
+        if near(a, b, i) or near(a, b, i - 1):
+            ties.add(i)
+    return S(s, out, ties)
+
+
+def all_of(*conds):
+    result = conds[0]
+    for c in conds[1:]:
+        result = and_(result, c)
+    return result
+
+
+def kdj_k_d():
+    k, d, _ = ind_kdj()
+    return k, d
+
+
+def rsi_of(n):
+    return rsi(n)
+
+
+def sig_kdjcross():
+    k, d = kdj_k_d()
+    return [and_(CROSS(k, d), lt(k, 30))]
+
+
+def sig_kdjdead():
+    k, d = kdj_k_d()
+    return [and_(CROSS(d, k), gt(k, 70))]
+
+
+def sig_malong():
+    m1, m2, m3 = MA(C, 5), MA(C, 10), MA(C, 20)
+    return [all_of(gt(C, m1), gt(m1, m2), gt(m2, m3))]
+
+
+def sig_mike(up):
+    wr_, _, _, ws, _, _ = ind_mike()
+    return [CROSS(C, REF(wr_, 1)) if up else CROSS(REF(ws, 1), C)]
+
+
+def cross_system(fast, slow):
+    return [CROSS(fast, slow), CROSS(slow, fast)]
+
+
+def sys_kdj():
+    k, d = kdj_k_d()
+    return [and_(CROSS(k, d), lt(k, 30)), and_(CROSS(d, k), gt(k, 70))]
+
+
+def sys_boll():
+    mid, ub, lb = ind_boll()
+    return [CROSS(C, lb), CROSS(ub, C)]
+
+
+def sys_dmi():
+    pdi, mdi, _, _ = ind_dmi()
+    return cross_system(pdi, mdi)
+
+
+def sys_rsi():
+    r = rsi(6)
+    return [CROSS(r, 20), CROSS(80, r)]
+
+
+def sys_sar():
+    return cross_system(C, SAR(10, 2, 20))
+
+
+def sys_trix():
+    return cross_system(*ind_trix())
+
+
+def sys_dma():
+    return cross_system(*ind_dma())
+
+
+def sys_cci():
+    cci = ind_cci()[0]
+    return [CROSS(cci, -100), CROSS(100, cci)]
+
+
+def sys_wr():
+    w = wr(10)
+    return [CROSS(80, w), CROSS(w, 20)]
+
+
+def body():
+    return ABS(sub(C, O))
+
+
+def low_shadow():
+    return sub(MIN(O, C), L)
+
+
+def up_shadow():
+    return sub(H, MAX(O, C))
+
+
+def small_body_with_shadow(long_shadow, short_shadow, trend):
+    b = body()
+    return [all_of(trend, ge(long_shadow, mul(2, b)), le(short_shadow, mul(b, 0.3)), gt(H, L), gt(b, 0))]
+
+
+def r(x, n):
+    return REF(x, n)
+
+
+def candle_star(morning):
+    star = ABS(sub(r(C, 1), r(O, 1)))
+    mid2 = div(add(r(O, 2), r(C, 2)), 2)
+    if morning:
+        body1 = sub(r(O, 2), r(C, 2))
+        gap = lt(MAX(r(O, 1), r(C, 1)), r(C, 2))
+        third = and_(gt(C, O), gt(C, mid2))
+    else:
+        body1 = sub(r(C, 2), r(O, 2))
+        gap = gt(MIN(r(O, 1), r(C, 1)), r(C, 2))
+        third = and_(lt(C, O), lt(C, mid2))
+    return [all_of(gt(body1, mul(r(C, 3), 0.02)), lt(star, mul(body1, 0.3)), gap, third)]
+
+
+def candle_engulf(bull):
+    if bull:
+        return [all_of(lt(r(C, 1), r(O, 1)), gt(C, O), le(O, r(C, 1)), ge(C, r(O, 1)),
+                       gt(sub(C, O), sub(r(O, 1), r(C, 1))))]
+    return [all_of(gt(r(C, 1), r(O, 1)), lt(C, O), ge(O, r(C, 1)), le(C, r(O, 1)),
+                   gt(sub(O, C), sub(r(C, 1), r(O, 1))))]
+
+
+def candle_piercing():
+    mid1 = div(add(r(O, 1), r(C, 1)), 2)
+    return [all_of(gt(sub(r(O, 1), r(C, 1)), mul(r(C, 1), 0.02)), lt(O, r(L, 1)), gt(C, mid1), lt(C, r(O, 1)))]
+
+
+def candle_darkcloud():
+    mid1 = div(add(r(O, 1), r(C, 1)), 2)
+    return [all_of(gt(sub(r(C, 1), r(O, 1)), mul(r(O, 1), 0.02)), gt(O, r(H, 1)), lt(C, mid1), gt(C, r(O, 1)))]
+
+
+def candle_three(up):
+    if up:
+        step = all_of(gt(C, O), gt(C, r(C, 1)), gt(O, r(O, 1)), lt(O, r(C, 1)))
+        return [all_of(step, r(step, 1), gt(r(C, 2), r(O, 2)))]
+    step = all_of(lt(C, O), lt(C, r(C, 1)), lt(O, r(O, 1)), gt(O, r(C, 1)))
+    return [all_of(step, r(step, 1), lt(r(C, 2), r(O, 2)))]
+
+
+def candle_harami():
+    body1 = ABS(sub(r(C, 1), r(O, 1)))
+    return [all_of(gt(body1, mul(r(C, 1), 0.02)), lt(MAX(O, C), MAX(r(O, 1), r(C, 1))),
+                   gt(MIN(O, C), MIN(r(O, 1), r(C, 1))), lt(ABS(sub(C, O)), mul(body1, 0.5)))]
+
+
+SCREENING, TRADESYS, COLORCANDLE = 1, 2, 3
+SIGNALS = [
+    (SCREENING, "MACROSS", lambda: [CROSS(MA(C, 5), MA(C, 10))]),
+    (SCREENING, "MADEAD", lambda: [CROSS(MA(C, 10), MA(C, 5))]),
+    (SCREENING, "MACDCROSS", lambda: [CROSS(ind_macd()[0], ind_macd()[1])]),
+    (SCREENING, "MACDDEAD", lambda: [CROSS(ind_macd()[1], ind_macd()[0])]),
+    (SCREENING, "KDJCROSS", sig_kdjcross),
+    (SCREENING, "KDJDEAD", sig_kdjdead),
+    (SCREENING, "RSILOW", lambda: [lt(rsi(6), 20)]),
+    (SCREENING, "RSIHIGH", lambda: [gt(rsi(6), 80)]),
+    (SCREENING, "WRLOW", lambda: [gt(wr(10), 80)]),
+    (SCREENING, "WRHIGH", lambda: [lt(wr(10), 20)]),
+    (SCREENING, "BOLLUP", lambda: [CROSS(C, ind_boll()[1])]),
+    (SCREENING, "BOLLDOWN", lambda: [CROSS(ind_boll()[2], C)]),
+    (SCREENING, "MIKEUP", lambda: sig_mike(True)),
+    (SCREENING, "MIKEDOWN", lambda: sig_mike(False)),
+    (SCREENING, "VOLBREAK", lambda: [and_(gt(VOL, mul(MA(VOL, 5), 2)), gt(C, REF(C, 1)))]),
+    (SCREENING, "VOLHIGH", lambda: [gt(VOL, REF(HHV(VOL, 20), 1))]),
+    (SCREENING, "NEWHIGH", lambda: [ge(C, HHV(H, 60))]),
+    (SCREENING, "NEWLOW", lambda: [le(C, LLV(L, 60))]),
+    (SCREENING, "MALONG", sig_malong),
+    (TRADESYS, "MASYS", lambda: cross_system(MA(C, 5), MA(C, 20))),
+    (TRADESYS, "MACDSYS", lambda: cross_system(*ind_macd()[:2])),
+    (TRADESYS, "KDJSYS", sys_kdj),
+    (TRADESYS, "BOLLSYS", sys_boll),
+    (TRADESYS, "EXPMASYS", lambda: cross_system(*ind_expma())),
+    (TRADESYS, "DMISYS", sys_dmi),
+    (TRADESYS, "RSISYS", sys_rsi),
+    (TRADESYS, "SARSYS", sys_sar),
+    (TRADESYS, "TRIXSYS", sys_trix),
+    (TRADESYS, "DMASYS", sys_dma),
+    (TRADESYS, "CCISYS", sys_cci),
+    (TRADESYS, "WRSYS", sys_wr),
+    (COLORCANDLE, "BIGRISE", lambda: [gt(div(C, O), 1.05)]),
+    (COLORCANDLE, "BIGFALL", lambda: [lt(div(C, O), 0.95)]),
+    (COLORCANDLE, "DOJI", lambda: [and_(lt(div(ABS(sub(C, O)), O), 0.003), gt(H, L))]),
+    (COLORCANDLE, "MABULL", lambda: [and_(gt(MA(C, 5), MA(C, 10)), gt(MA(C, 10), MA(C, 20)))]),
+    (COLORCANDLE, "MORNSTAR", lambda: candle_star(True)),
+    (COLORCANDLE, "EVENSTAR", lambda: candle_star(False)),
+    (COLORCANDLE, "HAMMER", lambda: small_body_with_shadow(low_shadow(), up_shadow(), lt(C, MA(C, 10)))),
+    (COLORCANDLE, "HANGMAN", lambda: small_body_with_shadow(low_shadow(), up_shadow(), gt(C, MA(C, 10)))),
+    (COLORCANDLE, "SHOOTSTAR", lambda: small_body_with_shadow(up_shadow(), low_shadow(), gt(C, MA(C, 10)))),
+    (COLORCANDLE, "BULLENGULF", lambda: candle_engulf(True)),
+    (COLORCANDLE, "BEARENGULF", lambda: candle_engulf(False)),
+    (COLORCANDLE, "PIERCING", candle_piercing),
+    (COLORCANDLE, "DARKCLOUD", candle_darkcloud),
+    (COLORCANDLE, "REDTHREE", lambda: candle_three(True)),
+    (COLORCANDLE, "BLACKCROW", lambda: candle_three(False)),
+    (COLORCANDLE, "HARAMI", candle_harami),
+]
+
+
 def main():
     out = sys.stdout
     out.write("# System indicators over the generated security; written by make_reference.py.\n")
@@ -767,6 +1011,13 @@ def main():
             scale = max(abs(v) for v in values)
             out.write("LINE %s %d %s %d %.9g\n" % (name, k, label, s.first, scale))
             out.write(" ".join("%.9g" % v for v in values) + "\n")
+    for kind, name, fn in SIGNALS:
+        for k, s in enumerate(fn()):
+            bars = [i for i in range(s.first, n_bars()) if abs(s.v[i]) > FLT_MIN and i not in s.ties]
+            ties = sorted(s.ties)
+            out.write("SIGNAL %d %s %d %d %d %d\n" % (kind, name, k, s.first, len(bars), len(ties)))
+            out.write(" ".join(str(i) for i in bars) + "\n")
+            out.write(" ".join(str(i) for i in ties) + "\n")
 
 
 main()
