@@ -39,9 +39,25 @@ namespace {
 
 constexpr double kRelativeTolerance = 3e-5;
 
-// Indicators that read data a bar list alone does not give: the float
-// capital, the market index, the market breadth and the cost distribution.
-const std::set<std::string> kNeedSecurityData = {"HSL", "TAPI", "ADVDEC", "ADR", "COSTLINE", "WINRATIO"};
+// Indicators that read data the generated bars do not give: the float
+// capital, the market breadth and the cost distribution.
+const std::set<std::string> kNeedSecurityData = {"HSL", "ADVDEC", "ADR", "COSTLINE", "WINRATIO"};
+
+// The generated security, bound as the market's index (so that the index
+// indicators read its own bars), for runs that need a bound security.
+class BoundIndex {
+public:
+    BoundIndex()
+    {
+        marketgen::AddDefaultMarkets(m_list);
+        m_security = m_list.AddSecurity("SH000001", "上证指数");
+    }
+    CSecurities* Get() const { return m_security; }
+
+private:
+    CSecuritiesList m_list;
+    CSecurities* m_security = nullptr;
+};
 
 class SystemIndicators : public ::testing::Test {
 protected:
@@ -105,6 +121,8 @@ TEST_F(SystemIndicators, MainLinesMatchTheIndependentComputation)
     list.Assign(MakeSystemSetBars());
     const int n = list.GetCount();
 
+    BoundIndex index;
+    ASSERT_NE(index.Get(), nullptr);
     std::map<std::string, std::vector<const IndicatorLine*>> byFormula;
     for (const IndicatorLine& line : reference->lines)
         byFormula[line.formula].push_back(&line);
@@ -115,6 +133,7 @@ TEST_F(SystemIndicators, MainLinesMatchTheIndependentComputation)
         CFormulaObject* f = tree->FindFormula(name, FML_KIND_INDICATOR);
         ASSERT_NE(f, nullptr);
         CActionPerformer p;
+        p.SetSecurity(index.Get(), 8, 0, 0);
         p.SetDataList(&list);
         p.SetFormula(f);
         ASSERT_EQ(p.Run(), 0);
@@ -151,10 +170,8 @@ TEST_F(SystemIndicators, SignalsHoldOnTheBarsOfTheIndependentComputation)
     list.Assign(MakeSystemSetBars());
     const int n = list.GetCount();
     // Screening conditions call indicators by name, on the bound security's bars.
-    CSecuritiesList securities;
-    marketgen::AddDefaultMarkets(securities);
-    CSecurities* security = securities.AddSecurity("SH600205", "测试");
-    ASSERT_NE(security, nullptr);
+    BoundIndex index;
+    ASSERT_NE(index.Get(), nullptr);
     struct TreeForReferences {
         explicit TreeForReferences(CFormulaTree* t) { SetReferenceFormulaTree(t); }
         ~TreeForReferences() { SetReferenceFormulaTree(nullptr); }
@@ -166,7 +183,7 @@ TEST_F(SystemIndicators, SignalsHoldOnTheBarsOfTheIndependentComputation)
         CFormulaObject* f = tree->FindFormula(signal.formula, int(signal.kind));
         ASSERT_NE(f, nullptr);
         CActionPerformer p;
-        p.SetSecurity(security, 8, 0, 0);
+        p.SetSecurity(index.Get(), 8, 0, 0);
         p.SetDataList(&list);
         p.SetFormula(f);
         const int error = p.Run();

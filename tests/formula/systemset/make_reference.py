@@ -1,12 +1,13 @@
 #!/usr/bin/python3
-"""Reference values of the system indicators over the generated security.
+"""Reference values of the system formulas over the generated security.
 
 Each indicator is written here again from its published definition, in
 double precision, with the formula language's own rules for the functions it
 uses (where a series starts, how a recursive average is seeded, how a
 division by zero and a comparison behave). Standard library only.
 
-The bars come from the dump tool built with the tests, so that they are the
+The generated security is bound as the market's index, so that the index
+indicators read its own bars. The bars come from the dump tool built with the tests, so that they are the
 bars the C++ test generates:
     build/tests/formula/systemset/bars/systemset_bars > bars.txt
     python3 tests/formula/systemset/make_reference.py bars.txt \
@@ -655,6 +656,11 @@ def ind_atr():
     return [mtr, MA(mtr, 14)]
 
 
+def ind_tapi():
+    tapi = div(AMOUNT, C)  # on the index's own chart INDEXC is its close
+    return [tapi, MA(tapi, 6)]
+
+
 def ind_cyc():
     return [div(SUM(AMOUNT, n), SUM(VOL, n)) for n in (5, 13, 34)]
 
@@ -766,6 +772,7 @@ INDICATORS = [
     ("XS", ind_xs, "SUP SDN LUP LDN"),
     ("ATR", ind_atr, "MTR ATR"),
     ("CYC", ind_cyc, "CYC1 CYC2 CYC3"),
+    ("TAPI", ind_tapi, "TAPI MATAPI"),
     ("BBIBOLL", ind_bbiboll, "BBIBOLL UPR DWN"),
     ("CDP", ind_cdp, "CDP AH NH NL AL"),
     ("AMV", ind_amv, "AMV1 AMV2 AMV3 AMV4"),
