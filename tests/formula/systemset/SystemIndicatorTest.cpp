@@ -43,20 +43,32 @@ constexpr double kRelativeTolerance = 3e-5;
 // capital, the market breadth and the cost distribution.
 const std::set<std::string> kNeedSecurityData = {"HSL", "ADVDEC", "ADR", "COSTLINE", "WINRATIO"};
 
-// The generated security, bound as the market's index (so that the index
-// indicators read its own bars), for runs that need a bound security.
+// The generated bars, bound as the market's index (so that the index
+// indicators read its own bars and formula references find a security).
 class BoundIndex {
 public:
     BoundIndex()
     {
         marketgen::AddDefaultMarkets(m_list);
         m_security = m_list.AddSecurity("SH000001", "上证指数");
+        m_bars.SetCycle(8);
+        m_bars.Assign(MakeSystemSetBars());
     }
     CSecurities* Get() const { return m_security; }
+    int Count() const { return m_bars.GetCount(); }
+    // Runs the formula with its default parameters; the run's error code.
+    int Run(CActionPerformer& p, CFormulaObject* f)
+    {
+        p.SetSecurity(m_security, 8, 0, 0);
+        p.SetDataList(&m_bars);
+        p.SetFormula(f);
+        return p.Run();
+    }
 
 private:
     CSecuritiesList m_list;
     CSecurities* m_security = nullptr;
+    SHisDataList m_bars;
 };
 
 class SystemIndicators : public ::testing::Test {
@@ -116,13 +128,9 @@ TEST_F(SystemIndicators, MainLinesMatchTheIndependentComputation)
     ASSERT_TRUE(loaded);
     ASSERT_TRUE(readSources);
     ASSERT_EQ(buildFailures, 0);
-    SHisDataList list;
-    list.SetCycle(8);
-    list.Assign(MakeSystemSetBars());
-    const int n = list.GetCount();
-
     BoundIndex index;
     ASSERT_NE(index.Get(), nullptr);
+    const int n = index.Count();
     std::map<std::string, std::vector<const IndicatorLine*>> byFormula;
     for (const IndicatorLine& line : reference->lines)
         byFormula[line.formula].push_back(&line);
@@ -133,10 +141,7 @@ TEST_F(SystemIndicators, MainLinesMatchTheIndependentComputation)
         CFormulaObject* f = tree->FindFormula(name, FML_KIND_INDICATOR);
         ASSERT_NE(f, nullptr);
         CActionPerformer p;
-        p.SetSecurity(index.Get(), 8, 0, 0);
-        p.SetDataList(&list);
-        p.SetFormula(f);
-        ASSERT_EQ(p.Run(), 0);
+        ASSERT_EQ(index.Run(p, f), 0);
         for (const IndicatorLine* line : lines) {
             SCOPED_TRACE(line->name);
             CFormulaResultObj* out = p.GetOutputLine(line->index);
@@ -165,13 +170,10 @@ TEST_F(SystemIndicators, SignalsHoldOnTheBarsOfTheIndependentComputation)
 {
     ASSERT_TRUE(loaded);
     ASSERT_EQ(buildFailures, 0);
-    SHisDataList list;
-    list.SetCycle(8);
-    list.Assign(MakeSystemSetBars());
-    const int n = list.GetCount();
     // Screening conditions call indicators by name, on the bound security's bars.
     BoundIndex index;
     ASSERT_NE(index.Get(), nullptr);
+    const int n = index.Count();
     struct TreeForReferences {
         explicit TreeForReferences(CFormulaTree* t) { SetReferenceFormulaTree(t); }
         ~TreeForReferences() { SetReferenceFormulaTree(nullptr); }
@@ -183,11 +185,7 @@ TEST_F(SystemIndicators, SignalsHoldOnTheBarsOfTheIndependentComputation)
         CFormulaObject* f = tree->FindFormula(signal.formula, int(signal.kind));
         ASSERT_NE(f, nullptr);
         CActionPerformer p;
-        p.SetSecurity(index.Get(), 8, 0, 0);
-        p.SetDataList(&list);
-        p.SetFormula(f);
-        const int error = p.Run();
-        ASSERT_EQ(error, 0);
+        ASSERT_EQ(index.Run(p, f), 0);
         CFormulaResultObj* out = p.GetOutputLine(signal.index);
         ASSERT_NE(out, nullptr);
         const CDataObjArr& v = *out->Values();

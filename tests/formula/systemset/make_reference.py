@@ -133,13 +133,18 @@ def REF(x, n):
     return S(x.first + n, out, {i + n for i in x.ties}, x.exact)
 
 
-def MA(x, n):
+def window(x, n, fn):
+    """fn of the last n values at every bar from the first full window."""
     n = count_param(n)
     f = x.first + n - 1
     out = [None] * n_bars()
     for i in range(f, n_bars()):
-        out[i] = sum(x.v[i - n + 1:i + 1]) / n
+        out[i] = fn(x.v[i - n + 1:i + 1])
     return S(f, out)
+
+
+def MA(x, n):
+    return window(x, n, lambda w: sum(w) / len(w))
 
 
 def SUM(x, n):
@@ -203,34 +208,21 @@ def DMA(x, a):
 
 
 def WMA(x, n):
-    n = count_param(n)
-    f = x.first + n - 1
-    out = [None] * n_bars()
-    for i in range(f, n_bars()):
-        out[i] = sum((k + 1) * x.v[i - n + 1 + k] for k in range(n)) / (n * (n + 1) / 2)
-    return S(f, out)
+    return window(x, n, lambda w: sum((k + 1) * v for k, v in enumerate(w)) / (len(w) * (len(w) + 1) / 2))
 
 
 def STD(x, n):
-    n = count_param(n)
-    f = x.first + n - 1
-    out = [None] * n_bars()
-    for i in range(f, n_bars()):
-        w = x.v[i - n + 1:i + 1]
-        m = sum(w) / n
-        out[i] = math.sqrt(sum((v - m) ** 2 for v in w) / (n - 1)) if n > 1 else 0.0
-    return S(f, out)
+    def sample_deviation(w):
+        m = sum(w) / len(w)
+        return math.sqrt(sum((v - m) ** 2 for v in w) / (len(w) - 1)) if len(w) > 1 else 0.0
+    return window(x, n, sample_deviation)
 
 
 def AVEDEV(x, n):
-    n = count_param(n)
-    f = x.first + n - 1
-    out = [None] * n_bars()
-    for i in range(f, n_bars()):
-        w = x.v[i - n + 1:i + 1]
-        m = sum(w) / n
-        out[i] = sum(abs(v - m) for v in w) / n
-    return S(f, out)
+    def mean_deviation(w):
+        m = sum(w) / len(w)
+        return sum(abs(v - m) for v in w) / len(w)
+    return window(x, n, mean_deviation)
 
 
 def volume_index(rising):
