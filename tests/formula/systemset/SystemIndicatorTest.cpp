@@ -27,6 +27,8 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 
+#include "tests/formula/interp/TestFormulaBinding.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +57,7 @@ public:
         m_bars.Assign(MakeSystemSetBars());
     }
     CSecurities* Get() const { return m_security; }
+    CSecuritiesList* List() { return &m_list; }
     int Count() const { return m_bars.GetCount(); }
     // Runs the formula with its default parameters; the run's error code.
     int Run(CActionPerformer& p, CFormulaObject* f)
@@ -174,10 +177,10 @@ TEST_F(SystemIndicators, SignalsHoldOnTheBarsOfTheIndependentComputation)
     BoundIndex index;
     ASSERT_NE(index.Get(), nullptr);
     const int n = index.Count();
-    struct TreeForReferences {
-        explicit TreeForReferences(CFormulaTree* t) { SetReferenceFormulaTree(t); }
-        ~TreeForReferences() { SetReferenceFormulaTree(nullptr); }
-    } references(tree);
+    CTestFormulaBinding binding;
+    binding.list = index.List();
+    binding.tree = tree;
+    binding.SetBars(index.Get(), 8, MakeSystemSetBars());
     std::set<std::pair<uint32_t, std::string>> checked;
     for (const SignalLine& signal : reference->signals) {
         SCOPED_TRACE(signal.formula + " " + std::to_string(signal.index));
