@@ -21,7 +21,7 @@ inline const TempDir& Folder()
 }
 
 // Writes the bytes to path (made or replaced) and returns path.
-inline const std::string& WriteFile(const std::string& path, const uint8_t* data, size_t size)
+inline std::string WriteFile(const std::string& path, const uint8_t* data, size_t size)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

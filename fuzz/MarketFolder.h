@@ -28,7 +28,7 @@ public:
     CSecMarket& Market() { return *m_market; }
     CSecuritiesList& List() { return m_list; }
     // Empties the market's folder (files set aside, journals) and writes path.
-    const std::string& PutFile(const std::string& path, const uint8_t* data, size_t size)
+    std::string PutFile(const std::string& path, const uint8_t* data, size_t size)
     {
         std::error_code ec;
         const std::string folder = m_market->GetDataFolder();

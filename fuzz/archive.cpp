@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::QuietMessageBoxes();
     fuzz::InputReader in(data, size);
     const uint8_t reader = in.Byte() % 3;
-    const std::string& path = fuzz::WriteFile(fuzz::Folder().File("archive.dat"), in.Rest(), in.RestSize());
+    const std::string path = fuzz::WriteFile(fuzz::Folder().File("archive.dat"), in.Rest(), in.RestSize());
     switch (reader) {
     case 0: {
         CMarketGroup markets;

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::QuietMessageBoxes();
     fuzz::InputReader in(data, size);
     const uint8_t mode = in.Byte() % 3;
-    const std::string& path = fuzz::WriteFile(fuzz::Folder().File("formulas.dat"), in.Rest(), in.RestSize());
+    const std::string path = fuzz::WriteFile(fuzz::Folder().File("formulas.dat"), in.Rest(), in.RestSize());
     if (mode == 2) {
         ReadExchangeStream(path);
         return 0;

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = fuzz::WriteFile(fuzz::Folder().File("options.ini"), data, size);
+    const std::string path = fuzz::WriteFile(fuzz::Folder().File("options.ini"), data, size);
     // The profile functions keep a parsed copy per file: forget it, so this
     // input is parsed even when its size and time match the last one.
     WritePrivateProfileString(nullptr, nullptr, nullptr, path);

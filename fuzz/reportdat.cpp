@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CRealDataManagerEx m;
         m.Init(4, &mf.Market());
-        const std::string& path = mf.PutFile(m.GetFilePath(), data, size);
+        const std::string path = mf.PutFile(m.GetFilePath(), data, size);
         // The size of a new file (its tail is a sparse run of zeros).
         constexpr uint64_t kNewFileSize = 106024024;
         std::error_code ec;

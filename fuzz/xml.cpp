@@ -24,7 +24,7 @@ void Walk(CXmlDoc& doc, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = fuzz::WriteFile(fuzz::Folder().File("doc.xml"), data, size);
+    const std::string path = fuzz::WriteFile(fuzz::Folder().File("doc.xml"), data, size);
     CXmlDoc doc;
     doc.Load(path);
     doc.ResetPos();
