@@ -61,6 +61,77 @@ function(moraine_test)
     gtest_discover_tests(${MT_NAME}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_property(GLOBAL APPEND PROPERTY MORAINE_TEST_TARGETS ${MT_NAME})
+endfunction()
+
+# True in <out> when <target> links Qt's GUI module, directly or through any
+# library it links (Qt6::Widgets brings Qt6::Gui along).
+function(moraine_links_qt_gui target out)
+    set(seen "")
+    set(queue ${target})
+    while(queue)
+        list(POP_FRONT queue item)
+        # $<LINK_ONLY:x> and similar wrappers name a library all the same.
+        string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" item "${item}")
+        if(item IN_LIST seen OR NOT TARGET "${item}")
+            continue()
+        endif()
+        list(APPEND seen "${item}")
+        get_target_property(aliased "${item}" ALIASED_TARGET)
+        if(aliased)
+            set(item "${aliased}")
+        endif()
+        if(item MATCHES "^Qt6?::Gui(Private)?$")
+            set(${out} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        get_target_property(type "${item}" TYPE)
+        get_target_property(imported "${item}" IMPORTED)
+        if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+            get_target_property(libs "${item}" LINK_LIBRARIES)
+            if(libs)
+                list(APPEND queue ${libs})
+            endif()
+        endif()
+        get_target_property(libs "${item}" INTERFACE_LINK_LIBRARIES)
+        if(libs)
+            list(APPEND queue ${libs})
+        endif()
+    endwhile()
+    set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Called once every target is known (end of the top CMakeLists.txt). The
+# tests of a target that links no Qt GUI get the CTest label "core": they run
+# headless and, by the test command, in the sanitizer build too; the target
+# core_tests builds just them. In a sanitizer build every test also runs with
+# the sanitizer's options and suppression files.
+function(moraine_finish_tests)
+    get_property(tests GLOBAL PROPERTY MORAINE_TEST_TARGETS)
+    add_custom_target(core_tests)
+    foreach(t IN LISTS tests)
+        moraine_links_qt_gui(${t} gui)
+        set(props "")
+        if(NOT gui)
+            add_dependencies(core_tests ${t})
+            string(APPEND props " LABELS core")
+        endif()
+        if(MORAINE_SANITIZER_ENV)
+            string(APPEND props " ENVIRONMENT_MODIFICATION \"${MORAINE_SANITIZER_ENV}\"")
+        endif()
+        if(NOT props)
+            continue()
+        endif()
+        # The discovered test names exist only when CTest reads the folder's
+        # test file, so the properties are set by a file it reads after them.
+        get_target_property(dir ${t} BINARY_DIR)
+        set(file "${dir}/${t}_properties.cmake")
+        file(WRITE "${file}"
+            "if(${t}_TESTS)\n"
+            "  set_tests_properties(\${${t}_TESTS} PROPERTIES${props})\n"
+            "endif()\n")
+        set_property(DIRECTORY "${dir}" APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+    endforeach()
 endfunction()
 
 # Adds every sub-folder (at any depth) that holds a CMakeLists.txt.
