@@ -19,6 +19,10 @@
 #include <QThread>
 #include <QTimerEvent>
 #include <QWidget>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 #include "platform/gui/FontFaceMap.h"
 #include "platform/gui/GuiApp.h"
@@ -38,13 +42,50 @@ const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEv
 thread_local Qt::KeyboardModifiers t_mods;
 thread_local Qt::MouseButtons t_buttons;
 thread_local CWnd* t_cursorWnd = nullptr;
+// Qt events of the layer's widgets being handled on this thread; a widget is
+// not deleted under its own event handler but hidden and deleted later.
+thread_local int t_widgetEventDepth = 0;
 CWnd* g_capture = nullptr;
+std::atomic<std::uint64_t> g_nextWindow{1};
+
+struct DepthScope {
+    DepthScope() { ++t_widgetEventDepth; }
+    ~DepthScope() { --t_widgetEventDepth; }
+};
+
+// A send from another thread waiting for the GUI thread.
+struct PendingSend {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    LRESULT result = 0;
+    void Complete(LRESULT r)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (done)
+            return;
+        done = true;
+        result = r;
+        cv.notify_all();
+    }
+};
 
 struct PostedMessage : QEvent {
-    PostedMessage(UINT m, WPARAM w, LPARAM l) : QEvent(kPostedMessage), msg(m), wParam(w), lParam(l) {}
+    PostedMessage(std::uint64_t win, UINT m, WPARAM w, LPARAM l, std::shared_ptr<PendingSend> s = nullptr)
+        : QEvent(kPostedMessage), window(win), msg(m), wParam(w), lParam(l), send(std::move(s))
+    {
+    }
+    // A send whose message dies undelivered (its window went) does not keep its sender waiting.
+    ~PostedMessage() override
+    {
+        if (send)
+            send->Complete(0);
+    }
+    std::uint64_t window;
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
+    std::shared_ptr<PendingSend> send;
 };
 
 UINT mouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m)
@@ -72,6 +113,36 @@ private:
 
 } // namespace
 
+// What handles and the layer's own frames share with a CWnd: whether the
+// object lives, and which window (if any) it has now.
+class CWndLink {
+public:
+    std::atomic<bool> objectAlive{true};
+    std::mutex m;
+    CWndMailbox* mailbox = nullptr; // null once the object is gone
+    std::uint64_t window = 0;       // the live window, 0 when none
+    std::vector<std::shared_ptr<PendingSend>> pending;
+
+    // The window ends: waiting senders are released with 0.
+    void End()
+    {
+        std::vector<std::shared_ptr<PendingSend>> waiting;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            window = 0;
+            waiting.swap(pending);
+        }
+        for (auto& p : waiting)
+            p->Complete(0);
+    }
+    bool Post(std::uint64_t win, UINT msg, WPARAM w, LPARAM l, std::shared_ptr<PendingSend> send = nullptr);
+    bool IsCurrent(std::uint64_t win)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return win != 0 && window == win;
+    }
+};
+
 // Receives posted messages, cross-thread sends and timers of one CWnd.
 class CWndMailbox : public QObject {
 public:
@@ -84,8 +155,18 @@ public:
     {
         if (e->type() == kPostedMessage) {
             auto* pm = static_cast<PostedMessage*>(e);
-            if (owner_->IsWindow())
-                owner_->Dispatch(pm->msg, pm->wParam, pm->lParam);
+            // Only the window it was posted to gets it, never a later one on the same object.
+            if (!owner_->m_link->IsCurrent(pm->window) || !owner_->IsWindow())
+                return true;
+            std::shared_ptr<PendingSend> send = pm->send;
+            if (send) {
+                std::lock_guard<std::mutex> lock(owner_->m_link->m);
+                auto& v = owner_->m_link->pending;
+                v.erase(std::remove(v.begin(), v.end(), send), v.end());
+            }
+            const LRESULT r = owner_->Dispatch(pm->msg, pm->wParam, pm->lParam);
+            if (send)
+                send->Complete(r);
             return true;
         }
         return QObject::event(e);
@@ -94,9 +175,53 @@ public:
 protected:
     void timerEvent(QTimerEvent* e) override { owner_->FireTimer(e->timerId()); }
 
+public:
+    CWnd* Owner() const { return owner_; }
+
 private:
     CWnd* owner_;
 };
+
+bool CWndLink::Post(std::uint64_t win, UINT msg, WPARAM w, LPARAM l, std::shared_ptr<PendingSend> send)
+{
+    std::lock_guard<std::mutex> lock(m);
+    if (!mailbox || win == 0 || window != win)
+        return false;
+    if (send)
+        pending.push_back(send);
+    // Under the lock: the object cannot delete its mailbox meanwhile.
+    QCoreApplication::postEvent(mailbox, new PostedMessage(win, msg, w, l, std::move(send)));
+    return true;
+}
+
+bool CWndHandle::IsWindow() const { return m_link && m_link->IsCurrent(m_window); }
+
+BOOL CWndHandle::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    return m_link && m_link->Post(m_window, msg, wParam, lParam);
+}
+
+LRESULT CWndHandle::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    if (!m_link)
+        return 0;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        CWnd* wnd = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_link->m);
+            if (m_link->mailbox && m_link->window == m_window && m_window != 0)
+                wnd = m_link->mailbox->Owner();
+        }
+        return wnd && wnd->IsWindow() ? wnd->Dispatch(msg, wParam, lParam) : 0;
+    }
+    auto send = std::make_shared<PendingSend>();
+    if (!m_link->Post(m_window, msg, wParam, lParam, send))
+        return 0;
+    std::unique_lock<std::mutex> lock(send->m);
+    send->cv.wait(lock, [&] { return send->done; });
+    return send->result;
+}
 
 // The widget of a window made by Create.
 class CWndWidget : public QWidget {
@@ -158,14 +283,32 @@ void SetOwnerOfWidget(QWidget* w, CWnd* wnd)
 Qt::KeyboardModifiers CurrentEventModifiers() { return t_mods; }
 Qt::MouseButtons CurrentEventButtons() { return t_buttons; }
 
-bool CWndBridge::Event(CWnd* wnd, QEvent* e) { return wnd->HandleQtEvent(e, wnd->m_ownsWidget); }
-void CWndBridge::Paint(CWnd* wnd, const QRegion& region) { wnd->RunPaint(region); }
+bool CWndBridge::Event(CWnd* wnd, QEvent* e)
+{
+    DepthScope depth;
+    return wnd->HandleQtEvent(e, wnd->m_ownsWidget);
+}
+void CWndBridge::Paint(CWnd* wnd, const QRegion& region)
+{
+    DepthScope depth;
+    wnd->RunPaint(region);
+}
 void CWndBridge::Gone(CWnd* wnd) { wnd->WidgetGone(); }
 
-CWnd::CWnd() : m_font(DefaultGuiLogFont()), m_mailbox(std::make_unique<CWndMailbox>(this)) {}
+CWnd::CWnd()
+    : m_font(DefaultGuiLogFont()), m_mailbox(std::make_unique<CWndMailbox>(this)), m_link(std::make_shared<CWndLink>())
+{
+    m_link->mailbox = m_mailbox.get();
+}
 
 CWnd::~CWnd()
 {
+    m_link->objectAlive = false;
+    EndHandle();
+    {
+        std::lock_guard<std::mutex> lock(m_link->m);
+        m_link->mailbox = nullptr;
+    }
     if (g_capture == this)
         g_capture = nullptr;
     if (t_cursorWnd == this)
@@ -241,11 +384,23 @@ BOOL CWnd::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const C
     return IsWindow();
 }
 
+CWndHandle CWnd::GetHandle() const
+{
+    std::lock_guard<std::mutex> lock(m_link->m);
+    return m_link->window ? CWndHandle(m_link, m_link->window) : CWndHandle();
+}
+
+void CWnd::EndHandle() { m_link->End(); }
+
 void CWnd::BindWidget(QWidget* w, bool owned)
 {
     m_hWnd = w;
     m_ownsWidget = owned;
     m_destroyed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_link->m);
+        m_link->window = g_nextWindow.fetch_add(1);
+    }
     SetOwnerOfWidget(w, this);
     w->setProperty(kIdProperty, m_nID);
     if (!owned) {
@@ -287,6 +442,7 @@ QWidget* CWnd::Detach()
     m_timers.clear();
     m_hWnd = nullptr;
     m_destroyed = true;
+    EndHandle();
     return w;
 }
 
@@ -296,9 +452,21 @@ BOOL CWnd::DestroyWindow()
     if (!w)
         return FALSE;
     if (m_ownsWidget) {
-        WidgetGone();
+        // Inside an event of a widget (maybe this one or a parent's) the widget
+        // is not deleted under Qt's feet: its windows end now, the widget later.
+        const bool defer = t_widgetEventDepth > 0;
+        WidgetGone(); // may delete this object: only locals from here on
         SetOwnerOfWidget(w, nullptr);
-        delete w;
+        if (defer) {
+            const auto kids = w->findChildren<QWidget*>();
+            for (QWidget* k : kids)
+                if (CWnd* o = OwnerOfWidget(k))
+                    CWndBridge::Gone(o);
+            w->hide();
+            w->deleteLater();
+        } else {
+            delete w;
+        }
     } else {
         Detach();
         w->deleteLater();
@@ -311,8 +479,14 @@ void CWnd::WidgetGone()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // Workers see the window gone before OnDestroy, so one that sends to it
+    // is released and OnDestroy can wait for it without pumping events.
+    EndHandle();
+    auto link = m_link;
     if (m_hWnd)
         Dispatch(WM_DESTROY, 0, 0);
+    if (!link->objectAlive)
+        return;
     for (auto& [id, qt] : m_timers)
         m_mailbox->killTimer(qt);
     m_timers.clear();
@@ -765,42 +939,30 @@ void CWnd::FireTimer(int qtTimerId)
 {
     for (auto& [id, qt] : m_timers) {
         if (qt == qtTimerId) {
-            UINT_PTR user = id;
-            Dispatch(WM_TIMER, user, 0);
+            const UINT_PTR user = id;
+            Dispatch(WM_TIMER, user, 0); // may delete this object
             return;
         }
     }
 }
 
-BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    // The window check is advisory from a worker; delivery re-checks on the GUI thread.
-    if (m_destroyed)
-        return FALSE;
-    QCoreApplication::postEvent(m_mailbox.get(), new PostedMessage(msg, wParam, lParam));
-    return TRUE;
-}
+BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return GetHandle().PostMessage(msg, wParam, lParam); }
 
 LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (QThread::currentThread() == m_mailbox->thread())
         return IsWindow() ? Dispatch(msg, wParam, lParam) : 0;
-    LRESULT result = 0;
-    QMetaObject::invokeMethod(
-        m_mailbox.get(),
-        [&] {
-            if (IsWindow())
-                result = Dispatch(msg, wParam, lParam);
-        },
-        Qt::BlockingQueuedConnection);
-    return result;
+    return GetHandle().SendMessage(msg, wParam, lParam);
 }
 
 LRESULT CWnd::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    auto link = m_link; // the handler may delete this object
     const bool savedPass = m_passToDefault;
     m_passToDefault = false;
     LRESULT r = WindowProc(msg, wParam, lParam);
+    if (!link->objectAlive)
+        return r;
     if (!m_passToDefault)
         m_passToDefault = savedPass;
     return r;
@@ -928,13 +1090,17 @@ void CWnd::RunPaint(const QRegion& region)
     }
     m_inPaint = true;
     m_paintRegion = region;
+    auto link = m_link;
     Dispatch(WM_PAINT, 0, 0);
+    if (!link->objectAlive)
+        return;
     m_inPaint = false;
     m_paintRegion = QRegion();
 }
 
 bool CWnd::DispatchWithPreTranslate(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    auto self = m_link;
     MSG m;
     m.hwnd = this;
     m.message = msg;
@@ -944,11 +1110,14 @@ bool CWnd::DispatchWithPreTranslate(UINT msg, WPARAM wParam, LPARAM lParam)
     m.ptX = g.x();
     m.ptY = g.y();
     for (CWnd* w = this; w; w = w->GetParent()) {
+        auto link = w->m_link;
         if (w->PreTranslateMessage(&m))
             return true;
-        if (!w->m_hWnd || w->m_hWnd->isWindow())
+        if (!link->objectAlive || !w->m_hWnd || w->m_hWnd->isWindow())
             break;
     }
+    if (!self->objectAlive || !m_hWnd)
+        return true;
     Dispatch(msg, wParam, lParam);
     return false;
 }
@@ -957,9 +1126,14 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
 {
     if (!m_hWnd)
         return false;
+    auto link = m_link; // a handler may delete this object
+    // True when the handler destroyed the window or deleted the object.
+    auto gone = [&] { return !link->objectAlive || !m_hWnd; };
     m_passToDefault = false;
     bool consumed = true;
     auto finish = [&](bool handledByUs) {
+        if (!link->objectAlive)
+            return true;
         // An attached control keeps its own behaviour unless our handler took the event.
         if (!ownWidget || m_inputToWidgetByDefault)
             return handledByUs && !m_passToDefault;
@@ -983,9 +1157,8 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         case Qt::MiddleButton: msg = dbl || press ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
         default: return false;
         }
-        QPointer<QWidget> guard = m_hWnd;
         DispatchWithPreTranslate(msg, flags, packPoint(p.x(), p.y()));
-        if (!guard)
+        if (gone())
             return true;
         if (ownWidget && msg == WM_RBUTTONUP && !m_passToDefault)
             return true;
@@ -999,6 +1172,8 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         CWnd* prevCursorWnd = t_cursorWnd;
         t_cursorWnd = this;
         LRESULT setCursor = Dispatch(WM_SETCURSOR, reinterpret_cast<WPARAM>(this), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        if (gone())
+            return true;
         if (!setCursor && m_hWnd && ownWidget) {
             if (m_classCursor)
                 m_hWnd->setCursor(*m_classCursor);
@@ -1038,12 +1213,11 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         if (alt) lp |= KF_ALTDOWN_BIT;
         if (press && ke->isAutoRepeat()) lp |= KF_REPEAT_BIT;
         if (!press) lp |= KF_REPEAT_BIT | KF_UP_BIT;
-        QPointer<QWidget> guard = m_hWnd;
         bool used = false;
         if (vk) {
             UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
             used = DispatchWithPreTranslate(msg, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lp)));
-            if (!guard)
+            if (gone())
                 return true;
             if (!used && !ownWidget && m_passToDefault)
                 return false;
@@ -1051,7 +1225,7 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         if (press && !used && !ke->text().isEmpty() && !alt) {
             for (char32_t ch : ke->text().toUcs4()) {
                 Dispatch(WM_CHAR, ch, static_cast<LPARAM>(lp & 0xFFFF));
-                if (!guard)
+                if (gone())
                     return true;
             }
         }

@@ -8,13 +8,20 @@
 //
 // PostMessage queues the message on the GUI thread and may be called from any
 // thread; SendMessage calls WindowProc at once, and from another thread waits
-// until the GUI thread has run it. Workers never touch widgets: they post.
+// until the GUI thread has run it. Workers never touch widgets: they post, and
+// a worker that may outlive its window posts through a CWndHandle.
+//
+// A window may delete its own object inside any of its handlers or timers
+// (PostNcDestroy(){ delete this; } after DestroyWindow): the layer touches
+// nothing of the object once a handler returns into a deleted one.
 
 #include <QCursor>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <QRegion>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,8 +36,30 @@ class QEvent;
 class CCmdUI;
 class CWndMailbox;
 class CWndWidget;
+class CWndLink;
 
 using HCURSOR = const QCursor*;
+
+// One window (not the CWnd object) as seen from any thread. It may be copied
+// and kept after the window and its object are gone: posting and sending
+// through it then fail, and a message posted to a window is never delivered
+// to a later window created on the same object.
+class CWndHandle {
+public:
+    CWndHandle() = default;
+    bool IsWindow() const;
+    // FALSE when the window is gone.
+    BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // On the GUI thread at once; from another thread it waits until the GUI
+    // thread has run it, or gives 0 as soon as the window is being destroyed.
+    LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+private:
+    friend class CWnd;
+    CWndHandle(std::shared_ptr<CWndLink> link, std::uint64_t window) : m_link(std::move(link)), m_window(window) {}
+    std::shared_ptr<CWndLink> m_link;
+    std::uint64_t m_window = 0;
+};
 
 class CWnd {
 public:
@@ -54,6 +83,8 @@ public:
     QWidget* Detach();
     virtual BOOL DestroyWindow();
     BOOL IsWindow() const { return m_hWnd != nullptr; }
+    // The handle of the window now; empty without a window. Any thread.
+    CWndHandle GetHandle() const;
     QWidget* GetSafeHwnd() const { return m_hWnd.data(); }
     QWidget* GetWidget() const { return m_hWnd.data(); }
     // The CWnd of a widget; plain Qt widgets get a wrapper that lives as long as they do.
@@ -197,6 +228,7 @@ protected:
 private:
     friend class CWndWidget;
     friend class CWndMailbox;
+    friend class CWndHandle;
     friend class CWndEventFilter;
     friend struct CWndBridge;
     friend class CPaintDC;
@@ -209,11 +241,13 @@ private:
     bool DispatchWithPreTranslate(UINT msg, WPARAM wParam, LPARAM lParam);
     void RunPaint(const QRegion& region);
     void FireTimer(int qtTimerId);
+    // Ends the window for posters and senders on other threads.
+    void EndHandle();
 
     QPointer<QWidget> m_hWnd;
     bool m_ownsWidget = false;
     bool m_isWrapper = false;
-    bool m_destroyed = true;
+    std::atomic<bool> m_destroyed{true};
     bool m_passToDefault = false;
     bool m_inPaint = false;
     QRegion m_paintRegion;
@@ -229,6 +263,8 @@ private:
     HCURSOR m_classCursor = nullptr;
     COLORREF m_background = CLR_NONE;
     std::unique_ptr<CWndMailbox> m_mailbox;
+    // Shared with handles and with the layer's own frames: outlives the object.
+    std::shared_ptr<CWndLink> m_link;
     QObject* m_filter = nullptr;
     std::map<UINT_PTR, int> m_timers; // id -> Qt timer id
 };
