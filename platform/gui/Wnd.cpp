@@ -973,6 +973,8 @@ void CWnd::OnUpdateCmdUI(CCmdUI*) {}
 
 void CWnd::Default() { m_passToDefault = true; }
 
+void CWnd::DeliverQueuedMessages() { QCoreApplication::sendPostedEvents(m_mailbox.get(), kPostedMessage); }
+
 LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     m_passToDefault = true;

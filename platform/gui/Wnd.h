@@ -216,6 +216,9 @@ protected:
     virtual void OnSysCommand(UINT id, LPARAM lParam);
     // Lets the control (or Qt) process the event being handled as it would without us.
     void Default();
+    // Runs the messages posted and sent to this window that wait in the queue,
+    // and nothing else (no input, no other window's messages).
+    void DeliverQueuedMessages();
 
     // The widget Create makes; dialogs make a QDialog.
     virtual QWidget* CreateWidget(QWidget* parent, Qt::WindowFlags flags);
