@@ -14,6 +14,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QStyle>
+#include <QtMath>
 #include <QScreen>
 #include <QTextEdit>
 #include <QThread>
@@ -111,7 +116,43 @@ private:
     CWnd* wnd_;
 };
 
+// The widget that had the focus before the change being handled: Qt sends
+// FocusOut and FocusIn before it reports the change.
+QPointer<QWidget>& previousFocus()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+void trackFocus()
+{
+    static bool connected = false;
+    if (connected || !qApp)
+        return;
+    connected = true;
+    previousFocus() = QApplication::focusWidget();
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { previousFocus() = now; });
+}
+
+CWnd* windowOfWidget(QWidget* w) { return w ? CWnd::FromHandle(w) : nullptr; }
+
+// The mouse point of a Qt position: the pixel it lies in, not the nearest corner.
+QPoint pixelOf(const QPointF& p) { return QPoint(qFloor(p.x()), qFloor(p.y())); }
+
 } // namespace
+
+struct CWnd::ScrollBarState {
+    SCROLLINFO info;
+    bool keep = false; // SIF_DISABLENOSCROLL: shown disabled when not needed
+    QPointer<QScrollBar> bar;
+    int MaxPos() const
+    {
+        const int page = static_cast<int>(info.nPage);
+        return std::max(info.nMin, page > 0 ? info.nMax - page + 1 : info.nMax);
+    }
+    bool Needed() const { return info.nMax > info.nMin && (info.nPage == 0 || static_cast<long long>(info.nPage) <= static_cast<long long>(info.nMax) - info.nMin); }
+    bool Shown() const { return Needed() || keep; }
+};
 
 // What handles and the layer's own frames share with a CWnd: whether the
 // object lives, and which window (if any) it has now.
@@ -365,6 +406,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const C
     m_nID = id;
     BindWidget(w, true);
     w->setMouseTracking(true);
+    w->setAttribute(Qt::WA_InputMethodEnabled);
+    trackFocus();
     w->setFocusPolicy(child ? ((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus) : Qt::StrongFocus);
     if (!child && (exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)))
         w->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -381,6 +424,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const C
     }
     if (IsWindow() && (style & WS_VISIBLE))
         w->show();
+    else if (IsWindow())
+        SendSizeIfChanged();
     return IsWindow();
 }
 
@@ -397,6 +442,9 @@ void CWnd::BindWidget(QWidget* w, bool owned)
     m_hWnd = w;
     m_ownsWidget = owned;
     m_destroyed = false;
+    m_sentSize = CSize(-1, -1);
+    m_bars[0].reset();
+    m_bars[1].reset();
     {
         std::lock_guard<std::mutex> lock(m_link->m);
         m_link->window = g_nextWindow.fetch_add(1);
@@ -680,8 +728,17 @@ void CWnd::GetWindowRect(CRect* rc) const
 
 void CWnd::GetClientRect(CRect* rc) const
 {
-    if (rc)
-        *rc = m_hWnd ? CRect(0, 0, m_hWnd->width(), m_hWnd->height()) : CRect();
+    if (!rc)
+        return;
+    if (!m_hWnd) {
+        *rc = CRect();
+        return;
+    }
+    *rc = CRect(0, 0, m_hWnd->width(), m_hWnd->height());
+    if (m_bars[SB_VERT] && m_bars[SB_VERT]->Shown() && m_bars[SB_VERT]->bar)
+        rc->right = std::max<int>(rc->left, rc->right - m_bars[SB_VERT]->bar->width());
+    if (m_bars[SB_HORZ] && m_bars[SB_HORZ]->Shown() && m_bars[SB_HORZ]->bar)
+        rc->bottom = std::max<int>(rc->top, rc->bottom - m_bars[SB_HORZ]->bar->height());
 }
 
 CRect CWnd::GetClientRect() const
@@ -724,7 +781,8 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     if (!m_hWnd)
         return;
     m_hWnd->setGeometry(x, y, std::max(0, width), std::max(0, height));
-    if (repaint)
+    SendSizeIfChanged(); // Qt tells a hidden window only when it shows
+    if (repaint && m_hWnd)
         m_hWnd->update();
 }
 
@@ -748,6 +806,9 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
     } else {
         w->setGeometry(g);
     }
+    SendSizeIfChanged();
+    if (!m_hWnd)
+        return TRUE;
     if (flags & SWP_HIDEWINDOW)
         w->hide();
     if (flags & SWP_SHOWWINDOW) {
@@ -887,6 +948,8 @@ CWnd* CWnd::SetCapture()
     g_capture = this;
     if (m_hWnd->isVisible())
         m_hWnd->grabMouse();
+    if (old && old != this)
+        old->Dispatch(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(this));
     return old;
 }
 
@@ -896,6 +959,8 @@ BOOL CWnd::ReleaseCapture()
     g_capture = nullptr;
     if (c && c->m_hWnd)
         c->m_hWnd->releaseMouse();
+    if (c && c->m_hWnd)
+        c->Dispatch(WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
@@ -1016,6 +1081,15 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN: OnSysKeyDown(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
     case WM_SYSKEYUP: OnSysKeyUp(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
     case WM_CHAR: OnChar(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
+    case WM_IME_CHAR: return OnImeChar(wParam, lParam);
+    case WM_GETDLGCODE: return OnGetDlgCode();
+    case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<CWnd*>(lParam)); return 0;
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(static_cast<std::uintptr_t>(wParam)), HIWORD(static_cast<std::uintptr_t>(wParam)), reinterpret_cast<CWnd*>(lParam));
+        return 0;
+    case WM_VSCROLL:
+        OnVScroll(LOWORD(static_cast<std::uintptr_t>(wParam)), HIWORD(static_cast<std::uintptr_t>(wParam)), reinterpret_cast<CWnd*>(lParam));
+        return 0;
     case WM_SETFOCUS: OnSetFocus(reinterpret_cast<CWnd*>(wParam)); return 0;
     case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<CWnd*>(wParam)); return 0;
     case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<CWnd*>(wParam), pt); return 0;
@@ -1063,6 +1137,11 @@ void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+LRESULT CWnd::OnImeChar(WPARAM ch, LPARAM flags) { return Dispatch(WM_CHAR, ch, flags); }
+UINT CWnd::OnGetDlgCode() { return 0; }
+void CWnd::OnCaptureChanged(CWnd*) {}
+void CWnd::OnHScroll(UINT, UINT, CWnd*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CWnd*) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
@@ -1148,7 +1227,7 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         auto* me = static_cast<QMouseEvent*>(e);
         t_mods = me->modifiers();
         t_buttons = me->buttons();
-        const QPoint p = me->position().toPoint();
+        const QPoint p = pixelOf(me->position());
         const UINT flags = mouseFlags(me->buttons(), me->modifiers());
         UINT msg = 0;
         const bool press = e->type() == QEvent::MouseButtonPress;
@@ -1170,7 +1249,7 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         auto* me = static_cast<QMouseEvent*>(e);
         t_mods = me->modifiers();
         t_buttons = me->buttons();
-        const QPoint p = me->position().toPoint();
+        const QPoint p = pixelOf(me->position());
         CWnd* prevCursorWnd = t_cursorWnd;
         t_cursorWnd = this;
         LRESULT setCursor = Dispatch(WM_SETCURSOR, reinterpret_cast<WPARAM>(this), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -1190,7 +1269,7 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         auto* we = static_cast<QWheelEvent*>(e);
         t_mods = we->modifiers();
         t_buttons = we->buttons();
-        const QPoint g = we->globalPosition().toPoint();
+        const QPoint g = pixelOf(we->globalPosition());
         const int delta = we->angleDelta().y();
         LRESULT handled = Dispatch(WM_MOUSEWHEEL,
                                    MAKEWPARAM(mouseFlags(we->buttons(), we->modifiers()), static_cast<unsigned>(static_cast<short>(delta))),
@@ -1211,6 +1290,10 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
         const bool press = e->type() == QEvent::KeyPress;
         const bool alt = ke->modifiers().testFlag(Qt::AltModifier) || vk == VK_F10;
+        if (ownWidget && DialogTakesKey(vk))
+            return gone() ? true : false; // on to Qt: focus moves, or the dialog gets it
+        if (gone())
+            return true;
         std::uint32_t lp = 1;
         if (alt) lp |= KF_ALTDOWN_BIT;
         if (press && ke->isAutoRepeat()) lp |= KF_REPEAT_BIT;
@@ -1233,19 +1316,37 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         }
         return finish(true);
     }
-    case QEvent::FocusIn: Dispatch(WM_SETFOCUS, 0, 0); return false;
-    case QEvent::FocusOut: Dispatch(WM_KILLFOCUS, 0, 0); return false;
+    case QEvent::InputMethod: {
+        if (!ownWidget)
+            return false; // a control keeps its own input-method editing
+        auto* ie = static_cast<QInputMethodEvent*>(e);
+        for (char32_t ch : ie->commitString().toUcs4()) {
+            Dispatch(WM_IME_CHAR, ch, 1);
+            if (gone())
+                return true;
+        }
+        e->accept();
+        return true;
+    }
+    case QEvent::FocusIn: {
+        QWidget* before = previousFocus().data();
+        Dispatch(WM_SETFOCUS, reinterpret_cast<WPARAM>(before == m_hWnd ? nullptr : windowOfWidget(before)), 0);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        QWidget* after = QApplication::focusWidget();
+        Dispatch(WM_KILLFOCUS, reinterpret_cast<WPARAM>(after == m_hWnd ? nullptr : windowOfWidget(after)), 0);
+        return false;
+    }
     case QEvent::ContextMenu: {
         auto* ce = static_cast<QContextMenuEvent*>(e);
         Dispatch(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this), packPoint(ce->globalPos().x(), ce->globalPos().y()));
         return finish(true);
     }
-    case QEvent::Resize: {
-        auto* re = static_cast<QResizeEvent*>(e);
-        UINT type = m_hWnd->isMinimized() ? SIZE_MINIMIZED : m_hWnd->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        Dispatch(WM_SIZE, type, MAKELPARAM(static_cast<unsigned>(re->size().width()), static_cast<unsigned>(re->size().height())));
+    case QEvent::Resize:
+        LayoutScrollBars();
+        SendSizeIfChanged();
         return false;
-    }
     case QEvent::Move: {
         auto* mv = static_cast<QMoveEvent*>(e);
         Dispatch(WM_MOVE, 0, packPoint(mv->pos().x(), mv->pos().y()));
@@ -1265,6 +1366,179 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
     default: consumed = false; break;
     }
     return consumed;
+}
+
+void CWnd::SendSizeIfChanged()
+{
+    if (!m_hWnd)
+        return;
+    const CRect rc = GetClientRect();
+    const CSize size(rc.Width(), rc.Height());
+    if (size == m_sentSize)
+        return;
+    m_sentSize = size;
+    const UINT type = m_hWnd->isMinimized() ? SIZE_MINIMIZED : m_hWnd->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    Dispatch(WM_SIZE, type, MAKELPARAM(static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy)));
+}
+
+bool CWnd::DialogTakesKey(UINT vk)
+{
+    if (vk != VK_TAB && vk != VK_ESCAPE && vk != VK_RETURN)
+        return false;
+    if (m_hWnd->isWindow() || !qobject_cast<QDialog*>(m_hWnd->window()))
+        return false;
+    const auto code = static_cast<UINT>(Dispatch(WM_GETDLGCODE, vk, 0));
+    if (code & DLGC_WANTALLKEYS)
+        return false;
+    return !(vk == VK_TAB && (code & DLGC_WANTTAB));
+}
+
+void CWnd::LayoutScrollBars()
+{
+    if (!m_hWnd)
+        return;
+    ScrollBarState* v = m_bars[SB_VERT].get();
+    ScrollBarState* h = m_bars[SB_HORZ].get();
+    const bool vShown = v && v->Shown() && v->bar;
+    const bool hShown = h && h->Shown() && h->bar;
+    const int w = m_hWnd->width();
+    const int ht = m_hWnd->height();
+    if (v && v->bar) {
+        const int ext = v->bar->sizeHint().width();
+        v->bar->setGeometry(w - ext, 0, ext, ht - (hShown ? h->bar->sizeHint().height() : 0));
+        v->bar->setVisible(vShown);
+    }
+    if (h && h->bar) {
+        const int ext = h->bar->sizeHint().height();
+        h->bar->setGeometry(0, ht - ext, w - (vShown ? v->bar->sizeHint().width() : 0), ext);
+        h->bar->setVisible(hShown);
+    }
+}
+
+int CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw)
+{
+    if (!info || (bar != SB_HORZ && bar != SB_VERT))
+        return 0;
+    auto& st = m_bars[bar];
+    if (!st)
+        st = std::make_unique<ScrollBarState>();
+    if (info->fMask & SIF_RANGE) {
+        st->info.nMin = info->nMin;
+        st->info.nMax = info->nMax;
+    }
+    if (info->fMask & SIF_PAGE)
+        st->info.nPage = info->nPage;
+    if (info->fMask & SIF_POS)
+        st->info.nPos = info->nPos;
+    st->keep = (info->fMask & SIF_DISABLENOSCROLL) != 0 ? true : (info->fMask & SIF_RANGE ? false : st->keep);
+    st->info.nPos = std::clamp(st->info.nPos, st->info.nMin, st->MaxPos());
+    st->info.nTrackPos = st->info.nPos;
+    if (!m_hWnd)
+        return st->info.nPos;
+    if (!st->bar) {
+        auto* sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, m_hWnd.data());
+        sb->setTracking(false);
+        sb->setFocusPolicy(Qt::NoFocus);
+        st->bar = sb;
+        using A = QAbstractSlider::SliderAction;
+        QObject::connect(sb, &QAbstractSlider::actionTriggered, m_mailbox.get(), [this, bar](int action) {
+            UINT code = SB_ENDSCROLL;
+            switch (action) {
+            case A::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+            case A::SliderSingleStepSub: code = SB_LINEUP; break;
+            case A::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+            case A::SliderPageStepSub: code = SB_PAGEUP; break;
+            case A::SliderToMinimum: code = SB_TOP; break;
+            case A::SliderToMaximum: code = SB_BOTTOM; break;
+            default: return; // thumb moves come as sliderMoved
+            }
+            // The bar moves only when the window sets its position.
+            m_bars[bar]->bar->setSliderPosition(m_bars[bar]->info.nPos);
+            ScrollBarUsed(bar, code, m_bars[bar]->info.nPos);
+        });
+        QObject::connect(sb, &QAbstractSlider::sliderMoved, m_mailbox.get(), [this, bar](int pos) {
+            m_bars[bar]->info.nTrackPos = pos;
+            ScrollBarUsed(bar, SB_THUMBTRACK, pos);
+        });
+        QObject::connect(sb, &QAbstractSlider::sliderReleased, m_mailbox.get(), [this, bar] {
+            auto link = m_link;
+            const int track = m_bars[bar]->info.nTrackPos;
+            ScrollBarUsed(bar, SB_THUMBPOSITION, track);
+            if (!link->objectAlive || !m_bars[bar] || !m_bars[bar]->bar)
+                return;
+            ScrollBarUsed(bar, SB_ENDSCROLL, 0);
+            if (!link->objectAlive || !m_bars[bar] || !m_bars[bar]->bar)
+                return;
+            m_bars[bar]->bar->setValue(m_bars[bar]->info.nPos);
+        });
+    }
+    QScrollBar* sb = st->bar;
+    const QSignalBlocker block(sb);
+    sb->setRange(st->info.nMin, st->MaxPos());
+    sb->setPageStep(std::max(1, static_cast<int>(st->info.nPage)));
+    sb->setValue(st->info.nPos);
+    sb->setEnabled(st->Needed());
+    LayoutScrollBars();
+    SendSizeIfChanged();
+    if (redraw && m_hWnd)
+        sb->update();
+    return m_bars[bar] ? m_bars[bar]->info.nPos : 0;
+}
+
+void CWnd::ScrollBarUsed(int bar, UINT code, int pos)
+{
+    Dispatch(bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<unsigned>(pos) & 0xFFFF), 0);
+}
+
+BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const
+{
+    if (!info || (bar != SB_HORZ && bar != SB_VERT))
+        return FALSE;
+    const SCROLLINFO have = m_bars[bar] ? m_bars[bar]->info : SCROLLINFO();
+    if (mask & SIF_RANGE) {
+        info->nMin = have.nMin;
+        info->nMax = have.nMax;
+    }
+    if (mask & SIF_PAGE)
+        info->nPage = have.nPage;
+    if (mask & SIF_POS)
+        info->nPos = have.nPos;
+    if (mask & SIF_TRACKPOS)
+        info->nTrackPos = have.nTrackPos;
+    return m_bars[bar] != nullptr;
+}
+
+int CWnd::SetScrollPos(int bar, int pos, BOOL redraw)
+{
+    const int old = GetScrollPos(bar);
+    SCROLLINFO si;
+    si.fMask = SIF_POS;
+    si.nPos = pos;
+    SetScrollInfo(bar, &si, redraw);
+    return old;
+}
+
+int CWnd::GetScrollPos(int bar) const
+{
+    return (bar == SB_HORZ || bar == SB_VERT) && m_bars[bar] ? m_bars[bar]->info.nPos : 0;
+}
+
+void CWnd::ScrollWindow(int dx, int dy, const CRect* rect, const CRect* clip)
+{
+    if (!m_hWnd || (dx == 0 && dy == 0))
+        return;
+    QRect area = ToQRect(rect ? *rect : GetClientRect());
+    if (clip)
+        area &= ToQRect(*clip);
+    if (!rect) {
+        const auto kids = m_hWnd->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* k : kids) {
+            const bool ownBar = (m_bars[0] && k == m_bars[0]->bar) || (m_bars[1] && k == m_bars[1]->bar);
+            if (!ownBar && !k->isWindow())
+                k->move(k->pos() + QPoint(dx, dy));
+        }
+    }
+    m_hWnd->scroll(dx, dy, area);
 }
 
 CPaintDC::CPaintDC(CWnd* wnd)

@@ -143,6 +143,20 @@ public:
     // Fills the background before each paint; CLR_NONE (the default) leaves it.
     void SetBackgroundColor(COLORREF colour);
 
+    // --- Scroll bars ------------------------------------------------------
+    // The window's own bars (SB_HORZ, SB_VERT). A bar shows while its range is
+    // wider than its page (with SIF_DISABLENOSCROLL it stays, disabled), and
+    // the client area leaves it out. Using a bar sends WM_HSCROLL/WM_VSCROLL;
+    // only SetScrollInfo and SetScrollPos move it (a dragged thumb shows the
+    // track position until released). Return the position now.
+    int SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const;
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    int GetScrollPos(int bar) const;
+    // Moves what the client area (or rect) shows by dx, dy; the uncovered part
+    // is painted next. Without a rect the child windows move with it.
+    void ScrollWindow(int dx, int dy, const CRect* rect = nullptr, const CRect* clip = nullptr);
+
     // --- Painting ---------------------------------------------------------
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(const CRect* rc, BOOL erase = TRUE);
@@ -203,8 +217,18 @@ protected:
     virtual void OnSysKeyUp(UINT vk, UINT repeat, UINT flags);
     // The character as a Unicode code point.
     virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+    // A committed input-method character (a code point); the default passes it on as WM_CHAR.
+    virtual LRESULT OnImeChar(WPARAM ch, LPARAM flags);
+    // The window that had the focus (null when none of this program's) and the one taking it.
     virtual void OnSetFocus(CWnd* oldWnd);
     virtual void OnKillFocus(CWnd* newWnd);
+    // Inside a dialog: the DLGC_* keys this child keeps (Tab, Enter and Escape go to the dialog otherwise).
+    virtual UINT OnGetDlgCode();
+    // The capture went to wnd (null when released).
+    virtual void OnCaptureChanged(CWnd* wnd);
+    // bar is null for the window's own scroll bars; pos is the track position of thumb codes.
+    virtual void OnHScroll(UINT code, UINT pos, CWnd* bar);
+    virtual void OnVScroll(UINT code, UINT pos, CWnd* bar);
     virtual void OnContextMenu(CWnd* wnd, CPoint screenPoint);
     virtual void OnTimer(UINT_PTR id);
     // TRUE when handled. wParam: low word the id, high word the notification code.
@@ -246,6 +270,12 @@ private:
     void FireTimer(int qtTimerId);
     // Ends the window for posters and senders on other threads.
     void EndHandle();
+    // WM_SIZE when the client size differs from the one last sent (also for hidden windows).
+    void SendSizeIfChanged();
+    void LayoutScrollBars();
+    void ScrollBarUsed(int bar, UINT code, int pos);
+    // Tab, Enter or Escape pressed in a child of a dialog that does not want it.
+    bool DialogTakesKey(UINT vk);
 
     QPointer<QWidget> m_hWnd;
     bool m_ownsWidget = false;
@@ -270,6 +300,9 @@ private:
     std::shared_ptr<CWndLink> m_link;
     QObject* m_filter = nullptr;
     std::map<UINT_PTR, int> m_timers; // id -> Qt timer id
+    CSize m_sentSize{-1, -1};
+    struct ScrollBarState;
+    std::unique_ptr<ScrollBarState> m_bars[2];
 };
 
 // A context for painting a window; only inside OnPaint does it draw. Its clip
