@@ -20,6 +20,9 @@
 #include "platform/gui/GdiTypes.h"
 #include "platform/gui/Geometry.h"
 
+// Block-transfer mixes beside the common ones of GdiTypes.h.
+enum : DWORD { MERGEPAINT = 0x00BB0226, SRCERASE = 0x00440328, NOTSRCERASE = 0x001100A6 };
+
 class CDC {
 public:
     CDC();
@@ -186,6 +189,9 @@ protected:
     CPoint Offset() const { return m_s.viewportOrg - m_s.windowOrg; }
     QRect DeviceBounds() const;
     QPainter::CompositionMode MixMode() const;
+    // True when drawing lands one device pixel per logical pixel with a one-pixel solid pen,
+    // so lines and outlines are set pixel by pixel as the program's drawing expects.
+    bool ExactPixels() const;
     std::vector<std::string> LayoutLines(const std::string& text, UINT format, int width) const;
 
     QPainter* m_painter = nullptr;
