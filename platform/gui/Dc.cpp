@@ -3,6 +3,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QtMath>
 #include <cmath>
 
 #include "platform/gui/FontFaceMap.h"
@@ -120,7 +121,11 @@ void CDC::BeginOn(QPaintDevice* device, QImage* image, const QRegion* clip)
     m_painter = m_ownPainter.get();
     m_device = device;
     m_image = image;
-    m_deviceRect = QRect(0, 0, device->width(), device->height());
+    // The painted device (the image a widget renders into, when redirected) sets the ratio.
+    const QPaintDevice* painted = m_painter->paintEngine() ? m_painter->paintEngine()->paintDevice() : device;
+    m_dpr = painted ? painted->devicePixelRatioF() : 1.0;
+    m_deviceRect = image ? QRect(QPoint(0, 0), image->deviceIndependentSize().toSize())
+                         : QRect(0, 0, device->width(), device->height());
     if (clip) {
         m_s.hasClip = true;
         m_s.clip = *clip;
@@ -151,7 +156,7 @@ void CDC::EndPainting()
     m_image = nullptr;
 }
 
-BOOL CDC::CreateCompatibleDC(CDC*)
+BOOL CDC::CreateCompatibleDC(CDC* dc)
 {
     EndPainting();
     m_memory = true;
@@ -159,6 +164,7 @@ BOOL CDC::CreateCompatibleDC(CDC*)
     m_bitmap = &m_defaultBitmap;
     m_defaultBitmap.m_selectedIn = this;
     BeginOn(&m_defaultBitmap.Image(), &m_defaultBitmap.Image());
+    m_dpr = dc ? dc->DevicePixelRatio() : 1.0; // until a bitmap is selected
     return TRUE;
 }
 
@@ -616,9 +622,10 @@ COLORREF CDC::GetPixel(int x, int y) const
         return CLR_INVALID;
     CPoint p(x, y);
     LPtoDP(&p);
-    if (!m_image->rect().contains(p.x, p.y))
+    const QPoint px(qFloor(p.x * m_image->devicePixelRatio()), qFloor(p.y * m_image->devicePixelRatio()));
+    if (!m_image->rect().contains(px))
         return CLR_INVALID;
-    return FromQRgb(m_image->pixel(p.x, p.y));
+    return FromQRgb(m_image->pixel(px));
 }
 
 void CDC::FillSolidRect(const CRect& rc, COLORREF c)

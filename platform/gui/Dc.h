@@ -41,6 +41,8 @@ public:
     QPainter* GetPainter() const { return m_painter; }
     // The image drawn on, when the target is raster memory (image or bitmap).
     QImage* GetTargetImage() const { return m_image; }
+    // Device pixels per logical pixel of the target; a compatible bitmap is made at this ratio.
+    qreal DevicePixelRatio() const { return m_dpr; }
 
     // Selection: each returns the object selected before.
     CPen* SelectObject(CPen* pen);
@@ -200,6 +202,7 @@ protected:
     QImage* m_image = nullptr;
     QRect m_deviceRect;
     bool m_printing = false;
+    qreal m_dpr = 1.0;
     bool m_memory = false;
     CBitmap* m_bitmap = nullptr;
     CBitmap m_defaultBitmap;
