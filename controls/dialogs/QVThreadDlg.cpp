@@ -46,13 +46,14 @@ void CQVThreadDlg::StopWorker()
     if (!m_pWorkThread || m_stopping)
         return;
     m_stopping = true;
-    // The worker may be waiting on a message it sent to this dialog: keep the
-    // GUI's queued calls and posted messages running until it has ended.
+    // While the window takes messages, the worker may wait on one it sent to
+    // this dialog: deliver this dialog's queued messages (and nothing else)
+    // until it has ended. A window being destroyed takes none and releases
+    // its senders, so there the worker is simply joined.
     const bool guiThread = QCoreApplication::instance() &&
                            QThread::currentThread() == QCoreApplication::instance()->thread();
-    while (m_pWorkThread->IsRunning()) {
-        if (guiThread)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    while (guiThread && m_pWorkThread->IsRunning() && GetHandle().IsWindow()) {
+        DeliverQueuedMessages();
         QThread::msleep(1);
     }
     m_pWorkThread->Join();

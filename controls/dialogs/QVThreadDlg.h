@@ -1,10 +1,15 @@
 #pragma once
 // A modeless dialog that runs a long calculation on a worker thread. The
-// worker polls the running flag and stops when it reads 0. Cancelling or
-// destroying the dialog clears the flag and waits for the worker to end (the
-// GUI keeps handling posted messages meanwhile, so a worker that posts or
-// sends to the dialog is not stuck); a worker is never killed, so it cannot
-// leave a lock or a busy flag held, and no worker outlives the dialog.
+// worker polls the running flag and stops when it reads 0; a worker is never
+// killed, so it cannot leave a lock or a busy flag held.
+//
+// Cancelling clears the flag and waits for the worker while delivering only
+// this dialog's own queued messages, so a worker posting or sending to it is
+// not stuck. Destroying the window stops the worker in OnDestroy, before any
+// destructor runs, and pumps nothing: by then the window no longer takes
+// messages, and a worker sending to it is released at once with 0. A derived
+// dialog deleted while its window still exists stops the worker in its own
+// destructor (StopWorker), since the worker may use the derived members.
 
 #include <atomic>
 #include <functional>
@@ -42,7 +47,7 @@ public:
 
     // Starts body on a worker; it gets the running flag to poll. FALSE while a worker still runs.
     BOOL StartThread(std::function<void(const std::atomic<int>& running)> body);
-    // Clears the flag and waits for the worker (posted messages keep flowing).
+    // Clears the flag and waits for the worker (this dialog's messages keep flowing).
     void StopWorker();
     bool IsWorkerRunning() const { return m_pWorkThread && m_pWorkThread->IsRunning(); }
 

@@ -3,6 +3,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QtMath>
 #include <cmath>
 
 #include "platform/gui/FontFaceMap.h"
@@ -35,11 +36,47 @@ QPainter::CompositionMode compositionForRop(DWORD rop)
     case SRCAND: return QPainter::RasterOp_SourceAndDestination;
     case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
     case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
+    case MERGEPAINT: return QPainter::RasterOp_NotSourceOrDestination;
+    case SRCERASE: return QPainter::RasterOp_SourceAndNotDestination;
+    case NOTSRCERASE: return QPainter::RasterOp_NotSourceAndNotDestination;
     default: return QPainter::CompositionMode_Source;
     }
 }
 
+// The pixels of a line from a to b: a included, b left out, each once.
+QPolygon linePixels(QPoint a, QPoint b)
+{
+    QPolygon pts;
+    int x = a.x(), y = a.y();
+    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+    int err = dx + dy;
+    pts.reserve(std::max(dx, -dy));
+    while (x != b.x() || y != b.y()) {
+        pts << QPoint(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    return pts;
+}
+
 } // namespace
+
+bool CDC::ExactPixels() const
+{
+    if (!m_painter || !m_device || m_device->devicePixelRatioF() != 1.0)
+        return false;
+    const QPen pen = m_painter->pen();
+    return pen.style() == Qt::SolidLine && pen.width() <= 1 &&
+           m_painter->worldTransform().type() <= QTransform::TxTranslate;
+}
 
 CDC::CDC()
 {
@@ -84,7 +121,11 @@ void CDC::BeginOn(QPaintDevice* device, QImage* image, const QRegion* clip)
     m_painter = m_ownPainter.get();
     m_device = device;
     m_image = image;
-    m_deviceRect = QRect(0, 0, device->width(), device->height());
+    // The painted device (the image a widget renders into, when redirected) sets the ratio.
+    const QPaintDevice* painted = m_painter->paintEngine() ? m_painter->paintEngine()->paintDevice() : device;
+    m_dpr = painted ? painted->devicePixelRatioF() : 1.0;
+    m_deviceRect = image ? QRect(QPoint(0, 0), image->deviceIndependentSize().toSize())
+                         : QRect(0, 0, device->width(), device->height());
     if (clip) {
         m_s.hasClip = true;
         m_s.clip = *clip;
@@ -115,7 +156,7 @@ void CDC::EndPainting()
     m_image = nullptr;
 }
 
-BOOL CDC::CreateCompatibleDC(CDC*)
+BOOL CDC::CreateCompatibleDC(CDC* dc)
 {
     EndPainting();
     m_memory = true;
@@ -123,6 +164,7 @@ BOOL CDC::CreateCompatibleDC(CDC*)
     m_bitmap = &m_defaultBitmap;
     m_defaultBitmap.m_selectedIn = this;
     BeginOn(&m_defaultBitmap.Image(), &m_defaultBitmap.Image());
+    m_dpr = dc ? dc->DevicePixelRatio() : 1.0; // until a bitmap is selected
     return TRUE;
 }
 
@@ -448,8 +490,12 @@ CPoint CDC::MoveTo(int x, int y)
 
 BOOL CDC::LineTo(int x, int y)
 {
-    if (m_painter && !m_s.penVal.IsNull() && !(m_s.cur == CPoint(x, y)))
-        m_painter->drawLine(m_s.cur.x, m_s.cur.y, x, y);
+    if (m_painter && !m_s.penVal.IsNull() && !(m_s.cur == CPoint(x, y))) {
+        if (ExactPixels())
+            m_painter->drawPoints(linePixels(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y)));
+        else
+            m_painter->drawLine(m_s.cur.x, m_s.cur.y, x, y);
+    }
     m_s.cur = CPoint(x, y);
     return m_painter != nullptr;
 }
@@ -458,6 +504,14 @@ BOOL CDC::Polyline(const CPoint* points, int count)
 {
     if (!m_painter || !points || count < 2)
         return FALSE;
+    if (ExactPixels()) {
+        // Each segment leaves out its end, which the next one starts with: no pixel twice.
+        QPolygon pts;
+        for (int i = 1; i < count; ++i)
+            pts << linePixels(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y));
+        m_painter->drawPoints(pts);
+        return TRUE;
+    }
     QPolygon poly;
     for (int i = 0; i < count; ++i)
         poly << QPoint(points[i].x, points[i].y);
@@ -486,7 +540,29 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
         return TRUE;
     // Outline on the outermost pixels (left..right-1); without a pen the fill
     // is one pixel smaller, as the program's drawing code expects.
-    m_painter->drawRect(QRect(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
+    if (!ExactPixels() && !m_s.penVal.IsNull()) {
+        m_painter->drawRect(QRect(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
+        return TRUE;
+    }
+    // Each pixel set once, so XOR outlines and fills neither cancel nor miss corners.
+    const QBrush brush = m_painter->brush();
+    if (m_s.penVal.IsNull()) {
+        if (brush.style() != Qt::NoBrush && rc.Width() > 1 && rc.Height() > 1)
+            m_painter->fillRect(QRect(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1), brush);
+        return TRUE;
+    }
+    const QColor pen = m_painter->pen().color();
+    const int w = rc.Width(), h = rc.Height();
+    m_painter->fillRect(QRect(rc.left, rc.top, w, 1), pen);
+    if (h > 1)
+        m_painter->fillRect(QRect(rc.left, rc.bottom - 1, w, 1), pen);
+    if (h > 2) {
+        m_painter->fillRect(QRect(rc.left, rc.top + 1, 1, h - 2), pen);
+        if (w > 1)
+            m_painter->fillRect(QRect(rc.right - 1, rc.top + 1, 1, h - 2), pen);
+    }
+    if (brush.style() != Qt::NoBrush && w > 2 && h > 2)
+        m_painter->fillRect(QRect(rc.left + 1, rc.top + 1, w - 2, h - 2), brush);
     return TRUE;
 }
 
@@ -546,9 +622,10 @@ COLORREF CDC::GetPixel(int x, int y) const
         return CLR_INVALID;
     CPoint p(x, y);
     LPtoDP(&p);
-    if (!m_image->rect().contains(p.x, p.y))
+    const QPoint px(qFloor(p.x * m_image->devicePixelRatio()), qFloor(p.y * m_image->devicePixelRatio()));
+    if (!m_image->rect().contains(px))
         return CLR_INVALID;
-    return FromQRgb(m_image->pixel(p.x, p.y));
+    return FromQRgb(m_image->pixel(px));
 }
 
 void CDC::FillSolidRect(const CRect& rc, COLORREF c)
@@ -686,11 +763,34 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
         return FALSE;
     CPoint sp(sx, sy);
     src->LPtoDP(&sp);
-    QImage source = (src->m_image == m_image) ? src->m_image->copy() : *src->m_image;
+    const QImage& whole = *src->m_image;
+    // The source area in the source's pixels, kept inside the image.
+    const qreal dpr = whole.devicePixelRatio();
+    QRect area(qRound(sp.x * dpr), qRound(sp.y * dpr), qRound(sw * dpr), qRound(sh * dpr));
+    area = area.normalized();
+    const QRect clipped = area & whole.rect();
+    if (clipped.isEmpty())
+        return TRUE;
+    // Only the part that is drawn is read: a view of the source's pixels, or a
+    // copy of just that part when source and target are the same image.
+    QImage part;
+    const int depth = whole.depth();
+    if (src->m_image != m_image && depth >= 8 && depth % 8 == 0) {
+        const uchar* bits = whole.constBits() + static_cast<qsizetype>(clipped.y()) * whole.bytesPerLine() +
+                            static_cast<qsizetype>(clipped.x()) * (depth / 8);
+        part = QImage(bits, clipped.width(), clipped.height(), whole.bytesPerLine(), whole.format());
+    } else {
+        part = whole.copy(clipped);
+    }
+    // Where the kept part lands in the target.
+    const double scaleX = static_cast<double>(w) / area.width();
+    const double scaleY = static_cast<double>(h) / area.height();
+    const QRectF dest(x + (clipped.x() - area.x()) * scaleX, y + (clipped.y() - area.y()) * scaleY,
+                      clipped.width() * scaleX, clipped.height() * scaleY);
     auto mode = m_painter->compositionMode();
     const bool raster = m_painter->paintEngine() && m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
     m_painter->setCompositionMode(raster ? compositionForRop(rop) : QPainter::CompositionMode_Source);
-    m_painter->drawImage(QRect(x, y, w, h), source, QRect(sp.x, sp.y, sw, sh));
+    m_painter->drawImage(dest, part);
     m_painter->setCompositionMode(mode);
     return TRUE;
 }

@@ -20,6 +20,9 @@
 #include "platform/core/GdiTypes.h"
 #include "platform/gui/Geometry.h"
 
+// Block-transfer mixes beside the common ones of GdiTypes.h.
+enum : DWORD { MERGEPAINT = 0x00BB0226, SRCERASE = 0x00440328, NOTSRCERASE = 0x001100A6 };
+
 class CDC {
 public:
     CDC();
@@ -38,6 +41,8 @@ public:
     QPainter* GetPainter() const { return m_painter; }
     // The image drawn on, when the target is raster memory (image or bitmap).
     QImage* GetTargetImage() const { return m_image; }
+    // Device pixels per logical pixel of the target; a compatible bitmap is made at this ratio.
+    qreal DevicePixelRatio() const { return m_dpr; }
 
     // Selection: each returns the object selected before.
     CPen* SelectObject(CPen* pen);
@@ -186,6 +191,9 @@ protected:
     CPoint Offset() const { return m_s.viewportOrg - m_s.windowOrg; }
     QRect DeviceBounds() const;
     QPainter::CompositionMode MixMode() const;
+    // True when drawing lands one device pixel per logical pixel with a one-pixel solid pen,
+    // so lines and outlines are set pixel by pixel as the program's drawing expects.
+    bool ExactPixels() const;
     std::vector<std::string> LayoutLines(const std::string& text, UINT format, int width) const;
 
     QPainter* m_painter = nullptr;
@@ -194,6 +202,7 @@ protected:
     QImage* m_image = nullptr;
     QRect m_deviceRect;
     bool m_printing = false;
+    qreal m_dpr = 1.0;
     bool m_memory = false;
     CBitmap* m_bitmap = nullptr;
     CBitmap m_defaultBitmap;

@@ -183,7 +183,17 @@ int CFont::GetLogFont(LOGFONT* lf) const
 
 QFont CFont::ToQFont() const { return MakeQFont(m_lf); }
 
-BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) { return CreateBitmap(width, height); }
+BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
+{
+    // A back buffer at the target's device pixels, so it is as sharp as direct painting.
+    const qreal dpr = dc ? dc->DevicePixelRatio() : 1.0;
+    if (dpr == 1.0 || width <= 0 || height <= 0)
+        return CreateBitmap(width, height);
+    if (!CreateBitmap(static_cast<int>(std::ceil(width * dpr)), static_cast<int>(std::ceil(height * dpr))))
+        return FALSE;
+    m_image.setDevicePixelRatio(dpr);
+    return TRUE;
+}
 
 BOOL CBitmap::CreateBitmap(int width, int height)
 {

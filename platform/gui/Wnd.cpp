@@ -14,11 +14,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QStyle>
+#include <QtMath>
 #include <QScreen>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimerEvent>
 #include <QWidget>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 #include "platform/gui/FontFaceMap.h"
 #include "platform/gui/GuiApp.h"
@@ -38,13 +47,50 @@ const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEv
 thread_local Qt::KeyboardModifiers t_mods;
 thread_local Qt::MouseButtons t_buttons;
 thread_local CWnd* t_cursorWnd = nullptr;
+// Qt events of the layer's widgets being handled on this thread; a widget is
+// not deleted under its own event handler but hidden and deleted later.
+thread_local int t_widgetEventDepth = 0;
 CWnd* g_capture = nullptr;
+std::atomic<std::uint64_t> g_nextWindow{1};
+
+struct DepthScope {
+    DepthScope() { ++t_widgetEventDepth; }
+    ~DepthScope() { --t_widgetEventDepth; }
+};
+
+// A send from another thread waiting for the GUI thread.
+struct PendingSend {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    LRESULT result = 0;
+    void Complete(LRESULT r)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (done)
+            return;
+        done = true;
+        result = r;
+        cv.notify_all();
+    }
+};
 
 struct PostedMessage : QEvent {
-    PostedMessage(UINT m, WPARAM w, LPARAM l) : QEvent(kPostedMessage), msg(m), wParam(w), lParam(l) {}
+    PostedMessage(std::uint64_t win, UINT m, WPARAM w, LPARAM l, std::shared_ptr<PendingSend> s = nullptr)
+        : QEvent(kPostedMessage), window(win), msg(m), wParam(w), lParam(l), send(std::move(s))
+    {
+    }
+    // A send whose message dies undelivered (its window went) does not keep its sender waiting.
+    ~PostedMessage() override
+    {
+        if (send)
+            send->Complete(0);
+    }
+    std::uint64_t window;
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
+    std::shared_ptr<PendingSend> send;
 };
 
 UINT mouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m)
@@ -70,7 +116,73 @@ private:
     CWnd* wnd_;
 };
 
+// The widget that had the focus before the change being handled: Qt sends
+// FocusOut and FocusIn before it reports the change.
+QPointer<QWidget>& previousFocus()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+void trackFocus()
+{
+    static bool connected = false;
+    if (connected || !qApp)
+        return;
+    connected = true;
+    previousFocus() = QApplication::focusWidget();
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { previousFocus() = now; });
+}
+
+CWnd* windowOfWidget(QWidget* w) { return w ? CWnd::FromHandle(w) : nullptr; }
+
+// The mouse point of a Qt position: the pixel it lies in, not the nearest corner.
+QPoint pixelOf(const QPointF& p) { return QPoint(qFloor(p.x()), qFloor(p.y())); }
+
 } // namespace
+
+struct CWnd::ScrollBarState {
+    SCROLLINFO info;
+    bool keep = false; // SIF_DISABLENOSCROLL: shown disabled when not needed
+    QPointer<QScrollBar> bar;
+    int MaxPos() const
+    {
+        const int page = static_cast<int>(info.nPage);
+        return std::max(info.nMin, page > 0 ? info.nMax - page + 1 : info.nMax);
+    }
+    bool Needed() const { return info.nMax > info.nMin && (info.nPage == 0 || static_cast<long long>(info.nPage) <= static_cast<long long>(info.nMax) - info.nMin); }
+    bool Shown() const { return Needed() || keep; }
+};
+
+// What handles and the layer's own frames share with a CWnd: whether the
+// object lives, and which window (if any) it has now.
+class CWndLink {
+public:
+    std::atomic<bool> objectAlive{true};
+    std::mutex m;
+    CWndMailbox* mailbox = nullptr; // null once the object is gone
+    std::uint64_t window = 0;       // the live window, 0 when none
+    std::vector<std::shared_ptr<PendingSend>> pending;
+
+    // The window ends: waiting senders are released with 0.
+    void End()
+    {
+        std::vector<std::shared_ptr<PendingSend>> waiting;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            window = 0;
+            waiting.swap(pending);
+        }
+        for (auto& p : waiting)
+            p->Complete(0);
+    }
+    bool Post(std::uint64_t win, UINT msg, WPARAM w, LPARAM l, std::shared_ptr<PendingSend> send = nullptr);
+    bool IsCurrent(std::uint64_t win)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return win != 0 && window == win;
+    }
+};
 
 // Receives posted messages, cross-thread sends and timers of one CWnd.
 class CWndMailbox : public QObject {
@@ -84,8 +196,18 @@ public:
     {
         if (e->type() == kPostedMessage) {
             auto* pm = static_cast<PostedMessage*>(e);
-            if (owner_->IsWindow())
-                owner_->Dispatch(pm->msg, pm->wParam, pm->lParam);
+            // Only the window it was posted to gets it, never a later one on the same object.
+            if (!owner_->m_link->IsCurrent(pm->window) || !owner_->IsWindow())
+                return true;
+            std::shared_ptr<PendingSend> send = pm->send;
+            if (send) {
+                std::lock_guard<std::mutex> lock(owner_->m_link->m);
+                auto& v = owner_->m_link->pending;
+                v.erase(std::remove(v.begin(), v.end(), send), v.end());
+            }
+            const LRESULT r = owner_->Dispatch(pm->msg, pm->wParam, pm->lParam);
+            if (send)
+                send->Complete(r);
             return true;
         }
         return QObject::event(e);
@@ -94,9 +216,53 @@ public:
 protected:
     void timerEvent(QTimerEvent* e) override { owner_->FireTimer(e->timerId()); }
 
+public:
+    CWnd* Owner() const { return owner_; }
+
 private:
     CWnd* owner_;
 };
+
+bool CWndLink::Post(std::uint64_t win, UINT msg, WPARAM w, LPARAM l, std::shared_ptr<PendingSend> send)
+{
+    std::lock_guard<std::mutex> lock(m);
+    if (!mailbox || win == 0 || window != win)
+        return false;
+    if (send)
+        pending.push_back(send);
+    // Under the lock: the object cannot delete its mailbox meanwhile.
+    QCoreApplication::postEvent(mailbox, new PostedMessage(win, msg, w, l, std::move(send)));
+    return true;
+}
+
+bool CWndHandle::IsWindow() const { return m_link && m_link->IsCurrent(m_window); }
+
+BOOL CWndHandle::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    return m_link && m_link->Post(m_window, msg, wParam, lParam);
+}
+
+LRESULT CWndHandle::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    if (!m_link)
+        return 0;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        CWnd* wnd = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_link->m);
+            if (m_link->mailbox && m_link->window == m_window && m_window != 0)
+                wnd = m_link->mailbox->Owner();
+        }
+        return wnd && wnd->IsWindow() ? wnd->Dispatch(msg, wParam, lParam) : 0;
+    }
+    auto send = std::make_shared<PendingSend>();
+    if (!m_link->Post(m_window, msg, wParam, lParam, send))
+        return 0;
+    std::unique_lock<std::mutex> lock(send->m);
+    send->cv.wait(lock, [&] { return send->done; });
+    return send->result;
+}
 
 // The widget of a window made by Create.
 class CWndWidget : public QWidget {
@@ -158,14 +324,32 @@ void SetOwnerOfWidget(QWidget* w, CWnd* wnd)
 Qt::KeyboardModifiers CurrentEventModifiers() { return t_mods; }
 Qt::MouseButtons CurrentEventButtons() { return t_buttons; }
 
-bool CWndBridge::Event(CWnd* wnd, QEvent* e) { return wnd->HandleQtEvent(e, wnd->m_ownsWidget); }
-void CWndBridge::Paint(CWnd* wnd, const QRegion& region) { wnd->RunPaint(region); }
+bool CWndBridge::Event(CWnd* wnd, QEvent* e)
+{
+    DepthScope depth;
+    return wnd->HandleQtEvent(e, wnd->m_ownsWidget);
+}
+void CWndBridge::Paint(CWnd* wnd, const QRegion& region)
+{
+    DepthScope depth;
+    wnd->RunPaint(region);
+}
 void CWndBridge::Gone(CWnd* wnd) { wnd->WidgetGone(); }
 
-CWnd::CWnd() : m_font(DefaultGuiLogFont()), m_mailbox(std::make_unique<CWndMailbox>(this)) {}
+CWnd::CWnd()
+    : m_font(DefaultGuiLogFont()), m_mailbox(std::make_unique<CWndMailbox>(this)), m_link(std::make_shared<CWndLink>())
+{
+    m_link->mailbox = m_mailbox.get();
+}
 
 CWnd::~CWnd()
 {
+    m_link->objectAlive = false;
+    EndHandle();
+    {
+        std::lock_guard<std::mutex> lock(m_link->m);
+        m_link->mailbox = nullptr;
+    }
     if (g_capture == this)
         g_capture = nullptr;
     if (t_cursorWnd == this)
@@ -222,6 +406,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const C
     m_nID = id;
     BindWidget(w, true);
     w->setMouseTracking(true);
+    w->setAttribute(Qt::WA_InputMethodEnabled);
+    trackFocus();
     w->setFocusPolicy(child ? ((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus) : Qt::StrongFocus);
     if (!child && (exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)))
         w->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -238,14 +424,31 @@ BOOL CWnd::CreateEx(DWORD exStyle, const std::string& text, DWORD style, const C
     }
     if (IsWindow() && (style & WS_VISIBLE))
         w->show();
+    else if (IsWindow())
+        SendSizeIfChanged();
     return IsWindow();
 }
+
+CWndHandle CWnd::GetHandle() const
+{
+    std::lock_guard<std::mutex> lock(m_link->m);
+    return m_link->window ? CWndHandle(m_link, m_link->window) : CWndHandle();
+}
+
+void CWnd::EndHandle() { m_link->End(); }
 
 void CWnd::BindWidget(QWidget* w, bool owned)
 {
     m_hWnd = w;
     m_ownsWidget = owned;
     m_destroyed = false;
+    m_sentSize = CSize(-1, -1);
+    m_bars[0].reset();
+    m_bars[1].reset();
+    {
+        std::lock_guard<std::mutex> lock(m_link->m);
+        m_link->window = g_nextWindow.fetch_add(1);
+    }
     SetOwnerOfWidget(w, this);
     w->setProperty(kIdProperty, m_nID);
     if (!owned) {
@@ -287,6 +490,7 @@ QWidget* CWnd::Detach()
     m_timers.clear();
     m_hWnd = nullptr;
     m_destroyed = true;
+    EndHandle();
     return w;
 }
 
@@ -296,9 +500,21 @@ BOOL CWnd::DestroyWindow()
     if (!w)
         return FALSE;
     if (m_ownsWidget) {
-        WidgetGone();
+        // Inside an event of a widget (maybe this one or a parent's) the widget
+        // is not deleted under Qt's feet: its windows end now, the widget later.
+        const bool defer = t_widgetEventDepth > 0;
+        WidgetGone(); // may delete this object: only locals from here on
         SetOwnerOfWidget(w, nullptr);
-        delete w;
+        if (defer) {
+            const auto kids = w->findChildren<QWidget*>();
+            for (QWidget* k : kids)
+                if (CWnd* o = OwnerOfWidget(k))
+                    CWndBridge::Gone(o);
+            w->hide();
+            w->deleteLater();
+        } else {
+            delete w;
+        }
     } else {
         Detach();
         w->deleteLater();
@@ -311,8 +527,14 @@ void CWnd::WidgetGone()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // Workers see the window gone before OnDestroy, so one that sends to it
+    // is released and OnDestroy can wait for it without pumping events.
+    EndHandle();
+    auto link = m_link;
     if (m_hWnd)
         Dispatch(WM_DESTROY, 0, 0);
+    if (!link->objectAlive)
+        return;
     for (auto& [id, qt] : m_timers)
         m_mailbox->killTimer(qt);
     m_timers.clear();
@@ -506,8 +728,17 @@ void CWnd::GetWindowRect(CRect* rc) const
 
 void CWnd::GetClientRect(CRect* rc) const
 {
-    if (rc)
-        *rc = m_hWnd ? CRect(0, 0, m_hWnd->width(), m_hWnd->height()) : CRect();
+    if (!rc)
+        return;
+    if (!m_hWnd) {
+        *rc = CRect();
+        return;
+    }
+    *rc = CRect(0, 0, m_hWnd->width(), m_hWnd->height());
+    if (m_bars[SB_VERT] && m_bars[SB_VERT]->Shown() && m_bars[SB_VERT]->bar)
+        rc->right = std::max<int>(rc->left, rc->right - m_bars[SB_VERT]->bar->width());
+    if (m_bars[SB_HORZ] && m_bars[SB_HORZ]->Shown() && m_bars[SB_HORZ]->bar)
+        rc->bottom = std::max<int>(rc->top, rc->bottom - m_bars[SB_HORZ]->bar->height());
 }
 
 CRect CWnd::GetClientRect() const
@@ -550,7 +781,8 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     if (!m_hWnd)
         return;
     m_hWnd->setGeometry(x, y, std::max(0, width), std::max(0, height));
-    if (repaint)
+    SendSizeIfChanged(); // Qt tells a hidden window only when it shows
+    if (repaint && m_hWnd)
         m_hWnd->update();
 }
 
@@ -574,6 +806,9 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
     } else {
         w->setGeometry(g);
     }
+    SendSizeIfChanged();
+    if (!m_hWnd)
+        return TRUE;
     if (flags & SWP_HIDEWINDOW)
         w->hide();
     if (flags & SWP_SHOWWINDOW) {
@@ -713,6 +948,8 @@ CWnd* CWnd::SetCapture()
     g_capture = this;
     if (m_hWnd->isVisible())
         m_hWnd->grabMouse();
+    if (old && old != this)
+        old->Dispatch(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(this));
     return old;
 }
 
@@ -722,6 +959,8 @@ BOOL CWnd::ReleaseCapture()
     g_capture = nullptr;
     if (c && c->m_hWnd)
         c->m_hWnd->releaseMouse();
+    if (c && c->m_hWnd)
+        c->Dispatch(WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
@@ -765,42 +1004,30 @@ void CWnd::FireTimer(int qtTimerId)
 {
     for (auto& [id, qt] : m_timers) {
         if (qt == qtTimerId) {
-            UINT_PTR user = id;
-            Dispatch(WM_TIMER, user, 0);
+            const UINT_PTR user = id;
+            Dispatch(WM_TIMER, user, 0); // may delete this object
             return;
         }
     }
 }
 
-BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    // The window check is advisory from a worker; delivery re-checks on the GUI thread.
-    if (m_destroyed)
-        return FALSE;
-    QCoreApplication::postEvent(m_mailbox.get(), new PostedMessage(msg, wParam, lParam));
-    return TRUE;
-}
+BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return GetHandle().PostMessage(msg, wParam, lParam); }
 
 LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (QThread::currentThread() == m_mailbox->thread())
         return IsWindow() ? Dispatch(msg, wParam, lParam) : 0;
-    LRESULT result = 0;
-    QMetaObject::invokeMethod(
-        m_mailbox.get(),
-        [&] {
-            if (IsWindow())
-                result = Dispatch(msg, wParam, lParam);
-        },
-        Qt::BlockingQueuedConnection);
-    return result;
+    return GetHandle().SendMessage(msg, wParam, lParam);
 }
 
 LRESULT CWnd::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    auto link = m_link; // the handler may delete this object
     const bool savedPass = m_passToDefault;
     m_passToDefault = false;
     LRESULT r = WindowProc(msg, wParam, lParam);
+    if (!link->objectAlive)
+        return r;
     if (!m_passToDefault)
         m_passToDefault = savedPass;
     return r;
@@ -810,6 +1037,8 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 void CWnd::OnUpdateCmdUI(CCmdUI*) {}
 
 void CWnd::Default() { m_passToDefault = true; }
+
+void CWnd::DeliverQueuedMessages() { QCoreApplication::sendPostedEvents(m_mailbox.get(), kPostedMessage); }
 
 LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -852,6 +1081,15 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN: OnSysKeyDown(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
     case WM_SYSKEYUP: OnSysKeyUp(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
     case WM_CHAR: OnChar(flags, LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam))); return 0;
+    case WM_IME_CHAR: return OnImeChar(wParam, lParam);
+    case WM_GETDLGCODE: return OnGetDlgCode();
+    case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<CWnd*>(lParam)); return 0;
+    case WM_HSCROLL:
+        OnHScroll(LOWORD(static_cast<std::uintptr_t>(wParam)), HIWORD(static_cast<std::uintptr_t>(wParam)), reinterpret_cast<CWnd*>(lParam));
+        return 0;
+    case WM_VSCROLL:
+        OnVScroll(LOWORD(static_cast<std::uintptr_t>(wParam)), HIWORD(static_cast<std::uintptr_t>(wParam)), reinterpret_cast<CWnd*>(lParam));
+        return 0;
     case WM_SETFOCUS: OnSetFocus(reinterpret_cast<CWnd*>(wParam)); return 0;
     case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<CWnd*>(wParam)); return 0;
     case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<CWnd*>(wParam), pt); return 0;
@@ -899,6 +1137,11 @@ void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+LRESULT CWnd::OnImeChar(WPARAM ch, LPARAM flags) { return Dispatch(WM_CHAR, ch, flags); }
+UINT CWnd::OnGetDlgCode() { return 0; }
+void CWnd::OnCaptureChanged(CWnd*) {}
+void CWnd::OnHScroll(UINT, UINT, CWnd*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CWnd*) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
@@ -928,13 +1171,17 @@ void CWnd::RunPaint(const QRegion& region)
     }
     m_inPaint = true;
     m_paintRegion = region;
+    auto link = m_link;
     Dispatch(WM_PAINT, 0, 0);
+    if (!link->objectAlive)
+        return;
     m_inPaint = false;
     m_paintRegion = QRegion();
 }
 
 bool CWnd::DispatchWithPreTranslate(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    auto self = m_link;
     MSG m;
     m.hwnd = this;
     m.message = msg;
@@ -944,11 +1191,14 @@ bool CWnd::DispatchWithPreTranslate(UINT msg, WPARAM wParam, LPARAM lParam)
     m.ptX = g.x();
     m.ptY = g.y();
     for (CWnd* w = this; w; w = w->GetParent()) {
+        auto link = w->m_link;
         if (w->PreTranslateMessage(&m))
             return true;
-        if (!w->m_hWnd || w->m_hWnd->isWindow())
+        if (!link->objectAlive || !w->m_hWnd || w->m_hWnd->isWindow())
             break;
     }
+    if (!self->objectAlive || !m_hWnd)
+        return true;
     Dispatch(msg, wParam, lParam);
     return false;
 }
@@ -957,9 +1207,14 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
 {
     if (!m_hWnd)
         return false;
+    auto link = m_link; // a handler may delete this object
+    // True when the handler destroyed the window or deleted the object.
+    auto gone = [&] { return !link->objectAlive || !m_hWnd; };
     m_passToDefault = false;
     bool consumed = true;
     auto finish = [&](bool handledByUs) {
+        if (!link->objectAlive)
+            return true;
         // An attached control keeps its own behaviour unless our handler took the event.
         if (!ownWidget || m_inputToWidgetByDefault)
             return handledByUs && !m_passToDefault;
@@ -972,7 +1227,7 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         auto* me = static_cast<QMouseEvent*>(e);
         t_mods = me->modifiers();
         t_buttons = me->buttons();
-        const QPoint p = me->position().toPoint();
+        const QPoint p = pixelOf(me->position());
         const UINT flags = mouseFlags(me->buttons(), me->modifiers());
         UINT msg = 0;
         const bool press = e->type() == QEvent::MouseButtonPress;
@@ -983,9 +1238,8 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         case Qt::MiddleButton: msg = dbl || press ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
         default: return false;
         }
-        QPointer<QWidget> guard = m_hWnd;
         DispatchWithPreTranslate(msg, flags, packPoint(p.x(), p.y()));
-        if (!guard)
+        if (gone())
             return true;
         if (ownWidget && msg == WM_RBUTTONUP && !m_passToDefault)
             return true;
@@ -995,10 +1249,12 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         auto* me = static_cast<QMouseEvent*>(e);
         t_mods = me->modifiers();
         t_buttons = me->buttons();
-        const QPoint p = me->position().toPoint();
+        const QPoint p = pixelOf(me->position());
         CWnd* prevCursorWnd = t_cursorWnd;
         t_cursorWnd = this;
         LRESULT setCursor = Dispatch(WM_SETCURSOR, reinterpret_cast<WPARAM>(this), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        if (gone())
+            return true;
         if (!setCursor && m_hWnd && ownWidget) {
             if (m_classCursor)
                 m_hWnd->setCursor(*m_classCursor);
@@ -1013,7 +1269,7 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         auto* we = static_cast<QWheelEvent*>(e);
         t_mods = we->modifiers();
         t_buttons = we->buttons();
-        const QPoint g = we->globalPosition().toPoint();
+        const QPoint g = pixelOf(we->globalPosition());
         const int delta = we->angleDelta().y();
         LRESULT handled = Dispatch(WM_MOUSEWHEEL,
                                    MAKEWPARAM(mouseFlags(we->buttons(), we->modifiers()), static_cast<unsigned>(static_cast<short>(delta))),
@@ -1034,16 +1290,19 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
         const bool press = e->type() == QEvent::KeyPress;
         const bool alt = ke->modifiers().testFlag(Qt::AltModifier) || vk == VK_F10;
+        if (ownWidget && DialogTakesKey(vk))
+            return gone() ? true : false; // on to Qt: focus moves, or the dialog gets it
+        if (gone())
+            return true;
         std::uint32_t lp = 1;
         if (alt) lp |= KF_ALTDOWN_BIT;
         if (press && ke->isAutoRepeat()) lp |= KF_REPEAT_BIT;
         if (!press) lp |= KF_REPEAT_BIT | KF_UP_BIT;
-        QPointer<QWidget> guard = m_hWnd;
         bool used = false;
         if (vk) {
             UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
             used = DispatchWithPreTranslate(msg, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lp)));
-            if (!guard)
+            if (gone())
                 return true;
             if (!used && !ownWidget && m_passToDefault)
                 return false;
@@ -1051,25 +1310,43 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         if (press && !used && !ke->text().isEmpty() && !alt) {
             for (char32_t ch : ke->text().toUcs4()) {
                 Dispatch(WM_CHAR, ch, static_cast<LPARAM>(lp & 0xFFFF));
-                if (!guard)
+                if (gone())
                     return true;
             }
         }
         return finish(true);
     }
-    case QEvent::FocusIn: Dispatch(WM_SETFOCUS, 0, 0); return false;
-    case QEvent::FocusOut: Dispatch(WM_KILLFOCUS, 0, 0); return false;
+    case QEvent::InputMethod: {
+        if (!ownWidget)
+            return false; // a control keeps its own input-method editing
+        auto* ie = static_cast<QInputMethodEvent*>(e);
+        for (char32_t ch : ie->commitString().toUcs4()) {
+            Dispatch(WM_IME_CHAR, ch, 1);
+            if (gone())
+                return true;
+        }
+        e->accept();
+        return true;
+    }
+    case QEvent::FocusIn: {
+        QWidget* before = previousFocus().data();
+        Dispatch(WM_SETFOCUS, reinterpret_cast<WPARAM>(before == m_hWnd ? nullptr : windowOfWidget(before)), 0);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        QWidget* after = QApplication::focusWidget();
+        Dispatch(WM_KILLFOCUS, reinterpret_cast<WPARAM>(after == m_hWnd ? nullptr : windowOfWidget(after)), 0);
+        return false;
+    }
     case QEvent::ContextMenu: {
         auto* ce = static_cast<QContextMenuEvent*>(e);
         Dispatch(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this), packPoint(ce->globalPos().x(), ce->globalPos().y()));
         return finish(true);
     }
-    case QEvent::Resize: {
-        auto* re = static_cast<QResizeEvent*>(e);
-        UINT type = m_hWnd->isMinimized() ? SIZE_MINIMIZED : m_hWnd->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
-        Dispatch(WM_SIZE, type, MAKELPARAM(static_cast<unsigned>(re->size().width()), static_cast<unsigned>(re->size().height())));
+    case QEvent::Resize:
+        LayoutScrollBars();
+        SendSizeIfChanged();
         return false;
-    }
     case QEvent::Move: {
         auto* mv = static_cast<QMoveEvent*>(e);
         Dispatch(WM_MOVE, 0, packPoint(mv->pos().x(), mv->pos().y()));
@@ -1089,6 +1366,179 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
     default: consumed = false; break;
     }
     return consumed;
+}
+
+void CWnd::SendSizeIfChanged()
+{
+    if (!m_hWnd)
+        return;
+    const CRect rc = GetClientRect();
+    const CSize size(rc.Width(), rc.Height());
+    if (size == m_sentSize)
+        return;
+    m_sentSize = size;
+    const UINT type = m_hWnd->isMinimized() ? SIZE_MINIMIZED : m_hWnd->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    Dispatch(WM_SIZE, type, MAKELPARAM(static_cast<unsigned>(size.cx), static_cast<unsigned>(size.cy)));
+}
+
+bool CWnd::DialogTakesKey(UINT vk)
+{
+    if (vk != VK_TAB && vk != VK_ESCAPE && vk != VK_RETURN)
+        return false;
+    if (m_hWnd->isWindow() || !qobject_cast<QDialog*>(m_hWnd->window()))
+        return false;
+    const auto code = static_cast<UINT>(Dispatch(WM_GETDLGCODE, vk, 0));
+    if (code & DLGC_WANTALLKEYS)
+        return false;
+    return !(vk == VK_TAB && (code & DLGC_WANTTAB));
+}
+
+void CWnd::LayoutScrollBars()
+{
+    if (!m_hWnd)
+        return;
+    ScrollBarState* v = m_bars[SB_VERT].get();
+    ScrollBarState* h = m_bars[SB_HORZ].get();
+    const bool vShown = v && v->Shown() && v->bar;
+    const bool hShown = h && h->Shown() && h->bar;
+    const int w = m_hWnd->width();
+    const int ht = m_hWnd->height();
+    if (v && v->bar) {
+        const int ext = v->bar->sizeHint().width();
+        v->bar->setGeometry(w - ext, 0, ext, ht - (hShown ? h->bar->sizeHint().height() : 0));
+        v->bar->setVisible(vShown);
+    }
+    if (h && h->bar) {
+        const int ext = h->bar->sizeHint().height();
+        h->bar->setGeometry(0, ht - ext, w - (vShown ? v->bar->sizeHint().width() : 0), ext);
+        h->bar->setVisible(hShown);
+    }
+}
+
+int CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw)
+{
+    if (!info || (bar != SB_HORZ && bar != SB_VERT))
+        return 0;
+    auto& st = m_bars[bar];
+    if (!st)
+        st = std::make_unique<ScrollBarState>();
+    if (info->fMask & SIF_RANGE) {
+        st->info.nMin = info->nMin;
+        st->info.nMax = info->nMax;
+    }
+    if (info->fMask & SIF_PAGE)
+        st->info.nPage = info->nPage;
+    if (info->fMask & SIF_POS)
+        st->info.nPos = info->nPos;
+    st->keep = (info->fMask & SIF_DISABLENOSCROLL) != 0 ? true : (info->fMask & SIF_RANGE ? false : st->keep);
+    st->info.nPos = std::clamp(st->info.nPos, st->info.nMin, st->MaxPos());
+    st->info.nTrackPos = st->info.nPos;
+    if (!m_hWnd)
+        return st->info.nPos;
+    if (!st->bar) {
+        auto* sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, m_hWnd.data());
+        sb->setTracking(false);
+        sb->setFocusPolicy(Qt::NoFocus);
+        st->bar = sb;
+        using A = QAbstractSlider::SliderAction;
+        QObject::connect(sb, &QAbstractSlider::actionTriggered, m_mailbox.get(), [this, bar](int action) {
+            UINT code = SB_ENDSCROLL;
+            switch (action) {
+            case A::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+            case A::SliderSingleStepSub: code = SB_LINEUP; break;
+            case A::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+            case A::SliderPageStepSub: code = SB_PAGEUP; break;
+            case A::SliderToMinimum: code = SB_TOP; break;
+            case A::SliderToMaximum: code = SB_BOTTOM; break;
+            default: return; // thumb moves come as sliderMoved
+            }
+            // The bar moves only when the window sets its position.
+            m_bars[bar]->bar->setSliderPosition(m_bars[bar]->info.nPos);
+            ScrollBarUsed(bar, code, m_bars[bar]->info.nPos);
+        });
+        QObject::connect(sb, &QAbstractSlider::sliderMoved, m_mailbox.get(), [this, bar](int pos) {
+            m_bars[bar]->info.nTrackPos = pos;
+            ScrollBarUsed(bar, SB_THUMBTRACK, pos);
+        });
+        QObject::connect(sb, &QAbstractSlider::sliderReleased, m_mailbox.get(), [this, bar] {
+            auto link = m_link;
+            const int track = m_bars[bar]->info.nTrackPos;
+            ScrollBarUsed(bar, SB_THUMBPOSITION, track);
+            if (!link->objectAlive || !m_bars[bar] || !m_bars[bar]->bar)
+                return;
+            ScrollBarUsed(bar, SB_ENDSCROLL, 0);
+            if (!link->objectAlive || !m_bars[bar] || !m_bars[bar]->bar)
+                return;
+            m_bars[bar]->bar->setValue(m_bars[bar]->info.nPos);
+        });
+    }
+    QScrollBar* sb = st->bar;
+    const QSignalBlocker block(sb);
+    sb->setRange(st->info.nMin, st->MaxPos());
+    sb->setPageStep(std::max(1, static_cast<int>(st->info.nPage)));
+    sb->setValue(st->info.nPos);
+    sb->setEnabled(st->Needed());
+    LayoutScrollBars();
+    SendSizeIfChanged();
+    if (redraw && m_hWnd)
+        sb->update();
+    return m_bars[bar] ? m_bars[bar]->info.nPos : 0;
+}
+
+void CWnd::ScrollBarUsed(int bar, UINT code, int pos)
+{
+    Dispatch(bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<unsigned>(pos) & 0xFFFF), 0);
+}
+
+BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) const
+{
+    if (!info || (bar != SB_HORZ && bar != SB_VERT))
+        return FALSE;
+    const SCROLLINFO have = m_bars[bar] ? m_bars[bar]->info : SCROLLINFO();
+    if (mask & SIF_RANGE) {
+        info->nMin = have.nMin;
+        info->nMax = have.nMax;
+    }
+    if (mask & SIF_PAGE)
+        info->nPage = have.nPage;
+    if (mask & SIF_POS)
+        info->nPos = have.nPos;
+    if (mask & SIF_TRACKPOS)
+        info->nTrackPos = have.nTrackPos;
+    return m_bars[bar] != nullptr;
+}
+
+int CWnd::SetScrollPos(int bar, int pos, BOOL redraw)
+{
+    const int old = GetScrollPos(bar);
+    SCROLLINFO si;
+    si.fMask = SIF_POS;
+    si.nPos = pos;
+    SetScrollInfo(bar, &si, redraw);
+    return old;
+}
+
+int CWnd::GetScrollPos(int bar) const
+{
+    return (bar == SB_HORZ || bar == SB_VERT) && m_bars[bar] ? m_bars[bar]->info.nPos : 0;
+}
+
+void CWnd::ScrollWindow(int dx, int dy, const CRect* rect, const CRect* clip)
+{
+    if (!m_hWnd || (dx == 0 && dy == 0))
+        return;
+    QRect area = ToQRect(rect ? *rect : GetClientRect());
+    if (clip)
+        area &= ToQRect(*clip);
+    if (!rect) {
+        const auto kids = m_hWnd->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* k : kids) {
+            const bool ownBar = (m_bars[0] && k == m_bars[0]->bar) || (m_bars[1] && k == m_bars[1]->bar);
+            if (!ownBar && !k->isWindow())
+                k->move(k->pos() + QPoint(dx, dy));
+        }
+    }
+    m_hWnd->scroll(dx, dy, area);
 }
 
 CPaintDC::CPaintDC(CWnd* wnd)

@@ -8,13 +8,20 @@
 //
 // PostMessage queues the message on the GUI thread and may be called from any
 // thread; SendMessage calls WindowProc at once, and from another thread waits
-// until the GUI thread has run it. Workers never touch widgets: they post.
+// until the GUI thread has run it. Workers never touch widgets: they post, and
+// a worker that may outlive its window posts through a CWndHandle.
+//
+// A window may delete its own object inside any of its handlers or timers
+// (PostNcDestroy(){ delete this; } after DestroyWindow): the layer touches
+// nothing of the object once a handler returns into a deleted one.
 
 #include <QCursor>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <QRegion>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,8 +36,30 @@ class QEvent;
 class CCmdUI;
 class CWndMailbox;
 class CWndWidget;
+class CWndLink;
 
 using HCURSOR = const QCursor*;
+
+// One window (not the CWnd object) as seen from any thread. It may be copied
+// and kept after the window and its object are gone: posting and sending
+// through it then fail, and a message posted to a window is never delivered
+// to a later window created on the same object.
+class CWndHandle {
+public:
+    CWndHandle() = default;
+    bool IsWindow() const;
+    // FALSE when the window is gone.
+    BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // On the GUI thread at once; from another thread it waits until the GUI
+    // thread has run it, or gives 0 as soon as the window is being destroyed.
+    LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+private:
+    friend class CWnd;
+    CWndHandle(std::shared_ptr<CWndLink> link, std::uint64_t window) : m_link(std::move(link)), m_window(window) {}
+    std::shared_ptr<CWndLink> m_link;
+    std::uint64_t m_window = 0;
+};
 
 class CWnd {
 public:
@@ -54,6 +83,8 @@ public:
     QWidget* Detach();
     virtual BOOL DestroyWindow();
     BOOL IsWindow() const { return m_hWnd != nullptr; }
+    // The handle of the window now; empty without a window. Any thread.
+    CWndHandle GetHandle() const;
     QWidget* GetSafeHwnd() const { return m_hWnd.data(); }
     QWidget* GetWidget() const { return m_hWnd.data(); }
     // The CWnd of a widget; plain Qt widgets get a wrapper that lives as long as they do.
@@ -111,6 +142,20 @@ public:
     void SetClassCursor(HCURSOR cursor);
     // Fills the background before each paint; CLR_NONE (the default) leaves it.
     void SetBackgroundColor(COLORREF colour);
+
+    // --- Scroll bars ------------------------------------------------------
+    // The window's own bars (SB_HORZ, SB_VERT). A bar shows while its range is
+    // wider than its page (with SIF_DISABLENOSCROLL it stays, disabled), and
+    // the client area leaves it out. Using a bar sends WM_HSCROLL/WM_VSCROLL;
+    // only SetScrollInfo and SetScrollPos move it (a dragged thumb shows the
+    // track position until released). Return the position now.
+    int SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const;
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    int GetScrollPos(int bar) const;
+    // Moves what the client area (or rect) shows by dx, dy; the uncovered part
+    // is painted next. Without a rect the child windows move with it.
+    void ScrollWindow(int dx, int dy, const CRect* rect = nullptr, const CRect* clip = nullptr);
 
     // --- Painting ---------------------------------------------------------
     void Invalidate(BOOL erase = TRUE);
@@ -172,8 +217,18 @@ protected:
     virtual void OnSysKeyUp(UINT vk, UINT repeat, UINT flags);
     // The character as a Unicode code point.
     virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+    // A committed input-method character (a code point); the default passes it on as WM_CHAR.
+    virtual LRESULT OnImeChar(WPARAM ch, LPARAM flags);
+    // The window that had the focus (null when none of this program's) and the one taking it.
     virtual void OnSetFocus(CWnd* oldWnd);
     virtual void OnKillFocus(CWnd* newWnd);
+    // Inside a dialog: the DLGC_* keys this child keeps (Tab, Enter and Escape go to the dialog otherwise).
+    virtual UINT OnGetDlgCode();
+    // The capture went to wnd (null when released).
+    virtual void OnCaptureChanged(CWnd* wnd);
+    // bar is null for the window's own scroll bars; pos is the track position of thumb codes.
+    virtual void OnHScroll(UINT code, UINT pos, CWnd* bar);
+    virtual void OnVScroll(UINT code, UINT pos, CWnd* bar);
     virtual void OnContextMenu(CWnd* wnd, CPoint screenPoint);
     virtual void OnTimer(UINT_PTR id);
     // TRUE when handled. wParam: low word the id, high word the notification code.
@@ -185,6 +240,9 @@ protected:
     virtual void OnSysCommand(UINT id, LPARAM lParam);
     // Lets the control (or Qt) process the event being handled as it would without us.
     void Default();
+    // Runs the messages posted and sent to this window that wait in the queue,
+    // and nothing else (no input, no other window's messages).
+    void DeliverQueuedMessages();
 
     // The widget Create makes; dialogs make a QDialog.
     virtual QWidget* CreateWidget(QWidget* parent, Qt::WindowFlags flags);
@@ -197,6 +255,7 @@ protected:
 private:
     friend class CWndWidget;
     friend class CWndMailbox;
+    friend class CWndHandle;
     friend class CWndEventFilter;
     friend struct CWndBridge;
     friend class CPaintDC;
@@ -209,11 +268,19 @@ private:
     bool DispatchWithPreTranslate(UINT msg, WPARAM wParam, LPARAM lParam);
     void RunPaint(const QRegion& region);
     void FireTimer(int qtTimerId);
+    // Ends the window for posters and senders on other threads.
+    void EndHandle();
+    // WM_SIZE when the client size differs from the one last sent (also for hidden windows).
+    void SendSizeIfChanged();
+    void LayoutScrollBars();
+    void ScrollBarUsed(int bar, UINT code, int pos);
+    // Tab, Enter or Escape pressed in a child of a dialog that does not want it.
+    bool DialogTakesKey(UINT vk);
 
     QPointer<QWidget> m_hWnd;
     bool m_ownsWidget = false;
     bool m_isWrapper = false;
-    bool m_destroyed = true;
+    std::atomic<bool> m_destroyed{true};
     bool m_passToDefault = false;
     bool m_inPaint = false;
     QRegion m_paintRegion;
@@ -229,8 +296,13 @@ private:
     HCURSOR m_classCursor = nullptr;
     COLORREF m_background = CLR_NONE;
     std::unique_ptr<CWndMailbox> m_mailbox;
+    // Shared with handles and with the layer's own frames: outlives the object.
+    std::shared_ptr<CWndLink> m_link;
     QObject* m_filter = nullptr;
     std::map<UINT_PTR, int> m_timers; // id -> Qt timer id
+    CSize m_sentSize{-1, -1};
+    struct ScrollBarState;
+    std::unique_ptr<ScrollBarState> m_bars[2];
 };
 
 // A context for painting a window; only inside OnPaint does it draw. Its clip

@@ -216,6 +216,38 @@ TEST_F(DialogTest, CloseBoxLeavesTheWorkerAndDestroyStopsIt)
     EXPECT_TRUE(dlg.workerEnded.load());
 }
 
+// A worker that, once told to stop, takes a moment before it ends.
+class SlowStoppingDlg : public CQVThreadDlg {
+public:
+    using CQVThreadDlg::CQVThreadDlg;
+    std::atomic<bool> workerEnded{false};
+    void StartWork() override
+    {
+        StartThread([this](const std::atomic<int>& running) {
+            while (running.load())
+                SendMessage(WM_WORK_STEP, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            workerEnded = true;
+        });
+        CQVThreadDlg::StartWork();
+    }
+};
+
+TEST_F(DialogTest, DestroyingTheWindowStopsTheWorkerWithoutRunningOtherEvents)
+{
+    SlowStoppingDlg dlg(kTemplate, WM_DLG_NOTIFY, &owner);
+    ASSERT_TRUE(dlg.Create(FALSE));
+    dlg.StartWork();
+    // Queued for another window: waiting for the worker must not deliver it.
+    owner.PostMessage(WM_DLG_NOTIFY, 77, 0);
+    dlg.DestroyDialog(); // the worker is in a SendMessage to the dialog now and then
+    EXPECT_TRUE(dlg.workerEnded.load());
+    EXPECT_FALSE(dlg.IsWorkerRunning());
+    EXPECT_TRUE(owner.notes.empty());
+    ASSERT_TRUE(guitest::WaitUntil([&] { return owner.notes.size() == 1; }));
+    EXPECT_EQ(owner.notes[0], WPARAM(77));
+}
+
 TEST_F(DialogTest, GuiMessageBoxShowsTextWithTheProductTitle)
 {
     InstallGuiMessageBoxHandler();

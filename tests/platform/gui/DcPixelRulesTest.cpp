@@ -1,0 +1,167 @@
+// Pixel rules of lines, outlines and mixes, checked pixel by pixel against
+// the rules the program's drawing code is written for.
+#include <gtest/gtest.h>
+
+#include "platform/gui/Dc.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+using guitest::PixelRgb;
+
+namespace {
+
+constexpr unsigned kGrey = 0x808080u;
+
+class DcPixelRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        img = QImage(48, 40, QImage::Format_RGB32);
+        img.fill(0xFF000000u | kGrey);
+    }
+    int CountOf(unsigned rgb) const
+    {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += PixelRgb(img, x, y) == rgb ? 1 : 0;
+        return n;
+    }
+    QImage img;
+};
+
+TEST_F(DcPixelRulesTest, LinesInEveryDirectionDrawTheirStartAndLeaveOutTheirEnd)
+{
+    const struct {
+        int dx, dy;
+    } dirs[] = {{8, 0}, {-8, 0}, {0, 8}, {0, -8}, {8, 8}, {-8, -8}, {8, -8}, {-8, 8}, {8, 3}, {-3, -8}};
+    const CPoint from(24, 20);
+    for (const auto& d : dirs) {
+        SCOPED_TRACE(testing::Message() << d.dx << "," << d.dy);
+        img.fill(0xFF000000u | kGrey);
+        {
+            CDC dc(&img);
+            CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+            dc.SelectObject(&pen);
+            dc.SetROP2(R2_XORPEN); // a pixel drawn twice would vanish
+            dc.MoveTo(from);
+            dc.LineTo(from.x + d.dx, from.y + d.dy);
+        }
+        const unsigned lit = kGrey ^ 0xFF0000u;
+        EXPECT_EQ(PixelRgb(img, from.x, from.y), lit);
+        EXPECT_EQ(PixelRgb(img, from.x + d.dx, from.y + d.dy), kGrey);
+        EXPECT_EQ(CountOf(lit), std::max(std::abs(d.dx), std::abs(d.dy)));
+    }
+    guitest::SaveTestImage(img.scaled(img.size() * 8), "dc-line-last-direction");
+}
+
+// The expected picture of Rectangle(l, t, r, b): outline on l..r-1 x t..b-1, fill inside it.
+QImage expectedRectangle(QImage base, CRect rc, unsigned outline, unsigned fill)
+{
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const bool edge = x == rc.left || x == rc.right - 1 || y == rc.top || y == rc.bottom - 1;
+            base.setPixel(x, y, 0xFF000000u | (edge ? outline : fill));
+        }
+    return base;
+}
+
+TEST_F(DcPixelRulesTest, XorRectangleLightsEveryOutlinePixelOnceAndFillsInsideIt)
+{
+    const CRect rc(6, 5, 30, 25);
+    const QImage before = img.copy();
+    {
+        CDC dc(&img);
+        CPen pen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0x00));
+        CBrush brush(RGB(0x00, 0x3C, 0xFF));
+        dc.SelectObject(&pen);
+        dc.SelectObject(&brush);
+        dc.SetROP2(R2_XORPEN);
+        dc.Rectangle(rc);
+    }
+    QPoint diff;
+    EXPECT_TRUE(guitest::SamePixels(img, expectedRectangle(before, rc, kGrey ^ 0xFFFF00u, kGrey ^ 0x003CFFu), &diff))
+        << diff.x() << "," << diff.y();
+    guitest::SaveTestImage(img.scaled(img.size() * 8), "dc-xor-rectangle");
+    // Without a brush only the outline, with all four corners lit.
+    img = before.copy();
+    {
+        CDC dc(&img);
+        CPen pen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0x00));
+        dc.SelectObject(&pen);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.SetROP2(R2_XORPEN);
+        dc.Rectangle(rc);
+    }
+    EXPECT_TRUE(guitest::SamePixels(img, expectedRectangle(before, rc, kGrey ^ 0xFFFF00u, kGrey), &diff))
+        << diff.x() << "," << diff.y();
+    // A closed XOR polyline sets each corner once too.
+    img = before.copy();
+    {
+        CDC dc(&img);
+        CPen pen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0x00));
+        dc.SelectObject(&pen);
+        dc.SetROP2(R2_XORPEN);
+        const CPoint pts[] = {{6, 5}, {29, 5}, {29, 24}, {6, 24}, {6, 5}};
+        dc.Polyline(pts, 5);
+    }
+    EXPECT_TRUE(guitest::SamePixels(img, expectedRectangle(before, rc, kGrey ^ 0xFFFF00u, kGrey), &diff))
+        << diff.x() << "," << diff.y();
+}
+
+TEST_F(DcPixelRulesTest, BlockTransferMixesFollowTheirFormulas)
+{
+    const unsigned src = 0x3C5A96u;
+    const unsigned dst = 0xA5C30Fu;
+    const struct {
+        DWORD rop;
+        unsigned expected;
+        const char* name;
+    } cases[] = {
+        {SRCCOPY, src, "SRCCOPY"},
+        {SRCPAINT, src | dst, "SRCPAINT"},
+        {SRCAND, src & dst, "SRCAND"},
+        {SRCINVERT, src ^ dst, "SRCINVERT"},
+        {NOTSRCCOPY, ~src & 0xFFFFFFu, "NOTSRCCOPY"},
+        {MERGEPAINT, (~src | dst) & 0xFFFFFFu, "MERGEPAINT"},
+        {SRCERASE, src & ~dst & 0xFFFFFFu, "SRCERASE"},
+        {NOTSRCERASE, ~(src | dst) & 0xFFFFFFu, "NOTSRCERASE"},
+    };
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&mem, 4, 4));
+    mem.SelectObject(&bmp);
+    mem.FillSolidRect(CRect(0, 0, 4, 4), RGB(src >> 16, (src >> 8) & 0xFF, src & 0xFF));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        img.fill(0xFF000000u | dst);
+        {
+            CDC dc(&img);
+            dc.BitBlt(10, 10, 4, 4, &mem, 0, 0, c.rop);
+        }
+        EXPECT_EQ(PixelRgb(img, 11, 11), c.expected);
+        EXPECT_EQ(PixelRgb(img, 14, 14), dst);
+    }
+}
+
+TEST_F(DcPixelRulesTest, BlockTransferReadsOnlyTheSourceAreaEvenWithinOneImage)
+{
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            img.setPixel(x, y, qRgb(x * 5, y * 6, 0x40));
+    const QImage before = img.copy();
+    {
+        CDC dc(&img);
+        dc.BitBlt(4, 4, 10, 10, &dc, 0, 0, SRCCOPY);   // overlapping, same image
+        dc.BitBlt(40, 30, 10, 10, &dc, 44, 36, SRCCOPY); // source partly outside
+    }
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(PixelRgb(img, 4 + x, 4 + y), PixelRgb(before, x, y)) << x << "," << y;
+    EXPECT_EQ(PixelRgb(img, 40, 30), PixelRgb(before, 44, 36));
+    EXPECT_EQ(PixelRgb(img, 43, 33), PixelRgb(before, 47, 39));
+    EXPECT_EQ(PixelRgb(img, 44, 34), PixelRgb(before, 44, 34)); // nothing came from outside
+}
+
+} // namespace
