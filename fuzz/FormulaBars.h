@@ -1,6 +1,7 @@
 #pragma once
 // A small generated day-bar list for the formula targets that run code.
 
+#include "formula/interp/ActionPerformer.h"
 #include "foundation/util/HisData.h"
 #include "marketdata/BarList.h"
 #include "platform/core/ChinaTime.h"
@@ -30,6 +31,17 @@ inline std::unique_ptr<SHisDataList> MakeBars(int n)
     }
     list->Assign(std::move(bars));
     return list;
+}
+
+// The default step budget ends an endless formula after seconds of work in a
+// sanitizer build, past the fuzzer's timeout: runs here get a smaller one, so a
+// timeout means the budget itself failed.
+inline void UseFuzzRunLimits(CActionPerformer& performer)
+{
+    FormulaRunLimits limits;
+    limits.maxSteps = 2'000'000;
+    limits.maxMemoryBytes = 64LL << 20;
+    performer.SetRunLimits(limits);
 }
 
 } // namespace fuzz

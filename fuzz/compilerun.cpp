@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (analyzer.Compile() != 0)
         return 0;
     CActionPerformer p;
+    fuzz::UseFuzzRunLimits(p);
     p.SetDataList(longBars.get());
     p.SetFormula(&f);
     p.Run();

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     f.EncryptOperand(code.data(), uint32_t(code.size()));
     CActionPerformer p;
+    fuzz::UseFuzzRunLimits(p);
     p.SetDataList(bars.get());
     p.SetFormula(&f);
     p.Run();

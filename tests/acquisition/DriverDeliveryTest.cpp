@@ -56,10 +56,10 @@ TEST(DriverDeliveryTest, DataBlocksAreCopiedWithTheirPayload)
         EXPECT_EQ(copied.count, c.count);
         EXPECT_EQ(copied.typeCode, 10032u);
         if (c.bytes == 0) {
-            EXPECT_EQ(copied.data, nullptr);
+            EXPECT_EQ(+copied.data, nullptr);
             continue;
         }
-        ASSERT_NE(copied.data, nullptr);
+        ASSERT_NE(+copied.data, nullptr); // '+': the records are packed, so no reference to a member
         const auto* bytes = static_cast<const uint8_t*>(copied.data);
         EXPECT_EQ(bytes[0], 1);
         EXPECT_EQ(bytes[c.bytes - 1], static_cast<uint8_t>(c.bytes));
@@ -84,7 +84,7 @@ TEST(DriverDeliveryTest, QuoteBlockKeepsHeadAndRecordsTogether)
     const auto* head = static_cast<const RCV_DATA*>(copied.data);
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->count, 2u);
-    EXPECT_EQ(head->records, head + 1);
+    EXPECT_EQ(+head->records, head + 1);
     const auto* records = static_cast<const RCV_REPORT_STRUCTEx*>(head->records);
     EXPECT_STREQ(records[1].code, "600004");
     EXPECT_EQ(records[1].newPrice, 9.75f);
@@ -137,7 +137,7 @@ TEST(DriverDeliveryTest, LoginNameAndNoticeText)
     std::memcpy(&copied, copy->Data(), sizeof copied);
     EXPECT_EQ(copied.subKind, 3);
     EXPECT_EQ(copied.textLength, 109u);
-    ASSERT_NE(copied.text, nullptr);
+    ASSERT_NE(+copied.text, nullptr);
     EXPECT_STREQ(copied.text, "caption");
     EXPECT_STREQ(copied.text + 100, "body line");
     EXPECT_EQ(copied.text[109], '\0');
@@ -162,8 +162,8 @@ TEST(DriverDeliveryTest, WindowMessagesCopyWhatTheHostReads)
     const auto* copiedHead = static_cast<const RCV_DATA*>(quotes->Data());
     EXPECT_TRUE(quotes->IsWindowMessage());
     EXPECT_EQ(quotes->Message(), RCV_REPORT);
-    EXPECT_EQ(copiedHead->records, copiedHead + 1);
-    EXPECT_EQ(static_cast<const RCV_REPORT_STRUCTEx*>(copiedHead->records)[2].high, 8.5f);
+    EXPECT_EQ(+copiedHead->records, copiedHead + 1);
+    EXPECT_EQ(+static_cast<const RCV_REPORT_STRUCTEx*>(copiedHead->records)[2].high, 8.5f);
 
     // Tick entries right behind the head.
     struct {
@@ -184,7 +184,7 @@ TEST(DriverDeliveryTest, WindowMessagesCopyWhatTheHostReads)
     files.count = 1000;
     auto fileCopy = CDriverDelivery::FromWindowMessage(RCV_FILEDATA, &files);
     ASSERT_NE(fileCopy, nullptr);
-    EXPECT_EQ(static_cast<const RCV_DATA*>(fileCopy->Data())->records, nullptr);
+    EXPECT_EQ(+static_cast<const RCV_DATA*>(fileCopy->Data())->records, nullptr);
 }
 
 } // namespace

@@ -54,14 +54,20 @@ TEST(DriverRecordLayoutTest, QuoteRecordAtItsOffsets)
     r.market = 0x4853;
     std::strcpy(r.code, "600000");
     std::memcpy(r.name, "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0", 8);
-    float* floats[] = {&r.lastClose,    &r.open,         &r.high,          &r.low,           &r.newPrice,
-                       &r.volume,       &r.amount,       &r.buyPrice[0],   &r.buyPrice[1],   &r.buyPrice[2],
-                       &r.buyVolume[0], &r.buyVolume[1], &r.buyVolume[2],  &r.sellPrice[0],  &r.sellPrice[1],
-                       &r.sellPrice[2], &r.sellVolume[0], &r.sellVolume[1], &r.sellVolume[2], &r.buyPrice4,
-                       &r.buyVolume4,   &r.sellPrice4,   &r.sellVolume4,   &r.buyPrice5,     &r.buyVolume5,
-                       &r.sellPrice5,   &r.sellVolume5};
-    for (size_t i = 0; i < std::size(floats); ++i)
-        *floats[i] = 1.5f + static_cast<float>(i);
+    // Assigned member by member: the record is packed, so a pointer to a member may be misaligned.
+    float v = 1.5f;
+    r.lastClose = v++, r.open = v++, r.high = v++, r.low = v++, r.newPrice = v++, r.volume = v++, r.amount = v++;
+    for (int i = 0; i < 3; ++i)
+        r.buyPrice[i] = v++;
+    for (int i = 0; i < 3; ++i)
+        r.buyVolume[i] = v++;
+    for (int i = 0; i < 3; ++i)
+        r.sellPrice[i] = v++;
+    for (int i = 0; i < 3; ++i)
+        r.sellVolume[i] = v++;
+    r.buyPrice4 = v++, r.buyVolume4 = v++, r.sellPrice4 = v++, r.sellVolume4 = v++;
+    r.buyPrice5 = v++, r.buyVolume5 = v++, r.sellPrice5 = v++, r.sellVolume5 = v++;
+    const size_t floatCount = 27;
     const auto b = Bytes(r);
     ASSERT_EQ(b.size(), 158u);
     EXPECT_EQ(U16(b, 0), 158);
@@ -74,11 +80,11 @@ TEST(DriverRecordLayoutTest, QuoteRecordAtItsOffsets)
     EXPECT_EQ(b[25], 0xD0);
     EXPECT_EQ(b[26], 0);
     // previous close at 50, then every float in order up to ask volume 5 at 154.
-    for (size_t i = 0; i < std::size(floats); ++i)
+    for (size_t i = 0; i < floatCount; ++i)
         EXPECT_EQ(F32(b, 50 + 4 * i), 1.5f + static_cast<float>(i)) << "float " << i;
-    EXPECT_EQ(F32(b, 78), r.buyPrice[0]);
-    EXPECT_EQ(F32(b, 126), r.buyPrice4);
-    EXPECT_EQ(F32(b, 154), r.sellVolume5);
+    EXPECT_EQ(F32(b, 78), +r.buyPrice[0]);
+    EXPECT_EQ(F32(b, 126), +r.buyPrice4);
+    EXPECT_EQ(F32(b, 154), +r.sellVolume5);
 }
 
 TEST(DriverRecordLayoutTest, RequestBlockAndEntriesAtTheirOffsets)
