@@ -111,8 +111,7 @@ TEST(XmlFile, FilesNotInTheirDeclaredEncodingAreSavedInOneEncoding)
 
 TEST(XmlFile, SavedFilesPassXmllintWhateverTheyWereRead)
 {
-    if (!HaveXmllint())
-        GTEST_SKIP() << "xmllint not installed";
+    ASSERT_TRUE(HaveXmllint()) << "xmllint (libxml2-utils, from scripts/install-deps) is needed";
     TempDir dir;
     const std::string path = dir.File("x.xml");
     ASSERT_TRUE(WriteFileAtomically(path, Utf8ToGbk("<a n='行情'>数据</a>")));
@@ -229,8 +228,7 @@ TEST(XmlFile, FailedSaveLeavesOldFileWhole)
 
 TEST(XmlFile, OutputPassesXmllint)
 {
-    if (!HaveXmllint())
-        GTEST_SKIP() << "xmllint not installed";
+    ASSERT_TRUE(HaveXmllint()) << "xmllint (libxml2-utils, from scripts/install-deps) is needed";
     TempDir dir;
     struct {
         const char* name;
