@@ -43,28 +43,55 @@ QPainter::CompositionMode compositionForRop(DWORD rop)
     }
 }
 
-// The pixels of a line from a to b: a included, b left out, each once.
-QPolygon linePixels(QPoint a, QPoint b)
+// The pixels of a line from a to b (a included, b left out, each once) as
+// runs of one row or one column, which fill far faster than single points:
+// an axis-aligned line is one run, and a chart's short slanted segments a few.
+void lineRuns(QPoint a, QPoint b, QVector<QRect>& runs)
 {
-    QPolygon pts;
     int x = a.x(), y = a.y();
     const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
     const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+    const bool alongX = dx >= -dy;
     int err = dx + dy;
-    pts.reserve(std::max(dx, -dy));
+    int runX = x, runY = y, runLen = 0;
+    auto flush = [&] {
+        if (runLen == 0)
+            return;
+        if (alongX)
+            runs.push_back(QRect(sx > 0 ? runX : runX - runLen + 1, runY, runLen, 1));
+        else
+            runs.push_back(QRect(runX, sy > 0 ? runY : runY - runLen + 1, 1, runLen));
+        runLen = 0;
+    };
     while (x != b.x() || y != b.y()) {
-        pts << QPoint(x, y);
+        if (runLen == 0) {
+            runX = x;
+            runY = y;
+        }
+        ++runLen;
         const int e2 = 2 * err;
+        bool steppedAcross = false;
         if (e2 >= dy) {
             err += dy;
             x += sx;
+            steppedAcross = !alongX;
         }
         if (e2 <= dx) {
             err += dx;
             y += sy;
+            steppedAcross = steppedAcross || alongX;
         }
+        if (steppedAcross)
+            flush();
     }
-    return pts;
+    flush();
+}
+
+void fillRuns(QPainter* painter, const QVector<QRect>& runs)
+{
+    const QColor colour = painter->pen().color();
+    for (const QRect& r : runs)
+        painter->fillRect(r, colour);
 }
 
 } // namespace
@@ -491,9 +518,11 @@ CPoint CDC::MoveTo(int x, int y)
 BOOL CDC::LineTo(int x, int y)
 {
     if (m_painter && !m_s.penVal.IsNull() && !(m_s.cur == CPoint(x, y))) {
-        if (ExactPixels())
-            m_painter->drawPoints(linePixels(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y)));
-        else
+        if (ExactPixels()) {
+            QVector<QRect> runs;
+            lineRuns(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y), runs);
+            fillRuns(m_painter, runs);
+        } else
             m_painter->drawLine(m_s.cur.x, m_s.cur.y, x, y);
     }
     m_s.cur = CPoint(x, y);
@@ -506,10 +535,10 @@ BOOL CDC::Polyline(const CPoint* points, int count)
         return FALSE;
     if (ExactPixels()) {
         // Each segment leaves out its end, which the next one starts with: no pixel twice.
-        QPolygon pts;
+        QVector<QRect> runs;
         for (int i = 1; i < count; ++i)
-            pts << linePixels(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y));
-        m_painter->drawPoints(pts);
+            lineRuns(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y), runs);
+        fillRuns(m_painter, runs);
         return TRUE;
     }
     QPolygon poly;
@@ -914,6 +943,17 @@ std::vector<std::string> CDC::LayoutLines(const std::string& text, UINT format, 
     return wrapped;
 }
 
+std::string CDC::EndEllipsis(const std::string& line, int width) const
+{
+    static const std::string kDots = "...";
+    const LOGFONT& lf = m_s.fontVal.LogFont();
+    ITextMetricsProvider& metrics = TextMetricsProvider();
+    if (metrics.TextExtent(lf, line).cx <= width)
+        return line;
+    const int room = width - metrics.TextExtent(lf, kDots).cx;
+    return line.substr(0, room < 0 ? 0 : metrics.FitPrefix(lf, line, room)) + kDots;
+}
+
 int CDC::DrawText(const std::string& text, CRect* rc, UINT format)
 {
     if (!rc)
@@ -944,17 +984,13 @@ int CDC::DrawText(const std::string& text, CRect* rc, UINT format)
         m_painter->setClipRect(ToQRect(*rc), Qt::IntersectClip);
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setBackgroundMode(Qt::TransparentMode);
+    const bool ellipsis = (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0;
     for (std::string line : lines) {
-        if ((format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && GetTextExtent(line).cx > rc->Width()) {
-            while (!line.empty() && GetTextExtent(line + "...").cx > rc->Width()) {
-                size_t cut = line.size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-                    --cut;
-                line.erase(cut);
-            }
-            line += "...";
+        int w = GetTextExtent(line).cx;
+        if (ellipsis && w > rc->Width()) {
+            line = EndEllipsis(line, rc->Width());
+            w = GetTextExtent(line).cx;
         }
-        const int w = GetTextExtent(line).cx;
         int x = rc->left;
         if (format & DT_CENTER)
             x = rc->left + (rc->Width() - w) / 2;

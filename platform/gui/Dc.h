@@ -141,6 +141,9 @@ public:
     BOOL TextOut(int x, int y, const std::string& text);
     // Gives the height of the text; DT_CALCRECT only measures into rc.
     int DrawText(const std::string& text, CRect* rc, UINT format);
+    // The line cut between characters and ended with "..." so that it fits
+    // the width, as DrawText's ellipsis draws it; the line itself when it fits.
+    std::string EndEllipsis(const std::string& line, int width) const;
     int DrawText(const std::string& text, const CRect& rc, UINT format)
     {
         CRect r = rc;

@@ -15,6 +15,10 @@ public:
     // Width and height of one line of UTF-8 text.
     virtual CSize TextExtent(const LOGFONT& font, const std::string& text) = 0;
     virtual TEXTMETRIC Metrics(const LOGFONT& font) = 0;
+    // Byte length of the longest leading part of the text, cut between
+    // characters, that is at most `width` wide (0 when nothing fits). The
+    // default searches by halves over TextExtent, so it measures O(log n) times.
+    virtual size_t FitPrefix(const LOGFONT& font, const std::string& text, int width);
 };
 
 ITextMetricsProvider& TextMetricsProvider();

@@ -531,6 +531,17 @@ void CWnd::WidgetGone()
     // is released and OnDestroy can wait for it without pumping events.
     EndHandle();
     auto link = m_link;
+    if (g_capture == this) {
+        // A drag in progress ends here: the window hears it lost the mouse
+        // while it still exists, as with a ReleaseCapture.
+        g_capture = nullptr;
+        if (m_hWnd) {
+            m_hWnd->releaseMouse();
+            Dispatch(WM_CAPTURECHANGED, 0, 0);
+        }
+        if (!link->objectAlive)
+            return;
+    }
     if (m_hWnd)
         Dispatch(WM_DESTROY, 0, 0);
     if (!link->objectAlive)
@@ -538,11 +549,6 @@ void CWnd::WidgetGone()
     for (auto& [id, qt] : m_timers)
         m_mailbox->killTimer(qt);
     m_timers.clear();
-    if (g_capture == this) {
-        if (m_hWnd)
-            m_hWnd->releaseMouse();
-        g_capture = nullptr;
-    }
     if (m_hWnd)
         SetOwnerOfWidget(m_hWnd.data(), nullptr);
     m_hWnd = nullptr;
@@ -1290,8 +1296,11 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
         const bool press = e->type() == QEvent::KeyPress;
         const bool alt = ke->modifiers().testFlag(Qt::AltModifier) || vk == VK_F10;
-        if (ownWidget && DialogTakesKey(vk))
-            return gone() ? true : false; // on to Qt: focus moves, or the dialog gets it
+        // The dialog takes Tab, Enter and Escape before the control's own
+        // handlers, unless the control asks for them; Qt then moves the
+        // focus or hands the key to the dialog.
+        if (DialogTakesKey(vk))
+            return gone() ? true : false;
         if (gone())
             return true;
         std::uint32_t lp = 1;

@@ -143,6 +143,46 @@ TEST_F(DcTest, DrawTextMeasuresWithTheInstalledMetrics)
     EXPECT_EQ(prefix.Width(), 24);
 }
 
+// Fixed metrics that count how often text is measured.
+class CountingMetrics : public CFixedTextMetrics {
+public:
+    int measured = 0;
+    CSize TextExtent(const LOGFONT& font, const std::string& text) override
+    {
+        ++measured;
+        return CFixedTextMetrics::TextExtent(font, text);
+    }
+};
+
+TEST_F(DcTest, EllipsisCutsBetweenCharactersWithFewMeasurements)
+{
+    auto counting = std::make_shared<CountingMetrics>();
+    auto previous = SetTextMetricsProvider(counting);
+    CDC dc(&img);
+    // ASCII is 6 wide and Chinese 12 under the fixed metrics; "..." is 18.
+    struct Case {
+        const char* text;
+        int width;
+        const char* shown;
+    } cases[] = {
+        {"abc", 18, "abc"},               // fits: unchanged
+        {"abcd", 18, "..."},              // nothing fits beside the dots
+        {"abcd", 10, "..."},              // not even the dots fit
+        {"证券交易所", 50, "证券..."},    // 24 + 18 <= 50 < 36 + 18
+        {"证券a交易", 48, "证券a..."},    // 30 + 18 = 48
+        {"a证券", 23, "..."},             // "a" + dots = 24 > 23
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dc.EndEllipsis(c.text, c.width), c.shown) << c.text << " in " << c.width;
+    std::string longText;
+    for (int i = 0; i < 400; ++i)
+        longText += "证";
+    counting->measured = 0;
+    EXPECT_EQ(dc.EndEllipsis(longText, 12 * 10 + 18), std::string(longText, 0, 30) + "...");
+    EXPECT_LT(counting->measured, 16); // by halves, not character by character
+    SetTextMetricsProvider(previous);
+}
+
 TEST_F(DcTest, MeasuringContextDrawsNothing)
 {
     CDC dc;

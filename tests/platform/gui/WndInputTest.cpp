@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <vector>
 
@@ -41,6 +42,7 @@ protected:
     void OnSetFocus(CWnd* old) override { seen.push_back({WM_SETFOCUS, 0, 0, old}); }
     void OnKillFocus(CWnd* next) override { seen.push_back({WM_KILLFOCUS, 0, 0, next}); }
     void OnCaptureChanged(CWnd* w) override { seen.push_back({WM_CAPTURECHANGED, 0, 0, w}); }
+    void OnDestroy() override { seen.push_back({WM_DESTROY, 0, 0, nullptr}); }
     void OnVScroll(UINT code, UINT pos, CWnd*) override
     {
         seen.push_back({WM_VSCROLL, code, pos, nullptr});
@@ -131,6 +133,32 @@ TEST_F(WndInputTest, DialogKeysFromAFocusedChildReachTheDialogUnlessTheChildWant
     ASSERT_EQ(wnd.Of(WM_KEYDOWN).size(), 1u);
 }
 
+TEST_F(WndInputTest, AttachedControlsLeaveDialogKeysToTheDialogUnlessTheyAskForThem)
+{
+    CancelDialog dlg;
+    ASSERT_TRUE(dlg.Create("dlg", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 240, 160), nullptr, 0));
+    auto* edit = new QLineEdit(dlg.GetWidget());
+    auto* next = new QLineEdit(dlg.GetWidget());
+    edit->show();
+    next->show();
+    InputWnd bound;
+    ASSERT_TRUE(bound.Attach(edit));
+    edit->setFocus();
+    guitest::SendKey(edit, Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_EQ(dlg.GetWidget()->focusWidget(), next);
+    guitest::SendKey(edit, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    EXPECT_EQ(dlg.cancels, 1);
+    guitest::SendKey(edit, Qt::Key_A, Qt::NoModifier, "a");
+    ASSERT_EQ(bound.Of(WM_KEYDOWN).size(), 1u);
+    EXPECT_EQ(bound.Of(WM_KEYDOWN)[0].a, UINT('A'));
+    bound.dlgCode = DLGC_WANTTAB;
+    edit->setFocus();
+    guitest::SendKey(edit, Qt::Key_Tab, Qt::NoModifier, "\t");
+    ASSERT_EQ(bound.Of(WM_KEYDOWN).size(), 2u);
+    EXPECT_EQ(bound.Of(WM_KEYDOWN)[1].a, UINT(VK_TAB));
+    bound.Detach();
+}
+
 TEST_F(WndInputTest, FocusHandlersGetTheOtherWindowAndCaptureChangesAreTold)
 {
     InputWnd other;
@@ -153,6 +181,18 @@ TEST_F(WndInputTest, FocusHandlersGetTheOtherWindowAndCaptureChangesAreTold)
     EXPECT_EQ(wnd.Of(WM_CAPTURECHANGED)[0].wnd, &other);
     ASSERT_EQ(other.Of(WM_CAPTURECHANGED).size(), 1u);
     EXPECT_EQ(other.Of(WM_CAPTURECHANGED)[0].wnd, nullptr);
+
+    // A window destroyed while it holds the mouse hears of it first.
+    InputWnd dragging;
+    ASSERT_TRUE(dragging.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &host));
+    dragging.SetCapture();
+    dragging.seen.clear();
+    dragging.DestroyWindow();
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    ASSERT_EQ(dragging.seen.size(), 2u);
+    EXPECT_EQ(dragging.seen[0].msg, UINT(WM_CAPTURECHANGED));
+    EXPECT_EQ(dragging.seen[0].wnd, nullptr);
+    EXPECT_EQ(dragging.seen[1].msg, UINT(WM_DESTROY));
 }
 
 TEST_F(WndInputTest, ScrollBarReportsItsUseAndMovesOnlyWhenTheWindowSetsIt)

@@ -132,10 +132,22 @@ TEST(KeyMapTest, TableRoundTripsAndKeypadIsToldApart)
     for (const Case& c : cases) {
         EXPECT_EQ(VirtualKeyFromQt(c.qt, c.keypad ? Qt::KeypadModifier : Qt::NoModifier), c.vk) << c.qt;
     }
-    for (UINT vk : {UINT(VK_RETURN), UINT(VK_F5), UINT('Q'), UINT(VK_NUMPAD7), UINT(VK_DIVIDE), UINT(VK_OEM_4)}) {
-        bool keypad = false;
-        int qt = QtKeyFromVirtualKey(vk, &keypad);
-        EXPECT_EQ(VirtualKeyFromQt(qt, keypad ? Qt::KeypadModifier : Qt::NoModifier), vk) << vk;
+    // The reverse look-up gives the key a user presses for each virtual key.
+    struct Back {
+        UINT vk;
+        int qt;
+        bool keypad;
+    };
+    const Back back[] = {
+        {VK_RETURN, Qt::Key_Return, false}, {VK_F5, Qt::Key_F5, false},       {'Q', Qt::Key_Q, false},
+        {'7', Qt::Key_7, false},            {VK_NUMPAD7, Qt::Key_7, true},    {VK_DIVIDE, Qt::Key_Slash, true},
+        {VK_OEM_4, Qt::Key_BracketLeft, false}, {VK_OEM_PLUS, Qt::Key_Equal, false}, {VK_TAB, Qt::Key_Tab, false},
+        {VK_PRIOR, Qt::Key_PageUp, false},  {VK_DECIMAL, Qt::Key_Period, true}, {VK_ESCAPE, Qt::Key_Escape, false},
+    };
+    for (const Back& b : back) {
+        bool keypad = !b.keypad;
+        EXPECT_EQ(QtKeyFromVirtualKey(b.vk, &keypad), b.qt) << b.vk;
+        EXPECT_EQ(keypad, b.keypad) << b.vk;
     }
     EXPECT_EQ(VirtualKeyFromQt(Qt::Key_unknown, Qt::NoModifier), 0u);
 }
