@@ -114,6 +114,12 @@ void CBaseLogicView::LayoutByPercent(const CRect& client)
         region->SetRect(&rect);
     }
     AdjustFixedWidths(*m_pRegions);
+    // The frames follow the cells as they are after the fixed widths, not
+    // the percentages the fixed cells and their neighbours gave up.
+    const size_t first = m_arrLayoutRects.size() - m_pRegions->size();
+    for (size_t i = 0; i < m_pRegions->size(); ++i)
+        if (const CLayoutItemObj* item = (*m_pRegions)[i]->GetOwnLayout())
+            m_arrLayoutRects[first + i] = item->m_rcPixels;
 }
 
 void CBaseLogicView::OnSize(UINT type, int cx, int cy)
