@@ -5,35 +5,19 @@
 
 #include "shell/layout/LayoutItemGroup.h"
 #include "shell/layout/PanelRecords.h"
+#include "tests/shell/layout/LayoutFixtures.h"
 
 #include <filesystem>
 
 namespace {
 
-// The star-field panel's definition is not part of this reader; a small
-// stand-in lets records of kind 33 be read through.
-class CStandInStarField : public CQVArchiveObj {
-public:
-    void Serialize(CArchive& ar) override
-    {
-        if (ar.IsStoring())
-            ar << m_dwWord << m_strName;
-        else
-            ar >> m_dwWord >> m_strName;
-    }
-    uint32_t m_dwWord = 0;
-    std::string m_strName;
-};
-
 const std::string& Root()
 {
     static const std::string root = [] {
         fuzz::QuietMessageBoxes();
-        SetStarFieldDefinitionHooks({[] { return std::make_unique<CStandInStarField>(); },
-                                     [](CQVArchiveObj& to, const CQVArchiveObj& from) {
-                                         static_cast<CStandInStarField&>(to) =
-                                             static_cast<const CStandInStarField&>(from);
-                                     }});
+        // The star-field panel's definition is not part of this reader; a
+        // small stand-in lets records of kind 33 be read through.
+        static const ScopedFakeStarField starField;
         std::string r = fuzz::Folder().Path() + "/layout/";
         std::filesystem::create_directories(r + "S/PUBLIC");
         return r;

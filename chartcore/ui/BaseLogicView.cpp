@@ -346,11 +346,12 @@ void CBaseLogicView::DrawLayoutFrames(CDC* dc)
 void CBaseLogicView::PaintScene(const QRegion& area)
 {
     CDC dc(&m_scene);
-    const CRect box = FromQRect(area.boundingRect());
-    dc.IntersectClipRect(box);
+    // One clip box: everything in it is filled, so every region meeting it draws.
+    const QRect box = area.boundingRect();
+    dc.IntersectClipRect(FromQRect(box));
     dc.FillSolidRect(m_rcClient, ChartColor(kColorBackground));
     auto paints = [&](const CBaseChartRegion* r) {
-        return r->m_bVisible && !r->m_bPaintSuppressed && area.intersects(ToQRect(r->GetRegionRect()));
+        return r->m_bVisible && !r->m_bPaintSuppressed && box.intersects(ToQRect(r->GetRegionRect()));
     };
     if (m_pMaxRegion) {
         if (paints(m_pMaxRegion))

@@ -164,12 +164,20 @@ BOOL CLayoutItemGroup::Rename(const std::string& oldName, const std::string& new
         return FALSE;
     if (!IsValidPageName(oldName) || !IsValidPageName(newName))
         return FALSE;
+    const std::string previousShortName = m_strShortName;
+    m_strShortName = newShortName;
+    SetModified();
+    // The page is written under its new name first: a failed write leaves the
+    // old file, so the page is never left without one.
+    if (!SaveToFolder(newName)) {
+        m_strName = oldName;
+        m_strShortName = previousShortName;
+        return FALSE;
+    }
     if (oldName != newName) {
         m_strName = oldName;
         DeleteFile();
+        m_strName = newName;
     }
-    m_strName = newName;
-    m_strShortName = newShortName;
-    SetModified();
-    return SaveToFolder(newName);
+    return TRUE;
 }

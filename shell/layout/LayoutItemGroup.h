@@ -46,8 +46,8 @@ public:
     BOOL LoadFromFolder(const std::string& name);
     // Writes the page (atomically) to BuildFilePath(name); clears the modified flag.
     BOOL SaveToFolder(const std::string& name);
-    // Nothing unless all three are given and both names are valid; deletes
-    // the old file when the name changes, then writes the page under the new name.
+    // Nothing unless all three are given and both names are valid; writes the
+    // page under the new name and, once that is done, deletes the old file.
     BOOL Rename(const std::string& oldName, const std::string& newName, const std::string& newShortName);
     // Removes the page's file from its folder.
     BOOL DeleteFile();

@@ -17,35 +17,43 @@ bool IsTradedMarketCode(const std::string& code)
 }
 } // namespace
 
-std::vector<std::string> ListLayoutFileTitles(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::vector<std::string> titles;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
-        const fs::path& p = it->path();
-        if (p.extension() == std::string(".") + kLayoutFileExtension)
-            titles.push_back(p.stem().string());
-    }
-    std::sort(titles.begin(), titles.end());
-    return titles;
-}
-
-std::vector<std::string> ListSubFolders(const std::string& folder)
+namespace {
+// Names the keep function gives for the entries of a folder, sorted (the
+// platform lists in no fixed order); an unreadable folder gives none.
+template <typename Keep>
+std::vector<std::string> ListFolder(const std::string& folder, Keep keep)
 {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError))
-            names.push_back(it->path().filename().string());
-    }
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (std::string name; keep(*it, name))
+            names.push_back(std::move(name));
     std::sort(names.begin(), names.end());
     return names;
+}
+} // namespace
+
+std::vector<std::string> ListLayoutFileTitles(const std::string& folder)
+{
+    return ListFolder(folder, [](const std::filesystem::directory_entry& e, std::string& title) {
+        std::error_code ec;
+        if (!e.is_regular_file(ec) || e.path().extension() != std::string(".") + kLayoutFileExtension)
+            return false;
+        title = e.path().stem().string();
+        return true;
+    });
+}
+
+std::vector<std::string> ListSubFolders(const std::string& folder)
+{
+    return ListFolder(folder, [](const std::filesystem::directory_entry& e, std::string& name) {
+        std::error_code ec;
+        if (!e.is_directory(ec))
+            return false;
+        name = e.path().filename().string();
+        return true;
+    });
 }
 
 // ---- market scheme -------------------------------------------------------------

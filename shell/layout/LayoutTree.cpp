@@ -11,7 +11,13 @@
 
 namespace {
 CLayoutTree* g_pLayoutTree = nullptr;
-}
+
+// A built-in page: its name from the string table and the builder of its cells.
+struct SDefaultPage {
+    unsigned nameId;
+    void (CLayoutItemGroup::*build)();
+};
+} // namespace
 
 CLayoutTree* CLayoutTree::GetGlobal()
 {
@@ -122,18 +128,14 @@ BOOL CLayoutTree::SaveAll()
 
 void CLayoutTree::CreateDefaultPublicPages()
 {
-    struct Default {
-        unsigned id;
-        void (CLayoutItemGroup::*build)();
-    };
-    static const Default kPages[] = {
+    static const SDefaultPage kPages[] = {
         {IDS_PAGE_QUOTE_LIST, &CLayoutItemGroup::BuildQuoteListPage},
         {IDS_PAGE_SECTOR, &CLayoutItemGroup::BuildSectorPage},
         {IDS_PAGE_STAR_FIELD, &CLayoutItemGroup::BuildStarFieldPage},
         {IDS_PAGE_POOL, &CLayoutItemGroup::BuildPoolPage},
     };
-    for (const Default& d : kPages) {
-        std::unique_ptr<CLayoutItemGroup> page = NewGlobalPage(LoadResString(d.id));
+    for (const SDefaultPage& d : kPages) {
+        std::unique_ptr<CLayoutItemGroup> page = NewGlobalPage(LoadResString(d.nameId));
         ((*page).*d.build)();
         m_arrPublicPages.push_back(std::move(page));
     }
@@ -142,20 +144,16 @@ void CLayoutTree::CreateDefaultPublicPages()
 
 void CLayoutTree::CreateDefaultScheme()
 {
-    struct Default {
-        unsigned id;
-        void (CLayoutItemGroup::*build)();
-    };
-    static const Default kPages[] = {
+    static const SDefaultPage kPages[] = {
         {IDS_PAGE_INTRADAY, &CLayoutItemGroup::BuildIntradayPage},
         {IDS_PAGE_TECHNICAL, &CLayoutItemGroup::BuildTechnicalPage},
         {IDS_PAGE_FULL_SCREEN, &CLayoutItemGroup::BuildFullScreenPage},
         {IDS_PAGE_BASE_INFO, &CLayoutItemGroup::BuildBaseInfoPage},
     };
     auto scheme = std::make_unique<CLayoutSchemeGroup>(m_strRoot, LoadResString(IDS_DEFAULT_SCHEME));
-    for (const Default& d : kPages) {
+    for (const SDefaultPage& d : kPages) {
         std::unique_ptr<CLayoutItemGroup> page = scheme->NewPage(kPublicFolderName);
-        page->m_strName = LoadResString(d.id);
+        page->m_strName = LoadResString(d.nameId);
         page->m_bPredefined = 1;
         ((*page).*d.build)();
         scheme->AddPublicPage(std::move(page));

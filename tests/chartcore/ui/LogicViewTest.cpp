@@ -82,6 +82,13 @@ TEST(LogicView, ChangedRegionRepaintsOnlyItselfAndMarksRepaintNoRegion)
     v.Render();
     EXPECT_EQ(v.chart->m_draws, chartDraws);
     EXPECT_EQ(v.panel->m_draws, panelDraws + 1);
+    v.chart->DrawCrosshairAt(CPoint(10, 10));
+
+    // Two changed regions apart: whatever lies between them is painted as well.
+    const QImage steady = v.Render();
+    v.chart->Invalidate();
+    v.panel->Invalidate();
+    EXPECT_TRUE(guitest::SamePixels(steady, v.Render()));
 }
 
 TEST(LogicView, MouseGoesToTheRegionUnderThePointInClientCoordinates)
