@@ -1,0 +1,400 @@
+#include "chartcore/ui/BaseLogicView.h"
+
+#include "chartcore/RegionChildWindow.h"
+#include "chartcore/RegionLayout.h"
+#include "chartcore/ui/ChartPaintTables.h"
+#include "chartcore/ui/RegionCursors.h"
+#include "controls/gdi/MemoryDC.h"
+#include "controls/popups/QVTipWnd.h"
+#include "platform/gui/GuiApp.h"
+#include "platform/gui/QtConvert.h"
+#include "platform/gui/Wnd.h"
+#include "shell/layout/LayoutItemObj.h"
+
+#include <algorithm>
+
+CBaseLogicView::CBaseLogicView(CWnd* view) : m_pView(view)
+{
+    InstallRegionCursors();
+}
+
+CBaseLogicView::~CBaseLogicView()
+{
+    // The regions belong to the child window and may outlive the view: they
+    // are told that their owner is gone, and their timers die with the view.
+    if (m_pRegions)
+        for (CBaseChartRegion* region : *m_pRegions)
+            if (region && region->GetOwner() == this)
+                region->DetachOwner();
+    if (m_pTipWnd)
+        m_pTipWnd->DestroyWindow();
+    if (m_pChildWindow)
+        m_pChildWindow->SetLogicView(nullptr);
+}
+
+bool CBaseLogicView::IsKnownRegion(const CBaseChartRegion* region) const
+{
+    return region && m_pRegions && std::find(m_pRegions->begin(), m_pRegions->end(), region) != m_pRegions->end();
+}
+
+// ---- routing ---------------------------------------------------------------------
+
+CBaseChartRegion* CBaseLogicView::RegionFromPoint(int x, int y) const
+{
+    return ::RegionFromPoint(m_pRegions, x, y);
+}
+
+template <typename Op>
+void CBaseLogicView::RouteByPoint(int x, int y, Op op)
+{
+    m_pMouseRegion = RegionFromPoint(x, y);
+    if (m_pMouseRegion)
+        op(m_pMouseRegion);
+}
+
+void CBaseLogicView::OnLButtonDblClk(UINT flags, int x, int y)
+{
+    RouteByPoint(x, y, [&](CBaseChartRegion* r) { r->OnLButtonDblClk(flags, x, y); });
+}
+
+void CBaseLogicView::OnLButtonDown(UINT flags, int x, int y)
+{
+    RouteByPoint(x, y, [&](CBaseChartRegion* r) { r->OnLButtonDown(flags, x, y); });
+}
+
+void CBaseLogicView::OnLButtonUp(UINT flags, int x, int y)
+{
+    RouteByPoint(x, y, [&](CBaseChartRegion* r) { r->OnLButtonUp(flags, x, y); });
+}
+
+void CBaseLogicView::OnRButtonDown(UINT flags, int x, int y)
+{
+    RouteByPoint(x, y, [&](CBaseChartRegion* r) { r->OnRButtonDown(flags, x, y); });
+}
+
+void CBaseLogicView::OnRButtonUp(UINT flags, int x, int y)
+{
+    RouteByPoint(x, y, [&](CBaseChartRegion* r) { r->OnRButtonUp(flags, x, y); });
+}
+
+void CBaseLogicView::OnMouseMove(UINT flags, int x, int y)
+{
+    RouteByPoint(x, y, [&](CBaseChartRegion* r) { r->OnMouseMove(flags, x, y); });
+}
+
+void CListViewMsgProcessor::OnKeyDown(UINT vk, UINT repeat, UINT flags)
+{
+    if (m_pFocusedRegion)
+        m_pFocusedRegion->OnKeyDown(vk, repeat, flags);
+}
+
+// ---- layout ----------------------------------------------------------------------
+
+void CBaseLogicView::SetClientRect(int left, int top, int right, int bottom)
+{
+    m_rcClient = CRect(left, top, right, bottom);
+}
+
+CRect* CBaseLogicView::RectFromPercent(CRect* out, CRect client, CBaseChartRegion* region, bool push)
+{
+    const CLayoutItemObj* item = region ? region->GetOwnLayout() : nullptr;
+    *out = item ? ::RectFromPercent(client, *item) : CRect();
+    if (push)
+        m_arrLayoutRects.push_back(*out);
+    return out;
+}
+
+void CBaseLogicView::LayoutByPercent(const CRect& client)
+{
+    for (CBaseChartRegion* region : *m_pRegions) {
+        CRect rect;
+        RectFromPercent(&rect, client, region, true);
+        if (CLayoutItemObj* item = region->GetOwnLayout())
+            item->m_rcPixels = rect;
+        region->SetRect(&rect);
+    }
+    AdjustFixedWidths(*m_pRegions);
+    // The frames follow the cells as they are after the fixed widths, not
+    // the percentages the fixed cells and their neighbours gave up.
+    const size_t first = m_arrLayoutRects.size() - m_pRegions->size();
+    for (size_t i = 0; i < m_pRegions->size(); ++i)
+        if (const CLayoutItemObj* item = (*m_pRegions)[i]->GetOwnLayout())
+            m_arrLayoutRects[first + i] = item->m_rcPixels;
+}
+
+void CBaseLogicView::OnSize(UINT type, int cx, int cy)
+{
+    if (!m_pView || !m_pView->IsWindow())
+        return;
+    const CRect client = m_pView->GetClientRect();
+    if (client.IsRectEmpty())
+        return;
+    SetClientRect(client.left, client.top, client.right, client.bottom);
+    m_arrLayoutRects.clear();
+    InvalidateScene();
+    if (!m_pRegions || m_pRegions->empty())
+        return;
+    if (m_pMaxRegion && IsKnownRegion(m_pMaxRegion)) {
+        m_arrLayoutRects.push_back(client);
+        const CRect none;
+        for (CBaseChartRegion* region : *m_pRegions)
+            if (region != m_pMaxRegion) {
+                region->SetRect(&none);
+                region->OnSize(type, cx, cy);
+            }
+        m_pMaxRegion->SetRect(&client);
+        m_pMaxRegion->OnSize(type, cx, cy);
+        return;
+    }
+    LayoutByPercent(client);
+    for (CBaseChartRegion* region : *m_pRegions)
+        region->OnSize(type, cx, cy);
+    for (CBaseChartRegion* region : *m_pRegions)
+        UpdateLayoutPercent(region);
+}
+
+void CBaseLogicView::LayoutForRect(CRect rect)
+{
+    if (!m_pRegions || m_pRegions->empty() || !m_pView || !m_pView->IsWindow())
+        return;
+    SetClientRect(rect.left, rect.top, rect.right, rect.bottom);
+    m_arrLayoutRects.clear();
+    LayoutByPercent(rect);
+    for (CBaseChartRegion* region : *m_pRegions)
+        region->RecalcLayout();
+    InvalidateScene();
+}
+
+void CBaseLogicView::GetViewRect(CRect* out) const
+{
+    if (m_pView && m_pView->IsWindow())
+        m_pView->GetWindowRect(out);
+    else
+        *out = m_rcClient;
+}
+
+void CBaseLogicView::MaximizeRegion(CBaseChartRegion* region)
+{
+    if (region && !IsKnownRegion(region))
+        return;
+    if (m_pMaxRegion && m_pMaxRegion != region && IsKnownRegion(m_pMaxRegion)) {
+        m_pMaxRegion->m_bMaximized = 0;
+        m_pMaxRegion->OnMaximizeChanged();
+    }
+    m_pMaxRegion = region;
+    if (region && !region->m_bMaximized) {
+        region->m_bMaximized = 1;
+        region->OnMaximizeChanged();
+    }
+    const CRect client = m_pView && m_pView->IsWindow() ? m_pView->GetClientRect() : m_rcClient;
+    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+}
+
+void CBaseLogicView::EdgeHitTest(SEdgeHit* hit, CBaseChartRegion* region, int x, int y, CBaseChartRegion* window) const
+{
+    *hit = SEdgeHit{};
+    hit->index = 0;
+    const CLayoutItemObj* item = region ? region->GetOwnLayout() : nullptr;
+    if (!region || !window || !item)
+        return;
+    const CRect& r = item->m_rcPixels;
+    if (r.IsRectEmpty() || x < r.left || x > r.right || y < r.top || y > r.bottom)
+        return;
+    auto near = [](int distance) { return distance >= 1 && distance <= 29; };
+    hit->region = region;
+    if (near(x - r.left))
+        hit->edge = 2;
+    else if (near(y - r.top))
+        hit->edge = 4;
+    else if (near(r.right - x))
+        hit->edge = 3;
+    else if (near(r.bottom - y))
+        hit->edge = 5;
+    else
+        hit->edge = 1;
+    // The active sheet is the container's business; without one it is -1.
+    hit->index = -1;
+}
+
+// ---- life ------------------------------------------------------------------------
+
+void CBaseLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* childWindow)
+{
+    if (!childWindow)
+        return;
+    m_pChildWindow = childWindow;
+    childWindow->SetLogicView(this);
+    m_pRegions = &childWindow->GetRegions();
+    m_pRegionOwnerWnd = m_pView;
+    m_wFrameMode = frameMode;
+    m_wChildWindowKind = childWindow->GetChildWindowKind();
+    if (m_bInitialized)
+        return;
+    m_bInitialized = true;
+    // A region that refuses is removed by its owner before anything else can
+    // reach it (the list is walked over a copy for that).
+    const CRect empty;
+    const std::vector<CBaseChartRegion*> regions = *m_pRegions;
+    for (CBaseChartRegion* region : regions)
+        if (!region->Create(&empty, this, frameMode)) {
+            ForgetRegion(region);
+            region->DetachOwner();
+            childWindow->DeleteRegion(region);
+        }
+    if (m_pView && m_pView->IsWindow()) {
+        m_pTipWnd = std::make_unique<CQVTipWnd>();
+        m_pTipWnd->Create(m_pView);
+        m_pTipWnd->m_nOffsetX = 10;
+        m_pTipWnd->m_nOffsetY = 10;
+        CQVTipWnd::SetTipDelay(800);
+        if (CWnd* frame = m_pView->GetParent())
+            frame->SetIcon(LoadIcon(kIconId), FALSE);
+    }
+}
+
+void CBaseLogicView::Activate()
+{
+    if (m_pChildWindow)
+        m_pChildWindow->Refresh();
+}
+
+void CBaseLogicView::DetachChildWindow()
+{
+    if (m_pRegions)
+        for (CBaseChartRegion* region : *m_pRegions)
+            if (region && region->GetOwner() == this) {
+                ForgetRegion(region);
+                region->DetachOwner();
+            }
+    m_pChildWindow = nullptr;
+    m_pRegions = nullptr;
+    m_pMouseRegion = nullptr;
+    m_pMaxRegion = nullptr;
+    m_arrLayoutRects.clear();
+    InvalidateScene();
+}
+
+// ---- timers ----------------------------------------------------------------------
+
+BOOL CBaseLogicView::SetRegionTimer(CBaseChartRegion* region, UINT_PTR id, UINT elapseMs)
+{
+    if (!region || !m_pView || !m_pView->IsWindow())
+        return FALSE;
+    return m_pView->SetTimer(m_timers.Add(region, id), elapseMs) != 0;
+}
+
+void CBaseLogicView::KillRegionTimer(CBaseChartRegion* region, UINT_PTR id)
+{
+    const UINT_PTR viewId = m_timers.Remove(region, id);
+    if (viewId && m_pView && m_pView->IsWindow())
+        m_pView->KillTimer(viewId);
+}
+
+void CBaseLogicView::ForgetRegion(CBaseChartRegion* region)
+{
+    for (UINT_PTR viewId : m_timers.RemoveAll(region))
+        if (m_pView && m_pView->IsWindow())
+            m_pView->KillTimer(viewId);
+    if (m_pMouseRegion == region)
+        m_pMouseRegion = nullptr;
+    if (m_pMaxRegion == region)
+        m_pMaxRegion = nullptr;
+}
+
+void CBaseLogicView::OnTimer(UINT_PTR id)
+{
+    const CRegionTimerDispatcher::Target target = m_timers.Find(id);
+    if (target.region)
+        target.region->OnTimer(target.id);
+}
+
+// ---- painting --------------------------------------------------------------------
+
+void CBaseLogicView::InvalidateScene()
+{
+    m_sceneDirty = QRegion(0, 0, std::max(m_scene.width(), m_rcClient.right), std::max(m_scene.height(), m_rcClient.bottom));
+    if (m_pView && m_pView->IsWindow())
+        m_pView->Invalidate(FALSE);
+}
+
+void CBaseLogicView::InvalidateRegionRect(const CRect& rect)
+{
+    m_sceneDirty += ToQRect(rect);
+    if (m_pView && m_pView->IsWindow())
+        m_pView->InvalidateRect(&rect, FALSE);
+}
+
+void CBaseLogicView::InvalidateOverlay(const CRect& rect)
+{
+    if (m_pView && m_pView->IsWindow())
+        m_pView->InvalidateRect(&rect, FALSE);
+}
+
+void CBaseLogicView::DrawLayoutFrames(CDC* dc)
+{
+    CPen* old = dc->SelectObject(ChartPen(kPenFrame));
+    for (const CRect& r : m_arrLayoutRects) {
+        dc->MoveTo(r.left, r.top);
+        dc->LineTo(r.right, r.top);
+        dc->LineTo(r.right, r.bottom);
+        dc->LineTo(r.left, r.bottom);
+        dc->LineTo(r.left, r.top);
+    }
+    dc->SelectObject(old);
+}
+
+void CBaseLogicView::PaintScene(const QRegion& area)
+{
+    CDC dc(&m_scene);
+    // One clip box: everything in it is filled, so every region meeting it draws.
+    const QRect box = area.boundingRect();
+    dc.IntersectClipRect(FromQRect(box));
+    dc.FillSolidRect(m_rcClient, ChartColor(kColorBackground));
+    auto paints = [&](const CBaseChartRegion* r) {
+        return r->m_bVisible && !r->m_bPaintSuppressed && box.intersects(ToQRect(r->GetRegionRect()));
+    };
+    if (m_pMaxRegion) {
+        if (paints(m_pMaxRegion))
+            m_pMaxRegion->Draw(&dc);
+    } else {
+        for (CBaseChartRegion* region : *m_pRegions)
+            if (paints(region))
+                region->Draw(&dc);
+    }
+    DrawToolBars(&dc);
+    if (m_wChildWindowKind == kChartWindowKind)
+        DrawLayoutFrames(&dc);
+}
+
+void CBaseLogicView::OnDraw(CDC* dc)
+{
+    if (!m_pRegions)
+        return;
+    if (dc->IsPrinting()) {
+        // A printer gets the picture itself, without the marks of the moment.
+        dc->FillSolidRect(m_rcClient, ChartColor(kColorBackground));
+        for (CBaseChartRegion* region : *m_pRegions)
+            if (region->m_bVisible && !region->m_bPaintSuppressed && (!m_pMaxRegion || region == m_pMaxRegion))
+                region->Draw(dc);
+        return;
+    }
+    const qreal dpr = dc->DevicePixelRatio();
+    const QSize size(std::max(m_rcClient.right, 1), std::max(m_rcClient.bottom, 1));
+    if (m_scene.isNull() || m_scene.deviceIndependentSize().toSize() != size || m_scene.devicePixelRatio() != dpr) {
+        m_scene = QImage(size * dpr, QImage::Format_RGB32);
+        m_scene.setDevicePixelRatio(dpr);
+        m_sceneDirty = QRegion(QRect(QPoint(0, 0), size));
+    }
+    if (!m_sceneDirty.isEmpty()) {
+        PaintScene(m_sceneDirty);
+        m_sceneDirty = QRegion();
+    }
+    CMemoryDC mem(dc);
+    const CRect& area = mem.SourceRect();
+    CDC scene(&m_scene);
+    mem.BitBlt(area.left, area.top, area.Width(), area.Height(), &scene, area.left, area.top, SRCCOPY);
+    for (CBaseChartRegion* region : *m_pRegions)
+        if (region->m_bVisible && (!m_pMaxRegion || region == m_pMaxRegion))
+            region->DrawOverlay(&mem);
+    DrawOverlays(&mem);
+}
