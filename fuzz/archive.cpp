@@ -1,5 +1,6 @@
 // Archive files read through CArchive: the market definitions (market.dat),
-// the formula parameter sets (fmlparam.dat) and a window's block sets. The
+// the formula parameter sets (fmlparam.dat), a window's block sets and the
+// keyboard shortcuts with the quick tool bar (accel.dat). The
 // first byte chooses the reader, the rest is the file.
 
 #include "FuzzSupport.h"
@@ -10,12 +11,14 @@
 #include "platform/core/File.h"
 #include "securities/BlkSetGroup.h"
 #include "securities/MarketGroup.h"
+#include "shell/accel/AccelGroup.h"
+#include "shell/accel/AccelToolGroup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::QuietMessageBoxes();
     fuzz::InputReader in(data, size);
-    const uint8_t reader = in.Byte() % 3;
+    const uint8_t reader = in.Byte() % 4;
     const std::string path = fuzz::WriteFile(fuzz::Folder().File("archive.dat"), in.Rest(), in.RestSize());
     switch (reader) {
     case 0: {
@@ -28,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1: {
         CFmlParamGroup params;
         params.LoadFile(path);
+        break;
+    }
+    case 2: {
+        CAccelToolGroup tools;
+        CAccelGroup accel;
+        accel.SetToolGroup(&tools);
+        if (accel.LoadFile(path))
+            accel.BuildTables();
         break;
     }
     default: {

@@ -1,0 +1,30 @@
+#pragma once
+// Accelerator entries and hot keys as Qt keys: a window turns its table into
+// shortcuts, and the program's hot keys become application-wide shortcuts
+// that post WM_HOTKEY to their window (no desktop-wide hot key exists).
+
+#include <QKeySequence>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "shell/accel/AcceleratorItem.h"
+#include "shell/accel/HotKeyService.h"
+
+class QShortcut;
+
+// The keystroke of an accelerator entry (fVirt flags, virtual key).
+QKeySequence KeySequenceFromAccel(const ACCEL& entry);
+// The keystroke of a hot key (MOD_* flags, virtual key).
+QKeySequence KeySequenceFromHotKey(uint16_t modifiers, uint16_t key);
+
+class CShortcutHotKeys : public IHotKeyService {
+public:
+    CShortcutHotKeys();
+    ~CShortcutHotKeys() override;
+    bool RegisterHotKey(CWnd* window, int id, uint16_t modifiers, uint16_t key) override;
+    bool UnregisterHotKey(CWnd* window, int id) override;
+
+private:
+    std::map<std::pair<CWnd*, int>, std::unique_ptr<QShortcut>> m_keys;
+};
