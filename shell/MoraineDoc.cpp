@@ -1,10 +1,11 @@
 #include "shell/MoraineDoc.h"
 
-#include "platform/core/RuntimeClass.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
 
 #include <algorithm>
+
+QV_IMPLEMENT_DYNAMIC(CMoraineDoc, CObject)
 
 CMoraineDoc* g_pMoraineDoc = nullptr;
 

@@ -8,6 +8,7 @@
 // GUI thread only, except the STRIP gradient, which formulas running on
 // workers write.
 
+#include "platform/core/RuntimeClass.h"
 #include "shell/ViewNotifier.h"
 
 #include <array>
@@ -18,14 +19,14 @@
 #include <vector>
 
 class CBaseChartRegion;
-class CObject;
 class CSecBlock;
 class CSecurities;
 
-class CMoraineDoc {
+class CMoraineDoc : public CObject {
+    QV_DECLARE_DYNAMIC(CMoraineDoc)
 public:
     CMoraineDoc();
-    ~CMoraineDoc();
+    ~CMoraineDoc() override;
     CMoraineDoc(const CMoraineDoc&) = delete;
     CMoraineDoc& operator=(const CMoraineDoc&) = delete;
 
