@@ -1,5 +1,6 @@
 // bar.dat, the status bar's settings: read against a list with the default
-// markets and a few securities, bound, and written again.
+// markets and a few securities, bound and rotated. (Saving is left out: its
+// fsync would slow the run a hundredfold, and it writes only what was read.)
 
 #include "FuzzSupport.h"
 
@@ -24,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bar.BindIndexPanes();
         for (int i = 0; i < kIndexPaneCount; ++i)
             bar.RotatePane(i);
-        bar.SetModified();
-        bar.Save(fuzz::Folder().File("bar.out"));
+        (void)bar.BuildIndexCodes();
     }
     return 0;
 }
