@@ -78,45 +78,45 @@ void CBaseView::OnSize(UINT type, int cx, int cy)
         m_pLogicView->OnSize(type, cx, cy);
 }
 
-void CBaseView::OnLButtonDown(UINT flags, CPoint point)
+void CBaseView::ForwardMouse(void (IViewLogic::*handler)(UINT, int, int), UINT flags, CPoint point)
 {
     if (m_pLogicView)
-        m_pLogicView->OnLButtonDown(flags, point.x, point.y);
+        (m_pLogicView->*handler)(flags, point.x, point.y);
+}
+
+void CBaseView::OnLButtonDown(UINT flags, CPoint point)
+{
+    ForwardMouse(&IViewLogic::OnLButtonDown, flags, point);
     CWnd::OnLButtonDown(flags, point);
 }
 
 void CBaseView::OnLButtonUp(UINT flags, CPoint point)
 {
-    if (m_pLogicView)
-        m_pLogicView->OnLButtonUp(flags, point.x, point.y);
+    ForwardMouse(&IViewLogic::OnLButtonUp, flags, point);
     CWnd::OnLButtonUp(flags, point);
 }
 
 void CBaseView::OnLButtonDblClk(UINT flags, CPoint point)
 {
-    if (m_pLogicView)
-        m_pLogicView->OnLButtonDblClk(flags, point.x, point.y);
+    ForwardMouse(&IViewLogic::OnLButtonDblClk, flags, point);
     CWnd::OnLButtonDblClk(flags, point);
 }
 
 void CBaseView::OnRButtonDown(UINT flags, CPoint point)
 {
-    if (m_pLogicView)
-        m_pLogicView->OnRButtonDown(flags, point.x, point.y);
+    ForwardMouse(&IViewLogic::OnRButtonDown, flags, point);
     CWnd::OnRButtonDown(flags, point);
 }
 
 void CBaseView::OnRButtonUp(UINT flags, CPoint point)
 {
-    if (m_pLogicView)
-        m_pLogicView->OnRButtonUp(flags, point.x, point.y);
+    ForwardMouse(&IViewLogic::OnRButtonUp, flags, point);
     CWnd::OnRButtonUp(flags, point);
 }
 
 void CBaseView::OnMouseMove(UINT flags, CPoint point)
 {
-    if (m_pLogicView)
-        m_pLogicView->OnMouseMove(flags, point.x, point.y);
+    ForwardMouse(&IViewLogic::OnMouseMove, flags, point);
     CWnd::OnMouseMove(flags, point);
 }
 

@@ -69,6 +69,9 @@ protected:
     IViewLogic* m_pLogicView = nullptr; // made and deleted by the derived view
 
 private:
+    // Mouse messages go to the logic view with the point's coordinates.
+    void ForwardMouse(void (IViewLogic::*handler)(UINT, int, int), UINT flags, CPoint point);
+
     CMoraineDoc* m_pDocument = nullptr;
     CViewRegistration m_registration;
 };

@@ -9,6 +9,7 @@
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
+#include "tests/shell/QuotedSecurities.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,6 @@ class RadarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (auto& def : BuildDefaultMarketDefinitions(0, 0))
-            list.AddMarket(*def);
         stock = Add("SH600000", "浦发银行");
         index = Add("SH000001", "上证指数");
         fund = Add("SH500001", "基金金泰");
@@ -50,9 +49,7 @@ protected:
 
     CSecurities* Add(const char* code, const char* name)
     {
-        CSecurities* s = list.AddSecurity(code, name);
-        records.emplace_back();
-        s->BindRealData(&records.back());
+        CSecurities* s = quoted.Add(code, name);
         Quiet(*s);
         return s;
     }
@@ -75,8 +72,8 @@ protected:
         }
     }
 
-    CSecuritiesList list;
-    std::deque<SRealData> records;
+    CQuotedSecurities quoted;
+    CSecuritiesList& list = quoted.list;
     CSecurities* stock = nullptr;
     CSecurities* index = nullptr;
     CSecurities* fund = nullptr;

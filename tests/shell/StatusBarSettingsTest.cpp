@@ -10,6 +10,7 @@
 #include "shell/StatusBarLayout.h"
 #include "shell/StatusBarPaneText.h"
 #include "shell/StatusBarSettings.h"
+#include "tests/shell/QuotedSecurities.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,22 +47,13 @@ class StatusBarSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (auto& def : BuildDefaultMarketDefinitions(0, 0))
-            list.AddMarket(*def);
         sh = Add("SH000001", "上证指数");
         sz = Add("SZ399001", "深证成指");
         zxb = Add("SZ399101", "中小板指");
         cyb = Add("SZ399006", "创业板指");
         pf = Add("SH600000", "浦发银行");
     }
-    CSecurities* Add(const char* code, const char* name)
-    {
-        CSecurities* s = list.AddSecurity(code, name);
-        records.emplace_back();
-        records.back().Clear();
-        s->BindRealData(&records.back());
-        return s;
-    }
+    CSecurities* Add(const char* code, const char* name) { return quoted.Add(code, name); }
 
     // A file of the given kind with these settings.
     static std::string File(uint16_t kind, const std::string& codes, const std::string& rotation0,
@@ -84,8 +76,8 @@ protected:
         return f.b;
     }
 
-    CSecuritiesList list;
-    std::deque<SRealData> records;
+    CQuotedSecurities quoted;
+    CSecuritiesList& list = quoted.list;
     CSecurities* sh = nullptr;
     CSecurities* sz = nullptr;
     CSecurities* zxb = nullptr;

@@ -17,6 +17,7 @@
 #include "shell/ui/QVStatusBar.h"
 #include "shell/ui/SchemeDrawObjects.h"
 #include "shell/ui/ViewLogic.h"
+#include "tests/shell/QuotedSecurities.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -49,8 +50,6 @@ protected:
     void SetUp() override
     {
         guitest::EnsureQApplication();
-        for (auto& def : BuildDefaultMarketDefinitions(0, 0))
-            list.AddMarket(*def);
         sh = Add("SH000001", "上证指数");
         sz = Add("SZ399001", "深证成指");
         Add("SZ399101", "中小板指");
@@ -65,14 +64,7 @@ protected:
     }
     void TearDown() override { SetMainFrameServices(nullptr); }
 
-    CSecurities* Add(const char* code, const char* name)
-    {
-        CSecurities* s = list.AddSecurity(code, name);
-        records.emplace_back();
-        records.back().Clear();
-        s->BindRealData(&records.back());
-        return s;
-    }
+    CSecurities* Add(const char* code, const char* name) { return quoted.Add(code, name); }
     // Slots: 1 previous close, 5 last, 7 amount, 30 change, 34/35 bid and ask totals, 47 directions.
     static void Quote(CSecurities* s, float prev, float last, float amount, float change, float bids, float asks,
                       int directions)
@@ -95,8 +87,8 @@ protected:
     }
 
     TempDir dir;
-    CSecuritiesList list;
-    std::deque<SRealData> records;
+    CQuotedSecurities quoted;
+    CSecuritiesList& list = quoted.list;
     CSecurities* sh = nullptr;
     CSecurities* sz = nullptr;
     CSecurities* pf = nullptr;
