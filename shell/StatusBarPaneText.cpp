@@ -71,5 +71,7 @@ float BidStrengthRatio(CSecurities& security)
     const float bid = security.GetRealFieldValue(FIELD_BIDTOTAL);
     const float ask = security.GetRealFieldValue(FIELD_ASKTOTAL);
     const float sum = bid + ask;
-    return sum > 0 ? bid / sum : 0.5f;
+    const float r = sum > 0 ? bid / sum : 0.5f;
+    // Feed values out of range (negative, infinite) still give a share of the bar.
+    return r >= 0 && r <= 1 ? r : r > 1 ? 1.0f : r < 0 ? 0.0f : 0.5f;
 }

@@ -37,5 +37,5 @@ SIndexPaneTexts DescribeIndexPane(CSecurities& security, const CSecMarket* marke
 // The clock pane: "HH:MM:SS" of China time.
 std::string FormatClockText(int64_t utcSeconds);
 
-// The bid share of the two totals 委买量 and 委卖量 (0.5 when they add to nothing).
+// The bid share (0 to 1) of the two totals 委买量 and 委卖量; 0.5 when they add to nothing.
 float BidStrengthRatio(CSecurities& security);

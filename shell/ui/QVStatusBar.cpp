@@ -314,7 +314,10 @@ void CQVStatusBar::DrawStrengthPane(CDC* dc, CSecurities* security, const CRect&
     dc->FillSolidRect(CRect(centre, rc.top + 1, centre + ask, mid - 1), Scheme(STATUSCOLOR_FALL));
 
     // The last eight trade directions, the oldest (bit 7) first.
-    const uint32_t directions = static_cast<uint32_t>(security->GetRealFieldValue(kFieldDirection));
+    // Eight bits of directions in a float from the feed: anything else (NaN,
+    // negative, too large) is no directions rather than an undefined cast.
+    const float directionField = security->GetRealFieldValue(kFieldDirection);
+    const uint32_t directions = directionField >= 0 && directionField < 256 ? static_cast<uint32_t>(directionField) : 0;
     const int slot = rc.Width() / 8;
     const int markSize = std::max(2, std::min(slot - 6, rc.bottom - mid - 6));
     for (int k = 0; k < 8; ++k) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <string>
 
 namespace {
@@ -239,6 +240,10 @@ TEST_F(StatusBarSettingsTest, IndexPaneTextsFromQuotes)
     sz->GetRealData()->Set(35, 100.0f);
     EXPECT_FLOAT_EQ(BidStrengthRatio(*sz), 0.75f);
     EXPECT_FLOAT_EQ(BidStrengthRatio(*cyb), 0.5f);
+    sz->GetRealData()->Set(34, -50.0f);
+    EXPECT_FLOAT_EQ(BidStrengthRatio(*sz), 0.0f);
+    sz->GetRealData()->Set(34, std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(BidStrengthRatio(*sz), 0.5f);
 }
 
 TEST(StatusBarLayoutTest, PanesTakeTheirPlacesRowByRow)
