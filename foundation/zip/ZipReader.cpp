@@ -305,7 +305,7 @@ void ApplyUnixTimes(const std::string& extra, ArchiveItemInfo& info)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(extra.data());
     size_t pos = 0;
-    while (extra.size() - pos >= 5) {
+    while (pos + 5 <= extra.size()) {
         const uint16_t id = Get16(p + pos), len = Get16(p + pos + 2);
         if (id == 0x5455) {
             const size_t end = std::min(extra.size(), pos + 4 + len);
@@ -315,7 +315,7 @@ void ApplyUnixTimes(const std::string& extra, ArchiveItemInfo& info)
             for (int bit = 0; bit < 3; ++bit) {
                 if (!(flags & (1 << bit)))
                     continue;
-                if (end - q < 4 || q > end)
+                if (q > end || end - q < 4)
                     break;
                 *fields[bit] = int64_t(int32_t(Get32(p + q)));
                 q += 4;

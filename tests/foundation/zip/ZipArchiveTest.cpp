@@ -366,3 +366,20 @@ TEST(ZipEntryName, EscapingAndAbsoluteNamesAreRefused)
     bool folder;
     EXPECT_FALSE(CanonicalZipEntryName(std::string("a\0b", 3), 0, relative, folder));
 }
+
+TEST(ZipReader, InputsThatOnceBrokeTheReaderAreListedSafely)
+{
+    // Kept from fuzzing: an extra field whose last block claims more than is there.
+    const std::string folder = std::string(MORAINE_SOURCE_DIR) + "/fuzz/regressions/zip/";
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(folder + "extra-field-past-its-end.zip", bytes));
+    HZIP zip = OpenArchive(bytes.data(), uint32_t(bytes.size()), ZIP_MEMORY);
+    ASSERT_NE(zip, nullptr);
+    ArchiveItemInfo all;
+    ASSERT_EQ(GetArchiveItem(zip, -1, &all), ZR_OK);
+    for (int i = 0; i < all.index; ++i) {
+        ArchiveItemInfo info;
+        GetArchiveItem(zip, i, &info);
+    }
+    CloseArchive(zip);
+}
