@@ -70,20 +70,20 @@ CMoraineApp::CMoraineApp(std::vector<std::string> args) : m_args(std::move(args)
 CMoraineApp::~CMoraineApp()
 {
     if (m_bEndAtOnce) {
-        // Ending at once writes nothing: the stores are left unsaved (their
-        // destructors would write) and the process ends right after.
+        // Ending at once saves nothing: the objects go without their saves.
+        // (The program itself ends with _exit; this is for a copy in a test.)
         UnbindFormulaData();
-        CSecBlockManager::SetGlobal(nullptr);
-        CSecuritiesList::SetGlobal(nullptr);
+        if (m_globals.profile)
+            m_globals.profile->ForgetChanges();
+        if (m_globals.blocks) {
+            CSecBlockManager::SetGlobal(nullptr);
+            if (m_globals.securities)
+                m_globals.securities->SetBlockHooks(nullptr);
+            m_globals.blocks.reset();
+        }
         g_pUserInfoManager = nullptr;
         g_pDataProcessManager = nullptr;
-        (void)m_globals.blocks.release();
-        (void)m_globals.securities.release();
-        (void)m_globals.profile.release();
-        (void)m_globals.formulas.release();
-        (void)m_globals.formulaParams.release();
-        (void)m_globals.marketGroup.release();
-        return;
+        return; // the rest go with the members; only a code-information file found damaged is written back
     }
     if (m_bCreated)
         DeleteGlobalObjects();
@@ -448,8 +448,16 @@ int CMoraineApp::ExitInstance()
     if (IsRestartRequested()) {
         // The new copy must find the folder free: the lock goes first.
         m_folderLock.Release();
-        const QStringList arguments{QStringLiteral("--home"), QString::fromStdString(m_strRoot)};
-        if (!QProcess::startDetached(QString::fromStdString(GetExecutablePath()), arguments))
+        RestartRequested = 0;
+        const std::vector<std::string> arguments{"--home", m_strRoot};
+        auto start = m_restartStarter ? m_restartStarter : [](const std::string& program,
+                                                               const std::vector<std::string>& args) {
+            QStringList list;
+            for (const std::string& a : args)
+                list << QString::fromStdString(a);
+            return QProcess::startDetached(QString::fromStdString(program), list);
+        };
+        if (!start(GetExecutablePath(), arguments))
             QVMessageBox("重启失败,请手动启动系统", MB_OK);
     }
     // A batch file left for the exit by the online upgrade is never run:

@@ -55,6 +55,12 @@ public:
     void SetPasswordPrompt(std::function<bool(std::string& typed)> prompt) { m_passwordPrompt = std::move(prompt); }
     void SetFormulaImporter(std::function<void(const std::string& file)> importer) { m_importer = std::move(importer); }
     void SetClock(std::function<int64_t()> now) { m_now = std::move(now); }
+    // Starts the program anew at exit (by default a detached process of our
+    // own executable with the argument list).
+    void SetRestartStarter(std::function<bool(const std::string& program, const std::vector<std::string>& args)> start)
+    {
+        m_restartStarter = std::move(start);
+    }
     // The folder the file type is registered below (tests give their own).
     void SetFileTypeFolder(const std::string& folder) { m_strFileTypeFolder = folder; }
 
@@ -86,4 +92,5 @@ private:
     std::function<bool(std::string&)> m_passwordPrompt;
     std::function<void(const std::string&)> m_importer;
     std::function<int64_t()> m_now;
+    std::function<bool(const std::string&, const std::vector<std::string>&)> m_restartStarter;
 };

@@ -6,6 +6,7 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/SettingMirror.h"
+#include "platform/core/DataRoot.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "shell/MoraineApp.h"
@@ -217,4 +218,39 @@ TEST(MoraineApp, TheWeeklyBackupRunsWhenDueAndNotOtherwise)
     // 1700604800 is 2023-11-22 in China.
     EXPECT_EQ(FileExists(backups + "20231122.zip"), 1);
     ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(MoraineApp, ARestartStartsOurOwnProgramOnTheFreedFolder)
+{
+    SHome home;
+    ScriptedMessageBoxes boxes;
+    for (bool starts : {true, false}) {
+        CMoraineApp app(home.Args());
+        ASSERT_TRUE(app.InitInstance()) << app.Error();
+        std::vector<std::string> started;
+        bool folderFree = false;
+        app.SetRestartStarter([&](const std::string& program, const std::vector<std::string>& args) {
+            started.push_back(program);
+            started.insert(started.end(), args.begin(), args.end());
+            CDataFolderLock next;
+            folderFree = next.Acquire(home.Root()) == CDataFolderLock::acquired;
+            return starts;
+        });
+        CMoraineApp::RequestRestart();
+        app.ExitInstance();
+        EXPECT_EQ(started, (std::vector<std::string>{GetExecutablePath(), "--home", home.Root()}));
+        EXPECT_TRUE(folderFree) << "the new copy must not take the old one for a running copy";
+    }
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"重启失败,请手动启动系统"});
+    EXPECT_FALSE(CMoraineApp::IsRestartRequested());
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(MoraineApp, OnlyAFileEndingInFmlIsAFormulaFile)
+{
+    EXPECT_TRUE(CMoraineApp::IsFormulaFile("/a/x.fml"));
+    EXPECT_TRUE(CMoraineApp::IsFormulaFile("x.y.fml"));
+    EXPECT_FALSE(CMoraineApp::IsFormulaFile("x.FML"));
+    EXPECT_FALSE(CMoraineApp::IsFormulaFile("x.txt"));
+    EXPECT_FALSE(CMoraineApp::IsFormulaFile("fml"));
 }
