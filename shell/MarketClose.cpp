@@ -3,6 +3,7 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/SettingsManager.h"
 #include "foundation/util/FolderUtil.h"
+#include "foundation/util/TextHelpers.h"
 #include "marketdata/HisDataManager.h"
 #include "marketdata/RealDataManagerEx.h"
 #include "platform/core/ChinaTime.h"
@@ -142,16 +143,12 @@ int RemoveOldTickFiles(CSecMarket& market, int keepDays)
 CloseMarketResult CloseMarket(CSecuritiesList& list, CSettingsManager& settings, const SCloseMarketRequest& request,
                               ICloseMarketProgress& progress)
 {
+    std::vector<std::string> fields;
+    SplitString(request.markets, fields, ",");
     std::set<std::string> chosen;
-    size_t from = 0;
-    while (from <= request.markets.size()) {
-        size_t comma = request.markets.find(',', from);
-        if (comma == std::string::npos)
-            comma = request.markets.size();
-        if (comma > from)
-            chosen.insert(request.markets.substr(from, comma - from));
-        from = comma + 1;
-    }
+    for (const std::string& f : fields)
+        if (!f.empty())
+            chosen.insert(f);
     if (chosen.empty())
         return CloseMarketResult::nothing;
 

@@ -1,6 +1,7 @@
 #include "shell/StartupPassword.h"
 
 #include "foundation/crypto/Md5.h"
+#include "foundation/util/TextHelpers.h"
 #include "platform/text/Gbk.h"
 
 #include <QByteArray>
@@ -21,18 +22,6 @@ QByteArray Derive(const std::string& password, const QByteArray& salt, int itera
     const std::string gbk = Utf8ToGbk(password);
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray::fromStdString(gbk), salt,
                                               iterations, 32);
-}
-
-std::vector<std::string> Split(const std::string& text, char sep)
-{
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == sep)
-            parts.emplace_back();
-        else
-            parts.back().push_back(c);
-    }
-    return parts;
 }
 
 bool IsLowerHex(const std::string& s)
@@ -76,7 +65,8 @@ bool Matches(const std::string& typed, const std::string& stored)
     const std::string prefix = kPrefix;
     if (stored.compare(0, prefix.size(), prefix) != 0)
         return false;
-    const std::vector<std::string> parts = Split(stored.substr(prefix.size()), '$');
+    std::vector<std::string> parts;
+    SplitString(stored.substr(prefix.size()), parts, "$");
     if (parts.size() != 3 || !IsLowerHex(parts[1]) || !IsLowerHex(parts[2]) || parts[2].size() != 64)
         return false;
     char* end = nullptr;

@@ -12,5 +12,8 @@ struct ZipHandle {
     void* object;
 };
 
+// Each side's last result (per thread).
+uint32_t& LastResultOf(ZipHandle::Kind side);
+
 uint32_t CloseZipReader(HZIP handle);
 uint32_t CloseZipWriter(HZIP handle);

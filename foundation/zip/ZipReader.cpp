@@ -22,13 +22,11 @@ using namespace zipfmt;
 
 namespace {
 
-thread_local uint32_t t_lastResult = 0;
 thread_local uint32_t t_lastCount = 0;
 
 uint32_t Store(uint32_t result)
 {
-    t_lastResult = result;
-    return result;
+    return LastResultOf(ZipHandle::reader) = result;
 }
 
 // The archive's bytes: a descriptor of a regular file, or a memory block.
@@ -605,7 +603,7 @@ uint32_t CloseZipReader(HZIP handle)
 
 uint32_t GetReaderLastResult()
 {
-    return t_lastResult;
+    return LastResultOf(ZipHandle::reader);
 }
 
 uint32_t GetReaderLastCount()

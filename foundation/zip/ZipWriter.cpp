@@ -22,13 +22,11 @@ using namespace zipfmt;
 
 namespace {
 
-thread_local uint32_t t_lastResult = 0;
 thread_local uint32_t t_lastSize = 0;
 
 uint32_t Store(uint32_t result)
 {
-    t_lastResult = result;
-    return result;
+    return LastResultOf(ZipHandle::writer) = result;
 }
 
 constexpr uint16_t kVersionMadeBy = 0x0B17;
@@ -67,6 +65,19 @@ struct SEntry {
     uint32_t times[3] = {}; // modification, access, creation
     std::string name;
 };
+
+// The fields the local and the central header share, from the flags to the name's length.
+void PutItemFields(std::string& out, const SEntry& e)
+{
+    Put16(out, e.flags);
+    Put16(out, e.method);
+    Put16(out, uint16_t(e.dosTime & 0xFFFF));
+    Put16(out, uint16_t(e.dosTime >> 16));
+    Put32(out, e.crc);
+    Put32(out, e.compressedSize);
+    Put32(out, e.size);
+    Put16(out, uint16_t(e.name.size()));
+}
 
 // Where an item's bytes come from.
 struct SSource {
@@ -256,14 +267,7 @@ std::string CZipWriter::LocalHeader(const SEntry& e) const
     std::string h;
     Put32(h, kLocalSig);
     Put16(h, kVersionNeeded);
-    Put16(h, e.flags);
-    Put16(h, e.method);
-    Put16(h, uint16_t(e.dosTime & 0xFFFF));
-    Put16(h, uint16_t(e.dosTime >> 16));
-    Put32(h, e.crc);
-    Put32(h, e.compressedSize);
-    Put32(h, e.size);
-    Put16(h, uint16_t(e.name.size()));
+    PutItemFields(h, e);
     Put16(h, 17);
     h += e.name;
     h += "UT";
@@ -466,14 +470,7 @@ uint32_t CZipWriter::Close()
         Put32(cd, kCentralSig);
         Put16(cd, kVersionMadeBy);
         Put16(cd, kVersionNeeded);
-        Put16(cd, e.flags);
-        Put16(cd, e.method);
-        Put16(cd, uint16_t(e.dosTime & 0xFFFF));
-        Put16(cd, uint16_t(e.dosTime >> 16));
-        Put32(cd, e.crc);
-        Put32(cd, e.compressedSize);
-        Put32(cd, e.size);
-        Put16(cd, uint16_t(e.name.size()));
+        PutItemFields(cd, e);
         Put16(cd, 9);
         Put16(cd, 0); // comment
         Put16(cd, 0); // disk
@@ -563,7 +560,7 @@ void AbandonArchive(HZIP handle)
 
 uint32_t GetWriterLastResult()
 {
-    return t_lastResult;
+    return LastResultOf(ZipHandle::writer);
 }
 
 uint32_t GetWriterLastSize()
