@@ -39,6 +39,9 @@ public:
     // false when the file could not be written (or is kept because it was
     // damaged and could not be moved aside).
     bool SaveSettings();
+    // The settings are not written when the manager goes (a start that is
+    // refused ends without writing anything).
+    void ForgetChanges() { m_bStarted = false; }
 
     std::string SettingsFilePath() const { return m_strUserFolder + kSettingsFileName; }
     CSettingsManager& Settings() { return m_settings; }

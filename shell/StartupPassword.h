@@ -1,0 +1,28 @@
+#pragma once
+// The start-up password as the "others" section of the general options keeps
+// it ("qdmm"). Two forms are read:
+// - the old one, the MD5 of the password's GBK bytes as 32 lowercase
+//   hexadecimal digits, which settings written before still hold;
+// - the one every new password is stored in: "pbkdf2-sha256$<iterations>$
+//   <salt>$<key>" (PBKDF2 with HMAC-SHA-256, a random 16-byte salt, the salt
+//   and the 32-byte key in lowercase hexadecimal). Its "$" signs tell it from
+//   the old form, which holds digits and letters only.
+// Both are compared in constant time.
+
+#include <string>
+
+namespace startup_password {
+
+constexpr const char* kPrefix = "pbkdf2-sha256$";
+constexpr int kIterations = 200000;
+
+// The stored form of a new password (salted, slow).
+std::string MakeStoredForm(const std::string& password, int iterations = kIterations);
+// True when the typed password matches what is stored (either form).
+bool Matches(const std::string& typed, const std::string& stored);
+// True for the old MD5 form, which the next change of the password replaces.
+bool IsLegacyForm(const std::string& stored);
+// Equal in constant time for texts of the same length.
+bool ConstantTimeEquals(const std::string& a, const std::string& b);
+
+} // namespace startup_password

@@ -1,0 +1,203 @@
+#include "foundation/ini/GlobalObjects.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "foundation/util/FolderUtil.h"
+#include "foundation/zip/QvZip.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "shell/DataBackup.h"
+#include "shell/MoraineApp.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+const int64_t kNow = 1700604800; // 2023-11-22 in China
+
+std::vector<std::string> TempDirList(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class DataBackupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = m_dir.File("root");
+        m_folders = {m_root + "/User/block/", m_root + "/System/", m_root + "/User/", m_root + "/User/ini/",
+                     m_root + "/User/layout/"};
+        for (const auto& [path, bytes] : Files())
+            Put(path, bytes);
+        Put(m_root + "/User/layout/day/one.lyt", "layout one");
+        Put(m_root + "/User/layout/two.lyt", "layout two");
+        g_generalCalcParam.m_backup.m_nLastTime = 0;
+        g_generalCalcParam.m_bModified = false;
+    }
+    // Every file of the groups, with bytes of its own.
+    std::vector<std::pair<std::string, std::string>> Files() const
+    {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const char* f : {"User/block/Block.xml", "System/sysfml.dat", "User/userfml.dat", "User/line.dat",
+                              "User/alert.dat", "User/Settings.xml", "User/ini/generalparam.ini",
+                              "User/ini/f10.ini", "User/Server.ini", "System/scheme.dat", "User/accel.dat",
+                              "User/usernote.dat", "User/urlset.dat", "System/market.dat"})
+            files.emplace_back(m_root + "/" + f, std::string("bytes of ") + f);
+        return files;
+    }
+    static void Put(const std::string& path, const std::string& bytes)
+    {
+        CreateFolderOfPath(path);
+        ASSERT_TRUE(WriteFileAtomically(path, bytes));
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+        return bytes;
+    }
+    CDataBackup Backup() const { return CDataBackup(m_root, m_folders); }
+
+    TempDir m_dir;
+    std::string m_root;
+    SBackupFolders m_folders;
+};
+
+} // namespace
+
+TEST_F(DataBackupTest, AFolderBackupCopiesTheChosenGroupsAndTheLayoutTree)
+{
+    ScriptedMessageBoxes boxes;
+    ::unlink((m_root + "/User/alert.dat").c_str()); // a missing file is left out, not a failure
+    const std::string backups = m_dir.File("backups/");
+    ASSERT_TRUE(Backup().BackupData(false, BACKUP_FORMULAS | BACKUP_ALERTS | BACKUP_LAYOUTS, backups, true, kNow));
+    EXPECT_EQ(TempDirList(backups + "20231122"), (std::vector<std::string>{"layout", "sysfml.dat", "userfml.dat"}));
+    EXPECT_EQ(Read(backups + "20231122/sysfml.dat"), "bytes of System/sysfml.dat");
+    EXPECT_EQ(Read(backups + "20231122/layout/day/one.lyt"), "layout one");
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"备份完成!"});
+    EXPECT_EQ(g_generalCalcParam.m_backup.m_nLastTime, int(kNow));
+    EXPECT_TRUE(g_generalCalcParam.m_bModified);
+
+    // Again on the same day: the same folder, its copies replaced.
+    Put(m_root + "/User/userfml.dat", "changed");
+    ASSERT_TRUE(Backup().BackupData(false, BACKUP_FORMULAS, backups, false, kNow + 60));
+    EXPECT_EQ(Read(backups + "20231122/userfml.dat"), "changed");
+    // Nothing chosen, or nothing there: no backup and the time stays.
+    EXPECT_FALSE(Backup().BackupData(false, 0, backups, true, kNow + 120));
+    EXPECT_FALSE(Backup().BackupData(true, BACKUP_ALERTS, backups, true, kNow + 120));
+    EXPECT_EQ(g_generalCalcParam.m_backup.m_nLastTime, int(kNow + 60));
+}
+
+TEST_F(DataBackupTest, AZipBackupPassesOtherCheckersAndARestorePutsEachFileBack)
+{
+    const std::string backups = m_dir.File("backups/");
+    ASSERT_TRUE(Backup().BackupData(true, 0x7FF, backups, false, kNow));
+    const std::string zip = backups + "20231122.zip";
+    std::string out;
+    EXPECT_EQ(std::system(("unzip -tq '" + zip + "' > /dev/null").c_str()), 0);
+    const std::string py = "python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+                           "assert z.testzip() is None; print(len(z.namelist()))\" '" + zip + "'";
+    FILE* p = popen(py.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+    pclose(p);
+    EXPECT_STREQ(line, "18\n"); // 14 files, the layout folder, a sub-folder and two layouts
+
+    // The restore dialog unpacks into a folder of its own first.
+    const std::string unpacked = m_dir.File("unpacked");
+    EXPECT_EQ(CQvZip::Unzip(zip, unpacked), 18);
+    for (const auto& [path, bytes] : Files())
+        Put(path, "changed since");
+    ScriptedMessageBoxes boxes({IDYES});
+    ASSERT_TRUE(Backup().RestoreData(unpacked + "/", 0x7FF, true));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"数据恢复需要关闭客户端,是否继续"});
+    EXPECT_EQ(DirectoryExists(unpacked), 0) << "the unpacked folder goes once staged";
+    // Nothing is touched while the program runs...
+    EXPECT_EQ(Read(m_root + "/System/market.dat"), "changed since");
+    // ...the next start puts every file back before anything loads.
+    EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_root), 14);
+    for (const auto& [path, bytes] : Files())
+        EXPECT_EQ(Read(path), bytes);
+    EXPECT_EQ(DirectoryExists(m_root + "/restore.stage"), 0);
+    EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_root), 0);
+}
+
+TEST_F(DataBackupTest, ARestoreTakesExactNamesOfTheChosenGroupsOnly)
+{
+    const std::string source = m_dir.File("source");
+    Put(source + "/Block.xml", "blocks");
+    Put(source + "/notes.txt", "other");
+    Put(source + "/MARKET.DAT", "not quite the name");
+    Put(source + "/userfml.dat", "formulas, a group not chosen");
+    const std::vector<SBackupFile> files = Backup().MatchRestoreFiles(source, BACKUP_BLOCKS | BACKUP_MARKETS);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].destination, m_root + "/User/block/Block.xml");
+
+    ScriptedMessageBoxes boxes({IDNO});
+    EXPECT_FALSE(Backup().RestoreData(source, BACKUP_BLOCKS, false)); // answered No
+    EXPECT_EQ(DirectoryExists(m_root + "/restore.stage"), 0);
+    EXPECT_FALSE(Backup().RestoreData(source, BACKUP_NOTES, false));
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{"数据恢复需要关闭客户端,是否继续", "所选目录未发现有效数据文件"}));
+}
+
+TEST_F(DataBackupTest, AnInterruptedRestoreLeavesEveryStoreWhole)
+{
+    const std::string source = m_dir.File("source");
+    Put(source + "/Block.xml", "restored blocks");
+    Put(source + "/market.dat", "restored markets");
+    ScriptedMessageBoxes boxes({IDYES, IDYES});
+
+    // Cut off while staging: no manifest yet, so nothing is applied.
+    ASSERT_TRUE(Backup().RestoreData(source, 0x7FF, false));
+    ASSERT_EQ(::unlink((m_root + "/restore.stage/manifest").c_str()), 0);
+    EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_root), 0);
+    EXPECT_EQ(Read(m_root + "/User/block/Block.xml"), "bytes of User/block/Block.xml");
+    EXPECT_EQ(DirectoryExists(m_root + "/restore.stage"), 0);
+
+    // Cut off while applying: one file put back, the next start finishes.
+    ASSERT_TRUE(Backup().RestoreData(source, 0x7FF, false));
+    Put(m_root + "/User/block/Block.xml", "restored blocks");
+    EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_root), 2);
+    EXPECT_EQ(Read(m_root + "/User/block/Block.xml"), "restored blocks");
+    EXPECT_EQ(Read(m_root + "/System/market.dat"), "restored markets");
+}
+
+TEST(DataRestore, TheProgramStartsOverAndLoadsTheRestoredStores)
+{
+    shelltest::SHome home;
+    ScriptedMessageBoxes boxes({IDYES});
+    {
+        CMoraineApp app(home.Args());
+        ASSERT_TRUE(app.InitInstance()) << app.Error();
+        app.Globals().profile->Settings().SetInt(SET_KEEP_MIN1_DAYS, 33);
+        app.ExitInstance();
+    }
+    const std::string backups = home.dir.File("backups/");
+    {
+        CMoraineApp app(home.Args());
+        ASSERT_TRUE(app.InitInstance()) << app.Error();
+        CDataBackup backup(home.Root(), SBackupFolders::FromProfile(*app.Globals().profile));
+        ASSERT_TRUE(backup.BackupData(false, BACKUP_BLOCKS | BACKUP_MARKETS | BACKUP_SETTINGS, backups, false, kNow));
+        ASSERT_TRUE(backup.RestoreData(backups + "20231122/", BACKUP_BLOCKS | BACKUP_MARKETS | BACKUP_SETTINGS, false));
+        app.Globals().profile->Settings().SetInt(SET_KEEP_MIN1_DAYS, 55);
+        app.ExitInstance(); // saves its stores over the files; the staging wins at the next start
+    }
+    CMoraineApp again(home.Args());
+    ASSERT_TRUE(again.InitInstance()) << again.Error();
+    EXPECT_EQ(again.Globals().profile->Settings().GetInt(SET_KEEP_MIN1_DAYS), 33);
+    again.ExitInstance();
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"数据恢复需要关闭客户端,是否继续"});
+    ASSERT_EQ(chdir("/"), 0);
+}
