@@ -787,8 +787,9 @@ void CGridCtrl::UpdateRowOrder(int row, int delta)
 {
     if (!m_bVirtualMode)
         return;
+    // An inserted data row takes the number row, so the rows from it on move up one.
     for (int& entry : m_arRowOrder)
-        if (entry > row)
+        if (entry > row || (delta >= 1 && entry == row))
             entry += delta;
     if (delta < 1) {
         if (row >= 0 && row < static_cast<int>(m_arRowOrder.size()))

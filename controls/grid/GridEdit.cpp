@@ -38,18 +38,21 @@ BOOL CGridCtrl::ValidateEdit(int row, int col, const std::string& text)
 
 void CGridCtrl::OnEndEditCell(int row, int col, const std::string& text)
 {
-    const std::string old = GetItemText(row, col);
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell)
+        return;
+    const std::string old = cell->GetText();
     if (text != old) {
-        SetItemText(row, col, text);
+        // Tried first, marked only when the cell and the owner accept it.
+        cell->SetText(text);
         if (ValidateEdit(row, col, text) && SendMessageToParent(row, col, LVN_ENDLABELEDITA) >= 0) {
             SetModified(TRUE, row, col);
             RedrawCell(row, col);
         } else {
-            SetItemText(row, col, old);
+            cell->SetText(old);
         }
     }
-    if (CGridCellBase* cell = GetCell(row, col))
-        cell->OnEndEdit();
+    cell->OnEndEdit();
 }
 
 void CGridCtrl::OnInPlaceEditEnded(const GridDispInfo* info)
