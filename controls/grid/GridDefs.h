@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/GdiTypes.h"
+#include "platform/gui/ListCtrl.h" // the list-view notification codes
 #include "platform/gui/Messages.h"
 
 // A cell by display row and column; -1 in either means no cell.
@@ -60,16 +61,6 @@ enum : int {
     GRIDMOUSE_OVER_COLUMN_DIVIDER = 8, GRIDMOUSE_SIZING_COLUMN = 9, GRIDMOUSE_PREPARE_EDIT = 10,
     GRIDMOUSE_PREPARE_DRAG = 12, GRIDMOUSE_DRAGGING = 13,
 };
-
-// List-view notification codes the grid sends its owner.
-enum : UINT {
-    LVN_FIRST = 0u - 100u,
-    LVN_ITEMCHANGING = LVN_FIRST - 0u, LVN_ITEMCHANGED = LVN_FIRST - 1u, LVN_BEGINLABELEDITA = LVN_FIRST - 5u,
-    LVN_ENDLABELEDITA = LVN_FIRST - 6u, LVN_BEGINDRAG = LVN_FIRST - 9u, LVN_ODCACHEHINT = LVN_FIRST - 13u,
-    LVN_GETDISPINFOA = LVN_FIRST - 50u,
-};
-// Item mask bits of the editors' end-of-edit record.
-enum : UINT { LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8 };
 
 // Standard edit commands the grid answers.
 enum : UINT { ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637, ID_EDIT_SELECT_ALL = 57642 };
