@@ -4,6 +4,25 @@
 
 #include "platform/gui/GuiApp.h"
 
+namespace {
+
+// The label-edit record of a cell; text null for a cancelled edit.
+LV_DISPINFO LabelEditRecord(CWnd* list, UINT id, UINT code, int row, int col, const std::string* text)
+{
+    LV_DISPINFO info;
+    info.hdr.hwndFrom = list;
+    info.hdr.idFrom = id;
+    info.hdr.code = code;
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = row;
+    info.item.iSubItem = col;
+    info.item.pszText = text ? text->c_str() : nullptr;
+    info.item.cchTextMax = text ? static_cast<int>(text->size()) : 0;
+    return info;
+}
+
+} // namespace
+
 // --- The list -------------------------------------------------------------------
 
 int CEditListCtrl::ColumnAt(int position) const
@@ -18,15 +37,7 @@ void CEditListCtrl::SendBeginEdit(int row, int col)
     if (!owner)
         return;
     const std::string text = GetItemText(row, col);
-    LV_DISPINFO info;
-    info.hdr.hwndFrom = this;
-    info.hdr.idFrom = GetDlgCtrlID();
-    info.hdr.code = LVN_BEGINLABELEDIT;
-    info.item.mask = LVIF_TEXT;
-    info.item.iItem = row;
-    info.item.iSubItem = col;
-    info.item.pszText = text.c_str();
-    info.item.cchTextMax = static_cast<int>(text.size());
+    LV_DISPINFO info = LabelEditRecord(this, GetDlgCtrlID(), LVN_BEGINLABELEDIT, row, col, &text);
     owner->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&info));
 }
 
@@ -215,15 +226,8 @@ void CListCtrlEdit::OnKillFocus(CWnd* newWnd)
     if (!owner)
         return;
     const std::string text = GetWindowText();
-    LV_DISPINFO info;
-    info.hdr.hwndFrom = m_pList;
-    info.hdr.idFrom = GetDlgCtrlID();
-    info.hdr.code = LVN_ENDLABELEDIT;
-    info.item.mask = LVIF_TEXT;
-    info.item.iItem = m_nRow;
-    info.item.iSubItem = m_nColumn;
-    info.item.pszText = m_bCancelled ? nullptr : text.c_str();
-    info.item.cchTextMax = m_bCancelled ? 0 : static_cast<int>(text.size());
+    LV_DISPINFO info =
+        LabelEditRecord(m_pList, GetDlgCtrlID(), LVN_ENDLABELEDIT, m_nRow, m_nColumn, m_bCancelled ? nullptr : &text);
     // The owner deletes this editor while handling it.
     owner->SendMessage(WM_NOTIFY, m_pList->GetDlgCtrlID(), reinterpret_cast<LPARAM>(&info));
 }

@@ -158,6 +158,31 @@ BOOL CGridCtrl::SetColumnCount(int cols)
     return TRUE;
 }
 
+void CGridCtrl::ChangeFixedStates(bool rows, int lo, int hi, bool becomeFixed)
+{
+    const UINT bit = rows ? CELLSTATE_FIXEDROW : CELLSTATE_FIXEDCOL;
+    for (int r = rows ? lo : 0; r < (rows ? hi : m_nRows); ++r) {
+        for (int c = rows ? 0 : lo; c < (rows ? m_nCols : hi); ++c) {
+            CGridCellBase* cell = GetCell(r, c);
+            if (!cell)
+                continue;
+            const UINT state = cell->GetState();
+            // A cell fixed the other way too stays fixed and keeps its colours.
+            const bool fixedOtherWay = rows ? c < m_nFixedCols : r < m_nFixedRows;
+            if (becomeFixed) {
+                cell->SetState(state | CELLSTATE_FIXED | bit);
+            } else if (fixedOtherWay) {
+                cell->SetState(state & ~bit);
+                continue;
+            } else {
+                cell->SetState(state & ~(CELLSTATE_FIXED | bit));
+            }
+            cell->SetBackClr(CLR_DEFAULT);
+            cell->SetTextClr(CLR_DEFAULT);
+        }
+    }
+}
+
 BOOL CGridCtrl::SetFixedRowCount(int rows)
 {
     if (rows < 0)
@@ -170,28 +195,8 @@ BOOL CGridCtrl::SetFixedRowCount(int rows)
         return FALSE;
     if (m_idCurrentCell.row < rows)
         SetFocusCell(-1, -1);
-    if (!m_bVirtualMode) {
-        const int lo = std::min(rows, m_nFixedRows);
-        const int hi = std::max(rows, m_nFixedRows);
-        for (int r = lo; r < hi; ++r) {
-            for (int c = 0; c < m_nCols; ++c) {
-                CGridCellBase* cell = GetCell(r, c);
-                if (!cell)
-                    continue;
-                const UINT state = cell->GetState();
-                if (rows > m_nFixedRows) {
-                    cell->SetState(state | CELLSTATE_FIXED | CELLSTATE_FIXEDROW);
-                } else if (c < m_nFixedCols) {
-                    cell->SetState(state & ~CELLSTATE_FIXEDROW);
-                    continue;
-                } else {
-                    cell->SetState(state & ~(CELLSTATE_FIXED | CELLSTATE_FIXEDROW));
-                }
-                cell->SetBackClr(CLR_DEFAULT);
-                cell->SetTextClr(CLR_DEFAULT);
-            }
-        }
-    }
+    if (!m_bVirtualMode)
+        ChangeFixedStates(true, std::min(rows, m_nFixedRows), std::max(rows, m_nFixedRows), rows > m_nFixedRows);
     m_nFixedRows = rows;
     Refresh();
     return TRUE;
@@ -209,28 +214,8 @@ BOOL CGridCtrl::SetFixedColumnCount(int cols)
         SetFocusCell(-1, -1);
     ResetSelectedRange();
     m_idTopLeftCell = CCellID();
-    if (!m_bVirtualMode) {
-        const int lo = std::min(cols, m_nFixedCols);
-        const int hi = std::max(cols, m_nFixedCols);
-        for (int r = 0; r < m_nRows; ++r) {
-            for (int c = lo; c < hi; ++c) {
-                CGridCellBase* cell = GetCell(r, c);
-                if (!cell)
-                    continue;
-                const UINT state = cell->GetState();
-                if (cols > m_nFixedCols) {
-                    cell->SetState(state | CELLSTATE_FIXED | CELLSTATE_FIXEDCOL);
-                } else if (r < m_nFixedRows) {
-                    cell->SetState(state & ~CELLSTATE_FIXEDCOL);
-                    continue;
-                } else {
-                    cell->SetState(state & ~(CELLSTATE_FIXED | CELLSTATE_FIXEDCOL));
-                }
-                cell->SetBackClr(CLR_DEFAULT);
-                cell->SetTextClr(CLR_DEFAULT);
-            }
-        }
-    }
+    if (!m_bVirtualMode)
+        ChangeFixedStates(false, std::min(cols, m_nFixedCols), std::max(cols, m_nFixedCols), cols > m_nFixedCols);
     m_nFixedCols = cols;
     Refresh();
     return TRUE;

@@ -272,6 +272,10 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDestroy() override;
 
+    // Cells of rows (or columns) lo..hi-1 that become fixed, or stop being fixed.
+    void ChangeFixedStates(bool rows, int lo, int hi, bool becomeFixed);
+    // Scrolling by either bar (SB_VERT or SB_HORZ) with a scroll-bar code.
+    void ScrollGrid(int bar, UINT code);
     // The end-of-edit record of an in-place editor.
     void OnInPlaceEditEnded(const GridDispInfo* info);
     void ApplyDefaultCellColours();

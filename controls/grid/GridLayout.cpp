@@ -33,28 +33,54 @@ CCellID CGridCtrl::GetTopleftNonFixedCell(BOOL forceRecalculation)
     return m_idTopLeftCell;
 }
 
+namespace {
+
+// Walks sizes from index first while they fit before limit, starting at edge:
+// the last index reached (partly shown included) and, in edge, where it ends
+// (limit when it reaches it).
+template <class Size>
+int LastShown(int first, int end, int limit, int* edge, Size size)
+{
+    int i = first;
+    for (; i < end; ++i) {
+        *edge += size(i);
+        if (*edge >= limit) {
+            *edge = limit;
+            break;
+        }
+    }
+    return i;
+}
+
+// The index under a position p along one axis: the fixed part (0..fixedCount) up
+// to fixedExtent, then the scrollable part from topLeft; -1 when none.
+template <class Size>
+int IndexAt(int p, int fixedExtent, int fixedCount, int topLeft, int count, bool allowFixed, Size size)
+{
+    if (p < 0 || (!allowFixed && p < fixedExtent))
+        return -1;
+    const bool inFixed = p < fixedExtent;
+    int edge = inFixed ? 0 : fixedExtent;
+    const int end = inFixed ? fixedCount : count;
+    int i = inFixed ? 0 : topLeft;
+    for (; i < end; ++i) {
+        edge += size(i);
+        if (edge > p)
+            break;
+    }
+    return i < end ? i : -1;
+}
+
+} // namespace
+
 CellRange CGridCtrl::GetVisibleNonFixedCellRange(CRect* rect, BOOL forceRecalculation)
 {
     const CRect client = GetClientRect();
     const CCellID tl = GetTopleftNonFixedCell(forceRecalculation);
     int bottom = GetFixedRowHeight();
-    int row = tl.row;
-    for (; row < m_nRows; ++row) {
-        bottom += GetRowHeight(row);
-        if (bottom >= client.bottom) {
-            bottom = client.bottom;
-            break;
-        }
-    }
+    const int row = LastShown(tl.row, m_nRows, client.bottom, &bottom, [this](int r) { return GetRowHeight(r); });
     int right = GetFixedColumnWidth();
-    int col = tl.col;
-    for (; col < m_nCols; ++col) {
-        right += GetColumnWidth(col);
-        if (right >= client.right) {
-            right = client.right;
-            break;
-        }
-    }
+    const int col = LastShown(tl.col, m_nCols, client.right, &right, [this](int c) { return GetColumnWidth(c); });
     if (rect)
         *rect = CRect(0, 0, right, bottom);
     return CellRange(tl.row, tl.col, std::min(row, m_nRows - 1), std::min(col, m_nCols - 1));
@@ -65,23 +91,9 @@ CellRange CGridCtrl::GetVisibleFixedCellRange(CRect* rect, BOOL forceRecalculati
     const CRect client = GetClientRect();
     const CCellID tl = GetTopleftNonFixedCell(forceRecalculation);
     int bottom = GetFixedRowHeight();
-    int row = tl.row;
-    for (; row < m_nRows; ++row) {
-        bottom += GetRowHeight(row);
-        if (bottom >= client.bottom) {
-            bottom = client.bottom;
-            break;
-        }
-    }
+    const int row = LastShown(tl.row, m_nRows, client.bottom, &bottom, [this](int r) { return GetRowHeight(r); });
     int right = 0;
-    int col = 0;
-    for (; col < m_nFixedCols; ++col) {
-        right += GetColumnWidth(col);
-        if (right >= client.right) {
-            right = client.right;
-            break;
-        }
-    }
+    const int col = LastShown(0, m_nFixedCols, client.right, &right, [this](int c) { return GetColumnWidth(c); });
     if (rect)
         *rect = CRect(0, 0, right, bottom);
     return CellRange(tl.row, 0, std::min(row, m_nRows - 1), std::min(col, m_nFixedCols - 1));
@@ -94,24 +106,16 @@ BOOL CGridCtrl::GetCellOrigin(int row, int col, CPoint* p)
     const CCellID tl = GetTopleftNonFixedCell();
     if ((row >= m_nFixedRows && row < tl.row) || (col >= m_nFixedCols && col < tl.col))
         return FALSE;
-    p->x = 0;
-    if (col < m_nFixedCols) {
-        for (int c = 0; c < col; ++c)
-            p->x += GetColumnWidth(c);
-    } else {
-        p->x = GetFixedColumnWidth();
-        for (int c = tl.col; c < col; ++c)
-            p->x += GetColumnWidth(c);
-    }
-    p->y = 0;
-    if (row < m_nFixedRows) {
-        for (int r = 0; r < row; ++r)
-            p->y += GetRowHeight(r);
-    } else {
-        p->y = GetFixedRowHeight();
-        for (int r = tl.row; r < row; ++r)
-            p->y += GetRowHeight(r);
-    }
+    // A fixed index from 0, a scrollable one after the fixed part from the top-left cell.
+    auto offset = [](int index, int fixedCount, int fixedExtent, int topLeft, auto size) {
+        const bool fixed = index < fixedCount;
+        int at = fixed ? 0 : fixedExtent;
+        for (int i = fixed ? 0 : topLeft; i < index; ++i)
+            at += size(i);
+        return at;
+    };
+    p->x = offset(col, m_nFixedCols, GetFixedColumnWidth(), tl.col, [this](int c) { return GetColumnWidth(c); });
+    p->y = offset(row, m_nFixedRows, GetFixedRowHeight(), tl.row, [this](int r) { return GetRowHeight(r); });
     return TRUE;
 }
 
@@ -127,52 +131,13 @@ BOOL CGridCtrl::GetCellRect(int row, int col, CRect* rect)
 CCellID CGridCtrl::GetCellFromPt(CPoint point, BOOL allowFixedCellCheck)
 {
     const CCellID tl = GetTopleftNonFixedCell();
-    CCellID cell;
     if (!allowFixedCellCheck && !IsValid(tl))
-        return cell;
-
-    const int fixedW = GetFixedColumnWidth();
-    if (point.x < 0 || (!allowFixedCellCheck && point.x < fixedW)) {
-        cell.col = -1;
-    } else if (point.x < fixedW) {
-        int x = 0, c = 0;
-        for (; c < m_nFixedCols; ++c) {
-            x += GetColumnWidth(c);
-            if (x > point.x)
-                break;
-        }
-        cell.col = c < m_nFixedCols ? c : -1;
-    } else {
-        int x = fixedW, c = tl.col;
-        for (; c < m_nCols; ++c) {
-            x += GetColumnWidth(c);
-            if (x > point.x)
-                break;
-        }
-        cell.col = c < m_nCols ? c : -1;
-    }
-
-    const int fixedH = GetFixedRowHeight();
-    if (point.y < 0 || (!allowFixedCellCheck && point.y < fixedH)) {
-        cell.row = -1;
-    } else if (point.y < fixedH) {
-        int y = 0, r = 0;
-        for (; r < m_nFixedRows; ++r) {
-            y += GetRowHeight(r);
-            if (y > point.y)
-                break;
-        }
-        cell.row = r < m_nFixedRows ? r : -1;
-    } else {
-        int y = fixedH, r = tl.row;
-        for (; r < m_nRows; ++r) {
-            y += GetRowHeight(r);
-            if (y > point.y)
-                break;
-        }
-        cell.row = r < m_nRows ? r : -1;
-    }
-    return cell;
+        return CCellID();
+    const bool fixedToo = allowFixedCellCheck != 0;
+    return CCellID(IndexAt(point.y, GetFixedRowHeight(), m_nFixedRows, tl.row, m_nRows, fixedToo,
+                           [this](int r) { return GetRowHeight(r); }),
+                   IndexAt(point.x, GetFixedColumnWidth(), m_nFixedCols, tl.col, m_nCols, fixedToo,
+                           [this](int c) { return GetColumnWidth(c); }));
 }
 
 BOOL CGridCtrl::IsCellVisible(int row, int col)
@@ -326,135 +291,80 @@ void CGridCtrl::ResetScrollBars()
     m_idTopLeftCell = CCellID();
 }
 
-void CGridCtrl::OnVScroll(UINT code, UINT, CWnd*)
+void CGridCtrl::OnVScroll(UINT code, UINT, CWnd*) { ScrollGrid(SB_VERT, code); }
+
+void CGridCtrl::OnHScroll(UINT code, UINT, CWnd*) { ScrollGrid(SB_HORZ, code); }
+
+void CGridCtrl::ScrollGrid(int bar, UINT code)
 {
     EndEditing();
     HideTitleTip();
-    const int pos = GetScrollPos32(SB_VERT);
+    const bool vert = bar == SB_VERT;
+    const int pos = GetScrollPos32(bar);
     const CCellID tl = GetTopleftNonFixedCell();
-    CRect rect = GetClientRect();
-    const int fixedH = GetFixedRowHeight();
-    auto invalidateBelowFixed = [&] {
+    const CRect rect = GetClientRect();
+    // Rows down the vertical bar, columns along the horizontal one.
+    const int first = vert ? m_nFixedRows : m_nFixedCols;
+    const int count = vert ? m_nRows : m_nCols;
+    const int top = vert ? tl.row : tl.col;
+    const int fixedSize = vert ? GetFixedRowHeight() : GetFixedColumnWidth();
+    const int scrollMax = vert ? m_nVScrollMax : m_nHScrollMax;
+    const int page = (vert ? rect.Height() : rect.Width()) - fixedSize;
+    auto size = [&](int i) { return vert ? GetRowHeight(i) : GetColumnWidth(i); };
+    // The grid never moves pixels: it repaints what scrolled.
+    auto invalidateScrolled = [&] {
         CRect r = rect;
-        r.top = fixedH;
+        (vert ? r.top : r.left) = fixedSize;
         InvalidateRect(&r);
     };
     switch (code) {
     case SB_LINEUP:
-        if (pos > 0 && tl.row > m_nFixedRows) {
-            int row = tl.row - 1;
-            while (row > m_nFixedRows && GetRowHeight(row) <= 0)
-                --row;
-            SetScrollPos32(SB_VERT, std::max(0, pos - GetRowHeight(row)));
-            invalidateBelowFixed();
+        if (pos > 0 && top > first) {
+            int i = top - 1;
+            while (i > first && size(i) <= 0)
+                --i;
+            SetScrollPos32(bar, std::max(0, pos - size(i)));
+            invalidateScrolled();
         }
         break;
     case SB_LINEDOWN:
-        if (pos < m_nVScrollMax) {
-            int row = tl.row;
-            while (row < m_nRows - 1 && GetRowHeight(row) <= 0)
-                ++row;
-            SetScrollPos32(SB_VERT, pos + GetRowHeight(row));
-            if (GetScrollPos32(SB_VERT) != pos)
-                invalidateBelowFixed();
+        if (pos < scrollMax) {
+            int i = top;
+            while (i < count - 1 && size(i) <= 0)
+                ++i;
+            SetScrollPos32(bar, pos + size(i));
+            if (GetScrollPos32(bar) != pos)
+                invalidateScrolled();
         }
         break;
     case SB_PAGEUP:
         if (pos > 0) {
-            SetScrollPos32(SB_VERT, std::max(0, pos - (rect.Height() - fixedH)));
-            invalidateBelowFixed();
+            SetScrollPos32(bar, std::max(0, pos - page));
+            invalidateScrolled();
         }
         break;
     case SB_PAGEDOWN:
-        if (pos < m_nVScrollMax) {
-            SetScrollPos32(SB_VERT, std::min(m_nVScrollMax, pos + (rect.Height() - fixedH)));
-            invalidateBelowFixed();
+        if (pos < scrollMax) {
+            SetScrollPos32(bar, std::min(scrollMax, pos + page));
+            invalidateScrolled();
         }
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        SetScrollPos32(SB_VERT, GetScrollPos32(SB_VERT, TRUE));
+        SetScrollPos32(bar, GetScrollPos32(bar, TRUE));
         m_idTopLeftCell = CCellID();
         if (GetTopleftNonFixedCell() != tl)
-            invalidateBelowFixed();
+            invalidateScrolled();
         break;
     case SB_TOP:
         if (pos > 0) {
-            SetScrollPos32(SB_VERT, 0);
+            SetScrollPos32(bar, 0);
             Invalidate();
         }
         break;
     case SB_BOTTOM:
-        if (pos < m_nVScrollMax) {
-            SetScrollPos32(SB_VERT, m_nVScrollMax);
-            Invalidate();
-        }
-        break;
-    default: break;
-    }
-}
-
-void CGridCtrl::OnHScroll(UINT code, UINT, CWnd*)
-{
-    EndEditing();
-    HideTitleTip();
-    const int pos = GetScrollPos32(SB_HORZ);
-    const CCellID tl = GetTopleftNonFixedCell();
-    CRect rect = GetClientRect();
-    const int fixedW = GetFixedColumnWidth();
-    auto invalidateRightOfFixed = [&] {
-        CRect r = rect;
-        r.left = fixedW;
-        InvalidateRect(&r);
-    };
-    switch (code) {
-    case SB_LINELEFT:
-        if (pos > 0 && tl.col > m_nFixedCols) {
-            int col = tl.col - 1;
-            while (col > m_nFixedCols && GetColumnWidth(col) <= 0)
-                --col;
-            SetScrollPos32(SB_HORZ, std::max(0, pos - GetColumnWidth(col)));
-            invalidateRightOfFixed();
-        }
-        break;
-    case SB_LINERIGHT:
-        if (pos < m_nHScrollMax) {
-            int col = tl.col;
-            while (col < m_nCols - 1 && GetColumnWidth(col) <= 0)
-                ++col;
-            SetScrollPos32(SB_HORZ, pos + GetColumnWidth(col));
-            if (GetScrollPos32(SB_HORZ) != pos)
-                invalidateRightOfFixed();
-        }
-        break;
-    case SB_PAGELEFT:
-        if (pos > 0) {
-            SetScrollPos32(SB_HORZ, std::max(0, pos - (rect.Width() - fixedW)));
-            invalidateRightOfFixed();
-        }
-        break;
-    case SB_PAGERIGHT:
-        if (pos < m_nHScrollMax) {
-            SetScrollPos32(SB_HORZ, std::min(m_nHScrollMax, pos + (rect.Width() - fixedW)));
-            invalidateRightOfFixed();
-        }
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        SetScrollPos32(SB_HORZ, GetScrollPos32(SB_HORZ, TRUE));
-        m_idTopLeftCell = CCellID();
-        if (GetTopleftNonFixedCell() != tl)
-            invalidateRightOfFixed();
-        break;
-    case SB_LEFT:
-        if (pos > 0) {
-            SetScrollPos32(SB_HORZ, 0);
-            Invalidate();
-        }
-        break;
-    case SB_RIGHT:
-        if (pos < m_nHScrollMax) {
-            SetScrollPos32(SB_HORZ, m_nHScrollMax);
+        if (pos < scrollMax) {
+            SetScrollPos32(bar, scrollMax);
             Invalidate();
         }
         break;
@@ -541,7 +451,6 @@ void CGridCtrl::OnDraw(CDC* dc)
 
     const int fixedH = GetFixedRowHeight();
     const int fixedW = GetFixedColumnWidth();
-    const CCellID tl = GetTopleftNonFixedCell();
     CRect visibleRect;
     const CellRange visible = GetVisibleNonFixedCellRange(&visibleRect);
     if (m_bVirtualMode)
@@ -554,94 +463,35 @@ void CGridCtrl::OnDraw(CDC* dc)
         }
     };
 
-    // The corner cells, without clip tests.
-    int top = 0;
-    for (int row = 0; row < m_nFixedRows; ++row) {
-        const int h = GetRowHeight(row);
-        if (h <= 0)
-            continue;
-        int left = 0;
-        for (int col = 0; col < m_nFixedCols; ++col) {
-            const int w = GetColumnWidth(col);
-            if (w <= 0)
+    // One group of cells: rows first..last from y top, columns first..last from x left.
+    // Rows and columns of size 0 are skipped; cells outside the clip box too, unless told not to.
+    auto drawGroup = [&](int firstRow, int lastRow, int top, int firstCol, int lastCol, int left, bool clipped) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const int h = GetRowHeight(row);
+            if (h <= 0)
                 continue;
-            drawCell(row, col, CRect(left, top, left + w - 1, top + h - 1));
-            left += w;
-        }
-        top += h;
-    }
-
-    // The fixed columns of the visible rows.
-    top = fixedH;
-    for (int row = visible.minRow; row <= visible.maxRow; ++row) {
-        const int h = GetRowHeight(row);
-        if (h <= 0)
-            continue;
-        if (top > clip.bottom)
-            break;
-        if (top + h - 1 >= clip.top) {
-            int left = 0;
-            for (int col = 0; col < m_nFixedCols; ++col) {
-                const int w = GetColumnWidth(col);
-                if (w <= 0)
-                    continue;
-                if (left > clip.right)
-                    break;
-                if (left + w - 1 >= clip.left)
-                    drawCell(row, col, CRect(left, top, left + w - 1, top + h - 1));
-                left += w;
+            if (clipped && top > clip.bottom)
+                break;
+            if (!clipped || top + h - 1 >= clip.top) {
+                int x = left;
+                for (int col = firstCol; col <= lastCol; ++col) {
+                    const int w = GetColumnWidth(col);
+                    if (w <= 0)
+                        continue;
+                    if (clipped && x > clip.right)
+                        break;
+                    if (!clipped || x + w - 1 >= clip.left)
+                        drawCell(row, col, CRect(x, top, x + w - 1, top + h - 1));
+                    x += w;
+                }
             }
+            top += h;
         }
-        top += h;
-    }
-
-    // The fixed rows of the visible columns.
-    top = 0;
-    for (int row = 0; row < m_nFixedRows; ++row) {
-        const int h = GetRowHeight(row);
-        if (h <= 0)
-            continue;
-        if (top > clip.bottom)
-            break;
-        if (top + h - 1 >= clip.top) {
-            int left = fixedW;
-            for (int col = visible.minCol; col <= visible.maxCol; ++col) {
-                const int w = GetColumnWidth(col);
-                if (w <= 0)
-                    continue;
-                if (left > clip.right)
-                    break;
-                if (left + w - 1 >= clip.left)
-                    drawCell(row, col, CRect(left, top, left + w - 1, top + h - 1));
-                left += w;
-            }
-        }
-        top += h;
-    }
-
-    // The visible scrollable cells.
-    top = fixedH;
-    for (int row = visible.minRow; row <= visible.maxRow; ++row) {
-        const int h = GetRowHeight(row);
-        if (h <= 0)
-            continue;
-        if (top > clip.bottom)
-            break;
-        if (top + h - 1 >= clip.top) {
-            int left = fixedW;
-            for (int col = visible.minCol; col <= visible.maxCol; ++col) {
-                const int w = GetColumnWidth(col);
-                if (w <= 0)
-                    continue;
-                if (left > clip.right)
-                    break;
-                if (left + w - 1 >= clip.left)
-                    drawCell(row, col, CRect(left, top, left + w - 1, top + h - 1));
-                left += w;
-            }
-        }
-        top += h;
-    }
+    };
+    drawGroup(0, m_nFixedRows - 1, 0, 0, m_nFixedCols - 1, 0, false);                              // the corner
+    drawGroup(visible.minRow, visible.maxRow, fixedH, 0, m_nFixedCols - 1, 0, true);               // fixed columns
+    drawGroup(0, m_nFixedRows - 1, 0, visible.minCol, visible.maxCol, fixedW, true);               // fixed rows
+    drawGroup(visible.minRow, visible.maxRow, fixedH, visible.minCol, visible.maxCol, fixedW, true); // the cells
 
     // Grid lines at the last pixel of each scrollable column and row; fixed cells draw their own edges.
     CPen pen(PS_SOLID, 0, m_crGridLineColour);
@@ -672,7 +522,6 @@ void CGridCtrl::OnDraw(CDC* dc)
     dc->SelectStockObject(NULL_PEN);
     if (m_bVirtualMode)
         SendCacheHintToParent(CellRange());
-    (void)tl;
 }
 
 BOOL CGridCtrl::RedrawCell(int row, int col, CDC* dc)
