@@ -198,6 +198,8 @@ BOOL CGridCtrl::SetFixedRowCount(int rows)
     if (!m_bVirtualMode)
         ChangeFixedStates(true, std::min(rows, m_nFixedRows), std::max(rows, m_nFixedRows), rows > m_nFixedRows);
     m_nFixedRows = rows;
+    // The scrollable part changed with the fixed one.
+    ResetScrollBars();
     Refresh();
     return TRUE;
 }
@@ -217,6 +219,8 @@ BOOL CGridCtrl::SetFixedColumnCount(int cols)
     if (!m_bVirtualMode)
         ChangeFixedStates(false, std::min(cols, m_nFixedCols), std::max(cols, m_nFixedCols), cols > m_nFixedCols);
     m_nFixedCols = cols;
+    // The scrollable part changed with the fixed one.
+    ResetScrollBars();
     Refresh();
     return TRUE;
 }

@@ -262,3 +262,36 @@ TEST_F(GridTest, ARightClickMovesTheFocusAndKeepsTheSelection)
     EXPECT_EQ(Selected(), CellRange(1, 1, 2, 2));
     EXPECT_EQ(owner.Count(NM_RCLICK), 1);
 }
+
+TEST_F(GridTest, ScrollBarsFollowWhatDoesNotFit)
+{
+    MakeGrid(50, 10, 1, 1, CSize(200, 150));
+    EXPECT_EQ(grid.GetScrollBarState(), 3);
+    // The wheel posts three lines a notch.
+    guitest::SendWheel(W(), QPoint(50, 50), -120);
+    guitest::PumpFor(20);
+    EXPECT_EQ(grid.GetScrollPos32(SB_VERT), 60);
+    EXPECT_EQ(grid.GetTopleftNonFixedCell(), CCellID(4, 1));
+    // At the end a line down changes nothing.
+    grid.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    const int bottom = grid.GetScrollPos32(SB_VERT);
+    grid.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(grid.GetScrollPos32(SB_VERT), bottom);
+    // Fixed cells that fill the window leave nothing to scroll.
+    grid.SetFixedColumnCount(4);
+    EXPECT_EQ(grid.GetScrollBarState(), 0);
+    SCROLLINFO si;
+    grid.GetScrollInfo(SB_VERT, &si);
+    EXPECT_EQ(si.nMax, 0);
+}
+
+TEST_F(GridTest, DoubleClickingADividerSizesTheColumnToItsCells)
+{
+    MakeGrid(10, 4);
+    grid.SetColumnWidth(1, 20);
+    // Column 1 now spans 60..79: "0,1" in a fixed cell needs 3 x 6 + two 6-pixel margins + 2.
+    const QPoint divider(78, Centre(0, 1).y());
+    guitest::SendMouse(W(), QEvent::MouseMove, divider, Qt::NoButton);
+    guitest::SendMouse(W(), QEvent::MouseButtonDblClick, divider, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(grid.GetColumnWidth(1), 32);
+}
