@@ -715,15 +715,10 @@ void CGridCtrl::OnMouseMove(UINT flags, CPoint point)
         if (m_bTitleTips && cell && !m_bRMouseButtonDown && !cell->IsEditing() && GetCellRect(id, &cellRect)) {
             const std::string tip = cell->GetTipText();
             tipRect = cellRect;
-            if (!tip.empty() && cell->GetTipTextRect(&tipRect)) {
-                CClientDC dc(this);
-                if (cell->GetFontObject())
-                    dc.SelectObject(cell->GetFontObject());
-                // Only a text cut off by its cell needs the tip.
-                if (dc.GetTextExtent(tip).cx + 2 * static_cast<int>(cell->GetMargin()) > tipRect.Width())
-                    if (CTitleTip* titleTip = TitleTip())
-                        titleTip->Show(tipRect, tip, 0, &cellRect, cell->GetFont(), m_crTTipTextClr, m_crTTipBackClr);
-            }
+            // The tip shows itself only when the text does not fit.
+            if (!tip.empty() && cell->GetTipTextRect(&tipRect))
+                if (CTitleTip* titleTip = TitleTip())
+                    titleTip->Show(tipRect, tip, 0, &cellRect, cell->GetFont(), m_crTTipTextClr, m_crTTipBackClr);
         }
     }
     m_LastMousePoint = point;
