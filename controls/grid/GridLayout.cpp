@@ -2,6 +2,7 @@
 // the row heights and column widths; the scrollable part starts at the cached
 // top-left cell. Scrolling repaints what it uncovers instead of moving pixels.
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
 
 #include "controls/gdi/MemoryDC.h"
@@ -153,10 +154,11 @@ void CGridCtrl::EnsureVisible(int row, int col)
 {
     if (!m_bAllowDraw)
         return;
-    CWnd* focus = GetFocus();
+    // The window with the focus may go meanwhile (an editor ends when the grid scrolls).
+    QPointer<QWidget> focus = QApplication::focusWidget();
     auto restoreFocus = [focus] {
-        if (focus && focus->IsWindow() && GetFocus() != focus)
-            focus->SetFocus();
+        if (focus && QApplication::focusWidget() != focus)
+            focus->setFocus();
     };
     const CellRange visible = GetVisibleNonFixedCellRange();
     for (int c = visible.maxCol + 1; c <= col; ++c)

@@ -82,6 +82,9 @@ void CInPlaceEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags)
         }
         break;
     case VK_TAB:
+        // Shift+Tab types no character: Tab ends the edit here.
+        LeaveToGrid(vk);
+        return;
     case VK_RETURN:
     case VK_ESCAPE: return; // ended by their characters
     default: break;

@@ -295,3 +295,15 @@ TEST_F(GridTest, DoubleClickingADividerSizesTheColumnToItsCells)
     guitest::SendMouse(W(), QEvent::MouseButtonDblClick, divider, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(grid.GetColumnWidth(1), 32);
 }
+
+TEST_F(GridTest, ShiftTabMovesTheEditBack)
+{
+    MakeGrid(5, 4);
+    Click(2, 2);
+    Key(Qt::Key_F2);
+    ASSERT_NE(Editor(2, 2), nullptr);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier, {}, Editor(2, 2)->GetWidget());
+    EXPECT_EQ(grid.GetFocusCell(), CCellID(2, 1));
+    EXPECT_NE(Editor(2, 1), nullptr);
+    EXPECT_EQ(Editor(2, 2), nullptr);
+}
