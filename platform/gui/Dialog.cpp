@@ -1,5 +1,6 @@
 #include "platform/gui/Dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -330,6 +331,17 @@ LRESULT CDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG)
         return OnInitDialog();
+    if (msg == WM_NEXTDLGCTL) {
+        // wParam 0: the next control in the tab order; otherwise (with lParam 0) the previous one.
+        if (QWidget* focus = QApplication::focusWidget(); focus && GetWidget() && GetWidget()->isAncestorOf(focus)) {
+            QWidget* next = wParam == 0 ? focus->nextInFocusChain() : focus->previousInFocusChain();
+            while (next && next != focus && (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled()))
+                next = wParam == 0 ? next->nextInFocusChain() : next->previousInFocusChain();
+            if (next && next != focus)
+                next->setFocus(wParam == 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+        return 0;
+    }
     return CWnd::WindowProc(msg, wParam, lParam);
 }
 
