@@ -233,7 +233,9 @@ BOOL CCoordinateAxis::ComputeTicks(BOOL force)
     int count = 1;
     float top = T;
     if (step > FLT_MIN) {
-        top = std::trunc(T / step + 0.5f) * step;
+        // Rounded half away from zero: a top below zero stays on its own step.
+        const float q = T / step;
+        top = std::trunc(q >= 0 ? q + 0.5f : q - 0.5f) * step;
         count = std::max(1, static_cast<int>(std::fabs(S) / step + 1.5f));
     }
     count = std::min(count, 1000);
