@@ -40,6 +40,9 @@ class SChartDataList : public SDataList {
 public:
     SChartDataList() = default;
     ~SChartDataList() override = default;
+    // A moved list keeps its records where they are, so the pointers stay good.
+    SChartDataList(SChartDataList&&) = default;
+    SChartDataList& operator=(SChartDataList&&) = default;
 
     // Empties the pointers, bar records and minute records; the cycle words,
     // the adjustment word and the extra items stay.
