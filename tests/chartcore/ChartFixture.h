@@ -8,6 +8,9 @@
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/series/ChartObjArr.h"
 #include "chartcore/series/ChartSeriesOwner.h"
+#include "chartcore/series/CandleLineObjArr.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
 #include "formula/core/DataObjArr.h"
 
 #include <vector>
@@ -41,6 +44,7 @@ struct SChartFixture {
     // Day bars one day apart; the time axis shows bars first..last at pixelsPerBar.
     explicit SChartFixture(const std::vector<SBar>& bars, int pixelsPerBar = 10)
     {
+        SetMirrorSetting(SET_DEFAULT_LINE_WIDTH, 1);
         list.SetCycle(8);
         std::vector<SHisData> his;
         uint32_t t = 1704672000u; // 2024-01-08 08:00 China time, a Monday
@@ -71,6 +75,12 @@ struct SChartFixture {
     {
         s.SetDataList(&list);
         s.SetAxes(&value, &time);
+    }
+    // Price series are valid over every bar of the list, as their pane sets them.
+    void BindBars(CCandleLineObjArr& s)
+    {
+        Bind(s);
+        s.SetValidRange(0, list.GetCount() - 1);
     }
 };
 
