@@ -491,9 +491,20 @@ CPoint CDC::MoveTo(int x, int y)
 BOOL CDC::LineTo(int x, int y)
 {
     if (m_painter && !m_s.penVal.IsNull() && !(m_s.cur == CPoint(x, y))) {
-        if (ExactPixels())
-            m_painter->drawPoints(linePixels(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y)));
-        else
+        if (ExactPixels()) {
+            const CPoint a = m_s.cur;
+            if (a.x == x || a.y == y) {
+                // A straight run: the same pixels as the walk below (the end
+                // left out), filled at once; charts draw thousands of these.
+                const int l = a.x == x ? x : (a.x < x ? a.x : x + 1);
+                const int t = a.y == y ? y : (a.y < y ? a.y : y + 1);
+                const int w = a.x == x ? 1 : std::abs(x - a.x);
+                const int h = a.y == y ? 1 : std::abs(y - a.y);
+                m_painter->fillRect(QRect(l, t, w, h), m_painter->pen().color());
+            } else {
+                m_painter->drawPoints(linePixels(QPoint(a.x, a.y), QPoint(x, y)));
+            }
+        } else
             m_painter->drawLine(m_s.cur.x, m_s.cur.y, x, y);
     }
     m_s.cur = CPoint(x, y);
