@@ -38,56 +38,52 @@ void BM_WholeChart(benchmark::State& state)
     state.counters["bars"] = kBars;
 }
 
-void BM_CandlesAndVolume(benchmark::State& state)
+// Paints what draw does into an image of the width, laid out once.
+template <class Draw>
+void PaintRepeatedly(benchmark::State& state, int width, Draw draw)
 {
     charttest::CKLinePane& pane = Pane();
-    QImage image(1920, 1080, QImage::Format_RGB32);
+    QImage image(width, 1080, QImage::Format_RGB32);
     Layout(pane, image);
     for (auto _ : state) {
         CDC dc(&image);
-        DrawChartSeries(&dc, pane.candles, BuiltinChartPaintContext());
-        DrawChartSeries(&dc, pane.volume, BuiltinChartPaintContext());
+        draw(&dc, pane, BuiltinChartPaintContext());
     }
     state.counters["bars"] = kBars;
+}
+
+void DrawCandlesAndVolume(CDC* dc, charttest::CKLinePane& pane, const SChartPaintContext& pc)
+{
+    DrawChartSeries(dc, pane.candles, pc);
+    DrawChartSeries(dc, pane.volume, pc);
+}
+
+void BM_CandlesAndVolume(benchmark::State& state)
+{
+    PaintRepeatedly(state, 1920, DrawCandlesAndVolume);
 }
 
 // Wide bodies: 5,000 candles at 4 pixels each (rectangles, not just lines).
 void BM_CandlesAndVolumeWideBodies(benchmark::State& state)
 {
-    charttest::CKLinePane& pane = Pane();
-    QImage image(kBars * 4 + charttest::CKLinePane::kAxisWidth, 1080, QImage::Format_RGB32);
-    Layout(pane, image);
-    for (auto _ : state) {
-        CDC dc(&image);
-        DrawChartSeries(&dc, pane.candles, BuiltinChartPaintContext());
-        DrawChartSeries(&dc, pane.volume, BuiltinChartPaintContext());
-    }
-    state.counters["bars"] = kBars;
+    PaintRepeatedly(state, kBars * 4 + charttest::CKLinePane::kAxisWidth, DrawCandlesAndVolume);
 }
 
 void BM_AxesAndGrid(benchmark::State& state)
 {
-    charttest::CKLinePane& pane = Pane();
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    Layout(pane, image);
-    for (auto _ : state) {
-        CDC dc(&image);
-        DrawTimeAxis(&dc, pane.time, TRUE, BuiltinChartPaintContext());
-        DrawValueAxis(&dc, pane.priceAxis, TRUE, BuiltinChartPaintContext());
-        DrawValueAxis(&dc, pane.volumeAxis, TRUE, BuiltinChartPaintContext());
-    }
+    PaintRepeatedly(state, 1920, [](CDC* dc, charttest::CKLinePane& pane, const SChartPaintContext& pc) {
+        DrawTimeAxis(dc, pane.time, TRUE, pc);
+        DrawValueAxis(dc, pane.priceAxis, TRUE, pc);
+        DrawValueAxis(dc, pane.volumeAxis, TRUE, pc);
+    });
 }
 
 void BM_MovingAverages(benchmark::State& state)
 {
-    charttest::CKLinePane& pane = Pane();
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    Layout(pane, image);
-    for (auto _ : state) {
-        CDC dc(&image);
-        DrawChartSeries(&dc, pane.ma5, BuiltinChartPaintContext());
-        DrawChartSeries(&dc, pane.ma10, BuiltinChartPaintContext());
-    }
+    PaintRepeatedly(state, 1920, [](CDC* dc, charttest::CKLinePane& pane, const SChartPaintContext& pc) {
+        DrawChartSeries(dc, pane.ma5, pc);
+        DrawChartSeries(dc, pane.ma10, pc);
+    });
 }
 
 void BM_ScaleOnly(benchmark::State& state)

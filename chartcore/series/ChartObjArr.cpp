@@ -195,12 +195,20 @@ int CChartObjArr::SelectionStep() const
     return 1;
 }
 
-int CChartObjArr::HitTest(int x, int y) const
+int CChartObjArr::ValueIndexAt(int x) const
 {
     if (!HasAxes() || !HasValues())
         return -1;
     const int i = BarIndexAt(x);
-    if (i < m_nFirstVisible || i > m_nLastVisible || i >= m_nCount || !std::isfinite(m_pValues[i]))
+    if (i < m_nFirstVisible || i > m_nLastVisible || i < 0 || i >= m_nCount || !std::isfinite(m_pValues[i]))
+        return -1;
+    return i;
+}
+
+int CChartObjArr::HitTest(int x, int y) const
+{
+    const int i = ValueIndexAt(x);
+    if (i < 0)
         return -1;
     const int px = LinearX(i), py = FullY(m_pValues[i]);
     if (std::abs(px - x) < kHitTolerance && std::abs(py - y) < kHitTolerance)

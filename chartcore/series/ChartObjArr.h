@@ -78,6 +78,8 @@ public:
     int OwnY(float value) const;
     int BarIndexAt(int x) const;
     bool HasAxes() const { return m_pValueAxis && m_pTimeAxis; }
+    // The visible bar under x that has a finite value, or -1 (also without axes or values).
+    int ValueIndexAt(int x) const;
     // The stepped indexes of the selection squares, about 60 pixels apart.
     int SelectionStep() const;
 

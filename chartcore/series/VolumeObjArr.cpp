@@ -33,10 +33,8 @@ int CVolumeObjArr::ZeroRow() const
 
 int CVolumeObjArr::HitTest(int x, int y) const
 {
-    if (!HasAxes() || !HasValues())
-        return -1;
-    const int i = BarIndexAt(x);
-    if (i < m_nFirstVisible || i > m_nLastVisible || i < 0 || i >= m_nCount || !std::isfinite(m_pValues[i]))
+    const int i = ValueIndexAt(x);
+    if (i < 0)
         return -1;
     const int px = LinearX(i);
     const int h = std::max(m_nHalfBody, 1);

@@ -388,15 +388,8 @@ void DrawExtremeLabels(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& 
         return;
     CChartDcGuard guard(dc);
     const bool swing = s.GetOwner() && s.GetOwner()->ShowsSwingPrices();
-    CFont font;
-    if (pc.fonts)
-        font.CreateFontIndirect(&pc.fonts[swing ? CHART_FONT_CHART : CHART_FONT_INDICATOR]);
-    if (font.IsCreated())
-        dc->SelectObject(&font);
-    CPen pen(PS_SOLID, 1, pc.Colour(CHART_CLR_TEXT));
-    dc->SelectObject(&pen);
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(pc.Colour(CHART_CLR_TEXT));
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_TEXT), swing ? CHART_FONT_CHART : CHART_FONT_INDICATOR,
+                          pc.Colour(CHART_CLR_TEXT));
     const int decimals = PriceDecimals(security);
     const CCoordinateAxis* axis = s.GetValueAxis();
     const int timeEnd = s.GetTimeAxis()->GetEndPixel();

@@ -63,3 +63,27 @@ private:
     COLORREF m_text;
     int m_bkMode;
 };
+
+// A solid one-pixel pen and a chart font selected into a context, with the
+// text colour and a transparent background: what axes and labels draw with.
+// Declare a CChartDcGuard before it to have the context restored.
+class CChartTextTools {
+public:
+    CChartTextTools(CDC* dc, const SChartPaintContext& pc, COLORREF penColour, int fontEntry, COLORREF textColour)
+        : m_pen(PS_SOLID, 1, penColour)
+    {
+        if (pc.fonts)
+            m_font.CreateFontIndirect(&pc.fonts[fontEntry]);
+        dc->SelectObject(&m_pen);
+        if (m_font.IsCreated())
+            dc->SelectObject(&m_font);
+        dc->SetTextColor(textColour);
+        dc->SetBkMode(TRANSPARENT);
+    }
+    CChartTextTools(const CChartTextTools&) = delete;
+    CChartTextTools& operator=(const CChartTextTools&) = delete;
+
+private:
+    CPen m_pen;
+    CFont m_font;
+};

@@ -172,15 +172,7 @@ void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChar
         return;
     axis.m_bShowGrid = GetMirrorSetting(SET_SHOW_VERT_GRID) != 0;
     CChartDcGuard guard(dc);
-    CPen pen(PS_SOLID, 1, pc.Colour(CHART_CLR_AXIS));
-    CFont font;
-    if (pc.fonts)
-        font.CreateFontIndirect(&pc.fonts[CHART_FONT_CHART]);
-    dc->SelectObject(&pen);
-    if (font.IsCreated())
-        dc->SelectObject(&font);
-    dc->SetTextColor(pc.Colour(CHART_CLR_AXIS_TEXT));
-    dc->SetBkMode(TRANSPARENT);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
     const CRect& rc = axis.m_rcAxis;
     dc->MoveTo(rc.left, rc.bottom);
     dc->LineTo(rc.left, rc.top);

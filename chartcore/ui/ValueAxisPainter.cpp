@@ -107,15 +107,7 @@ void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPa
         return;
     axis.m_bShowGrid = GetMirrorSetting(SET_SHOW_HORZ_GRID) != 0 && !axis.m_bSuppressGrid;
     CChartDcGuard guard(dc);
-    CPen pen(PS_SOLID, 1, pc.Colour(CHART_CLR_AXIS));
-    CFont font;
-    if (pc.fonts)
-        font.CreateFontIndirect(&pc.fonts[CHART_FONT_CHART]);
-    dc->SelectObject(&pen);
-    if (font.IsCreated())
-        dc->SelectObject(&font);
-    dc->SetTextColor(pc.Colour(CHART_CLR_AXIS_TEXT));
-    dc->SetBkMode(TRANSPARENT);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
     if (axis.Ticks().empty())
         axis.ComputeTicks(FALSE);
     if (axis.Ticks().empty())
