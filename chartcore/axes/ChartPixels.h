@@ -1,0 +1,30 @@
+#pragma once
+// How chart coordinates become whole pixels: rounded half away from zero,
+// then truncated; values far outside the int range are held at its ends so a
+// wild value never wraps around onto the screen.
+
+#include <cmath>
+
+inline int RoundPixel(double v)
+{
+    if (!(v == v))
+        return 0;
+    v = v >= 0 ? v + 0.5 : v - 0.5;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+// Truncated toward zero without rounding (the zero rows of stick painters).
+inline int TruncPixel(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}

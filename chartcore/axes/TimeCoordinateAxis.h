@@ -1,0 +1,87 @@
+#pragma once
+// The chart's time axis under the price pane. Its values are bar indexes of
+// the pane's chart data list: it turns indexes into times, also past the last
+// bar (drawing objects and forecasts need future dates), and times back into
+// indexes. The painter (chartcore/ui/AxisPainter.h) draws its date and time
+// labels and records the separator marks the panes reuse for their vertical
+// grid lines.
+
+#include "chartcore/axes/CoordinateAxis.h"
+
+#include <cstdint>
+#include <vector>
+
+class CSecurities;
+class SChartDataList;
+
+// The date of one time of the axis, China time.
+struct STimeAxisDate {
+    uint16_t year = 0;
+    uint16_t month = 0;   // 1..12
+    uint16_t day = 0;     // 1..31
+    uint16_t weekday = 0; // 1 = Sunday
+    uint16_t unused = 0;
+};
+static_assert(sizeof(STimeAxisDate) == 10);
+
+class CTimeCoordinateAxis : public CCoordinateAxis {
+public:
+    static constexpr int kMaxMarks = 1024;
+    // Extrapolated times are made on demand, at most this many past the last bar.
+    static constexpr int kMaxFutureTimes = 51200;
+    // IndexOfTime steps at most this many periods past the last time.
+    static constexpr int kMaxIndexSteps = 999;
+
+    explicit CTimeCoordinateAxis(IValueAxisOwner* owner = nullptr);
+
+    // The pane's bars and the security they belong to (its market steps the
+    // extrapolated times); either may be null. Call RebuildTimes after a load.
+    void SetSource(const SChartDataList* list, CSecurities* security);
+    const SChartDataList* GetDataList() const { return m_pDataList; }
+    CSecurities* GetSecurity() const { return m_pSecurity; }
+
+    // The times of the pane's records (nothing when it has none).
+    void RebuildTimes();
+    // Extends the times to count entries, each one period after the one before.
+    void ExtendTimes(int count);
+    // The time at a bar index (negative counts as 0), extended when needed;
+    // the current time when the pane has no records, 0 past the extension limit.
+    uint32_t GetTimeAt(int index);
+    // The bar index of a time; past the last bar the last index, or with
+    // extend the index it will have.
+    int IndexOfTime(uint32_t time, BOOL extend);
+
+    int GetTimeCount() const { return static_cast<int>(m_arrTimes.size()); }
+    const std::vector<uint32_t>& Times() const { return m_arrTimes; }
+    const std::vector<STimeAxisDate>& Dates() const { return m_arrDates; }
+    int RecordCount() const;
+    uint16_t GetDataCycle() const;
+
+    // x of a bar index as the painters place it (linear, rounded).
+    int BarX(float index) const;
+
+    // Separator marks of the last paint (x positions), recorded while the
+    // vertical grid is shown; the painter resets and fills them.
+    void ClearMarks() { m_nMarkCount = 0; }
+    void AddMark(int x)
+    {
+        if (m_nMarkCount < kMaxMarks)
+            m_marks[m_nMarkCount++] = x;
+    }
+    int MarkCount() const { return m_nMarkCount; }
+    const int* Marks() const { return m_marks; }
+
+    bool m_bCalendarDays = false;    // extrapolate over calendar days (day cycles but multi-minute)
+    bool m_bTunnelHighlight = false; // the space-time tunnel is on: the day axis gets the highlight background
+
+private:
+    bool CalendarStep() const;
+    void AppendDates(size_t from);
+
+    const SChartDataList* m_pDataList = nullptr;
+    CSecurities* m_pSecurity = nullptr;
+    std::vector<uint32_t> m_arrTimes;
+    std::vector<STimeAxisDate> m_arrDates;
+    int m_marks[kMaxMarks] = {};
+    int m_nMarkCount = 0;
+};

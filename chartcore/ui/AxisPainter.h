@@ -1,0 +1,13 @@
+#pragma once
+// Painting the value axis (labels, tick marks, unit caption, horizontal grid
+// lines) and the time axis (date and time labels, separator marks and the
+// vertical grid lines, whose positions it records on the axis).
+
+#include "chartcore/ui/ChartPaintContext.h"
+
+class CCoordinateAxis;
+class CTimeCoordinateAxis;
+
+// Only vertical axes draw.
+void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc);
+void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc);

@@ -1,0 +1,181 @@
+#include "chartcore/ui/AxisPainter.h"
+
+#include "chartcore/axes/TimeCoordinateAxis.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/DataCycle.h"
+#include "foundation/util/SettingMirror.h"
+#include "foundation/util/ui/DrawUtil.h"
+#include "platform/core/ChinaTime.h"
+#include "platform/text/Format.h"
+
+#include <algorithm>
+
+namespace {
+
+// One paint of the time axis: the label walk keeps where the last label went.
+class CTimeAxisPaint {
+public:
+    CTimeAxisPaint(CDC* dc, CTimeCoordinateAxis& axis, bool drawGrid, const SChartPaintContext& pc)
+        : m_dc(dc), m_axis(axis), m_drawGrid(drawGrid), m_gridColour(pc.GridColour(axis.m_bLightGrid)),
+          m_rc(axis.m_rcAxis)
+    {
+    }
+
+    void Run();
+
+private:
+    void Mark(int x, int height);
+    // Draws the text at x when it fits after the last label; gives whether it did.
+    bool FitLabel(int x, const std::string& text);
+    void Text(int x, const std::string& text)
+    {
+        const CSize size = m_dc->GetTextExtent(text);
+        m_dc->TextOut(x + 2, m_rc.top + 1, text);
+        m_lastLabelX = x;
+        m_labelEnd = x + size.cx;
+        m_lastLabelWidth = size.cx;
+    }
+
+    CDC* m_dc;
+    CTimeCoordinateAxis& m_axis;
+    bool m_drawGrid;
+    COLORREF m_gridColour;
+    CRect m_rc;
+    int m_lastLabelX = 0;
+    int m_labelEnd = 0;
+    int m_lastLabelWidth = 0;
+};
+
+void CTimeAxisPaint::Mark(int x, int height)
+{
+    m_dc->MoveTo(x, m_rc.top);
+    m_dc->LineTo(x, m_rc.top + height);
+    if (!m_axis.m_bShowGrid)
+        return;
+    if (m_drawGrid) {
+        if (m_axis.m_bDashedGrid) {
+            DrawDotLine(m_dc, x, m_axis.m_rcGrid.top, m_rc.top, 5, FALSE, m_gridColour);
+        } else {
+            CPen pen(PS_SOLID, 1, m_gridColour);
+            CPen* old = m_dc->SelectObject(&pen);
+            m_dc->MoveTo(x, m_axis.m_rcGrid.top);
+            m_dc->LineTo(x, m_rc.top);
+            m_dc->SelectObject(old);
+        }
+    }
+    m_axis.AddMark(x);
+}
+
+bool CTimeAxisPaint::FitLabel(int x, const std::string& text)
+{
+    const int width = m_dc->GetTextExtent(text).cx;
+    if (x + width > m_rc.right)
+        return false;
+    if (x - m_labelEnd <= width) {
+        m_labelEnd = m_lastLabelX + width;
+        return false;
+    }
+    Text(x, text);
+    return true;
+}
+
+void CTimeAxisPaint::Run()
+{
+    const std::vector<STimeAxisDate>& dates = m_axis.Dates();
+    int first = std::max(static_cast<int>(m_axis.GetMin()), 0);
+    int last = std::max(static_cast<int>(m_axis.GetMax()), 0);
+    if (last >= m_axis.GetTimeCount())
+        m_axis.ExtendTimes(last + 1);
+    const int count = std::min(m_axis.GetTimeCount(), static_cast<int>(dates.size()));
+    if (first >= count)
+        return;
+    const int h = m_rc.Height();
+    const int x0 = m_axis.BarX(first);
+    m_dc->MoveTo(x0, m_rc.top);
+    m_dc->LineTo(x0, m_rc.bottom);
+
+    const int c = m_axis.GetDataCycle();
+    const float scale = m_axis.GetScale();
+    const bool dayMarks = c < CYCLE_DAY || c == CYCLE_MULTI_MIN;
+    const bool weekMarks = scale >= 5 && c < CYCLE_WEEK && !dayMarks;
+    const bool monthLabels = (scale >= 1 && c == CYCLE_DAY) || (scale >= 5 && c == CYCLE_WEEK);
+    const int lastShown = std::min(last, count - 1);
+    const bool oneDay = dates[first].year == dates[lastShown].year && dates[first].month == dates[lastShown].month &&
+                        dates[first].day == dates[lastShown].day;
+    const bool timeLabels = c == CYCLE_TICK || c == CYCLE_MULTI_SEC ||
+                            ((c == CYCLE_MULTI_MIN || c == CYCLE_MIN1) && oneDay);
+    const std::vector<uint32_t>& times = m_axis.Times();
+
+    const STimeAxisDate& d0 = dates[first];
+    Text(x0 + 1, c >= CYCLE_DAY ? Format("%4d年", d0.year) : Format("%4d年%02d月%02d日", d0.year, d0.month, d0.day));
+    m_lastLabelX = x0;
+    m_labelEnd = x0 + m_lastLabelWidth;
+    uint32_t lastLabelled = times[first];
+    const int monthWidth = m_dc->GetTextExtent("12月").cx;
+
+    for (int i = first + 1; i <= last && i < count; ++i) {
+        const STimeAxisDate& d = dates[i];
+        const STimeAxisDate& p = dates[i - 1];
+        const int x = m_axis.BarX(i);
+        if (weekMarks && d.weekday < p.weekday)
+            Mark(x, h / 3);
+        if (dayMarks && d.day != p.day) {
+            Mark(x, h / 3);
+            const ChinaDateTime t = ToChinaTime(times[i]);
+            const std::string text = Format("%02d%02d", t.month, t.day);
+            if (x > m_labelEnd + 15 && x < m_rc.right - m_lastLabelWidth)
+                Text(x, text);
+            continue;
+        }
+        if (d.month != p.month) {
+            if (d.year != p.year) {
+                Mark(x, h);
+                FitLabel(x, Format("%4d年", d.year));
+            } else if (monthLabels && x - m_lastLabelX >= monthWidth && x >= m_labelEnd) {
+                // Beside week marks a month mark is short and draws no grid line.
+                const bool grid = m_axis.m_bShowGrid;
+                if (weekMarks)
+                    m_axis.m_bShowGrid = false;
+                Mark(x, 10);
+                m_axis.m_bShowGrid = grid;
+                FitLabel(x, Format("%02d月", d.month));
+            }
+            continue;
+        }
+        if (timeLabels && times[i] >= lastLabelled + 300) {
+            lastLabelled = times[i];
+            const ChinaDateTime t = ToChinaTime(times[i]);
+            const std::string text = Format("%02d:%02d", t.hour, t.minute);
+            const int width = m_dc->GetTextExtent(text).cx;
+            if (x <= m_labelEnd + width || x >= m_rc.right - width) {
+                m_labelEnd = m_lastLabelX + width;
+                continue;
+            }
+            Mark(x, h / 3);
+            Text(x, text);
+        }
+    }
+}
+
+} // namespace
+
+void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc)
+{
+    if (!dc)
+        return;
+    CRect inner = axis.m_rcAxis;
+    inner.DeflateRect(1, 1);
+    const bool tunnel = axis.m_bTunnelHighlight && axis.GetDataCycle() == CYCLE_DAY;
+    dc->FillSolidRect(inner, pc.Colour(tunnel ? CHART_CLR_HIGHLIGHT : CHART_CLR_BACKGROUND));
+    axis.ClearMarks();
+    if (axis.RecordCount() <= 0)
+        return;
+    axis.m_bShowGrid = GetMirrorSetting(SET_SHOW_VERT_GRID) != 0;
+    CChartDcGuard guard(dc);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
+    const CRect& rc = axis.m_rcAxis;
+    dc->MoveTo(rc.left, rc.bottom);
+    dc->LineTo(rc.left, rc.top);
+    dc->LineTo(rc.right, rc.top);
+    CTimeAxisPaint(dc, axis, drawGrid != 0, pc).Run();
+}

@@ -1,0 +1,134 @@
+// Painted value and time axes: tick marks and grid lines at the tick rows,
+// the light grid colour, and the separator marks the time axis records.
+
+#include "tests/chartcore/ChartFixture.h"
+
+#include "chartcore/ui/AxisPainter.h"
+#include "foundation/util/ui/DrawUtil.h"
+#include "platform/gui/TextMetrics.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const SChartPaintContext& pc()
+{
+    return BuiltinChartPaintContext();
+}
+
+using charttest::SBar;
+using charttest::SChartFixture;
+
+class AxisPainterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        ClearMirrorSettings();
+        SetMirrorSetting(SET_SHOW_HORZ_GRID, 1);
+        SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
+        image = QImage(400, 220, QImage::Format_RGB32);
+        image.fill(Qt::black);
+    }
+    COLORREF At(int x, int y) const { return FromQRgb(image.pixel(x, y)); }
+    static COLORREF Colour(int entry) { return BuiltinChartPaintContext().Colour(entry); }
+
+    ScopedFixedTextMetrics metrics;
+    QImage image;
+};
+
+TEST_F(AxisPainterTest, ValueAxisTicksAndGridLinesAtTheTickRows)
+{
+    CCoordinateAxis axis;
+    axis.SetScaleType(AXIS_SCALE_ARITHMETIC, 0);
+    axis.SetAxisRect(300, 0, 360, 200);
+    axis.m_rcPlot = CRect(0, 0, 300, 200);
+    axis.m_rcGrid = axis.m_rcPlot;
+    axis.SetValueRange(100, 0, TRUE, TRUE);
+    ASSERT_EQ(axis.Ticks().size(), 6u); // 100, 80, ..., 0 over 200 pixels
+    {
+        CDC dc(&image);
+        DrawValueAxis(&dc, axis, TRUE, BuiltinChartPaintContext());
+    }
+    const COLORREF line = Colour(CHART_CLR_AXIS);
+    EXPECT_EQ(At(300, 10), line);  // the axis line at the strip's left edge
+    EXPECT_EQ(At(304, 40), line);  // the tick mark of 80 reaches 4 pixels in
+    EXPECT_EQ(At(305, 40), Colour(CHART_CLR_BACKGROUND));
+    EXPECT_EQ(At(120, 40), pc().GridColour(false)); // a solid grid line at the row of 80
+    EXPECT_EQ(At(120, 41), RGB(0, 0, 0));
+    // Minor marks between 80 and 60 (rows 40 and 80): every 10 rows.
+    EXPECT_EQ(At(301, 50), line);
+    EXPECT_EQ(At(303, 60), line);
+
+    // Dotted grid lines: every fourth pixel, in the light grid colour.
+    image.fill(Qt::black);
+    axis.m_bDashedGrid = true;
+    axis.SetLightGridLines(TRUE);
+    {
+        CDC dc(&image);
+        DrawValueAxis(&dc, axis, TRUE, BuiltinChartPaintContext());
+    }
+    const COLORREF light = InterpolateColor(line, Colour(CHART_CLR_BACKGROUND), 3, 5);
+    EXPECT_EQ(pc().GridColour(true), light);
+    EXPECT_EQ(At(0, 40), light);
+    EXPECT_EQ(At(4, 40), light);
+    EXPECT_EQ(At(2, 40), RGB(0, 0, 0));
+    // No grid without the setting.
+    image.fill(Qt::black);
+    SetMirrorSetting(SET_SHOW_HORZ_GRID, 0);
+    {
+        CDC dc(&image);
+        DrawValueAxis(&dc, axis, TRUE, BuiltinChartPaintContext());
+    }
+    EXPECT_EQ(At(0, 40), RGB(0, 0, 0));
+}
+
+TEST_F(AxisPainterTest, TimeAxisRecordsWeekMarksOfADayChart)
+{
+    // 30 weekdays from Monday 8 January, 8 pixels per bar.
+    SChartFixture chart(std::vector<SBar>(30, SBar{10, 11, 9, 10, 1}), 8);
+    std::vector<SHisData> bars;
+    uint32_t t = 1704672000u;
+    for (int i = 0; i < 30; ++i) {
+        bars.push_back(SHisData{t, 10, 11, 9, 10, 1, 10});
+        t += (i % 5 == 4 ? 3 : 1) * 86400;
+    }
+    chart.list.AssignBars(bars);
+    chart.ShowBars(0, 29, 8);
+    chart.time.m_rcGrid = CRect(0, 0, 300, 100);
+    {
+        CDC dc(&image);
+        DrawTimeAxis(&dc, chart.time, TRUE, BuiltinChartPaintContext());
+    }
+    // A mark at every Monday after the first: bars 5, 10, 15, 20, 25.
+    // (the month mark of February beside week marks records nothing)
+    ASSERT_EQ(chart.time.MarkCount(), 5);
+    std::vector<int> marks(chart.time.Marks(), chart.time.Marks() + chart.time.MarkCount());
+    for (int monday : {5, 10, 15, 20, 25})
+        EXPECT_NE(std::find(marks.begin(), marks.end(), chart.time.BarX(monday)), marks.end()) << monday;
+    EXPECT_EQ(At(chart.time.BarX(5), 50), pc().GridColour(false)); // its grid line up the pane
+}
+
+TEST_F(AxisPainterTest, TimeAxisRecordsAtMost1024Marks)
+{
+    // Five-minute bars of 1100 different days: a day mark at every bar.
+    SChartFixture chart(std::vector<SBar>(1100, SBar{10, 11, 9, 10, 1}), 1);
+    chart.list.SetCycle(4);
+    chart.ShowBars(0, 1099, 1);
+    QImage wide(1200, 130, QImage::Format_RGB32);
+    {
+        CDC dc(&wide);
+        DrawTimeAxis(&dc, chart.time, TRUE, BuiltinChartPaintContext());
+    }
+    EXPECT_EQ(chart.time.MarkCount(), CTimeCoordinateAxis::kMaxMarks);
+    // Without the setting nothing is recorded.
+    SetMirrorSetting(SET_SHOW_VERT_GRID, 0);
+    {
+        CDC dc(&wide);
+        DrawTimeAxis(&dc, chart.time, TRUE, BuiltinChartPaintContext());
+    }
+    EXPECT_EQ(chart.time.MarkCount(), 0);
+}
+
+} // namespace
