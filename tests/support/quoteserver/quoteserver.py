@@ -29,7 +29,7 @@ A fault (--fault) spoils the first connection after its login reply; later
 connections behave.
 
 Options:
-  --user NAME --password WORD   the credentials accepted (default: test/test);
+  --user NAME --password WORD   the credentials accepted, compared as GBK (default: test/test);
                                 others are refused with result 3
   --login-result N              answer every login with N instead
   --capacity BYTES              the largest frame taken (default 2097152); a
@@ -269,11 +269,15 @@ class Session:
         args = self.server.args
         if args.login_result is not None:
             result = args.login_result
-        elif login.user == args.user.encode() and login.password == args.password.encode():
+        elif login.user == args.user.encode("gbk") and login.password == args.password.encode("gbk"):
             result = RESULT_ACCEPTED
         else:
             result = RESULT_BAD_CREDENTIALS
         self.logged_in = result == RESULT_ACCEPTED
+        self.server.dump({"event": "login", "user": login.user.hex(), "password": login.password.hex(),
+                          "driver_version": login.driver_version, "host_kind": login.host_kind,
+                          "host_version": login.host_version, "install_id": login.volume_serial,
+                          "result": result})
         self.log("login of %r (driver %d, host %d/%d): result %d"
                  % (login.user, login.driver_version, login.host_kind, login.host_version, result))
         self.conn.sendall(packet(CMD_LOGIN_REPLY, struct.pack("<II", result, 0), serial))
@@ -317,6 +321,7 @@ class Session:
                     deltas = market.delta(self.rng)
                     self.server.dump_reports()
                 self.send(market.packet(1, deltas))
+        self.server.dump({"event": "pushed", "connection": self.number})
 
     def push_notices(self):
         title = "系统公告".encode("gbk").ljust(100, b"\0")
@@ -337,6 +342,8 @@ class Session:
             return
         rtype, code, _kind, first, second = REQUEST_BODY.unpack_from(frame, HEAD.size)
         code = c_text(code)
+        self.server.dump({"event": "request", "type": rtype, "code": code.decode(), "kind": _kind,
+                          "values": [first, second], "awaits": bool(flags & FLAG_AWAITS_REPLY)})
         self.log("request %d for %r" % (rtype, code))
         rng = random.Random(hash((rtype, code)) & 0xFFFF)
         if rtype >= 50000:
@@ -346,7 +353,8 @@ class Session:
         else:
             self.reply_bars(rtype, code, rng, serial)
         if flags & FLAG_AWAITS_REPLY:
-            self.send(packet(CMD_RESULT, struct.pack("<I", 0), serial))
+            # The reply that completes the request: looked up by its serial.
+            self.send(packet(CMD_RESULT, struct.pack("<I", 0), serial, flags=0))
 
     def reply_bars(self, rtype, code, rng, serial):
         data = (rtype // 10) % 100
@@ -391,6 +399,7 @@ class QuoteServer:
     def __init__(self, args):
         self.args = args
         self.lock = threading.Lock()
+        self.dump_lock = threading.Lock()
         self.connections = 0
         self.groups = [int(g) for g in args.markets.split(",") if g]
         rng = random.Random(1)
@@ -398,14 +407,19 @@ class QuoteServer:
         self.dump_file = open(args.dump, "w") if args.dump else None
         with self.lock:
             self.dump_reports()
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind((args.host, args.port))
+        self.listener.listen(16)
 
     def market(self, group):
         return self.markets.get(group) or Market(group, 4, random.Random(2))
 
     def dump(self, entry):
         if self.dump_file:
-            self.dump_file.write(json.dumps(entry) + "\n")
-            self.dump_file.flush()
+            with self.dump_lock:
+                self.dump_file.write(json.dumps(entry) + "\n")
+                self.dump_file.flush()
 
     def dump_reports(self):
         """The report every security should end with, as a whole set."""
@@ -415,10 +429,6 @@ class QuoteServer:
                 reports.append(report_of(record).hex())
         if reports:
             self.dump({"expect": "reports", "records": reports})
-        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.listener.bind((args.host, args.port))
-        self.listener.listen(16)
 
     @property
     def port(self):
