@@ -1,0 +1,114 @@
+// The data driver's reading of a quote server's stream: the bytes after the
+// first arrive in reads of 1 to 16 bytes (the first byte seeds the sizes),
+// are cut into frames, and every frame goes through the session's dispatch to
+// the login, quote, history, information and notice decoders. The host's
+// callback reads every byte each block says it holds. Each input gets a fresh
+// session.
+
+#include "FuzzSupport.h"
+
+#include "feedlink/core/FeedSession.h"
+#include "feedlink/core/FrameReader.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+volatile uint8_t g_sink;
+
+void Touch(const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint8_t x = 0;
+    for (size_t i = 0; i < size; ++i)
+        x ^= p[i];
+    g_sink = x;
+}
+
+int32_t Host(uint32_t message, void* data)
+{
+    if (message == DRIVER_MSG_LOGIN) {
+        Touch(data, std::strlen(static_cast<const char*>(data)) + 1);
+    } else if (message == DRIVER_MSG_NOTICE) {
+        DriverNoticeBlock n;
+        std::memcpy(&n, data, sizeof n);
+        Touch(n.text, size_t{n.textLength} + 1);
+    } else if (message == DRIVER_MSG_DATA) {
+        DriverDataBlock b;
+        std::memcpy(&b, data, sizeof b);
+        size_t size = 0;
+        switch (b.kind) {
+        case DRIVER_DATA_REPORT:
+            size = sizeof(RCV_DATA) + size_t{b.count} * sizeof(RCV_REPORT_STRUCTEx);
+            break;
+        case DRIVER_DATA_TICKS:
+            size = sizeof(RCV_DATA) + size_t{b.count} * sizeof(DriverTickEntry);
+            break;
+        case DRIVER_DATA_MIN1:
+        case DRIVER_DATA_MIN5:
+        case DRIVER_DATA_DAY:
+            size = size_t{b.count} * 28;
+            break;
+        case DRIVER_DATA_EXRIGHTS_SEC:
+            size = size_t{b.count} * 20;
+            break;
+        case DRIVER_DATA_BASE:
+            size = size_t{b.count} * 4;
+            break;
+        default:
+            size = b.byteLength;
+            break;
+        }
+        Touch(b.data, size);
+    }
+    return 1;
+}
+
+class Dispatch : public FrameSink {
+public:
+    explicit Dispatch(FeedSession& s) : session(s) {}
+    bool DeliverFrame(const uint8_t* frame, size_t length) override
+    {
+        packet.assign(frame, frame + length);
+        return session.DispatchPacket(packet.data(), packet.size()) != PacketResult::malformed;
+    }
+    void EndOfBatch() override {}
+
+    FeedSession& session;
+    std::vector<uint8_t> packet;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::InputReader in(data, size);
+    uint32_t seed = in.Byte();
+    const uint8_t* stream = in.Rest();
+    const size_t length = in.RestSize();
+
+    FeedSession session;
+    DriverDescriptor d{};
+    d.size = sizeof d;
+    d.hostKind = kDriverHostKind;
+    d.hostVersion = kDriverHostVersion;
+    d.callback = Host;
+    session.SetDescriptor(d);
+    // A small reader, so that length words above its capacity are easy to reach.
+    FrameReader reader(65536);
+    Dispatch dispatch(session);
+    size_t at = 0;
+    while (at < length) {
+        seed = seed * 1103515245u + 12345u;
+        size_t room = 0;
+        uint8_t* p = reader.ReadRoom(room);
+        const size_t n = std::min({room, size_t{1} + (seed >> 16) % 16, length - at});
+        std::memcpy(p, stream + at, n);
+        reader.Commit(n);
+        at += n;
+        if (reader.CutFrames(dispatch) != FrameReader::Cut::waiting)
+            break; // the connection would be dropped here
+    }
+    return 0;
+}
