@@ -196,8 +196,14 @@ void ConnectionSocket::Close(int kind)
 void ConnectionSocket::OnClose(int nErrorCode)
 {
     NoticeScope scope(*this);
-    if (m_state == kConnected || m_state == kConnecting)
+    if (m_state == kConnecting) {
+        // Closed before it stood (a proxy giving up): a failed attempt, which
+        // counts against the tries.
+        ResetBuffers();
+        FailAttempt(nErrorCode ? nErrorCode : WSAECONNRESET);
+    } else if (m_state == kConnected) {
         Close(kDropped);
+    }
 }
 
 void ConnectionSocket::OnReceive(int nErrorCode)

@@ -54,12 +54,14 @@ constexpr uint16_t kFinanceBlockType = 50052;
 
 PacketResult HistoryDecoder::DeliverTickBlock(uint8_t* packet, size_t length)
 {
-    if (length < kSecurityPacketHead)
+    if (length < 18)
         return PacketResult::malformed;
     const uint16_t type = LoadU16(packet + 16);
     const unsigned data = TypeDataCode(type);
     if (data != kMinuteData && data != kTickData)
         return PacketResult::handled;
+    if (length < kSecurityPacketHead)
+        return PacketResult::malformed;
     const size_t bytes = length - kSecurityPacketHead;
     const size_t n = bytes / kTickWireEntry;
     if (bytes % kTickWireEntry != 0 || n == 0)

@@ -93,7 +93,9 @@ TEST_F(HistoryPacketsTest, MinutesAndTicksBecomeEntriesBehindAHeadEntry)
 TEST_F(HistoryPacketsTest, TickPacketsTooLargeForTheOutputOrTooShortAreMalformed)
 {
     EXPECT_EQ(Ticks(wire::SecurityPacket(11121, "SZ000001", Entries(101000))), PacketResult::malformed);
-    EXPECT_EQ(Ticks(wire::Packet(1018, 29)), PacketResult::malformed);
+    std::vector<uint8_t> shortMinutes = wire::Packet(1018, 29);
+    wire::Put16(shortMinutes, 16, 11111);
+    EXPECT_EQ(Ticks(shortMinutes), PacketResult::malformed);
     EXPECT_TRUE(recorder.blocks.empty());
 }
 
