@@ -153,6 +153,16 @@ TEST_F(FeedSessionLoopbackTest, QuotesOfSeveralMarketsArriveWholeThenAsDeltasAnd
     EXPECT_EQ(recorder.blocks[0].type, 0u);
 }
 
+TEST_F(FeedSessionLoopbackTest, HostRunningTheEventLoopInsideADeliveryGetsNoNestedCall)
+{
+    recorder.afterBlock = [] { nettest::Drain(150); };
+    Start({"--markets", "1000,2000", "--securities", "30", "--deltas", "4"});
+    ASSERT_TRUE(RunUntil([&] { return ReportsMatchServer(); }, 30000));
+    EXPECT_FALSE(recorder.reentered);
+    EXPECT_EQ(recorder.OfKind(DRIVER_DATA_REPORT).size(), 2u * 5);
+    recorder.afterBlock = nullptr;
+}
+
 DriverRequestEntry Entry(const char* code, uint16_t kind)
 {
     DriverRequestEntry e{};

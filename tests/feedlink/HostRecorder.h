@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ public:
     // Key: market word and code ("SH600000"); value: the 158 bytes.
     std::map<std::string, std::vector<uint8_t>> latest;
     size_t reports = 0;
+    // Runs inside the callback after each block is kept (a host that shows a
+    // window there runs the event loop).
+    std::function<void()> afterBlock;
+    // A call came while another was still running.
+    bool reentered = false;
 
     std::vector<const RecordedBlock*> OfKind(uint32_t kind) const
     {
@@ -72,6 +78,8 @@ public:
     }
 
 private:
+    bool inCall = false;
+
     static HostRecorder*& Current()
     {
         static HostRecorder* current = nullptr;
@@ -83,6 +91,8 @@ private:
         HostRecorder* self = Current();
         if (!self)
             return 0;
+        self->reentered = self->reentered || self->inCall;
+        self->inCall = true;
         switch (message) {
         case DRIVER_MSG_UPGRADE:
             ++self->upgrades;
@@ -104,10 +114,13 @@ private:
         }
         case DRIVER_MSG_DATA:
             self->OnData(data);
+            if (self->afterBlock)
+                self->afterBlock();
             break;
         default:
             break;
         }
+        self->inCall = false;
         return 1;
     }
 
