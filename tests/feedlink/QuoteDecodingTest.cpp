@@ -27,7 +27,8 @@ protected:
     PacketResult Store(std::vector<uint8_t> packet) { return Decoder().StoreQuotePacket(packet.data(), packet.size()); }
     QuoteDecoder Decoder() { return {store, host, work.get(), kCapacity, changed}; }
 
-    // The latest report the host holds of a security.
+    // The latest report the host holds of a security. Its members are packed:
+    // the checks read them by value (+field), never by reference.
     RCV_REPORT_STRUCTEx Latest(const std::string& key)
     {
         RCV_REPORT_STRUCTEx r{};
@@ -59,19 +60,19 @@ TEST_F(QuoteDecodingTest, CompletePacketIsConvertedFieldByField)
     EXPECT_EQ(b.code, "");
 
     const RCV_REPORT_STRUCTEx sz = Latest("SZ000001");
-    EXPECT_EQ(sz.size, 158);
-    EXPECT_EQ(sz.time, 1700000001u);
+    EXPECT_EQ(+sz.size, 158);
+    EXPECT_EQ(+sz.time, 1700000001u);
     EXPECT_STREQ(sz.code, "000001");
     EXPECT_STREQ(sz.name, "NAME");
-    EXPECT_FLOAT_EQ(sz.newPrice, 98.765f);
-    EXPECT_FLOAT_EQ(sz.lastClose, 98.755f);
-    EXPECT_FLOAT_EQ(sz.high, 98.785f);
-    EXPECT_FLOAT_EQ(sz.volume, 1007.0f);
-    EXPECT_FLOAT_EQ(sz.amount, 12345.5f);
-    EXPECT_FLOAT_EQ(sz.buyPrice[2], 98.762f);
-    EXPECT_FLOAT_EQ(sz.sellPrice5, 98.770f);
-    EXPECT_FLOAT_EQ(sz.sellVolume4, 204.0f);
-    EXPECT_FLOAT_EQ(Latest("SH600000").newPrice, 12.34f);
+    EXPECT_FLOAT_EQ(+sz.newPrice, 98.765f);
+    EXPECT_FLOAT_EQ(+sz.lastClose, 98.755f);
+    EXPECT_FLOAT_EQ(+sz.high, 98.785f);
+    EXPECT_FLOAT_EQ(+sz.volume, 1007.0f);
+    EXPECT_FLOAT_EQ(+sz.amount, 12345.5f);
+    EXPECT_FLOAT_EQ(+sz.buyPrice[2], 98.762f);
+    EXPECT_FLOAT_EQ(+sz.sellPrice5, 98.770f);
+    EXPECT_FLOAT_EQ(+sz.sellVolume4, 204.0f);
+    EXPECT_FLOAT_EQ(+Latest("SH600000").newPrice, 12.34f);
 }
 
 TEST_F(QuoteDecodingTest, DeltasChangeFieldsByTheirXor)
@@ -86,10 +87,10 @@ TEST_F(QuoteDecodingTest, DeltasChangeFieldsByTheirXor)
     ASSERT_EQ(recorder.blocks.size(), 2u);
     // The same slot twice is delivered twice; the second XOR takes it back.
     EXPECT_EQ(recorder.blocks[1].count, 3u);
-    EXPECT_FLOAT_EQ(Latest("SH600000").newPrice, 10.0f);
-    EXPECT_FLOAT_EQ(Latest("SZ000005").newPrice, 7.77f);
+    EXPECT_FLOAT_EQ(+Latest("SH600000").newPrice, 10.0f);
+    EXPECT_FLOAT_EQ(+Latest("SZ000005").newPrice, 7.77f);
     ASSERT_EQ(store.RecordCount(1000), 6u);
-    EXPECT_EQ(store.Group(1000)->at(5).slot, 5);
+    EXPECT_EQ(+store.Group(1000)->at(5).slot, 5);
 
     // A delta whose words are all zero but the slot changes nothing and is still delivered.
     QuoteWireRecord none{};
@@ -97,7 +98,7 @@ TEST_F(QuoteDecodingTest, DeltasChangeFieldsByTheirXor)
     ASSERT_EQ(Store(QuotePacket(kShSzQuotes, 1, {none})), PacketResult::handled);
     ASSERT_EQ(recorder.blocks.size(), 3u);
     EXPECT_EQ(recorder.blocks[2].count, 1u);
-    EXPECT_FLOAT_EQ(Latest("SZ000005").newPrice, 7.77f);
+    EXPECT_FLOAT_EQ(+Latest("SZ000005").newPrice, 7.77f);
 }
 
 TEST_F(QuoteDecodingTest, CompletePacketReplacesItsGroupOnly)
