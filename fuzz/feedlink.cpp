@@ -2,8 +2,10 @@
 // first arrive in reads of 1 to 16 bytes (the first byte seeds the sizes),
 // are cut into frames, and every frame goes through the session's dispatch to
 // the login, quote, history, information and notice decoders. The host's
-// callback reads every byte each block says it holds. Each input gets a fresh
-// session.
+// callback reads every byte each block says it holds. One session serves all
+// inputs (a fresh one per input spends the run on its 12 MB of buffers): what
+// was delivered and any payload being collected are forgotten before each
+// input, the quote store is kept.
 
 #include "FuzzSupport.h"
 
@@ -88,13 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* stream = in.Rest();
     const size_t length = in.RestSize();
 
-    FeedSession session;
-    DriverDescriptor d{};
-    d.size = sizeof d;
-    d.hostKind = kDriverHostKind;
-    d.hostVersion = kDriverHostVersion;
-    d.callback = Host;
-    session.SetDescriptor(d);
+    static FeedSession& session = [] () -> FeedSession& {
+        static FeedSession s;
+        DriverDescriptor d{};
+        d.size = sizeof d;
+        d.hostKind = kDriverHostKind;
+        d.hostVersion = kDriverHostVersion;
+        d.callback = Host;
+        s.SetDescriptor(d);
+        return s;
+    }();
+    session.ResetSubscriptions(0);
+    session.ClearInfoReassembly();
     // A small reader, so that length words above its capacity are easy to reach.
     FrameReader reader(65536);
     Dispatch dispatch(session);
