@@ -11,6 +11,7 @@
 
 #include "feedlink/core/FeedSession.h"
 #include "feedlink/core/FrameReader.h"
+#include "tests/feedlink/BlockDataSize.h"
 
 #include <cstring>
 #include <vector>
@@ -39,29 +40,7 @@ int32_t Host(uint32_t message, void* data)
     } else if (message == DRIVER_MSG_DATA) {
         DriverDataBlock b;
         std::memcpy(&b, data, sizeof b);
-        size_t size = 0;
-        switch (b.kind) {
-        case DRIVER_DATA_REPORT:
-            size = sizeof(RCV_DATA) + size_t{b.count} * sizeof(RCV_REPORT_STRUCTEx);
-            break;
-        case DRIVER_DATA_TICKS:
-            size = sizeof(RCV_DATA) + size_t{b.count} * sizeof(DriverTickEntry);
-            break;
-        case DRIVER_DATA_MIN1:
-        case DRIVER_DATA_MIN5:
-        case DRIVER_DATA_DAY:
-            size = size_t{b.count} * 28;
-            break;
-        case DRIVER_DATA_EXRIGHTS_SEC:
-            size = size_t{b.count} * 20;
-            break;
-        case DRIVER_DATA_BASE:
-            size = size_t{b.count} * 4;
-            break;
-        default:
-            size = b.byteLength;
-            break;
-        }
+        const size_t size = (BlockHasDataHead(b) ? sizeof(RCV_DATA) : 0) + BlockRecordBytes(b);
         Touch(b.data, size);
     }
     return 1;

@@ -87,6 +87,11 @@ protected:
     void OnSend(int nErrorCode) override;
 
 private:
+    // The socket's own connect and close stay below these: only the
+    // connection's rules start and end a connection.
+    using CAsyncSocketEx::Close;
+    using CAsyncSocketEx::Connect;
+
     bool DeliverFrame(const uint8_t* frame, size_t length) override;
     void EndOfBatch() override;
 

@@ -4,6 +4,7 @@
 // report of every security.
 
 #include "feedlink/interface/DriverInterface.h"
+#include "tests/feedlink/BlockDataSize.h"
 
 #include <cstdint>
 #include <cstring>
@@ -135,39 +136,19 @@ private:
         r.type = b.typeCode;
         r.length = b.byteLength;
         const auto* bytes = static_cast<const uint8_t*>(b.data);
-        size_t size = 0;
-        switch (b.kind) {
-        case DRIVER_DATA_REPORT:
-        case DRIVER_DATA_TICKS: {
+        const size_t size = BlockRecordBytes(b);
+        if (BlockHasDataHead(b)) {
             RCV_DATA head;
             std::memcpy(&head, bytes, sizeof head);
-            const size_t record = b.kind == DRIVER_DATA_REPORT ? sizeof(RCV_REPORT_STRUCTEx) : sizeof(DriverTickEntry);
             r.count = head.count == b.count ? b.count : UINT32_MAX; // the head agrees with the block
             bytes += sizeof head;
-            size = size_t{b.count} * record;
-            if (b.kind == DRIVER_DATA_REPORT)
-                for (uint32_t i = 0; i < b.count; ++i) {
-                    const uint8_t* rec = bytes + i * record;
-                    latest[ReportKey(rec)].assign(rec, rec + record);
-                    ++reports;
-                }
-            break;
         }
-        case DRIVER_DATA_MIN1:
-        case DRIVER_DATA_MIN5:
-        case DRIVER_DATA_DAY:
-            size = size_t{b.count} * 28;
-            break;
-        case DRIVER_DATA_EXRIGHTS_SEC:
-            size = size_t{b.count} * 20;
-            break;
-        case DRIVER_DATA_BASE:
-            size = size_t{b.count} * 4;
-            break;
-        default:
-            size = b.byteLength;
-            break;
-        }
+        if (b.kind == DRIVER_DATA_REPORT)
+            for (uint32_t i = 0; i < b.count; ++i) {
+                const uint8_t* rec = bytes + i * sizeof(RCV_REPORT_STRUCTEx);
+                latest[ReportKey(rec)].assign(rec, rec + sizeof(RCV_REPORT_STRUCTEx));
+                ++reports;
+            }
         r.data.assign(bytes, bytes + size);
         blocks.push_back(std::move(r));
     }
