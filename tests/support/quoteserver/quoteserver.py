@@ -11,22 +11,51 @@ frame of length 4 is a keep-alive. It listens on a free loopback port, prints
 accepts, any other refuses. It runs until it is killed or its standard input
 closes (so a test that dies takes it along).
 
+Once a client is logged in and says so (1016), the server pushes what the
+options ask for: notices (1019, type ending in 7), then for every market group
+a complete quote packet (1019, mode 0) and delta packets (mode 1) of 132-byte
+records, LZMA-packed in the protocol's wrapper {u32 unpacked length + 9, 5
+property bytes, raw LZMA stream}. It answers data requests (1017) with history
+bars, ex-rights, base values, minutes and ticks (1018, type ending in 1 or 2)
+and with packed information payloads cut into three fragments (1018, types
+50042 to 50112, with their CRC-32), then with a result (1021) when the request
+waits for one. It writes cut in small pieces, with keep-alives in between.
+
+With --dump, every thing the driver should hand to its host is written there
+first, one JSON object a line, computed here from what is sent: the final
+158-byte report of every security, each reply's block, each notice.
+
+A fault (--fault) spoils the first connection after its login reply; later
+connections behave.
+
 Options:
-  --user NAME --password WORD   the credentials accepted (default: test/test);
+  --user NAME --password WORD   the credentials accepted, compared as GBK (default: test/test);
                                 others are refused with result 3
   --login-result N              answer every login with N instead
   --capacity BYTES              the largest frame taken (default 2097152); a
                                 length word other than 4 below 16 or above it
                                 closes the connection
+  --markets LIST                market groups pushed, e.g. 1000,2000,3000 (default none)
+  --securities N                securities per group (default 40)
+  --deltas N                    delta packets per group after the complete one (default 2)
+  --notices                     push a plain, a packed and a subscription-clearing notice
+  --dump FILE                   what the host should get (see above)
+  --fault KIND                  close-mid-frame, bad-length:N, junk, stall, oversize,
+                                notice-overrun, short-packet
   --verbose                     log each packet on standard error
 """
 
 import argparse
+import json
+import lzma
 import os
+import random
 import socket
 import struct
 import sys
 import threading
+import time
+import zlib
 
 HEAD = struct.Struct("<IIII")
 KEEPALIVE_LENGTH = 4
@@ -34,6 +63,11 @@ KEEPALIVE_LENGTH = 4
 CMD_LOGIN = 1012
 CMD_LOGIN_REPLY = 1013
 CMD_LOGGED_IN = 1016
+CMD_REQUEST = 1017
+CMD_DATA = 1018
+CMD_PUSH = 1019
+CMD_RESULT = 1021
+FLAG_AWAITS_REPLY = 0x8
 
 # Flags of every packet the server sends: 0x20 says no completion is waited for.
 FLAG_NO_COMPLETION = 0x20
@@ -44,6 +78,99 @@ assert HEAD.size + LOGIN_BODY.size == LOGIN_LENGTH
 
 RESULT_ACCEPTED = 0
 RESULT_BAD_CREDENTIALS = 3
+
+QUOTE_RECORD = struct.Struct("<HHH6s8sIIIIIIIf" + "I" * 20)
+assert QUOTE_RECORD.size == 132
+REPORT_SIZE = 158
+REQUEST_BODY = struct.Struct("<H10sHII")  # after the head: 38 bytes in all
+INFO_TYPES = (50042, 50052, 50062, 50072, 50082, 50092, 50102, 50112)
+# Host block kinds of the information types, and whether the length travels.
+INFO_KINDS = {50042: (9, False), 50052: (8, False), 50062: (10, True), 50072: (11, True),
+              50082: (15, True), 50092: (16, True), 50102: (13, True), 50112: (14, True)}
+BAR_KINDS = {1: (3, 28), 2: (4, 28), 3: (5, 28), 4: (7, 20), 5: (6, 4)}
+
+MARKETS = {1000: ("SH", "SZ"), 2000: ("SQ", "DL", "ZZ"), 3000: ("ZJ",)}
+NAMES = ["浦发银行", "平安银行", "万科Ａ", "ABCDEFGH", "铜期货", "豆粕", "白糖", "沪深300"]
+
+
+def market_word(letters):
+    return ord(letters[0]) | ord(letters[1]) << 8
+
+
+def pack_payload(data):
+    """The protocol's packed form, made from the .lzma (alone) format by
+    dropping its 8-byte size field."""
+    alone = lzma.compress(data, format=lzma.FORMAT_ALONE)
+    return struct.pack("<I", len(data) + 9) + alone[:5] + alone[13:]
+
+
+def f32(value):
+    return struct.pack("<f", value)
+
+
+def report_of(record):
+    """The 158-byte host record of a 132-byte wire record."""
+    (slot, divisor, market, code, name, last_close, open_, high, low, qtime, new_price,
+     volume, amount, *rest) = QUOTE_RECORD.unpack(record)
+    buy_p, sell_p, buy_v, sell_v = rest[0:5], rest[5:10], rest[10:15], rest[15:20]
+    price = lambda v: f32(v / divisor)
+    out = struct.pack("<HIH", REPORT_SIZE, qtime, market)
+    out += code + b"\0" * 4
+    out += name + b"\0" * 24
+    out += b"".join(price(v) for v in (last_close, open_, high, low, new_price))
+    out += f32(float(volume)) + f32(amount)
+    out += b"".join(price(v) for v in buy_p[:3]) + b"".join(f32(float(v)) for v in buy_v[:3])
+    out += b"".join(price(v) for v in sell_p[:3]) + b"".join(f32(float(v)) for v in sell_v[:3])
+    for i in (3, 4):
+        out += price(buy_p[i]) + f32(float(buy_v[i])) + price(sell_p[i]) + f32(float(sell_v[i]))
+    assert len(out) == REPORT_SIZE
+    return out
+
+
+class Market:
+    """The quote records of one market group, by slot."""
+
+    def __init__(self, group, count, rng):
+        self.group = group
+        self.records = []
+        letters = MARKETS[group]
+        for slot in range(count):
+            market = letters[slot % len(letters)]
+            code = ("%06d" % (600000 + slot if market == "SH" else slot + 1)).encode()
+            name = NAMES[slot % len(NAMES)].encode("gbk")[:8].ljust(8, b"\0")
+            divisor = (100, 1000, 10)[slot % 3]
+            self.records.append(self.make(slot, divisor, market_word(market), code, name, rng))
+
+    @staticmethod
+    def make(slot, divisor, market, code, name, rng):
+        prices = [rng.randrange(1000, 900000) for _ in range(5)]
+        book = [rng.randrange(0, 900000) for _ in range(20)]
+        return QUOTE_RECORD.pack(slot, divisor, market, code, name, prices[0], prices[1], prices[2], prices[3],
+                                 1700000000 + slot, prices[4], rng.randrange(0, 1 << 31),
+                                 rng.randrange(0, 1 << 24) * 1.5, *book)
+
+    def quote_type(self):
+        return self.group + 10051
+
+    def packet(self, mode, records):
+        body = struct.pack("<H8sH", self.quote_type(), b"", mode) + pack_payload(b"".join(records))
+        return packet(CMD_PUSH, body)
+
+    def delta(self, rng):
+        """Changes a few records; returns the XOR deltas as sent."""
+        deltas = []
+        for slot in rng.sample(range(len(self.records)), max(1, len(self.records) // 4)):
+            old = self.records[slot]
+            fields = list(QUOTE_RECORD.unpack(old))
+            fields[10] = rng.randrange(1000, 900000)  # last price
+            fields[11] = (fields[11] + rng.randrange(1, 1000)) % (1 << 32)  # volume
+            fields[9] += 3  # time
+            new = QUOTE_RECORD.pack(*fields)
+            xor = bytes(a ^ b for a, b in zip(old, new))
+            # The slot word of a delta carries the slot itself.
+            deltas.append(struct.pack("<H", slot) + xor[2:])
+            self.records[slot] = new
+        return deltas
 
 
 def packet(command, body=b"", serial=0, flags=FLAG_NO_COMPLETION):
@@ -66,11 +193,24 @@ class Login:
 class Session:
     """One client connection: cuts frames from the stream and answers them."""
 
-    def __init__(self, server, conn):
+    def __init__(self, server, conn, number):
         self.server = server
         self.conn = conn
+        self.number = number
         self.buffer = bytearray()
         self.logged_in = False
+        self.rng = random.Random(number)
+        self.faulty = number == 1 and server.args.fault is not None
+
+    def send(self, data):
+        """Writes cut in small pieces, a keep-alive now and then in front."""
+        if self.rng.random() < 0.3:
+            self.conn.sendall(struct.pack("<I", KEEPALIVE_LENGTH))
+        at = 0
+        while at < len(data):
+            n = self.rng.choice((1, 3, 7, 64, 1000, 8192, 65536))
+            self.conn.sendall(data[at:at + n])
+            at += n
 
     def log(self, text):
         if self.server.args.verbose:
@@ -116,6 +256,10 @@ class Session:
             self.on_login(frame, serial)
         elif command == CMD_LOGGED_IN:
             self.log("client ready" if self.logged_in else "1016 before a login: ignored")
+            if self.logged_in and not self.faulty:
+                self.push()
+        elif command == CMD_REQUEST and self.logged_in:
+            self.on_request(frame, flags, serial)
 
     def on_login(self, frame, serial):
         if len(frame) != LOGIN_LENGTH:
@@ -125,23 +269,166 @@ class Session:
         args = self.server.args
         if args.login_result is not None:
             result = args.login_result
-        elif login.user == args.user.encode() and login.password == args.password.encode():
+        elif login.user == args.user.encode("gbk") and login.password == args.password.encode("gbk"):
             result = RESULT_ACCEPTED
         else:
             result = RESULT_BAD_CREDENTIALS
         self.logged_in = result == RESULT_ACCEPTED
+        self.server.dump({"event": "login", "user": login.user.hex(), "password": login.password.hex(),
+                          "driver_version": login.driver_version, "host_kind": login.host_kind,
+                          "host_version": login.host_version, "install_id": login.volume_serial,
+                          "result": result})
         self.log("login of %r (driver %d, host %d/%d): result %d"
                  % (login.user, login.driver_version, login.host_kind, login.host_version, result))
         self.conn.sendall(packet(CMD_LOGIN_REPLY, struct.pack("<II", result, 0), serial))
+        if self.faulty:
+            self.fault(self.server.args.fault)
+
+    def fault(self, kind):
+        self.log("fault " + kind)
+        server = self.server
+        if kind == "close-mid-frame":
+            whole = server.market(1000).packet(0, server.market(1000).records)
+            self.conn.sendall(whole[:len(whole) // 2])
+            self.conn.shutdown(socket.SHUT_RDWR)
+        elif kind.startswith("bad-length:"):
+            self.conn.sendall(struct.pack("<I", int(kind.split(":")[1])) + b"\0" * 28)
+        elif kind == "junk":
+            self.conn.sendall(bytes(random.Random(7).randrange(256) | 0x80 for _ in range(64)))
+        elif kind == "stall":
+            pass  # nothing more, not even keep-alives
+        elif kind == "oversize":
+            # A payload claiming to unpack past the driver's 5 MB buffer.
+            body = struct.pack("<H8sH", 11051, b"", 0) + struct.pack("<I", 6000000 + 9) + pack_payload(b"x" * 132)[4:]
+            self.conn.sendall(packet(CMD_PUSH, body))
+        elif kind == "notice-overrun":
+            entry = struct.pack("<HHII", 0, 0, 1000, 0) + b"short"
+            self.conn.sendall(packet(CMD_PUSH, struct.pack("<HI", 10007, 1) + entry))
+        elif kind == "short-packet":
+            self.conn.sendall(packet(CMD_DATA, struct.pack("<H", 10032) + b"SH6"))
+
+    def push(self):
+        args = self.server.args
+        if args.notices:
+            self.push_notices()
+        for group in self.server.groups:
+            market = self.server.market(group)
+            self.send(market.packet(0, market.records))
+        for _ in range(args.deltas):
+            for group in self.server.groups:
+                market = self.server.market(group)
+                with self.server.lock:
+                    deltas = market.delta(self.rng)
+                    self.server.dump_reports()
+                self.send(market.packet(1, deltas))
+        self.server.dump({"event": "pushed", "connection": self.number})
+
+    def push_notices(self):
+        title = "系统公告".encode("gbk").ljust(100, b"\0")
+        plain = title + "今日休市".encode("gbk")
+        packed_text = title + ("行情服务器将于今晚升级。" * 40).encode("gbk")
+        entries = [(0, 1, plain, 0), (0, 2, packed_text, 1), (1, 0, b"", 0)]
+        body = struct.pack("<HI", 10007, len(entries))
+        for kind, sub, text, packed in entries:
+            payload = pack_payload(text) if packed else text
+            body += struct.pack("<HHII", kind, sub, len(payload), packed) + payload
+            if kind != 1:
+                self.server.dump({"expect": "notice", "kind": kind, "sub": sub, "packed": packed,
+                                  "text": text.hex()})
+        self.send(packet(CMD_PUSH, body))
+
+    def on_request(self, frame, flags, serial):
+        if len(frame) < HEAD.size + REQUEST_BODY.size:
+            return
+        rtype, code, _kind, first, second = REQUEST_BODY.unpack_from(frame, HEAD.size)
+        code = c_text(code)
+        self.server.dump({"event": "request", "type": rtype, "code": code.decode(), "kind": _kind,
+                          "values": [first, second], "awaits": bool(flags & FLAG_AWAITS_REPLY)})
+        self.log("request %d for %r" % (rtype, code))
+        rng = random.Random(hash((rtype, code)) & 0xFFFF)
+        if rtype >= 50000:
+            self.reply_info(rtype, code, rng, serial)
+        elif rtype % 10 == 1:
+            self.reply_ticks(rtype, code, rng, serial)
+        else:
+            self.reply_bars(rtype, code, rng, serial)
+        if flags & FLAG_AWAITS_REPLY:
+            # The reply that completes the request: looked up by its serial.
+            self.send(packet(CMD_RESULT, struct.pack("<I", 0), serial, flags=0))
+
+    def reply_bars(self, rtype, code, rng, serial):
+        data = (rtype // 10) % 100
+        if data not in BAR_KINDS:
+            return
+        kind, size = BAR_KINDS[data]
+        count = 1 + rng.randrange(6)
+        records = bytes(rng.randrange(256) for _ in range(size * count))
+        self.server.dump({"expect": "block", "kind": kind, "code": code.decode(), "type": rtype,
+                          "count": count, "length": 0, "data": records.hex()})
+        body = struct.pack("<HH10s", rtype, 0, code) + records
+        self.send(packet(CMD_DATA, body, serial))
+
+    def reply_ticks(self, rtype, code, rng, serial):
+        count = 1 + rng.randrange(8)
+        entries = b"".join(struct.pack("<Ifff", 1700000000 + 60 * i, 10 + i, 100.0 * i, 1000.0 * i)
+                           for i in range(count))
+        expected = struct.pack("<I", 0xFFFFFFFF) + code.ljust(48, b"\0")
+        for i in range(count):
+            expected += entries[16 * i:16 * i + 16] + b"\0" * 36
+        self.server.dump({"expect": "block", "kind": 2, "code": "", "type": rtype, "count": count + 1,
+                          "length": 0, "data": expected.hex()})
+        body = struct.pack("<HH10s", rtype, 0, code) + entries
+        self.send(packet(CMD_DATA, body, serial))
+
+    def reply_info(self, rtype, code, rng, serial):
+        if rtype not in INFO_KINDS:
+            return
+        kind, with_length = INFO_KINDS[rtype]
+        text = ("%s 的资料 %d\n" % (code.decode(), rtype)).encode("gbk") * (50 + rng.randrange(50))
+        payload = pack_payload(text)
+        self.server.dump({"expect": "block", "kind": kind, "code": code.decode(), "type": rtype, "count": 1,
+                          "length": len(text) if with_length else 0, "data": text.hex()})
+        crc = zlib.crc32(payload)
+        cuts = [0, len(payload) // 3, 2 * len(payload) // 3, len(payload)]
+        for a, b in zip(cuts, cuts[1:]):
+            body = struct.pack("<H20sII", rtype, code, crc, len(payload)) + payload[a:b]
+            self.send(packet(CMD_DATA, body, serial))
 
 
 class QuoteServer:
     def __init__(self, args):
         self.args = args
+        self.lock = threading.Lock()
+        self.dump_lock = threading.Lock()
+        self.connections = 0
+        self.groups = [int(g) for g in args.markets.split(",") if g]
+        rng = random.Random(1)
+        self.markets = {g: Market(g, args.securities, rng) for g in self.groups}
+        self.dump_file = open(args.dump, "w") if args.dump else None
+        with self.lock:
+            self.dump_reports()
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.listener.bind((args.host, args.port))
         self.listener.listen(16)
+
+    def market(self, group):
+        return self.markets.get(group) or Market(group, 4, random.Random(2))
+
+    def dump(self, entry):
+        if self.dump_file:
+            with self.dump_lock:
+                self.dump_file.write(json.dumps(entry) + "\n")
+                self.dump_file.flush()
+
+    def dump_reports(self):
+        """The report every security should end with, as a whole set."""
+        reports = []
+        for group in self.groups:
+            for record in self.markets[group].records:
+                reports.append(report_of(record).hex())
+        if reports:
+            self.dump({"expect": "reports", "records": reports})
 
     @property
     def port(self):
@@ -150,7 +437,11 @@ class QuoteServer:
     def serve_forever(self):
         while True:
             conn, _ = self.listener.accept()
-            threading.Thread(target=Session(self, conn).run, daemon=True).start()
+            with self.lock:
+                self.connections += 1
+                number = self.connections
+            self.dump({"event": "connection", "number": number})
+            threading.Thread(target=Session(self, conn, number).run, daemon=True).start()
 
 
 def main(argv):
@@ -161,6 +452,12 @@ def main(argv):
     parser.add_argument("--password", default="test")
     parser.add_argument("--login-result", type=int, default=None)
     parser.add_argument("--capacity", type=int, default=2097152)
+    parser.add_argument("--markets", default="")
+    parser.add_argument("--securities", type=int, default=40)
+    parser.add_argument("--deltas", type=int, default=2)
+    parser.add_argument("--notices", action="store_true")
+    parser.add_argument("--dump", default=None)
+    parser.add_argument("--fault", default=None)
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)
 
