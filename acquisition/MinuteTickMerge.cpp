@@ -7,6 +7,7 @@
 #include "acquisition/DriverDataDispatch.h"
 
 #include "foundation/util/CodePattern.h"
+#include "marketdata/RealDataManagerEx.h"
 #include "platform/core/ChinaTime.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecMarket.h"
@@ -119,6 +120,11 @@ CSecurities* CDriverDataDispatch::FindBlockSecurity(const RCV_DATA* head, std::v
 
 void CDriverDataDispatch::StoreTicks(CSecurities& security, const std::vector<STickData>& ticks, bool changed)
 {
+    // The store empties the security's ticks before it finds out that more
+    // than a day's ticks do not fit: such a list is not offered, the stored
+    // ticks stay.
+    if (ticks.size() > CRealDataManagerEx::kTicksPerDay)
+        return;
     {
         std::unique_lock lock(security.GetMarket()->GetLock());
         if (changed) {
