@@ -18,11 +18,11 @@
 // Changes to securities are made holding their market's lock exclusively.
 
 #include "acquisition/DriverDataSink.h"
+#include "acquisition/PointerSet.h"
 #include "acquisition/RealtimeBatchListener.h"
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -110,6 +110,6 @@ private:
     // Scratch of the realtime road, kept between batches for their room.
     std::vector<SQuoteRef> m_quotes;
     std::vector<SBatchMarket> m_markets;
-    std::unordered_set<const CSecurities*> m_changed;
+    CPointerSet m_changed; // the securities changed by the batch
     int m_nNewSecurities = 0;
 };

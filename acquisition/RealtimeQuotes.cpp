@@ -66,14 +66,17 @@ std::string RecordCode(const RCV_REPORT_STRUCTEx& record)
 
 int CDriverDataDispatch::FindChangedField(CSecurities& security, const RCV_REPORT_STRUCTEx& record)
 {
-    const float storedVolume = security.GetRealFieldAt(REAL_VOLUME);
+    // Without a realtime record every stored value counts as 0.
+    static const SRealData kNoRecord{};
+    const SRealData& stored = security.HasRealData() ? *security.GetRealData() : kNoRecord;
+    const float storedVolume = stored.Get(REAL_VOLUME);
     if (storedVolume > record.volume)
         return -1;
-    if (security.GetLastUpdateTime() > record.time && storedVolume >= record.volume)
+    if (stored.GetTime() > record.time && storedVolume >= record.volume)
         return -1;
     for (int fieldId : kCompareOrder) {
         const int slot = fieldId - kFirstFieldId;
-        if (security.GetRealFieldAt(slot) != RecordValue(record, slot))
+        if (stored.Get(slot) != RecordValue(record, slot))
             return fieldId;
     }
     return 0;
@@ -103,7 +106,7 @@ void CDriverDataDispatch::ProcessReports(RCV_DATA* head)
             blocks->Rebuild(); // the generated blocks take the new securities in
         }
     }
-    if (m_changed.empty())
+    if (m_changed.Empty())
         return;
     FanOut(batchTime);
 }
@@ -113,7 +116,6 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
 {
     m_quotes.clear();
     m_markets.clear();
-    m_changed.clear();
     m_nNewSecurities = 0;
     RCV_DATA h;
     std::memcpy(&h, head, sizeof h);
@@ -126,6 +128,7 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
     if (size < sizeof(RCV_REPORT_STRUCTEx) || h.count > kDriverDeliveryCapacity / size)
         return false;
     m_quotes.resize(h.count);
+    m_changed.Reset(h.count);
     uint16_t lastMarketWord = 0;
     CSecMarket* lastMarket = nullptr;
     for (uint32_t i = 0; i < h.count; ++i) {
@@ -223,7 +226,7 @@ void CDriverDataDispatch::ApplyChangedQuotes()
         // with, and records its tick after, the first one's values.
         ApplyRealtimeQuote(security, quote);
         security.SetDataModified(DATAKIND_REALTIME, true);
-        if (m_changed.insert(&security).second)
+        if (m_changed.Insert(&security))
             q.market->GetLastUpdateList().push_back(&security);
     }
 }
