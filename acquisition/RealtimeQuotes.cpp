@@ -165,12 +165,13 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
             q.security->SetName(name);
             q.security->SetPinyin(GetPinyinInitials(name));
         }
+        const uint32_t time = r.time; // a packed field: read by value
         auto m = std::find_if(m_markets.begin(), m_markets.end(),
                               [&](const SBatchMarket& b) { return b.market == q.market; });
         if (m == m_markets.end())
-            m_markets.push_back({q.market, r.time});
+            m_markets.push_back({q.market, time});
         else
-            m->time = std::max(m->time, r.time);
+            m->time = std::max(m->time, time);
     }
     return !m_markets.empty();
 }

@@ -106,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         program.dispatch.OnDriverCallback(DRIVER_MSG_DATA, &block);
         break;
     default: // one security's data block, or a whole-market block
+        if (kind == DRIVER_DATA_REPORT || kind == DRIVER_DATA_TICKS)
+            break; // these carry a head: the cases above
         block.data = bytes + sizeof(RCV_DATA);
         block.kind = kind;
         block.count = uint32_t(rest / RecordSizeOf(kind));
