@@ -160,7 +160,8 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
         }
         if (r.time == 0 || Day(q.market->GetTradingDate()) > Day(r.time))
             continue; // a quote of an earlier day
-        if (name != q.security->GetName()) {
+        // A record without a name leaves the security's name as it is.
+        if (!name.empty() && name != q.security->GetName()) {
             std::unique_lock lock(q.market->GetLock());
             q.security->SetName(name);
             q.security->SetPinyin(GetPinyinInitials(name));

@@ -214,12 +214,15 @@ TEST_F(RealtimeQuotesTest, ANewCodeBecomesASecurityInItsKindBlockAndItsQuoteIsAp
     m_list.SetBlockHooks(nullptr);
 }
 
-TEST_F(RealtimeQuotesTest, ARenamedSecurityTakesTheNameAndItsInitials)
+TEST_F(RealtimeQuotesTest, ARenamedSecurityTakesTheNameAndItsInitialsUnlessTheNameIsEmpty)
 {
     CSecurities& s = Security("SH600000", "浦发银行");
     DeliverQuotes({Report("SH", "600000", "中国银行", At(10, 1), 10.1f, 300)});
     EXPECT_EQ(s.GetName(), "中国银行");
     EXPECT_EQ(s.GetPinyin(), "ZGYH");
+    DeliverQuotes({Report("SH", "600000", "", At(10, 2), 10.2f, 400)});
+    EXPECT_EQ(s.GetName(), "中国银行");
+    EXPECT_EQ(s.GetRealData()->Get(REAL_LAST), 10.2f);
 }
 
 TEST_F(RealtimeQuotesTest, HostileCodesMakeNoSecurityAndNoFile)
