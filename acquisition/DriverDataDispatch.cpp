@@ -137,7 +137,7 @@ void CDriverDataDispatch::OnDriverWindowMessage(uint32_t wParam, RCV_DATA* head)
     // History files of the stockdrv interface (data type 2) and others are not taken.
 }
 
-void CDriverDataDispatch::DispatchDataBlock(DriverDataBlock& block)
+void CDriverDataDispatch::DispatchDataBlock(const DriverDataBlock& block)
 {
     switch (block.kind) {
     case DRIVER_DATA_REPORT:

@@ -8,7 +8,8 @@
 // info-mine texts into the market's files. Windows are reloaded through the
 // master list's workspace hooks; later parts hear of quotes through
 // IRealtimeBatchListener and take notices, upgrades and news through
-// IDriverDataReceivers.
+// IDriverDataReceivers. The program makes one over its master list and hands
+// it to the driver process as its sink (CDriverDataProcess::SetDataSink).
 //
 // Nothing the driver hands over is trusted: record sizes and counts are
 // checked against what one delivery can hold, and codes reach a file name
@@ -58,7 +59,7 @@ public:
     void OnDriverWindowMessage(uint32_t wParam, RCV_DATA* head) override;
 
     // The handlers, each with the block as the driver delivered it.
-    void DispatchDataBlock(DriverDataBlock& block);
+    void DispatchDataBlock(const DriverDataBlock& block);
     void ProcessReports(RCV_DATA* head);
     void ProcessMinuteData(RCV_DATA* head);
     void ProcessTickData(RCV_DATA* head);
