@@ -7,11 +7,13 @@
 // copied and carried to the host's thread, and host state is touched only there.
 
 #include "acquisition/BaseDriver.h"
+#include "acquisition/DataRequest.h"
 #include "acquisition/OutsideDriverInterface.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDriverDataSink;
 class CDriverDelivery;
@@ -58,6 +60,13 @@ public:
     // thread they copy the delivery, queue it and return 1.
     int32_t OnDriverCallback(uint32_t message, void* data);
     int32_t OnDriverMessage(uint32_t wParam, RCV_DATA* head);
+
+    // Asks the open driver for what a window lacks (DataRequest.h). Nothing
+    // without a driver or in mode 1; mode 4 first drops the caller's entries
+    // of cycles other than 2, 3, 4 and 8. Mode 2 asks for the extras of day entries.
+    void RequestData(SDataRequest& request);
+    // The request blocks of the entries, each handed to the driver in turn.
+    void SendRequestList(uint32_t mode, const std::vector<SDataRequest::SEntry>& entries, bool withExtras);
 
     int32_t Mode() const { return m_nMode; }
     CBaseDriver* Driver() const { return m_pDriver.get(); }

@@ -230,3 +230,40 @@ TEST_F(FeedDriverBindingTest, DeliveriesQueuedBeforeTheDriverClosedAreDropped)
 
 } // namespace
 } // namespace acqtest
+
+namespace acqtest {
+namespace {
+
+TEST_F(FeedDriverBindingTest, RequestsReachTheOpenDriverAsRequestBlocks)
+{
+    Install(TESTDRV_FEED, "libfeedlink.so");
+    auto process = MakeProcess();
+    SDataRequest before;
+    before.mode = DATAREQ_HISTORY;
+    before.entries = {{"SH600000", 8, 0}};
+    process->RequestData(before); // no driver open: nothing, and nothing breaks
+    process->OpenDriver();
+    ASSERT_TRUE(nettest::RunUntil([&] { return sink.received.size() >= 2; }));
+    sink.received.clear();
+
+    SDataRequest nothing;
+    nothing.mode = DATAREQ_NONE;
+    nothing.entries = {{"SH600000", 8, 0}};
+    process->RequestData(nothing);
+    EXPECT_TRUE(sink.received.empty());
+
+    // The test driver answers a block with 1-minute bars of its first code.
+    SDataRequest basic;
+    basic.mode = DATAREQ_BASIC_CYCLES;
+    basic.entries = {{"SH600001", 1, 0}, {"SH600002", 3, 0}, {"SH600003", 9, 0}};
+    process->RequestData(basic);
+    ASSERT_EQ(basic.entries.size(), 1u);
+    EXPECT_EQ(basic.entries[0].code, "SH600002");
+    ASSERT_EQ(sink.received.size(), 1u);
+    EXPECT_STREQ(sink.received[0].block.code, "SH600002");
+    EXPECT_EQ(sink.received[0].thread, hostThread);
+    process->CloseDriver();
+}
+
+} // namespace
+} // namespace acqtest
