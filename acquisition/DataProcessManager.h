@@ -1,11 +1,18 @@
 #pragma once
 // The one program-wide owner of everything that receives market data. Its
 // members are built in this order and taken down in the reverse order; the
-// rest of the program reaches them through g_pDataProcessManager. The radar,
-// the remote-alert link and the custom indexes join it with their own parts.
+// rest of the program reaches them through g_pDataProcessManager. The
+// remote-alert link and the custom indexes join it with their own parts.
 
 #include "acquisition/DriverDataProcess.h"
 
+#include <memory>
+
+class CDriverDataDispatch;
+class CRadarDataProcess;
+class CRadarParam;
+class CSecBlockManager;
+class CSecuritiesList;
 class CSettingsManager;
 
 class CDataProcessManager {
@@ -17,8 +24,21 @@ public:
 
     CDriverDataProcess& DriverProcess() { return m_driverProcess; }
 
+    // Routes what the driver delivers into the master list's stores, and
+    // runs the short-line radar after every realtime batch. Called once at
+    // start-up, when the master list and its block tree exist.
+    void AttachMarketData(CSecuritiesList& securities, CSecBlockManager* blocks, const CRadarParam& radar);
+    // Null before AttachMarketData.
+    CDriverDataDispatch* Dispatch() const { return m_pDispatch.get(); }
+    CRadarDataProcess* Radar() const { return m_pRadar.get(); }
+
 private:
+    class CRadarStage;
+
     CDriverDataProcess m_driverProcess;
+    std::unique_ptr<CDriverDataDispatch> m_pDispatch;
+    std::unique_ptr<CRadarDataProcess> m_pRadar;
+    std::unique_ptr<CRadarStage> m_pRadarStage;
 };
 
 // Set by the start-up while the manager exists; null otherwise.

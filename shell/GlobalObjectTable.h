@@ -28,6 +28,7 @@ class CMoraineDoc;
 class CFormulaEditDoc;
 class CNewsDoc;
 class CAccelGroup;
+class CAccelToolGroup;
 class CStarFieldGroup;
 class CIndiSortGroup;
 class CCorrTemplGroup;
@@ -62,6 +63,8 @@ struct SMoraineGlobals {
     std::unique_ptr<CFormulaTree> formulas;
     std::unique_ptr<CFmlParamGroup> formulaParams;
     std::unique_ptr<CDataProcessManager> dataProcess;
+    // The global quick tool bar, read and written with the shortcuts (row 15).
+    std::unique_ptr<CAccelToolGroup> quickTools;
 
     // Slots (row numbers of the creation order).
     CGlobalObject<CMoraineDoc> document;                // 7

@@ -6,6 +6,10 @@
 #include "shell/StartupPassword.h"
 
 #include "acquisition/DataProcessManager.h"
+#include "chartcore/BaseGraphicCtrl.h"
+#include "shell/MoraineDoc.h"
+#include "shell/accel/AccelGroup.h"
+#include "shell/accel/AccelToolGroup.h"
 #include "formula/FmlParamGroup.h"
 #include "formula/FormulaTree.h"
 #include "formula/compiler/ActionAnalyzer.h"
@@ -225,6 +229,7 @@ bool CMoraineApp::CreateGlobalObjects()
     g.blocks->Init(); // an unreadable Block.xml is put aside and reported; defaults follow
 
     Row(7, "CMoraineDoc");
+    g.document.Create();
     Row(8, "CFormulaEditDoc");
     Row(9, "CNewsDoc");
     Row(10, "scheme pens and fonts");
@@ -247,17 +252,27 @@ bool CMoraineApp::CreateGlobalObjects()
     BindFormulaData(g.securities.get(), g.formulas.get(), g.profile->m_strExtDllFolder);
 
     Row(15, "CAccelGroup");
+    // The quick tool bar is stored with the shortcuts, in accel.dat.
+    g.quickTools = std::make_unique<CAccelToolGroup>();
+    SetAccelToolGroup(g.quickTools.get());
+    CAccelGroup& accel = g.accelerators.Create();
+    accel.SetRootFolder(m_strRoot);
+    accel.SetToolGroup(g.quickTools.get());
+    accel.Load();
+    SetAccelGroup(&accel);
     Row(16, "CStarFieldGroup");
     Row(17, "CIndiSortGroup");
     Row(18, "CCorrTemplGroup");
     Row(19, "CFormulaTemplManager");
     Row(20, "CDataThreadCalc");
     Row(21, "CSecuDataCopy");
-    Row(22, "CBaseGraphicCtrl");
+    Row(22, "CBaseGraphicCtrl"); // regions register their kinds with it as their windows are built
+    g.regionFactory.Create();
     Row(23, "CLayoutTree");
     Row(24, "GlobalManagers");
     Row(25, "CDataProcessManager"); // the driver opens later, from the main window
     g.dataProcess = std::make_unique<CDataProcessManager>(&settings);
+    g.dataProcess->AttachMarketData(*g.securities, g.blocks.get(), g_generalCalcParam.m_radar);
     g_pDataProcessManager = g.dataProcess.get();
     Row(26, "shared icon list 1");
     Row(27, "shared icon list 2");
@@ -351,6 +366,8 @@ void CMoraineApp::SaveModifiedStores()
     if (g.formulaParams && g.formulaParams->IsModified())
         g.formulaParams->Save();
     Saved(8, "CAccelGroup");
+    if (g.accelerators && g.accelerators->IsModified())
+        g.accelerators->Save();
     Saved(9, "CGeneralCalcParam");
     if (g_generalCalcParam.m_bModified)
         g_generalCalcParam.SaveAll();
@@ -394,6 +411,7 @@ void CMoraineApp::DeleteGlobalObjects()
     slot(g.userNotes, "CUserNoteGroup");
     slot(g.alerts, "CAlertSys");
     slot(g.drawings, "CPaintObjList");
+    SetAccelGroup(nullptr);
     slot(g.accelerators, "CAccelGroup");
     slot(g.starFields, "CStarFieldGroup");
     slot(g.indicatorSorts, "CIndiSortGroup");
@@ -438,6 +456,8 @@ void CMoraineApp::DeleteGlobalObjects()
     slot(g.formulaEditDocument, "CFormulaEditDoc");
     slot(g.document, "CMoraineDoc");
     slot(g.newsDocument, "CNewsDoc");
+    SetAccelToolGroup(nullptr);
+    g.quickTools.reset();
     Deleted("scheme pens and fonts");
 }
 

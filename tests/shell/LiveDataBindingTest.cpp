@@ -7,7 +7,8 @@
 #include "marketdata/BarList.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecuritiesList.h"
-#include "shell/TerminalLifecycle.h"
+#include "shell/MoraineApp.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -16,11 +17,10 @@
 
 TEST(LiveDataBinding, BarsFromTheDriverReachFormulas)
 {
-    TempDir root;
+    shelltest::SHome home;
     ScriptedMessageBoxes boxes;
-    CTerminalLifecycle app;
-    std::string error;
-    ASSERT_TRUE(app.Start(root.Path(), error)) << error;
+    CMoraineApp app(home.Args());
+    ASSERT_TRUE(app.InitInstance()) << app.Error();
     CSecuritiesList* list = CSecuritiesList::GetGlobal();
     ASSERT_NE(list, nullptr);
     CSecurities* stock = list->AddSecurity("SH600000", "浦发银行");
@@ -47,6 +47,6 @@ TEST(LiveDataBinding, BarsFromTheDriverReachFormulas)
     ASSERT_TRUE(binding->LoadBars(*stock, 8, false, loaded));
     ASSERT_EQ(loaded.GetCount(), 3);
     EXPECT_EQ(loaded.GetBar(2)->close, 12.5f);
-    app.Shutdown();
+    app.ExitInstance();
     ASSERT_EQ(chdir("/"), 0);
 }

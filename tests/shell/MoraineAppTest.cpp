@@ -13,6 +13,10 @@
 #include "shell/StartupPassword.h"
 #include "tests/shell/ShellTestSupport.h"
 
+#include "acquisition/DataProcessManager.h"
+#include "shell/accel/AccelGroup.h"
+#include "shell/accel/AccelToolGroup.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,11 +53,17 @@ TEST(MoraineApp, FirstStartBuildsTheTreeAndSettingsSurviveARestart)
     });
     EXPECT_EQ(FileExists(home.File("User/Settings.xml")), 1);
     EXPECT_EQ(FileExists(home.File("User/block/Block.xml")), 1);
+    EXPECT_EQ(FileExists(home.File("User/accel.dat")), 1); // the default shortcuts and quick tools
     ClearMirrorSettings();
 
     StartAndEnd(home, [&](CMoraineApp& app) {
         EXPECT_EQ(app.Globals().profile->Settings().GetInt(SET_KEEP_MIN1_DAYS), 33);
         EXPECT_EQ(GetMirrorSettingExact(SET_UPGRADE_TIME), 1765432109.0);
+        ASSERT_NE(app.Globals().accelerators.Get(), nullptr);
+        EXPECT_EQ(app.Globals().accelerators->GetCount(), 66);
+        EXPECT_FALSE(app.Globals().accelerators->IsModified()); // read back, not rebuilt
+        EXPECT_EQ(app.Globals().quickTools->GetCount(), 6);
+        EXPECT_NE(app.Globals().dataProcess->Dispatch(), nullptr);
     });
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
     ASSERT_EQ(chdir("/"), 0); // the profile makes the program folder the current one
