@@ -6,6 +6,8 @@
 
 namespace {
 
+thread_local uint32_t t_dwCurrentId = 0;
+
 bool CompareEntryIds(const FunctionTableEntry* a, const FunctionTableEntry* b)
 {
     if (!a || !b)
@@ -56,11 +58,16 @@ const FunctionTableEntry* CFncImpl::FindEntry(uint32_t id) const
     return *it;
 }
 
+uint32_t CFncImpl::GetCurrentFunctionId() const
+{
+    return t_dwCurrentId;
+}
+
 int CFncImpl::Dispatch(FncShape shape, const SFmlCalcContext& ctx) const
 {
     if (shape >= FNC_SHAPE_COUNT || !ctx.result || ctx.barCount < 1)
         return -1;
-    m_dwCurrentId.store(ctx.functionId, std::memory_order_relaxed);
+    t_dwCurrentId = ctx.functionId;
     const ShapeInfo& info = kShapes[shape];
     for (int i = 0; i < kFmlCalcArgValues; ++i) {
         bool present = ctx.argValues[i] != nullptr;

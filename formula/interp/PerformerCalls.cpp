@@ -7,6 +7,7 @@
 #include "formula/interp/PerformerFunctions.h"
 
 #include "formula/core/FunctionTable.h"
+#include "formula/functions/FncBarFields.h"
 #include "formula/functions/FncIds.h"
 #include "formula/functions/FncImpl.h"
 
@@ -102,18 +103,27 @@ void CActionPerformer::CallFunction(const FormulaInstruction& ins)
         CallFunctionN(argCount);
 }
 
+static_assert(kFormulaWorkSeries == kFncBarFieldCount, "a work series per price field");
+
+// The first price field a run asks for fills all five in one pass over the bars.
 bool CActionPerformer::PrepareWorkSeries(int field)
 {
     CDataObjArr& work = *m_work[size_t(field)];
     if (work.GetFirstValid() >= 0 && work.GetCount() == m_nBarCount)
         return true;
-    work.SetSize(m_nBarCount, -1);
-    if (work.GetCount() != m_nBarCount || (!work.GetData() && m_nBarCount > 0))
-        return false;
+    float* fields[kFncBarFieldCount] = {};
+    for (int k = 0; k < kFncBarFieldCount; ++k) {
+        CDataObjArr& w = *m_work[size_t(k)];
+        w.SetSize(m_nBarCount, -1);
+        if (w.GetCount() != m_nBarCount || (!w.GetData() && m_nBarCount > 0))
+            return false;
+        fields[k] = w.GetData();
+    }
     m_ctx.functionId = FNC_OPEN + uint32_t(field);
     m_ctx.ClearArguments();
-    m_ctx.result = work.GetData();
-    work.SetFirstValid(m_pLibrary->CalcBarFunction(m_ctx));
+    const int first = m_nBarCount >= 1 ? ExtractBarFields(m_ctx, fields) : -1;
+    for (auto& w : m_work)
+        w->SetFirstValid(first);
     return true;
 }
 
