@@ -42,6 +42,11 @@ public:
 
     // Any entry by shape.
     int Dispatch(FncShape shape, const SFmlCalcContext& ctx) const;
+    // The same call (one function, one shape) for several securities at once:
+    // firsts[j] gets what Dispatch(shape, *calls[j]) gives, and each call's
+    // result the same values. The moving averages run interleaved
+    // (FncAverageLanes.h); every other function runs call by call.
+    void DispatchLanes(FncShape shape, const SFmlCalcContext* const* calls, int count, int* firsts) const;
     // True when a routine is registered for (shape, id).
     bool Supports(FncShape shape, uint32_t id) const { return m_registry.Find(shape, id) != nullptr; }
 
@@ -51,6 +56,9 @@ public:
     uint32_t GetCurrentFunctionId() const;
 
 private:
+    // The entry's checks of the shape's arguments.
+    static bool Admits(FncShape shape, const SFmlCalcContext& ctx);
+
     std::vector<const FunctionTableEntry*> m_index; // sorted by id
     CFncRegistry m_registry;
 };

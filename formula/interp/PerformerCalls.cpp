@@ -7,6 +7,7 @@
 #include "formula/interp/PerformerFunctions.h"
 
 #include "formula/core/FunctionTable.h"
+#include "formula/functions/FncAverageLanes.h"
 #include "formula/functions/FncBarFields.h"
 #include "formula/functions/FncIds.h"
 #include "formula/functions/FncImpl.h"
@@ -173,6 +174,27 @@ bool CActionPerformer::CallLibrary(int shape, int argCount)
     result.SetFirstValid(first);
     Pop(argCount);
     return PushSeries(result);
+}
+
+bool CActionPerformer::LeaveForLanes(int shape, int argCount, CDataObjArr& result)
+{
+    if (!m_bCollectLanes || !IsLaneAverage(static_cast<FncShape>(shape), m_ctx.functionId))
+        return false;
+    m_lane.waiting = true;
+    m_lane.shape = shape;
+    m_lane.argCount = argCount;
+    m_lane.index = m_nNext - 1;
+    m_lane.result = &result;
+    return true;
+}
+
+void CActionPerformer::FinishLaneCall(int first)
+{
+    m_lane.waiting = false;
+    m_lane.result->SetFirstValid(first);
+    m_ctx.ClearArguments();
+    Pop(m_lane.argCount);
+    PushSeries(*m_lane.result);
 }
 
 void CActionPerformer::CallFunctionN(int argCount)

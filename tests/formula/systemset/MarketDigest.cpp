@@ -3,6 +3,7 @@
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaResultObj.h"
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/MarketFormulaRun.h"
 #include "securities/Securities.h"
 
 #include "tests/support/marketgen/MarketGen.h"
@@ -35,7 +36,7 @@ CDigestMarket::CDigestMarket()
     if (BuildSystemFormulas(m_sources, m_pTree.get(), &failures) != 0)
         return;
     marketgen::AddDefaultMarkets(m_list);
-    m_pBinding = std::make_unique<CTestFormulaBinding>();
+    m_pBinding = std::make_unique<CReadOnlyBinding>();
     m_pBinding->list = &m_list;
     m_pBinding->tree = m_pTree.get();
     marketgen::SDayHistoryOptions options;
@@ -49,7 +50,7 @@ CDigestMarket::CDigestMarket()
         if (!all[i])
             continue;
         std::vector<SHisData> bars = marketgen::MakeDayHistory(900 + i, options).bars;
-        m_pBinding->SetBars(all[i], 8, bars);
+        m_pBinding->dayBars[all[i]] = bars;
         auto list = std::make_unique<SHisDataList>();
         list->SetCycle(8);
         list->Assign(std::move(bars));
@@ -59,37 +60,72 @@ CDigestMarket::CDigestMarket()
     m_bReady = m_securities.size() == size_t(kSecurities);
 }
 
-uint64_t DigestRun(const CActionPerformer& p, int runError, uint64_t hash)
+bool CReadOnlyBinding::LoadBars(CSecurities& security, uint16_t period, bool, SHisDataList& out)
 {
-    hash = Mix(hash, &runError, sizeof runError);
+    auto it = dayBars.find(&security);
+    if (period != 8 || it == dayBars.end())
+        return false;
+    out.SetCycle(period);
+    out.Assign(it->second);
+    return !it->second.empty();
+}
+
+std::vector<unsigned char> RunBytes(const CActionPerformer& p, int runError)
+{
+    std::vector<unsigned char> bytes;
+    auto put = [&](const void* data, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    put(&runError, sizeof runError);
     if (runError != 0)
-        return hash;
+        return bytes;
     for (int line = 0; CFormulaResultObj* out = p.GetOutputLine(line); ++line) {
         const CDataObjArr& v = *out->Values();
         const int first = v.GetFirstValid();
-        hash = Mix(hash, &first, sizeof first);
+        put(&first, sizeof first);
         if (first >= 0)
-            hash = Mix(hash, v.GetData() + first, sizeof(float) * size_t(v.GetCount() - first));
+            put(v.GetData() + first, sizeof(float) * size_t(v.GetCount() - first));
     }
+    return bytes;
+}
+
+uint64_t Digest(const std::vector<std::vector<unsigned char>>& runs)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const auto& run : runs)
+        hash = Mix(hash, run.data(), run.size());
     return hash;
 }
 
-std::map<std::string, uint64_t> DigestMarket(CDigestMarket& market)
+std::map<std::string, uint64_t> DigestMarket(CDigestMarket& market, int threads, int lanes)
 {
     std::map<std::string, uint64_t> digests;
+    const size_t n = market.Securities().size();
+    std::vector<SMarketRunItem> items;
+    for (size_t i = 0; i < n; ++i)
+        items.push_back({market.Securities()[i], &market.BarsOf(i), 8});
     for (const SSystemFormulaSource& source : market.Sources()) {
         CFormulaObject* f = market.Tree().FindFormula(source.name, int(source.kind));
         if (!f)
             continue;
-        CActionPerformer p;
-        p.SetFormula(f);
-        uint64_t hash = 0xcbf29ce484222325ull;
-        for (size_t i = 0; i < market.Securities().size(); ++i) {
-            p.SetSecurity(market.Securities()[i], 8, 0, 0);
-            p.SetDataList(&market.BarsOf(i));
-            hash = DigestRun(p, p.Run(), hash);
+        std::vector<std::vector<unsigned char>> runs(n);
+        if (threads > 0) {
+            SMarketRunOptions options;
+            options.threads = threads;
+            options.lanes = lanes;
+            RunFormulaOverMarket(f, items, options,
+                                 [&](size_t i, const CActionPerformer& p, int error) { runs[i] = RunBytes(p, error); });
+        } else {
+            CActionPerformer p;
+            p.SetFormula(f);
+            for (size_t i = 0; i < n; ++i) {
+                p.SetSecurity(items[i].security, 8, 0, 0);
+                p.SetDataList(items[i].bars);
+                runs[i] = RunBytes(p, p.Run());
+            }
         }
-        digests[source.name + "/" + std::to_string(source.kind)] = hash;
+        digests[source.name + "/" + std::to_string(source.kind)] = Digest(runs);
     }
     return digests;
 }

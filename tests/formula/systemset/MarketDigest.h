@@ -10,7 +10,7 @@
 #include "marketdata/BarList.h"
 #include "securities/SecuritiesList.h"
 
-#include "tests/formula/interp/TestFormulaBinding.h"
+#include "formula/interp/FormulaBinding.h"
 
 #include <cstdint>
 #include <map>
@@ -20,6 +20,24 @@
 
 class CActionPerformer;
 class CFormulaObject;
+
+// Bars by security, read-only once filled, so runs on many threads may ask at once.
+class CReadOnlyBinding : public IFormulaBinding {
+public:
+    CReadOnlyBinding() { InstallFormulaBinding(this); }
+    ~CReadOnlyBinding() override { InstallFormulaBinding(nullptr); }
+    CReadOnlyBinding(const CReadOnlyBinding&) = delete;
+    CReadOnlyBinding& operator=(const CReadOnlyBinding&) = delete;
+
+    CSecuritiesList* Securities() override { return list; }
+    CFormulaTree* Formulas() override { return tree; }
+    IFormulaDataServices* DataServices() override { return nullptr; }
+    bool LoadBars(CSecurities& security, uint16_t period, bool adjusted, SHisDataList& out) override;
+
+    CSecuritiesList* list = nullptr;
+    CFormulaTree* tree = nullptr;
+    std::map<const CSecurities*, std::vector<SHisData>> dayBars;
+};
 
 class CDigestMarket {
 public:
@@ -33,11 +51,10 @@ public:
     CFormulaTree& Tree() { return *m_pTree; }
     const std::vector<CSecurities*>& Securities() const { return m_securities; }
     SHisDataList& BarsOf(size_t i) { return *m_bars[i]; }
-    CTestFormulaBinding& Binding() { return *m_pBinding; }
 
 private:
     CSecuritiesList m_list;
-    std::unique_ptr<CTestFormulaBinding> m_pBinding;
+    std::unique_ptr<CReadOnlyBinding> m_pBinding;
     std::unique_ptr<CFormulaTree> m_pTree;
     std::vector<SSystemFormulaSource> m_sources;
     std::vector<CSecurities*> m_securities;
@@ -45,10 +62,13 @@ private:
     bool m_bReady = false;
 };
 
-// FNV-1a over the run's error code and, per output line, its first valid
-// index and the bits of its values from there on.
-uint64_t DigestRun(const CActionPerformer& p, int runError, uint64_t hash);
-// "name/kind" -> digest of the formula run over every security in turn.
-std::map<std::string, uint64_t> DigestMarket(CDigestMarket& market);
+// The bytes a run is judged by: its error code and, per output line, its
+// first valid index and the bits of its values from there on.
+std::vector<unsigned char> RunBytes(const CActionPerformer& p, int runError);
+// FNV-1a over the bytes of every security's run, in the market's order.
+uint64_t Digest(const std::vector<std::vector<unsigned char>>& runs);
+// "name/kind" -> digest of the formula run over every security in turn, by
+// one instance; or, with threads > 0, by RunFormulaOverMarket.
+std::map<std::string, uint64_t> DigestMarket(CDigestMarket& market, int threads = 0, int lanes = 1);
 // The checked-in digests.
 std::map<std::string, uint64_t> LoadDigests(const std::string& path);

@@ -30,12 +30,8 @@ void WriteDigestsWhenAsked(const std::map<std::string, uint64_t>& digests)
     }
 }
 
-TEST(MarketDigest, EverySystemFormulaGivesTheCheckedInBits)
+void ExpectCheckedInDigests(const std::map<std::string, uint64_t>& digests)
 {
-    CDigestMarket market;
-    ASSERT_TRUE(market.Ready());
-    const std::map<std::string, uint64_t> digests = DigestMarket(market);
-    WriteDigestsWhenAsked(digests);
     const std::map<std::string, uint64_t> expected = LoadDigests(kDigestFile);
     ASSERT_GE(expected.size(), 100u);
     EXPECT_EQ(digests.size(), expected.size());
@@ -44,6 +40,25 @@ TEST(MarketDigest, EverySystemFormulaGivesTheCheckedInBits)
         ASSERT_NE(it, digests.end()) << name;
         EXPECT_EQ(it->second, digest) << name;
     }
+}
+
+TEST(MarketDigest, EverySystemFormulaGivesTheCheckedInBits)
+{
+    CDigestMarket market;
+    ASSERT_TRUE(market.Ready());
+    const std::map<std::string, uint64_t> digests = DigestMarket(market);
+    WriteDigestsWhenAsked(digests);
+    ExpectCheckedInDigests(digests);
+}
+
+// A run over the whole market on two threads, five securities in lockstep
+// (the last group of each formula only four), gives each security the bits
+// of a serial run.
+TEST(MarketDigest, WholeMarketRunOnThreadsInLockstepGivesTheSerialBits)
+{
+    CDigestMarket market;
+    ASSERT_TRUE(market.Ready());
+    ExpectCheckedInDigests(DigestMarket(market, 2, 5));
 }
 
 } // namespace
