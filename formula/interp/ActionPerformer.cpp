@@ -293,6 +293,7 @@ int CActionPerformer::EndRun()
 
 void CActionPerformer::ResetRunState()
 {
+    m_repeated.Clear();
     m_ctx.spare0 = 0;
     m_ctx.spare1 = -1;
     m_ctx.barCount = m_nBarCount;

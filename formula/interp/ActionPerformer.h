@@ -18,6 +18,7 @@
 #include "formula/core/DrawFncData.h"
 #include "formula/functions/FmlCalcContext.h"
 #include "formula/interp/FormulaValueCell.h"
+#include "formula/interp/RepeatedCalls.h"
 
 #include <array>
 #include <atomic>
@@ -186,6 +187,10 @@ public:
     // first valid index, pops the arguments and pushes the result. False
     // (nothing done) outside such a run and for other functions.
     bool LeaveForLanes(int shape, int argCount, CDataObjArr& result);
+    // The library's entry of a shape for the prepared context; a windowed
+    // function called again in this run with the same arguments is answered
+    // from the earlier call (RepeatedCalls.h).
+    int DispatchOnce(int shape);
 
 private:
     friend class CFormulaLanes;
@@ -277,6 +282,7 @@ private:
     bool m_bExecuting = false;   // BeginRun let the code run
     bool m_bCollectLanes = false; // set by the lockstep runner
     SLaneCall m_lane;
+    CRepeatedCalls m_repeated;
 
     uint32_t m_nNext = 0;
     int m_nSymbolCounter = 0;

@@ -188,6 +188,20 @@ bool CActionPerformer::LeaveForLanes(int shape, int argCount, CDataObjArr& resul
     return true;
 }
 
+int CActionPerformer::DispatchOnce(int shape)
+{
+    const FncShape s = static_cast<FncShape>(shape);
+    if (!CRepeatedCalls::Worth(m_ctx.functionId, shape) || !m_ctx.argValues[0] || !m_ctx.argValues[1] ||
+        m_ctx.argFirstValid[0] < 0 || m_ctx.argFirstValid[0] >= m_ctx.barCount || !m_ctx.result)
+        return m_pLibrary->Dispatch(s, m_ctx);
+    int first = -1;
+    if (m_repeated.Find(m_ctx, &first))
+        return first;
+    first = m_pLibrary->Dispatch(s, m_ctx);
+    m_repeated.Remember(m_ctx, first);
+    return first;
+}
+
 void CActionPerformer::FinishLaneCall(int first)
 {
     m_lane.waiting = false;
