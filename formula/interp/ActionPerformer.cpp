@@ -66,6 +66,23 @@ int CActionPerformer::SetSecurity(CSecurities* security, uint16_t period, uint32
     return 0;
 }
 
+void CActionPerformer::ReleaseBinding()
+{
+    m_pSecurity = nullptr;
+    m_ctx.security = nullptr;
+    m_ctx.exRights = nullptr;
+    m_ctx.exRightsCount = 0;
+    m_ctx.ticks = nullptr;
+    m_ctx.code.clear();
+    m_ctx.name.clear();
+    m_ctx.finance.clear();
+    m_ctx.isIndex = 0;
+    m_ctx.adjustFlags = 0;
+    m_wBoundPeriod = 8;
+    m_nExtra = 0;
+    SetDataList(nullptr);
+}
+
 int CActionPerformer::SetDataList(SDataList* list)
 {
     m_pDataList = list;

@@ -76,6 +76,9 @@ public:
     // -1 for null, 1 when the security is already bound (nothing changes),
     // else 0.
     int SetSecurity(CSecurities* security, uint16_t period, uint32_t adjustFlags, int32_t extra);
+    // Forgets the bound security and bars, so that an instance kept for
+    // later runs never mistakes a new security for one that is gone.
+    void ReleaseBinding();
     // Attaches the bars (null: none, one bar, day period). The run's period
     // is the list's; a list without one (0) takes the period given to
     // SetSecurity. Returns 1.

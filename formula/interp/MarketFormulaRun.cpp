@@ -7,41 +7,74 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
+
+// Instances kept between runs: making one clears a megabyte of code room.
+class CPerformerPool {
+public:
+    std::unique_ptr<CActionPerformer> Take()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_kept.empty()) {
+                std::unique_ptr<CActionPerformer> p = std::move(m_kept.back());
+                m_kept.pop_back();
+                return p;
+            }
+        }
+        auto p = std::make_unique<CActionPerformer>();
+        p->KeepOwnOutputLines(true);
+        return p;
+    }
+    void Give(std::unique_ptr<CActionPerformer> p)
+    {
+        p->ReleaseBinding();
+        p->SetFormula(nullptr);
+        std::lock_guard lock(m_mutex);
+        if (m_kept.size() < kKept)
+            m_kept.push_back(std::move(p));
+    }
+
+private:
+    static constexpr size_t kKept = 64;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<CActionPerformer>> m_kept;
+};
+
+CPerformerPool& Pool()
+{
+    static CPerformerPool pool;
+    return pool;
+}
 
 void RunShare(CFormulaObject* formula, const std::vector<SMarketRunItem>& items, const SMarketRunOptions& options,
               int lanes, std::atomic<size_t>& next, const MarketRunCallback& onResult)
 {
     std::vector<std::unique_ptr<CActionPerformer>> performers;
     std::vector<CActionPerformer*> group;
-    auto make = [&] {
-        auto p = std::make_unique<CActionPerformer>();
-        p->KeepOwnOutputLines(true);
-        p->SetFormula(formula);
+    for (int j = 0; j < lanes; ++j) {
+        performers.push_back(Pool().Take());
+        performers.back()->SetFormula(formula);
         if (!options.params.empty())
-            p->SetParamValues(int(options.params.size()), options.params.data());
-        return p;
-    };
-    for (int j = 0; j < lanes; ++j)
-        performers.push_back(make());
+            performers.back()->SetParamValues(int(options.params.size()), options.params.data());
+    }
     int errors[kFncMaxLanes];
     for (;;) {
         const size_t from = next.fetch_add(size_t(lanes));
         if (from >= items.size())
-            return;
+            break;
         const size_t to = std::min(items.size(), from + size_t(lanes));
         group.clear();
         for (size_t i = from; i < to; ++i) {
-            std::unique_ptr<CActionPerformer>& slot = performers[i - from];
-            if (!items[i].security && slot->GetSecurity()) {
-                // SetSecurity keeps the last security for a null one: a new instance has none.
-                slot = make();
-            }
-            CActionPerformer* p = slot.get();
+            CActionPerformer* p = performers[i - from].get();
+            // SetSecurity keeps the last security for a null one.
             if (items[i].security)
                 p->SetSecurity(items[i].security, items[i].period, 0, 0);
+            else if (p->GetSecurity())
+                p->ReleaseBinding();
             p->SetDataList(items[i].bars);
             group.push_back(p);
         }
@@ -49,6 +82,8 @@ void RunShare(CFormulaObject* formula, const std::vector<SMarketRunItem>& items,
         for (size_t i = from; i < to; ++i)
             onResult(i, *group[i - from], errors[i - from]);
     }
+    for (auto& p : performers)
+        Pool().Give(std::move(p));
 }
 
 } // namespace
