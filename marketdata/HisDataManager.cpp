@@ -164,6 +164,7 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
         HeaderIsDamaged(h, m_preset.recordSize ? m_preset.recordSize : h.recordSize, m_file.GetLength()))
         return report && MoveAsideAndCreate();
     m_header = h;
+    m_file.KeepStartInMemory(h.TableEnd());
     m_mapIndex.clear();
     std::vector<unsigned char> table(size_t(h.entriesInUse) * h.entrySize);
     try {
