@@ -368,7 +368,8 @@ bool CHisDataManager::ReadTableLocked(const std::string& code, SEntryTable& tabl
     return true;
 }
 
-int CHisDataManager::ReadRecords(const std::string& code, void* buffer, int wanted, int start) const
+int CHisDataManager::ReadWithTable(const std::string& code,
+                                   const std::function<int(const SEntryTable&, int)>& read) const
 {
     std::shared_lock lock(m_lock);
     try {
@@ -376,13 +377,19 @@ int CHisDataManager::ReadRecords(const std::string& code, void* buffer, int want
         int count = 0;
         if (!ReadTableLocked(code, table, count))
             return 0;
-        if (!buffer)
-            return count;
-        return ReadEntryBlocks(m_file, m_header, table, buffer, count, wanted, start);
+        return read(table, count);
     } catch (const CFileException& e) {
+        lock.unlock();
         QVMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONERROR);
         return 0;
     }
+}
+
+int CHisDataManager::ReadRecords(const std::string& code, void* buffer, int wanted, int start) const
+{
+    return ReadWithTable(code, [&](const SEntryTable& table, int count) {
+        return buffer ? ReadEntryBlocks(m_file, m_header, table, buffer, count, wanted, start) : count;
+    });
 }
 
 // The code's entry is looked up and its table read once; the records go
@@ -392,28 +399,18 @@ int CHisDataManager::ReadNewestRecords(const std::string& code, int n, std::vect
     bars.clear();
     if (m_header.recordSize != sizeof(SHisData) || n <= 0)
         return 0;
-    std::shared_lock lock(m_lock);
-    try {
-        SEntryTable table;
-        int count = 0;
-        if (!ReadTableLocked(code, table, count))
-            return 0;
+    const int got = ReadWithTable(code, [&](const SEntryTable& table, int count) {
         n = std::min(n, count);
         if (n <= 0)
             return 0;
         bars.resize(size_t(n));
-        const int got = ReadEntryBlocks(m_file, m_header, table, bars.data(), count, n, -1);
-        bars.resize(size_t(got));
-    } catch (const CFileException& e) {
-        bars.clear();
-        lock.unlock();
-        QVMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONERROR);
-        return 0;
-    }
+        return ReadEntryBlocks(m_file, m_header, table, bars.data(), count, n, -1);
+    });
+    bars.resize(size_t(got));
     auto earlier = [](const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); };
     if (!std::is_sorted(bars.begin(), bars.end(), earlier))
         std::stable_sort(bars.begin(), bars.end(), earlier);
-    return int(bars.size());
+    return got;
 }
 
 int CHisDataManager::ReadAllRecords(const std::string& code, std::vector<SHisData>& bars) const
