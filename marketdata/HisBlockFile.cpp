@@ -318,8 +318,28 @@ bool CHisBlockFile::Open(const std::string& path, CFileException* error)
     return true;
 }
 
+void CHisBlockFile::KeepStartInMemory(uint64_t bytes)
+{
+    m_nStartWanted = bytes;
+    ReadStart();
+}
+
+void CHisBlockFile::ReadStart()
+{
+    m_start.clear();
+    const uint64_t n = std::min(m_nStartWanted, m_nDiskLength);
+    if (m_nFd < 0 || n == 0)
+        return;
+    std::vector<unsigned char> bytes(static_cast<size_t>(n));
+    size_t got = 0;
+    if (ReadAll(m_nFd, bytes.data(), bytes.size(), 0, &got) && got == bytes.size())
+        m_start = std::move(bytes);
+}
+
 void CHisBlockFile::Close()
 {
+    m_start.clear();
+    m_nStartWanted = 0;
     m_op.Clear();
     m_batch.Clear();
     m_nOpDepth = m_nBatchDepth = 0;
@@ -350,8 +370,12 @@ size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
     n = size_t(std::min<uint64_t>(n, length - offset));
     auto* p = static_cast<unsigned char*>(buf);
     size_t got = 0;
-    if (!ReadAll(m_nFd, p, n, offset, &got))
+    if (offset + n <= m_start.size()) {
+        std::memcpy(p, m_start.data() + offset, n);
+        got = n;
+    } else if (!ReadAll(m_nFd, p, n, offset, &got)) {
         Throw(errno);
+    }
     if (got < n)
         std::memset(p + got, 0, n - got); // held writes beyond the end of the disk file
     m_batch.ReadOver(offset, p, n);
@@ -417,6 +441,8 @@ void CHisBlockFile::Commit()
     }
     if (m_batch.Empty())
         return;
+    // The disk changes now: its first bytes are read again once the commit is through.
+    m_start.clear();
     SLengthRefresh refresh{m_nFd, m_nDiskLength};
     const uint64_t oldLength = StatLength(m_nFd);
     bool ok = false;
@@ -465,4 +491,6 @@ void CHisBlockFile::Commit()
         ::unlink(jpath.c_str());
         SyncFolderOf(jpath);
     }
+    m_nDiskLength = StatLength(m_nFd);
+    ReadStart();
 }

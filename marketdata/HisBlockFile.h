@@ -67,6 +67,11 @@ public:
 
     // The length including held writes.
     uint64_t GetLength() const;
+    // Keeps the file's first bytes (the header and entry table, read for
+    // every record read) in memory: reads inside them copy from memory
+    // instead of the disk. The copy is taken now and after every commit;
+    // while a commit has failed it is not used.
+    void KeepStartInMemory(uint64_t bytes);
     // Reads up to n bytes at offset (fewer only at the end); sees held writes.
     // Throws CFileException on an I/O error.
     size_t ReadAt(uint64_t offset, void* buf, size_t n) const;
@@ -98,6 +103,7 @@ public:
 private:
     uint64_t DiskLength() const;
     [[noreturn]] void Throw(int err) const;
+    void ReadStart();
 
     int m_nFd = -1;
     uint64_t m_nDiskLength = 0; // only our own commits change the file's length
@@ -107,4 +113,6 @@ private:
     int m_nOpDepth = 0;
     int m_nBatchDepth = 0;
     size_t m_nBatchLimit = size_t(64) << 20;
+    uint64_t m_nStartWanted = 0;
+    std::vector<unsigned char> m_start; // the disk's first bytes; empty when not in use
 };

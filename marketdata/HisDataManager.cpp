@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,6 +164,7 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
         HeaderIsDamaged(h, m_preset.recordSize ? m_preset.recordSize : h.recordSize, m_file.GetLength()))
         return report && MoveAsideAndCreate();
     m_header = h;
+    m_file.KeepStartInMemory(h.TableEnd());
     m_mapIndex.clear();
     std::vector<unsigned char> table(size_t(h.entriesInUse) * h.entrySize);
     try {
@@ -355,36 +357,55 @@ void CHisDataManager::ReportCapacity(HisWriteFailure failure)
 
 // ---- reading ----------------------------------------------------------------------
 
-int CHisDataManager::ReadRecords(const std::string& code, void* buffer, int wanted, int start) const
+bool CHisDataManager::ReadTableLocked(const std::string& code, SEntryTable& table, int& count) const
 {
-    std::shared_lock lock(m_lock);
     const uint32_t entry = FindEntryLocked(code);
     if (!entry || !m_file.IsOpen() || IsDamagedEntry(entry))
-        return 0;
+        return false;
+    table.Read(m_file, m_header, entry);
+    // Never more than the entry and the file can hold.
+    count = int(std::min({table.count, m_header.EntryCapacity(), RecordsTheFileHolds()}));
+    return true;
+}
+
+int CHisDataManager::ReadWithTable(const std::string& code,
+                                   const std::function<int(const SEntryTable&, int)>& read) const
+{
+    std::shared_lock lock(m_lock);
     try {
         SEntryTable table;
-        table.Read(m_file, m_header, entry);
-        // Never more than the entry and the file can hold.
-        const int count = int(std::min({table.count, m_header.EntryCapacity(), RecordsTheFileHolds()}));
-        if (!buffer)
-            return count;
-        return ReadEntryBlocks(m_file, m_header, entry, buffer, count, wanted, start);
+        int count = 0;
+        if (!ReadTableLocked(code, table, count))
+            return 0;
+        return read(table, count);
     } catch (const CFileException& e) {
+        lock.unlock();
         QVMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONERROR);
         return 0;
     }
 }
 
+int CHisDataManager::ReadRecords(const std::string& code, void* buffer, int wanted, int start) const
+{
+    return ReadWithTable(code, [&](const SEntryTable& table, int count) {
+        return buffer ? ReadEntryBlocks(m_file, m_header, table, buffer, count, wanted, start) : count;
+    });
+}
+
+// The code's entry is looked up and its table read once; the records go
+// straight into the result.
 int CHisDataManager::ReadNewestRecords(const std::string& code, int n, std::vector<SHisData>& bars) const
 {
     bars.clear();
     if (m_header.recordSize != sizeof(SHisData) || n <= 0)
         return 0;
-    n = std::min(n, ReadRecords(code, nullptr, 0, 0));
-    if (n <= 0)
-        return 0;
-    bars.resize(size_t(n));
-    int got = ReadRecords(code, bars.data(), n, -1);
+    const int got = ReadWithTable(code, [&](const SEntryTable& table, int count) {
+        n = std::min(n, count);
+        if (n <= 0)
+            return 0;
+        bars.resize(size_t(n));
+        return ReadEntryBlocks(m_file, m_header, table, bars.data(), count, n, -1);
+    });
     bars.resize(size_t(got));
     auto earlier = [](const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); };
     if (!std::is_sorted(bars.begin(), bars.end(), earlier))
@@ -394,13 +415,7 @@ int CHisDataManager::ReadNewestRecords(const std::string& code, int n, std::vect
 
 int CHisDataManager::ReadAllRecords(const std::string& code, std::vector<SHisData>& bars) const
 {
-    bars.clear();
-    if (m_header.recordSize != sizeof(SHisData))
-        return 0;
-    const int count = ReadRecords(code, nullptr, 0, 0);
-    if (count <= 0)
-        return 0;
-    return ReadNewestRecords(code, count, bars);
+    return ReadNewestRecords(code, std::numeric_limits<int>::max(), bars);
 }
 
 int CHisDataManager::LoadSecurity(CSecurities& security)

@@ -27,6 +27,7 @@
 // told once per file and limit.
 
 #include "marketdata/HisBlockFile.h"
+#include "marketdata/HisEntryIO.h"
 #include "marketdata/ExtDataRecord.h"
 #include "marketdata/HisFileLayout.h"
 #include "foundation/util/DataCycle.h"
@@ -156,6 +157,12 @@ private:
     // Records a new code can have: the file's room for records.
     uint32_t RecordsTheFileHolds() const;
     uint32_t FindEntryLocked(const std::string& code) const;
+    // The code's table and its record count, capped by the entry and the file;
+    // false when the code has no entry to read (none, damaged, no file).
+    bool ReadTableLocked(const std::string& code, SEntryTable& table, int& count) const;
+    // read(table, count) under the lock shared, for a code with an entry to
+    // read; a file error is shown to the user and gives 0.
+    int ReadWithTable(const std::string& code, const std::function<int(const SEntryTable&, int)>& read) const;
     uint32_t AddIndexEntryLocked(const std::string& code);
     int WriteRecordsLocked(CSecurities& security, unsigned char* records, int n, uint16_t mode, int firstColumn,
                            int columnCount, DataCycle extCycle);

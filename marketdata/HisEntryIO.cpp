@@ -50,9 +50,17 @@ int ReadEntryBlocks(const CHisBlockFile& file, const SHisFileHeader& header, uin
 {
     if (!buffer || total <= 0 || wanted <= 0 || header.recordsPerBlock == 0)
         return 0;
-    total = int(std::min<uint32_t>(uint32_t(total), header.EntryCapacity()));
     SEntryTable table;
     table.Read(file, header, entryOffset);
+    return ReadEntryBlocks(file, header, table, buffer, total, wanted, start);
+}
+
+int ReadEntryBlocks(const CHisBlockFile& file, const SHisFileHeader& header, const SEntryTable& table, void* buffer,
+                    int total, int wanted, int start)
+{
+    if (!buffer || total <= 0 || wanted <= 0 || header.recordsPerBlock == 0)
+        return 0;
+    total = int(std::min<uint32_t>(uint32_t(total), header.EntryCapacity()));
     const int rpb = header.recordsPerBlock;
     const size_t rs = header.recordSize;
     int pos = start < 0 ? total - wanted : start;
@@ -60,21 +68,35 @@ int ReadEntryBlocks(const CHisBlockFile& file, const SHisFileHeader& header, uin
         pos = 0;
     auto* out = static_cast<unsigned char*>(buffer);
     int read = 0;
+    // The records of consecutive slots whose blocks follow each other in the
+    // file form one run, read at once.
+    uint64_t runAt = 0;
+    int runRecords = 0;
+    auto readRun = [&]() {
+        const size_t bytes = size_t(runRecords) * rs;
+        const size_t got = file.ReadAt(runAt, out + size_t(read) * rs, bytes);
+        read += int(got / rs);
+        runRecords = 0;
+        return got == bytes;
+    };
     // A block number past the allocation counter names no block of this entry.
     for (int slot = pos / rpb; slot < int(table.blocks.size()) && table.blocks[slot] != kNoBlock &&
-                               table.blocks[slot] < header.blocksAllocated && read < wanted;
+                               table.blocks[slot] < header.blocksAllocated && read + runRecords < wanted;
          ++slot) {
         const int inBlock = pos % rpb;
-        const int take = std::min({rpb - inBlock, total - pos, wanted - read});
+        const int take = std::min({rpb - inBlock, total - pos, wanted - read - runRecords});
         if (take <= 0)
             break;
         const uint64_t at = header.BlockOffset(table.blocks[slot]) + uint64_t(inBlock) * rs;
-        const size_t got = file.ReadAt(at, out + size_t(read) * rs, size_t(take) * rs);
-        read += int(got / rs);
+        if (runRecords > 0 && at != runAt + uint64_t(runRecords) * rs && !readRun())
+            return read; // the file ends inside the block
+        if (runRecords == 0)
+            runAt = at;
+        runRecords += take;
         pos += take;
-        if (got < size_t(take) * rs)
-            break; // the file ends inside the block
     }
+    if (runRecords > 0)
+        readRun();
     return read;
 }
 

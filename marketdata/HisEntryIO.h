@@ -28,6 +28,10 @@ struct SEntryTable {
 // first unassigned slot. Returns the records read.
 int ReadEntryBlocks(const CHisBlockFile& file, const SHisFileHeader& header, uint32_t entryOffset, void* buffer,
                     int total, int wanted, int start);
+// The same with the entry's table already read. Blocks that follow each
+// other in the file are read in one piece.
+int ReadEntryBlocks(const CHisBlockFile& file, const SHisFileHeader& header, const SEntryTable& table, void* buffer,
+                    int total, int wanted, int start);
 // Writes n records of source at index start of the entry, whose record count
 // becomes newTotal; takes blocks as needed (slots that still carry a block
 // first, then new block numbers from the header, whose counter is written

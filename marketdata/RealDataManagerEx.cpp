@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,8 @@ enum : unsigned {
 
 // The mapping grows by the requested size plus this much of its own.
 constexpr uint32_t kMappingStep = 1024;
+// Tick bytes written before the room sized ahead grows by as much.
+constexpr uint64_t kAheadStep = 64 * 1024;
 
 bool LayoutMatches(const SHisFileHeader& h, const SHisFileHeader& preset, uint64_t length)
 {
@@ -125,6 +128,8 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
     m_mapIndex.clear();
     if (!CMappingFileBase::Open(path, kHeaderSize))
         return false; // the mapping told the user
+    // Whatever the file gains from here on is zero until written.
+    const uint64_t lengthAtOpen = GetLength();
     Seek(0, 0);
     m_pBase = GetCursor();
     if (!m_pBase)
@@ -160,6 +165,9 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
         return false;
     }
     m_header = h;
+    m_nZeroFrom = std::max<uint64_t>(lengthAtOpen, m_header.BlockOffset(m_header.blocksAllocated));
+    m_nAheadEnd = 0;
+    m_nAheadCredit = 0;
     LoadIndex();
     return true;
 }
@@ -275,6 +283,7 @@ int CRealDataManagerEx::LoadAll()
     }
     if (latestDate)
         m_pMarket->Set5DayBaseTime(latestDate);
+    SizeAheadForEntries();
     return 1;
 }
 
@@ -346,6 +355,26 @@ bool CRealDataManagerEx::EnsureRoom(uint64_t end)
     return Reserve(uint32_t(end - length)) != 0;
 }
 
+void CRealDataManagerEx::SizeAhead(uint64_t end)
+{
+    end = std::min(end, m_header.BlockOffset(kMaxBlockNumber));
+    if (!m_pBase || end <= m_nAheadEnd || !EnsureRoom(end))
+        return;
+    // Only room that holds zeros is touched; making a page present changes no byte.
+    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    const uint64_t from = std::max(m_nAheadEnd, m_nZeroFrom) / page * page;
+#ifdef MADV_POPULATE_WRITE
+    if (end > from)
+        (void)::madvise(At(from), size_t(end - from), MADV_POPULATE_WRITE);
+#endif
+    m_nAheadEnd = end;
+}
+
+void CRealDataManagerEx::SizeAheadForEntries()
+{
+    SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(m_header.entriesInUse, 1)));
+}
+
 int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks, int n, bool clearFirst)
 {
     if (!ticks || n <= 0 || !m_pBase)
@@ -383,9 +412,12 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
         }
         const uint16_t block = uint16_t(m_header.blocksAllocated);
         const uint64_t at = m_header.BlockOffset(block);
+        if (at + m_header.BlockBytes() > m_nAheadEnd)
+            SizeAheadForEntries();
         if (!EnsureRoom(at + m_header.BlockBytes()))
             return 0;
-        std::memset(At(at), 0, size_t(m_header.BlockBytes()));
+        if (at < m_nZeroFrom)
+            std::memset(At(at), 0, size_t(m_header.BlockBytes()));
         ++m_header.blocksAllocated;
         PutU32(At(20), m_header.blocksAllocated);
         PutU16(At(entry + kEntryTableOffset + 2 * s), block);
@@ -400,6 +432,13 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
     }
     PutU32(At(entry + kHisCodeBytes), total);
     security.SetDataModified(DATAKIND_REALTIME, true);
+    // The room ahead grows as fast as ticks use it, a few pages at a time, so
+    // the day's later blocks are ready when they are taken.
+    m_nAheadCredit += uint64_t(n) * rs;
+    if (m_nAheadCredit >= kAheadStep) {
+        SizeAhead(m_nAheadEnd + m_nAheadCredit);
+        m_nAheadCredit = 0;
+    }
     return 1;
 }
 
@@ -433,5 +472,6 @@ int CRealDataManagerEx::ResetDay()
     if (m_pMarket)
         for (const auto& [code, security] : m_pMarket->GetCodeMap())
             AttachSecurity(*security);
+    SizeAheadForEntries();
     return 1;
 }

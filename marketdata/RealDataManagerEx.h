@@ -17,6 +17,13 @@
 // aside (".bad") for a new one; a file of another kind is set aside too.
 // Appending checks every kept block number again before it writes.
 //
+// The file is sized ahead: when the day's file is opened and at a new day,
+// room for one more block per entry in use is mapped and its pages made
+// present, and the room ahead grows as ticks are written, so a batch of quotes
+// that gives every security a new tick block neither grows the file nor waits
+// on page faults. Room mapped in this session is known to hold zeros, so a
+// block taken from it is not cleared again.
+//
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
 // shared, or take a copy with CopyTicks. ResetDay runs with the lock held
@@ -84,6 +91,10 @@ private:
     uint32_t GetEntryLocked(const std::string& code);
     void DetachAll();
     bool EnsureRoom(uint64_t end);
+    // Maps the file up to end and makes the pages of its zero room present.
+    void SizeAhead(uint64_t end);
+    // Room for one more block per entry in use.
+    void SizeAheadForEntries();
     unsigned char* At(uint64_t offset) const { return m_pBase + offset; }
     uint32_t EntryCount(uint32_t entry) const { return GetU32(At(entry + kHisCodeBytes)); }
     uint16_t EntryBlock(uint32_t entry, int slot) const { return GetU16(At(entry + kEntryTableOffset + 2 * slot)); }
@@ -91,6 +102,9 @@ private:
     void ReportOnce(bool& told, const std::string& text);
 
     unsigned char* m_pBase = nullptr; // the start of the view while mapped
+    uint64_t m_nZeroFrom = 0;         // file bytes from here on were never written since the file was opened
+    uint64_t m_nAheadEnd = 0;         // end of the room sized ahead and made present
+    uint64_t m_nAheadCredit = 0;      // tick bytes written since the room ahead last grew
     SHisFileHeader m_header;
     std::map<std::string, uint32_t> m_mapIndex;
     mutable std::mutex m_indexMutex; // attaches may come from readers too

@@ -134,6 +134,6 @@ void PlainSequentialRead(benchmark::State& state)
 } // namespace
 
 BENCHMARK(WriteThenRead)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadAll)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainSequentialRead)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadAll)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainSequentialRead)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

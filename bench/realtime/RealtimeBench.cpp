@@ -1,5 +1,6 @@
 // Applying batches of 5,000 quotes (each one a grown volume, so each records
-// a tick) to securities bound to report.dat, as quotes per second.
+// a tick) to securities bound to report.dat, as quotes per second, with the
+// time of the day's first batch and of the slowest one.
 
 #include "marketdata/MarketDataFactory.h"
 #include "platform/core/MessageBox.h"
@@ -11,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -26,6 +29,7 @@ void ApplyQuoteBatches(benchmark::State& state)
     std::filesystem::remove_all(folder);
     const uint32_t day = marketgen::ChinaDay(2024, 3, 4);
     int64_t quotes = 0;
+    double firstMs = 0, slowestMs = 0;
     {
         CMarketDataFactory factory;
         CSecuritiesList list;
@@ -38,6 +42,9 @@ void ApplyQuoteBatches(benchmark::State& state)
             list.GetMarketAt(i)->Init();
         }
         securities = marketgen::PopulateSecurities(list, 5, 5000);
+        // The trading day begins as in the program: a new day's file with every security bound.
+        for (int i = 0; i < list.GetMarketCount(); ++i)
+            list.GetMarketAt(i)->ResetRealData(false);
         std::map<CSecMarket*, std::vector<std::pair<CSecurities*, SRealData>>> batches;
         for (CSecurities* s : securities) {
             SRealData q{};
@@ -46,6 +53,7 @@ void ApplyQuoteBatches(benchmark::State& state)
         }
         uint32_t step = 0;
         for (auto _ : state) {
+            const auto started = std::chrono::steady_clock::now();
             ++step;
             for (auto& [market, batch] : batches) {
                 for (auto& [s, q] : batch) {
@@ -56,10 +64,17 @@ void ApplyQuoteBatches(benchmark::State& state)
                 }
                 quotes += ApplyRealtimeQuotes(*market, batch);
             }
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            if (step == 1)
+                firstMs = ms;
+            slowestMs = std::max(slowestMs, ms);
         }
     }
     std::filesystem::remove_all(folder);
     state.SetItemsProcessed(quotes);
+    // The day's first batch gives every security its first tick block.
+    state.counters["first_batch_ms"] = firstMs;
+    state.counters["slowest_batch_ms"] = slowestMs;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Functions that read the bars directly: price fields, calendar fields, the
 // up/down flags and the volume indexes; and the date conversions of a series.
 
+#include "formula/functions/FncBarFields.h"
 #include "formula/functions/FncHelpers.h"
 #include "formula/functions/FncIds.h"
 #include "formula/functions/FncRegistry.h"
@@ -159,6 +160,28 @@ int DateConversion(const SFmlCalcContext& ctx)
 }
 
 } // namespace
+
+int ExtractBarFields(const SFmlCalcContext& ctx, float* const out[kFncBarFieldCount])
+{
+    const auto* bars = Bars(ctx);
+    if (!bars)
+        return -1;
+    void* const* p = bars->data();
+    float* const open = out[0];
+    float* const high = out[1];
+    float* const low = out[2];
+    float* const close = out[3];
+    float* const volume = out[4];
+    for (int i = 0; i < ctx.barCount; ++i) {
+        const SHisData& b = *static_cast<const SHisData*>(p[i]);
+        open[i] = b.open;
+        high[i] = b.high;
+        low[i] = b.low;
+        close[i] = b.close;
+        volume[i] = b.volume;
+    }
+    return 0;
+}
 
 void RegisterBarFunctions(CFncRegistry& r)
 {

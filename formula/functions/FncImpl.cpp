@@ -1,10 +1,13 @@
 #include "formula/functions/FncImpl.h"
 
 #include "formula/core/FunctionTable.h"
+#include "formula/functions/FncAverageLanes.h"
 
 #include <algorithm>
 
 namespace {
+
+thread_local uint32_t t_dwCurrentId = 0;
 
 bool CompareEntryIds(const FunctionTableEntry* a, const FunctionTableEntry* b)
 {
@@ -56,27 +59,74 @@ const FunctionTableEntry* CFncImpl::FindEntry(uint32_t id) const
     return *it;
 }
 
-int CFncImpl::Dispatch(FncShape shape, const SFmlCalcContext& ctx) const
+uint32_t CFncImpl::GetCurrentFunctionId() const
+{
+    return t_dwCurrentId;
+}
+
+bool CFncImpl::Admits(FncShape shape, const SFmlCalcContext& ctx)
 {
     if (shape >= FNC_SHAPE_COUNT || !ctx.result || ctx.barCount < 1)
-        return -1;
-    m_dwCurrentId.store(ctx.functionId, std::memory_order_relaxed);
+        return false;
     const ShapeInfo& info = kShapes[shape];
     for (int i = 0; i < kFmlCalcArgValues; ++i) {
         bool present = ctx.argValues[i] != nullptr;
         if (present != (i < info.argCount))
-            return -1;
+            return false;
         if (i < info.argCount && (info.seriesMask & (1u << i)) && i < kFmlCalcArgFirst) {
             int f = ctx.argFirstValid[i];
             if (f < 0 || f >= ctx.barCount)
-                return -1;
+                return false;
         }
     }
+    return true;
+}
+
+int CFncImpl::Dispatch(FncShape shape, const SFmlCalcContext& ctx) const
+{
+    if (shape >= FNC_SHAPE_COUNT || !ctx.result || ctx.barCount < 1)
+        return -1;
+    t_dwCurrentId = ctx.functionId;
+    if (!Admits(shape, ctx))
+        return -1;
     FncRoutine routine = m_registry.Find(shape, ctx.functionId);
     if (!routine)
         return -1;
     int first = routine(ctx);
     return (first >= 0 && first < ctx.barCount) ? first : -1;
+}
+
+void CFncImpl::DispatchLanes(FncShape shape, const SFmlCalcContext* const* calls, int count, int* firsts) const
+{
+    if (count <= 0)
+        return;
+    const uint32_t id = calls[0]->functionId;
+    if (!IsLaneAverage(shape, id) || !m_registry.Find(shape, id)) {
+        for (int j = 0; j < count; ++j)
+            firsts[j] = Dispatch(shape, *calls[j]);
+        return;
+    }
+    t_dwCurrentId = id;
+    const SFmlCalcContext* admitted[kFncMaxLanes];
+    int at[kFncMaxLanes];
+    int lanes[kFncMaxLanes];
+    for (int done = 0; done < count;) {
+        int k = 0;
+        for (; done < count && k < kFncMaxLanes; ++done) {
+            firsts[done] = -1;
+            if (calls[done]->functionId == id && Admits(shape, *calls[done])) {
+                admitted[k] = calls[done];
+                at[k++] = done;
+            } else if (calls[done]->functionId != id) {
+                firsts[done] = Dispatch(shape, *calls[done]);
+            }
+        }
+        RunAverageLanes(admitted, k, lanes);
+        for (int j = 0; j < k; ++j) {
+            const int first = lanes[j];
+            firsts[at[j]] = (first >= 0 && first < admitted[j]->barCount) ? first : -1;
+        }
+    }
 }
 
 CFncImpl& GetFncImpl()

@@ -10,7 +10,6 @@
 #include "formula/functions/FmlCalcContext.h"
 #include "formula/functions/FncRegistry.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -43,16 +42,25 @@ public:
 
     // Any entry by shape.
     int Dispatch(FncShape shape, const SFmlCalcContext& ctx) const;
+    // The same call (one function, one shape) for several securities at once:
+    // firsts[j] gets what Dispatch(shape, *calls[j]) gives, and each call's
+    // result the same values. The moving averages run interleaved
+    // (FncAverageLanes.h); every other function runs call by call.
+    void DispatchLanes(FncShape shape, const SFmlCalcContext* const* calls, int count, int* firsts) const;
     // True when a routine is registered for (shape, id).
     bool Supports(FncShape shape, uint32_t id) const { return m_registry.Find(shape, id) != nullptr; }
 
-    // The id of the call last dispatched, for diagnostics only.
-    uint32_t GetCurrentFunctionId() const { return m_dwCurrentId.load(std::memory_order_relaxed); }
+    // The id of the call last dispatched on the calling thread, for
+    // diagnostics only (kept per thread, so runs on many threads share no
+    // written memory).
+    uint32_t GetCurrentFunctionId() const;
 
 private:
+    // The entry's checks of the shape's arguments.
+    static bool Admits(FncShape shape, const SFmlCalcContext& ctx);
+
     std::vector<const FunctionTableEntry*> m_index; // sorted by id
     CFncRegistry m_registry;
-    mutable std::atomic<uint32_t> m_dwCurrentId{0};
 };
 
 // The program's one library object, created on first use.

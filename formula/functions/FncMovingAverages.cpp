@@ -2,6 +2,7 @@
 // adaptive average MD. Every running sum and recursive value is kept as a
 // 32-bit float between bars, as the language has always computed them.
 
+#include "formula/functions/FncAverageLanes.h"
 #include "formula/functions/FncHelpers.h"
 #include "formula/functions/FncIds.h"
 #include "formula/functions/FncRegistry.h"
@@ -19,25 +20,15 @@ float Clamp01(float a)
     return a > 1.0f ? 1.0f : a;
 }
 
-// MA(X,N), constant N: one running sum.
-int MovingAverage(const float* x, int f, int count, int n, float* out)
+// MA(X,N) and EMA(X,N) with a constant N, and SMA(X,N,M), are computed as
+// one lane of the code that runs them for many securities at once
+// (FncAverageLanes.h), so one call and a lockstep run give the same floats.
+int AverageAlone(const SFmlCalcContext& ctx)
 {
-    if (n < 1 || n > count - f)
-        return -1;
-    // Every value the sum will read must be finite, or the sum is poisoned.
-    for (int i = f; i < count; ++i)
-        if (!std::isfinite(x[i]))
-            return -1;
-    float sum = 0;
-    for (int i = f; i < f + n; ++i)
-        sum += x[i];
-    const float fn = float(n);
-    out[f + n - 1] = sum / fn;
-    for (int i = f + n; i < count; ++i) {
-        sum = sum - x[i - n] + x[i];
-        out[i] = sum / fn;
-    }
-    return f + n - 1;
+    const SFmlCalcContext* call = &ctx;
+    int first = -1;
+    RunAverageLanes(&call, 1, &first);
+    return first;
 }
 
 int SeriesConstAverage(const SFmlCalcContext& ctx)
@@ -49,25 +40,17 @@ int SeriesConstAverage(const SFmlCalcContext& ctx)
     float* out = ctx.result;
     switch (ctx.functionId) {
     case FNC_MA:
-        return MovingAverage(x, f, count, IntParam(c), out);
     case FNC_EMA:
+        return AverageAlone(ctx);
     case FNC_MEMA: {
         if (!(c > 0.0f) || f >= count - 1)
             return -1;
         float y = x[f];
         out[f] = y;
-        if (ctx.functionId == FNC_EMA) {
-            const float a = c - 1.0f, d = c + 1.0f;
-            for (int i = f + 1; i < count; ++i) {
-                y = (a * y + 2.0f * x[i]) / d;
-                out[i] = y;
-            }
-        } else {
-            const float a = c - 1.0f;
-            for (int i = f + 1; i < count; ++i) {
-                y = (a * y + x[i]) / c;
-                out[i] = y;
-            }
+        const float a = c - 1.0f;
+        for (int i = f + 1; i < count; ++i) {
+            y = (a * y + x[i]) / c;
+            out[i] = y;
         }
         return f;
     }
@@ -191,20 +174,8 @@ int SmoothedAverage(const SFmlCalcContext& ctx)
     float* out = ctx.result;
     if (2 * f > count)
         return -1;
-    if (ctx.functionId == FNC_SMA) {
-        const int n = IntParam(Number(ctx, 1));
-        const int m = IntParam(Number(ctx, 2));
-        if (n <= 0 || m <= 0 || n <= m)
-            return -1;
-        const float fn = float(n), fm = float(m), keep = float(n - m);
-        float y = x[f];
-        out[f] = y;
-        for (int i = f + 1; i < count; ++i) {
-            y = (keep * y + fm * x[i]) / fn;
-            out[i] = y;
-        }
-        return f;
-    }
+    if (ctx.functionId == FNC_SMA)
+        return AverageAlone(ctx);
     if (ctx.functionId == FNC_TMA) {
         const float n = Number(ctx, 1);
         const float m = Number(ctx, 2);

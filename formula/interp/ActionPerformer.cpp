@@ -66,6 +66,23 @@ int CActionPerformer::SetSecurity(CSecurities* security, uint16_t period, uint32
     return 0;
 }
 
+void CActionPerformer::ReleaseBinding()
+{
+    m_pSecurity = nullptr;
+    m_ctx.security = nullptr;
+    m_ctx.exRights = nullptr;
+    m_ctx.exRightsCount = 0;
+    m_ctx.ticks = nullptr;
+    m_ctx.code.clear();
+    m_ctx.name.clear();
+    m_ctx.finance.clear();
+    m_ctx.isIndex = 0;
+    m_ctx.adjustFlags = 0;
+    m_wBoundPeriod = 8;
+    m_nExtra = 0;
+    SetDataList(nullptr);
+}
+
 int CActionPerformer::SetDataList(SDataList* list)
 {
     m_pDataList = list;
@@ -111,6 +128,12 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
         }
     }
     m_ctx.owner = owner;
+    m_ownLines.clear();
+    if (formula && m_bOwnLines)
+        for (const auto& line : formula->Outputs()) {
+            m_ownLines.push_back(std::make_unique<CFormulaResultObj>());
+            m_ownLines.back()->CopyAttributesFrom(*line);
+        }
 }
 
 void CActionPerformer::SetParamValues(int count, const float* values)
@@ -147,9 +170,17 @@ const std::vector<void*>* CActionPerformer::GetOverlayBars(int slot, int* firstV
 
 CFormulaResultObj* CActionPerformer::GetOutputLine(int i) const
 {
-    if (!m_pFormula || i < 0 || i >= static_cast<int>(m_pFormula->Outputs().size()))
+    const auto* lines = OutputLines();
+    if (!lines || i < 0 || i >= static_cast<int>(lines->size()))
         return nullptr;
-    return m_pFormula->Outputs()[size_t(i)].get();
+    return (*lines)[size_t(i)].get();
+}
+
+const std::vector<std::unique_ptr<CFormulaResultObj>>* CActionPerformer::OutputLines() const
+{
+    if (!m_pFormula)
+        return nullptr;
+    return m_bOwnLines ? &m_ownLines : &m_pFormula->Outputs();
 }
 
 int CActionPerformer::CheckLimits() const
@@ -228,9 +259,19 @@ void CActionPerformer::ChargeGrowth(const CDataObjArr& series, int capacityBefor
 
 int CActionPerformer::Run()
 {
+    if (BeginRun())
+        while (RunStep()) {
+        }
+    return EndRun();
+}
+
+bool CActionPerformer::BeginRun()
+{
     m_nError = 0;
     m_nSteps = 0;
     m_nMemory = 0;
+    m_bExecuting = false;
+    m_lane = SLaneCall{};
     m_nStepLimit = m_limits.maxSteps;
     m_nMemoryLimit = m_limits.maxMemoryBytes;
     m_nDeadline = m_limits.maxMilliseconds > 0 ? SteadyMilliseconds() + m_limits.maxMilliseconds : 0;
@@ -246,10 +287,17 @@ int CActionPerformer::Run()
     }
     if (m_nError == 0 && CheckGuards()) {
         ResetRunState();
-        Execute(0);
-        if (m_nError == 0)
-            CollectOutputs();
+        m_nNext = 0;
+        m_bExecuting = true;
     }
+    return m_bExecuting;
+}
+
+int CActionPerformer::EndRun()
+{
+    if (m_bExecuting && m_nError == 0)
+        CollectOutputs();
+    m_bExecuting = false;
     FitOutputLines();
     for (auto& o : m_overlays)
         o = OverlaySlot{};
@@ -262,6 +310,7 @@ int CActionPerformer::Run()
 
 void CActionPerformer::ResetRunState()
 {
+    m_repeated.Clear();
     m_ctx.spare0 = 0;
     m_ctx.spare1 = -1;
     m_ctx.barCount = m_nBarCount;
@@ -283,7 +332,7 @@ void CActionPerformer::CollectOutputs()
 {
     if (!m_pFormula)
         return;
-    const auto& lines = m_pFormula->Outputs();
+    const auto& lines = *OutputLines();
     const int lineCount = static_cast<int>(lines.size());
     m_nOutputCursor = 0;
     const int end = m_nSymbolCounter < GetSymbolCount() ? m_nSymbolCounter : GetSymbolCount();
@@ -328,7 +377,7 @@ void CActionPerformer::FitOutputLines()
         return;
     // A line this run did not fill keeps its values only while they belong
     // to as many bars as the attached list has.
-    for (const auto& line : m_pFormula->Outputs()) {
+    for (const auto& line : *OutputLines()) {
         CDataObjArr* values = line->Values();
         if (values->GetCount() != m_nBarCount)
             values->SetSize(m_nBarCount, -1);

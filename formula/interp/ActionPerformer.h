@@ -18,6 +18,7 @@
 #include "formula/core/DrawFncData.h"
 #include "formula/functions/FmlCalcContext.h"
 #include "formula/interp/FormulaValueCell.h"
+#include "formula/interp/RepeatedCalls.h"
 
 #include <array>
 #include <atomic>
@@ -75,6 +76,9 @@ public:
     // -1 for null, 1 when the security is already bound (nothing changes),
     // else 0.
     int SetSecurity(CSecurities* security, uint16_t period, uint32_t adjustFlags, int32_t extra);
+    // Forgets the bound security and bars, so that an instance kept for
+    // later runs never mistakes a new security for one that is gone.
+    void ReleaseBinding();
     // Attaches the bars (null: none, one bar, day period). The run's period
     // is the list's; a list without one (0) takes the period given to
     // SetSecurity. Returns 1.
@@ -117,6 +121,10 @@ public:
     bool ReserveText(std::string& text, size_t size);
     // Output line i of the bound formula, null outside 0 .. lines - 1.
     CFormulaResultObj* GetOutputLine(int i) const;
+    // With own lines, runs fill lines of this instance (named and styled as
+    // the formula's) instead of the formula's own, so that several instances
+    // may run the same formula at once. Takes effect at SetFormula.
+    void KeepOwnOutputLines(bool own) { m_bOwnLines = own; }
     // 1 when the decoded code contains code of the kind (0 quote data,
     // 1 look-ahead, 2 DATAn fields, 3 script or extension calls, 4 EXTDATA,
     // 5 ESTDATA, 6 SYSPARAM), else 0. Kind 0 is cached in the formula.
@@ -176,11 +184,41 @@ public:
     // current call (series pass their values and first valid index, numbers
     // the address of their value), pops them and pushes the result.
     bool CallLibrary(int shape, int argCount);
+    // In a lockstep run (FormulaLanes.h) a moving average whose context is
+    // prepared, arguments still on the stack, is left for the runner: it
+    // computes the call with the other securities' and then sets the result's
+    // first valid index, pops the arguments and pushes the result. False
+    // (nothing done) outside such a run and for other functions.
+    bool LeaveForLanes(int shape, int argCount, CDataObjArr& result);
+    // The library's entry of a shape for the prepared context; a windowed
+    // function called again in this run with the same arguments is answered
+    // from the earlier call (RepeatedCalls.h).
+    int DispatchOnce(int shape);
 
 private:
+    friend class CFormulaLanes;
+
+    // A run in three steps, for runs over several securities in lockstep
+    // (FormulaLanes.h): BeginRun false when no instruction is to run,
+    // RunStep one instruction (false once the code has ended), EndRun the
+    // outputs and the error code.
+    bool BeginRun();
+    bool RunStep();
+    int EndRun();
+    // A call of a moving average left for the lockstep runner, which computes
+    // it together with the same call of other securities and finishes it.
+    struct SLaneCall {
+        bool waiting = false;
+        int shape = 0;
+        int argCount = 0;
+        uint32_t index = 0;          // of the instruction
+        CDataObjArr* result = nullptr;
+    };
+    void FinishLaneCall(int first);
+    const std::vector<std::unique_ptr<CFormulaResultObj>>* OutputLines() const;
+
     // Execution (PerformerExecute.cpp).
     void ResetRunState();
-    void Execute(uint32_t from);
     void ExecuteInstruction(const FormulaInstruction& ins, uint32_t index);
     void Store(const FormulaInstruction& ins, uint32_t index);
     void Load(const FormulaInstruction& ins);
@@ -241,6 +279,13 @@ private:
 
     CDrawFncDataGroup m_drawCalls;
     int m_nDrawCalls = 0;
+
+    bool m_bOwnLines = false;
+    std::vector<std::unique_ptr<CFormulaResultObj>> m_ownLines;
+    bool m_bExecuting = false;   // BeginRun let the code run
+    bool m_bCollectLanes = false; // set by the lockstep runner
+    SLaneCall m_lane;
+    CRepeatedCalls m_repeated;
 
     uint32_t m_nNext = 0;
     int m_nSymbolCounter = 0;

@@ -89,7 +89,9 @@ inline bool CallLibraryFor(CActionPerformer& p, uint32_t id, FncShape shape, int
         }
     }
     ctx.result = result.GetData();
-    const int first = usable ? p.Library().Dispatch(shape, ctx) : -1;
+    if (usable && p.LeaveForLanes(shape, argCount, result))
+        return true;
+    const int first = usable ? p.DispatchOnce(shape) : -1;
     result.SetFirstValid(first);
     ctx.ClearArguments();
     p.Pop(argCount);

@@ -7,6 +7,8 @@
 #include "formula/interp/PerformerFunctions.h"
 
 #include "formula/core/FunctionTable.h"
+#include "formula/functions/FncAverageLanes.h"
+#include "formula/functions/FncBarFields.h"
 #include "formula/functions/FncIds.h"
 #include "formula/functions/FncImpl.h"
 
@@ -102,18 +104,27 @@ void CActionPerformer::CallFunction(const FormulaInstruction& ins)
         CallFunctionN(argCount);
 }
 
+static_assert(kFormulaWorkSeries == kFncBarFieldCount, "a work series per price field");
+
+// The first price field a run asks for fills all five in one pass over the bars.
 bool CActionPerformer::PrepareWorkSeries(int field)
 {
     CDataObjArr& work = *m_work[size_t(field)];
     if (work.GetFirstValid() >= 0 && work.GetCount() == m_nBarCount)
         return true;
-    work.SetSize(m_nBarCount, -1);
-    if (work.GetCount() != m_nBarCount || (!work.GetData() && m_nBarCount > 0))
-        return false;
+    float* fields[kFncBarFieldCount] = {};
+    for (int k = 0; k < kFncBarFieldCount; ++k) {
+        CDataObjArr& w = *m_work[size_t(k)];
+        w.SetSize(m_nBarCount, -1);
+        if (w.GetCount() != m_nBarCount || (!w.GetData() && m_nBarCount > 0))
+            return false;
+        fields[k] = w.GetData();
+    }
     m_ctx.functionId = FNC_OPEN + uint32_t(field);
     m_ctx.ClearArguments();
-    m_ctx.result = work.GetData();
-    work.SetFirstValid(m_pLibrary->CalcBarFunction(m_ctx));
+    const int first = m_nBarCount >= 1 ? ExtractBarFields(m_ctx, fields) : -1;
+    for (auto& w : m_work)
+        w->SetFirstValid(first);
     return true;
 }
 
@@ -163,6 +174,41 @@ bool CActionPerformer::CallLibrary(int shape, int argCount)
     result.SetFirstValid(first);
     Pop(argCount);
     return PushSeries(result);
+}
+
+bool CActionPerformer::LeaveForLanes(int shape, int argCount, CDataObjArr& result)
+{
+    if (!m_bCollectLanes || !IsLaneAverage(static_cast<FncShape>(shape), m_ctx.functionId))
+        return false;
+    m_lane.waiting = true;
+    m_lane.shape = shape;
+    m_lane.argCount = argCount;
+    m_lane.index = m_nNext - 1;
+    m_lane.result = &result;
+    return true;
+}
+
+int CActionPerformer::DispatchOnce(int shape)
+{
+    const FncShape s = static_cast<FncShape>(shape);
+    if (!CRepeatedCalls::Worth(m_ctx.functionId, shape) || !m_ctx.argValues[0] || !m_ctx.argValues[1] ||
+        m_ctx.argFirstValid[0] < 0 || m_ctx.argFirstValid[0] >= m_ctx.barCount || !m_ctx.result)
+        return m_pLibrary->Dispatch(s, m_ctx);
+    int first = -1;
+    if (m_repeated.Find(m_ctx, &first))
+        return first;
+    first = m_pLibrary->Dispatch(s, m_ctx);
+    m_repeated.Remember(m_ctx, first);
+    return first;
+}
+
+void CActionPerformer::FinishLaneCall(int first)
+{
+    m_lane.waiting = false;
+    m_lane.result->SetFirstValid(first);
+    m_ctx.ClearArguments();
+    Pop(m_lane.argCount);
+    PushSeries(*m_lane.result);
 }
 
 void CActionPerformer::CallFunctionN(int argCount)

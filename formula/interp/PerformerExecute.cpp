@@ -24,18 +24,13 @@ int64_t TextGrowth(const std::vector<std::string>& texts, size_t size)
 
 } // namespace
 
-void CActionPerformer::Execute(uint32_t from)
+bool CActionPerformer::RunStep()
 {
-    m_nNext = from;
-    const FormulaInstruction* code = m_pCode.get();
-    while (m_nNext < m_nCodeCount) {
-        if (!Step())
-            break;
-        const uint32_t index = m_nNext++;
-        ExecuteInstruction(code[index], index);
-        if (m_bExit || m_nError != 0)
-            break;
-    }
+    if (m_nNext >= m_nCodeCount || !Step())
+        return false;
+    const uint32_t index = m_nNext++;
+    ExecuteInstruction(m_pCode[index], index);
+    return !m_bExit && m_nError == 0;
 }
 
 bool CActionPerformer::Step()

@@ -276,6 +276,51 @@ TEST_F(RealDataFileTest, GrowthKeepsRecordsAndTicksInPlace)
     EXPECT_EQ(tick->volume, ticks[0].volume);
 }
 
+// The bytes of a tick block past its ticks, read from the file.
+std::vector<unsigned char> BlockTail(const std::string& path, const SHisFileHeader& h, uint16_t block, int ticks)
+{
+    std::ifstream in(path, std::ios::binary);
+    const uint64_t from = h.BlockOffset(block) + uint64_t(ticks) * h.recordSize;
+    std::vector<unsigned char> bytes(size_t(h.BlockOffset(block) + h.BlockBytes() - from), 0xEE);
+    in.seekg(std::streamoff(from));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+// A new day sizes the file ahead for every security's first block, and
+// blocks taken from that room hold nothing but their ticks. A file opened
+// again may hold old bytes past its last block: a block taken there is
+// cleared first.
+TEST_F(RealDataFileTest, NewBlocksHoldOnlyTheirTicksWhateverTheRoomHeld)
+{
+    for (int i = 0; i < 40; ++i)
+        Security(std::to_string(600000 + i));
+    ASSERT_EQ(m_market->ResetRealData(false), 1);
+    const SHisFileHeader& h = m_store->GetHeader();
+    EXPECT_GE(m_store->GetLength(), h.BlockOffset(h.blocksAllocated + h.entriesInUse));
+    auto ticks = Ticks(3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(AddTicks(Security(std::to_string(600000 + i)), ticks.data(), 3, false), 1);
+    const std::string path = m_store->GetFilePath();
+    ASSERT_EQ(h.blocksAllocated, 3u);
+    for (uint16_t b = 0; b < 3; ++b)
+        EXPECT_EQ(BlockTail(path, h, b, 3), std::vector<unsigned char>(size_t(h.BlockBytes()) - 3 * 68, 0));
+    const uint64_t oldRoom = h.BlockOffset(3);
+
+    MakeList(); // the day's file opened again, with old bytes where the next block goes
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        const std::vector<char> junk(size_t(m_store->GetHeader().BlockBytes()), char(0xAB));
+        f.seekp(std::streamoff(oldRoom));
+        f.write(junk.data(), std::streamsize(junk.size()));
+    }
+    ASSERT_EQ(m_store->LoadAll(), 1);
+    ASSERT_EQ(AddTicks(Security("600010"), ticks.data(), 1, false), 1);
+    ASSERT_EQ(m_store->GetHeader().blocksAllocated, 4u);
+    EXPECT_EQ(BlockTail(path, m_store->GetHeader(), 3, 1),
+              std::vector<unsigned char>(size_t(m_store->GetHeader().BlockBytes()) - 68, 0));
+}
+
 TEST_F(RealDataFileTest, QuotesRecordTicksOnlyWhenTheVolumeGrows)
 {
     CSecurities& s = Security("600000");

@@ -1,0 +1,21 @@
+#pragma once
+// The moving averages MA(X,N), EMA(X,N) and SMA(X,N,M) of several securities
+// computed together, one lane per security: each lane's running value waits
+// on its own previous bar (a division), so lanes interleaved in one loop
+// overlap those waits. Every lane does exactly the arithmetic, in the same
+// order, of the routine that computes one call, so its values are the same
+// floats.
+
+#include "formula/functions/FmlCalcContext.h"
+#include "formula/functions/FncRegistry.h"
+
+#include <cstdint>
+
+inline constexpr int kFncMaxLanes = 8;
+
+// True for the (shape, id) pairs that can run as lanes.
+bool IsLaneAverage(FncShape shape, uint32_t id);
+// Computes every call (all of the same function and shape, each one the
+// library's entry has already admitted); firsts[j] gets the routine's answer
+// for calls[j]. Calls the routine would refuse get -1, computing nothing.
+void RunAverageLanes(const SFmlCalcContext* const* calls, int count, int* firsts);

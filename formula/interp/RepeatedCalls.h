@@ -1,0 +1,38 @@
+#pragma once
+// The windowed functions a formula often calls twice with the same arguments
+// in one run (KDJ's LLV(LOW,N), BOLL's STD(CLOSE,N)): each costs a pass of N
+// values per bar, so a run keeps the last few calls' arguments and results
+// and answers a repeated call with a copy. The functions are pure, so the
+// copy is the floats the call would compute.
+
+#include "formula/functions/FmlCalcContext.h"
+
+#include <cstdint>
+#include <vector>
+
+class CRepeatedCalls {
+public:
+    // True for the (function, shape) pairs worth remembering: series and constant.
+    static bool Worth(uint32_t id, int shape);
+    // An earlier call with the same function, series values (from its first
+    // valid index) and constant: its result copied into ctx.result and its
+    // answer in first. False when there was none.
+    bool Find(const SFmlCalcContext& ctx, int* first) const;
+    void Remember(const SFmlCalcContext& ctx, int first);
+    void Clear() { m_nUsed = 0; }
+
+private:
+    struct SCall {
+        uint32_t id = 0;
+        int count = 0;
+        int argFirst = 0;
+        uint32_t constantBits = 0;
+        int first = -1;
+        std::vector<float> values; // the series argument from argFirst on
+        std::vector<float> result; // from first on
+    };
+    static constexpr size_t kKept = 6;
+    std::vector<SCall> m_calls;
+    size_t m_nUsed = 0;
+    size_t m_nNext = 0; // the call replaced next once all are in use
+};
