@@ -37,8 +37,10 @@ public:
     BOOL SetFromCommand(const SQuickCommandEntry* entry);
     void Serialize(CArchive& ar) override;
     BOOL IsCommandOn() const;
-    // Paints the button into its rectangle; offColour is the text colour of a
-    // text button whose command is off (colour 1 of the scheme).
+    // Paints the button into its rectangle; a text button whose command is
+    // off is written in colour 1 of the current scheme.
+    void Draw(CDC* dc) const;
+    // The same with the off colour given.
     void Draw(CDC* dc, COLORREF offColour) const;
 
     uint32_t m_dwCommand = 0;

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
+#include "chartcore/ui/ChartPaintTables.h"
 #include "controls/gdi/DIBLite.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GuiApp.h"
@@ -37,6 +38,8 @@ std::string lowerExtension(const std::string& path)
 }
 
 } // namespace
+
+void CAccelToolItem::Draw(CDC* dc) const { Draw(dc, ChartColor(kColorChartText)); }
 
 void CAccelToolItem::Draw(CDC* dc, COLORREF offColour) const
 {

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <fstream>
 
+#include "chartcore/ui/ChartPaintTables.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/FileDialog.h"
@@ -78,6 +79,19 @@ TEST(QuickToolDrawTest, DefaultBarShowsSixTextButtonsAndTheOnOneInItsColour)
         unplaced.Draw(&dc, RGB(255, 255, 255));
     }
     EXPECT_EQ(CountColour(blank, CRect(0, 0, 10, 10), 0), 100);
+
+    // Without a colour given, an off button is written in the scheme's text colour.
+    QImage schemed(22, 24, QImage::Format_RGB32);
+    schemed.fill(0xFF000000);
+    {
+        CDC dc(&schemed);
+        dc.SetBkMode(TRANSPARENT);
+        bar.GetItem(1)->m_rect = CRect(1, 2, 21, 22);
+        bar.GetItem(1)->Draw(&dc);
+    }
+    const COLORREF text = ChartColor(kColorChartText);
+    const unsigned rgb = (GetRValue(text) << 16) | (GetGValue(text) << 8) | GetBValue(text);
+    EXPECT_GT(CountColour(schemed, CRect(2, 3, 20, 21), rgb), 5);
 }
 
 class AddToolDialogTest : public ::testing::Test {
