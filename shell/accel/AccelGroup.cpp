@@ -125,20 +125,25 @@ BOOL CAccelGroup::FindKeyConflict(uint16_t context, int mode, const std::string&
     return FALSE;
 }
 
-BOOL CAccelGroup::RegisterHotKeys(CWnd* window, uint16_t context)
+namespace {
+
+// Runs the service's call on every item of the context that has a keystroke;
+// a refused call clears the item's working copy (not reported: the item keeps
+// its keystroke).
+template <typename Call>
+BOOL forEachHotKey(CWnd* window, uint16_t context, Call call)
 {
     if (!window)
         return FALSE;
     CAccelGroup* group = GetAccelGroup();
-    IHotKeyService* service = GetHotKeyService();
     if (!group)
         return TRUE;
+    IHotKeyService* service = GetHotKeyService();
     for (int i = 0; i < group->GetCount(); ++i) {
         CAcceleratorItem* item = group->GetItem(i);
         if (!item || item->m_wContext != context || (item->m_wModifiers == 0 && item->m_wKey == 0))
             continue;
-        // A refused key is not reported: the item keeps its keystroke.
-        if (!service || !service->RegisterHotKey(window, item->m_wId, item->m_wModifiers, item->m_wKey)) {
+        if (!service || !call(*service, *item)) {
             item->m_wPendingKey = 0;
             item->m_wPendingModifiers = 0;
         }
@@ -146,24 +151,20 @@ BOOL CAccelGroup::RegisterHotKeys(CWnd* window, uint16_t context)
     return TRUE;
 }
 
+} // namespace
+
+BOOL CAccelGroup::RegisterHotKeys(CWnd* window, uint16_t context)
+{
+    return forEachHotKey(window, context, [window](IHotKeyService& service, const CAcceleratorItem& item) {
+        return service.RegisterHotKey(window, item.m_wId, item.m_wModifiers, item.m_wKey);
+    });
+}
+
 BOOL CAccelGroup::UnregisterHotKeys(CWnd* window, uint16_t context)
 {
-    if (!window)
-        return FALSE;
-    CAccelGroup* group = GetAccelGroup();
-    IHotKeyService* service = GetHotKeyService();
-    if (!group)
-        return TRUE;
-    for (int i = 0; i < group->GetCount(); ++i) {
-        CAcceleratorItem* item = group->GetItem(i);
-        if (!item || item->m_wContext != context || (item->m_wModifiers == 0 && item->m_wKey == 0))
-            continue;
-        if (!service || !service->UnregisterHotKey(window, item->m_wId)) {
-            item->m_wPendingKey = 0;
-            item->m_wPendingModifiers = 0;
-        }
-    }
-    return TRUE;
+    return forEachHotKey(window, context, [window](IHotKeyService& service, const CAcceleratorItem& item) {
+        return service.UnregisterHotKey(window, item.m_wId);
+    });
 }
 
 void CAccelGroup::Serialize(CArchive& ar)
