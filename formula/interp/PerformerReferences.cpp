@@ -41,9 +41,12 @@ enum : int {
     ERR_UNSUPPORTED_REFERENCE = 70,
 };
 
+// One per thread, so that runs on many threads at once each reuse theirs;
+// a reference nested inside a referenced run finds it claimed and makes a
+// temporary one.
 CActionPerformer& ReferenceInstance()
 {
-    static CActionPerformer instance;
+    thread_local CActionPerformer instance;
     return instance;
 }
 
@@ -242,6 +245,10 @@ int RunReferencedFormula(CActionPerformer& p, const std::string& code, const std
         temporary = std::make_unique<CActionPerformer>();
         run = temporary.get();
     }
+    // The referenced run fills lines of its own: the formula's lines are
+    // shared by every run of it at the same time (a reference on another
+    // thread, a window showing the formula) and would change while read.
+    run->KeepOwnOutputLines(true);
     ++t_referenceDepth;
     run->SetSecurity(security, cycle, 0, 0);
     run->SetFormula(formula, nullptr);
