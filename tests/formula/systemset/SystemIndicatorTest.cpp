@@ -82,6 +82,7 @@ protected:
         loaded = reference->Load(std::string(MORAINE_SOURCE_DIR) +
                                  "/tests/formula/systemset/indicator_reference.txt");
         std::string error;
+        sources.clear(); // a repeated run reads the folder afresh
         readSources = ReadSystemFormulaFolder(std::string(MORAINE_SOURCE_DIR) + "/resources/formulas", &sources, &error);
         tree = new CFormulaTree;
         std::vector<std::string> failures;
