@@ -310,8 +310,7 @@ TEST_F(FeedSessionLoopbackTest, ConnectsThroughASocks5Proxy)
 {
     nettest::ProxyServer proxy;
     const std::string why = proxy.Start(nettest::ProxyServer::Microsocks, "puser", "ppass");
-    if (!why.empty())
-        GTEST_SKIP() << why;
+    ASSERT_TRUE(why.empty()) << why << " (scripts/install-deps installs microsocks)";
     ProxySettings p;
     p.type = ProxySettings::kSocks5;
     p.address = "127.0.0.1";

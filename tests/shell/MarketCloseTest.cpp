@@ -118,8 +118,8 @@ protected:
 
 TEST_F(MarketCloseTest, TheDaysBarsAreWrittenAndReadBackByAnotherReader)
 {
-    if (std::system("python3 --version > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "python3 is not installed";
+    // scripts/install-deps installs python3: without it this reader check cannot run.
+    ASSERT_EQ(std::system("python3 --version > /dev/null 2>&1"), 0) << "python3 is missing";
     SCloseMarketRequest request;
     request.saveDay = request.save1Min = true;
     request.markets = "SH,,XX";

@@ -61,8 +61,7 @@ TEST(QvZip, AListWithAFileThatCannotBeReadWritesNoArchive)
 
 TEST(QvZip, HostileNamesAndLinksOutOfTheFolderAreLeftOut)
 {
-    if (!HavePython())
-        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(HavePython()) << "python3 is missing (scripts/install-deps installs it)";
     TempDir dir;
     const char* program = R"(import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1], 'w')

@@ -54,8 +54,7 @@ struct SWrittenArchive {
 
 TEST(ZipWriter, ArchiveOnAFilePassesIndependentCheckers)
 {
-    if (!HavePython())
-        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(HavePython()) << "python3 is missing (scripts/install-deps installs it)";
     TempDir dir;
     SWrittenArchive archive(dir);
     std::string out;
@@ -78,8 +77,7 @@ for i in z.infolist():
 
 TEST(ZipWriter, OnAPipeEveryItemIsFollowedByItsDataDescriptor)
 {
-    if (!HavePython())
-        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(HavePython()) << "python3 is missing (scripts/install-deps installs it)";
     TempDir dir;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -203,8 +201,7 @@ TEST(ZipReader, MemoryExtractionComesInPiecesOfTheBlockSize)
 
 TEST(ZipReader, ReadsArchivesOfOtherZippersFromEverySource)
 {
-    if (!HavePython())
-        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(HavePython()) << "python3 is missing (scripts/install-deps installs it)";
     TempDir dir;
     // Stored, deflated, streamed (data descriptors) and with a stub in front.
     const char* program = R"(import sys, zipfile, io
@@ -306,8 +303,7 @@ TEST(ZipReader, DamagedArchivesAndItemsAreRefused)
 
 TEST(ZipReader, AUnixTimeBlockWithOnlyTheModificationTimeLeavesTheOthersAtTheDosTime)
 {
-    if (!HavePython())
-        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(HavePython()) << "python3 is missing (scripts/install-deps installs it)";
     TempDir dir;
     const char* program = R"(import sys, zipfile, struct
 z = zipfile.ZipFile(sys.argv[1], 'w')
