@@ -41,14 +41,9 @@ bool pairsWithLabel(DlgCtl k)
 } // namespace
 
 // The QDialog of a CDialog: events go to the CDialog first.
-class CDialogWidget : public QDialog {
+class CDialogWidget : public CRoutedWidget<QDialog> {
 public:
-    CDialogWidget(CDialog* owner, QWidget* parent, Qt::WindowFlags f) : QDialog(parent, f), owner_(owner) {}
-    ~CDialogWidget() override
-    {
-        if (CWnd* o = OwnerOfWidget(this))
-            CWndBridge::Gone(o);
-    }
+    CDialogWidget(CDialog* owner, QWidget* parent, Qt::WindowFlags f) : CRoutedWidget<QDialog>(parent, f), owner_(owner) {}
     void done(int r) override { QDialog::done(r); }
     // Escape and Enter without a default button come here; they become commands.
     void reject() override
@@ -64,13 +59,6 @@ public:
     void EndWith(int r) { QDialog::done(r); }
 
 protected:
-    bool event(QEvent* e) override
-    {
-        CWnd* o = OwnerOfWidget(this);
-        if (o && e->type() != QEvent::Paint && CWndBridge::Event(o, e))
-            return true;
-        return QDialog::event(e);
-    }
     void paintEvent(QPaintEvent* e) override
     {
         if (CWnd* o = OwnerOfWidget(this))

@@ -8,24 +8,7 @@
 
 namespace {
 
-class CEditWidget : public QLineEdit {
-public:
-    explicit CEditWidget(QWidget* parent) : QLineEdit(parent) {}
-    ~CEditWidget() override
-    {
-        if (CWnd* o = OwnerOfWidget(this))
-            CWndBridge::Gone(o);
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        CWnd* o = OwnerOfWidget(this);
-        if (o && e->type() != QEvent::Paint && CWndBridge::Event(o, e))
-            return true;
-        return QLineEdit::event(e);
-    }
-};
+using CEditWidget = CRoutedWidget<QLineEdit>;
 
 } // namespace
 

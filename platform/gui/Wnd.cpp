@@ -265,23 +265,11 @@ LRESULT CWndHandle::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) const
 }
 
 // The widget of a window made by Create.
-class CWndWidget : public QWidget {
+class CWndWidget : public CRoutedWidget<QWidget> {
 public:
-    CWndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f), owner_(owner) {}
-    ~CWndWidget() override
-    {
-        if (CWnd* o = OwnerOfWidget(this))
-            CWndBridge::Gone(o);
-    }
+    CWndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags f) : CRoutedWidget<QWidget>(parent, f), owner_(owner) {}
 
 protected:
-    bool event(QEvent* e) override
-    {
-        CWnd* o = OwnerOfWidget(this);
-        if (o && e->type() != QEvent::Paint && CWndBridge::Event(o, e))
-            return true;
-        return QWidget::event(e);
-    }
     void paintEvent(QPaintEvent* e) override
     {
         if (CWnd* o = OwnerOfWidget(this))
