@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+class CFmlParamGroup;
 class CFormulaObject;
 class CObjArrGroup;
+class IPaneInterpreter;
 class CSecurities;
 class IChartPaneOwner;
 class SChartDataList;
@@ -34,6 +36,10 @@ inline constexpr int kPaneSilentError = 75;
 // Pane metrics the chart window gives: title height, time-axis height,
 // value-axis width, value-axis bottom inset.
 enum : int { kMetricTitle = 0, kMetricTimeAxis = 1, kMetricAxisWidth = 2, kMetricAxisInset = 3 };
+
+// The user's saved parameter sets the panes take values from (setting 38);
+// null: none.
+void SetPaneParamSets(CFmlParamGroup* sets);
 
 class CIndicatorRegion : public CChartObject, public CQVObject, public IChartSeriesOwner {
 public:
@@ -60,11 +66,16 @@ public:
     // saved ones (setting 38), else the defaults. Not computed.
     void AddIndicator(CFormulaObject* formula, const float* values = nullptr);
     BOOL RemoveIndicator(int index);
+    // New parameter values of group i; the next CalculateIfChanged runs it.
+    BOOL SetIndicatorParams(int index, const float* values);
     CFormulaObject* GetFirstFormula() const;
     std::string GetFormulaName() const;
     const std::vector<CObjArrGroup*>& Groups() const { return m_arrGroups; }
     // Every group run again.
     virtual void Calculate();
+    // Calculate, only when the data, the groups or their parameters changed
+    // since the last run; TRUE when it ran.
+    BOOL CalculateIfChanged();
     // Group i's formula run through the interpreter and its series rebuilt.
     void CalcIndicator(int index);
     // The series takes the pane's axes and, when asked, the next palette colour.
@@ -125,6 +136,18 @@ public:
     int m_nLastGridX = 0;
 
 protected:
+    // What the last run was computed from: the list, its length and last bar.
+    struct SDataSignature {
+        const void* list = nullptr;
+        const void* security = nullptr;
+        int count = 0;
+        uint32_t lastTime = 0;
+        float lastClose = 0;
+        float lastVolume = 0;
+        bool operator==(const SDataSignature&) const = default;
+    };
+    SDataSignature DataSignature() const;
+    void BuildSeries(CObjArrGroup& group, const IPaneInterpreter& run);
     // The owner's security (the own one with the own-security flag).
     CSecurities* PaneSecurity() const;
 
@@ -133,4 +156,6 @@ protected:
     BOOL m_bMainPane = FALSE;
     const int* m_pMetrics = nullptr;
     std::vector<CObjArrGroup*> m_arrGroups; // owned
+    bool m_bDirty = true;
+    SDataSignature m_signature;
 };

@@ -4,6 +4,7 @@
 // (n = 2..9), column i for pane i; the layout that divides a rectangle by
 // them, and the new weights when the user drags the border between two panes.
 
+#include "platform/core/WinTypes.h"
 #include "platform/gui/Geometry.h"
 
 #include <array>
