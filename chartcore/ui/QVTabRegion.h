@@ -7,6 +7,7 @@
 // right-clicked, 1161 the plus button, 1160 the cross button.
 
 #include "chartcore/BaseChartRegion.h"
+#include "platform/core/GdiTypes.h"
 
 #include <cstdint>
 #include <string>
