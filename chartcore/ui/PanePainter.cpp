@@ -371,7 +371,7 @@ void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext&
             x += size.cx + gap;
         };
         piece(security->GetName() + "(", pc.Colour(CHART_CLR_TEXT), 0);
-        piece(CycleName(owner->GetDataCycle()), RGB(255, 0, 255), 0);
+        piece(CycleName(pane.GetChartCycle()), RGB(255, 0, 255), 0);
         piece(")", pc.Colour(CHART_CLR_TEXT), 2);
     }
     DrawIndicatorTitle(dc, pane, x - pane.m_rcTitle.left + 2, pc);

@@ -43,6 +43,7 @@ void ChartSettings()
     SetMirrorSetting(SET_AXIS_SCALE_TYPE, 2);
     SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
     SetMirrorSetting(SET_INTRADAY_MIN_TICK, 1);
+    SetMirrorSetting(SET_INDICATOR_DECIMALS, 3);
 }
 
 TEST(PaneImageTest, KLineChartWithMovingAveragesVolumeAndMacd)
@@ -80,12 +81,9 @@ TEST(PaneImageTest, KLineChartWithMovingAveragesVolumeAndMacd)
         const SChartPaintContext& pc = BuiltinChartPaintContext();
         MeasureQuoteBoxText(&dc, price, pc);
         for (CIndicatorRegion* pane : panes) {
-            pane->RecalcLayout();
             pane->AutoScale(TRUE);
+            pane->RecalcLayout();
         }
-        // The time axis sits under the last pane.
-        CTimeCoordinateAxis* time = price.GetTimeAxis();
-        time->SetAxisRect(0, 622, 900, 640);
         for (CIndicatorRegion* pane : panes) {
             DrawPane(&dc, *pane, pc);
             DrawPaneTitle(&dc, *pane, 0, pc);
@@ -111,15 +109,20 @@ TEST(PaneImageTest, IntradayPriceVolumeCell)
     SChartDataList minutes;
     minutes.SetCycle(CYCLE_REALTIME);
     float close = 12.0f, volume = 0, amount = 0;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % 11) - 5;
+    };
     for (int i = 0; i < 240; ++i) {
         SChartMinuteItem item;
         item.time = static_cast<uint32_t>(1700000000 + 60 * i);
         item.open = close;
-        close += 0.02f * static_cast<float>(((i * 7919) % 11) - 5);
+        close += 0.01f * static_cast<float>(next());
         item.close = close;
         item.high = std::max(item.open, close) + 0.01f;
         item.low = std::min(item.open, close) - 0.01f;
-        item.volume = static_cast<float>(1000 + (i * 37) % 900);
+        item.volume = static_cast<float>(1000 + 90 * (next() + 5));
         volume += item.volume;
         amount += item.volume * close;
         item.average = amount / volume;
