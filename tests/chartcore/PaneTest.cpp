@@ -256,10 +256,15 @@ TEST_F(PaneTest, ErrorsShowInTheTitleExceptMissingData)
 TEST_F(PaneTest, TitleShowsNameParametersAndTheValuesAtTheCursor)
 {
     SPaneMarket m;
+    CCandleChartRegion main;
+    main.SetDataList(&m.data);
+    main.GetTimeAxis()->SetValueRange(static_cast<float>(m.data.GetCount() - 1), 0, FALSE, FALSE);
     CIndicatorRegion pane;
+    pane.SetMainPane(&main);
     const float params[3] = {12, 26, 9};
     Bind(pane, m, Indicator("MACD"), params);
     pane.Calculate();
+    pane.AutoScale(TRUE);
     ASSERT_EQ(pane.Groups()[0]->m_nRunError, 0);
     EXPECT_EQ(pane.TitleText(), "MACD(12,26,9)");
     m.owner.cursor = 100;
