@@ -200,12 +200,17 @@ void CQVTabRegion::DrawRow(CDC* dc)
     const LOGFONT lf = CaptionFont();
     font.CreateFontIndirect(&lf);
     dc->SelectObject(&font);
+    PaintTabs(dc, &CQVTabRegion::DrawRowTab);
+}
+
+void CQVTabRegion::PaintTabs(CDC* dc, void (CQVTabRegion::*paint)(CDC*, const STabItem&, bool))
+{
     for (int i = 0; i < GetTabCount(); ++i)
         if (i != m_nSelected)
-            DrawRowTab(dc, m_arrTabs[size_t(i)], false);
+            (this->*paint)(dc, m_arrTabs[size_t(i)], false);
     if (m_nSelected >= 0 && m_nSelected < GetTabCount()) {
         m_bDrawingSelected = TRUE;
-        DrawRowTab(dc, m_arrTabs[size_t(m_nSelected)], true);
+        (this->*paint)(dc, m_arrTabs[size_t(m_nSelected)], true);
         m_bDrawingSelected = FALSE;
     }
 }
@@ -252,11 +257,7 @@ void CQVTabRegion::DrawColumn(CDC* dc)
     const LOGFONT lf = CaptionFont();
     font.CreateFontIndirect(&lf);
     dc->SelectObject(&font);
-    for (int i = 0; i < GetTabCount(); ++i)
-        if (i != m_nSelected)
-            DrawColumnTab(dc, m_arrTabs[size_t(i)], false);
-    if (m_nSelected >= 0 && m_nSelected < GetTabCount())
-        DrawColumnTab(dc, m_arrTabs[size_t(m_nSelected)], true);
+    PaintTabs(dc, &CQVTabRegion::DrawColumnTab);
     // The plus button: two 4-pixel bars.
     const CRect& p = m_rcPlus;
     const int cx = (p.left + p.right) / 2, cy = (p.top + p.bottom) / 2;
@@ -297,11 +298,7 @@ void CQVTabRegion::DrawGradient(CDC* dc)
     if (m_arrTabs.empty())
         return;
     dc->SelectObject(ChartFont(2));
-    for (int i = 0; i < GetTabCount(); ++i)
-        if (i != m_nSelected)
-            DrawGradientTab(dc, m_arrTabs[size_t(i)], false);
-    if (m_nSelected >= 0 && m_nSelected < GetTabCount())
-        DrawGradientTab(dc, m_arrTabs[size_t(m_nSelected)], true);
+    PaintTabs(dc, &CQVTabRegion::DrawGradientTab);
 }
 
 void CQVTabRegion::DrawGradientTab(CDC* dc, const STabItem& tab, bool selected)

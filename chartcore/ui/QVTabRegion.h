@@ -76,6 +76,8 @@ public:
 private:
     void Repaint();
     CPoint ScreenPoint(int x, int y) const;
+    // Every tab in order, the selected one last.
+    void PaintTabs(CDC* dc, void (CQVTabRegion::*paint)(CDC*, const STabItem&, bool));
     void DrawRow(CDC* dc);
     void DrawColumn(CDC* dc);
     void DrawGradient(CDC* dc);
