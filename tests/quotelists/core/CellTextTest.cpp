@@ -177,3 +177,29 @@ TEST_F(CellTextTest, VolumeByPriceOfZeroVolumeTicksHasNoNaNShares)
 }
 
 } // namespace
+
+#include "quotelists/QuoteFieldTextServices.h"
+
+namespace {
+
+TEST_F(CellTextTest, FieldTextsOfTheSecuritiesUseTheCatalogueAndCells)
+{
+    CSecurities* s = Add("SH600000", "浦发银行");
+    StartDay(s);
+    Quote(s, 10.0f, 10.5f, At(10, 0));
+    CQuoteFieldTextServices services;
+    SetFieldTextServices(&services);
+    std::string text;
+    uint32_t style = 0;
+    float value = 0;
+    EXPECT_TRUE(FormatFinanceFieldText(*s, text, 16, &style, &value, false));
+    EXPECT_EQ(text, "10.50");
+    EXPECT_EQ(style & CELLSTATE_UP, CELLSTATE_UP);
+    SFieldDefInfo info;
+    EXPECT_TRUE(LookUpFieldDef(850, info));
+    EXPECT_EQ(info.caption, "阶段统计");
+    EXPECT_FALSE(LookUpFieldDef(11, info));
+    SetFieldTextServices(nullptr);
+}
+
+} // namespace
