@@ -145,13 +145,14 @@ void CQVGridCtrlBase::SetFocusRow(int row)
         return;
     if (IsWindow())
         SetFocus();
-    SetFocusCell(std::max(row, GetFixedRowCount()), std::max(cell.col, GetFixedColumnCount()));
     if (row < GetFixedRowCount()) {
         CCellID fixed = cell;
         OnFixedRowClick(fixed);
         return;
     }
+    // Clearing the old selection also clears the focus: the focus comes after.
     ResetSelectedRange();
+    SetFocusCell(row, std::max(cell.col, GetFixedColumnCount()));
     if (GetListMode())
         SelectRows(cell);
     else

@@ -24,6 +24,8 @@ constexpr UINT kCentreFormat = DT_CENTER | DT_VCENTER | DT_WORDBREAK;
 CQVReportGridCtrl::CQVReportGridCtrl(IReportGridData* data) : m_data(data)
 {
     SetVirtualMode(TRUE);
+    // A press on a selected row keeps the selection, so several rows can be dragged.
+    EnableDragAndDrop(TRUE);
     SetCallbackFunc(&CQVReportGridCtrl::DisplayCallback, reinterpret_cast<LPARAM>(this));
 }
 
@@ -377,13 +379,16 @@ void CQVReportGridCtrl::OnMouseMove(UINT flags, CPoint point)
 void CQVReportGridCtrl::OnLButtonUp(UINT flags, CPoint point)
 {
     m_bMouseDown = 0;
-    if (m_bRowDragArmed)
-        FinishRowDrag(flags, point);
+    const bool moved = m_bRowDragArmed && FinishRowDrag(flags, point);
     m_bRowDragArmed = 0;
     const BOOL headerPress = m_bHeaderPress;
     const BOOL resizePress = m_bColumnResizePress;
     m_bHeaderPress = 0;
+    const bool pressOnSelection = GetMouseMode() == GRIDMOUSE_PREPARE_DRAG;
     CQVGridCtrlBase::OnLButtonUp(flags, point);
+    // A plain click on a selected row selects that row alone.
+    if (pressOnSelection && !moved && m_pressCell.row >= GetFixedRowCount())
+        SetFocusRow(m_pressCell.row);
     if (!headerPress || resizePress || !m_data || m_data->IsRangeStatisticsPage())
         return;
     const int pressCol = m_pressCell.col;
@@ -406,19 +411,19 @@ void CQVReportGridCtrl::OnLButtonUp(UINT flags, CPoint point)
     RequestFill();
 }
 
-void CQVReportGridCtrl::FinishRowDrag(UINT flags, CPoint point)
+bool CQVReportGridCtrl::FinishRowDrag(UINT flags, CPoint point)
 {
     if (flags & (MK_CONTROL | MK_SHIFT))
-        return;
+        return false;
     if (!GetClientRect().PtInRect(point))
-        return;
+        return false;
     CSecBlock* block = m_data ? m_data->CurrentBlock() : nullptr;
     if (!block || !block->HasFlags(BLOCK_FLAG_SELF))
-        return;
+        return false;
     const CCellID cell = GetCellFromPt(point);
     CSecurities* target = GetRowSecurity(cell.row);
     if (!target || target == m_pDragSecurity)
-        return;
+        return false;
     SetFocusCell(cell.row, std::max(cell.col, GetFixedColumnCount()));
     std::vector<CSecurities*> selected;
     GetSelectedSecurities(&selected);
@@ -432,10 +437,11 @@ void CQVReportGridCtrl::FinishRowDrag(UINT flags, CPoint point)
                 moved.push_back(*it);
     }
     if (moved.empty())
-        return;
+        return false;
     m_data->SetSort(0, m_data->SortOrder());
     m_data->MoveSecuritiesBefore(moved, target);
     RequestFill();
+    return true;
 }
 
 void CQVReportGridCtrl::OnLButtonDblClk(UINT flags, CPoint point)

@@ -108,7 +108,8 @@ private:
     SShownCell* ShownCell(int row, int col);
     void StepFlash();
     void TurnPage();
-    void FinishRowDrag(UINT flags, CPoint point);
+    // True when rows moved.
+    bool FinishRowDrag(UINT flags, CPoint point);
     void OpenFocusRow();
 
     IReportGridData* m_data;
