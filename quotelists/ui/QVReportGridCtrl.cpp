@@ -15,9 +15,10 @@ namespace {
 constexpr const char* kNumberCaption = "序号";
 constexpr uint16_t kCodeField = 1;
 constexpr uint16_t kNameField = 2;
-constexpr UINT kLeftFormat = DT_LEFT | DT_VCENTER | DT_WORDBREAK;
-constexpr UINT kRightFormat = DT_RIGHT | DT_VCENTER | DT_WORDBREAK;
-constexpr UINT kCentreFormat = DT_CENTER | DT_VCENTER | DT_WORDBREAK;
+// One line, centred vertically: a number never wraps in a narrow column.
+constexpr UINT kLeftFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+constexpr UINT kRightFormat = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+constexpr UINT kCentreFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 } // namespace
 
@@ -503,4 +504,18 @@ void CQVReportGridCtrl::OnSize(UINT type, int cx, int cy)
 {
     CQVGridCtrlBase::OnSize(type, cx, cy);
     RequestFill();
+}
+
+void CQVReportGridCtrl::OnChar(UINT ch, UINT repeat, UINT flags)
+{
+    // Typed characters are offered to the windows above first, as keys are:
+    // the quote list's logic view opens the keyboard wizard with them.
+    MSG msg;
+    msg.hwnd = this;
+    msg.message = WM_CHAR;
+    msg.wParam = ch;
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (w->PreTranslateMessage(&msg))
+            return;
+    CQVGridCtrlBase::OnChar(ch, repeat, flags);
 }

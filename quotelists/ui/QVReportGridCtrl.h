@@ -77,6 +77,7 @@ protected:
     void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnVScroll(UINT code, UINT pos, CWnd* bar) override;
     void OnHScroll(UINT code, UINT pos, CWnd* bar) override;
     void OnSize(UINT type, int cx, int cy) override;
