@@ -1,0 +1,193 @@
+#include "quotelists/SecReportListInfoBase.h"
+
+#include "quotelists/ReportListCtrlManager.h"
+#include "securities/SecBlock.h"
+
+#include <algorithm>
+#include <ctime>
+
+const char* const kDefaultListPageName = "行情";
+const char* const kRangeStatisticsStyleName = "阶段统计";
+
+bool IsRangeStatisticsStyleName(const std::string& name)
+{
+    return name == kRangeStatisticsStyleName;
+}
+
+CSecReportListInfoBase::CSecReportListInfoBase() : pageName(kDefaultListPageName)
+{
+    const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
+    rangeEnd = now;
+    rangeStart = now - kDefaultRangeSeconds;
+}
+
+CReportListCtrlManager* CSecReportListInfoBase::GetManager() const
+{
+    return manager ? manager : CReportListCtrlManager::GetGlobal();
+}
+
+CSecurities* CSecReportListInfoBase::GetNextSecurity(CSecurities* security)
+{
+    CReportListCtrlManager* m = GetManager();
+    return m ? m->GetAdjacentSecurity(this, security, true) : nullptr;
+}
+
+CSecurities* CSecReportListInfoBase::GetPrevSecurity(CSecurities* security)
+{
+    CReportListCtrlManager* m = GetManager();
+    return m ? m->GetAdjacentSecurity(this, security, false) : nullptr;
+}
+
+SReportListStyle* CSecReportListInfoBase::GetStyle() const
+{
+    CReportListCtrlManager* m = GetManager();
+    if (pageName.empty() || !m)
+        return nullptr;
+    return m->FindStyle(pageName);
+}
+
+void CSecReportListInfoBase::SetStyleField(uint32_t value)
+{
+    if (SReportListStyle* style = GetStyle())
+        style->modified = value;
+}
+
+bool CSecReportListInfoBase::SaveColumnsToStyle(bool flag)
+{
+    SReportListStyle* style = GetStyle();
+    if (!style || style->modified == 0)
+        return false;
+    // Missing page columns start as defaults, extra ones go; then every
+    // working column is copied whole.
+    style->columns.resize(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        style->columns[i] = columns[i];
+    // The modified word stays as it was (the caller decides when the page is clean).
+    const uint32_t modified = style->modified;
+    const bool written = GetManager()->WriteStyleFile(style);
+    style->modified = modified;
+    UpdateFormulaColumns(style, flag);
+    return written;
+}
+
+void CSecReportListInfoBase::LoadColumnsFromStyle()
+{
+    const SReportListStyle* style = GetStyle();
+    columns = style ? style->columns : std::vector<tagSListColXmlItem>{};
+}
+
+void CSecReportListInfoBase::OnSortColumnClicked(int column)
+{
+    if (column == sortColumn) {
+        sortOrder = sortOrder == kSortDescending ? kSortAscending : kSortDescending;
+    } else {
+        sortColumn = column;
+        sortOrder = kSortDescending;
+    }
+}
+
+void CSecReportListInfoBase::ClearSort()
+{
+    sortColumn = 0;
+    sortOrder = kSortAscending;
+}
+
+CSecBlock* CSecReportListInfoBase::GetListBlock() const
+{
+    if (tabMode == 0)
+        return currentBlock;
+    const std::vector<SListTabItem>& t = tabsInUse ? *tabsInUse : tabs;
+    if (currentTab < 0 || static_cast<size_t>(currentTab) >= t.size())
+        return nullptr;
+    return t[static_cast<size_t>(currentTab)].currentBlock;
+}
+
+int CSecReportListInfoBase::FindRowOfSecurity(const CSecurities* security) const
+{
+    if (!security)
+        return -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].security == security)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CSecReportListInfoBase::IndexOfSecurity(const CSecurities* security) const
+{
+    if (!security || rows.empty())
+        return -1;
+    auto it = m_rowIndex.find(security);
+    if (it != m_rowIndex.end() && static_cast<size_t>(it->second) < rows.size() &&
+        rows[static_cast<size_t>(it->second)].security == security)
+        return it->second;
+    // The rows were changed without SetRows: look them through.
+    return FindRowOfSecurity(security);
+}
+
+int CSecReportListInfoBase::FindSubListIndex(uint32_t key) const
+{
+    const size_t n = std::min(subLists.size(), subListKeys.size());
+    for (size_t i = 0; i < n; ++i)
+        if (subListKeys[i].key == key)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CSecReportListInfoBase::SetRows(std::vector<SListRowItem>&& newRows)
+{
+    rows = std::move(newRows);
+    m_rowIndex.clear();
+    m_rowIndex.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        m_rowIndex.try_emplace(rows[i].security, static_cast<int>(i));
+}
+
+bool CSecReportListInfoBase::BuildTabBlockMenu(int tabIndex, std::vector<SBlockMenuItem>& menu) const
+{
+    menu.clear();
+    const std::vector<SListTabItem>& t = tabsInUse ? *tabsInUse : tabs;
+    if (tabIndex < 0 || static_cast<size_t>(tabIndex) >= t.size())
+        return false;
+    const std::vector<CSecBlock*>& blocks = t[static_cast<size_t>(tabIndex)].blocks;
+    const uint32_t n = static_cast<uint32_t>(blocks.size());
+    uint32_t child = 0; // one running number over the children of every group
+    for (uint32_t i = 0; i < n; ++i) {
+        CSecBlock* block = blocks[i];
+        if (!block)
+            continue;
+        SBlockMenuItem item;
+        item.text = block->GetName();
+        item.block = block;
+        if (block->Children().empty()) {
+            item.commandId = kFirstBlockMenuCommand + i;
+            item.newColumn = i > 0 && i % kBlockMenuColumnRows == 0;
+        } else {
+            const std::vector<CSecBlock*>& children = block->Children();
+            for (size_t k = 0; k < children.size(); ++k, ++child) {
+                SBlockMenuItem c;
+                c.commandId = kFirstBlockMenuCommand + n + child;
+                c.text = children[k] ? children[k]->GetName() : std::string();
+                c.block = children[k];
+                c.newColumn = k > 0 && k % kBlockMenuColumnRows == 0;
+                item.children.push_back(std::move(c));
+            }
+        }
+        menu.push_back(std::move(item));
+    }
+    return true;
+}
+
+CSecBlock* CSecReportListInfoBase::BlockOfMenuCommand(int tabIndex, uint32_t commandId) const
+{
+    std::vector<SBlockMenuItem> menu;
+    if (!BuildTabBlockMenu(tabIndex, menu))
+        return nullptr;
+    for (const SBlockMenuItem& item : menu) {
+        if (item.commandId == commandId && item.commandId != 0)
+            return item.block;
+        for (const SBlockMenuItem& c : item.children)
+            if (c.commandId == commandId)
+                return c.block;
+    }
+    return nullptr;
+}
