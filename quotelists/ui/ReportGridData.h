@@ -4,6 +4,8 @@
 // their cell texts and colour states, the columns, the sort state, and the
 // changes the user makes through the grid.
 
+#include "quotelists/ListPageRecords.h" // the sort orders
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,9 +30,6 @@ struct SReportGridRow {
     std::vector<SReportGridCell> cells; // one per column
 };
 
-// Sort orders of a list.
-constexpr uint32_t kSortAscending = 16;
-constexpr uint32_t kSortDescending = 8;
 
 class IReportGridData {
 public:
