@@ -1,0 +1,46 @@
+#include "quotelists/ui/QuoteListLook.h"
+
+#include "foundation/profile/ColorSchemes.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/SettingsManager.h"
+#include "platform/gui/GdiObjects.h"
+#include "shell/ui/SchemeDrawObjects.h"
+
+SQuoteGridOptions ReadQuoteGridOptions(const CSettingsManager& settings)
+{
+    auto value = [&](uint16_t id, int fallback) { return settings.FindSetting(id) ? settings.GetInt(id) : fallback; };
+    SQuoteGridOptions o;
+    o.showGridLines = value(SET_SHOW_GRID_LINES, 0) != 0;
+    o.highlightNewPrice = value(SET_HIGHLIGHT_NEW_PRICE, 1) != 0;
+    o.highlightDelayMs = value(SET_HIGHLIGHT_DELAY_MS, 500);
+    o.highlightLimitPrices = value(SET_HIGHLIGHT_LIMIT_PRICES, 0) != 0;
+    o.rowStyle = value(SET_QUOTE_ROW_STYLE, 0);
+    o.focusTracking = value(SET_FOCUS_TRACKING, 0);
+    o.autoPageSeconds = value(SET_AUTO_PAGE_INTERVAL_SEC, 2);
+    o.keepSortOnBlockSwitch = value(SET_KEEP_SORT_ON_BLOCK_SWITCH, 0) != 0;
+    o.analysisEntryPeriod = value(SET_ANALYSIS_ENTRY_PERIOD, 0);
+    return o;
+}
+
+const CSchemeColorTables& QuoteListColors()
+{
+    if (CSchemeDrawObjects* objects = GetSchemeDrawObjects())
+        return objects->Colors();
+    static const CSchemeColorTables builtin;
+    return builtin;
+}
+
+COLORREF QuoteListColor(int slot) { return QuoteListColors().SchemeColor(slot); }
+
+COLORREF QuoteListAuxColor(int entry) { return QuoteListColors().InterfaceColor(entry); }
+
+CFont* QuoteListFont()
+{
+    if (CSchemeDrawObjects* objects = GetSchemeDrawObjects())
+        if (CFont* font = objects->GetFont(kListFontIndex))
+            return font;
+    static CFont builtin;
+    if (!builtin.IsCreated())
+        builtin.CreateFontIndirect(&BuiltinSchemeFont(kListFontIndex));
+    return &builtin;
+}

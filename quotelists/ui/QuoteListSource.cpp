@@ -1,0 +1,85 @@
+#include "quotelists/ui/QuoteListSource.h"
+
+#include "quotelists/ReportListCtrlManager.h"
+#include "securities/SecBlock.h"
+#include "securities/SecBlockManager.h"
+
+#include <algorithm>
+
+CQuoteListSource::CQuoteListSource(CReportListCtrlManager* manager, CSecBlockManager* blocks) : m_pBlocks(blocks)
+{
+    m_info.manager = manager;
+}
+
+CReportListCtrlManager* CQuoteListSource::Manager() const { return m_info.GetManager(); }
+
+bool CQuoteListSource::LoadRows(int firstRow, int rowsToLoad, int lastVisibleRow)
+{
+    CReportListCtrlManager* manager = Manager();
+    if (!manager || firstRow < 1 || rowsToLoad < 1)
+        return false;
+    const bool loaded = manager->LoadRowRange(m_info, static_cast<uint32_t>(firstRow), static_cast<uint32_t>(rowsToLoad));
+    m_info.lastRow = static_cast<uint32_t>(std::max(lastVisibleRow, 0));
+    m_columns.clear();
+    for (const SLoadedColumn& c : m_info.loadedColumns)
+        m_columns.push_back({static_cast<uint16_t>(c.fieldId), c.caption,
+                             c.styleColumn ? static_cast<int>(c.styleColumn->width) : 60});
+    m_rows.clear();
+    for (size_t i = 0; i < m_info.loadedRows.size() && i < m_info.loadedCells.size(); ++i) {
+        SReportGridRow row;
+        row.position = static_cast<int>(m_info.loadedRows[i].position);
+        row.security = m_info.loadedRows[i].security;
+        for (const SListCell& cell : m_info.loadedCells[i])
+            row.cells.push_back({cell.state, cell.text});
+        m_rows.push_back(std::move(row));
+    }
+    return loaded;
+}
+
+void CQuoteListSource::SetSort(int column, uint32_t order)
+{
+    m_info.sortColumn = column;
+    m_info.sortOrder = order;
+}
+
+void CQuoteListSource::MoveColumn(int from, int to)
+{
+    auto& columns = m_info.columns;
+    const int n = static_cast<int>(columns.size());
+    if (from < 0 || to < 0 || from >= n || to >= n || from == to)
+        return;
+    tagSListColXmlItem moved = columns[static_cast<size_t>(from)];
+    columns.erase(columns.begin() + from);
+    columns.insert(columns.begin() + to, std::move(moved));
+    m_info.SetStyleField(1);
+}
+
+void CQuoteListSource::SetColumnWidth(int column, int width)
+{
+    // The loaded column names its style column (which may differ when a
+    // column without a catalogue entry was skipped).
+    if (column < 0 || static_cast<size_t>(column) >= m_info.loadedColumns.size() || width < 0)
+        return;
+    const uint32_t styleColumn = m_info.loadedColumns[static_cast<size_t>(column)].column;
+    if (styleColumn < 1 || styleColumn > m_info.columns.size())
+        return;
+    m_info.columns[styleColumn - 1].width = static_cast<uint32_t>(width);
+    m_info.SetStyleField(1);
+}
+
+void CQuoteListSource::MoveSecuritiesBefore(const std::vector<CSecurities*>& securities, CSecurities* target)
+{
+    CSecBlock* block = m_info.GetListBlock();
+    if (!block)
+        return;
+    for (CSecurities* s : securities) {
+        if (m_pBlocks) {
+            m_pBlocks->MoveSecurityBefore(block, s, target);
+            continue;
+        }
+        std::vector<CSecurities*> rest = block->Members();
+        std::erase(rest, s);
+        const auto at = std::find(rest.begin(), rest.end(), target) - rest.begin();
+        block->MoveMemberTo(s, static_cast<int>(at));
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The list of a quote list region, from the quote-list core: a list
+// information of its own, whose visible rows the style manager loads, and
+// whose column, sort and order changes are written back into the list (and
+// through it into the page when the page is saved).
+
+#include "quotelists/SecReportListInfoBase.h"
+#include "quotelists/ui/ReportGridData.h"
+
+class CReportListCtrlManager;
+class CSecBlockManager;
+
+class CQuoteListSource : public IReportGridData {
+public:
+    // Null managers: the global ones (a block reorder then only changes the block).
+    explicit CQuoteListSource(CReportListCtrlManager* manager = nullptr, CSecBlockManager* blocks = nullptr);
+
+    CSecReportListInfoBase& Info() { return m_info; }
+
+    bool LoadRows(int firstRow, int rowsToLoad, int lastVisibleRow) override;
+    int RowCount() const override { return static_cast<int>(m_info.rowCount); }
+    const std::vector<SReportGridColumn>& Columns() const override { return m_columns; }
+    const std::vector<SReportGridRow>& Rows() const override { return m_rows; }
+    int SortColumn() const override { return m_info.sortColumn; }
+    uint32_t SortOrder() const override { return m_info.sortOrder; }
+    void SetSort(int column, uint32_t order) override;
+    void MoveColumn(int from, int to) override;
+    void SetColumnWidth(int column, int width) override;
+    CSecBlock* CurrentBlock() const override { return m_info.GetListBlock(); }
+    bool IsRangeStatisticsPage() const override { return m_info.IsRangeStatistics(); }
+    void MoveSecuritiesBefore(const std::vector<CSecurities*>& securities, CSecurities* target) override;
+    int IndexOfSecurity(const CSecurities* security) const override { return m_info.IndexOfSecurity(security); }
+    void OpenSecurity(CSecurities*) override {}
+
+private:
+    CReportListCtrlManager* Manager() const;
+
+    CSecReportListInfoBase m_info;
+    CSecBlockManager* m_pBlocks;
+    std::vector<SReportGridColumn> m_columns;
+    std::vector<SReportGridRow> m_rows;
+};

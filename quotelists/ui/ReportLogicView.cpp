@@ -1,0 +1,133 @@
+#include "quotelists/ui/ReportLogicView.h"
+
+#include "chartcore/RegionChildWindow.h"
+#include "quotelists/ui/QuoteListWorkspaceLink.h"
+#include "quotelists/ui/SecReportListWnd.h"
+
+namespace {
+
+// Fields of the ranking commands, in command order.
+constexpr uint16_t kRankFields[] = {42, 44, 51, 18, 54};
+
+} // namespace
+
+CReportLogicView::CReportLogicView(CWnd* view)
+{
+    m_pView = view;
+    m_nLogicViewKind = 1;
+}
+
+CReportLogicView::~CReportLogicView()
+{
+    if (m_pListRegion)
+        m_pListRegion->SetLogicView(nullptr);
+}
+
+void CReportLogicView::SetListRegion(CSecReportListWnd* region)
+{
+    m_pListRegion = region;
+    if (region)
+        region->SetLogicView(this);
+}
+
+CQVReportGridCtrl* CReportLogicView::GetGridCtrl() const { return m_pListRegion ? m_pListRegion->GetGrid() : nullptr; }
+
+bool CReportLogicView::OpenChart(CSecurities* security, int period)
+{
+    if (!security)
+        return false;
+    if (period == -1 && m_pListRegion) {
+        const int choice = m_pListRegion->GetGrid()->Options().analysisEntryPeriod;
+        period = choice == 0 ? 1 : choice == 1 ? 8 : -1;
+    }
+    if (!m_pChildWindow || m_pChildWindow->GetChildWindowKind() != kQuoteListWindowKind)
+        return false;
+    IQuoteListWorkspaceLink* link = GetQuoteListWorkspaceLink();
+    return link && link->ShowInLinkedChart(m_pChildWindow, security, period);
+}
+
+BOOL CReportLogicView::OnCommand(UINT id)
+{
+    CQVReportGridCtrl* grid = GetGridCtrl();
+    if (!grid)
+        return FALSE;
+    if (id == ID_REPORT_OPEN) {
+        OpenChart(grid->GetFocusSecurity(), -1);
+        return TRUE;
+    }
+    if (id == ID_REPORT_AUTO_PAGE) {
+        grid->ToggleAutoPage();
+        return TRUE;
+    }
+    if (id >= ID_REPORT_RANK_FIRST && id <= ID_REPORT_RANK_LAST) {
+        RankBy(kRankFields[id - ID_REPORT_RANK_FIRST]);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CReportLogicView::RankBy(uint16_t fieldId)
+{
+    const std::vector<SReportGridColumn>& columns = m_pListRegion->Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].fieldId == fieldId) {
+            m_pListRegion->SetSort(static_cast<int>(i) + 1, kSortDescending);
+            m_pListRegion->GetGrid()->SetPendingRow(1);
+            m_pListRegion->Refresh();
+            return;
+        }
+}
+
+std::string CReportLogicView::CopyData() const
+{
+    CQVReportGridCtrl* grid = GetGridCtrl();
+    return grid ? grid->CopyTextFromGrid(FALSE) : std::string();
+}
+
+BOOL CReportLogicView::PreTranslateMessage(MSG* msg)
+{
+    if (!m_pChildWindow || !msg)
+        return FALSE;
+    if (msg->message == WM_CHAR) {
+        const auto ch = static_cast<char>(msg->wParam);
+        const bool wizardKey = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+        if (msg->wParam < 0x80 && wizardKey) {
+            if (IQuoteListWorkspaceLink* link = GetQuoteListWorkspaceLink())
+                link->RunKeyboardWizard(ch, m_pView);
+            return TRUE;
+        }
+    }
+    if (msg->message == WM_KEYDOWN)
+        return PreTranslateKey(msg);
+    return FALSE;
+}
+
+BOOL CReportLogicView::PreTranslateKey(MSG* msg)
+{
+    CQVReportGridCtrl* grid = GetGridCtrl();
+    if (!grid || msg->message != WM_KEYDOWN || (msg->wParam != VK_UP && msg->wParam != VK_DOWN))
+        return FALSE;
+    // Up and down start from the top when nothing has the focus; the grid moves on from there.
+    if (!grid->IsValid(grid->GetFocusCell()))
+        grid->SetFocusCell(0, 0);
+    return FALSE;
+}
+
+void CReportLogicView::OnActivate(UINT state, CWnd*, BOOL)
+{
+    if (state == 1)
+        if (CQVReportGridCtrl* grid = GetGridCtrl(); grid && grid->IsWindow())
+            grid->SetFocus();
+}
+
+void CReportLogicView::OnOptionsChanged()
+{
+    if (m_pListRegion)
+        m_pListRegion->OnOptionsChanged();
+}
+
+void CReportLogicView::OnDestroy()
+{
+    if (IQuoteListWorkspaceLink* link = GetQuoteListWorkspaceLink(); link && m_pChildWindow)
+        link->UnlinkCharts(m_pChildWindow);
+}

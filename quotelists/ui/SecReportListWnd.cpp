@@ -1,0 +1,140 @@
+#include "quotelists/ui/SecReportListWnd.h"
+
+#include "chartcore/BaseGraphicCtrl.h"
+#include "chartcore/RegionOwner.h"
+#include "platform/gui/Dc.h"
+#include "quotelists/ui/ReportLogicView.h"
+#include "securities/SecBlock.h"
+
+#include <algorithm>
+
+namespace {
+QuoteListSourceMaker& SourceMaker()
+{
+    static QuoteListSourceMaker maker;
+    return maker;
+}
+} // namespace
+
+CSecReportListWnd::CSecReportListWnd(std::unique_ptr<IReportGridData> source)
+    : m_source(std::move(source)), m_grid(std::make_unique<CQVReportGridCtrl>(this))
+{
+    m_wRegionKind = WK_QUOTE_LIST;
+}
+
+CSecReportListWnd::~CSecReportListWnd()
+{
+    QuoteListRealtimeHub().Remove(this);
+    m_grid.reset();
+}
+
+int CSecReportListWnd::OnCreate(IRegionOwner* owner, uint16_t)
+{
+    CWnd* view = owner ? owner->GetOwnerWnd() : nullptr;
+    if (!view || !m_source)
+        return -1;
+    if (!m_grid->Create(GridRect(), view, kGridId, WS_CHILD | WS_VISIBLE | WS_TABSTOP))
+        return -1;
+    m_grid->SetOptions(m_options);
+    QuoteListRealtimeHub().Add(this);
+    if (auto* logic = dynamic_cast<CReportLogicView*>(owner))
+        logic->SetListRegion(this);
+    return 0;
+}
+
+CRect CSecReportListWnd::GridRect() const
+{
+    CRect r = m_rcRegion;
+    r.bottom = std::max(r.top, r.bottom - kTabRowHeight);
+    return r;
+}
+
+void CSecReportListWnd::SetRect(const CRect* rect)
+{
+    CBaseChartRegion::SetRect(rect);
+    if (m_grid->IsWindow())
+        m_grid->MoveWindow(GridRect(), TRUE);
+}
+
+void CSecReportListWnd::Draw(CDC* dc)
+{
+    // The tab row: the block shown, as the one tab.
+    CRect row(m_rcRegion.left, std::max(m_rcRegion.top, m_rcRegion.bottom - kTabRowHeight), m_rcRegion.right,
+              m_rcRegion.bottom);
+    if (row.IsRectEmpty())
+        return;
+    dc->FillSolidRect(row, QuoteListColor(QLC_BACKGROUND));
+    const CSecBlock* block = m_source ? m_source->CurrentBlock() : nullptr;
+    if (!block)
+        return;
+    CRect tab(row.left, row.top, std::min(row.right, row.left + 90), row.bottom);
+    dc->FillSolidRect(tab, QuoteListColor(QLC_LIST_BACK));
+    CPen pen(PS_SOLID, 1, QuoteListColor(QLC_LIST_GRID));
+    CPen* old = dc->SelectObject(&pen);
+    dc->MoveTo(tab.left, tab.top);
+    dc->LineTo(tab.left, tab.bottom - 1);
+    dc->LineTo(tab.right - 1, tab.bottom - 1);
+    dc->LineTo(tab.right - 1, tab.top - 1);
+    dc->SelectObject(old);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(QuoteListColor(QLC_LIST_RISING));
+    dc->SelectObject(QuoteListFont());
+    dc->DrawText(block->GetName(), &tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void CSecReportListWnd::Refresh() { m_grid->RequestFill(); }
+
+void CSecReportListWnd::SetOptions(const SQuoteGridOptions& options)
+{
+    m_options = options;
+    m_grid->SetOptions(options);
+}
+
+void CSecReportListWnd::OnOptionsChanged() { m_grid->ApplyListLook(); }
+
+void CSecReportListWnd::OnRealtimeQuotes() { m_grid->RequestFill(true); }
+
+bool CSecReportListWnd::LoadRows(int firstRow, int rowsToLoad, int lastVisibleRow)
+{
+    const bool loaded = m_source->LoadRows(firstRow, rowsToLoad, lastVisibleRow);
+    Invalidate(); // the tab row follows the block
+    return loaded;
+}
+
+void CSecReportListWnd::OpenSecurity(CSecurities* security)
+{
+    if (m_pLogicView)
+        m_pLogicView->OpenChart(security, -1);
+}
+
+void SetQuoteListSourceMaker(QuoteListSourceMaker maker) { SourceMaker() = std::move(maker); }
+
+void RegisterQuoteListRegionKind()
+{
+    RegisterRegionKind(WK_QUOTE_LIST, [](uintptr_t) -> CBaseChartRegion* {
+        if (!SourceMaker())
+            return nullptr;
+        std::unique_ptr<IReportGridData> source = SourceMaker()();
+        return source ? new CSecReportListWnd(std::move(source)) : nullptr;
+    });
+}
+
+void CQuoteListRealtimeHub::Add(CSecReportListWnd* list)
+{
+    if (std::find(m_lists.begin(), m_lists.end(), list) == m_lists.end())
+        m_lists.push_back(list);
+}
+
+void CQuoteListRealtimeHub::Remove(CSecReportListWnd* list) { std::erase(m_lists, list); }
+
+void CQuoteListRealtimeHub::OnRealtimeBatch(const SRealtimeBatch&)
+{
+    for (CSecReportListWnd* list : m_lists)
+        list->OnRealtimeQuotes();
+}
+
+CQuoteListRealtimeHub& QuoteListRealtimeHub()
+{
+    static CQuoteListRealtimeHub hub;
+    return hub;
+}

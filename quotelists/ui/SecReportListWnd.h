@@ -1,0 +1,90 @@
+#pragma once
+// The quote list region: the region of window kind 1 that fills a quote-list
+// view. It hosts the report grid as a child window of its view and draws the
+// tab row of the block it shows under it. Its list (pages, tabs, sorting,
+// cell texts) comes from a list source, which the quote-list core provides;
+// the region adds to it what needs the window: opening a row's security in
+// the linked chart through its logic view, and filling again when realtime
+// quotes arrive (through the realtime hub, coalesced by the grid).
+
+#include "acquisition/RealtimeBatchListener.h"
+#include "chartcore/BaseChartRegion.h"
+#include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/ReportGridData.h"
+
+#include <functional>
+#include <memory>
+
+class CReportLogicView;
+
+class CSecReportListWnd : public CBaseChartRegion, public IReportGridData {
+public:
+    // The control id of the grid window.
+    static constexpr UINT kGridId = 300;
+    // Height of the tab row under the grid (classic look).
+    static constexpr int kTabRowHeight = 16;
+
+    explicit CSecReportListWnd(std::unique_ptr<IReportGridData> source);
+    ~CSecReportListWnd() override;
+
+    int OnCreate(IRegionOwner* owner, uint16_t mode) override;
+    void SetRect(const CRect* rect) override;
+    void Draw(CDC* dc) override;
+    void Refresh() override;
+    void OnOptionsChanged() override;
+    BOOL HandleKey(UINT, UINT) override { return FALSE; }
+
+    CQVReportGridCtrl* GetGrid() const { return m_grid.get(); }
+    IReportGridData* GetSource() const { return m_source.get(); }
+    void SetLogicView(CReportLogicView* view) { m_pLogicView = view; }
+    void SetOptions(const SQuoteGridOptions& options);
+    // Quotes arrived: fill again, at most once per throttle interval.
+    void OnRealtimeQuotes();
+
+    // ---- IReportGridData, forwarded to the source
+    bool LoadRows(int firstRow, int rowsToLoad, int lastVisibleRow) override;
+    int RowCount() const override { return m_source->RowCount(); }
+    const std::vector<SReportGridColumn>& Columns() const override { return m_source->Columns(); }
+    const std::vector<SReportGridRow>& Rows() const override { return m_source->Rows(); }
+    int SortColumn() const override { return m_source->SortColumn(); }
+    uint32_t SortOrder() const override { return m_source->SortOrder(); }
+    void SetSort(int column, uint32_t order) override { m_source->SetSort(column, order); }
+    void MoveColumn(int from, int to) override { m_source->MoveColumn(from, to); }
+    void SetColumnWidth(int column, int width) override { m_source->SetColumnWidth(column, width); }
+    CSecBlock* CurrentBlock() const override { return m_source->CurrentBlock(); }
+    bool IsRangeStatisticsPage() const override { return m_source->IsRangeStatisticsPage(); }
+    void MoveSecuritiesBefore(const std::vector<CSecurities*>& securities, CSecurities* target) override
+    {
+        m_source->MoveSecuritiesBefore(securities, target);
+    }
+    int IndexOfSecurity(const CSecurities* security) const override { return m_source->IndexOfSecurity(security); }
+    void OpenSecurity(CSecurities* security) override;
+
+private:
+    CRect GridRect() const;
+
+    std::unique_ptr<IReportGridData> m_source;
+    std::unique_ptr<CQVReportGridCtrl> m_grid;
+    CReportLogicView* m_pLogicView = nullptr;
+    SQuoteGridOptions m_options;
+};
+
+// Makes the list source of a new quote list region (the quote-list core
+// registers it); without one, kind 1 gives no region.
+using QuoteListSourceMaker = std::function<std::unique_ptr<IReportGridData>()>;
+void SetQuoteListSourceMaker(QuoteListSourceMaker maker);
+// Registers the quote list region as the maker of window kind 1.
+void RegisterQuoteListRegionKind();
+
+// Hears every realtime batch once (registered with the driver dispatch at the
+// workspace stage) and tells every open quote list region.
+class CQuoteListRealtimeHub : public IRealtimeBatchListener {
+public:
+    void Add(CSecReportListWnd* list);
+    void Remove(CSecReportListWnd* list);
+    void OnRealtimeBatch(const SRealtimeBatch& batch) override;
+
+private:
+    std::vector<CSecReportListWnd*> m_lists;
+};
+CQuoteListRealtimeHub& QuoteListRealtimeHub();
