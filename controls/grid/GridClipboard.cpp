@@ -113,6 +113,7 @@ BOOL CGridCtrl::PasteTextToGrid(CCellID cell, const QMimeData* data, BOOL select
             break;
         lineStart = lineEnd + 1;
     }
+    m_lastPasteRange = pasted;
     if (selectPastedCells) {
         SelectRange(pasted, TRUE, TRUE);
     } else {

@@ -441,6 +441,7 @@ protected:
     // Drag and drop.
     bool m_bDragRowMode = false;
     CCellID m_LastDragOverCell;
+    CellRange m_lastPasteRange;
     std::unique_ptr<CGridDropTarget> m_pDropTarget;
     // The effect a drop would have with these keys (Ctrl copies).
     static DROPEFFECT CopyOrMove(DWORD keyState) { return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE; }

@@ -131,6 +131,11 @@ void CGridCtrl::OnBeginDrag()
     SendMessageToParent(range.minRow, range.minCol, LVN_BEGINDRAG);
     m_MouseMode = GRIDMOUSE_DRAGGING;
     m_bLMouseButtonDown = FALSE;
+    // The dragged cells, cut after a move unless the drop wrote over them.
+    std::vector<CCellID> dragged;
+    for (const auto& [key, cell] : m_SelectedCellMap)
+        dragged.push_back(cell);
+    m_lastPasteRange = CellRange();
     // Qt's drag owns the data; a scripted runner gets it for the call only.
     QMimeData* raw = data.release();
     const bool qtOwns = g_dragRunner == RunQtDrag;
@@ -139,8 +144,10 @@ void CGridCtrl::OnBeginDrag()
         delete raw;
     if (m_MouseMode == GRIDMOUSE_DRAGGING)
         m_MouseMode = GRIDMOUSE_IDLE;
-    if (!columnDrag && (effect & DROPEFFECT_MOVE))
-        CutSelectedText();
+    if (!columnDrag && (effect & DROPEFFECT_MOVE) && m_bEditable)
+        for (const CCellID& cell : dragged)
+            if (!m_lastPasteRange.InRange(cell))
+                ModifyCellText(cell.row, cell.col, std::string());
 }
 
 // --- Drop side ---------------------------------------------------------------------------
