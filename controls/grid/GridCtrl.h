@@ -435,8 +435,8 @@ protected:
     PFNLVCOMPARE m_pfnCompare = nullptr;
     PFNVIRTUALCOMPARE m_pfnVirtualCompare = nullptr;
     static CGridCtrl* s_pSortingGrid;
-    // Exchanges two display rows outside virtual mode: cells, coordinates and heights.
-    void SwapRows(int a, int b);
+    // Rows low.. take the rows perm names (outside virtual mode), with heights and coordinates.
+    void ApplyRowPermutation(int low, const std::vector<int>& perm);
 
     // Drag and drop.
     bool m_bDragRowMode = false;

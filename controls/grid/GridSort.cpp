@@ -30,18 +30,6 @@ BOOL CGridCtrl::SortByColumnWith(PFNLVCOMPARE compare, int col, BOOL ascending, 
     return SortRowRange(compare, col, ascending, data, m_nFixedRows, -1);
 }
 
-void CGridCtrl::SwapRows(int a, int b)
-{
-    std::swap(m_RowData[static_cast<size_t>(a)], m_RowData[static_cast<size_t>(b)]);
-    std::swap(m_arRowHeights[static_cast<size_t>(a)], m_arRowHeights[static_cast<size_t>(b)]);
-    for (int c = 0; c < m_nCols; ++c) {
-        if (CGridCellBase* cell = GetCell(a, c))
-            cell->SetCoords(a, c);
-        if (CGridCellBase* cell = GetCell(b, c))
-            cell->SetCoords(b, c);
-    }
-}
-
 namespace {
 
 // The partition sort of the grid over rows low..high: the middle row's key is
@@ -141,11 +129,15 @@ BOOL CGridCtrl::SortRowRange(PFNLVCOMPARE compare, int col, BOOL ascending, LPAR
         return TRUE;
     }
 
-    auto exchange = [this](int a, int b) { SwapRows(a, b); };
+    // The exchanges are made on a permutation of the rows, then the rows move once.
+    std::vector<int> perm(static_cast<size_t>(high - low + 1));
+    for (size_t i = 0; i < perm.size(); ++i)
+        perm[i] = low + static_cast<int>(i);
+    auto at = [&](int row) -> int& { return perm[static_cast<size_t>(row - low)]; };
     if (!compare || compare == CompareCellText) {
         // Each text is converted once, not at every comparison.
         std::vector<std::string> keys;
-        keys.reserve(static_cast<size_t>(high - low + 1));
+        keys.reserve(perm.size());
         for (int r = low; r <= high; ++r) {
             const CGridCellBase* cell = GetCell(r, col);
             keys.push_back(cell ? Utf8ToGbk(cell->GetText()) : std::string());
@@ -153,10 +145,46 @@ BOOL CGridCtrl::SortRowRange(PFNLVCOMPARE compare, int col, BOOL ascending, LPAR
         GbkKeyCompare keyCompare{&keys, low};
         PartitionSort(low, high, ascending != 0, keyCompare, [&](int a, int b) {
             std::swap(keys[static_cast<size_t>(a - low)], keys[static_cast<size_t>(b - low)]);
-            exchange(a, b);
+            std::swap(at(a), at(b));
         });
-        return TRUE;
+    } else {
+        // The caller's compare sees the cells where the exchanges so far put them.
+        struct PermutedCompare {
+            CellCompare inner;
+            std::vector<int>* perm;
+            int low;
+            int Row(int r) const { return (*perm)[static_cast<size_t>(r - low)]; }
+            LPARAM Key(int r) const { return inner.Key(Row(r)); }
+            int operator()(int r, LPARAM pivot) const { return inner.compare(Key(r), pivot, inner.data); }
+            int Rows(int a, int b) const { return inner.compare(Key(a), Key(b), inner.data); }
+        };
+        PartitionSort(low, high, ascending != 0, PermutedCompare{{this, col, compare, data}, &perm, low},
+                      [&](int a, int b) { std::swap(at(a), at(b)); });
     }
-    PartitionSort(low, high, ascending != 0, CellCompare{this, col, compare, data}, exchange);
+    ApplyRowPermutation(low, perm);
     return TRUE;
 }
+
+void CGridCtrl::ApplyRowPermutation(int low, const std::vector<int>& perm)
+{
+    std::vector<std::vector<CGridCellBase*>> rows(perm.size());
+    std::vector<int> heights(perm.size());
+    for (size_t i = 0; i < perm.size(); ++i) {
+        rows[i] = std::move(m_RowData[static_cast<size_t>(perm[i])]);
+        heights[i] = m_arRowHeights[static_cast<size_t>(perm[i])];
+    }
+    for (size_t i = 0; i < perm.size(); ++i) {
+        const int row = low + static_cast<int>(i);
+        m_RowData[static_cast<size_t>(row)] = std::move(rows[i]);
+        m_arRowHeights[static_cast<size_t>(row)] = heights[i];
+        if (perm[i] == row)
+            continue;
+        const auto& cells = m_RowData[static_cast<size_t>(row)];
+        for (int c = 0; c < m_nCols; ++c) {
+            const size_t dataCol = static_cast<size_t>(m_arColOrder[static_cast<size_t>(c)]);
+            if (dataCol < cells.size() && cells[dataCol])
+                cells[dataCol]->SetCoords(row, c);
+        }
+    }
+}
+
