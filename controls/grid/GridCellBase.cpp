@@ -20,6 +20,22 @@ bool ImageKnown(const CGridCellBase& cell, CSize* size)
     return true;
 }
 
+// The raised look of a fixed cell: light above and left, dark below and right.
+void DrawRaisedEdge(CDC* dc, const CRect& rect)
+{
+    CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    CPen dark(PS_SOLID, 1, GetSysColor(COLOR_3DDKSHADOW));
+    CPen* old = dc->SelectObject(&light);
+    dc->MoveTo(rect.right, rect.top);
+    dc->LineTo(rect.left, rect.top);
+    dc->LineTo(rect.left, rect.bottom);
+    dc->SelectObject(&dark);
+    dc->MoveTo(rect.right, rect.top);
+    dc->LineTo(rect.right, rect.bottom);
+    dc->LineTo(rect.left, rect.bottom);
+    dc->SelectObject(old);
+}
+
 bool IsVerticalFont(const LOGFONT* lf) { return lf && (lf->lfEscapement == 900 || lf->lfEscapement == -900); }
 
 } // namespace
@@ -214,17 +230,7 @@ BOOL CGridCellBase::PrintCell(CDC* dc, int, int, CRect rect)
     if (CFont* font = GetFontObject())
         dc->SelectObject(font);
     if (IsFixed() && grid->GetGridLines() != GRIDLINES_NONE) {
-        CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-        CPen dark(PS_SOLID, 1, GetSysColor(COLOR_3DDKSHADOW));
-        CPen* old = dc->SelectObject(&light);
-        dc->MoveTo(rect.right, rect.top);
-        dc->LineTo(rect.left, rect.top);
-        dc->LineTo(rect.left, rect.bottom);
-        dc->SelectObject(&dark);
-        dc->MoveTo(rect.right, rect.top);
-        dc->LineTo(rect.right, rect.bottom);
-        dc->LineTo(rect.left, rect.bottom);
-        dc->SelectObject(old);
+        DrawRaisedEdge(dc, rect);
         rect.DeflateRect(1, 1);
     }
     const int margin = static_cast<int>(GetMargin());

@@ -17,16 +17,7 @@ void CGridCtrl::ModifyCellText(int row, int col, const std::string& text)
     CGridCellBase* cell = GetCell(row, col);
     if (!cell)
         return;
-    const std::string old = cell->GetText();
-    if (text == old)
-        return;
-    cell->SetText(text);
-    if (ValidateEdit(row, col, text) && SendMessageToParent(row, col, LVN_ENDLABELEDITA) >= 0) {
-        SetModified(TRUE, row, col);
-        RedrawCell(row, col);
-    } else {
-        cell->SetText(old);
-    }
+    TryCellText(row, col, cell, text);
 }
 
 std::unique_ptr<QMimeData> CGridCtrl::CopyTextFromGrid()

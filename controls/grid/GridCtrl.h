@@ -338,6 +338,8 @@ protected:
     void ChangeFixedStates(bool rows, int lo, int hi, bool becomeFixed);
     // Scrolling by either bar (SB_VERT or SB_HORZ) with a scroll-bar code.
     void ScrollGrid(int bar, UINT code);
+    // A changed text kept when the cell and the owner accept it, else the old one back.
+    void TryCellText(int row, int col, CGridCellBase* cell, const std::string& text);
     // The end-of-edit record of an in-place editor.
     void OnInPlaceEditEnded(const GridDispInfo* info);
     void ApplyDefaultCellColours();
