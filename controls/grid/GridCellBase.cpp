@@ -20,6 +20,22 @@ bool ImageKnown(const CGridCellBase& cell, CSize* size)
     return true;
 }
 
+// The raised look of a fixed cell: light above and left, dark below and right.
+void DrawRaisedEdge(CDC* dc, const CRect& rect)
+{
+    CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    CPen dark(PS_SOLID, 1, GetSysColor(COLOR_3DDKSHADOW));
+    CPen* old = dc->SelectObject(&light);
+    dc->MoveTo(rect.right, rect.top);
+    dc->LineTo(rect.left, rect.top);
+    dc->LineTo(rect.left, rect.bottom);
+    dc->SelectObject(&dark);
+    dc->MoveTo(rect.right, rect.top);
+    dc->LineTo(rect.right, rect.bottom);
+    dc->LineTo(rect.left, rect.bottom);
+    dc->SelectObject(old);
+}
+
 bool IsVerticalFont(const LOGFONT* lf) { return lf && (lf->lfEscapement == 900 || lf->lfEscapement == -900); }
 
 } // namespace
@@ -187,6 +203,44 @@ BOOL CGridCellBase::Draw(CDC* dc, int row, int col, CRect rect, BOOL eraseBkgnd)
     rect.bottom++;
     dc->DrawText(GetText(), &rect, GetFormat() | DT_NOPREFIX);
 
+    dc->RestoreDC(saved);
+    return TRUE;
+}
+
+BOOL CGridCellBase::PrintCell(CDC* dc, int, int, CRect rect)
+{
+    CGridCtrl* grid = GetGrid();
+    CGridCellBase* def = GetDefaultCell();
+    if (!grid || !dc || !def || rect.Width() <= 0 || rect.Height() <= 0)
+        return FALSE;
+    const int saved = dc->SaveDC();
+    dc->SetBkMode(TRANSPARENT);
+    COLORREF text = RGB(0, 0, 0);
+    if (grid->GetShadedPrintOut()) {
+        COLORREF back = CLR_DEFAULT;
+        if (IsFixed())
+            back = GetBackClr() != CLR_DEFAULT ? GetBackClr() : def->GetBackClr();
+        else if (GetBackClr() != CLR_DEFAULT && GetBackClr() != def->GetBackClr())
+            back = GetBackClr();
+        text = GetBackClr() != CLR_DEFAULT && GetTextClr() != CLR_DEFAULT ? GetTextClr() : def->GetTextClr();
+        if (back != CLR_DEFAULT)
+            dc->FillSolidRect(CRect(rect.left, rect.top, rect.right + 1, rect.bottom + 1), back);
+    }
+    dc->SetTextColor(text);
+    if (CFont* font = GetFontObject())
+        dc->SelectObject(font);
+    if (IsFixed() && grid->GetGridLines() != GRIDLINES_NONE) {
+        DrawRaisedEdge(dc, rect);
+        rect.DeflateRect(1, 1);
+    }
+    const int margin = static_cast<int>(GetMargin());
+    rect.DeflateRect(margin, 0);
+    CSize imageSize;
+    if (ImageKnown(*this, &imageSize)) {
+        grid->GetImageList()->Draw(dc, GetImage(), rect.TopLeft(), ILD_NORMAL);
+        rect.left += imageSize.cx + margin;
+    }
+    dc->DrawText(GetText(), &rect, GetFormat() | DT_NOPREFIX);
     dc->RestoreDC(saved);
     return TRUE;
 }

@@ -63,6 +63,8 @@ public:
 
     // rect is the cell without its right and bottom grid line.
     virtual BOOL Draw(CDC* dc, int row, int col, CRect rect, BOOL eraseBkgnd = TRUE);
+    // Prints in colours with the grid's shaded print-out, else black text on white.
+    virtual BOOL PrintCell(CDC* dc, int row, int col, CRect rect);
     virtual BOOL GetTextRect(CRect* rect);
     virtual BOOL GetTipTextRect(CRect* rect) { return GetTextRect(rect); }
     virtual CSize GetTextExtent(const std::string& text, CDC* dc = nullptr);

@@ -2,6 +2,8 @@
 // modified marks, notifications and virtual mode.
 #include "controls/grid/GridCtrl.h"
 
+#include "controls/grid/GridDropTarget.h"
+#include "controls/grid/GridPrint.h"
 #include "controls/popups/TitleTip.h"
 #include "platform/gui/GuiApp.h"
 
@@ -42,6 +44,7 @@ void CGridCtrl::OnDestroy()
         KillTimer(m_nTimerID);
     m_nTimerID = 0;
     m_pTitleTip.reset();
+    m_pDropTarget.reset();
 }
 
 void CGridCtrl::ApplyDefaultCellColours()
@@ -804,17 +807,6 @@ void CGridCtrl::SetSortColumn(int col)
     m_nSortColumn = col;
     if (col >= 0)
         InvalidateCellRect(0, col);
-}
-
-BOOL CGridCtrl::SortByColumn(int col, BOOL ascending, LPARAM)
-{
-    if (col < 0 || col >= m_nCols)
-        return FALSE;
-    SetSortColumn(col);
-    m_bAscending = ascending;
-    ResetSelectedRange();
-    SetFocusCell(-1, -1);
-    return FALSE;
 }
 
 CTitleTip* CGridCtrl::TitleTip()

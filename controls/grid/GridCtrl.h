@@ -14,6 +14,7 @@
 // The owner hears of the grid through WM_NOTIFY with a GridNotify (the LVN_*
 // and NM_* codes of GridDefs.h) and a posted WM_COMMAND after a click.
 
+#include <QImage>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,11 +26,18 @@
 
 class CImageList;
 class CTitleTip;
+class CGridDropTarget;
+class QMimeData;
+class QPrinter;
+struct CPrintInfo;
 
 // Fills a display request in place of the owner (virtual mode).
 using GRIDCALLBACK = BOOL (*)(GridDispInfo* info, LPARAM param);
 // Row compare of a sort: two cells (as LPARAM) and the caller's data.
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+// Virtual-mode compare of two data rows: true when the first sorts before the
+// second. It learns the grid and the data column from CGridCtrl::SortingGrid().
+using PFNVIRTUALCOMPARE = bool (*)(int, int);
 
 class CGridCtrl : public CWnd {
 public:
@@ -157,15 +165,26 @@ public:
     void SetWheelScrollLines(int lines) { m_nRowsPerWheelNotch = lines; }
     int GetMouseMode() const { return m_MouseMode; }
 
-    // --- Sort mark ------------------------------------------------------------------
+    // --- Sorting ---------------------------------------------------------------------
     void SetSortColumn(int col);
     int GetSortColumn() const { return m_nSortColumn; }
     void SetSortAscending(BOOL ascending) { m_bAscending = ascending; }
     BOOL GetSortAscending() const { return m_bAscending; }
+    // Replaces CompareCellText in SortByColumn (null restores it).
     void SetCompareFunction(PFNLVCOMPARE compare) { m_pfnCompare = compare; }
-    // Marks the column as sorted and clears the selection; the rows themselves
-    // are reordered by a derived grid that knows its data.
+    void SetVirtualCompareFunction(PFNVIRTUALCOMPARE compare) { m_pfnVirtualCompare = compare; }
+    // Sorts the scrollable rows by the column. Outside virtual mode the rows
+    // move physically with their heights; in virtual mode the row order is
+    // sorted (stably) with the virtual compare function, and without one
+    // nothing is sorted.
     virtual BOOL SortByColumn(int col, BOOL ascending, LPARAM data = 0);
+    BOOL SortByColumnWith(PFNLVCOMPARE compare, int col, BOOL ascending, LPARAM data = 0);
+    BOOL SortRowRange(PFNLVCOMPARE compare, int col, BOOL ascending, LPARAM data, int low, int high = -1);
+    // The texts of two cells in GBK byte order (the program's text order); 0 when either is null.
+    static int CompareCellText(LPARAM cell1, LPARAM cell2, LPARAM data);
+    // The grid whose virtual sort is running (its current column is the data column).
+    static CGridCtrl* SortingGrid() { return s_pSortingGrid; }
+    int GetCurrentColumn() const { return m_CurCol; }
 
     // --- Geometry ---------------------------------------------------------------------
     virtual CCellID GetTopleftNonFixedCell(BOOL forceRecalculation = FALSE);
@@ -227,11 +246,54 @@ public:
     virtual void OnEndEditCell(int row, int col, const std::string& text);
     virtual BOOL ValidateEdit(int row, int col, const std::string& text);
     virtual void EndEditing();
-    // The clipboard operations; the base grid has none.
-    virtual void CutSelectedText() {}
-    virtual void OnEditCut() {}
-    virtual void OnEditCopy() {}
-    virtual void OnEditPaste() {}
+    // A text change that goes through the same checks and notifications as an edit.
+    void ModifyCellText(int row, int col, const std::string& text);
+
+    // --- Clipboard ---------------------------------------------------------------------------
+    // The selected range as text: rows by "\r\n", columns by "\t", unselected
+    // cells empty, hidden rows and columns left out. Null when nothing is selected.
+    virtual std::unique_ptr<QMimeData> CopyTextFromGrid();
+    // Lines by "\n", fields by tab or comma, from the cell on; hidden rows and
+    // columns are skipped. FALSE unless the cell is editable and the data has text.
+    virtual BOOL PasteTextToGrid(CCellID cell, const QMimeData* data, BOOL selectPastedCells = TRUE);
+    virtual void CutSelectedText();
+    virtual void OnEditCut();
+    virtual void OnEditCopy();
+    virtual void OnEditPaste();
+
+    // --- Drag and drop ---------------------------------------------------------------------------
+    void SetDragRowMode(bool b = true) { m_bDragRowMode = b; }
+    // The data row behind the target row in the row order (virtual mode only).
+    void MoveRowAfter(int dragged, int target);
+    virtual DROPEFFECT OnDragEnter(const QMimeData* data, DWORD keyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(const QMimeData* data, DWORD keyState, CPoint point);
+    virtual void OnDragLeave();
+    virtual BOOL OnDrop(const QMimeData* data, DROPEFFECT effect, CPoint point);
+    // The focus cell drawn at its size, with its size as hot spot; null without one.
+    virtual QImage CreateDragImage(CPoint* hotSpot);
+    CCellID GetLastDragOverCell() const { return m_LastDragOverCell; }
+    // Runs the drag loop with the data and the allowed effects and gives the effect
+    // of the drop. The default is Qt's drag; tests put a scripted one in place.
+    using DragRunner = DROPEFFECT (*)(CGridCtrl* grid, QMimeData* data, DROPEFFECT allowed);
+    static DragRunner SetDragRunner(DragRunner runner);
+
+    // --- Printing ---------------------------------------------------------------------------------
+    // Header, footer and gap count lines of the printer font, left and right
+    // characters; a negative value leaves that margin.
+    void SetPrintMargins(int header, int footer, int left, int right, int top, int bottom, int gap);
+    void EnableWysiwygPrinting(BOOL b = TRUE) { m_bWysiwygPrinting = b; }
+    void SetShadedPrintOut(BOOL b = TRUE) { m_bShadedPrintOut = b; }
+    BOOL GetShadedPrintOut() const { return m_bShadedPrintOut; }
+    // Prints every page on the printer (a PDF file needs no printer).
+    BOOL PrintTo(QPrinter& printer);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    virtual void PrintHeader(CDC* dc, CPrintInfo* info);
+    virtual void PrintFooter(CDC* dc, CPrintInfo* info);
+    virtual void PrintColumnHeadings(CDC* dc, CPrintInfo* info);
+    virtual void PrintRowButtons(CDC* dc, CPrintInfo* info);
+    void PrintFixedRowCells(int firstCol, int endCol, int& row, CRect& rect, CDC* dc, BOOL& firstLine);
 
     // --- Hooks for derived grids ---------------------------------------------------------------
     // After the user dragged a column border to a new width.
@@ -240,7 +302,7 @@ public:
     virtual BOOL MouseOverColumnResizeArea(CPoint point);
     virtual void OnFixedColumnClick(CCellID& cell);
     virtual void OnFixedRowClick(CCellID& cell);
-    virtual void OnBeginDrag() {}
+    virtual void OnBeginDrag();
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnUpdateCmdUI(CCmdUI* cmdUI) override;
@@ -276,6 +338,8 @@ protected:
     void ChangeFixedStates(bool rows, int lo, int hi, bool becomeFixed);
     // Scrolling by either bar (SB_VERT or SB_HORZ) with a scroll-bar code.
     void ScrollGrid(int bar, UINT code);
+    // A changed text kept when the cell and the owner accept it, else the old one back.
+    void TryCellText(int row, int col, CGridCellBase* cell, const std::string& text);
     // The end-of-edit record of an in-place editor.
     void OnInPlaceEditEnded(const GridDispInfo* info);
     void ApplyDefaultCellColours();
@@ -371,6 +435,43 @@ protected:
     BOOL m_bAscending = TRUE;
     int m_nSortColumn = -1;
     PFNLVCOMPARE m_pfnCompare = nullptr;
+    PFNVIRTUALCOMPARE m_pfnVirtualCompare = nullptr;
+    static CGridCtrl* s_pSortingGrid;
+    // Rows low.. take the rows perm names (outside virtual mode), with heights and coordinates.
+    void ApplyRowPermutation(int low, const std::vector<int>& perm);
+
+    // Drag and drop.
+    bool m_bDragRowMode = false;
+    CCellID m_LastDragOverCell;
+    CellRange m_lastPasteRange;
+    std::unique_ptr<CGridDropTarget> m_pDropTarget;
+    // The effect a drop would have with these keys (Ctrl copies).
+    static DROPEFFECT CopyOrMove(DWORD keyState) { return (keyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE; }
+public:
+    static DROPEFFECT CopyOrMoveFor(DWORD keyState) { return CopyOrMove(keyState); }
+protected:
+    void SetDropHighlight(const CCellID& cell, bool on);
+
+    // Printing: the printer font and its character size, the page layout in
+    // logical units, and the first row and column of each page band.
+    std::unique_ptr<CFont> m_PrinterFont;
+    CSize m_CharSize;
+    int m_nPageHeight = 0;
+    int m_nPageWidth = 0;
+    CSize m_LogicalPageSize;
+    CSize m_PaperSize;
+    int m_nPrintColumn = 0;
+    int m_nCurrPrintRow = 0;
+    int m_nNumPages = 0;
+    int m_nPageMultiplier = 1;
+    std::vector<int> m_pageRowStarts; // by row band, plus the end
+    std::vector<int> m_pageColStarts; // by column band, plus the end
+    int m_nHeaderHeight = 2, m_nFooterHeight = 2, m_nLeftMargin = 4, m_nRightMargin = 4;
+    int m_nTopMargin = 1, m_nBottomMargin = 1, m_nGap = 1;
+    BOOL m_bWysiwygPrinting = FALSE;
+    BOOL m_bShadedPrintOut = TRUE;
+    // One cell printed with the grid lines of the print-out.
+    void PrintCellWithLines(CDC* dc, int row, int col, const CRect& rect, bool topLine, bool leftLine);
 
     int m_CurCol = -1;
     std::vector<int> m_arRowOrder;

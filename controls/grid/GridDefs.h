@@ -65,8 +65,14 @@ enum : int {
 // Standard edit commands the grid answers.
 enum : UINT { ID_EDIT_COPY = 57634, ID_EDIT_CUT = 57635, ID_EDIT_PASTE = 57637, ID_EDIT_SELECT_ALL = 57642 };
 
-// Edit styles of the in-place editors.
-enum : DWORD { ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2, ES_MULTILINE = 0x4, ES_AUTOHSCROLL = 0x80 };
+// Edit styles of the in-place editors (ES_NUMBER: only digits can be typed).
+enum : DWORD {
+    ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2, ES_MULTILINE = 0x4, ES_AUTOHSCROLL = 0x80, ES_NUMBER = 0x2000,
+};
+
+// What a drop does with the dragged data.
+using DROPEFFECT = DWORD;
+enum : DROPEFFECT { DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2 };
 
 // The control id of the grid's in-place editors.
 constexpr UINT IDC_INPLACE_CONTROL = 8;

@@ -36,22 +36,27 @@ BOOL CGridCtrl::ValidateEdit(int row, int col, const std::string& text)
     return cell ? cell->ValidateEdit(text) : TRUE;
 }
 
+void CGridCtrl::TryCellText(int row, int col, CGridCellBase* cell, const std::string& text)
+{
+    const std::string old = cell->GetText();
+    if (text == old)
+        return;
+    // Tried first, marked only when the cell and the owner accept it.
+    cell->SetText(text);
+    if (ValidateEdit(row, col, text) && SendMessageToParent(row, col, LVN_ENDLABELEDITA) >= 0) {
+        SetModified(TRUE, row, col);
+        RedrawCell(row, col);
+    } else {
+        cell->SetText(old);
+    }
+}
+
 void CGridCtrl::OnEndEditCell(int row, int col, const std::string& text)
 {
     CGridCellBase* cell = GetCell(row, col);
     if (!cell)
         return;
-    const std::string old = cell->GetText();
-    if (text != old) {
-        // Tried first, marked only when the cell and the owner accept it.
-        cell->SetText(text);
-        if (ValidateEdit(row, col, text) && SendMessageToParent(row, col, LVN_ENDLABELEDITA) >= 0) {
-            SetModified(TRUE, row, col);
-            RedrawCell(row, col);
-        } else {
-            cell->SetText(old);
-        }
-    }
+    TryCellText(row, col, cell, text);
     cell->OnEndEdit();
 }
 

@@ -961,9 +961,3 @@ BOOL CGridCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
     default: return CWnd::OnCommand(wParam, lParam);
     }
 }
-
-void CGridCtrl::OnUpdateCmdUI(CCmdUI* cmdUI)
-{
-    if (cmdUI && cmdUI->m_nID == ID_EDIT_SELECT_ALL)
-        cmdUI->Enable(m_bEnableSelection);
-}

@@ -7,6 +7,7 @@
 
 #include "controls/gdi/MemoryDC.h"
 #include "controls/grid/GridCtrl.h"
+#include "controls/grid/GridDropTarget.h"
 #include "controls/popups/TitleTip.h"
 
 namespace {
@@ -380,6 +381,11 @@ void CGridCtrl::OnSize(UINT, int, int)
     if (m_bInOnSize || !IsWindow())
         return;
     m_bInOnSize = true;
+    // Drops are taken from the first size on, when the window exists.
+    if (!m_pDropTarget) {
+        m_pDropTarget = std::make_unique<CGridDropTarget>();
+        m_pDropTarget->Register(this);
+    }
     EndEditing();
     ResetScrollBars();
     m_bInOnSize = false;

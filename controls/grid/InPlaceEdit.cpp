@@ -1,6 +1,7 @@
 #include "controls/grid/InPlaceEdit.h"
 
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 #include "controls/grid/GridDefs.h"
 #include "platform/gui/GuiApp.h"
@@ -16,6 +17,8 @@ CInPlaceEdit::CInPlaceEdit(CWnd* parent, const CRect& rect, DWORD style, UINT id
         editStyle |= EDIT_ES_CENTER;
     if (!Create(editStyle, rect, parent, id))
         return;
+    if (QLineEdit* e = GetLineEdit(); e && (style & ES_NUMBER))
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
     if (QLineEdit* e = GetLineEdit())
         QObject::connect(e, &QLineEdit::textEdited, e, [this] { FitToText(); });
     if (parent) {
