@@ -1,0 +1,242 @@
+// Pane stacks built from indicator lists, with "N/A", the VOL fallback and
+// hidden panes; the weight layout and the border drag.
+
+#include "chartwindows/PaneStack.h"
+#include "chartwindows/PaneWeights.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class CFakePane : public IChartPane {
+public:
+    explicit CFakePane(std::string formula) : formula_(std::move(formula)) {}
+    std::string FirstFormulaName() const override { return formula_; }
+    void SetActiveFlag(bool active) override { active_ = active; }
+    bool ActiveFlag() const override { return active_; }
+    std::string formula_;
+    bool active_ = false;
+};
+
+class CFakeMaker : public IChartPaneMaker {
+public:
+    bool HasIndicator(const std::string& name) const override { return formulas.count(name) != 0; }
+    std::unique_ptr<IChartPane> MakeMainPane(bool, const std::string& main) override
+    {
+        return std::make_unique<CFakePane>(main);
+    }
+    std::unique_ptr<IChartPane> MakeIndicatorPane(bool, const std::string& name) override
+    {
+        ++made;
+        return std::make_unique<CFakePane>(name);
+    }
+    std::set<std::string> formulas{"MA", "VOL", "MACD", "KDJ", "RSI"};
+    int made = 0;
+};
+
+std::vector<std::string> Names(const CPaneStack& s)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < s.Size(); ++i)
+        names.push_back(s.Pane(i)->FirstFormulaName());
+    return names;
+}
+
+TEST(PaneStack, ListSplitsAndJoins)
+{
+    EXPECT_TRUE(SplitIndicatorList("").empty());
+    EXPECT_EQ(SplitIndicatorList("MA;VOL;"), (std::vector<std::string>{"MA", "VOL"}));
+    EXPECT_EQ(SplitIndicatorList("N/A;;MACD"), (std::vector<std::string>{"N/A", "", "MACD"}));
+    EXPECT_EQ(JoinIndicatorList({"N/A", "VOL"}), "N/A;VOL");
+}
+
+TEST(PaneStack, NotAvailableGivesAPricePaneWithoutIndicatorAndTheListKeepsIt)
+{
+    CFakeMaker maker;
+    CPaneStack s(false);
+    s.indicatorList = "N/A;VOL;MACD";
+    s.count = 3;
+    s.CreatePanes(maker);
+    EXPECT_EQ(Names(s), (std::vector<std::string>{"", "VOL", "MACD"}));
+    EXPECT_EQ(s.count, 3);
+    EXPECT_EQ(s.activeIndex, 2); // the last shown pane
+    EXPECT_TRUE(s.Pane(2)->ActiveFlag());
+
+    static_cast<CFakePane*>(s.Pane(2))->formula_ = "KDJ";
+    s.UpdateIndicatorList();
+    EXPECT_EQ(s.indicatorList, "N/A;VOL;KDJ");
+}
+
+TEST(PaneStack, UnknownNamesFallBackToVolAndPanesWithoutAnyAreLeftOut)
+{
+    CFakeMaker maker;
+    CPaneStack s(false);
+    s.indicatorList = "MA;NOSUCH;RSI";
+    s.count = 3;
+    s.CreatePanes(maker);
+    EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "VOL", "RSI"}));
+
+    maker.formulas.erase("VOL");
+    CPaneStack t(false);
+    t.indicatorList = "MA;NOSUCH;RSI";
+    t.count = 3;
+    t.CreatePanes(maker);
+    EXPECT_EQ(Names(t), (std::vector<std::string>{"MA", "RSI"}));
+    EXPECT_EQ(t.count, 2);
+    EXPECT_EQ(t.activeIndex, 1);
+}
+
+TEST(PaneStack, CountBeyondTheListStartsWithTheMainPaneAlone)
+{
+    CFakeMaker maker;
+    CPaneStack kline(false);
+    kline.indicatorList = "MA;VOL";
+    kline.count = 4;
+    kline.CreatePanes(maker);
+    EXPECT_EQ(kline.count, 1);
+    EXPECT_EQ(kline.indicatorList, "");
+    EXPECT_EQ(Names(kline), (std::vector<std::string>{""}));
+    EXPECT_EQ(kline.activeIndex, 0);
+
+    CPaneStack intraday(true);
+    intraday.count = 0;
+    intraday.CreatePanes(maker);
+    EXPECT_EQ(intraday.indicatorList, "N/A");
+}
+
+TEST(PaneStack, AddingPanesPastTheListGivesVol)
+{
+    CFakeMaker maker;
+    CPaneStack s(false);
+    s.indicatorList = "MA";
+    s.count = 1;
+    s.CreatePanes(maker);
+    s.SetPaneCount(maker, 4);
+    EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "VOL", "VOL", "VOL"}));
+    EXPECT_EQ(s.count, 4);
+    EXPECT_EQ(s.activeIndex, 3);
+}
+
+TEST(PaneStack, AddedPanePastTheListTakesTheFormulaOfTheOneBefore)
+{
+    CFakeMaker maker;
+    CPaneStack s(false);
+    s.indicatorList = "MA;VOL;KDJ";
+    s.count = 1;
+    s.CreatePanes(maker);
+    EXPECT_EQ(s.AddPanes(maker, 4), 3);
+    EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "VOL", "KDJ", "KDJ"}));
+}
+
+TEST(PaneStack, HiddenPanesAreKeptAndComeBackWithoutNewLookups)
+{
+    CFakeMaker maker;
+    CPaneStack s(false);
+    s.indicatorList = "MA;VOL;MACD;KDJ;RSI";
+    s.count = 5;
+    s.CreatePanes(maker);
+    const int made = maker.made;
+    s.SetPaneCount(maker, 2);
+    EXPECT_EQ(s.count, 2);
+    EXPECT_EQ(s.Size(), 5);
+    EXPECT_EQ(s.activeIndex, 1);
+    EXPECT_FALSE(s.Pane(4)->ActiveFlag());
+    s.UpdateIndicatorList();
+    EXPECT_EQ(s.indicatorList, "MA;VOL;MACD;KDJ;RSI"); // entries past the count stay
+    s.SetPaneCount(maker, 5);
+    EXPECT_EQ(maker.made, made);
+    EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "VOL", "MACD", "KDJ", "RSI"}));
+    EXPECT_EQ(s.count, 5);
+}
+
+TEST(PaneStack, NinePanesAtMostAndOnePaneHasNothingToSelect)
+{
+    CFakeMaker maker;
+    CPaneStack s(false);
+    s.count = 1;
+    s.CreatePanes(maker);
+    EXPECT_FALSE(s.SelectPane(1));
+    s.SetPaneCount(maker, 12);
+    EXPECT_EQ(s.count, 9);
+}
+
+TEST(PaneStack, SelectPaneWraps)
+{
+    CFakeMaker maker;
+    CPaneStack s(false);
+    s.indicatorList = "MA;VOL;MACD;KDJ";
+    s.count = 4;
+    s.CreatePanes(maker);
+    ASSERT_TRUE(s.SelectPane(2));
+    EXPECT_TRUE(s.SelectPane(0)); // below 1: the last shown pane
+    EXPECT_EQ(s.activeIndex, 3);
+    EXPECT_TRUE(s.SelectPane(4)); // past the count: pane 1
+    EXPECT_EQ(s.activeIndex, 1);
+    EXPECT_TRUE(s.Pane(1)->ActiveFlag());
+    EXPECT_FALSE(s.Pane(3)->ActiveFlag());
+    EXPECT_FALSE(s.SelectPane(1));
+}
+
+TEST(PaneStack, DeletingAPaneLowersTheCount)
+{
+    CFakeMaker maker;
+    CPaneStack s(false);
+    s.indicatorList = "MA;VOL;MACD";
+    s.count = 3;
+    s.CreatePanes(maker);
+    EXPECT_FALSE(s.DeletePane(0));
+    EXPECT_TRUE(s.DeletePane(1));
+    EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "MACD"}));
+    EXPECT_EQ(s.count, 2);
+    EXPECT_EQ(s.activeIndex, 1);
+}
+
+TEST(PaneWeights, InitialRowsAndLayout)
+{
+    CPaneWeights w;
+    EXPECT_FLOAT_EQ(w.Row(2)[1], 0.3f);
+    EXPECT_FLOAT_EQ(w.Row(3)[2], 0.23f);
+    EXPECT_FLOAT_EQ(w.Row(9)[8], 0.15f);
+    EXPECT_FLOAT_EQ(w.Row(3)[3], 0.0f);
+    // 1.0 : 0.3 over 130 pixels.
+    const std::vector<SPaneBand> bands = LayoutPaneBands(w, 2, 0, 130);
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].bottom, 100);
+    EXPECT_EQ(bands[1].top, 100);
+    EXPECT_EQ(bands[1].bottom, 130);
+}
+
+TEST(PaneWeights, ZeroWeightLaysOutAsPointEighteenAndStays)
+{
+    CPaneWeights w;
+    w.Row(3)[1] = 0.0f;
+    const std::vector<SPaneBand> bands = LayoutPaneBands(w, 3, 0, 1000);
+    EXPECT_FLOAT_EQ(w.Row(3)[1], 0.18f);
+    EXPECT_EQ(bands[0].bottom, static_cast<int>(1.0f / 1.41f * 1000));
+    EXPECT_EQ(bands[2].bottom, 1000);
+}
+
+TEST(PaneWeights, BorderDragChangesTheTwoWeights)
+{
+    CPaneWeights w;
+    std::vector<SPaneBand> bands = LayoutPaneBands(w, 3, 0, 1460);
+    // 1.0 : 0.23 : 0.23 -> 1000, 230, 230 pixels; move the border under pane 0 up to 800.
+    ASSERT_EQ(bands[0].bottom, 1000);
+    ASSERT_TRUE(DragPaneBorder(w, 3, 0, 800, bands, 1460));
+    EXPECT_NEAR(w.Row(3)[0], 0.8f, 1e-5);
+    EXPECT_NEAR(w.Row(3)[1], 0.43f, 1e-5);
+    EXPECT_FLOAT_EQ(w.Row(3)[2], 0.23f);
+    EXPECT_EQ(bands[0].bottom, 800);
+    EXPECT_EQ(bands[1].top, 799);
+    const std::vector<SPaneBand> again = LayoutPaneBands(w, 3, 0, 1460);
+    EXPECT_EQ(again[0].bottom, 800);
+    EXPECT_EQ(again[1].bottom, 1230);
+
+    EXPECT_FALSE(DragPaneBorder(w, 3, 2, 900, bands, 1460)); // the last pane has no border below
+    EXPECT_FALSE(DragPaneBorder(w, 3, 0, 1300, bands, 1460)); // past the lower pane
+    EXPECT_FALSE(DragPaneBorder(w, 3, 0, 700, bands, 0));
+}
+
+} // namespace
