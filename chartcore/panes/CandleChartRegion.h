@@ -1,0 +1,75 @@
+#pragma once
+// The price pane: the main pane of a K-line chart. It draws the chart's bars
+// as candles, carries indicator groups on the price scale (moving averages
+// and the like; a "主图" formula replaces the candles), owns the chart's time
+// axis, and adds the drag slider, the cycle label and the quote details of
+// the cursor bar. Painting is DrawPane's (chartcore/ui/PanePainter.h).
+
+#include "chartcore/axes/CoordinateAxis.h"
+#include "chartcore/panes/IndicatorRegion.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCandleLineObjArr;
+class CTimeCoordinateAxis;
+
+// Caption of a data cycle (0..16); empty for others and for 0.
+const char* CycleName(int cycle);
+// The corner label under the value axis: the cycle name, "%d分钟" / "%d日线"
+// with the multi-minute / multi-day length for cycles 15 and 16, nothing for 14.
+std::string CycleLabel(int cycle);
+
+// One piece of the detail line: text, colour-table entry (or a colour when
+// entry is -1) and the gap after it in pixels.
+struct SDetailPiece {
+    std::string text;
+    int entry = 1;
+    int gapAfter = 2;
+};
+
+class CCandleChartRegion : public CIndicatorRegion, public IValueAxisOwner {
+public:
+    CCandleChartRegion();
+    ~CCandleChartRegion() override;
+
+    ChartPaneKind PaneKind() const override { return ChartPaneKind::Price; }
+
+    void SetDataList(SChartDataList* list) override;
+    void Calculate() override;
+    BOOL AutoScale(BOOL apply) override;
+    void RecalcLayout() override;
+
+    // The first group's formula is a "主图" formula (and no overlay shows):
+    // it replaces the candles.
+    bool HidesCandles() const;
+    // The slider's position follows the owner's view: end bar - page,
+    // clamped into the bars.
+    int SliderPosition() const;
+    // The pieces of the detail line for the cursor bar ("无数据" without bars;
+    // empty when the cursor is outside the bars).
+    std::vector<SDetailPiece> DetailLine() const;
+    // The title's head: security name, the cycle name, ")".
+    std::string TitleHead() const;
+
+    CCandleLineObjArr* GetCandles() const { return m_pCandles.get(); }
+    CTimeCoordinateAxis* GetOwnTimeAxis() const { return m_pOwnTime.get(); }
+
+    // IValueAxisOwner: the last visible close and the first visible open.
+    bool GetAxisBasePrices(float* lastClose, float* firstOpen) const override;
+
+    int m_nBarCount = 0;
+    int m_nSliderPage = 0;
+    CRect m_rcCycleLabel;
+    CRect m_rcSlider;
+    CRect m_rcQuoteBox;
+    // Height and width of "最高价" in the indicator font; the painter measures
+    // them (0 until then) and the quote box is sized by them.
+    int m_nQuoteTextHeight = 0;
+    int m_nQuoteTextWidth = 0;
+
+protected:
+    std::unique_ptr<CTimeCoordinateAxis> m_pOwnTime;
+    std::unique_ptr<CCandleLineObjArr> m_pCandles;
+};
