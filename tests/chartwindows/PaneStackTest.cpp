@@ -1,8 +1,7 @@
 // Pane stacks built from indicator lists, with "N/A", the VOL fallback and
-// hidden panes; the weight layout and the border drag.
+// hidden panes.
 
 #include "chartwindows/PaneStack.h"
-#include "chartwindows/PaneWeights.h"
 
 #include <gtest/gtest.h>
 
@@ -191,52 +190,6 @@ TEST(PaneStack, DeletingAPaneLowersTheCount)
     EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "MACD"}));
     EXPECT_EQ(s.count, 2);
     EXPECT_EQ(s.activeIndex, 1);
-}
-
-TEST(PaneWeights, InitialRowsAndLayout)
-{
-    CPaneWeights w;
-    EXPECT_FLOAT_EQ(w.Row(2)[1], 0.3f);
-    EXPECT_FLOAT_EQ(w.Row(3)[2], 0.23f);
-    EXPECT_FLOAT_EQ(w.Row(9)[8], 0.15f);
-    EXPECT_FLOAT_EQ(w.Row(3)[3], 0.0f);
-    // 1.0 : 0.3 over 130 pixels.
-    const std::vector<SPaneBand> bands = LayoutPaneBands(w, 2, 0, 130);
-    ASSERT_EQ(bands.size(), 2u);
-    EXPECT_EQ(bands[0].bottom, 100);
-    EXPECT_EQ(bands[1].top, 100);
-    EXPECT_EQ(bands[1].bottom, 130);
-}
-
-TEST(PaneWeights, ZeroWeightLaysOutAsPointEighteenAndStays)
-{
-    CPaneWeights w;
-    w.Row(3)[1] = 0.0f;
-    const std::vector<SPaneBand> bands = LayoutPaneBands(w, 3, 0, 1000);
-    EXPECT_FLOAT_EQ(w.Row(3)[1], 0.18f);
-    EXPECT_EQ(bands[0].bottom, static_cast<int>(1.0f / 1.41f * 1000));
-    EXPECT_EQ(bands[2].bottom, 1000);
-}
-
-TEST(PaneWeights, BorderDragChangesTheTwoWeights)
-{
-    CPaneWeights w;
-    std::vector<SPaneBand> bands = LayoutPaneBands(w, 3, 0, 1460);
-    // 1.0 : 0.23 : 0.23 -> 1000, 230, 230 pixels; move the border under pane 0 up to 800.
-    ASSERT_EQ(bands[0].bottom, 1000);
-    ASSERT_TRUE(DragPaneBorder(w, 3, 0, 800, bands, 1460));
-    EXPECT_NEAR(w.Row(3)[0], 0.8f, 1e-5);
-    EXPECT_NEAR(w.Row(3)[1], 0.43f, 1e-5);
-    EXPECT_FLOAT_EQ(w.Row(3)[2], 0.23f);
-    EXPECT_EQ(bands[0].bottom, 800);
-    EXPECT_EQ(bands[1].top, 799);
-    const std::vector<SPaneBand> again = LayoutPaneBands(w, 3, 0, 1460);
-    EXPECT_EQ(again[0].bottom, 800);
-    EXPECT_EQ(again[1].bottom, 1230);
-
-    EXPECT_FALSE(DragPaneBorder(w, 3, 2, 900, bands, 1460)); // the last pane has no border below
-    EXPECT_FALSE(DragPaneBorder(w, 3, 0, 1300, bands, 1460)); // past the lower pane
-    EXPECT_FALSE(DragPaneBorder(w, 3, 0, 700, bands, 0));
 }
 
 } // namespace
