@@ -31,16 +31,6 @@ namespace {
 constexpr int kIndicatorClass = 0;
 constexpr int kSplitterBand = 2;
 
-CRect Union(const CRect& a, const CRect& b)
-{
-    if (a.IsRectEmpty())
-        return b;
-    if (b.IsRectEmpty())
-        return a;
-    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                 std::max(a.bottom, b.bottom));
-}
-
 float BarPrice(const SHisData& bar, uint32_t id)
 {
     switch (id) {
@@ -410,9 +400,14 @@ void CMainChartWnd::DrawIntraday(CDC* dc, const SChartPaintContext& pc)
     dc->TextOut(m_rcRegion.left + 4, m_rcRegion.top + 1, title);
 }
 
-CRect CMainChartWnd::OverlayRect() const
+std::vector<CRect> CMainChartWnd::OverlayMarks() const
 {
-    return Union(Union(m_timeLabelRect, m_valueLabelRect), m_rcRegion);
+    // The two crosshair lines and the two labels: all a crosshair move changes.
+    if (!m_crosshairOn)
+        return {};
+    return {CRect(m_crossPt.x, m_rcRegion.top, m_crossPt.x + 1, m_rcRegion.bottom),
+            CRect(m_rcRegion.left, m_crossPt.y, m_rcRegion.right, m_crossPt.y + 1), m_timeLabelRect,
+            m_valueLabelRect};
 }
 
 void CMainChartWnd::DrawOverlay(CDC* dc)
@@ -530,17 +525,18 @@ void CMainChartWnd::UpdateLabels()
     m_valueLabelRect = CRect(axisLeft, top, axisRight, top + 2 * h);
 }
 
-void CMainChartWnd::RepaintOverlay(const CRect& before)
+void CMainChartWnd::RepaintOverlay(const std::vector<CRect>& before)
 {
-    InvalidateOverlay(nullptr);
-    if (!before.IsRectEmpty() && !m_rcRegion.PtInRect(before.TopLeft()))
-        InvalidateOverlay(&before);
+    for (const CRect& r : before)
+        InvalidateOverlay(&r);
+    for (const CRect& r : OverlayMarks())
+        InvalidateOverlay(&r);
 }
 
 void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
 {
     const int n = m_klineData.GetCount();
-    const CRect before = OverlayRect();
+    const std::vector<CRect> before = OverlayMarks();
     CTimeCoordinateAxis& time = TimeAxis();
     int index = bar >= 0 ? bar : static_cast<int>(time.LinearPixelToValue(static_cast<float>(x)));
     m_range.cursorIndex = std::clamp(index, 0, std::max(n - 1, 0));
@@ -567,7 +563,7 @@ void CMainChartWnd::SetCursorBar(int bar)
     const int x = TimeAxis().BarX(static_cast<float>(bar));
     const int y = static_cast<int>(std::lround(axis.ValueToPixel(v)));
     m_range.cursorIndex = bar;
-    const CRect before = OverlayRect();
+    const std::vector<CRect> before = OverlayMarks();
     m_crossPt = CPoint(x, y);
     UpdateLabels();
     RepaintOverlay(before);
@@ -575,7 +571,7 @@ void CMainChartWnd::SetCursorBar(int bar)
 
 void CMainChartWnd::ToggleCrosshair()
 {
-    const CRect before = OverlayRect();
+    const std::vector<CRect> before = OverlayMarks();
     m_crosshairOn = !m_crosshairOn;
     if (!m_crosshairOn)
         m_range.cursorIndex = m_range.lastVisible;

@@ -113,8 +113,8 @@ private:
     void DrawIntraday(CDC* dc, const SChartPaintContext& pc);
     void DrawLabels(CDC* dc, const SChartPaintContext& pc) const;
     void UpdateLabels();
-    CRect OverlayRect() const;
-    void RepaintOverlay(const CRect& before);
+    std::vector<CRect> OverlayMarks() const;
+    void RepaintOverlay(const std::vector<CRect>& before);
     void ScrollAndRepaint(int delta);
     void ApplyZoomResult();
     const SChartPaintContext& Paint() const;
