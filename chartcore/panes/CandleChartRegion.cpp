@@ -116,6 +116,7 @@ BOOL CCandleChartRegion::AutoScale(BOOL apply)
         high *= 1.001f;
     }
     m_pValueAxis->SetValueRange(high, low, TRUE, FALSE);
+    m_pValueAxis->RecalcPixelRange();
     return TRUE;
 }
 

@@ -283,10 +283,14 @@ BOOL CIndicatorRegion::AutoScale(BOOL apply)
         if (group->CalcValueRange()) {
             if (apply)
                 group->ApplyValueRange();
+            // The pixels follow the new range at once: a change of the visible
+            // bars rescales without a relayout.
+            m_pValueAxis->RecalcPixelRange();
             return TRUE;
         }
         if (!m_bMainPane) {
             m_pValueAxis->SetValueRange(10.0f, 0.0f, TRUE, FALSE);
+            m_pValueAxis->RecalcPixelRange();
             return TRUE;
         }
     }

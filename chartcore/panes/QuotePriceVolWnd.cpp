@@ -217,6 +217,7 @@ void CQuotePriceVolWnd::CalcPriceAxisRange(BOOL useQuote)
     }
     m_bPriceRangeValid = TRUE;
     m_pValueAxis->SetValueRange(high, low, !m_bIntraday, FALSE);
+    m_pValueAxis->RecalcPixelRange();
 }
 
 void CQuotePriceVolWnd::CalcVolumeAxisRange()
@@ -237,6 +238,7 @@ void CQuotePriceVolWnd::CalcVolumeAxisRange()
         }
     }
     m_pVolumeAxis->SetValueRange(maximum, minimum, !m_bIntraday, FALSE);
+    m_pVolumeAxis->RecalcPixelRange();
 }
 
 void CQuotePriceVolWnd::CalcDefaultMALines()

@@ -102,7 +102,7 @@ BOOL CChartObjArr::CalcVisibleRange()
 
 std::string CChartObjArr::FormatValue(int index) const
 {
-    if (m_nLastVisible - m_nFirstVisible < 0 || !HasValues() || index < 0)
+    if (m_nFirstVisible < 0 || m_nLastVisible - m_nFirstVisible < 0 || !HasValues() || index < 0)
         return std::string();
     index = std::clamp(index, m_nFirstVisible, m_nLastVisible);
     if (index >= m_nCount)

@@ -7,6 +7,7 @@
 // right-clicked, 1161 the plus button, 1160 the cross button.
 
 #include "chartcore/BaseChartRegion.h"
+#include "platform/core/GdiTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -75,6 +76,8 @@ public:
 private:
     void Repaint();
     CPoint ScreenPoint(int x, int y) const;
+    // Every tab in order, the selected one last.
+    void PaintTabs(CDC* dc, void (CQVTabRegion::*paint)(CDC*, const STabItem&, bool));
     void DrawRow(CDC* dc);
     void DrawColumn(CDC* dc);
     void DrawGradient(CDC* dc);

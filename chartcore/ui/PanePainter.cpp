@@ -1,0 +1,389 @@
+#include "chartcore/ui/PanePainter.h"
+
+#include "chartcore/axes/CoordinateAxis.h"
+#include "chartcore/axes/TimeCoordinateAxis.h"
+#include "chartcore/data/ChartDataList.h"
+#include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/panes/ChartPaneOwner.h"
+#include "chartcore/series/CandleLineObjArr.h"
+#include "chartcore/series/ObjArrGroup.h"
+#include "chartcore/ui/AxisPainter.h"
+#include "chartcore/ui/QVScrollCtrl.h"
+#include "chartcore/ui/SeriesPainter.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
+#include "foundation/util/ui/DrawUtil.h"
+#include "platform/gui/Dc.h"
+#include "securities/SecKindInfo.h"
+#include "securities/Securities.h"
+#include "platform/text/Format.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kMessageFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+void BottomBorder(CDC* dc, const CRect& r, const SChartPaintContext& pc)
+{
+    CPen pen(PS_SOLID, 1, pc.Colour(CHART_CLR_AXIS));
+    CPen* old = dc->SelectObject(&pen);
+    dc->MoveTo(r.left, r.bottom - 1);
+    dc->LineTo(r.right, r.bottom - 1);
+    dc->SelectObject(old);
+}
+
+void DrawMessage(CDC* dc, const std::string& text, const CRect& area, const SChartPaintContext& pc)
+{
+    if (text.empty())
+        return;
+    CChartDcGuard guard(dc);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+    CRect rc = area;
+    dc->DrawText(text, &rc, kMessageFormat);
+}
+
+// Vertical grid lines at the time axis's separator marks of the last paint.
+void VerticalGrid(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    CTimeCoordinateAxis* time = pane.GetTimeAxis();
+    if (!time || GetMirrorSetting(SET_SHOW_VERT_GRID) == 0)
+        return;
+    const COLORREF colour = pc.GridColour(time->m_bLightGrid);
+    CPen pen(PS_SOLID, 1, colour);
+    CPen* old = dc->SelectObject(&pen);
+    const CRect& a = pane.m_rcArea;
+    for (int i = 0; i < time->MarkCount(); ++i) {
+        const int x = time->Marks()[i];
+        if (x < a.left || x >= a.right)
+            continue;
+        if (time->m_bDashedGrid) {
+            DrawDotLine(dc, x, a.top, a.bottom - 1, 5, FALSE, colour);
+        } else {
+            dc->MoveTo(x, a.top);
+            dc->LineTo(x, a.bottom - 1);
+        }
+    }
+    dc->SelectObject(old);
+}
+
+void DrawOwnSeries(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    for (CChartObjArr* series : pane.m_arrExtraObjArrs)
+        if (series && series->m_nVisibleCount > 0)
+            DrawChartSeries(dc, *series, pc);
+}
+
+} // namespace
+
+void DrawPane(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    if (pane.m_nDisplayState == kPaneHidden)
+        return;
+    switch (pane.PaneKind()) {
+    case ChartPaneKind::Indicator:
+        DrawIndicatorPane(dc, pane, pc);
+        break;
+    case ChartPaneKind::Price:
+        DrawPricePane(dc, static_cast<CCandleChartRegion&>(pane), pc);
+        break;
+    case ChartPaneKind::PriceVolume:
+        break;
+    }
+}
+
+void DrawPaneTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
+{
+    if (pane.PaneKind() == ChartPaneKind::Price)
+        DrawPriceTitle(dc, static_cast<CCandleChartRegion&>(pane), pc);
+    else if (pane.PaneKind() == ChartPaneKind::Indicator)
+        DrawIndicatorTitle(dc, pane, offset, pc);
+}
+
+void DrawIndicatorPane(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    if (pane.m_nDisplayState == kPaneHidden)
+        return;
+    if (pane.m_bIntradayLayout) {
+        DrawIntradayLayout(dc, pane, pc);
+        return;
+    }
+    dc->FillSolidRect(pane.m_rcPane, pc.Colour(CHART_CLR_BACKGROUND));
+    BottomBorder(dc, pane.m_rcPane, pc);
+    CCoordinateAxis* axis = pane.GetValueAxis();
+    DrawValueAxis(dc, *axis, TRUE, pc);
+    VerticalGrid(dc, pane, pc);
+    if (pane.m_bCandleOverlay)
+        DrawMainCandles(dc, pane, pc);
+    const std::string message = pane.PaneMessage();
+    const auto& groups = pane.Groups();
+    if (!groups.empty() && groups.front()->m_pFormula && groups.front()->m_nRunError == 0)
+        DrawIndicatorSeries(dc, pane, pc);
+    DrawOwnSeries(dc, pane, pc);
+    DrawMessage(dc, message, pane.m_rcArea, pc);
+    if (pane.m_bSelected)
+        DrawSelectionFrame(dc, pane, pc);
+}
+
+void DrawIndicatorSeries(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    const SChartDataList* list = pane.GetDataList();
+    if (pane.m_rcPane.Height() < 1 || !list || list->GetCount() == 0)
+        return;
+    for (CObjArrGroup* group : pane.Groups())
+        DrawObjArrGroup(dc, *group, pc);
+}
+
+void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
+{
+    const int f = pane.m_bIntradayLayout ? 1 : 0;
+    CRect title(pane.m_rcTitle.left + offset + 1, pane.m_rcTitle.top + 1, pane.m_rcTitle.right,
+                pane.m_rcTitle.bottom - f);
+    if (pane.m_bIntradayLayout && pane.m_nLastGridX > 0)
+        title.right = pane.m_nLastGridX - 1;
+    if (title.IsRectEmpty())
+        return;
+    dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
+    pane.m_nTitleCursor = pane.TitleCursorIndex();
+    CChartDcGuard guard(dc);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+    int x = title.left;
+    const int limit = pane.m_rcTitle.right;
+    for (CObjArrGroup* group : pane.Groups()) {
+        const std::string name = group->GetFormulaName();
+        const int w = dc->GetTextExtent(name).cx;
+        group->m_rcTitleName = CRect(x + 2, title.top, x + w + 4, title.bottom - f);
+        dc->SetTextColor(pc.Colour(CHART_CLR_TEXT));
+        CRect rc = group->m_rcTitleName;
+        dc->DrawText(name, &rc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+        x += w + 4;
+        const std::string params = CIndicatorRegion::ParamText(*group);
+        if (!params.empty()) {
+            const int pw = dc->GetTextExtent(params).cx;
+            group->m_rcTitleParams = CRect(x, title.top, x + pw + 2, title.bottom - f);
+            CRect prc = group->m_rcTitleParams;
+            dc->DrawText(params, &prc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+            x += pw + 4;
+        } else {
+            x += 5;
+        }
+        if (pane.m_nTitleCursor < 0)
+            continue;
+        for (CChartObjArr* series : group->m_arrObjArrs) {
+            if (x >= limit)
+                break;
+            const std::string value = series->GetValueText(pane.m_nTitleCursor);
+            if (value.empty())
+                continue;
+            dc->SetTextColor(series->m_crColour);
+            dc->TextOut(x, title.top, value);
+            x += dc->GetTextExtent(value).cx + 2;
+        }
+    }
+}
+
+void DrawIntradayLayout(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    IChartPaneOwner* owner = pane.GetPaneOwner();
+    if (!owner)
+        return;
+    const std::vector<int>& grid = owner->GetIntradayGridX();
+    if (grid.empty())
+        return;
+    CChartDcGuard guard(dc);
+    const COLORREF axisColour = pc.Colour(CHART_CLR_AXIS);
+    CPen pen(PS_SOLID, 1, axisColour);
+    dc->SelectObject(&pen);
+    const CRect& a = pane.m_rcArea;
+    const CRect& r = pane.m_rcPane;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        if (i % 2 == 0) {
+            dc->MoveTo(grid[i], a.bottom);
+            dc->LineTo(grid[i], a.top);
+        } else {
+            DrawDotLine(dc, grid[i], a.top, a.bottom, 3, FALSE, axisColour);
+        }
+    }
+    const int m0 = std::max(pane.Metric(kMetricTitle), 1);
+    int n = std::min(a.Height() / (2 * m0), 10);
+    if (n % 2)
+        --n;
+    n = std::max(n, 1);
+    const int step = a.Height() / n;
+    pane.m_nFirstGridX = grid.front();
+    pane.m_nLastGridX = grid.back();
+    CSecurities* security = owner->GetSecurity();
+    const bool fine = security && security->GetKindInfo() && security->GetKindInfo()->decimals > 3;
+    CChartTextTools tools(dc, pc, axisColour, CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
+    const int h = dc->GetTextExtent("0.00%").cy;
+    CCoordinateAxis* axis = pane.GetValueAxis();
+    for (int i = 0; i <= n; ++i) {
+        const int y = r.bottom - i * step;
+        const float value = i == n ? axis->GetMax() : static_cast<float>(axis->PixelToValue(static_cast<float>(y)));
+        const std::string label =
+            value > 10.0f ? FormatValueByMagnitude(value, 10000, 1000) : Format(fine ? "%.4f" : "%.3f", value);
+        if (i > 0) {
+            CRect rc(r.left + 2, y - h / 2, pane.m_nFirstGridX - 2, y + h / 2);
+            dc->DrawText(label, &rc, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        if (i < n)
+            DrawDotLine(dc, pane.m_nFirstGridX, y, pane.m_nLastGridX, 3, TRUE, axisColour);
+    }
+    dc->SelectObject(&pen);
+    dc->MoveTo(pane.m_nFirstGridX, pane.m_rcTitle.bottom);
+    dc->LineTo(pane.m_nLastGridX + 1, pane.m_rcTitle.bottom);
+    dc->MoveTo(r.left, r.bottom - 1);
+    dc->LineTo(pane.m_nFirstGridX, r.bottom - 1);
+    dc->MoveTo(r.right, r.bottom - 1);
+    dc->LineTo(pane.m_nLastGridX, r.bottom - 1);
+    pane.m_rcLeftLabels = CRect(r.left, r.top, pane.m_nFirstGridX, r.bottom);
+    pane.m_rcRightLabels = CRect(pane.m_nLastGridX, r.top, r.right, r.bottom);
+    DrawIndicatorSeries(dc, pane, pc);
+    DrawRectDiagonals(dc, CRect(pane.m_nFirstGridX - 12, r.top + 2, pane.m_nFirstGridX - 2, r.top + 12));
+    if (pane.m_bSelected)
+        DrawSelectionFrame(dc, pane, pc);
+}
+
+void DrawSelectionFrame(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    if (pane.m_rcPane.Height() < 5)
+        return;
+    CBrush brush(pc.Colour(pane.m_bSelected ? CHART_CLR_AXIS : CHART_CLR_BACKGROUND));
+    auto frame = [&](CRect rc) {
+        rc.DeflateRect(2, 1, 1, 1);
+        dc->FrameRect(rc, &brush);
+    };
+    if (pane.m_bIntradayLayout) {
+        frame(pane.m_rcLeftLabels);
+        frame(pane.m_rcRightLabels);
+    } else {
+        frame(pane.GetValueAxis()->m_rcAxis);
+    }
+}
+
+void DrawMainCandles(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    auto* main = dynamic_cast<CCandleChartRegion*>(pane.GetMainPane());
+    if (!main || !main->GetCandles())
+        return;
+    CCandleLineObjArr& source = *main->GetCandles();
+    if (source.BarCount() == 0)
+        return;
+    CCoordinateAxis axis;
+    axis.SetScaleType(AXIS_SCALE_EQUAL, 0);
+    axis.SetPlacement(pane.GetValueAxis()->GetPlacement());
+    axis.m_nStartMargin = pane.GetValueAxis()->m_nStartMargin;
+    axis.m_nEndMargin = pane.GetValueAxis()->m_nEndMargin;
+    axis.m_rcPlot = pane.GetValueAxis()->m_rcPlot;
+    axis.m_rcGrid = pane.m_rcArea;
+    axis.SetAxisRect(pane.GetValueAxis()->m_rcAxis);
+    CCandleLineObjArr candles(&pane);
+    candles.SetDataList(source.GetDataList());
+    candles.SetAxes(&axis, pane.GetTimeAxis());
+    candles.m_nChartType = source.m_nChartType;
+    candles.SetValidRange(0, source.BarCount() - 1);
+    candles.CalcVisibleRangeSkipEmpty();
+    float high = 0, low = 0;
+    if (!candles.GetValueRange(&high, &low))
+        return;
+    axis.SetValueRange(high, low, TRUE, TRUE);
+    DrawChartSeries(dc, candles, pc);
+}
+
+void MeasureQuoteBoxText(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
+{
+    CChartDcGuard guard(dc);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+    const CSize size = dc->GetTextExtent("最高价");
+    pane.m_nQuoteTextHeight = size.cy;
+    pane.m_nQuoteTextWidth = size.cx;
+}
+
+void DrawPriceSlider(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
+{
+    IChartPaneOwner* owner = pane.GetPaneOwner();
+    if (!owner || !owner->ShowsDragSlider() || pane.m_rcSlider.Width() < 10)
+        return;
+    CQVScrollCtrl slider;
+    slider.SetStyle(0);
+    slider.SetRect(&pane.m_rcSlider);
+    slider.SetRange(pane.m_nBarCount);
+    slider.SetPageSize(pane.m_nSliderPage);
+    slider.SetScrollPos(pane.SliderPosition());
+    slider.Draw(dc);
+}
+
+void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
+{
+    dc->FillSolidRect(pane.m_rcPane, pc.Colour(CHART_CLR_BACKGROUND));
+    BottomBorder(dc, pane.m_rcPane, pc);
+    DrawTimeAxis(dc, *pane.GetTimeAxis(), TRUE, pc);
+    DrawValueAxis(dc, *pane.GetValueAxis(), TRUE, pc);
+    CCandleLineObjArr* candles = pane.GetCandles();
+    const SChartDataList* list = pane.GetDataList();
+    if (list && candles && !pane.HidesCandles()) {
+        DrawPriceSlider(dc, pane, pc);
+        candles->CalcVisibleRangeSkipEmpty();
+        DrawChartSeries(dc, *candles, pc);
+        DrawExtremeLabels(dc, *candles, pc);
+    }
+    const auto& groups = pane.Groups();
+    std::string message;
+    if (!groups.empty()) {
+        if (groups.front()->m_pFormula && groups.front()->m_nRunError == 0)
+            DrawIndicatorSeries(dc, pane, pc);
+        else if (!groups.front()->m_pFormula)
+            message = "指标已经从系统中删除";
+    }
+    DrawOwnSeries(dc, pane, pc);
+    DrawMessage(dc, message, pane.m_rcArea, pc);
+    // The cycle label in the corner under the value axis.
+    CChartDcGuard guard(dc);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+    const CRect& box = pane.m_rcCycleLabel;
+    if (!box.IsRectEmpty()) {
+        dc->MoveTo(box.left, box.top);
+        dc->LineTo(box.right, box.top);
+        IChartPaneOwner* owner = pane.GetPaneOwner();
+        CRect rc(box.left, box.top + 1, box.right, box.bottom);
+        dc->DrawText(CycleLabel(owner ? owner->GetDataCycle() : pane.m_wDataCycle), &rc, kMessageFormat);
+    }
+}
+
+void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
+{
+    IChartPaneOwner* owner = pane.GetPaneOwner();
+    CSecurities* security = pane.GetChartSecurity();
+    if (!owner || !pane.GetDataList() || !security)
+        return;
+    CRect title(pane.m_rcTitle.left + 2, pane.m_rcTitle.top + 1, pane.m_rcTitle.right, pane.m_rcTitle.bottom);
+    dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
+    int x = title.left;
+    int lineHeight = 0;
+    {
+        CChartDcGuard guard(dc);
+        CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+        auto piece = [&](const std::string& text, COLORREF colour, int gap) {
+            dc->SetTextColor(colour);
+            dc->TextOut(x, title.top, text);
+            const CSize size = dc->GetTextExtent(text);
+            lineHeight = std::max(lineHeight, static_cast<int>(size.cy));
+            x += size.cx + gap;
+        };
+        piece(security->GetName() + "(", pc.Colour(CHART_CLR_TEXT), 0);
+        piece(CycleName(pane.GetChartCycle()), RGB(255, 0, 255), 0);
+        piece(")", pc.Colour(CHART_CLR_TEXT), 2);
+    }
+    DrawIndicatorTitle(dc, pane, x - pane.m_rcTitle.left + 2, pc);
+    if (owner->GetQuoteDetailMode() != 1)
+        return;
+    CChartDcGuard guard(dc);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+    x = title.left;
+    const int y = title.top + lineHeight + 3;
+    for (const SDetailPiece& p : pane.DetailLine()) {
+        dc->SetTextColor(p.entry >= 0 ? pc.Colour(p.entry) : pc.Colour(CHART_CLR_TEXT));
+        dc->TextOut(x, y, p.text);
+        x += dc->GetTextExtent(p.text).cx + p.gapAfter;
+    }
+}
