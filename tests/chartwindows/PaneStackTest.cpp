@@ -35,6 +35,16 @@ public:
     int made = 0;
 };
 
+// A K-line stack built from a list and a count.
+CPaneStack Built(CFakeMaker& maker, const std::string& list, int count, bool intraday = false)
+{
+    CPaneStack s(intraday);
+    s.indicatorList = list;
+    s.count = count;
+    s.CreatePanes(maker);
+    return s;
+}
+
 std::vector<std::string> Names(const CPaneStack& s)
 {
     std::vector<std::string> names;
@@ -54,10 +64,7 @@ TEST(PaneStack, ListSplitsAndJoins)
 TEST(PaneStack, NotAvailableGivesAPricePaneWithoutIndicatorAndTheListKeepsIt)
 {
     CFakeMaker maker;
-    CPaneStack s(false);
-    s.indicatorList = "N/A;VOL;MACD";
-    s.count = 3;
-    s.CreatePanes(maker);
+    CPaneStack s = Built(maker, "N/A;VOL;MACD", 3);
     EXPECT_EQ(Names(s), (std::vector<std::string>{"", "VOL", "MACD"}));
     EXPECT_EQ(s.count, 3);
     EXPECT_EQ(s.activeIndex, 2); // the last shown pane
@@ -71,17 +78,11 @@ TEST(PaneStack, NotAvailableGivesAPricePaneWithoutIndicatorAndTheListKeepsIt)
 TEST(PaneStack, UnknownNamesFallBackToVolAndPanesWithoutAnyAreLeftOut)
 {
     CFakeMaker maker;
-    CPaneStack s(false);
-    s.indicatorList = "MA;NOSUCH;RSI";
-    s.count = 3;
-    s.CreatePanes(maker);
+    CPaneStack s = Built(maker, "MA;NOSUCH;RSI", 3);
     EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "VOL", "RSI"}));
 
     maker.formulas.erase("VOL");
-    CPaneStack t(false);
-    t.indicatorList = "MA;NOSUCH;RSI";
-    t.count = 3;
-    t.CreatePanes(maker);
+    CPaneStack t = Built(maker, "MA;NOSUCH;RSI", 3);
     EXPECT_EQ(Names(t), (std::vector<std::string>{"MA", "RSI"}));
     EXPECT_EQ(t.count, 2);
     EXPECT_EQ(t.activeIndex, 1);
@@ -90,28 +91,20 @@ TEST(PaneStack, UnknownNamesFallBackToVolAndPanesWithoutAnyAreLeftOut)
 TEST(PaneStack, CountBeyondTheListStartsWithTheMainPaneAlone)
 {
     CFakeMaker maker;
-    CPaneStack kline(false);
-    kline.indicatorList = "MA;VOL";
-    kline.count = 4;
-    kline.CreatePanes(maker);
+    CPaneStack kline = Built(maker, "MA;VOL", 4);
     EXPECT_EQ(kline.count, 1);
     EXPECT_EQ(kline.indicatorList, "");
     EXPECT_EQ(Names(kline), (std::vector<std::string>{""}));
     EXPECT_EQ(kline.activeIndex, 0);
 
-    CPaneStack intraday(true);
-    intraday.count = 0;
-    intraday.CreatePanes(maker);
+    CPaneStack intraday = Built(maker, "", 0, true);
     EXPECT_EQ(intraday.indicatorList, "N/A");
 }
 
 TEST(PaneStack, AddingPanesPastTheListGivesVol)
 {
     CFakeMaker maker;
-    CPaneStack s(false);
-    s.indicatorList = "MA";
-    s.count = 1;
-    s.CreatePanes(maker);
+    CPaneStack s = Built(maker, "MA", 1);
     s.SetPaneCount(maker, 4);
     EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "VOL", "VOL", "VOL"}));
     EXPECT_EQ(s.count, 4);
@@ -121,10 +114,7 @@ TEST(PaneStack, AddingPanesPastTheListGivesVol)
 TEST(PaneStack, AddedPanePastTheListTakesTheFormulaOfTheOneBefore)
 {
     CFakeMaker maker;
-    CPaneStack s(false);
-    s.indicatorList = "MA;VOL;KDJ";
-    s.count = 1;
-    s.CreatePanes(maker);
+    CPaneStack s = Built(maker, "MA;VOL;KDJ", 1);
     EXPECT_EQ(s.AddPanes(maker, 4), 3);
     EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "VOL", "KDJ", "KDJ"}));
 }
@@ -132,10 +122,7 @@ TEST(PaneStack, AddedPanePastTheListTakesTheFormulaOfTheOneBefore)
 TEST(PaneStack, HiddenPanesAreKeptAndComeBackWithoutNewLookups)
 {
     CFakeMaker maker;
-    CPaneStack s(false);
-    s.indicatorList = "MA;VOL;MACD;KDJ;RSI";
-    s.count = 5;
-    s.CreatePanes(maker);
+    CPaneStack s = Built(maker, "MA;VOL;MACD;KDJ;RSI", 5);
     const int made = maker.made;
     s.SetPaneCount(maker, 2);
     EXPECT_EQ(s.count, 2);
@@ -153,9 +140,7 @@ TEST(PaneStack, HiddenPanesAreKeptAndComeBackWithoutNewLookups)
 TEST(PaneStack, NinePanesAtMostAndOnePaneHasNothingToSelect)
 {
     CFakeMaker maker;
-    CPaneStack s(false);
-    s.count = 1;
-    s.CreatePanes(maker);
+    CPaneStack s = Built(maker, "", 1);
     EXPECT_FALSE(s.SelectPane(1));
     s.SetPaneCount(maker, 12);
     EXPECT_EQ(s.count, 9);
@@ -164,10 +149,7 @@ TEST(PaneStack, NinePanesAtMostAndOnePaneHasNothingToSelect)
 TEST(PaneStack, SelectPaneWraps)
 {
     CFakeMaker maker;
-    CPaneStack s(false);
-    s.indicatorList = "MA;VOL;MACD;KDJ";
-    s.count = 4;
-    s.CreatePanes(maker);
+    CPaneStack s = Built(maker, "MA;VOL;MACD;KDJ", 4);
     ASSERT_TRUE(s.SelectPane(2));
     EXPECT_TRUE(s.SelectPane(0)); // below 1: the last shown pane
     EXPECT_EQ(s.activeIndex, 3);
@@ -181,10 +163,7 @@ TEST(PaneStack, SelectPaneWraps)
 TEST(PaneStack, DeletingAPaneLowersTheCount)
 {
     CFakeMaker maker;
-    CPaneStack s(false);
-    s.indicatorList = "MA;VOL;MACD";
-    s.count = 3;
-    s.CreatePanes(maker);
+    CPaneStack s = Built(maker, "MA;VOL;MACD", 3);
     EXPECT_FALSE(s.DeletePane(0));
     EXPECT_TRUE(s.DeletePane(1));
     EXPECT_EQ(Names(s), (std::vector<std::string>{"MA", "MACD"}));

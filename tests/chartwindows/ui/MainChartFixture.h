@@ -15,6 +15,7 @@
 #include "securities/HisDataAccess.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
+#include "tests/chartcore/ui/KLinePaneFixture.h"
 #include "tests/chartcore/ui/RegionViewFixture.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -23,17 +24,6 @@
 #include <vector>
 
 namespace charttest {
-
-class CDayStore : public IHisBarStore {
-public:
-    bool ReadAllRecords(CSecurities&, uint16_t kind, std::vector<SHisData>& out) override
-    {
-        out = kind == 1 ? bars : std::vector<SHisData>();
-        return true;
-    }
-    bool RewriteAll(CSecurities&, uint16_t, const std::vector<SHisData>&) override { return false; }
-    std::vector<SHisData> bars;
-};
 
 // The system formulas, compiled once per process.
 inline CFormulaTree& SystemFormulas()
@@ -112,7 +102,7 @@ struct MainChartHarness : regiontest::ViewHarness {
 
     CSecuritiesList list;
     CSecurities* security = nullptr;
-    CDayStore store;
+    CDayBarStore store;
     CTestMainChart* chart = nullptr;
 };
 
