@@ -1,0 +1,157 @@
+#pragma once
+// The main chart region (window kinds 2 and 3): one security as a K-line
+// chart (the price pane over a stack of indicator panes on one time axis)
+// or, on the intraday cycle, as today's minutes with their volume. The
+// chart's picture lives in the view's back buffer; what follows the mouse
+// (crosshair lines and their two labels, the pane-border line) is overlay
+// state drawn over it, so a mouse move repaints no pane, and a new tick on
+// the last bar repaints only that bar's column unless a scale changes.
+
+#include "chartcore/BaseChartRegion.h"
+#include "chartcore/axes/CoordinateAxis.h"
+#include "chartcore/axes/TimeCoordinateAxis.h"
+#include "chartcore/data/ChartDataList.h"
+#include "chartcore/panes/ChartPaneOwner.h"
+#include "chartwindows/ChartViewRange.h"
+#include "chartwindows/PaneStack.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCandleChartRegion;
+class CFormulaTree;
+class CIndicatorRegion;
+struct SChartPaintContext;
+
+class CMainChartWnd : public CBaseChartRegion, public IChartPaneOwner, public IChartPaneMaker {
+public:
+    CMainChartWnd();
+    ~CMainChartWnd() override;
+
+    // Where pane formulas are looked up; null: no indicator exists.
+    void SetFormulaTree(CFormulaTree* tree) { m_pFormulaTree = tree; }
+    // The security shown (else the child window's).
+    void SetChartSecurity(CSecurities* security) { m_pSecurity = security; }
+    // The chart's data cycle; takes effect at the next Refresh.
+    void SetRegionCycle(uint16_t cycle) { m_wCycle = cycle; }
+    uint16_t GetRegionCycle() const { return m_wCycle; }
+    bool IsRealMode() const { return m_wCycle == 1; }
+
+    // ---- region
+    int OnCreate(IRegionOwner* owner, uint16_t mode) override;
+    int LoadData() override;
+    void Refresh() override;
+    void RecalcLayout() override;
+    void Draw(CDC* dc) override;
+    void DrawOverlay(CDC* dc) override;
+    CSecurities* GetSecurity() override;
+
+    // ---- mouse and keys
+    void OnMouseMove(UINT flags, int x, int y) override;
+    void OnLButtonDown(UINT flags, int x, int y) override;
+    void OnLButtonUp(UINT flags, int x, int y) override;
+    void OnLButtonDblClk(UINT flags, int x, int y) override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    // Key state is read through this (tests and the view set it).
+    void SetModifiers(bool ctrl, bool shift) { m_ctrlDown = ctrl; m_shiftDown = shift; }
+    // Milliseconds for the quick Ctrl step; the monotonic clock by default.
+    void SetClock(uint64_t (*clock)()) { m_clock = clock; }
+
+    // ---- crosshair
+    void ToggleCrosshair();
+    void MoveCrosshair(int x, int y, int bar);
+    void SetCursorBar(int bar);
+    bool CrosshairOn() const { return m_crosshairOn; }
+    // The two label texts of the crosshair as shown.
+    const std::string& TimeLabelText() const { return m_timeText; }
+    const std::string& ValueLabelText() const { return m_valueText; }
+    const std::string& SecondLabelText() const { return m_secondText; }
+
+    // ---- data
+    // The last bar took a new tick (same count) or a bar was appended.
+    void UpdateLastBar(const SHisData& bar, bool appended);
+
+    // ---- panes
+    CPaneStack& KLineStack() { return m_kline; }
+    CPaneStack& RealStack() { return m_real; }
+    CPaneStack& CurrentStack() { return IsRealMode() ? m_real : m_kline; }
+    CIndicatorRegion* KLinePane(int i) const;
+    void SetPaneCount(int n);
+    const std::vector<CRect>& PaneRects() const { return m_paneRects; }
+    CChartViewRange& Range() { return m_range; }
+    CTimeCoordinateAxis& TimeAxis();
+    SChartDataList& DataList() { return m_klineData; }
+    // Index of the pane whose lower border holds y (within 2 pixels), else -1.
+    int HitSplitter(int x, int y) const;
+    int HitPane(int x, int y) const;
+
+    // IChartPaneMaker
+    bool HasIndicator(const std::string& name) const override;
+    std::unique_ptr<IChartPane> MakeMainPane(bool intraday, const std::string& mainIndicator) override;
+    std::unique_ptr<IChartPane> MakeIndicatorPane(bool intraday, const std::string& indicator) override;
+
+    // IChartPaneOwner
+    CSecurities* GetSecurity() const override;
+    uint16_t GetDataCycle() const override { return m_wCycle; }
+    SChartDataList* GetMainDataList() const override;
+    int GetCursorBarIndex() const override { return m_range.cursorIndex; }
+    int GetShownBarCount() const override { return m_range.visibleBars; }
+    int GetEndBarIndex() const override { return m_range.lastVisible; }
+    bool GetVisibleBarRange(int* first, int* last) const override;
+
+    int m_metrics[4] = {16, 18, 64, 12};
+    const SChartPaintContext* m_pPaint = nullptr; // null: the built-in scheme
+
+private:
+    class CPaneAdapter;
+    void BindKLinePanes(bool always);
+    void LayoutKLine();
+    void LayoutIntraday();
+    void AutoScalePanes();
+    void DrawKLine(CDC* dc, const SChartPaintContext& pc);
+    void DrawIntraday(CDC* dc, const SChartPaintContext& pc);
+    void DrawLabels(CDC* dc, const SChartPaintContext& pc) const;
+    void UpdateLabels();
+    std::vector<CRect> OverlayMarks() const;
+    void RepaintOverlay(const std::vector<CRect>& before);
+    void ScrollAndRepaint(int delta);
+    void ApplyZoomResult();
+    const SChartPaintContext& Paint() const;
+    CRect PlotRect() const;
+    CCoordinateAxis* ValueAxisAt(int y, bool* pricePane) const;
+
+    CFormulaTree* m_pFormulaTree = nullptr;
+    CSecurities* m_pSecurity = nullptr;
+    uint16_t m_wCycle = 8;
+    SChartDataList m_klineData;
+    CPaneStack m_kline{false};
+    CPaneStack m_real{true};
+    CCandleChartRegion* m_pPricePane = nullptr; // owned by m_kline
+    std::vector<CRect> m_paneRects;
+    CChartViewRange m_range;
+    uint64_t (*m_clock)() = nullptr;
+
+    // Intraday display: price over volume on the minutes of the trading day.
+    CTimeCoordinateAxis m_realTime;
+    CCoordinateAxis m_realPrice;
+    CCoordinateAxis m_realVolume;
+    CRect m_realPriceRect, m_realVolumeRect;
+    int m_realMinutes = 240;
+    float m_previousClose = 0;
+
+    // Overlay state.
+    bool m_crosshairOn = false;
+    CPoint m_crossPt;
+    std::string m_timeText, m_valueText, m_secondText;
+    CRect m_timeLabelRect, m_valueLabelRect;
+    bool m_splitDrag = false;
+    int m_splitIndex = -1;
+    int m_splitY = 0;
+    bool m_timeAxisDrag = false;
+    bool m_ctrlDown = false, m_shiftDown = false;
+    uint32_t m_cursorPriceId = 0x40117;
+};
+
+// Registers the main chart for window kinds 2 and 3 with the region factory.
+void RegisterMainChartKinds();
