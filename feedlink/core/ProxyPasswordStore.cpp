@@ -49,7 +49,7 @@ std::string ProxyPasswordStore::WhereText() const
 {
     switch (m_place) {
     case Place::keychain: return "代理密码保存在系统密钥环中";
-    case Place::file: return "系统密钥环不可用，代理密码保存在仅本人可读的文件中: " + m_filePath;
+    case Place::file: return "代理密码存于仅本人可读的文件 User/proxy-password";
     case Place::unknown: break;
     }
     return {};
