@@ -1,6 +1,7 @@
 #include "feedlink/ui/CommSettingsDialog.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/text/StringUtil.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -37,15 +38,6 @@ const bool kRegistered = [] {
                             }});
     return true;
 }();
-
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 // The label after the seconds edit belongs on its row: "行情 [  ] 秒不刷新断开链接".
 void JoinSecondsRow(CDialog& dlg)
@@ -141,7 +133,7 @@ void CommSettingsDialog::OnOK()
     std::string user = m_user;
     std::string password = m_password;
     if (m_type != 0) {
-        address = Trimmed(address);
+        address = Trim(address);
         if (address.empty()) {
             QVMessageBox("请输入代理服务器地址!");
             return;
@@ -151,12 +143,12 @@ void CommSettingsDialog::OnOK()
             return;
         }
         if ((m_type == 3 || m_type == 4) && m_verify) {
-            user = Trimmed(user);
+            user = Trim(user);
             if (user.empty()) {
                 QVMessageBox("请输入用户!");
                 return;
             }
-            password = Trimmed(password);
+            password = Trim(password);
             if (password.empty()) {
                 QVMessageBox("请输入密码!");
                 return;
