@@ -1,6 +1,12 @@
 #include "feedlink/FeedLinkDriver.h"
 
 #include "feedlink/core/InstallationId.h"
+#include "feedlink/ui/LoginDialog.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/GuiMessageBox.h"
+#include "platform/gui/Messages.h"
+
+#include <QApplication>
 #include "platform/core/DataRoot.h"
 
 #include <cstring>
@@ -36,6 +42,26 @@ uint32_t InstallationIdOfThisProgram()
 
 } // namespace
 
+// A desktop runs when the program made a widget application.
+bool DesktopRuns()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The library has its own copy of the message-box layer: boxes are shown as
+// real boxes unless someone already answers them (a test's script).
+void ShowMessageBoxesOnTheDesktop()
+{
+    MessageBoxHandler previous = SetMessageBoxHandler({});
+    if (previous)
+        SetMessageBoxHandler(std::move(previous));
+    else
+        InstallGuiMessageBoxHandler();
+}
+
+FeedLinkDriver::FeedLinkDriver() = default;
+FeedLinkDriver::~FeedLinkDriver() = default;
+
 FeedLinkDriver& FeedLinkDriver::Instance()
 {
     static FeedLinkDriver driver;
@@ -61,11 +87,32 @@ int32_t FeedLinkDriver::Open(DriverDescriptor* descriptor)
     }
     m_session->SetDescriptor(m_descriptor);
     m_open = true;
+    if (!m_login) {
+        EnsureDataRoot();
+        m_login = std::make_unique<DriverLogin>(*m_session, GetDataRoot(), nullptr);
+        if (DesktopRuns()) {
+            ShowMessageBoxesOnTheDesktop();
+            m_window = std::make_unique<LoginDialog>(*m_login, *m_session);
+            m_window->Create(LoginDialog::IDD);
+        } else {
+            m_login->LoadServerIni();
+        }
+        if (m_login->Settings().autoConnect)
+            m_login->ConnectToServer(m_login->StartSelection());
+    }
+    if (m_window && m_window->IsWindow())
+        m_window->ShowWindow(SW_SHOW);
     return 1;
 }
 
 void FeedLinkDriver::Close()
 {
+    // The window saves Server.ini as it goes; without one the login does.
+    const bool hadWindow = m_window != nullptr;
+    m_window.reset();
+    if (m_login && !hadWindow)
+        m_login->SaveServerIni();
+    m_login.reset();
     m_session.reset();
     std::memset(&m_descriptor, 0, sizeof m_descriptor);
     m_open = false;
@@ -87,6 +134,12 @@ void FeedLinkDriver::ResetSubscriptions(uint32_t market)
 
 void FeedLinkDriver::ShowWindow(uint32_t which)
 {
-    // The login, download and communication windows come with the dialogs.
-    (void)which;
+    if (!m_window || !m_window->IsWindow())
+        return;
+    switch (which) {
+    case 1: m_window->ShowWindow(SW_SHOW); break;
+    case 2: m_window->Download().ShowWindow(SW_SHOW); break;
+    case 3: m_window->RunCommSettings(); break;
+    default: break;
+    }
 }

@@ -329,6 +329,8 @@ void FeedSession::OnSessionBatchEnd()
     Disconnect();
     char text[256];
     std::snprintf(text, sizeof text, session_text::kLoginRefused, LoginErrorText(m_loginResult).c_str());
+    if (m_observer)
+        m_observer->ConnectionEnded();
     Show(text);
 }
 
@@ -349,6 +351,8 @@ void FeedSession::OnSessionConnectResult(int error, bool willRetry)
         return;
     }
     Disconnect();
+    if (m_observer)
+        m_observer->ConnectionEnded();
     Show(Format(session_text::kConnectError, error) + session_text::kConnectStopped);
 }
 

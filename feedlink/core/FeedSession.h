@@ -37,6 +37,9 @@ public:
     virtual void LoginAccepted() {}
     // The connection went: a running download stops.
     virtual void ConnectionLost() {}
+    // The session let its connection go by itself (a refused login, connecting
+    // given up): the window offers to connect again.
+    virtual void ConnectionEnded() {}
 };
 
 // Called with (serial, result) when the reply to a queued packet arrives:

@@ -3,6 +3,7 @@
 
 #include "feedlink/interface/DriverInterface.h"
 #include "acquisition/DriverLibraryCheck.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ class FeedLinkLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The library finds its data root as the program does: never the user's own here.
+        setenv("MORAINE_HOME", home.Path().c_str(), 1);
         library = dlopen(FEEDLINK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
         auto init = reinterpret_cast<DriverInitializeFunction>(dlsym(library, kDriverInitializeExport));
@@ -31,6 +34,7 @@ protected:
             dlclose(library);
     }
 
+    TempDir home;
     void* library = nullptr;
     const DriverEntryTable* table = nullptr;
 };

@@ -1,0 +1,53 @@
+#include "feedlink/core/HttpGetText.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+HttpText HttpGetText(const std::string& url, uint32_t hostKind, uint32_t driverVersion, int timeoutMs)
+{
+    HttpText result;
+    if (url.empty() || !QCoreApplication::instance())
+        return result;
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(QString::fromStdString(url))};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    char agent[64];
+    std::snprintf(agent, sizeof agent, "I=%d,DV=%u", static_cast<int>(hostKind), driverVersion);
+    request.setRawHeader("Accept", "*/*");
+    request.setRawHeader("Connection", "Close");
+    request.setRawHeader("User-Agent", agent);
+    QNetworkReply* reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    if (!reply->isFinished()) {
+        reply->abort();
+        reply->deleteLater();
+        return result;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        reply->deleteLater();
+        return result;
+    }
+    const QByteArray body = reply->readAll();
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    reply->deleteLater();
+    for (const char c : body)
+        if (c != '\r' && c != '\n')
+            result.text += c;
+    const qlonglong length = announced.isValid() ? announced.toLongLong() : 0;
+    result.code = length != 0 && length != static_cast<qlonglong>(result.text.size()) ? HttpText::kShort : HttpText::kOk;
+    return result;
+}
