@@ -398,3 +398,9 @@ void CBaseLogicView::OnDraw(CDC* dc)
             region->DrawOverlay(&mem);
     DrawOverlays(&mem);
 }
+
+void CBaseLogicView::ExecuteKeyboardItem(CBaseLogicView* view, uint16_t source, const SKeyboardItem& item)
+{
+    DispatchKeyboardItem(source, item, GetKeyboardFrame(), view ? view->GetKeyboardChartView() : nullptr,
+                         view ? view->GetKeyboardListView() : nullptr);
+}

@@ -20,6 +20,7 @@
 #include "chartcore/RegionOwner.h"
 #include "chartcore/RegionTimerDispatcher.h"
 #include "foundation/objmodel/QVObject.h"
+#include "shell/keyboard/KeyboardDispatch.h"
 
 #include <QImage>
 #include <QRegion>
@@ -80,6 +81,12 @@ public:
     virtual void OnActivate(UINT state, CWnd* other, BOOL minimized) {}
     // What the view itself draws over the regions' picture (after the regions' marks).
     virtual void DrawOverlays(CDC* dc) {}
+
+    // Carries out a keyboard-wizard choice for the view (source 1 list, 2 chart).
+    static void ExecuteKeyboardItem(CBaseLogicView* view, uint16_t source, const SKeyboardItem& item);
+    // What a chart or list logic view offers the keyboard dispatch; null here.
+    virtual IKeyboardChartView* GetKeyboardChartView() { return nullptr; }
+    virtual IKeyboardListView* GetKeyboardListView() { return nullptr; }
 
     CBaseChartRegion* RegionFromPoint(int x, int y) const;
     // The layout pass for a rectangle: no maximised region, no OnSize, no UpdateLayoutPercent.
