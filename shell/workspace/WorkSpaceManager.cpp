@@ -15,14 +15,14 @@ namespace {
 
 // The default workspaces: name, current flag, list mode, one block per page.
 struct SDefaultWorkSpace {
-    unsigned nameId;
+    unsigned nameId; // the string id of the name, where it has one
     const char* name;
     uint32_t current;
     uint32_t listMode;
     const char* blocks[2];
 };
 const SDefaultWorkSpace kDefaults[] = {
-    {63083, nullptr, 1, 1, {nullptr, nullptr}},
+    {63083, "股票", 1, 1, {nullptr, nullptr}},
     {0, "指数", 0, 0, {"上海指数", "深圳指数"}},
     {0, "基金", 0, 0, {"上海基金", "深圳基金"}},
     {0, "债券", 0, 0, {"上海债券", "深圳债券"}},
@@ -76,6 +76,8 @@ CWorkSpaceLytGroup* CWorkSpaceManager::NewGroup(const std::string& name)
 
 bool CWorkSpaceManager::LoadAll(const SInitialLayoutOption& initialLayout)
 {
+    // Loading is no edit: only made defaults are written back at exit.
+    const uint32_t modified = m_bModified;
     for (const std::string& title : ListWorkSpaceTitles(m_strFolder)) {
         if (!IsUsableWorkSpaceName(title))
             continue;
@@ -83,6 +85,7 @@ bool CWorkSpaceManager::LoadAll(const SInitialLayoutOption& initialLayout)
         if (group->LoadFromFile() == 1)
             Add(group.release());
     }
+    m_bModified = modified;
     if (GetCount() == 0)
         CreateDefaultWorkSpaces();
     if (GetCount() == 0)
@@ -103,7 +106,7 @@ void CWorkSpaceManager::CreateDefaultWorkSpaces()
 {
     SetModified();
     for (const SDefaultWorkSpace& d : kDefaults) {
-        std::unique_ptr<CWorkSpaceLytGroup> group(NewGroup(d.name ? d.name : LoadResString(d.nameId)));
+        std::unique_ptr<CWorkSpaceLytGroup> group(NewGroup(d.name));
         group->m_bCurrent = d.current;
         group->m_dwReserved1 = 1;
         group->m_dwReserved2 = 0;
