@@ -3,6 +3,8 @@
 #include "shell/DataBackup.h"
 #include "shell/FileTypeAccess.h"
 #include "shell/FormulaDataBinding.h"
+#include "shell/GlobalManagers.h"
+#include "shell/layout/LayoutTree.h"
 #include "shell/StartupPassword.h"
 
 #include "acquisition/DataProcessManager.h"
@@ -269,7 +271,16 @@ bool CMoraineApp::CreateGlobalObjects()
     Row(22, "CBaseGraphicCtrl"); // regions register their kinds with it as their windows are built
     g.regionFactory.Create();
     Row(23, "CLayoutTree");
+    // Read for the windows' pages; not written back at exit until every
+    // record kind it holds can be written.
+    g_layoutTree.Create(g.profile->m_strLayoutFolder, CLayoutTree::MarketCodesOf(*g.securities));
+    CLayoutTree::SetGlobal(g_layoutTree.Get());
+    g_layoutTree->Load();
     Row(24, "GlobalManagers");
+    g.globalManagers.Create();
+    SetGlobalManagers(g.globalManagers.Get());
+    g.globalManagers->WorkSpaces().Bind(g.profile->m_strWorkspaceFolder, g.blocks.get(),
+                                        &g.document->m_listPages);
     Row(25, "CDataProcessManager"); // the driver opens later, from the main window
     g.dataProcess = std::make_unique<CDataProcessManager>(&settings);
     g.dataProcess->AttachMarketData(*g.securities, g.blocks.get(), g_generalCalcParam.m_radar);
@@ -377,6 +388,8 @@ void CMoraineApp::SaveModifiedStores()
         g.marketGroup->Save(g.profile->m_strSystemFolder);
     Saved(12, "CLayoutTree");
     Saved(13, "CWorkSpaceManager");
+    if (g.globalManagers && g.globalManagers->WorkSpaces().IsModified())
+        g.globalManagers->WorkSpaces().SaveAll();
     Saved(14, "CBlkAnaObj");
     Saved(15, "CWebUrlTree");
     Saved(16, "CCtpServerData");
@@ -407,7 +420,10 @@ void CMoraineApp::DeleteGlobalObjects()
     g_pDataProcessManager = nullptr;
     g.dataProcess.reset();
     Deleted("CDataProcessManager");
+    SetGlobalManagers(nullptr);
     slot(g.globalManagers, "GlobalManagers");
+    CLayoutTree::SetGlobal(nullptr);
+    g_layoutTree.Reset();
     slot(g.userNotes, "CUserNoteGroup");
     slot(g.alerts, "CAlertSys");
     slot(g.drawings, "CPaintObjList");

@@ -10,6 +10,7 @@
 
 #include "platform/core/RuntimeClass.h"
 #include "shell/ViewNotifier.h"
+#include "shell/workspace/QuoteListPages.h"
 
 #include <array>
 #include <atomic>
@@ -78,6 +79,8 @@ public:
     std::atomic<float> m_fStripColor1{0};
     std::atomic<float> m_fStripColor2{0};
     std::atomic<float> m_fStripDirection{0};
+    // The quote list's mode and custom pages (set by the workspace activation).
+    SQuoteListPages m_listPages;
     uint32_t m_dwQuoteBoardMarketMode = 1;
     std::vector<std::array<uint8_t, 16>> m_QuoteBoardMarkets;
     std::vector<std::array<uint8_t, 64>> m_QuoteBoardColumns;

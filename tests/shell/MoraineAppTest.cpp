@@ -114,7 +114,7 @@ TEST(MoraineApp, ObjectsAreCreatedSavedAndDeletedInTheirOrder)
 TEST(MoraineApp, ProgramStartsInAFreshDataFolderAndExitsCleanly)
 {
     SHome home;
-    std::string cmd = std::string("'") + TERMINAL_PATH + "' --home '" + home.File("deep/moraine") + "' > /dev/null";
+    std::string cmd = "QT_QPA_PLATFORM=offscreen MORAINE_SCREENSHOT='" + home.File("shot.png") + "' '" + TERMINAL_PATH + "' --home '" + home.File("deep/moraine") + "' > /dev/null";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 0);

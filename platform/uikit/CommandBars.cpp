@@ -1,0 +1,204 @@
+#include "platform/uikit/CommandBars.h"
+
+#include "platform/core/Registry.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/Wnd.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kStateVersion = 1;
+
+// The text shown for an item: "&" marks the key, as the menus give it.
+QString ItemText(const std::string& text)
+{
+    QString t = QString::fromStdString(text);
+    const int tab = t.indexOf('\t');
+    return tab >= 0 ? t.left(tab) : t;
+}
+
+void SendCommand(CWnd* owner, UINT id)
+{
+    if (owner && owner->IsWindow())
+        owner->SendMessage(WM_COMMAND, id, 0);
+}
+
+} // namespace
+
+std::string CommandBarsKey(const std::string& section)
+{
+    return "HKCU\\Software\\Moraine\\" + section;
+}
+
+CCommandBars::CCommandBars() = default;
+CCommandBars::~CCommandBars() = default;
+
+bool CCommandBars::Attach(QMainWindow* window, CWnd* owner)
+{
+    if (!window || !owner)
+        return false;
+    m_window = window;
+    m_owner = owner;
+    m_menuBar = window->menuBar();
+    m_menuBar->setNativeMenuBar(false);
+    m_updateTimer = new QTimer(window);
+    m_updateTimer->setInterval(250);
+    QObject::connect(m_updateTimer, &QTimer::timeout, window, [this] { UpdateButtons(); });
+    m_updateTimer->start();
+    return true;
+}
+
+void CCommandBars::FillMenu(QMenu* target, const CMenu& source)
+{
+    for (const MenuItem& item : source.Items()) {
+        if (item.flags & MF_SEPARATOR) {
+            target->addSeparator();
+            continue;
+        }
+        if ((item.flags & MF_POPUP) && item.popup) {
+            QMenu* sub = target->addMenu(ItemText(item.text));
+            std::shared_ptr<CMenu> popup = item.popup;
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, popup] {
+                popup->UpdateCmdUI(m_owner);
+                sub->clear();
+                FillMenu(sub, *popup);
+            });
+            FillMenu(sub, *popup);
+            continue;
+        }
+        QAction* action = target->addAction(ItemText(item.text));
+        action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        if (item.flags & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        const UINT id = item.id;
+        QObject::connect(action, &QAction::triggered, m_window, [this, id] { SendCommand(m_owner, id); });
+    }
+}
+
+bool CCommandBars::SetMenu(const CMenu& menu)
+{
+    if (!m_menuBar)
+        return false;
+    m_menu = std::make_unique<CMenu>(menu);
+    m_menuBar->clear();
+    for (const MenuItem& item : m_menu->Items()) {
+        if (!(item.flags & MF_POPUP) || !item.popup) {
+            const UINT id = item.id;
+            QAction* a = m_menuBar->addAction(ItemText(item.text));
+            QObject::connect(a, &QAction::triggered, m_window, [this, id] { SendCommand(m_owner, id); });
+            continue;
+        }
+        QMenu* sub = m_menuBar->addMenu(ItemText(item.text));
+        std::shared_ptr<CMenu> popup = item.popup;
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, popup] {
+            popup->UpdateCmdUI(m_owner);
+            sub->clear();
+            FillMenu(sub, *popup);
+        });
+        FillMenu(sub, *popup);
+    }
+    return true;
+}
+
+QToolBar* CCommandBars::AddToolBar(const std::string& title, UINT id, const std::vector<SToolButton>& buttons,
+                                   bool visible)
+{
+    if (!m_window)
+        return nullptr;
+    auto* bar = new QToolBar(QString::fromStdString(title), m_window);
+    bar->setObjectName(QString("bar%1").arg(id));
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    bar->setFloatable(true);
+    bar->setMovable(true);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const SToolButton& b : buttons) {
+        if (b.id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* a = bar->addAction(QString::fromStdString(b.text.empty() ? std::to_string(b.id) : b.text));
+        a->setToolTip(QString::fromStdString(b.text));
+        a->setData(b.id);
+        const UINT cmd = b.id;
+        QObject::connect(a, &QAction::triggered, m_window, [this, cmd] { SendCommand(m_owner, cmd); });
+    }
+    m_window->addToolBar(Qt::TopToolBarArea, bar);
+    bar->setVisible(visible);
+    m_bars.push_back({id, bar});
+    return bar;
+}
+
+QToolBar* CCommandBars::FindToolBar(UINT id) const
+{
+    for (const Bar& b : m_bars)
+        if (b.id == id)
+            return b.bar;
+    return nullptr;
+}
+
+std::vector<QToolBar*> CCommandBars::ToolBars() const
+{
+    std::vector<QToolBar*> out;
+    for (const Bar& b : m_bars)
+        out.push_back(b.bar);
+    return out;
+}
+
+void CCommandBars::ShowToolBar(UINT id, bool show)
+{
+    if (QToolBar* bar = FindToolBar(id))
+        bar->setVisible(show);
+}
+
+bool CCommandBars::IsToolBarVisible(UINT id) const
+{
+    QToolBar* bar = FindToolBar(id);
+    return bar && bar->isVisible();
+}
+
+void CCommandBars::UpdateButtons()
+{
+    if (!m_owner || !m_owner->IsWindow())
+        return;
+    for (const Bar& b : m_bars) {
+        if (!b.bar->isVisible())
+            continue;
+        for (QAction* a : b.bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            CCmdUI ui;
+            ui.m_nID = a->data().toUInt();
+            m_owner->OnUpdateCmdUI(&ui);
+            if (ui.m_enable)
+                a->setEnabled(*ui.m_enable);
+            if (ui.m_check) {
+                a->setCheckable(true);
+                a->setChecked(*ui.m_check != 0);
+            }
+        }
+    }
+}
+
+bool CCommandBars::LoadState(const std::string& section)
+{
+    std::string stored;
+    if (!m_window || !RegGetString(CommandBarsKey(section), "BarLayout", stored))
+        return false;
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(stored));
+    return !bytes.isEmpty() && m_window->restoreState(bytes, kStateVersion);
+}
+
+void CCommandBars::SaveState(const std::string& section) const
+{
+    if (!m_window)
+        return;
+    RegSetString(CommandBarsKey(section), "BarLayout", m_window->saveState(kStateVersion).toBase64().toStdString());
+}

@@ -1,0 +1,102 @@
+#include "shell/mainframe/FrameMenus.h"
+
+#include "platform/gui/Menu.h"
+
+namespace {
+
+bool IsRegistered(UINT id)
+{
+    CMenu probe;
+    return probe.LoadMenu(id) != FALSE;
+}
+
+} // namespace
+
+void RegisterFrameMenus()
+{
+    if (!IsRegistered(kMainMenuId))
+        RegisterMenuResource(kMainMenuId, {
+            {0, MF_POPUP, 0, "系统(&S)"},
+            {1, MF_STRING, 23429, "新建窗口(&N)"},
+            {1, MF_STRING, 32813, "选择证券(&S)"},
+            {1, MF_SEPARATOR, 0, ""},
+            {1, MF_STRING, 23484, "锁定主窗口(&L)"},
+            {1, MF_STRING, 23485, "设定启动密码(P)"},
+            {1, MF_SEPARATOR, 0, ""},
+            {1, MF_STRING, 57665, "退出(&X)"},
+            {0, MF_POPUP, 0, "查看(&V)"},
+            {1, MF_STRING, 23244, "工作区栏(&W)"},
+            {1, MF_STRING, 23287, "标准工具栏(&T)"},
+            {1, MF_STRING, 32795, "管理面板(&M)"},
+            {1, MF_STRING, 23313, "框架标签(&F)"},
+            {1, MF_STRING, 23324, "全屏显示(99)"},
+            {1, MF_SEPARATOR, 0, ""},
+            {1, MF_STRING, 32854, "选项(&O)"},
+            {0, MF_POPUP, 0, "分析(&A)"},
+            {1, MF_STRING, 32830, "条件选股(&C)"},
+            {1, MF_STRING, 32881, "预警系统(&Y)"},
+            {1, MF_STRING, 32896, "公式管理(&F)"},
+            {1, MF_STRING, 32899, "系统测试平台(&O)"},
+            {0, MF_POPUP, 0, "工具(&T)"},
+            {1, MF_STRING, 23053, "启动接收系统(&R)"},
+            {1, MF_STRING, 23054, "关闭接收系统(&C)"},
+            {1, MF_STRING, 23261, "板块管理(&B)"},
+            {1, MF_STRING, 23010, "数据管理(&D)"},
+            {0, MF_POPUP, 0, "窗口(&W)"},
+            {1, MF_STRING, 57650, "层叠窗口(&C)"},
+            {1, MF_STRING, 23344, "水平平铺(&H)"},
+            {1, MF_STRING, 23345, "垂直平铺(&V)"},
+            {1, MF_STRING, 23357, "还原窗口(&R)"},
+            {1, MF_SEPARATOR, 0, ""},
+            {1, MF_STRING, 32912, "浮动(&F)"},
+            {1, MF_STRING, 32911, "停靠(&D)"},
+            {1, MF_STRING, 32913, "隐藏(&H)"},
+            {1, MF_STRING, 32914, "关闭(&C)"},
+            {1, MF_STRING, 23106, "全部浮动(&A)"},
+            {0, MF_POPUP, 0, "帮助(&H)"},
+            {1, MF_STRING, 23264, "帮助主题(&H)"},
+            {1, MF_STRING, 57664, "关于(&A)"},
+        });
+    if (!IsRegistered(kFrameContextMenuId))
+        RegisterMenuResource(kFrameContextMenuId, {
+            {0, MF_POPUP, 0, "0"},
+            {1, MF_STRING, 32912, "浮动(&F)"},
+            {0, MF_POPUP, 0, "1"},
+            {1, MF_STRING, 23356, "全屏"},
+            {1, MF_STRING, 23352, "二分之一"},
+            {1, MF_STRING, 23353, "三分之一"},
+            {1, MF_STRING, 23354, "四分之一"},
+            {1, MF_STRING, 23355, "自定义尺寸"},
+            {1, MF_SEPARATOR, 0, ""},
+            {1, MF_STRING, 23350, "取消浮动(&C)"},
+            {1, MF_STRING, 32914, "关闭(&C)"},
+            {0, MF_POPUP, 0, "2"},
+            {1, MF_STRING, 32911, "停靠(&D)"},
+            {1, MF_STRING, 32912, "浮动(&F)"},
+            {1, MF_STRING, 32913, "隐藏(&H)"},
+            {1, MF_STRING, 32914, "关闭(&C)"},
+            {0, MF_POPUP, 0, "3"},
+            {1, MF_STRING, 23309, "停靠顶部(&T)"},
+            {1, MF_STRING, 23311, "停靠底部(&B)"},
+            {1, MF_STRING, 23310, "停靠左侧(&L)"},
+            {1, MF_STRING, 23312, "停靠右侧(&R)"},
+            {1, MF_SEPARATOR, 0, ""},
+            {1, MF_STRING, 23315, "隐藏(&H)"},
+        });
+}
+
+const std::vector<SFrameToolBar>& FrameToolBars()
+{
+    static const std::vector<SFrameToolBar> bars = {
+        {"标准工具条", 446, true,
+         {{32813, "选择证券"}, {23032, "选择板块"}, {23362, "动态显示牌"}, {0, ""}, {23281, "实时图"},
+          {23282, "日线图"}, {32849, "选择指标"}, {0, ""}, {32830, "条件选股"}, {32881, "预警系统"},
+          {23021, "综合排行榜"}, {32896, "公式管理"}, {23231, "F10基本资料"}, {23264, "帮助"}}},
+        {"周期工具条", 501, false,
+         {{32860, "一分钟"}, {32861, "五分钟"}, {32862, "十五分钟"}, {32863, "三十分钟"}, {32864, "六十分钟"},
+          {0, ""}, {32865, "日线"}, {32866, "周线"}, {32867, "月线"}, {32871, "多日"}, {32868, "季线"},
+          {32870, "年线"}}},
+        {"画线工具", 242, false, {{22831, "选择状态"}, {22841, "画线复制"}, {22842, "删除画线"}, {22843, "锁定画线"}}},
+    };
+    return bars;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The main frame's menus and tool bars: the menu bar (menu 129), the context
+// menus of panes and tabs (menu 271) and the three tool bars.
+
+#include "platform/uikit/CommandBars.h"
+
+#include <string>
+#include <vector>
+
+constexpr UINT kMainMenuId = 129;
+constexpr UINT kFrameContextMenuId = 271;
+
+// Registers the menus that are not registered yet.
+void RegisterFrameMenus();
+
+struct SFrameToolBar {
+    std::string title;
+    UINT id;
+    bool visible;
+    std::vector<SToolButton> buttons;
+};
+const std::vector<SFrameToolBar>& FrameToolBars();

@@ -1,0 +1,62 @@
+#include "shell/mainframe/TerminalSession.h"
+
+#include "chartcore/ui/PlaceholderRegion.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "shell/GlobalManagers.h"
+#include "shell/MoraineApp.h"
+#include "shell/MoraineDoc.h"
+#include "shell/accel/HotKeyService.h"
+#include "shell/accel/ui/AccelKeys.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/mainframe/SplashWnd.h"
+#include "shell/ui/AppServices.h"
+#include "shell/ui/SchemeDrawObjects.h"
+
+CTerminalSession::CTerminalSession(CMoraineApp& app) : m_app(app) {}
+
+CTerminalSession::~CTerminalSession()
+{
+    Close();
+}
+
+bool CTerminalSession::Open(bool hidden, bool splash)
+{
+    SMoraineGlobals& g = m_app.Globals();
+    if (!g.profile || !g.globalManagers)
+        return false;
+    m_services = std::make_unique<CAppServices>();
+    m_services->CreatePensAndFonts(g.profile->Settings());
+    RegisterChartcoreRegionKinds();
+    m_hotKeys = std::make_unique<CShortcutHotKeys>();
+    SetHotKeyService(m_hotKeys.get());
+
+    SMainFrameContext context;
+    context.settings = &g.profile->Settings();
+    context.securities = g.securities.get();
+    context.workSpaces = &g.globalManagers->WorkSpaces();
+    context.listPages = &g.document->m_listPages;
+    context.document = g.document.Get();
+    context.statusBarPath = g.profile->m_strUserFolder + "bar.dat";
+    m_frame = std::make_unique<CMainFrame>(context);
+    if (!m_frame->CreateFrame(hidden))
+        return false;
+    if (splash)
+        CSplashWnd::ShowSplashScreen(m_frame.get());
+    // The windows open once the frame can show them.
+    g.globalManagers->LoadWorkSpaces();
+    return true;
+}
+
+void CTerminalSession::Close()
+{
+    m_frame.reset();
+    if (m_hotKeys) {
+        if (GetHotKeyService() == m_hotKeys.get())
+            SetHotKeyService(nullptr);
+        m_hotKeys.reset();
+    }
+    if (m_services) {
+        m_services->DeletePensAndFonts();
+        m_services.reset();
+    }
+}

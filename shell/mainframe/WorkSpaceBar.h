@@ -1,0 +1,22 @@
+#pragma once
+// The workspace bar: the saved workspaces as tabs; clicking another one than
+// the current activates it.
+
+#include "platform/gui/Wnd.h"
+
+class CWorkSpaceManager;
+
+class CWorkSpaceBar : public CWnd {
+public:
+    explicit CWorkSpaceBar(CWorkSpaceManager* manager) : m_pManager(manager) {}
+    BOOL Create(CWnd* parent);
+    // The index of the workspace whose tab holds the point; -1 for none.
+    int TabFromPoint(CPoint point) const;
+
+protected:
+    void OnPaint() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+
+private:
+    CWorkSpaceManager* m_pManager;
+};

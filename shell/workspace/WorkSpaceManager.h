@@ -1,0 +1,51 @@
+#pragma once
+// The saved workspaces (one .wks file each, four defaults when the folder
+// holds none) and the live workspace. Start-up loads them and activates the
+// current one, which opens its windows; exit writes them back when one was
+// added; data changes refresh every open window.
+
+#include "foundation/objmodel/QVObject.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/QuoteListPages.h"
+#include "shell/workspace/WorkSpaceLytGroup.h"
+
+#include <memory>
+#include <string>
+
+class CSecBlockManager;
+
+class CWorkSpaceManager : public CQVObjGroup {
+public:
+    CWorkSpaceManager();
+    ~CWorkSpaceManager() override;
+
+    // folder: the workspace folder ('/' added when missing); blocks: where
+    // page blocks are looked up (null: none exist); listPages: the document's
+    // quote-list mode and pages, which activation sets.
+    void Bind(std::string folder, CSecBlockManager* blocks, SQuoteListPages* listPages);
+
+    bool LoadAll(const SInitialLayoutOption& initialLayout = {});
+    void CreateDefaultWorkSpaces();
+    bool ActivateWorkSpace(CWorkSpaceLytGroup* group, bool showInitialLayout,
+                           const SInitialLayoutOption& initialLayout = {});
+    void EnsureActiveWindow(bool showInitialLayout, const SInitialLayoutOption& initialLayout = {});
+    bool SaveAll();
+    bool RefreshAllWindows();
+    void ReloadAllWindows(int ignored = 0);
+    void Clear();
+
+    CWorkSpaceLytGroup* GetWorkSpace(int index) const { return GetAtAs<CWorkSpaceLytGroup>(index); }
+    CLogicWorkSpace* GetLiveWorkSpace() const { return m_pLiveWorkSpace.get(); }
+    CWorkSpaceLytGroup* GetCurrentWorkSpace() const { return m_pCurrent; }
+    const std::string& Folder() const { return m_strFolder; }
+
+private:
+    CWorkSpaceLytGroup* NewGroup(const std::string& name);
+
+    std::unique_ptr<CLogicWorkSpace> m_pLiveWorkSpace;
+    CWorkSpaceLytGroup* m_pCurrent = nullptr;
+    std::string m_strFolder;
+    CSecBlockManager* m_pBlocks = nullptr;
+    SQuoteListPages* m_pListPages = nullptr;
+    uint32_t m_dwNextSerial = 1;
+};
