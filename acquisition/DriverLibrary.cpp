@@ -1,5 +1,8 @@
 #include "acquisition/DriverLibrary.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <dlfcn.h>
 
 bool IsPlainLibraryFileName(const std::string& name)
@@ -43,6 +46,12 @@ void* FindDriverEntry(void* library, const char* name)
 
 void FreeDriverLibraryHandle(void* library)
 {
-    if (library)
-        dlclose(library);
+    if (!library)
+        return;
+    // What the driver left for deferred deletion (its timers, sockets and
+    // windows) still runs the driver's code when it goes: delete it while
+    // that code is mapped.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dlclose(library);
 }

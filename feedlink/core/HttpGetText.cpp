@@ -28,7 +28,12 @@ HttpText HttpGetText(const std::string& url, uint32_t hostKind, uint32_t driverV
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    // A timer of this call's own, not a single shot: that one would outlive
+    // the call, and this library, until it fires.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec();
     if (!reply->isFinished()) {

@@ -29,7 +29,12 @@ bool RunJob(QKeychain::Job& job)
         done = true;
         loop.quit();
     });
-    QTimer::singleShot(kKeychainWaitMs, &loop, &QEventLoop::quit);
+    // A timer of this call's own, not a single shot: that one would outlive
+    // the call, and this library, until it fires.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(kKeychainWaitMs);
     job.setAutoDelete(false);
     job.start();
     if (!done)

@@ -131,7 +131,13 @@ void trackFocus()
         return;
     connected = true;
     previousFocus() = QApplication::focusWidget();
-    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { previousFocus() = now; });
+    // The connection ends with this copy of the layer, not with the
+    // application: a driver library holds a copy of its own and may be
+    // unloaded while the application lives on, and the application must not
+    // then call into the unloaded code when it ends.
+    static QObject layerLifetime;
+    QObject::connect(qApp, &QApplication::focusChanged, &layerLifetime,
+                     [](QWidget*, QWidget* now) { previousFocus() = now; });
 }
 
 CWnd* windowOfWidget(QWidget* w) { return w ? CWnd::FromHandle(w) : nullptr; }

@@ -64,6 +64,10 @@ TEST(KilledRun, TheNextStartLosesNothingThatWasSaved)
         app.ExitInstance();
     }
     ASSERT_EQ(chdir("/"), 0);
+    // The program keeps its window open until it is closed: the picture hook
+    // ends each run by itself, through the whole exit and its saves.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("MORAINE_SCREENSHOT", (home.Root() + "/shot.png").c_str(), 1);
     // How long a whole run takes here: the kills are spread over it.
     const auto begin = std::chrono::steady_clock::now();
     pid_t pid = StartTerminal(home.Root());
@@ -82,6 +86,7 @@ TEST(KilledRun, TheNextStartLosesNothingThatWasSaved)
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
     }
 
+    unsetenv("MORAINE_SCREENSHOT");
     ScriptedMessageBoxes boxes;
     CMoraineApp app(home.Args());
     ASSERT_TRUE(app.InitInstance()) << app.Error();
