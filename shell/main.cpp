@@ -10,6 +10,7 @@
 #include "shell/mainframe/TerminalSession.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,6 +21,30 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// The exit without the question. A modal dialog or message box open at that
+// moment runs its own loop on the stack with the main frame as its parent:
+// it is dismissed first and the exit follows once its loop has returned, so
+// the frame never deletes a window that lives on the stack.
+void EndWithoutQuestion(CTerminalSession& session)
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, [&session] { EndWithoutQuestion(session); });
+        return;
+    }
+    if (CMainFrame* frame = session.Frame())
+        frame->ExitWithoutQuestion();
+    else
+        QApplication::quit();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -64,12 +89,7 @@ int main(int argc, char** argv)
     }
     // Logging out or Ctrl+C: the exit without the question, stores saved.
     CExitSignals exitSignals;
-    exitSignals.Install([&session](int) {
-        if (CMainFrame* frame = session.Frame())
-            frame->ExitWithoutQuestion();
-        else
-            QApplication::quit();
-    });
+    exitSignals.Install([&session](int) { EndWithoutQuestion(session); });
     // scripts/screenshot: a picture of the whole main window once it has
     // settled, then the exit without the question.
     if (const char* shot = std::getenv("MORAINE_SCREENSHOT")) {
@@ -77,7 +97,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(3000, [&session, path] {
             if (CMainFrame* frame = session.Frame()) {
                 frame->GetWidget()->grab().save(QString::fromStdString(path), "PNG");
-                frame->ExitWithoutQuestion();
+                EndWithoutQuestion(session);
             }
         });
     }

@@ -20,7 +20,9 @@ struct TerminalRun {
 TerminalRun RunTerminal(const std::string& program, const std::string& home)
 {
     TerminalRun run;
-    const std::string command = "'" + program + "' --home '" + home + "' 2>&1";
+    // The window stays open until it is closed: the picture hook ends the run.
+    const std::string command = "QT_QPA_PLATFORM=offscreen MORAINE_SCREENSHOT='" + home + ".png' '" + program +
+                                "' --home '" + home + "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
