@@ -133,17 +133,7 @@ BOOL CGridCellBase::Draw(CDC* dc, int row, int col, CRect rect, BOOL eraseBkgnd)
             dc->Draw3dRect(rect, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
             rect.DeflateRect(1, 1);
         } else {
-            CPen light(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-            CPen dark(PS_SOLID, 1, GetSysColor(COLOR_3DDKSHADOW));
-            CPen* old = dc->SelectObject(&light);
-            dc->MoveTo(rect.right, rect.top);
-            dc->LineTo(rect.left, rect.top);
-            dc->LineTo(rect.left, rect.bottom);
-            dc->SelectObject(&dark);
-            dc->MoveTo(rect.right, rect.top);
-            dc->LineTo(rect.right, rect.bottom);
-            dc->LineTo(rect.left, rect.bottom);
-            dc->SelectObject(old);
+            DrawRaisedEdge(dc, rect);
             rect.DeflateRect(1, 1);
         }
     }
