@@ -8,13 +8,13 @@
 // snapshots of the forms they read, which outlive the drop; the trim runs on
 // the GUI thread and takes each market's lock exclusively.
 
+#include "foundation/profile/SettingIds.h"
+
 #include <cstddef>
 #include <cstdint>
 
 class CSecurities;
 class CSecuritiesList;
-
-constexpr int SET_MEMORY_MODE = 2;
 
 // Bytes of bars the caches may hold in a memory mode;
 // SIZE_MAX for the mode that keeps everything.

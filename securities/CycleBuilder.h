@@ -6,6 +6,7 @@
 // China time throughout. An output bar carries the time of its last base bar.
 
 #include "foundation/util/DataCycle.h"
+#include "foundation/profile/SettingIds.h"
 #include "foundation/util/HisData.h"
 #include "securities/TickData.h"
 
@@ -22,9 +23,7 @@ struct SCycleBase {
 // Default lengths of the multi-minute and multi-day periods.
 constexpr uint16_t kDefaultMultiMinutes = 45;
 constexpr uint16_t kDefaultMultiDays = 5;
-// The settings that hold them.
-constexpr int SET_MULTI_DAY_LENGTH = 12;
-constexpr int SET_MULTI_MINUTE_LENGTH = 13;
+// SET_MULTI_DAY_LENGTH and SET_MULTI_MINUTE_LENGTH hold them.
 
 // The base of a period; param is the number of minutes or days of a
 // multi-minute or multi-day period (0: the setting). False for the realtime

@@ -8,6 +8,7 @@
 // the base close C is the close of the last bar before the ex-rights date,
 // and the proportional ratio is R = C * m / (C + c).
 
+#include "foundation/profile/SettingIds.h"
 #include "foundation/util/HisData.h"
 #include "securities/ExRightsData.h"
 
@@ -23,15 +24,6 @@ enum ExRightsAdjustFlag : uint32_t {
     EXRIGHTS_PROPORTIONAL = 8,
     EXRIGHTS_VOLUME = 16,      // restate volume and amount (forward only)
     EXRIGHTS_ALTERNATE = 32,
-};
-
-// The setting ids the flags are made from.
-enum ExRightsSetting : int {
-    SET_ADJUST_DEFAULT = 7,
-    SET_ADJUST_BACKWARD = 8,
-    SET_ADJUST_VOLUME = 9,
-    SET_ADJUST_PROPORTIONAL = 10,
-    SET_ADJUST_ALTERNATE = 114,
 };
 
 // 0 when the default adjustment is off; else 2 plus 4, 16, 8 and 32 for the
