@@ -1,5 +1,6 @@
 #include "shell/mainframe/TerminalSession.h"
 
+#include "chartcore/ui/ChartPaintTables.h"
 #include "chartcore/ui/PlaceholderRegion.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "shell/GlobalManagers.h"
@@ -26,6 +27,8 @@ bool CTerminalSession::Open(bool hidden, bool splash)
         return false;
     m_services = std::make_unique<CAppServices>();
     m_services->CreatePensAndFonts(g.profile->Settings());
+    // Regions painted before the profile was read would keep the built-in scheme.
+    RebuildChartPaintTables();
     RegisterChartcoreRegionKinds();
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
     SetHotKeyService(m_hotKeys.get());
