@@ -280,6 +280,7 @@ void InstallFrameCommandHost(CMainFrame& frame, CMoraineApp& app)
     g_host = new CFrameCommandHost(frame, std::move(sources));
     frame.SetFrameCommandHandler(g_host);
     SetKeyboardFrame(g_host);
+    SetKeyboardItemExecutor(&ExecuteKeyboardChoice);
 }
 
 void RemoveFrameCommandHost(CMainFrame* frame)
@@ -290,6 +291,7 @@ void RemoveFrameCommandHost(CMainFrame* frame)
         frame->SetFrameCommandHandler(nullptr);
     if (GetKeyboardFrame() == g_host)
         SetKeyboardFrame(nullptr);
+    SetKeyboardItemExecutor(nullptr);
     // The wizard's slot stays with the globals; its sources go before them.
     SetKeyboardWizard(nullptr);
     delete g_host;
