@@ -401,6 +401,6 @@ void CBaseLogicView::OnDraw(CDC* dc)
 
 void CBaseLogicView::ExecuteKeyboardItem(CBaseLogicView* view, uint16_t source, const SKeyboardItem& item)
 {
-    DispatchKeyboardItem(source, item, GetKeyboardFrame(), view ? view->GetKeyboardChartView() : nullptr,
-                         view ? view->GetKeyboardListView() : nullptr);
+    if (KeyboardItemExecutor execute = GetKeyboardItemExecutor())
+        execute(source, item, view ? view->GetKeyboardChartView() : nullptr, view ? view->GetKeyboardListView() : nullptr);
 }

@@ -20,7 +20,7 @@
 #include "chartcore/RegionOwner.h"
 #include "chartcore/RegionTimerDispatcher.h"
 #include "foundation/objmodel/QVObject.h"
-#include "shell/keyboard/KeyboardDispatch.h"
+#include "chartcore/KeyboardViews.h"
 
 #include <QImage>
 #include <QRegion>

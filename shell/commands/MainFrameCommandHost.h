@@ -26,4 +26,6 @@ public:
     // Opens an http, https or mailto link in the desktop's handler.
     virtual bool OpenUrl(const std::string& url) = 0;
     virtual std::string GetProgramFolder() const = 0;
+    // The outside order program the user set; empty when none is.
+    virtual std::string GetOrderProgramPath() const = 0;
 };

@@ -91,6 +91,7 @@ const std::vector<SFrameCommand> kCommands = {
     {23352, 23356, "停靠", K::Frame},
     {35200, 35233, "语言", K::Frame},
     // Trading and help
+    {10014, 10014, "外部委托程序", K::Own},
     {23232, 23232, "交易委托设置", K::Subsystem},
     {23469, 23469, "登录交易平台", K::Subsystem},
     {23471, 23471, "交易平台设置", K::Subsystem},
@@ -196,6 +197,7 @@ void CMainFrameCommandTable::RunOwn(unsigned id, const SFrameCommand& entry)
         if (!m_host.OpenUrl("file://" + m_host.GetProgramFolder()))
             NotAvailable(entry);
         break;
+    case 10014: RunOrderProgram(); break;
     case 23317: m_host.OpenUrl(m_externalTools.supportUrl); break;
     case 23482: m_host.OpenUrl(m_externalTools.contactMail); break;
     default: break;
@@ -210,10 +212,37 @@ void CMainFrameCommandTable::StartTool(const std::vector<std::string>& names, co
         QVMessageBox(Format("没有找到%s程序", what), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (QVMessageBox(Format("启动%s: %s ?", what, program.c_str()), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    StartConfirmed(program, args, what, true);
+}
+
+void CMainFrameCommandTable::StartConfirmed(const std::string& program, const std::vector<std::string>& args,
+                                            const char* what, bool ask)
+{
+    if (ask && QVMessageBox(Format("启动%s: %s ?", what, program.c_str()), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (!m_host.StartProgram(program, args))
         QVMessageBox(Format("%s启动失败", program.c_str()), MB_OK | MB_ICONWARNING);
+}
+
+void CMainFrameCommandTable::RunOrderProgram()
+{
+    const std::string path = m_host.GetOrderProgramPath();
+    if (path.empty()) {
+        Execute(23232); // the dialog where the user sets it
+        return;
+    }
+    // The setting can come from another program's imported files: only an
+    // executable file named by its full path is started, as it is, without
+    // a shell, and only after the user has agreed to that very path.
+    if (path[0] != '/' || !IsExecutable(path)) {
+        QVMessageBox(Format("外部委托程序不能启动: %s", path.c_str()), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const bool ask = path != m_strConfirmedOrderProgram;
+    if (ask && QVMessageBox(Format("启动外部委托程序: %s ?", path.c_str()), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    m_strConfirmedOrderProgram = path;
+    StartConfirmed(path, {}, "外部委托程序", false);
 }
 
 void CMainFrameCommandTable::ShowNextMarketIndex()

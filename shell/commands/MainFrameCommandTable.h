@@ -46,6 +46,7 @@ public:
     int GetStatusBarMode() const { return m_nStatusBarMode; }
     void SetStatusBarMode(int mode) { m_nStatusBarMode = mode; }
     int GetStatusBarRows() const { return m_nStatusBarRows; }
+    void SetStatusBarRows(int rows) { m_nStatusBarRows = rows < 1 || rows > 10 ? 1 : rows; }
 
     // F4: the next market's index in a chart.
     void ShowNextMarketIndex();
@@ -55,6 +56,10 @@ private:
     void RunOwn(unsigned id, const SFrameCommand& entry);
     void NotAvailable(const SFrameCommand& entry);
     void StartTool(const std::vector<std::string>& names, const std::vector<std::string>& args, const char* what);
+    // Starts the program after the user agreed (asked unless ask is false).
+    void StartConfirmed(const std::string& program, const std::vector<std::string>& args, const char* what, bool ask);
+    // The order key: the order program the user set, or the dialog that sets it.
+    void RunOrderProgram();
     void ShowHostAddress();
 
     IMainFrameCommandHost& m_host;
@@ -63,6 +68,8 @@ private:
     int m_nStatusBarMode = 0;
     int m_nStatusBarRows = 1;
     int m_nIndexCursor = 0;
+    // The order program the user agreed to start in this run; asked again when the setting names another.
+    std::string m_strConfirmedOrderProgram;
 };
 
 // The first of the names that is an executable file on the PATH; empty when none is.

@@ -130,3 +130,9 @@ void DispatchKeyboardItem(uint16_t source, const SKeyboardItem& item, IKeyboardF
     if (item.kind == KEYBOARD_ITEM_RANKING && frame)
         frame->ShowRankingOfQuickList(static_cast<int>(item.target));
 }
+
+void ExecuteKeyboardChoice(uint16_t source, const SKeyboardItem& item, IKeyboardChartView* chart,
+                           IKeyboardListView* list)
+{
+    DispatchKeyboardItem(source, item, GetKeyboardFrame(), chart, list);
+}

@@ -43,8 +43,3 @@ constexpr uint32_t kKeyboardMaskRanking = 0x038C;
 constexpr uint32_t kKeyboardMaskSecurityPicker = 0x0004;
 constexpr uint32_t kKeyboardMaskBlockPicker = 0x0100;
 
-// Which kind of view carries out a choice.
-enum : uint16_t {
-    KEYBOARD_SOURCE_LIST = 1,
-    KEYBOARD_SOURCE_CHART = 2,
-};

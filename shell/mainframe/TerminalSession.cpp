@@ -8,6 +8,7 @@
 #include "shell/MoraineDoc.h"
 #include "shell/accel/HotKeyService.h"
 #include "shell/accel/ui/AccelKeys.h"
+#include "shell/mainframe/FrameCommandHost.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/mainframe/SplashWnd.h"
 #include "shell/ui/AppServices.h"
@@ -43,6 +44,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     m_frame = std::make_unique<CMainFrame>(context);
     if (!m_frame->CreateFrame(hidden))
         return false;
+    InstallFrameCommandHost(*m_frame, m_app);
     if (splash)
         CSplashWnd::ShowSplashScreen(m_frame.get());
     // The windows open once the frame can show them.
@@ -52,6 +54,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
 
 void CTerminalSession::Close()
 {
+    RemoveFrameCommandHost(m_frame.get());
     m_frame.reset();
     if (m_hotKeys) {
         if (GetHotKeyService() == m_hotKeys.get())

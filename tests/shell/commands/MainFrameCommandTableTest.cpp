@@ -26,11 +26,13 @@ public:
     }
     bool OpenUrl(const std::string& url) override { calls.push_back("url " + url); return true; }
     std::string GetProgramFolder() const override { return "/data/moraine/"; }
+    std::string GetOrderProgramPath() const override { return orderProgram; }
 
     std::vector<std::string> calls;
     bool frameCommands = true;
     bool subsystems = false;
     CSecuritiesList* securities = nullptr;
+    std::string orderProgram;
 };
 
 class RecordingWindow : public IToolWindow {
@@ -177,6 +179,53 @@ TEST(MainFrameCommandTable, ToolsStartWithoutAShellOnlyAfterTheUserAgrees)
     }
     // Names with a path are never searched.
     EXPECT_EQ(FindProgramOnPath({"../sh", "/bin/sh"}), "");
+}
+
+TEST(MainFrameCommandTable, TheOrderKeyStartsOnlyAnExecutableTheUserAgreedTo)
+{
+    FakeHost host;
+    CToolWindowSingletons tools;
+    CMainFrameCommandTable table(host, tools);
+    {
+        // No program set: the dialog that sets one.
+        ScriptedMessageBoxes boxes;
+        table.Execute(10014);
+        EXPECT_EQ(host.calls, std::vector<std::string>{"subsystem 23232"});
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「交易委托设置」尚未提供"});
+    }
+    // Names without a full path, files that cannot run and folders are refused unasked.
+    for (const char* path : {"sh", "/etc/passwd", "/bin", "/no/such/program"}) {
+        ScriptedMessageBoxes boxes;
+        host.calls.clear();
+        host.orderProgram = path;
+        table.Execute(10014);
+        EXPECT_TRUE(host.calls.empty()) << path;
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{std::string("外部委托程序不能启动: ") + path});
+    }
+    host.orderProgram = "/bin/sh";
+    host.calls.clear();
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        table.Execute(10014);
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"启动外部委托程序: /bin/sh ?"});
+    }
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        table.Execute(10014);
+        table.Execute(10014); // agreed once for this path: not asked again
+        EXPECT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"start /bin/sh 0", "start /bin/sh 0"}));
+    }
+    {
+        // Another path set since: asked again.
+        ScriptedMessageBoxes boxes({IDNO});
+        host.orderProgram = "/bin/true";
+        host.calls.clear();
+        table.Execute(10014);
+        EXPECT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_TRUE(host.calls.empty());
+    }
 }
 
 TEST(MainFrameCommandTable, LinksAndTheProgramFolderOpenThroughTheDesktop)

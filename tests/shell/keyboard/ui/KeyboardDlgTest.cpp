@@ -1,6 +1,7 @@
 #include "shell/keyboard/ui/KeyboardDlg.h"
 #include "shell/keyboard/ui/KeyboardWizard.h"
 #include "tests/shell/keyboard/KeyboardFixture.h"
+#include "tests/shell/keyboard/ui/WizardTestSupport.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <QInputMethodEvent>
@@ -59,37 +60,9 @@ protected:
     }
     void TearDown() override { view.DestroyWindow(); }
 
-    // Runs fn on the wizard once it is open (from inside its modal loop).
-    static void WhenWizardOpens(std::function<void(QWidget*)> fn)
-    {
-        auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        });
-        timer->start(5);
-    }
-    // The owner with the wizard drawn over it where it stands.
-    QImage Picture(QWidget* dlg)
-    {
-        QImage img = guitest::RenderWindow(&view);
-        QPainter p(&img);
-        const QPoint at = view.GetWidget()->mapFromGlobal(dlg->mapToGlobal(QPoint(0, 0)));
-        p.drawImage(at, guitest::RenderWidget(dlg));
-        return img;
-    }
-    static QStringList Rows(QWidget* dlg, int n)
-    {
-        QStringList out;
-        auto* list = dlg->findChild<QListView*>();
-        for (int r = 0; r < n && r < list->model()->rowCount(); ++r)
-            out << list->model()->index(r, 0).data().toString();
-        return out;
-    }
+    static void WhenWizardOpens(std::function<void(QWidget*)> fn) { wizardtest::WhenWizardOpens(std::move(fn)); }
+    QImage Picture(QWidget* dlg) { return wizardtest::Picture(view.GetWidget(), dlg); }
+    static QStringList Rows(QWidget* dlg, int n) { return wizardtest::Rows(dlg, n); }
 
     KeyboardMarket market;
     CKeyboardWizard wizard;
