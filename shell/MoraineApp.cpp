@@ -387,6 +387,8 @@ void CMoraineApp::SaveModifiedStores()
     if (g.marketGroup && g.profile && g.marketGroup->IsModified())
         g.marketGroup->Save(g.profile->m_strSystemFolder);
     Saved(12, "CLayoutTree");
+    if (g_layoutTree.Get())
+        g_layoutTree->SaveAll(); // only the pages that changed
     Saved(13, "CWorkSpaceManager");
     if (g.globalManagers && g.globalManagers->WorkSpaces().IsModified())
         g.globalManagers->WorkSpaces().SaveAll();

@@ -78,4 +78,36 @@ bool Matches(const std::string& typed, const std::string& stored)
     return ConstantTimeEquals(key.toHex().toStdString(), parts[2]);
 }
 
+bool ApplyChange(const SChange& change, int& storedFlag, std::string& storedForm, std::string& message,
+                 int iterations)
+{
+    if (change.require && change.newPassword.empty()) {
+        message = "请输入密码";
+        return false;
+    }
+    if (change.require && change.repeated.empty()) {
+        message = "请确认密码";
+        return false;
+    }
+    if (change.newPassword != change.repeated) {
+        message = "密码输入不一致";
+        return false;
+    }
+    const bool oldMatches = storedForm.empty() ? change.oldPassword.empty()
+                                               : !change.oldPassword.empty() && Matches(change.oldPassword, storedForm);
+    if (!oldMatches) {
+        message = "密码与原密码不符";
+        return false;
+    }
+    if (change.newPassword.empty()) {
+        storedFlag = 0;
+        storedForm.clear();
+    } else {
+        storedFlag = change.require ? 1 : 0;
+        storedForm = MakeStoredForm(change.newPassword, iterations);
+    }
+    message = "软件密码设置完成";
+    return true;
+}
+
 } // namespace startup_password

@@ -25,4 +25,18 @@ bool IsLegacyForm(const std::string& stored);
 // Equal in constant time for texts of the same length.
 bool ConstantTimeEquals(const std::string& a, const std::string& b);
 
+// What the user typed in the dialog that sets the password.
+struct SChange {
+    bool require = false; // "软件启动需输入密码"
+    std::string oldPassword;
+    std::string newPassword;
+    std::string repeated;
+};
+// Checks a change and, only when every check passes, applies it to the stored
+// flag and form: a new password is stored with the box's flag, an empty one
+// clears both. The old password must match what is stored (left empty when
+// nothing is). Gives the message to show; true when the change was made.
+bool ApplyChange(const SChange& change, int& storedFlag, std::string& storedForm, std::string& message,
+                 int iterations = kIterations);
+
 } // namespace startup_password

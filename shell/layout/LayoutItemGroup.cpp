@@ -6,6 +6,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "shell/layout/LayoutNames.h"
+#include "shell/layout/PanelRecords.h"
 
 #include <memory>
 
@@ -148,6 +149,16 @@ BOOL CLayoutItemGroup::SaveToFolder(const std::string& name)
 {
     const std::string path = BuildFilePath(name);
     return !path.empty() && SaveFile(path) == 1;
+}
+
+bool CLayoutItemGroup::CanBeStored() const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (const auto* sheet = dynamic_cast<const CSheetWndLytObj*>(GetItem(i)))
+            for (int k = 0; k < sheet->GetPropCount(); ++k)
+                if (const auto* star = dynamic_cast<const CStarFieldLytObj*>(sheet->GetPropAt(k)); star && !star->m_pStarField)
+                    return false;
+    return true;
 }
 
 BOOL CLayoutItemGroup::DeleteFile()

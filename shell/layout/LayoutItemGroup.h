@@ -46,6 +46,9 @@ public:
     BOOL LoadFromFolder(const std::string& name);
     // Writes the page (atomically) to BuildFilePath(name); clears the modified flag.
     BOOL SaveToFolder(const std::string& name);
+    // False while the page holds a record whose stored form is not known yet
+    // (a star field before the star-field window registered its definition).
+    bool CanBeStored() const;
     // Nothing unless all three are given and both names are valid; writes the
     // page under the new name and, once that is done, deletes the old file.
     BOOL Rename(const std::string& oldName, const std::string& newName, const std::string& newShortName);

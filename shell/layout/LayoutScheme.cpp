@@ -162,7 +162,7 @@ void CMarketLayoutScheme::DeleteLayout(CLayoutItemGroup* page)
 BOOL CMarketLayoutScheme::SaveModified()
 {
     for (const auto& page : m_arrPages)
-        if (page->IsModified())
+        if (page->IsModified() && page->CanBeStored())
             page->SaveToFolder(page->m_strName);
     return TRUE;
 }
@@ -293,7 +293,7 @@ std::unique_ptr<CLayoutItemGroup> CLayoutSchemeGroup::TakePublicPage(CLayoutItem
 BOOL CLayoutSchemeGroup::SaveModified()
 {
     for (const auto& page : m_arrPublicPages)
-        if (page->IsModified())
+        if (page->IsModified() && page->CanBeStored())
             page->SaveToFolder(page->m_strName);
     for (const auto& market : m_arrMarkets)
         market->SaveModified();

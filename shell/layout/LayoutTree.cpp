@@ -105,9 +105,16 @@ void CLayoutTree::LoadPublic()
 void CLayoutTree::SavePublic()
 {
     const std::string folder = PublicFolder();
+    // The default pages are made again at each start while the folder is
+    // missing: it is not made with one of them left out, which the next start
+    // would never bring back.
+    const bool allStorable = std::all_of(m_arrPublicPages.begin(), m_arrPublicPages.end(),
+                                         [](const auto& p) { return p->CanBeStored(); });
+    if (!allStorable && DirectoryExists(folder) != 1)
+        return;
     CreateFolderOfPath(folder);
     for (const auto& page : m_arrPublicPages) {
-        if (page->GetCount() == 0 || !IsValidPageName(page->m_strSchemeName))
+        if (page->GetCount() == 0 || !IsValidPageName(page->m_strSchemeName) || !page->CanBeStored())
             continue;
         if (m_bModified || page->IsModified())
             page->SaveFile(folder + page->m_strSchemeName + "." + kLayoutFileExtension);

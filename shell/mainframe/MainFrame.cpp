@@ -263,9 +263,12 @@ void CMainFrame::OnClose()
     if (!m_bClosing && !ConfirmExit())
         return;
     m_bClosing = true;
-    // Every view saves what it holds; an editor that cannot is asked, not overruled.
+    // Every view saves what it holds. A view that cannot (an editor whose user
+    // chose Cancel) keeps the program running, except on an exit without the
+    // question: the desktop logging out does not wait for an answer, and the
+    // stores must be saved before it ends the process.
     for (auto& [window, hosted] : m_hosted)
-        if (hosted->view && !hosted->view->CanCloseView()) {
+        if (hosted->view && !hosted->view->CanCloseView() && !m_bForcedExit) {
             m_bClosing = false;
             return;
         }
@@ -277,6 +280,7 @@ void CMainFrame::OnClose()
 void CMainFrame::ExitWithoutQuestion()
 {
     m_bAskOnExit = false;
+    m_bForcedExit = true;
     if (IsWindow())
         SendMessage(WM_CLOSE);
 }
@@ -294,6 +298,13 @@ void CMainFrame::OnDestroy()
         window->m_pFrameWnd = nullptr;
         window->m_pLogicView = nullptr;
     }
+    // The panes go before the window that holds them: a pane left to the
+    // window's end would be deleted twice.
+    for (CDockingPane* pane : m_dockManager.Panes()) {
+        m_dockManager.DetachWindow(pane);
+        m_dockManager.DestroyPane(pane);
+    }
+    m_pCenterPane = nullptr;
     m_mapDockFrames.clear();
     m_hosted.clear();
     if (m_ctx.workSpaces && m_ctx.workSpaces->GetLiveWorkSpace())

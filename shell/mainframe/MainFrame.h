@@ -201,6 +201,7 @@ private:
     bool m_bWebPaneFollows = false;
     int m_nStatusBarMode = 0;
     bool m_bClosing = false;
+    bool m_bForcedExit = false; // an exit without the question: no view can stop it
     IFrameCommandHandler* m_pCommandHandler = nullptr;
     std::function<void(const std::string&)> m_importer;
 };

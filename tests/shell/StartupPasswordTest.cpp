@@ -31,3 +31,45 @@ TEST(StartupPassword, BothStoredFormsAreReadAndNewPasswordsAreSalted)
     EXPECT_FALSE(ConstantTimeEquals("abc", "abd"));
     EXPECT_FALSE(ConstantTimeEquals("abc", "ab"));
 }
+
+TEST(StartupPassword, AChangeIsMadeOnlyWhenEveryCheckPasses)
+{
+    const std::string legacy = Md5HexString("旧的");
+    struct Case {
+        std::string stored; // before
+        SChange change;
+        std::string message;
+        int flag;              // after
+        std::string matches;   // a password the stored form matches after; empty: the form is empty
+    };
+    const Case cases[] = {
+        // Refusals leave flag and form as they were.
+        {"", {true, "", "", "新的"}, "请输入密码", 7, ""},
+        {"", {true, "", "新的", ""}, "请确认密码", 7, ""},
+        {"", {false, "", "新的", "新得"}, "密码输入不一致", 7, ""},
+        {"", {false, "旧的", "新的", "新的"}, "密码与原密码不符", 7, ""},
+        {legacy, {false, "", "新的", "新的"}, "密码与原密码不符", 7, "旧的"},
+        {legacy, {false, "旧得", "新的", "新的"}, "密码与原密码不符", 7, "旧的"},
+        // A first password, asked for at start or only for the lock window.
+        {"", {true, "", "新的", "新的"}, "软件密码设置完成", 1, "新的"},
+        {"", {false, "", "新的", "新的"}, "软件密码设置完成", 0, "新的"},
+        // The old MD5 form gives way to the salted one.
+        {legacy, {true, "旧的", "新的", "新的"}, "软件密码设置完成", 1, "新的"},
+        // Clearing: the right old password and no new one.
+        {legacy, {false, "旧的", "", ""}, "软件密码设置完成", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message + " " + c.change.oldPassword + ">" + c.change.newPassword);
+        int flag = 7;
+        std::string stored = c.stored, message;
+        EXPECT_EQ(ApplyChange(c.change, flag, stored, message, 10), c.message == "软件密码设置完成");
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(flag, c.flag);
+        const bool made = c.message == "软件密码设置完成";
+        EXPECT_EQ(stored.empty(), c.matches.empty());
+        EXPECT_EQ(Matches(c.matches, stored), !c.matches.empty());
+        // A refusal keeps the stored form exactly; a new password is never stored the old way.
+        EXPECT_EQ(stored == c.stored, !made);
+        EXPECT_EQ(IsLegacyForm(stored), !made && c.stored == legacy);
+    }
+}
