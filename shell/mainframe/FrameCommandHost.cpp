@@ -13,6 +13,7 @@
 #include "shell/mainframe/FrameKeyboard.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/ui/QVStatusBar.h"
+#include "shell/ui/RunPasswordSetDlg.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "platform/uikit/MdiTabClient.h"
 
@@ -67,6 +68,11 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
         return ToggleToolBar(bar);
     switch (id) {
     case 23244: return ToggleWorkSpaceBar();
+    case 23485: {
+        CRunPassWordSetDlg dialog(&m_frame);
+        dialog.DoModal();
+        return true;
+    }
     case 23464: return ToggleTopMost();
     case 23277:
         if (CMdiTabClient* tabs = m_frame.TabClient())

@@ -387,12 +387,12 @@ BOOL CMainFrame::OnQuickCommand(UINT id)
             ShowSecurityInChart(index, 0, -1, {}, 0);
         return TRUE;
     }
-    case 10014: {
-        const std::string path = m_ctx.settings ? m_ctx.settings->GetString(SET_ORDER_PROGRAM_PATH) : std::string();
-        if (path.empty())
-            RouteCommand(23232); // the outside-order-programs dialog of the command table
+    case 10014:
+        // The command table starts the order program after asking, or opens
+        // the outside-order-programs settings when none is set.
+        if (m_pCommandHandler)
+            m_pCommandHandler->OnFrameCommand(10014);
         return TRUE;
-    }
     default:
         // The chart and list views answer the rest themselves.
         if (CLogicChildWindow* active = GetActiveChildWindow())

@@ -15,10 +15,13 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,7 +119,9 @@ TEST_F(FrameCommandHostTest, ACommandOfAMissingSubsystemSaysSo)
     struct Case {
         UINT id;
         const char* text;
-    } cases[] = {{32896, "「公式管理」尚未提供"}, {32830, "「条件选股」尚未提供"}, {23484, "「锁定主窗口」尚未提供"}};
+    } cases[] = {{32896, "「公式管理」尚未提供"}, {32830, "「条件选股」尚未提供"}, {23484, "「锁定主窗口」尚未提供"},
+                   // The order key with no order program set goes to its settings.
+                   {10014, "「交易委托设置」尚未提供"}};
     for (const Case& c : cases) {
         ScriptedMessageBoxes boxes;
         EXPECT_TRUE(frame->RouteCommand(c.id)) << c.id;
@@ -183,3 +188,16 @@ TEST_F(FrameCommandHostTest, KeysWithCtrlAndKeysForTextFieldsAreLeftAlone)
 }
 
 } // namespace
+
+TEST_F(FrameCommandHostTest, TheStartupPasswordCommandOpensItsDialog)
+{
+    std::string title;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            title = modal->windowTitle().toStdString();
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    EXPECT_TRUE(frame->RouteCommand(23485));
+    EXPECT_FALSE(title.empty());
+}
