@@ -130,23 +130,25 @@ void CBaseLogicView::OnSize(UINT type, int cx, int cy)
     if (client.IsRectEmpty())
         return;
     SetClientRect(client.left, client.top, client.right, client.bottom);
+    // What the view's own strips leave to the regions.
+    const CRect area = m_rcClient;
     m_arrLayoutRects.clear();
     InvalidateScene();
     if (!m_pRegions || m_pRegions->empty())
         return;
     if (m_pMaxRegion && IsKnownRegion(m_pMaxRegion)) {
-        m_arrLayoutRects.push_back(client);
+        m_arrLayoutRects.push_back(area);
         const CRect none;
         for (CBaseChartRegion* region : *m_pRegions)
             if (region != m_pMaxRegion) {
                 region->SetRect(&none);
                 region->OnSize(type, cx, cy);
             }
-        m_pMaxRegion->SetRect(&client);
+        m_pMaxRegion->SetRect(&area);
         m_pMaxRegion->OnSize(type, cx, cy);
         return;
     }
-    LayoutByPercent(client);
+    LayoutByPercent(area);
     for (CBaseChartRegion* region : *m_pRegions)
         region->OnSize(type, cx, cy);
     for (CBaseChartRegion* region : *m_pRegions)
@@ -310,6 +312,19 @@ void CBaseLogicView::OnTimer(UINT_PTR id)
 
 // ---- painting --------------------------------------------------------------------
 
+namespace {
+
+// Beyond this many parts the paint goes through one box.
+constexpr int kMaxPaintParts = 16;
+
+// An off-screen area over the paint target that starts as the scene's copy, not filled.
+class CAreaMemoryDC : public CMemoryDC {
+public:
+    CAreaMemoryDC(CDC* target, const CRect* area) : CMemoryDC(target, area, false) {}
+};
+
+} // namespace
+
 void CBaseLogicView::InvalidateScene()
 {
     m_sceneDirty = QRegion(0, 0, std::max(m_scene.width(), m_rcClient.right), std::max(m_scene.height(), m_rcClient.bottom));
@@ -389,14 +404,24 @@ void CBaseLogicView::OnDraw(CDC* dc)
         PaintScene(m_sceneDirty);
         m_sceneDirty = QRegion();
     }
-    CMemoryDC mem(dc);
-    const CRect& area = mem.SourceRect();
+    // What the window asks to have painted: a crosshair move asks for two
+    // one-pixel strips and two labels, whose bounding box would be the whole
+    // chart, so each part is copied and marked on its own.
+    QRegion area = m_pPaintArea ? *m_pPaintArea : QRegion();
+    CRect box;
+    dc->GetClipBox(&box);
+    if (area.isEmpty() || area.rectCount() > kMaxPaintParts)
+        area = QRegion(ToQRect(box));
     CDC scene(&m_scene);
-    mem.BitBlt(area.left, area.top, area.Width(), area.Height(), &scene, area.left, area.top, SRCCOPY);
-    for (CBaseChartRegion* region : *m_pRegions)
-        if (region->m_bVisible && (!m_pMaxRegion || region == m_pMaxRegion))
-            region->DrawOverlay(&mem);
-    DrawOverlays(&mem);
+    for (const QRect& part : area) {
+        const CRect r = FromQRect(part);
+        CAreaMemoryDC mem(dc, &r);
+        mem.BitBlt(r.left, r.top, r.Width(), r.Height(), &scene, r.left, r.top, SRCCOPY);
+        for (CBaseChartRegion* region : *m_pRegions)
+            if (region->m_bVisible && (!m_pMaxRegion || region == m_pMaxRegion))
+                region->DrawOverlay(&mem);
+        DrawOverlays(&mem);
+    }
 }
 
 void CBaseLogicView::ExecuteKeyboardItem(CBaseLogicView* view, uint16_t source, const SKeyboardItem& item)

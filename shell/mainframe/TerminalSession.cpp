@@ -1,6 +1,7 @@
 #include "shell/mainframe/TerminalSession.h"
 
 #include "chartcore/ui/PlaceholderRegion.h"
+#include "chartwindows/ui/ChartWindowWiring.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "shell/GlobalManagers.h"
 #include "shell/MoraineApp.h"
@@ -27,6 +28,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     m_services = std::make_unique<CAppServices>();
     m_services->CreatePensAndFonts(g.profile->Settings());
     RegisterChartcoreRegionKinds();
+    OpenChartWindows(g.formulas.get(), g.document.Get());
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
     SetHotKeyService(m_hotKeys.get());
 
@@ -50,6 +52,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
 void CTerminalSession::Close()
 {
     m_frame.reset();
+    CloseChartWindows();
     if (m_hotKeys) {
         if (GetHotKeyService() == m_hotKeys.get())
             SetHotKeyService(nullptr);
