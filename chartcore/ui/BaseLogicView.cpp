@@ -314,14 +314,8 @@ void CBaseLogicView::OnTimer(UINT_PTR id)
 
 namespace {
 
-// Beyond this many parts the paint goes through one box.
+// Beyond this many parts a paint goes through one off-screen box.
 constexpr int kMaxPaintParts = 16;
-
-// An off-screen area over the paint target that starts as the scene's copy, not filled.
-class CAreaMemoryDC : public CMemoryDC {
-public:
-    CAreaMemoryDC(CDC* target, const CRect* area) : CMemoryDC(target, area, false) {}
-};
 
 } // namespace
 
@@ -404,24 +398,30 @@ void CBaseLogicView::OnDraw(CDC* dc)
         PaintScene(m_sceneDirty);
         m_sceneDirty = QRegion();
     }
-    // What the window asks to have painted: a crosshair move asks for two
-    // one-pixel strips and two labels, whose bounding box would be the whole
-    // chart, so each part is copied and marked on its own.
-    QRegion area = m_pPaintArea ? *m_pPaintArea : QRegion();
-    CRect box;
-    dc->GetClipBox(&box);
-    if (area.isEmpty() || area.rectCount() > kMaxPaintParts)
-        area = QRegion(ToQRect(box));
     CDC scene(&m_scene);
-    for (const QRect& part : area) {
-        const CRect r = FromQRect(part);
-        CAreaMemoryDC mem(dc, &r);
-        mem.BitBlt(r.left, r.top, r.Width(), r.Height(), &scene, r.left, r.top, SRCCOPY);
+    auto drawMarks = [&](CDC* target) {
         for (CBaseChartRegion* region : *m_pRegions)
             if (region->m_bVisible && (!m_pMaxRegion || region == m_pMaxRegion))
-                region->DrawOverlay(&mem);
-        DrawOverlays(&mem);
+                region->DrawOverlay(target);
+        DrawOverlays(target);
+    };
+    // A window paint that names its parts: a crosshair move asks for two
+    // one-pixel strips and two labels, whose bounding box is the whole chart.
+    // Only those parts of the picture are copied, and the marks are drawn
+    // once over them (the paint itself is clipped to the parts, and the
+    // window system keeps its own back buffer, so nothing flickers).
+    if (m_pPaintArea && !m_pPaintArea->isEmpty() && m_pPaintArea->rectCount() <= kMaxPaintParts) {
+        for (const QRect& part : *m_pPaintArea) {
+            const CRect r = FromQRect(part);
+            dc->BitBlt(r.left, r.top, r.Width(), r.Height(), &scene, r.left, r.top, SRCCOPY);
+        }
+        drawMarks(dc);
+        return;
     }
+    CMemoryDC mem(dc);
+    const CRect& area = mem.SourceRect();
+    mem.BitBlt(area.left, area.top, area.Width(), area.Height(), &scene, area.left, area.top, SRCCOPY);
+    drawMarks(&mem);
 }
 
 void CBaseLogicView::ExecuteKeyboardItem(CBaseLogicView* view, uint16_t source, const SKeyboardItem& item)
