@@ -17,19 +17,24 @@ namespace {
 
 constexpr int kBars = 5000;
 
+// The last kBars bars in view.
+void ShowLastBars(CMainChartWnd& c)
+{
+    CChartViewRange& r = c.Range();
+    r.reqFirst = c.DataList().GetCount() - kBars;
+    r.reqLast = c.DataList().GetCount() - 1;
+    r.ApplyViewRange(c.TimeAxis());
+    c.RecalcLayout();
+    c.Invalidate();
+}
+
 charttest::MainChartHarness& Chart()
 {
     static charttest::MainChartHarness* h = [] {
         auto* harness = new charttest::MainChartHarness(kBars + 200, CSize(1920, 1080));
-        CMainChartWnd& c = *harness->chart;
-        CChartViewRange& r = c.Range();
-        r.reqFirst = c.DataList().GetCount() - kBars;
-        r.reqLast = c.DataList().GetCount() - 1;
-        r.ApplyViewRange(c.TimeAxis());
-        c.RecalcLayout();
-        c.Invalidate();
+        ShowLastBars(*harness->chart);
         harness->Render();
-        c.OnLButtonDblClk(0, 900, 300);
+        harness->chart->OnLButtonDblClk(0, 900, 300);
         harness->Render();
         return harness;
     }();
@@ -41,15 +46,9 @@ charttest::ChartViewHarness& Window()
 {
     static charttest::ChartViewHarness* h = [] {
         auto* harness = new charttest::ChartViewHarness(CSize(1920, 1080), kBars + 200);
-        CMainChartWnd& c = *harness->chart;
-        CChartViewRange& r = c.Range();
-        r.reqFirst = c.DataList().GetCount() - kBars;
-        r.reqLast = c.DataList().GetCount() - 1;
-        r.ApplyViewRange(c.TimeAxis());
-        c.RecalcLayout();
-        c.Invalidate();
+        ShowLastBars(*harness->chart);
         harness->Render();
-        c.OnLButtonDblClk(0, 900, 300);
+        harness->chart->OnLButtonDblClk(0, 900, 300);
         QCoreApplication::processEvents();
         return harness;
     }();

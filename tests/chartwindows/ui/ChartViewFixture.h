@@ -70,12 +70,7 @@ struct ChartViewHarness {
     explicit ChartViewHarness(CSize size = CSize(1000, 620), int days = 300)
     {
         guitest::EnsureQApplication();
-        ClearMirrorSettings();
-        SetMirrorSetting(SET_DEFAULT_LINE_WIDTH, 1);
-        SetMirrorSetting(SET_SHOW_HORZ_GRID, 1);
-        SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
-        SetMirrorSetting(SET_DASHED_GRID_LINES, 1);
-        SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
+        UseFreshChartSettings();
         SetMirrorSetting(SET_RUN_MODE, 1);
         SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, 1);
         RegisterChartcoreRegionKinds();
@@ -83,12 +78,7 @@ struct ChartViewHarness {
         pufa = list.AddSecurity("SH600000", "浦发银行");
         pingan = list.AddSecurity("SZ000001", "平安银行");
         vanke = list.AddSecurity("SZ000002", "万科A");
-        marketgen::SDayHistoryOptions options;
-        options.firstDay = marketgen::ChinaDay(2008, 1, 2);
-        options.tradingDays = days;
-        options.startPrice = 12.0f;
-        options.exRightsChance = 0;
-        store.bars = marketgen::MakeDayHistory(5, options).bars;
+        store.bars = GeneratedDays(5, marketgen::ChinaDay(2008, 1, 2), days);
         SetHisBarStore(&store);
         tree = std::make_unique<CLayoutTree>(dir.Path(), CLayoutTree::MarketCodesOf(list));
         tree->Load();
