@@ -1,49 +1,111 @@
 // The chart window's two hot paths on a chart of 5,000 visible day bars with
 // three panes (price with MA, VOL, MACD) in a 1920 x 1080 view: a mouse move
-// with the crosshair on (labels made, then the paint that copies the kept
-// picture and draws the marks over it), and a new tick on the last bar
-// (the panes' formulas run again, then only that bar's column is painted).
+// with the crosshair on (labels made, then the window's own paint of what the
+// move invalidated: the kept picture's strips under the old and new
+// crosshair and labels, with the marks drawn over them), and a new tick on
+// the last bar (the panes' formulas run again, then only that bar's column
+// is painted).
 
-#include "tests/chartwindows/ui/MainChartFixture.h"
+#include "tests/chartwindows/ui/ChartViewFixture.h"
 
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <chrono>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kBars = 5000;
 
+// The last kBars bars in view.
+void ShowLastBars(CMainChartWnd& c)
+{
+    CChartViewRange& r = c.Range();
+    r.reqFirst = c.DataList().GetCount() - kBars;
+    r.reqLast = c.DataList().GetCount() - 1;
+    r.ApplyViewRange(c.TimeAxis());
+    c.RecalcLayout();
+    c.Invalidate();
+}
+
 charttest::MainChartHarness& Chart()
 {
     static charttest::MainChartHarness* h = [] {
         auto* harness = new charttest::MainChartHarness(kBars + 200, CSize(1920, 1080));
-        CMainChartWnd& c = *harness->chart;
-        CChartViewRange& r = c.Range();
-        r.reqFirst = c.DataList().GetCount() - kBars;
-        r.reqLast = c.DataList().GetCount() - 1;
-        r.ApplyViewRange(c.TimeAxis());
-        c.RecalcLayout();
-        c.Invalidate();
+        ShowLastBars(*harness->chart);
         harness->Render();
-        c.OnLButtonDblClk(0, 900, 300);
+        harness->chart->OnLButtonDblClk(0, 900, 300);
         harness->Render();
         return harness;
     }();
     return *h;
 }
 
+// The chart window of the program, 5,000 of its bars in view, crosshair on.
+charttest::ChartViewHarness& Window()
+{
+    static charttest::ChartViewHarness* h = [] {
+        auto* harness = new charttest::ChartViewHarness(CSize(1920, 1080), kBars + 200);
+        ShowLastBars(*harness->chart);
+        harness->Render();
+        harness->chart->OnLButtonDblClk(0, 900, 300);
+        QCoreApplication::processEvents();
+        return harness;
+    }();
+    return *h;
+}
+
+// Keeps the region of each paint the window is asked for, instead of painting.
+class CPaintCatcher : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint)
+            return false;
+        region += static_cast<QPaintEvent*>(e)->region();
+        return true;
+    }
+    QRegion region;
+};
+
+// The move's labels, then the window's paint of what the move invalidated
+// (the kept picture's strips under the old and new crosshair and labels,
+// marks drawn over them). The platform's own flush of the window to the
+// screen is left out: it is not the program's work and differs by platform.
 void BM_MouseMoveCrosshair(benchmark::State& state)
 {
-    charttest::MainChartHarness& h = Chart();
+    charttest::ChartViewHarness& h = Window();
+    CPaintCatcher catcher;
+    h.view->GetWidget()->installEventFilter(&catcher);
     QImage image(1920, 1080, QImage::Format_RGB32);
     int x = 200;
+    const int draws = h.chart->draws;
+    std::chrono::steady_clock::duration moving{}, paintingTotal{};
     for (auto _ : state) {
-        x = x >= 1700 ? 200 : x + 7;
+        x = x >= 1500 ? 200 : x + 7;
+        const auto begin = std::chrono::steady_clock::now();
         h.chart->OnMouseMove(0, x, 300 + (x & 63));
+        auto spent = std::chrono::steady_clock::now() - begin;
+        moving += spent;
+        catcher.region = QRegion();
+        QCoreApplication::processEvents();
+        const auto painting = std::chrono::steady_clock::now();
         CDC dc(&image);
-        h.view.Logic().OnDraw(&dc);
+        h.Logic().SetPaintArea(&catcher.region);
+        h.Logic().OnDraw(&dc);
+        h.Logic().SetPaintArea(nullptr);
+        spent += std::chrono::steady_clock::now() - painting;
+        paintingTotal += std::chrono::steady_clock::now() - painting;
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
     }
+    h.view->GetWidget()->removeEventFilter(&catcher);
     state.counters["bars"] = h.chart->Range().visibleBars;
-    state.counters["paneDraws"] = h.chart->draws;
+    state.counters["paneDraws"] = h.chart->draws - draws;
+    state.counters["paintRects"] = catcher.region.rectCount();
+    // The two parts apart, microseconds per move.
+    const double n = static_cast<double>(state.iterations());
+    state.counters["labelsUs"] = std::chrono::duration<double, std::micro>(moving).count() / n;
+    state.counters["paintUs"] = std::chrono::duration<double, std::micro>(paintingTotal).count() / n;
 }
 
 void BM_NewTickLastBar(benchmark::State& state)
@@ -63,7 +125,7 @@ void BM_NewTickLastBar(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_MouseMoveCrosshair)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewTickLastBar)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -130,23 +130,25 @@ void CBaseLogicView::OnSize(UINT type, int cx, int cy)
     if (client.IsRectEmpty())
         return;
     SetClientRect(client.left, client.top, client.right, client.bottom);
+    // What the view's own strips leave to the regions.
+    const CRect area = m_rcClient;
     m_arrLayoutRects.clear();
     InvalidateScene();
     if (!m_pRegions || m_pRegions->empty())
         return;
     if (m_pMaxRegion && IsKnownRegion(m_pMaxRegion)) {
-        m_arrLayoutRects.push_back(client);
+        m_arrLayoutRects.push_back(area);
         const CRect none;
         for (CBaseChartRegion* region : *m_pRegions)
             if (region != m_pMaxRegion) {
                 region->SetRect(&none);
                 region->OnSize(type, cx, cy);
             }
-        m_pMaxRegion->SetRect(&client);
+        m_pMaxRegion->SetRect(&area);
         m_pMaxRegion->OnSize(type, cx, cy);
         return;
     }
-    LayoutByPercent(client);
+    LayoutByPercent(area);
     for (CBaseChartRegion* region : *m_pRegions)
         region->OnSize(type, cx, cy);
     for (CBaseChartRegion* region : *m_pRegions)
@@ -310,6 +312,13 @@ void CBaseLogicView::OnTimer(UINT_PTR id)
 
 // ---- painting --------------------------------------------------------------------
 
+namespace {
+
+// Beyond this many parts a paint goes through one off-screen box.
+constexpr int kMaxPaintParts = 16;
+
+} // namespace
+
 void CBaseLogicView::InvalidateScene()
 {
     m_sceneDirty = QRegion(0, 0, std::max(m_scene.width(), m_rcClient.right), std::max(m_scene.height(), m_rcClient.bottom));
@@ -389,14 +398,30 @@ void CBaseLogicView::OnDraw(CDC* dc)
         PaintScene(m_sceneDirty);
         m_sceneDirty = QRegion();
     }
+    CDC scene(&m_scene);
+    auto drawMarks = [&](CDC* target) {
+        for (CBaseChartRegion* region : *m_pRegions)
+            if (region->m_bVisible && (!m_pMaxRegion || region == m_pMaxRegion))
+                region->DrawOverlay(target);
+        DrawOverlays(target);
+    };
+    // A window paint that names its parts: a crosshair move asks for two
+    // one-pixel strips and two labels, whose bounding box is the whole chart.
+    // Only those parts of the picture are copied, and the marks are drawn
+    // once over them (the paint itself is clipped to the parts, and the
+    // window system keeps its own back buffer, so nothing flickers).
+    if (m_pPaintArea && !m_pPaintArea->isEmpty() && m_pPaintArea->rectCount() <= kMaxPaintParts) {
+        for (const QRect& part : *m_pPaintArea) {
+            const CRect r = FromQRect(part);
+            dc->BitBlt(r.left, r.top, r.Width(), r.Height(), &scene, r.left, r.top, SRCCOPY);
+        }
+        drawMarks(dc);
+        return;
+    }
     CMemoryDC mem(dc);
     const CRect& area = mem.SourceRect();
-    CDC scene(&m_scene);
     mem.BitBlt(area.left, area.top, area.Width(), area.Height(), &scene, area.left, area.top, SRCCOPY);
-    for (CBaseChartRegion* region : *m_pRegions)
-        if (region->m_bVisible && (!m_pMaxRegion || region == m_pMaxRegion))
-            region->DrawOverlay(&mem);
-    DrawOverlays(&mem);
+    drawMarks(&mem);
 }
 
 void CBaseLogicView::ExecuteKeyboardItem(CBaseLogicView* view, uint16_t source, const SKeyboardItem& item)

@@ -81,6 +81,9 @@ public:
     virtual void OnActivate(UINT state, CWnd* other, BOOL minimized) {}
     // What the view itself draws over the regions' picture (after the regions' marks).
     virtual void DrawOverlays(CDC* dc) {}
+    // The parts of the window the next OnDraw paints, when the view knows
+    // them (its paint region); null: the paint context's clip box.
+    void SetPaintArea(const QRegion* area) { m_pPaintArea = area; }
 
     // Carries out a keyboard-wizard choice for the view (source 1 list, 2 chart).
     static void ExecuteKeyboardItem(CBaseLogicView* view, uint16_t source, const SKeyboardItem& item);
@@ -143,6 +146,7 @@ protected:
     CRegionTimerDispatcher m_timers;
     QImage m_scene;         // the regions' picture, client coordinates
     QRegion m_sceneDirty;   // where it must be painted anew
+    const QRegion* m_pPaintArea = nullptr;
     std::unique_ptr<CQVTipWnd> m_pTipWnd;
 };
 

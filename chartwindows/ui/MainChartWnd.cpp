@@ -12,6 +12,7 @@
 #include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "chartwindows/CursorLabels.h"
+#include "chartwindows/ui/ChartWindowServices.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
 #include "platform/core/ChinaTime.h"
@@ -799,7 +800,9 @@ void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
 namespace {
 CBaseChartRegion* MakeMainChart(uintptr_t)
 {
-    return new CMainChartWnd;
+    auto* chart = new CMainChartWnd;
+    chart->SetFormulaTree(ChartWindowServices().formulas);
+    return chart;
 }
 } // namespace
 

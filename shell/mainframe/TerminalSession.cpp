@@ -2,6 +2,7 @@
 
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartcore/ui/PlaceholderRegion.h"
+#include "chartwindows/ui/ChartWindowWiring.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "shell/GlobalManagers.h"
 #include "shell/MoraineApp.h"
@@ -31,6 +32,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     // Regions painted before the profile was read would keep the built-in scheme.
     RebuildChartPaintTables();
     RegisterChartcoreRegionKinds();
+    OpenChartWindows(g.formulas.get(), g.document.Get());
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
     SetHotKeyService(m_hotKeys.get());
 
@@ -56,6 +58,7 @@ void CTerminalSession::Close()
 {
     RemoveFrameCommandHost(m_frame.get());
     m_frame.reset();
+    CloseChartWindows();
     if (m_hotKeys) {
         if (GetHotKeyService() == m_hotKeys.get())
             SetHotKeyService(nullptr);

@@ -40,6 +40,28 @@ inline CFormulaTree& SystemFormulas()
     return *tree;
 }
 
+// The chart settings a fresh program starts with.
+inline void UseFreshChartSettings()
+{
+    ClearMirrorSettings();
+    SetMirrorSetting(SET_DEFAULT_LINE_WIDTH, 1);
+    SetMirrorSetting(SET_SHOW_HORZ_GRID, 1);
+    SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
+    SetMirrorSetting(SET_DASHED_GRID_LINES, 1);
+    SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
+}
+
+// Day bars of a generated history from firstDay, without ex-rights days.
+inline std::vector<SHisData> GeneratedDays(uint64_t seed, uint32_t firstDay, int days)
+{
+    marketgen::SDayHistoryOptions options;
+    options.firstDay = firstDay;
+    options.tradingDays = days;
+    options.startPrice = 12.0f;
+    options.exRightsChance = 0;
+    return marketgen::MakeDayHistory(seed, options).bars;
+}
+
 // The chart with the intraday minutes given by the fixture instead of today's ticks.
 class CTestMainChart : public CMainChartWnd {
 public:
@@ -74,21 +96,10 @@ struct MainChartHarness : regiontest::ViewHarness {
     MainChartHarness(int days, CSize size = CSize(900, 600))
         : regiontest::ViewHarness(nullptr, size)
     {
-        // The chart settings a fresh program starts with.
-        ClearMirrorSettings();
-        SetMirrorSetting(SET_DEFAULT_LINE_WIDTH, 1);
-        SetMirrorSetting(SET_SHOW_HORZ_GRID, 1);
-        SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
-        SetMirrorSetting(SET_DASHED_GRID_LINES, 1);
-        SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
+        UseFreshChartSettings();
         marketgen::AddDefaultMarkets(list);
         security = list.AddSecurity("SZ000001", "平安银行");
-        marketgen::SDayHistoryOptions options;
-        options.firstDay = marketgen::ChinaDay(2006, 1, 4);
-        options.tradingDays = days;
-        options.startPrice = 12.0f;
-        options.exRightsChance = 0;
-        store.bars = marketgen::MakeDayHistory(7, options).bars;
+        store.bars = GeneratedDays(7, marketgen::ChinaDay(2006, 1, 4), days);
         SetHisBarStore(&store);
         const uint32_t day = marketgen::ChinaDay(2009, 3, 20);
         chart = child.Add<CTestMainChart>(0, 100, 0, 100);

@@ -1,0 +1,580 @@
+#include "chartwindows/ui/ChartLogicView.h"
+
+#include "acquisition/DataRequest.h"
+#include "chartcore/BaseGraphicCtrl.h"
+#include "chartcore/RegionLayout.h"
+#include "chartwindows/ChartCycles.h"
+#include "chartwindows/ui/ChartWindowServices.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "controls/popups/QVTipWnd.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
+#include "platform/gui/GuiApp.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/Wnd.h"
+#include "quotelists/ui/ReportGridData.h"
+#include "securities/SecBlock.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "shell/MoraineDoc.h"
+#include "shell/layout/LayoutItemObj.h"
+#include "shell/layout/LayoutTree.h"
+#include "shell/layout/WindowKinds.h"
+#include "shell/workspace/ChildWindowHost.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+
+#include <algorithm>
+
+namespace {
+
+CLayoutTree* Layouts()
+{
+    return ChartWindowServices().layouts ? ChartWindowServices().layouts : CLayoutTree::GetGlobal();
+}
+
+bool IsMainChartKind(uint16_t kind)
+{
+    return kind == WK_KLINE_CHART || kind == WK_INTRADAY_CHART;
+}
+
+// The security after or before the given one in a list shown in the order
+// given by positions 0..count-1; at(i) gives the security at i or null when
+// it cannot say. Wraps at both ends.
+template <typename At>
+CSecurities* Adjacent(int index, int count, bool next, At at)
+{
+    if (count <= 0)
+        return nullptr;
+    const int target = index < 0 ? 0 : (index + (next ? 1 : count - 1)) % count;
+    return at(target);
+}
+
+} // namespace
+
+CChartLogicView::CChartLogicView(CWnd* view, std::unique_ptr<CMainChartWnd> mainChart)
+    : CBaseLogicView(view), m_mainChart(mainChart ? std::move(mainChart) : std::make_unique<CMainChartWnd>())
+{
+    m_nLogicViewKind = 2;
+    m_mainChart->SetFormulaTree(ChartWindowServices().formulas);
+    m_mainChart->m_wRegionKind = WK_KLINE_CHART;
+    m_pages.SetTree(Layouts());
+    m_pageTabs.SetCallback(&CChartLogicView::PageTabCallback, reinterpret_cast<uintptr_t>(this));
+    m_pageTabs.m_bHorizontal = FALSE;
+    OnOptionsChanged();
+}
+
+CChartLogicView::~CChartLogicView()
+{
+    if (CLogicChildWindow* window = Window())
+        if (window->m_pChartTarget == this)
+            window->m_pChartTarget = nullptr;
+    // The base detaches the regions it still reaches: they are ours, and go now.
+    DeleteRegions();
+    m_pRegions = nullptr;
+    m_mainChart->DetachOwner();
+}
+
+CLogicChildWindow* CChartLogicView::Window() const
+{
+    return dynamic_cast<CLogicChildWindow*>(m_pChildWindow);
+}
+
+CSecuritiesList* CChartLogicView::Securities() const
+{
+    return ChartWindowServices().securities ? ChartWindowServices().securities : CSecuritiesList::GetGlobal();
+}
+
+std::string CChartLogicView::MarketOf(const CSecurities* security) const
+{
+    return security ? security->GetFullCode().substr(0, 2) : std::string();
+}
+
+// ---- life
+
+void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* childWindow)
+{
+    const bool first = !m_bInitialized;
+    CBaseLogicView::OnInitialUpdate(frameMode, childWindow);
+    if (!childWindow || !first)
+        return;
+    if (m_pView && m_pView->IsWindow())
+        if (CWnd* frame = m_pView->GetParent())
+            frame->SetIcon(LoadIcon(kIconId), FALSE);
+    m_mainChart->AttachChildWindow(childWindow);
+    const CRect empty;
+    m_mainChart->Create(&empty, this, frameMode);
+    if (CLogicChildWindow* window = Window())
+        window->m_pChartTarget = this;
+    // The window's own list stays with the child window; the page's regions are ours.
+    m_pRegions = &m_ownRegions;
+    m_pages.revertGuard = true;
+    CSecurities* security = GetCurrentSecurity();
+    CMoraineDoc* doc = ChartWindowServices().document;
+    if (!security && (!doc || !doc->m_pFrontListRegion))
+        if (CSecuritiesList* list = Securities())
+            security = list->FindSecurity("SH600000");
+    if (!security)
+        if (CSecuritiesList* list = Securities())
+            security = list->GetFirstSecurity();
+    m_pCurrentSecurity = security;
+    LoadInitialPage(m_pages.schemeName, m_pages.pageName);
+    if (m_pCurrentSecurity)
+        SetSecurity(m_pCurrentSecurity, true);
+    RelayoutClient();
+}
+
+void CChartLogicView::Activate()
+{
+    RefreshRegions();
+    Repaint();
+}
+
+void CChartLogicView::OnOptionsChanged()
+{
+    m_bShowPageTool = GetMirrorSetting(SET_RUN_MODE) != 0 && GetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS) != 0;
+    m_mainChart->OnOptionsChanged();
+    for (CBaseChartRegion* region : m_ownRegions)
+        if (region != m_mainChart.get())
+            region->OnOptionsChanged();
+}
+
+// ---- layout
+
+void CChartLogicView::SetClientRect(int left, int top, int right, int bottom)
+{
+    CBaseLogicView::SetClientRect(left, top, right, bottom);
+    if (!m_bShowPageTool) {
+        const CRect none;
+        m_pageTabs.SetRect(&none);
+        return;
+    }
+    const CRect strip(left, top, left + kPageToolWidth, bottom);
+    m_pageTabs.SetRect(&strip);
+    m_pageTabs.LayoutTabs();
+    m_rcClient.left += kPageToolWidth;
+}
+
+void CChartLogicView::UpdateLayoutPercent(CBaseChartRegion* region)
+{
+    CLayoutItemObj* item = region ? region->GetOwnLayout() : nullptr;
+    const int w = m_rcClient.Width(), h = m_rcClient.Height();
+    if (!item || w <= 0 || h <= 0)
+        return;
+    const CRect& r = region->GetRegionRect();
+    const float x0 = static_cast<float>(m_rcClient.left), y0 = static_cast<float>(m_rcClient.top);
+    item->m_fLeft = (r.left - x0) / w * 100;
+    item->m_fRight = (r.right - x0) / w * 100;
+    item->m_fTop = (r.top - y0) / h * 100;
+    item->m_fBottom = (r.bottom - y0) / h * 100;
+}
+
+void CChartLogicView::RelayoutClient()
+{
+    if (!m_pView || !m_pView->IsWindow())
+        return;
+    const CRect client = m_pView->GetClientRect();
+    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+}
+
+void CChartLogicView::Repaint()
+{
+    InvalidateScene();
+}
+
+void CChartLogicView::DrawToolBars(CDC* dc)
+{
+    if (m_bShowPageTool && !m_pageTabs.GetRegionRect().IsRectEmpty())
+        m_pageTabs.Draw(dc);
+}
+
+// ---- pages
+
+CLayoutItemGroup* CChartLogicView::GetSchemePage(int index) const
+{
+    if (!m_pages.scheme || index < 0 || index >= static_cast<int>(m_pages.scheme->Index().size()))
+        return nullptr;
+    return m_pages.scheme->Index()[static_cast<size_t>(index)];
+}
+
+bool CChartLogicView::LoadInitialPage(const std::string& schemeName, const std::string& pageName)
+{
+    CSecurities* security = GetCurrentSecurity();
+    if (!security)
+        if (CSecuritiesList* list = Securities())
+            security = list->GetFirstSecurity();
+    m_pCurrentSecurity = security;
+    if (!security)
+        return false;
+    m_pages.schemeName = schemeName;
+    m_pages.pageName = pageName;
+    CLayoutItemGroup* page = m_pages.FindInitialPage(MarketOf(security));
+    if (!page)
+        return false;
+    BuildRegions(page, true);
+    BuildPageTabs();
+    return true;
+}
+
+int CChartLogicView::LoadLayoutPage(CLayoutItemGroup* page, int cycle, bool askSave)
+{
+    BuildRegions(page, askSave);
+    BuildPageTabs();
+    RelayoutClient();
+    if (cycle >= 1 && cycle != m_mainChart->GetRegionCycle())
+        m_mainChart->SetRegionCycle(static_cast<uint16_t>(cycle));
+    RefreshRegions();
+    Repaint();
+    return 1;
+}
+
+void CChartLogicView::BuildRegions(CLayoutItemGroup* page, bool)
+{
+    if (!page || page->GetCount() == 0 || !m_pages.ShouldBuild(page))
+        return;
+    // Saving a changed page first belongs to page editing, which this window
+    // does not offer yet: nothing here changes a page.
+    m_wCycle = m_mainChart->GetRegionCycle();
+    if (m_pMaxRegion) {
+        m_pMaxRegion->m_bMaximized = 0;
+        m_pMaxRegion = nullptr;
+    }
+    m_pages.pageName = page->m_strName;
+    m_pages.schemeName = page->m_strSchemeName;
+    m_mainChart->m_bVisible = 0;
+    const CRect client = m_rcClient;
+    DeleteRegions();
+    bool mainPlaced = false;
+    for (int i = 0; i < page->GetCount(); ++i) {
+        CLayoutItemObj* item = page->GetItem(i);
+        if (!item)
+            continue;
+        if (IsMainChartKind(item->m_wWindowKind)) {
+            // One main chart per window: a second chart cell stays empty.
+            item->m_pRegion = nullptr;
+            if (mainPlaced)
+                continue;
+            mainPlaced = true;
+            CMainChartWnd& chart = *m_mainChart;
+            chart.SetLayoutItem(item);
+            chart.SetRegionCycle(CycleForMainChartItem(item->m_wWindowKind, chart.GetRegionCycle()));
+            const CRect rect = ::RectFromPercent(client, *item);
+            item->m_rcPixels = rect;
+            chart.SetRect(&rect);
+            chart.RecalcLayout();
+            chart.m_bVisible = 1;
+            m_ownRegions.push_back(&chart);
+            item->m_pRegion = &chart;
+            continue;
+        }
+        CBaseChartRegion* region = CreateRegion(item->m_wWindowKind, item);
+        if (region)
+            region->SetLayoutItem(item);
+        item->m_pRegion = region;
+    }
+    const CRect empty;
+    const std::vector<CBaseChartRegion*> regions = m_ownRegions;
+    for (CBaseChartRegion* region : regions) {
+        if (region == m_mainChart.get() || region->Create(&empty, this, m_wFrameMode))
+            continue;
+        ForgetRegion(region);
+        m_ownRegions.erase(std::find(m_ownRegions.begin(), m_ownRegions.end(), region));
+        delete region;
+    }
+    m_pages.PageBuilt(page, m_strCurrentMarket.empty() ? MarketOf(GetCurrentSecurity()) : m_strCurrentMarket);
+    m_workPage.CopyFrom(page);
+    m_wCycle = m_mainChart->GetRegionCycle();
+}
+
+CBaseChartRegion* CChartLogicView::CreateRegion(uint16_t kind, CLayoutItemObj*)
+{
+    CBaseChartRegion* region = CBaseGraphicCtrl::CreateRegion(kind, 0);
+    if (!region)
+        return nullptr;
+    region->m_wRegionKind = kind;
+    if (m_pChildWindow)
+        region->AttachChildWindow(m_pChildWindow);
+    // Every cell of the page is laid out and painted by this view: the
+    // regions that are not main-area regions (sheets) have no container here yet.
+    m_ownRegions.push_back(region);
+    return region;
+}
+
+void CChartLogicView::DeleteRegions()
+{
+    for (CBaseChartRegion* region : m_ownRegions) {
+        if (region == m_mainChart.get()) {
+            region->m_bVisible = 0;
+            continue;
+        }
+        ForgetRegion(region);
+        region->DetachOwner();
+        delete region;
+    }
+    m_ownRegions.clear();
+    m_pMouseRegion = nullptr;
+}
+
+void CChartLogicView::BuildPageTabs()
+{
+    if (!m_pages.scheme)
+        return;
+    const auto& pages = m_pages.scheme->Index();
+    m_pageTabs.SetTabCount(static_cast<int>(pages.size()));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        m_pageTabs.SetTabText(static_cast<int>(i), pages[i]->m_strName);
+        if (pages[i]->m_strName == m_pages.pageName)
+            m_pageTabs.SetCurSel(static_cast<int>(i));
+    }
+    m_pageTabs.LayoutTabs();
+}
+
+void CChartLogicView::PageTabCallback(uintptr_t context, UINT message, const STabClick*, const CPoint*)
+{
+    auto* self = reinterpret_cast<CChartLogicView*>(context);
+    if (message == CQVTabRegion::kMsgTabClicked || message == CQVTabRegion::kMsgTabRightClicked)
+        self->OnPageTab(message == CQVTabRegion::kMsgTabClicked ? self->m_pageTabs.GetCurSel()
+                                                                 : self->m_pageTabs.GetRightClicked());
+}
+
+void CChartLogicView::OnPageTab(int index)
+{
+    if (CLayoutItemGroup* page = GetSchemePage(index))
+        LoadLayoutPage(page, -1, true);
+}
+
+void CChartLogicView::RefreshRegions()
+{
+    for (CBaseChartRegion* region : m_ownRegions)
+        if (region->m_bVisible)
+            region->Refresh();
+}
+
+// ---- securities
+
+CSecurities* CChartLogicView::GetCurrentSecurity() const
+{
+    if (m_pCurrentSecurity)
+        return m_pCurrentSecurity;
+    if (CSecurities* shown = m_mainChart->GetSecurity())
+        return shown;
+    return m_pChildWindow ? m_pChildWindow->GetSecurity() : nullptr;
+}
+
+void CChartLogicView::ShowSecurity(CSecurities* security, int period, bool activate)
+{
+    ChangeSecurity(security, activate, period);
+}
+
+uint32_t CChartLogicView::ChangeSecurity(CSecurities* security, bool activateFrame, int cycle)
+{
+    if (!security)
+        security = GetCurrentSecurity();
+    if (!security)
+        if (CSecuritiesList* list = Securities())
+            security = list->GetFirstSecurity();
+    if (!security)
+        return 1;
+    if (cycle >= 1) {
+        m_mainChart->SetRegionCycle(static_cast<uint16_t>(cycle));
+        if (cycle == 1)
+            m_pages.pageName = IntradayPageName();
+        else if (cycle == 8)
+            m_pages.pageName = TechnicalPageName();
+    }
+    SetSecurity(security, true);
+    RelayoutClient();
+    Repaint();
+    if (activateFrame)
+        if (CLogicChildWindow* window = Window(); window && window->m_pWorkSpace && window->m_pWorkSpace->GetHost())
+            window->m_pWorkSpace->GetHost()->ShowChildFrame(window, true);
+    return 1;
+}
+
+void CChartLogicView::SetSecurity(CSecurities* security, bool updateListIndex)
+{
+    if (!security)
+        return;
+    if (m_pTipWnd)
+        m_pTipWnd->ShowWindow(SW_HIDE);
+    m_bChangingSecurity = true;
+    const std::string oldMarket = m_strCurrentMarket;
+    m_strCurrentMarket = MarketOf(security);
+    CMoraineDoc* doc = ChartWindowServices().document;
+    if (updateListIndex && doc)
+        m_nListIndex = doc->IndexInCurrentBlock(security);
+    if (security != m_pCurrentSecurity)
+        std::fill(std::begin(m_groupSecurities), std::end(m_groupSecurities), nullptr);
+    m_pCurrentSecurity = security;
+    m_mainChart->SetChartSecurity(security);
+    if (CLogicChildWindow* window = Window())
+        window->m_pSecurity = security;
+    if (m_pages.NeedsReload(oldMarket, m_strCurrentMarket)) {
+        LoadInitialPage(m_pages.schemeName, m_pages.pageName);
+    } else if (m_pages.currentPage) {
+        m_pages.schemeName = m_pages.currentPage->m_strSchemeName;
+        m_pages.pageName = m_pages.currentPage->m_strName;
+    }
+    BuildPageTabs();
+    RefreshRegions();
+    RequestData();
+    m_wCycle = m_mainChart->GetRegionCycle();
+    m_bChangingSecurity = false;
+}
+
+void CChartLogicView::RequestData()
+{
+    const auto& request = ChartWindowServices().requestData;
+    CSecurities* security = m_pCurrentSecurity;
+    if (!request || !security)
+        return;
+    SDataRequest r;
+    r.mode = DATAREQ_HISTORY;
+    r.entries.push_back({security->GetFullCode(), m_mainChart->GetRegionCycle(), 0});
+    request(r);
+}
+
+void CChartLogicView::StepSecurity(bool next)
+{
+    CLogicChildWindow* window = Window();
+    if (!window || window->m_wKind != CWK_CHART || !window->m_pLinkedListWindow || !window->m_pLinkedListRegion)
+        return;
+    CSecurities* shown = window->m_pSecurity ? window->m_pSecurity : GetCurrentSecurity();
+    CSecurities* to = nullptr;
+    // The list in the order it shows; its loaded rows name the securities
+    // around the one shown, the list's block the rest.
+    if (auto* list = dynamic_cast<IReportGridData*>(window->m_pLinkedListRegion)) {
+        to = Adjacent(list->IndexOfSecurity(shown), list->RowCount(), next, [&](int i) -> CSecurities* {
+            for (const SReportGridRow& row : list->Rows())
+                if (row.position == i + 1)
+                    return row.security;
+            return nullptr;
+        });
+        if (!to)
+            if (CSecBlock* block = list->CurrentBlock()) {
+                const auto& members = block->Members();
+                const auto it = std::find(members.begin(), members.end(), shown);
+                const int index = it == members.end() ? -1 : static_cast<int>(it - members.begin());
+                to = Adjacent(index, static_cast<int>(members.size()), next,
+                              [&](int i) { return members[static_cast<size_t>(i)]; });
+            }
+    }
+    if (to)
+        ChangeSecurity(to, false, -1);
+}
+
+// ---- cycles
+
+bool CChartLogicView::SetChartCycle(uint16_t cycle)
+{
+    const uint16_t c = ResolveSetCycle(cycle, m_mainChart->GetRegionCycle());
+    const uint16_t before = m_mainChart->GetRegionCycle();
+    if (before != 1 && c == 1)
+        m_wLastKLineCycle = before;
+    const SCyclePageSwitch change = PageForCycleSwitch(m_pages.pageName, c);
+    if (!change.page.empty())
+        if (CLayoutItemGroup* page = m_pages.FindSchemePage(change.page)) {
+            m_mainChart->SetRegionCycle(c);
+            LoadLayoutPage(page, change.passCycle ? c : -1, true);
+            m_wCycle = m_mainChart->GetRegionCycle();
+            return true;
+        }
+    m_mainChart->SetRegionCycle(c);
+    m_mainChart->Refresh();
+    RequestData();
+    m_wCycle = c;
+    return true;
+}
+
+void CChartLogicView::SwitchCycle(int cycle)
+{
+    const uint16_t c = ResolveSwitchCycle(cycle, m_mainChart->GetRegionCycle(), &m_wLastKLineCycle);
+    if (RouteKeyToRegionAtCursor(VK_F5, 0))
+        return;
+    SetChartCycle(c);
+}
+
+// ---- keys and mouse
+
+bool CChartLogicView::RouteKeyToRegionAtCursor(UINT vk, UINT keyData)
+{
+    if (!m_pView || !m_pView->IsWindow())
+        return false;
+    CPoint p;
+    GetCursorPos(&p);
+    m_pView->ScreenToClient(&p);
+    CBaseChartRegion* region = RegionFromPoint(p.x, p.y);
+    return region && region->HandleKey(vk, keyData);
+}
+
+void CChartLogicView::OnKeyDown(UINT vk, UINT repeat, UINT flags)
+{
+    CBaseChartRegion* region = nullptr;
+    if (m_pView && m_pView->IsWindow()) {
+        CPoint p;
+        GetCursorPos(&p);
+        m_pView->ScreenToClient(&p);
+        region = RegionFromPoint(p.x, p.y);
+    }
+    if (region && region != m_mainChart.get() && region->HandleKey(vk, flags << 16 | repeat))
+        return;
+    if (m_mainChart->m_bVisible) {
+        m_mainChart->SetModifiers(GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0);
+        m_mainChart->OnKeyDown(vk, repeat, flags);
+    }
+}
+
+void CChartLogicView::OnLButtonDown(UINT flags, int x, int y)
+{
+    if (m_bShowPageTool && m_pageTabs.GetRegionRect().PtInRect(CPoint(x, y))) {
+        m_pageTabs.OnLButtonDown(flags, x, y);
+        return;
+    }
+    CBaseLogicView::OnLButtonDown(flags, x, y);
+}
+
+void CChartLogicView::OnRButtonDown(UINT flags, int x, int y)
+{
+    if (m_bShowPageTool && m_pageTabs.GetRegionRect().PtInRect(CPoint(x, y))) {
+        m_pageTabs.OnRButtonDown(flags, x, y);
+        return;
+    }
+    CBaseLogicView::OnRButtonDown(flags, x, y);
+}
+
+void CChartLogicView::OnMouseLeave(WPARAM wParam, LPARAM lParam)
+{
+    m_mainChart->OnMouseLeave(wParam, lParam);
+}
+
+BOOL CChartLogicView::OnMouseWheel(UINT flags, short delta, int x, int y)
+{
+    CBaseChartRegion* region = RegionFromPoint(x, y);
+    return region ? region->OnMouseWheel(flags, delta, x, y) : FALSE;
+}
+
+bool CChartLogicView::HandleWheel(short delta, int x, int y)
+{
+    const BOOL r = OnMouseWheel(0, delta, x, y);
+    if (r == -1)
+        return false;
+    if (r == 0)
+        StepSecurity(delta < 0);
+    return true;
+}
+
+BOOL CChartLogicView::PreTranslateMessage(MSG* msg)
+{
+    if (!m_pChildWindow || !msg || msg->message != WM_KEYDOWN)
+        return FALSE;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (msg->wParam == 'S' && ctrl)
+        return TRUE; // the page is saved here once pages can be edited; nothing changes now
+    if ((msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT) && !ctrl) {
+        if (!RouteKeyToRegionAtCursor(static_cast<UINT>(msg->wParam), static_cast<UINT>(msg->lParam)))
+            StepSecurity(msg->wParam == VK_NEXT);
+        return TRUE;
+    }
+    return FALSE;
+}

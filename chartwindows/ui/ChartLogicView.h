@@ -1,0 +1,124 @@
+#pragma once
+// The logic of a chart window. It shows one layout page at a time: the
+// page's cells become regions over the client area (the main chart, which
+// lives as long as the view and is only hidden between pages, and whatever
+// else the page holds), with the page tab strip at the left edge. It keeps
+// the security and the cycle the window shows, follows the security to its
+// market's page of the same name when the page is market-bound, steps
+// through the quote list that opened it (Page Up / Page Down, the wheel),
+// and is the window's chart target, so a quote list shows its securities in
+// it.
+
+#include "chartcore/ui/BaseLogicView.h"
+#include "chartcore/ui/QVTabRegion.h"
+#include "chartwindows/ChartPageSelector.h"
+#include "shell/layout/LayoutItemGroup.h"
+#include "shell/ui/ViewLogic.h"
+#include "shell/workspace/ChartListLink.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLayoutItemObj;
+class CLogicChildWindow;
+class CMainChartWnd;
+class CSecuritiesList;
+
+class CChartLogicView : public CBaseLogicView, public IChartSecurityTarget, public IChartCycle {
+public:
+    static constexpr UINT kIconId = 451;
+    static constexpr int kPageToolWidth = 20;
+
+    // mainChart: the main chart to use (tests give one that makes its own
+    // data); null makes the program's own.
+    explicit CChartLogicView(CWnd* view, std::unique_ptr<CMainChartWnd> mainChart = nullptr);
+    ~CChartLogicView() override;
+
+    // ---- the view's messages
+    void OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* childWindow) override;
+    void SetClientRect(int left, int top, int right, int bottom) override;
+    void UpdateLayoutPercent(CBaseChartRegion* region) override;
+    void OnOptionsChanged() override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnLButtonDown(UINT flags, int x, int y) override;
+    void OnRButtonDown(UINT flags, int x, int y) override;
+    void OnMouseLeave(WPARAM wParam, LPARAM lParam) override;
+    // The region under the point gets the wheel; its answer (0 without a region).
+    BOOL OnMouseWheel(UINT flags, short delta, int x, int y) override;
+    // Page Up / Page Down step the security unless the region under the
+    // cursor takes them; Ctrl+S is kept from the frame.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // The wheel as the view receives it (client point): a region that takes
+    // it keeps it; otherwise each notch-or-more turn shows one security, the
+    // next one when turned towards the user. False: not consumed.
+    bool HandleWheel(short delta, int x, int y);
+    void DrawToolBars(CDC* dc) override;
+    void Activate() override;
+
+    // ---- securities
+    // Shows the security (null: the current one, else the master list's
+    // first) and, with cycle >= 1, that cycle; always 1.
+    uint32_t ChangeSecurity(CSecurities* security, bool activateFrame, int cycle);
+    void SetSecurity(CSecurities* security, bool updateListIndex);
+    // The next or previous security of the quote list that opened the chart.
+    void StepSecurity(bool next);
+    CSecurities* GetCurrentSecurity() const;
+    int ListIndex() const { return m_nListIndex; }
+
+    // ---- cycles
+    // 0 toggles between intraday and day; false without a main chart.
+    bool SetChartCycle(uint16_t cycle);
+    // -1 toggles between intraday and the K-line cycle last shown.
+    void SwitchCycle(int cycle);
+    uint16_t Cycle() const { return m_wCycle; }
+
+    // ---- pages
+    int LoadLayoutPage(CLayoutItemGroup* page, int cycle, bool askSave);
+    bool LoadInitialPage(const std::string& schemeName, const std::string& pageName);
+    void BuildRegions(CLayoutItemGroup* page, bool askSave);
+    CBaseChartRegion* CreateRegion(uint16_t kind, CLayoutItemObj* item);
+    void DeleteRegions();
+    void BuildPageTabs();
+    CLayoutItemGroup* GetSchemePage(int index) const;
+    void RefreshRegions();
+    void RelayoutClient();
+    // The tab strip's click on page index.
+    void OnPageTab(int index);
+
+    CMainChartWnd* MainChart() const { return m_mainChart.get(); }
+    const std::vector<CBaseChartRegion*>& PageRegions() const { return m_ownRegions; }
+    const CChartPageSelector& Pages() const { return m_pages; }
+    const CQVTabRegion& PageTabs() const { return m_pageTabs; }
+    bool ShowsPageTool() const { return m_bShowPageTool; }
+
+    // IChartSecurityTarget
+    void ShowSecurity(CSecurities* security, int period, bool activate) override;
+    // IChartCycle
+    void SetCycle(int cycle) override { SetChartCycle(static_cast<uint16_t>(cycle < 0 ? 0 : cycle)); }
+
+private:
+    CLogicChildWindow* Window() const;
+    CSecuritiesList* Securities() const;
+    std::string MarketOf(const CSecurities* security) const;
+    // The region under the cursor (screen position in view coordinates) gets the key.
+    bool RouteKeyToRegionAtCursor(UINT vk, UINT keyData);
+    void Repaint();
+    void RequestData();
+    static void PageTabCallback(uintptr_t context, UINT message, const STabClick* click, const CPoint* screen);
+
+    std::unique_ptr<CMainChartWnd> m_mainChart;
+    std::vector<CBaseChartRegion*> m_ownRegions; // the page's regions; all but the main chart owned
+    CChartPageSelector m_pages;
+    CLayoutItemGroup m_workPage;
+    CQVTabRegion m_pageTabs;
+    uint16_t m_wCycle = 8;
+    uint16_t m_wLastKLineCycle = 8;
+    CSecurities* m_pCurrentSecurity = nullptr;
+    std::string m_strCurrentMarket;
+    int m_nListIndex = 0;
+    CSecurities* m_groupSecurities[10] = {};
+    bool m_bChangingSecurity = false;
+    bool m_bShowPageTool = true;
+    bool m_bPageModified = false;
+};

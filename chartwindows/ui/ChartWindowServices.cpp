@@ -1,0 +1,9 @@
+#include "chartwindows/ui/ChartWindowServices.h"
+
+#include "acquisition/DataRequest.h"
+
+SChartWindowServices& ChartWindowServices()
+{
+    static SChartWindowServices services;
+    return services;
+}

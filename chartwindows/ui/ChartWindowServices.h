@@ -1,0 +1,23 @@
+#pragma once
+// What chart windows take from the running program: where pane formulas,
+// layout pages, securities and the shared document live, and how a chart
+// asks the data driver for what it lacks. Start-up fills it in; tests give
+// their own. Every member may be null or empty: the chart then does without.
+
+#include <functional>
+
+class CFormulaTree;
+class CLayoutTree;
+class CMoraineDoc;
+class CSecuritiesList;
+struct SDataRequest;
+
+struct SChartWindowServices {
+    CFormulaTree* formulas = nullptr;
+    CLayoutTree* layouts = nullptr;      // null: the program's global tree
+    CSecuritiesList* securities = nullptr; // null: the program's master list
+    CMoraineDoc* document = nullptr;
+    std::function<void(SDataRequest&)> requestData;
+};
+
+SChartWindowServices& ChartWindowServices();

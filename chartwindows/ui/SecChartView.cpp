@@ -1,0 +1,72 @@
+#include "chartwindows/ui/SecChartView.h"
+
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "shell/mainframe/RegionHostView.h"
+#include "shell/workspace/LogicChildWindow.h"
+
+// The adapter of the region host view, with what a chart adds: its kind,
+// its cycle switch, its key filter, options and the window it was made for.
+class CSecChartView::CAdapter : public CLogicViewAdapter {
+public:
+    CAdapter(CWnd* view, CLogicChildWindow* window, std::unique_ptr<CChartLogicView> logic)
+        : CLogicViewAdapter(view, std::move(logic)), m_pWindow(window)
+    {
+    }
+    CChartLogicView& Chart() const { return static_cast<CChartLogicView&>(*Logic()); }
+
+    uint16_t GetLogicKind() const override { return 2; }
+    IChartCycle* AsChart() override { return &Chart(); }
+    void OnInitialUpdate(int frameKind) override
+    {
+        Chart().OnInitialUpdate(static_cast<uint16_t>(frameKind < 0 ? 0 : frameKind), m_pWindow);
+    }
+    BOOL PreTranslateMessage(MSG* msg) override { return Chart().PreTranslateMessage(msg); }
+    void OnOptionsChanged() override { Chart().OnOptionsChanged(); }
+    void OnMouseLeave(WPARAM wParam, LPARAM lParam) override { Chart().OnMouseLeave(wParam, lParam); }
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override
+    {
+        return Chart().OnSetCursor(wnd, hitTest, message);
+    }
+
+private:
+    CLogicChildWindow* m_pWindow;
+};
+
+CSecChartView::CSecChartView(CLogicChildWindow* window, std::unique_ptr<CMainChartWnd> mainChart)
+    : m_adapter(std::make_unique<CAdapter>(this, window, std::make_unique<CChartLogicView>(this, std::move(mainChart))))
+{
+    m_pLogicView = m_adapter.get();
+}
+
+CSecChartView::~CSecChartView()
+{
+    if (IsWindow())
+        DestroyWindow();
+    m_pLogicView = nullptr;
+}
+
+CChartLogicView& CSecChartView::Logic() const
+{
+    return m_adapter->Chart();
+}
+
+void CSecChartView::OnPaint()
+{
+    CPaintDC dc(this);
+    Logic().SetPaintArea(&PaintRegion());
+    Logic().OnDraw(&dc);
+    Logic().SetPaintArea(nullptr);
+}
+
+void CSecChartView::OnTimer(UINT_PTR id)
+{
+    Logic().OnTimer(id);
+}
+
+BOOL CSecChartView::OnMouseWheel(UINT, short delta, CPoint screenPoint)
+{
+    CPoint p = screenPoint;
+    ScreenToClient(&p);
+    return Logic().HandleWheel(delta, p.x, p.y) ? TRUE : FALSE;
+}
