@@ -10,6 +10,7 @@
 #include "shell/mainframe/MainFrame.h"
 #include "shell/mainframe/SplashWnd.h"
 #include "shell/mainframe/TerminalSession.h"
+#include "shell/ui/RunPasswordSetDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -85,6 +86,8 @@ int main(int argc, char** argv)
         args.erase(noSplash);
 
     CMoraineApp app(args);
+    // A start-up password set by the user is asked for before anything opens.
+    app.SetPasswordPrompt(AskStartupPassword);
     if (!app.InitInstance()) {
         if (!app.Error().empty())
             std::fprintf(stderr, "terminal: %s\n", app.Error().c_str());
