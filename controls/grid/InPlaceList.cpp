@@ -1,0 +1,184 @@
+#include "controls/grid/InPlaceList.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "controls/grid/GridDefs.h"
+#include "controls/grid/InPlaceEditEnd.h"
+#include "platform/gui/GuiApp.h"
+#include "platform/gui/QtConvert.h"
+#include "platform/gui/TextMetrics.h"
+#include "platform/gui/WndBridge.h"
+
+namespace {
+
+using CComboWidget = CRoutedWidget<QComboBox>;
+
+bool IsPagingOrArrowKey(UINT vk) { return vk >= VK_PRIOR && vk <= VK_DOWN && vk != VK_END && vk != VK_HOME; }
+
+} // namespace
+
+CInPlaceList::CInPlaceList(CWnd* parent, const CRect& rect, DWORD style, UINT id, int row, int col,
+                           const std::vector<std::string>& choices, const std::string& initText, UINT firstKey)
+    : m_sInitText(initText), m_nRow(row), m_nColumn(col), m_dwStyle(style)
+{
+    m_inputToWidgetByDefault = true;
+    if (!Create(std::string(), WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, rect, parent, id))
+        return;
+    QComboBox* combo = GetComboBox();
+    combo->setEditable(!IsDropDownList());
+    // The list shows as many lines as the cell is high times four.
+    combo->setMaxVisibleItems(m_nNumLines);
+    for (const std::string& choice : choices)
+        combo->addItem(ToQString(choice));
+    if (parent) {
+        CFont font;
+        font.CreateFontIndirect(&parent->GetLogFont());
+        SetFont(&font);
+    }
+    combo->view()->setMinimumWidth(GetDropWidth());
+    ShowText(initText);
+    SetFocus();
+    combo->showPopup();
+    if (IsDropDownList())
+        return;
+
+    QLineEdit* edit = combo->lineEdit();
+    switch (firstKey) {
+    case VK_LBUTTON:
+    case VK_RETURN: edit->deselect(); edit->end(false); return;
+    case VK_BACK: edit->deselect(); edit->end(false); break;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: edit->selectAll(); return;
+    default: edit->selectAll(); break;
+    }
+    SendMessage(WM_CHAR, firstKey);
+}
+
+CInPlaceList::~CInPlaceList() = default;
+
+QWidget* CInPlaceList::CreateWidget(QWidget* parent, Qt::WindowFlags) { return new CComboWidget(parent); }
+
+QComboBox* CInPlaceList::GetComboBox() const { return qobject_cast<QComboBox*>(GetWidget()); }
+
+void CInPlaceList::PostNcDestroy() { delete this; }
+
+UINT CInPlaceList::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
+
+void CInPlaceList::ShowText(const std::string& text)
+{
+    QComboBox* combo = GetComboBox();
+    const int index = combo->findText(ToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(index);
+    if (index >= 0)
+        return;
+    if (combo->isEditable())
+        combo->setEditText(ToQString(text));
+    else
+        combo->setPlaceholderText(ToQString(text)); // shown while nothing is chosen
+}
+
+std::string CInPlaceList::GetEditText() const
+{
+    QComboBox* combo = GetComboBox();
+    if (!combo)
+        return {};
+    if (!combo->isEditable() && combo->currentIndex() < 0)
+        return m_sInitText;
+    return FromQString(combo->currentText());
+}
+
+int CInPlaceList::GetDropWidth() const
+{
+    QComboBox* combo = GetComboBox();
+    if (!combo)
+        return 0;
+    ITextMetricsProvider& metrics = TextMetricsProvider();
+    const LOGFONT& font = GetLogFont();
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, static_cast<int>(metrics.TextExtent(font, FromQString(combo->itemText(i))).cx));
+    const int width = widest + GetSystemMetrics(SM_CXVSCROLL) + static_cast<int>(metrics.TextExtent(font, "0").cx);
+    return std::min(width, 200);
+}
+
+void CInPlaceList::LeaveToGrid(UINT key)
+{
+    m_nLastChar = key;
+    if (CWnd* grid = GetParent())
+        grid->SetFocus();
+}
+
+void CInPlaceList::OnKeyDown(UINT vk, UINT repeat, UINT flags)
+{
+    if (IsPagingOrArrowKey(vk) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
+        LeaveToGrid(vk);
+        return;
+    }
+    // Tab, Enter and Escape end the edit when they are released; pressed they
+    // would reach the grid behind the list.
+    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
+        return;
+    m_inKeyEvent = true;
+    CWnd::OnKeyDown(vk, repeat, flags);
+}
+
+void CInPlaceList::OnKeyUp(UINT vk, UINT repeat, UINT flags)
+{
+    m_inKeyEvent = false;
+    if (vk == VK_ESCAPE)
+        ShowText(m_sInitText);
+    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
+        LeaveToGrid(vk);
+        return;
+    }
+    CWnd::OnKeyUp(vk, repeat, flags);
+}
+
+void CInPlaceList::OnChar(UINT ch, UINT repeat, UINT flags)
+{
+    if (m_inKeyEvent) {
+        m_inKeyEvent = false;
+        CWnd::OnChar(ch, repeat, flags);
+        return;
+    }
+    // A character sent from code (the key that opened the editor) is typed.
+    QComboBox* combo = GetComboBox();
+    QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+    if (!edit)
+        return;
+    if (ch == VK_BACK) {
+        edit->backspace();
+    } else if (ch >= 0x20) {
+        const char32_t c = ch;
+        edit->insert(QString::fromUcs4(&c, 1));
+    }
+}
+
+void CInPlaceList::OnKillFocus(CWnd* newWnd)
+{
+    CWnd::OnKillFocus(newWnd);
+    // The dropped list and the typing field are parts of this editor.
+    QComboBox* combo = GetComboBox();
+    QWidget* to = newWnd ? newWnd->GetWidget() : nullptr;
+    if (combo && to && (to == combo || combo->isAncestorOf(to) || combo->view()->isAncestorOf(to) ||
+                        to == combo->view() || to->window() == combo->view()->window()))
+        return;
+    EndEdit();
+}
+
+void CInPlaceList::EndEdit()
+{
+    if (m_bEnding || !IsWindow())
+        return;
+    if (QComboBox* combo = GetComboBox())
+        combo->hidePopup();
+    FinishInPlaceEdit(this, m_bEnding, m_nRow, m_nColumn, GetEditText(), m_nLastChar);
+}
