@@ -1,6 +1,7 @@
 #include "controls/grid/InPlaceList.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -112,6 +113,8 @@ int CInPlaceList::GetDropWidth() const
 void CInPlaceList::LeaveToGrid(UINT key)
 {
     m_nLastChar = key;
+    if (QComboBox* combo = GetComboBox())
+        combo->hidePopup();
     if (CWnd* grid = GetParent())
         grid->SetFocus();
 }
@@ -167,9 +170,11 @@ void CInPlaceList::OnKillFocus(CWnd* newWnd)
     CWnd::OnKillFocus(newWnd);
     // The dropped list and the typing field are parts of this editor.
     QComboBox* combo = GetComboBox();
-    QWidget* to = newWnd ? newWnd->GetWidget() : nullptr;
-    if (combo && to && (to == combo || combo->isAncestorOf(to) || combo->view()->isAncestorOf(to) ||
-                        to == combo->view() || to->window() == combo->view()->window()))
+    if (!combo)
+        return;
+    QWidget* list = combo->view()->window();
+    QWidget* to = QApplication::focusWidget();
+    if (QApplication::activePopupWidget() == list || (to && (combo->isAncestorOf(to) || list->isAncestorOf(to))))
         return;
     EndEdit();
 }
