@@ -1,5 +1,7 @@
 #include "controls/paramgrid/DBCParamGrid.h"
 
+#include "controls/gdi/SmallImageList.h"
+
 CDBCParamGrid::CDBCParamGrid() : CGridCtrl(0, 0, 0, 0)
 {
     SetFixedRowCount(1);
@@ -11,6 +13,7 @@ CDBCParamGrid::CDBCParamGrid() : CGridCtrl(0, 0, 0, 0)
     SetTrackFocusCell(FALSE);
     SetRowResize(FALSE);
     SetColumnResize(FALSE);
+    SetImageList(GetSmallImageList());
     EnableSelection(FALSE);
     for (const auto [fixedRow, fixedCol] : {std::pair{FALSE, FALSE}, {TRUE, FALSE}, {FALSE, TRUE}, {TRUE, TRUE}}) {
         CGridDefaultCell* cell = GetDefaultCell(fixedRow, fixedCol);
