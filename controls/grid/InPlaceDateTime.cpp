@@ -14,8 +14,6 @@ namespace {
 
 using CDateTimeWidget = CRoutedWidget<QDateTimeEdit>;
 
-bool IsPagingOrArrowKey(UINT vk) { return vk >= VK_PRIOR && vk <= VK_DOWN && vk != VK_END && vk != VK_HOME; }
-
 QString DisplayFormat(DWORD style)
 {
     if ((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT)
@@ -67,7 +65,7 @@ void CInPlaceDateTime::LeaveToGrid(UINT key)
 
 void CInPlaceDateTime::OnKeyDown(UINT vk, UINT repeat, UINT flags)
 {
-    if (IsPagingOrArrowKey(vk) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
+    if (IsEditorExitArrowKey(vk) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
         LeaveToGrid(vk);
         return;
     }

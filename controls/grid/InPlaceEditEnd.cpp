@@ -2,6 +2,8 @@
 
 #include "controls/grid/GridDefs.h"
 
+bool IsEditorExitArrowKey(UINT vk) { return vk >= VK_PRIOR && vk <= VK_DOWN && vk != VK_END && vk != VK_HOME; }
+
 void FinishInPlaceEdit(CWnd* editor, bool& ending, int row, int col, const std::string& text, UINT lastKey)
 {
     ending = true;

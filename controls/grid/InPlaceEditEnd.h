@@ -9,4 +9,7 @@
 
 #include "platform/gui/Wnd.h"
 
+// The paging and arrow keys that leave an editor for the next cell (Home and End move in it).
+bool IsEditorExitArrowKey(UINT vk);
+
 void FinishInPlaceEdit(CWnd* editor, bool& ending, int row, int col, const std::string& text, UINT lastKey);

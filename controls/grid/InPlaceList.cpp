@@ -16,8 +16,6 @@ namespace {
 
 using CComboWidget = CRoutedWidget<QComboBox>;
 
-bool IsPagingOrArrowKey(UINT vk) { return vk >= VK_PRIOR && vk <= VK_DOWN && vk != VK_END && vk != VK_HOME; }
-
 } // namespace
 
 CInPlaceList::CInPlaceList(CWnd* parent, const CRect& rect, DWORD style, UINT id, int row, int col,
@@ -121,7 +119,7 @@ void CInPlaceList::LeaveToGrid(UINT key)
 
 void CInPlaceList::OnKeyDown(UINT vk, UINT repeat, UINT flags)
 {
-    if (IsPagingOrArrowKey(vk) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
+    if (IsEditorExitArrowKey(vk) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
         LeaveToGrid(vk);
         return;
     }
