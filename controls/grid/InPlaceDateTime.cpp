@@ -27,9 +27,8 @@ QString DisplayFormat(DWORD style)
 
 CInPlaceDateTime::CInPlaceDateTime(CWnd* parent, const CRect& rect, DWORD style, UINT id, int row, int col,
                                    std::time_t* time, UINT firstKey)
-    : m_pcTime(time), m_initTime(time ? *time : 0), m_nRow(row), m_nColumn(col)
+    : CInPlaceControl(row, col), m_pcTime(time), m_initTime(time ? *time : 0)
 {
-    m_inputToWidgetByDefault = true;
     if (!Create(std::string(), WS_CHILD | WS_VISIBLE | WS_BORDER, rect, parent, id))
         return;
     QDateTimeEdit* picker = GetPicker();
@@ -52,50 +51,11 @@ QWidget* CInPlaceDateTime::CreateWidget(QWidget* parent, Qt::WindowFlags) { retu
 
 QDateTimeEdit* CInPlaceDateTime::GetPicker() const { return qobject_cast<QDateTimeEdit*>(GetWidget()); }
 
-void CInPlaceDateTime::PostNcDestroy() { delete this; }
+// Escape leaves the cell's time as it was.
+void CInPlaceDateTime::RestoreInitialValue() { GetPicker()->setDateTime(QDateTime::fromSecsSinceEpoch(m_initTime)); }
 
-UINT CInPlaceDateTime::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
-
-void CInPlaceDateTime::LeaveToGrid(UINT key)
+void CInPlaceDateTime::TypeSentChar(UINT ch)
 {
-    m_nLastChar = key;
-    if (CWnd* grid = GetParent())
-        grid->SetFocus();
-}
-
-void CInPlaceDateTime::OnKeyDown(UINT vk, UINT repeat, UINT flags)
-{
-    if (IsEditorExitArrowKey(vk) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
-        LeaveToGrid(vk);
-        return;
-    }
-    // Tab, Enter and Escape end the edit when released.
-    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
-        return;
-    m_inKeyEvent = true;
-    CWnd::OnKeyDown(vk, repeat, flags);
-}
-
-void CInPlaceDateTime::OnKeyUp(UINT vk, UINT repeat, UINT flags)
-{
-    m_inKeyEvent = false;
-    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
-        // Escape leaves the cell's time as it was.
-        if (vk == VK_ESCAPE)
-            GetPicker()->setDateTime(QDateTime::fromSecsSinceEpoch(m_initTime));
-        LeaveToGrid(vk);
-        return;
-    }
-    CWnd::OnKeyUp(vk, repeat, flags);
-}
-
-void CInPlaceDateTime::OnChar(UINT ch, UINT repeat, UINT flags)
-{
-    if (m_inKeyEvent) {
-        m_inKeyEvent = false;
-        CWnd::OnChar(ch, repeat, flags);
-        return;
-    }
     // A character sent from code (the key that opened the editor) is typed
     // into the picker as if pressed.
     QDateTimeEdit* picker = GetPicker();

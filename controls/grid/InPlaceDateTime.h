@@ -7,7 +7,7 @@
 
 #include <ctime>
 
-#include "platform/gui/Wnd.h"
+#include "controls/grid/InPlaceControl.h"
 
 class QDateTimeEdit;
 
@@ -15,7 +15,7 @@ enum : DWORD {
     DTS_SHORTDATEFORMAT = 0x0, DTS_UPDOWN = 0x1, DTS_LONGDATEFORMAT = 0x4, DTS_TIMEFORMAT = 0x9,
 };
 
-class CInPlaceDateTime : public CWnd {
+class CInPlaceDateTime : public CInPlaceControl {
 public:
     CInPlaceDateTime(CWnd* parent, const CRect& rect, DWORD style, UINT id, int row, int col, std::time_t* time,
                      UINT firstKey);
@@ -23,26 +23,14 @@ public:
 
     void EndEdit();
     QDateTimeEdit* GetPicker() const;
-    UINT GetLastKey() const { return m_nLastChar; }
 
 protected:
     QWidget* CreateWidget(QWidget* parent, Qt::WindowFlags flags) override;
-    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
-    void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
-    void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKillFocus(CWnd* newWnd) override;
-    UINT OnGetDlgCode() override;
-    void PostNcDestroy() override;
+    void TypeSentChar(UINT ch) override;
+    void RestoreInitialValue() override;
 
 private:
-    void LeaveToGrid(UINT key);
-
     std::time_t* m_pcTime;
     std::time_t m_initTime;
-    int m_nRow;
-    int m_nColumn;
-    UINT m_nLastChar = 0;
-    BOOL m_bExitOnArrows = FALSE;
-    bool m_bEnding = false;
-    bool m_inKeyEvent = false;
 };

@@ -20,9 +20,8 @@ using CComboWidget = CRoutedWidget<QComboBox>;
 
 CInPlaceList::CInPlaceList(CWnd* parent, const CRect& rect, DWORD style, UINT id, int row, int col,
                            const std::vector<std::string>& choices, const std::string& initText, UINT firstKey)
-    : m_sInitText(initText), m_nRow(row), m_nColumn(col), m_dwStyle(style)
+    : CInPlaceControl(row, col), m_sInitText(initText), m_dwStyle(style)
 {
-    m_inputToWidgetByDefault = true;
     if (!Create(std::string(), WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, rect, parent, id))
         return;
     QComboBox* combo = GetComboBox();
@@ -67,10 +66,6 @@ QWidget* CInPlaceList::CreateWidget(QWidget* parent, Qt::WindowFlags) { return n
 
 QComboBox* CInPlaceList::GetComboBox() const { return qobject_cast<QComboBox*>(GetWidget()); }
 
-void CInPlaceList::PostNcDestroy() { delete this; }
-
-UINT CInPlaceList::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
-
 void CInPlaceList::ShowText(const std::string& text)
 {
     QComboBox* combo = GetComboBox();
@@ -108,49 +103,14 @@ int CInPlaceList::GetDropWidth() const
     return std::min(width, 200);
 }
 
-void CInPlaceList::LeaveToGrid(UINT key)
+void CInPlaceList::BeforeLeave()
 {
-    m_nLastChar = key;
     if (QComboBox* combo = GetComboBox())
         combo->hidePopup();
-    if (CWnd* grid = GetParent())
-        grid->SetFocus();
 }
 
-void CInPlaceList::OnKeyDown(UINT vk, UINT repeat, UINT flags)
+void CInPlaceList::TypeSentChar(UINT ch)
 {
-    if (IsEditorExitArrowKey(vk) && (m_bExitOnArrows || GetKeyState(VK_CONTROL) < 0)) {
-        LeaveToGrid(vk);
-        return;
-    }
-    // Tab, Enter and Escape end the edit when they are released; pressed they
-    // would reach the grid behind the list.
-    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
-        return;
-    m_inKeyEvent = true;
-    CWnd::OnKeyDown(vk, repeat, flags);
-}
-
-void CInPlaceList::OnKeyUp(UINT vk, UINT repeat, UINT flags)
-{
-    m_inKeyEvent = false;
-    if (vk == VK_ESCAPE)
-        ShowText(m_sInitText);
-    if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) {
-        LeaveToGrid(vk);
-        return;
-    }
-    CWnd::OnKeyUp(vk, repeat, flags);
-}
-
-void CInPlaceList::OnChar(UINT ch, UINT repeat, UINT flags)
-{
-    if (m_inKeyEvent) {
-        m_inKeyEvent = false;
-        CWnd::OnChar(ch, repeat, flags);
-        return;
-    }
-    // A character sent from code (the key that opened the editor) is typed.
     QComboBox* combo = GetComboBox();
     QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
     if (!edit)

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/Wnd.h"
+#include "controls/grid/InPlaceControl.h"
 
 class QComboBox;
 
 enum : DWORD { CBS_DROPDOWN = 0x2, CBS_DROPDOWNLIST = 0x3 };
 
-class CInPlaceList : public CWnd {
+class CInPlaceList : public CInPlaceControl {
 public:
     CInPlaceList(CWnd* parent, const CRect& rect, DWORD style, UINT id, int row, int col,
                  const std::vector<std::string>& choices, const std::string& initText, UINT firstKey);
@@ -29,30 +29,18 @@ public:
     std::string GetEditText() const;
     QComboBox* GetComboBox() const;
     BOOL IsDropDownList() const { return (m_dwStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWNLIST; }
-    int GetRow() const { return m_nRow; }
-    int GetColumn() const { return m_nColumn; }
-    UINT GetLastKey() const { return m_nLastChar; }
 
 protected:
     QWidget* CreateWidget(QWidget* parent, Qt::WindowFlags flags) override;
-    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
-    void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
-    void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKillFocus(CWnd* newWnd) override;
-    UINT OnGetDlgCode() override;
-    void PostNcDestroy() override;
+    void TypeSentChar(UINT ch) override;
+    void RestoreInitialValue() override { ShowText(m_sInitText); }
+    void BeforeLeave() override;
 
 private:
-    void LeaveToGrid(UINT key);
     void ShowText(const std::string& text);
 
     int m_nNumLines = 4;
     std::string m_sInitText;
-    int m_nRow;
-    int m_nColumn;
-    UINT m_nLastChar = 0;
-    BOOL m_bExitOnArrows = FALSE;
     DWORD m_dwStyle;
-    bool m_bEnding = false;
-    bool m_inKeyEvent = false;
 };
