@@ -92,14 +92,17 @@ BOOL CGridCell::EditText(int row, int col, const CRect& rect, UINT id, UINT ch, 
     }
     m_bEditing = TRUE;
     // The editor deletes itself once its window is gone.
-    auto* edit = new CInPlaceEdit(m_pGrid, rect, style, id, row, col, GetText(), ch);
-    // Without a window nothing would ever delete it; the cell stays editing until the grid ends the edit.
-    if (!edit->IsWindow()) {
-        delete edit;
-        edit = nullptr;
-    }
-    m_pEditWnd = edit;
+    KeepEditor(new CInPlaceEdit(m_pGrid, rect, style, id, row, col, GetText(), ch));
     return TRUE;
+}
+
+void CGridCell::KeepEditor(CWnd* editor)
+{
+    if (editor && !editor->IsWindow()) {
+        delete editor;
+        editor = nullptr;
+    }
+    m_pEditWnd = editor;
 }
 
 void CGridCell::EndEdit()

@@ -27,13 +27,7 @@ BOOL CGridCellCombo::Edit(int row, int col, CRect rect, CPoint, UINT id, UINT ch
     if (m_bEditing)
         return TRUE;
     m_bEditing = TRUE;
-    auto* list = new CInPlaceList(m_pGrid, rect, m_dwStyle, id, row, col, m_Strings, GetText(), ch);
-    // Without a window nothing would ever delete it; the cell stays editing until the grid ends the edit.
-    if (!list->IsWindow()) {
-        delete list;
-        list = nullptr;
-    }
-    m_pEditWnd = list;
+    KeepEditor(new CInPlaceList(m_pGrid, rect, m_dwStyle, id, row, col, m_Strings, GetText(), ch));
     return TRUE;
 }
 

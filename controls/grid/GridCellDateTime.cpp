@@ -17,13 +17,7 @@ BOOL CGridCellDateTime::Edit(int row, int col, CRect rect, CPoint, UINT id, UINT
     if (m_bEditing)
         return TRUE;
     m_bEditing = TRUE;
-    auto* picker = new CInPlaceDateTime(m_pGrid, rect, m_dwStyle | DTS_UPDOWN, id, row, col, &m_cTime, ch);
-    // Without a window nothing would ever delete it; the cell stays editing until the grid ends the edit.
-    if (!picker->IsWindow()) {
-        delete picker;
-        picker = nullptr;
-    }
-    m_pEditWnd = picker;
+    KeepEditor(new CInPlaceDateTime(m_pGrid, rect, m_dwStyle | DTS_UPDOWN, id, row, col, &m_cTime, ch));
     return TRUE;
 }
 

@@ -15,7 +15,7 @@ CDBCParamGrid::CDBCParamGrid() : CGridCtrl(0, 0, 0, 0)
     SetColumnResize(FALSE);
     SetImageList(GetSmallImageList());
     EnableSelection(FALSE);
-    for (const auto [fixedRow, fixedCol] : {std::pair{FALSE, FALSE}, {TRUE, FALSE}, {FALSE, TRUE}, {TRUE, TRUE}}) {
+    for (const auto& [fixedRow, fixedCol] : {std::pair{FALSE, FALSE}, {TRUE, FALSE}, {FALSE, TRUE}, {TRUE, TRUE}}) {
         CGridDefaultCell* cell = GetDefaultCell(fixedRow, fixedCol);
         cell->SetHeight(24);
         cell->SetWidth(60);
