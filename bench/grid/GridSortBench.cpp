@@ -53,7 +53,10 @@ void SortBy(benchmark::State& state, int col, PFNLVCOMPARE compare)
     }
 }
 
-void BM_SortNumericColumn(benchmark::State& state) { SortBy(state, 1, CompareNumbers); }
+// A caller's compare that parses both texts at every comparison, beside the
+// grid's own number compare, which reads each number once per sort.
+void BM_SortNumericColumnCallerCompare(benchmark::State& state) { SortBy(state, 1, CompareNumbers); }
+void BM_SortNumericColumn(benchmark::State& state) { SortBy(state, 1, CGridCtrl::CompareCellNumber); }
 void BM_SortTextColumnGbk(benchmark::State& state) { SortBy(state, 2, nullptr); }
 
 std::vector<double> g_values;
@@ -82,6 +85,7 @@ void BM_SortNumericVirtual(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_SortNumericColumnCallerCompare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortNumericColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortTextColumnGbk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortNumericVirtual)->Unit(benchmark::kMillisecond);

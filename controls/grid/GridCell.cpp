@@ -78,23 +78,31 @@ UINT CGridCell::GetMargin() const
 
 BOOL CGridCell::Edit(int row, int col, CRect rect, CPoint, UINT id, UINT ch)
 {
+    const UINT format = GetFormat();
+    const DWORD style = (format & DT_RIGHT) ? ES_RIGHT : (format & DT_CENTER) ? ES_CENTER : ES_LEFT;
+    return EditText(row, col, rect, id, ch, style);
+}
+
+BOOL CGridCell::EditText(int row, int col, const CRect& rect, UINT id, UINT ch, DWORD style)
+{
     if (m_bEditing) {
         if (m_pEditWnd)
             m_pEditWnd->SendMessage(WM_CHAR, ch);
         return TRUE;
     }
-    const UINT format = GetFormat();
-    const DWORD style = (format & DT_RIGHT) ? ES_RIGHT : (format & DT_CENTER) ? ES_CENTER : ES_LEFT;
     m_bEditing = TRUE;
     // The editor deletes itself once its window is gone.
-    auto* edit = new CInPlaceEdit(m_pGrid, rect, style, id, row, col, GetText(), ch);
-    // Without a window nothing would ever delete it; the cell stays editing until the grid ends the edit.
-    if (!edit->IsWindow()) {
-        delete edit;
-        edit = nullptr;
-    }
-    m_pEditWnd = edit;
+    KeepEditor(new CInPlaceEdit(m_pGrid, rect, style, id, row, col, GetText(), ch));
     return TRUE;
+}
+
+void CGridCell::KeepEditor(CWnd* editor)
+{
+    if (editor && !editor->IsWindow()) {
+        delete editor;
+        editor = nullptr;
+    }
+    m_pEditWnd = editor;
 }
 
 void CGridCell::EndEdit()

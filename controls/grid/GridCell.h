@@ -48,6 +48,14 @@ public:
     void OnEndEdit() override;
 
 protected:
+    // Opens the text editor over the cell with the given ES_* style; while the
+    // cell is editing, the key goes to the open editor instead.
+    BOOL EditText(int row, int col, const CRect& rect, UINT id, UINT ch, DWORD style);
+    // Keeps a new in-place editor as the edit window. One that got no window
+    // is deleted (nothing else would); the cell then stays editing until the
+    // grid ends the edit.
+    void KeepEditor(CWnd* editor);
+
     std::string m_strText;
     LPARAM m_lParam = 0;
     int m_nImage = -1;

@@ -182,6 +182,9 @@ public:
     BOOL SortRowRange(PFNLVCOMPARE compare, int col, BOOL ascending, LPARAM data, int low, int high = -1);
     // The texts of two cells in GBK byte order (the program's text order); 0 when either is null.
     static int CompareCellText(LPARAM cell1, LPARAM cell2, LPARAM data);
+    // The numbers the texts start with (0 for a text without one); a sort with
+    // it reads each number once.
+    static int CompareCellNumber(LPARAM cell1, LPARAM cell2, LPARAM data);
     // The grid whose virtual sort is running (its current column is the data column).
     static CGridCtrl* SortingGrid() { return s_pSortingGrid; }
     int GetCurrentColumn() const { return m_CurCol; }

@@ -1,5 +1,7 @@
 // Sorting the rows of the grid by a column.
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "controls/grid/GridCtrl.h"
@@ -14,6 +16,36 @@ int CGridCtrl::CompareCellText(LPARAM cell1, LPARAM cell2, LPARAM)
     if (!a || !b)
         return 0;
     return GbkCompare(a->GetText(), b->GetText());
+}
+
+namespace {
+
+double LeadingNumber(const std::string& text)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    if (p < end && *p == '+')
+        ++p;
+    double value = 0;
+    if (std::from_chars(p, end, value).ec != std::errc())
+        return 0;
+    return value;
+}
+
+int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int CompareKeyNumbers(const double& a, const double& b) { return CompareNumbers(a, b); }
+
+} // namespace
+
+int CGridCtrl::CompareCellNumber(LPARAM cell1, LPARAM cell2, LPARAM)
+{
+    const auto* a = reinterpret_cast<const CGridCellBase*>(cell1);
+    const auto* b = reinterpret_cast<const CGridCellBase*>(cell2);
+    if (!a || !b)
+        return 0;
+    return CompareNumbers(LeadingNumber(a->GetText()), LeadingNumber(b->GetText()));
 }
 
 BOOL CGridCtrl::SortByColumn(int col, BOOL ascending, LPARAM data)
@@ -33,8 +65,8 @@ BOOL CGridCtrl::SortByColumnWith(PFNLVCOMPARE compare, int col, BOOL ascending, 
 namespace {
 
 // The partition sort of the grid over rows low..high: the middle row's key is
-// the pivot, equal keys are not exchanged. keyOf(row) gives what less(a, b) and
-// the exchange see; the smaller part recurses so the depth stays logarithmic.
+// the pivot, equal keys are not exchanged. compare.Key(row) gives the pivot;
+// the smaller part recurses so the depth stays logarithmic.
 template <class Compare, class Swap>
 void PartitionSort(int low, int high, bool ascending, Compare compare, Swap exchange)
 {
@@ -85,20 +117,38 @@ struct CellCompare {
     int Rows(int a, int b) const { return compare(Key(a), Key(b), data); }
 };
 
-// The default text order on keys made once per row: the GBK bytes of each text.
-struct GbkKeyCompare {
-    std::vector<std::string>* keys;
-    int base;
-    const std::string& Key(int row) const { return (*keys)[static_cast<size_t>(row - base)]; }
-    static int Bytes(const std::string& a, const std::string& b)
+// The GBK bytes of a text, with its first eight bytes as one number (big
+// end first, zeros after a shorter text) so that most comparisons take one step.
+struct GbkKey {
+    std::uint64_t head = 0;
+    std::string bytes;
+
+    explicit GbkKey(std::string gbk) : bytes(std::move(gbk))
     {
-        const int r = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+        for (size_t i = 0; i < 8; ++i)
+            head = (head << 8) | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+    }
+    static int Compare(const GbkKey& a, const GbkKey& b)
+    {
+        if (a.head != b.head)
+            return a.head < b.head ? -1 : 1;
+        const int r = std::memcmp(a.bytes.data(), b.bytes.data(), std::min(a.bytes.size(), b.bytes.size()));
         if (r != 0)
             return r;
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+        return a.bytes.size() == b.bytes.size() ? 0 : (a.bytes.size() < b.bytes.size() ? -1 : 1);
     }
-    int operator()(int row, const std::string& pivot) const { return Bytes(Key(row), pivot); }
-    int Rows(int a, int b) const { return Bytes(Key(a), Key(b)); }
+};
+
+// Keys made once per row (indexed by the row's place before the sort); the
+// exchanges move only the permutation. The pivot is the key's index.
+template <class K, int (*Compare)(const K&, const K&)>
+struct KeyedCompare {
+    const std::vector<K>* keys;
+    const std::vector<int>* perm;
+    int low;
+    size_t Key(int row) const { return static_cast<size_t>((*perm)[static_cast<size_t>(row - low)] - low); }
+    int operator()(int row, size_t pivot) const { return Compare((*keys)[Key(row)], (*keys)[pivot]); }
+    int Rows(int a, int b) const { return Compare((*keys)[Key(a)], (*keys)[Key(b)]); }
 };
 
 } // namespace
@@ -134,19 +184,25 @@ BOOL CGridCtrl::SortRowRange(PFNLVCOMPARE compare, int col, BOOL ascending, LPAR
     for (size_t i = 0; i < perm.size(); ++i)
         perm[i] = low + static_cast<int>(i);
     auto at = [&](int row) -> int& { return perm[static_cast<size_t>(row - low)]; };
+    auto swapRows = [&](int a, int b) { std::swap(at(a), at(b)); };
     if (!compare || compare == CompareCellText) {
         // Each text is converted once, not at every comparison.
-        std::vector<std::string> keys;
+        std::vector<GbkKey> keys;
         keys.reserve(perm.size());
         for (int r = low; r <= high; ++r) {
             const CGridCellBase* cell = GetCell(r, col);
-            keys.push_back(cell ? Utf8ToGbk(cell->GetText()) : std::string());
+            keys.emplace_back(cell ? Utf8ToGbk(cell->GetText()) : std::string());
         }
-        GbkKeyCompare keyCompare{&keys, low};
-        PartitionSort(low, high, ascending != 0, keyCompare, [&](int a, int b) {
-            std::swap(keys[static_cast<size_t>(a - low)], keys[static_cast<size_t>(b - low)]);
-            std::swap(at(a), at(b));
-        });
+        PartitionSort(low, high, ascending != 0, KeyedCompare<GbkKey, GbkKey::Compare>{&keys, &perm, low}, swapRows);
+    } else if (compare == CompareCellNumber) {
+        // Each number is read once.
+        std::vector<double> keys;
+        keys.reserve(perm.size());
+        for (int r = low; r <= high; ++r) {
+            const CGridCellBase* cell = GetCell(r, col);
+            keys.push_back(cell ? LeadingNumber(cell->GetText()) : 0.0);
+        }
+        PartitionSort(low, high, ascending != 0, KeyedCompare<double, CompareKeyNumbers>{&keys, &perm, low}, swapRows);
     } else {
         // The caller's compare sees the cells where the exchanges so far put them.
         struct PermutedCompare {
@@ -158,8 +214,7 @@ BOOL CGridCtrl::SortRowRange(PFNLVCOMPARE compare, int col, BOOL ascending, LPAR
             int operator()(int r, LPARAM pivot) const { return inner.compare(Key(r), pivot, inner.data); }
             int Rows(int a, int b) const { return inner.compare(Key(a), Key(b), inner.data); }
         };
-        PartitionSort(low, high, ascending != 0, PermutedCompare{{this, col, compare, data}, &perm, low},
-                      [&](int a, int b) { std::swap(at(a), at(b)); });
+        PartitionSort(low, high, ascending != 0, PermutedCompare{{this, col, compare, data}, &perm, low}, swapRows);
     }
     ApplyRowPermutation(low, perm);
     return TRUE;

@@ -4,6 +4,7 @@
 #include <QRegularExpressionValidator>
 
 #include "controls/grid/GridDefs.h"
+#include "controls/grid/InPlaceEditEnd.h"
 #include "platform/gui/GuiApp.h"
 
 CInPlaceEdit::CInPlaceEdit(CWnd* parent, const CRect& rect, DWORD style, UINT id, int row, int col,
@@ -132,25 +133,7 @@ void CInPlaceEdit::OnKillFocus(CWnd* newWnd)
 
 void CInPlaceEdit::EndEdit()
 {
-    // The notification may move the focus and so come back here.
     if (m_bEnding || !IsWindow())
         return;
-    m_bEnding = true;
-    GridDispInfo info;
-    info.hdr.hwndFrom = this;
-    info.hdr.idFrom = GetDlgCtrlID();
-    info.hdr.code = LVN_ENDLABELEDITA;
-    info.item.mask = LVIF_TEXT | LVIF_PARAM;
-    info.item.row = m_nRow;
-    info.item.col = m_nColumn;
-    info.item.strText = GetWindowText();
-    info.item.lParam = static_cast<LPARAM>(m_nLastChar);
-    auto handle = GetHandle();
-    if (CWnd* owner = GetParent())
-        owner->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&info));
-    // Still here: close, which deletes this object.
-    if (handle.IsWindow()) {
-        m_bEnding = false;
-        SendMessage(WM_CLOSE);
-    }
+    FinishInPlaceEdit(this, m_bEnding, m_nRow, m_nColumn, GetWindowText(), m_nLastChar);
 }

@@ -1,5 +1,7 @@
 #include "controls/paramgrid/DBCParamGrid.h"
 
+#include "controls/gdi/SmallImageList.h"
+
 CDBCParamGrid::CDBCParamGrid() : CGridCtrl(0, 0, 0, 0)
 {
     SetFixedRowCount(1);
@@ -11,8 +13,9 @@ CDBCParamGrid::CDBCParamGrid() : CGridCtrl(0, 0, 0, 0)
     SetTrackFocusCell(FALSE);
     SetRowResize(FALSE);
     SetColumnResize(FALSE);
+    SetImageList(GetSmallImageList());
     EnableSelection(FALSE);
-    for (const auto [fixedRow, fixedCol] : {std::pair{FALSE, FALSE}, {TRUE, FALSE}, {FALSE, TRUE}, {TRUE, TRUE}}) {
+    for (const auto& [fixedRow, fixedCol] : {std::pair{FALSE, FALSE}, {TRUE, FALSE}, {FALSE, TRUE}, {TRUE, TRUE}}) {
         CGridDefaultCell* cell = GetDefaultCell(fixedRow, fixedCol);
         cell->SetHeight(24);
         cell->SetWidth(60);

@@ -65,6 +65,14 @@ TEST_F(GridContentTest, SortWithACallersCompareAndInVirtualMode)
     EXPECT_TRUE(grid.SortByColumn(1, TRUE));
     EXPECT_EQ(Column(1), (std::vector<std::string>{"-1", "9", "9", "10", "100"}));
 
+    // The grid's number compare reads the number a text starts with, 0 without one.
+    const char* texts[] = {" +2.5", "10%", "abc", "-3", "9"};
+    for (int r = 1; r < 6; ++r)
+        grid.SetItemText(r, 1, texts[r - 1]);
+    grid.SetCompareFunction(CGridCtrl::CompareCellNumber);
+    EXPECT_TRUE(grid.SortByColumn(1, FALSE));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"10%", "9", " +2.5", "abc", "-3"}));
+
     // A virtual grid without a compare function is left as it is.
     grid.SetVirtualMode(TRUE);
     EXPECT_FALSE(grid.SortByColumn(1, TRUE));

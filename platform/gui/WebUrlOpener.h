@@ -1,0 +1,23 @@
+#pragma once
+// Opens a web link in the user's browser. Only an absolute http or https URL
+// with a host is opened; any other scheme (file:, mailto:, telnet:, a program
+// handler) and any malformed text is refused, so a link written into a cell
+// or a page cannot start other programs or open local files.
+
+#include <functional>
+#include <string>
+
+#include "platform/core/WinTypes.h"
+
+class QUrl;
+
+// The URL to open for the text, or false when the text is refused.
+bool ParseWebUrl(const std::string& text, QUrl* url);
+
+// TRUE when the link was handed to the browser.
+BOOL OpenWebUrl(const std::string& text);
+
+// What OpenWebUrl hands an accepted URL to (the desktop's opener unless
+// replaced); returns the previous one. Tests replace it to see what would open.
+using WebUrlLauncher = std::function<bool(const QUrl&)>;
+WebUrlLauncher SetWebUrlLauncher(WebUrlLauncher launcher);
