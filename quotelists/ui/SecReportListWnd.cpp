@@ -26,6 +26,8 @@ CSecReportListWnd::~CSecReportListWnd()
 {
     QuoteListRealtimeHub().Remove(this);
     m_grid.reset();
+    if (m_source)
+        m_source->SavePage();
 }
 
 int CSecReportListWnd::OnCreate(IRegionOwner* owner, uint16_t)
@@ -105,6 +107,32 @@ void CSecReportListWnd::OpenSecurity(CSecurities* security)
 {
     if (m_pLogicView)
         m_pLogicView->OpenChart(security, -1);
+}
+
+void CSecReportListWnd::SetListMode(uint32_t mode)
+{
+    if (IQuoteListRegion* target = PagesTarget())
+        target->SetListMode(mode);
+}
+
+void CSecReportListWnd::GoToFirstPage()
+{
+    if (IQuoteListRegion* target = PagesTarget())
+        target->GoToFirstPage();
+}
+
+void CSecReportListWnd::SetPages(const std::vector<SecBlockPage>& pages)
+{
+    if (IQuoteListRegion* target = PagesTarget())
+        target->SetPages(pages);
+}
+
+void CSecReportListWnd::Reload()
+{
+    if (IQuoteListRegion* target = PagesTarget())
+        target->Reload();
+    Invalidate();
+    Refresh();
 }
 
 void SetQuoteListSourceMaker(QuoteListSourceMaker maker) { SourceMaker() = std::move(maker); }

@@ -11,13 +11,14 @@
 #include "chartcore/BaseChartRegion.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
 #include "quotelists/ui/ReportGridData.h"
+#include "shell/workspace/QuoteListPages.h"
 
 #include <functional>
 #include <memory>
 
 class CReportLogicView;
 
-class CSecReportListWnd : public CBaseChartRegion, public IReportGridData {
+class CSecReportListWnd : public CBaseChartRegion, public IReportGridData, public IQuoteListRegion {
 public:
     // The control id of the grid window.
     static constexpr UINT kGridId = 300;
@@ -60,7 +61,15 @@ public:
     int IndexOfSecurity(const CSecurities* security) const override { return m_source->IndexOfSecurity(security); }
     void OpenSecurity(CSecurities* security) override;
 
+    // ---- IQuoteListRegion, for a source that takes a workspace's pages
+    void SetListMode(uint32_t mode) override;
+    void GoToFirstPage() override;
+    void SetPages(const std::vector<SecBlockPage>& pages) override;
+    // Rebuilds the tabs and fills again.
+    void Reload() override;
+
 private:
+    IQuoteListRegion* PagesTarget() const { return dynamic_cast<IQuoteListRegion*>(m_source.get()); }
     CRect GridRect() const;
 
     std::unique_ptr<IReportGridData> m_source;
@@ -83,6 +92,8 @@ public:
     void Add(CSecReportListWnd* list);
     void Remove(CSecReportListWnd* list);
     void OnRealtimeBatch(const SRealtimeBatch& batch) override;
+    // The open quote list regions, in the order they were made.
+    const std::vector<CSecReportListWnd*>& Lists() const { return m_lists; }
 
 private:
     std::vector<CSecReportListWnd*> m_lists;

@@ -2,6 +2,7 @@
 
 #include "chartcore/ui/PlaceholderRegion.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "quotelists/ui/QuoteListWiring.h"
 #include "shell/GlobalManagers.h"
 #include "shell/MoraineApp.h"
 #include "shell/MoraineDoc.h"
@@ -27,6 +28,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     m_services = std::make_unique<CAppServices>();
     m_services->CreatePensAndFonts(g.profile->Settings());
     RegisterChartcoreRegionKinds();
+    InstallQuoteLists(g, &RegisterChildViewMaker);
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
     SetHotKeyService(m_hotKeys.get());
 
@@ -50,6 +52,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
 void CTerminalSession::Close()
 {
     m_frame.reset();
+    RemoveQuoteLists();
     if (m_hotKeys) {
         if (GetHotKeyService() == m_hotKeys.get())
             SetHotKeyService(nullptr);
