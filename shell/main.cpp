@@ -1,6 +1,8 @@
 // The workstation program.
 
+#include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverLibraryCheck.h"
+#include "foundation/util/DataCycle.h"
 #include "platform/core/DataRoot.h"
 #include "platform/gui/GuiMessageBox.h"
 #include "shell/ExitSignals.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -42,6 +45,27 @@ void EndWithoutQuestion(CTerminalSession& session)
         frame->ExitWithoutQuestion();
     else
         QApplication::quit();
+}
+
+// The chart history (day, 5-minute and 1-minute bars, and today's minutes
+// with them) of comma-separated full codes, asked of the open driver as a
+// chart window that opens them asks. The driver drops requests made before
+// its login and asks the server once per code and kind, so asking every
+// second costs nothing once the data is in.
+void AskForHistoryOf(const std::string& codes)
+{
+    if (!g_pDataProcessManager || !g_pDataProcessManager->DriverProcess().IsDriverOpen())
+        return;
+    SDataRequest request;
+    request.mode = DATAREQ_HISTORY;
+    for (size_t start = 0; start < codes.size();) {
+        const size_t end = std::min(codes.find(',', start), codes.size());
+        if (end > start)
+            for (const uint16_t cycle : {CYCLE_DAY, CYCLE_MIN5, CYCLE_MIN1})
+                request.entries.push_back({codes.substr(start, end - start), cycle, 0});
+        start = end + 1;
+    }
+    g_pDataProcessManager->DriverProcess().RequestData(request);
 }
 
 } // namespace
@@ -100,6 +124,19 @@ int main(int argc, char** argv)
                 EndWithoutQuestion(session);
             }
         });
+    }
+    // Tests and scripts that let the program run a while: the exit without
+    // the question after the seconds given.
+    if (const char* run = std::getenv("MORAINE_RUN_SECONDS")) {
+        const long seconds = std::strtol(run, nullptr, 10);
+        if (seconds > 0 && seconds < 86400)
+            QTimer::singleShot(std::chrono::seconds(seconds), [&session] { EndWithoutQuestion(session); });
+    }
+    // Tests that follow history from the server into the stores.
+    if (const char* codes = std::getenv("MORAINE_REQUEST_HISTORY")) {
+        auto* asking = new QTimer(&qt);
+        QObject::connect(asking, &QTimer::timeout, [list = std::string(codes)] { AskForHistoryOf(list); });
+        asking->start(std::chrono::seconds(1));
     }
     QApplication::exec();
     session.Close();

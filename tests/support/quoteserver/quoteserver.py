@@ -28,6 +28,8 @@ first, one JSON object a line, computed here from what is sent: the final
 A fault (--fault) spoils the first connection after its login reply; later
 connections behave.
 
+The same code always gets the same history and minutes from one server.
+
 Options:
   --user NAME --password WORD   the credentials accepted, compared as GBK (default: test/test);
                                 others are refused with result 3
@@ -38,10 +40,24 @@ Options:
   --markets LIST                market groups pushed, e.g. 1000,2000,3000 (default none)
   --securities N                securities per group (default 40)
   --deltas N                    delta packets per group after the complete one (default 2)
+  --interval SECONDS            pause before each round of deltas (default 0)
+  --step SECONDS                how far each round of deltas moves the quote time (default 3)
+  --today                       quotes of today (China time): the quote clock starts at the
+                                current time when that lies in the trading day (09:30 to
+                                15:00), else at 10:00, and skips the noon break
+  --realistic                   plausible quotes (prices near the previous close, a book
+                                around the last price, growing volume) and valid history:
+                                day bars of the 60 weekdays before the quote day, 5-minute
+                                bars of the last two and 1-minute bars of the last one, each
+                                stamped at the end of its bar (day bars at 08:00 China time),
+                                their last close the quote's previous close; minutes and
+                                ticks of the quote day up to the server's first quote time;
+                                empty ex-rights and base-value replies
   --notices                     push a plain, a packed and a subscription-clearing notice
   --dump FILE                   what the host should get (see above)
   --fault KIND                  close-mid-frame, bad-length:N, junk, stall, oversize,
                                 notice-overrun, short-packet
+  --keep-running                run on when standard input closes (a server started by hand)
   --verbose                     log each packet on standard error
 """
 
@@ -130,16 +146,27 @@ def report_of(record):
 class Market:
     """The quote records of one market group, by slot."""
 
-    def __init__(self, group, count, rng):
+    def __init__(self, group, count, rng, clock=None, realistic=False):
         self.group = group
         self.records = []
+        self.clock = clock
+        self.realistic = realistic
         letters = MARKETS[group]
         for slot in range(count):
             market = letters[slot % len(letters)]
             code = ("%06d" % (600000 + slot if market == "SH" else slot + 1)).encode()
             name = NAMES[slot % len(NAMES)].encode("gbk")[:8].ljust(8, b"\0")
             divisor = (100, 1000, 10)[slot % 3]
-            self.records.append(self.make(slot, divisor, market_word(market), code, name, rng))
+            if realistic:
+                record = self.make_plausible(slot, divisor, market_word(market), code, name, rng)
+            else:
+                record = self.make(slot, divisor, market_word(market), code, name, rng)
+            if clock is not None:
+                record = with_time(record, clock.now)
+            self.records.append(record)
+        # What the quotes were when the server started: the minutes and ticks
+        # it sends end there.
+        self.first = {full_code(r): r for r in self.records}
 
     @staticmethod
     def make(slot, divisor, market, code, name, rng):
@@ -148,6 +175,18 @@ class Market:
         return QUOTE_RECORD.pack(slot, divisor, market, code, name, prices[0], prices[1], prices[2], prices[3],
                                  1700000000 + slot, prices[4], rng.randrange(0, 1 << 31),
                                  rng.randrange(0, 1 << 24) * 1.5, *book)
+
+    @staticmethod
+    def make_plausible(slot, divisor, market, code, name, rng):
+        close = rng.uniform(3.0, 60.0)
+        open_ = close * (1 + rng.uniform(-0.01, 0.01))
+        last = open_ * (1 + rng.uniform(-0.01, 0.01))
+        high = max(open_, last) * (1 + rng.uniform(0, 0.005))
+        low = min(open_, last) * (1 - rng.uniform(0, 0.005))
+        volume = rng.randrange(100, 2000) * 100
+        fields = [slot, divisor, market, code, name] + [to_units(v, divisor) for v in (close, open_, high, low)]
+        fields += [1700000000 + slot, to_units(last, divisor), volume, float(volume) * (open_ + last) / 2]
+        return QUOTE_RECORD.pack(*fields, *book_around(to_units(last, divisor), rng))
 
     def quote_type(self):
         return self.group + 10051
@@ -162,15 +201,215 @@ class Market:
         for slot in rng.sample(range(len(self.records)), max(1, len(self.records) // 4)):
             old = self.records[slot]
             fields = list(QUOTE_RECORD.unpack(old))
-            fields[10] = rng.randrange(1000, 900000)  # last price
-            fields[11] = (fields[11] + rng.randrange(1, 1000)) % (1 << 32)  # volume
-            fields[9] += 3  # time
+            if self.realistic:
+                step_plausibly(fields, rng)
+            else:
+                fields[10] = rng.randrange(1000, 900000)  # last price
+                fields[11] = (fields[11] + rng.randrange(1, 1000)) % (1 << 32)  # volume
+            fields[9] = self.clock.now if self.clock is not None else fields[9] + 3  # time
             new = QUOTE_RECORD.pack(*fields)
             xor = bytes(a ^ b for a, b in zip(old, new))
             # The slot word of a delta carries the slot itself.
             deltas.append(struct.pack("<H", slot) + xor[2:])
             self.records[slot] = new
         return deltas
+
+CHINA = 8 * 3600
+DAY = 86400
+OPEN = 9 * 3600 + 30 * 60
+NOON = 11 * 3600 + 30 * 60
+AFTERNOON = 13 * 3600
+CLOSE = 15 * 3600
+SESSIONS = ((OPEN, NOON), (AFTERNOON, CLOSE))
+
+
+def china_midnight(t):
+    """The time of 00:00 China time of the day of t."""
+    return (t + CHINA) // DAY * DAY - CHINA
+
+
+def is_weekday(midnight):
+    return ((midnight + CHINA) // DAY + 3) % 7 < 5  # 1970-01-01 was a Thursday
+
+
+def weekdays_before(midnight, count):
+    """China midnights of the count weekdays before the day, oldest first."""
+    days = []
+    day = midnight
+    while len(days) < count:
+        day -= DAY
+        if is_weekday(day):
+            days.append(day)
+    return days[::-1]
+
+
+def trading_minute_ends(midnight, step=60, until=None):
+    """End times of the periods of step seconds in the day's sessions, up to until."""
+    ends = []
+    for start, end in SESSIONS:
+        t = midnight + start + step
+        while t <= midnight + end and (until is None or t <= until):
+            ends.append(t)
+            t += step
+    return ends
+
+
+class QuoteClock:
+    """The time the quotes carry: fixed in 2023, or today's (--today)."""
+
+    def __init__(self, today):
+        self.today = today
+        now = int(time.time())
+        if today:
+            midnight = china_midnight(now)
+            of_day = now - midnight
+            self.now = now if OPEN <= of_day <= CLOSE else midnight + 10 * 3600
+        else:
+            self.now = 1700000000
+
+    def advance(self, seconds):
+        self.now += seconds
+        of_day = self.now - china_midnight(self.now)
+        if NOON < of_day < AFTERNOON:
+            self.now += AFTERNOON - NOON
+
+
+def to_units(price, divisor):
+    return max(1, int(round(price * divisor)))
+
+
+def book_around(last, rng):
+    """Five bids below and five asks above a last price, then their volumes."""
+    tick = max(1, last // 1000)
+    bids = [max(1, last - tick * (i + 1)) for i in range(5)]
+    asks = [last + tick * (i + 1) for i in range(5)]
+    return bids + asks + [rng.randrange(1, 500) * 100 for _ in range(10)]
+
+
+def step_plausibly(fields, rng):
+    """One trade on a record's fields: the last price moves a little within
+    the day's limit, high and low follow, volume and amount grow."""
+    close, last = fields[5], fields[10]
+    moved = int(round(last * (1 + rng.uniform(-0.003, 0.003))))
+    moved = max(int(close * 0.9) + 1, min(int(close * 1.1) - 1, moved))
+    fields[10] = moved
+    fields[7] = max(fields[7], moved)
+    fields[8] = min(fields[8], moved)
+    traded = rng.randrange(1, 50) * 100
+    fields[11] += traded
+    fields[12] += traded * moved / fields[1]
+    fields[13:33] = book_around(moved, rng)
+
+
+def code_rng(code):
+    """The same numbers for a code every time."""
+    return random.Random(zlib.crc32(code))
+
+
+def with_time(record, qtime):
+    fields = list(QUOTE_RECORD.unpack(record))
+    fields[9] = qtime
+    return QUOTE_RECORD.pack(*fields)
+
+
+def full_code(record):
+    fields = QUOTE_RECORD.unpack(record)
+    word = fields[2]
+    return (chr(word & 0xFF) + chr(word >> 8)).encode() + c_text(fields[3])
+
+
+BAR = struct.Struct("<Iffffff")
+
+
+def bridge(rng, start, end, steps, volatility):
+    """A walk of steps prices from near start to end."""
+    walk = [0.0]
+    for _ in range(steps):
+        walk.append(walk[-1] + rng.gauss(0, volatility))
+    return [start + (end - start) * i / steps + (walk[i] - walk[-1] * i / steps) * start
+            for i in range(1, steps + 1)]
+
+
+def minute_bars(rng, midnight, open_, close):
+    """The 240 1-minute bars of a day from open_ to close, each
+    (end, open, high, low, close, volume, amount)."""
+    ends = trading_minute_ends(midnight)
+    bars = []
+    previous = open_
+    for end, price in zip(ends, bridge(rng, open_, close, len(ends), 0.0008)):
+        volume = float(rng.randrange(1, 60) * 100)
+        high = max(previous, price) * (1 + rng.uniform(0, 0.001))
+        low = min(previous, price) * (1 - rng.uniform(0, 0.001))
+        bars.append((end, previous, high, low, price, volume, volume * (previous + price) / 2))
+        previous = price
+    return bars
+
+
+def merged(bars, end):
+    """One bar of consecutive bars, stamped end."""
+    return (end, bars[0][1], max(b[2] for b in bars), min(b[3] for b in bars), bars[-1][4],
+            sum(b[5] for b in bars), sum(b[6] for b in bars))
+
+
+class History:
+    """The history of one security: day bars of the 60 weekdays before its
+    quote's day, the 5-minute bars of the last two and the 1-minute bars of
+    the last one, cut from one path, the last close the quote's previous close."""
+
+    def __init__(self, quote, rng):
+        fields = QUOTE_RECORD.unpack(quote)
+        days = weekdays_before(china_midnight(fields[9]), 60)
+        # Day closes walking back from the quote's previous close.
+        closes = [fields[5] / fields[1]]
+        for _ in days[1:]:
+            closes.append(closes[-1] / (1 + rng.gauss(0, 0.015)))
+        closes.reverse()
+        self.day, self.min5, self.min1 = [], [], []
+        open_ = closes[0] * (1 + rng.gauss(0, 0.01))
+        for index, (midnight, close) in enumerate(zip(days, closes)):
+            # Day bars are stamped 08:00 China time of their day.
+            stamp = midnight + CHINA
+            if index >= len(days) - 2:
+                minutes = minute_bars(rng, midnight, open_, close)
+                self.min5 += [merged(minutes[i:i + 5], minutes[i + 4][0]) for i in range(0, len(minutes), 5)]
+                if index == len(days) - 1:
+                    self.min1 = minutes
+                self.day.append(merged(minutes, stamp))
+            else:
+                volume = float(rng.randrange(1000, 50000) * 100)
+                high = max(open_, close) * (1 + rng.uniform(0, 0.01))
+                low = min(open_, close) * (1 - rng.uniform(0, 0.01))
+                self.day.append((stamp, open_, high, low, close, volume, volume * (open_ + close) / 2))
+            open_ = close * (1 + rng.gauss(0, 0.005))
+
+    def records(self, data):
+        """The bars of a request's data code (1 1-minute, 2 5-minute, 3 day)."""
+        bars = {1: self.min1, 2: self.min5, 3: self.day}.get(data, [])
+        return b"".join(BAR.pack(*bar) for bar in bars)
+
+
+def todays_entries(quote, step, rng):
+    """Today's minutes (step 60) or ticks from the open up to the quote's time:
+    u32 time, f32 price, f32 cumulative volume, f32 cumulative amount."""
+    fields = QUOTE_RECORD.unpack(quote)
+    divisor, qtime = fields[1], fields[9]
+    midnight = china_midnight(qtime)
+    # The minute of the quote itself belongs to the realtime quotes.
+    ends = [t for t in trading_minute_ends(midnight, step) if t < qtime // 60 * 60]
+    if not ends:
+        return b""
+    prices = bridge(rng, fields[6] / divisor, fields[10] / divisor, len(ends), 0.0005)
+    entries = b""
+    volume = 0.0
+    amount = 0.0
+    final = fields[11] * 0.9
+    for i, (t, price) in enumerate(zip(ends, prices)):
+        traded = round(final * (i + 1) / len(ends) / 100) * 100 - volume
+        volume += traded
+        amount += traded * price
+        entries += struct.pack("<Ifff", t, price, volume, amount)
+    return entries
+
 
 
 def packet(command, body=b"", serial=0, flags=FLAG_NO_COMPLETION):
@@ -315,6 +554,11 @@ class Session:
             market = self.server.market(group)
             self.send(market.packet(0, market.records))
         for _ in range(args.deltas):
+            if args.interval:
+                time.sleep(args.interval)
+            if self.server.clock is not None:
+                with self.server.lock:
+                    self.server.clock.advance(args.step)
             for group in self.server.groups:
                 market = self.server.market(group)
                 with self.server.lock:
@@ -361,17 +605,30 @@ class Session:
         if data not in BAR_KINDS:
             return
         kind, size = BAR_KINDS[data]
-        count = 1 + rng.randrange(6)
-        records = bytes(rng.randrange(256) for _ in range(size * count))
+        if self.server.args.realistic:
+            history = self.server.history(code)
+            records = history.records(data) if history else b""
+            count = len(records) // size
+        else:
+            count = 1 + rng.randrange(6)
+            records = bytes(rng.randrange(256) for _ in range(size * count))
         self.server.dump({"expect": "block", "kind": kind, "code": code.decode(), "type": rtype,
                           "count": count, "length": 0, "data": records.hex()})
         body = struct.pack("<HH10s", rtype, 0, code) + records
         self.send(packet(CMD_DATA, body, serial))
 
     def reply_ticks(self, rtype, code, rng, serial):
-        count = 1 + rng.randrange(8)
-        entries = b"".join(struct.pack("<Ifff", 1700000000 + 60 * i, 10 + i, 100.0 * i, 1000.0 * i)
-                           for i in range(count))
+        if self.server.args.realistic:
+            quote = self.server.first_quote(code)
+            minutes = (rtype // 10) % 100 == 11
+            entries = todays_entries(quote, 60 if minutes else 20, code_rng(code)) if quote else b""
+            if not entries:
+                return
+            count = len(entries) // 16
+        else:
+            count = 1 + rng.randrange(8)
+            entries = b"".join(struct.pack("<Ifff", 1700000000 + 60 * i, 10 + i, 100.0 * i, 1000.0 * i)
+                               for i in range(count))
         expected = struct.pack("<I", 0xFFFFFFFF) + code.ljust(48, b"\0")
         for i in range(count):
             expected += entries[16 * i:16 * i + 16] + b"\0" * 36
@@ -402,8 +659,10 @@ class QuoteServer:
         self.dump_lock = threading.Lock()
         self.connections = 0
         self.groups = [int(g) for g in args.markets.split(",") if g]
+        self.clock = QuoteClock(True) if args.today else None
         rng = random.Random(1)
-        self.markets = {g: Market(g, args.securities, rng) for g in self.groups}
+        self.markets = {g: Market(g, args.securities, rng, self.clock, args.realistic) for g in self.groups}
+        self.histories = {}
         self.dump_file = open(args.dump, "w") if args.dump else None
         with self.lock:
             self.dump_reports()
@@ -414,6 +673,22 @@ class QuoteServer:
 
     def market(self, group):
         return self.markets.get(group) or Market(group, 4, random.Random(2))
+
+    def first_quote(self, code):
+        """The quote a full code had when the server started; None for codes it has not."""
+        for group in self.groups:
+            quote = self.markets[group].first.get(code)
+            if quote:
+                return quote
+        return None
+
+    def history(self, code):
+        """The history of a full code, made once; None for codes the server has not."""
+        with self.lock:
+            if code not in self.histories:
+                quote = self.first_quote(code)
+                self.histories[code] = History(quote, code_rng(code)) if quote else None
+            return self.histories[code]
 
     def dump(self, entry):
         if self.dump_file:
@@ -455,9 +730,14 @@ def main(argv):
     parser.add_argument("--markets", default="")
     parser.add_argument("--securities", type=int, default=40)
     parser.add_argument("--deltas", type=int, default=2)
+    parser.add_argument("--interval", type=float, default=0)
+    parser.add_argument("--step", type=int, default=3)
+    parser.add_argument("--today", action="store_true")
+    parser.add_argument("--realistic", action="store_true")
     parser.add_argument("--notices", action="store_true")
     parser.add_argument("--dump", default=None)
     parser.add_argument("--fault", default=None)
+    parser.add_argument("--keep-running", action="store_true")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)
 
@@ -471,7 +751,8 @@ def main(argv):
         sys.stdout.flush()
         os._exit(0)
 
-    threading.Thread(target=watch_stdin, daemon=True).start()
+    if not args.keep_running:
+        threading.Thread(target=watch_stdin, daemon=True).start()
     try:
         server.serve_forever()
     except (KeyboardInterrupt, OSError):

@@ -1,0 +1,300 @@
+// Live data from end to end: the real program with its driver against the
+// loopback quote server in a fresh data folder. The master list fills from
+// the server's quotes, every security's realtime record and its ticks of the
+// day land in report.dat, today's minute bars build from those ticks, the
+// history asked for lands in Day.Dat, Min5.Dat and Min1.Dat, and a restart
+// finds all of it as it was. What the stores hold is read with the program's
+// own readers and compared with what the server says it sent.
+
+#include "foundation/util/HisData.h"
+#include "marketdata/HisDataManager.h"
+#include "marketdata/MarketDataFactory.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Gbk.h"
+#include "securities/MarketGroup.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "securities/SecurityTypes.h"
+#include "securities/TodayBars.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/terminalrun/LoopbackTerminal.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kChinaOffset = 8 * 3600;
+// The securities whose history the run asks for.
+const std::vector<std::string> kCharted = {"SH600000", "SZ000002"};
+// The server's wire types of the bar replies, by the history file they fill.
+const std::map<std::string, uint32_t> kBarTypes = {{"Day.Dat", 10032}, {"Min5.Dat", 10022}, {"Min1.Dat", 10012}};
+constexpr uint32_t kMinuteType = 11111; // today's minutes of the SH/SZ group
+
+uint32_t ChinaDayOf(uint32_t time) { return (time + kChinaOffset) / 86400; }
+
+template <typename T>
+T At(const std::string& bytes, size_t offset)
+{
+    T v;
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    return v;
+}
+
+// A 158-byte host record as the server computed it.
+struct SentQuote {
+    std::string fullCode;
+    std::string name;
+    uint32_t time = 0;
+    float prevClose = 0, open = 0, high = 0, low = 0, last = 0, volume = 0, amount = 0;
+};
+
+SentQuote ParseReport(const std::string& r)
+{
+    SentQuote q;
+    const uint16_t market = At<uint16_t>(r, 6);
+    q.fullCode = std::string{char(market & 0xFF), char(market >> 8)} + std::string(r.c_str() + 8, strnlen(r.c_str() + 8, 10));
+    q.name = GbkToUtf8(std::string_view(r.c_str() + 18, strnlen(r.c_str() + 18, 32)));
+    q.time = At<uint32_t>(r, 2);
+    q.prevClose = At<float>(r, 50);
+    q.open = At<float>(r, 54);
+    q.high = At<float>(r, 58);
+    q.low = At<float>(r, 62);
+    q.last = At<float>(r, 66);
+    q.volume = At<float>(r, 70);
+    q.amount = At<float>(r, 74);
+    return q;
+}
+
+// What the server wrote to its dump: the last full set of reports, and the
+// data of every block it sent, by code and wire type.
+struct ServerDump {
+    std::map<std::string, SentQuote> quotes;
+    std::map<std::pair<std::string, uint32_t>, std::string> blocks;
+    int connections = 0;
+};
+
+ServerDump ReadDump(const std::string& path)
+{
+    ServerDump dump;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        if (o.value("event").toString() == "connection")
+            ++dump.connections;
+        if (o.value("expect").toString() == "reports") {
+            dump.quotes.clear();
+            for (const auto& hex : o.value("records").toArray()) {
+                const SentQuote q = ParseReport(QByteArray::fromHex(hex.toString().toLatin1()).toStdString());
+                dump.quotes[q.fullCode] = q;
+            }
+        }
+        if (o.value("expect").toString() == "block") {
+            const std::string data = QByteArray::fromHex(o.value("data").toString().toLatin1()).toStdString();
+            std::string code = o.value("code").toString().toStdString();
+            // A minute or tick block names its security in its head entry.
+            if (code.empty() && data.size() >= 52)
+                code = std::string(data.c_str() + 4, strnlen(data.c_str() + 4, 10));
+            dump.blocks[{code, uint32_t(o.value("type").toInt())}] = data;
+        }
+    }
+    return dump;
+}
+
+std::vector<SHisData> BarsOf(const std::string& bytes)
+{
+    std::vector<SHisData> bars(bytes.size() / sizeof(SHisData));
+    std::memcpy(bars.data(), bytes.data(), bars.size() * sizeof(SHisData));
+    return bars;
+}
+
+bool SameBars(const std::vector<SHisData>& a, const std::vector<SHisData>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(SHisData)) == 0;
+}
+
+// What the stores of the data folder hold, read as the program reads them at start.
+struct StoreContents {
+    std::vector<std::string> codes; // the master list, in market order
+    std::map<std::string, std::string> names;
+    std::map<std::string, std::vector<float>> records; // realtime slots 0..55 (slot 0: the time's bits)
+    std::map<std::string, std::vector<STickData>> ticks;
+    std::map<std::string, std::vector<SHisData>> todayBars;
+    std::map<std::pair<std::string, std::string>, std::vector<SHisData>> history; // (code, file)
+    std::vector<std::string> messages;
+};
+
+StoreContents ReadStores(const std::string& root)
+{
+    StoreContents c;
+    ScriptedMessageBoxes boxes;
+    CMarketGroup group;
+    group.Load(root + "/System/");
+    CMarketDataFactory factory;
+    CSecuritiesList list;
+    list.SetDataFolder(root + "/Data/");
+    list.SetDataManagerFactory(&factory);
+    if (!list.Init(group.GetDefinitions())) {
+        c.messages = boxes.Texts();
+        c.messages.push_back("the master list did not open");
+        return c;
+    }
+    const std::map<std::string, uint16_t> kinds = {{"Day.Dat", 1}, {"Min5.Dat", 2}, {"Min1.Dat", 3}};
+    for (int m = 0; m < list.GetMarketCount(); ++m) {
+        CSecMarket* market = list.GetMarketAt(m);
+        for (const auto& [bare, security] : market->GetCodeMap()) {
+            CSecurities& s = *security;
+            const std::string code = s.GetFullCode();
+            c.codes.push_back(code);
+            c.names[code] = s.GetName();
+            if (s.HasRealData()) {
+                std::vector<float>& r = c.records[code];
+                for (int slot = 0; slot < 56; ++slot)
+                    r.push_back(s.GetRealFieldAt(slot));
+            }
+            for (const STickData* t : s.TickPointers())
+                c.ticks[code].push_back(*t);
+            BuildTodayMinuteBars(s, c.todayBars[code]);
+            for (const auto& [file, kind] : kinds)
+                if (auto* manager = dynamic_cast<CHisDataManager*>(market->GetDataManager(kind)))
+                    manager->ReadAllRecords(s.GetCode(), c.history[{code, file}]);
+        }
+    }
+    for (const std::string& text : boxes.Texts())
+        c.messages.push_back(text);
+    return c;
+}
+
+class LiveDataTest : public ::testing::Test {
+protected:
+    TempDir m_dumpFolder;
+    const std::string m_dump = m_dumpFolder.File("sent.jsonl");
+};
+
+TEST_F(LiveDataTest, QuotesTicksAndHistoryReachTheStoresAndSurviveARestart)
+{
+    // Quotes of today, a minute apart, and history in the host's bar form.
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "12", "--deltas", "4", "--step", "60", "--today",
+                               "--realistic", "--dump", m_dump});
+    ASSERT_NE(terminal.Port(), 0);
+    const TerminalRun live = terminal.Run(8, {{"MORAINE_REQUEST_HISTORY", kCharted[0] + "," + kCharted[1]}});
+    ASSERT_EQ(live.status, 0) << live.output;
+
+    const ServerDump sent = ReadDump(m_dump);
+    ASSERT_EQ(sent.connections, 1) << live.output;
+    ASSERT_EQ(sent.quotes.size(), 12u);
+    const StoreContents stored = ReadStores(terminal.DataRoot());
+    EXPECT_TRUE(stored.messages.empty()) << stored.messages.front();
+
+    // The master list holds every security the server quoted, by its name,
+    // and each one's realtime record is the server's last quote.
+    for (const auto& [code, quote] : sent.quotes) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(stored.names.count(code), 1u);
+        EXPECT_EQ(stored.names.at(code), quote.name);
+        ASSERT_EQ(stored.records.count(code), 1u);
+        const std::vector<float>& r = stored.records.at(code);
+        uint32_t time;
+        std::memcpy(&time, &r[REAL_TIME], 4);
+        EXPECT_EQ(time, quote.time);
+        EXPECT_EQ(r[REAL_PREVCLOSE], quote.prevClose);
+        EXPECT_EQ(r[REAL_OPEN], quote.open);
+        EXPECT_EQ(r[REAL_HIGH], quote.high);
+        EXPECT_EQ(r[REAL_LOW], quote.low);
+        EXPECT_EQ(r[REAL_LAST], quote.last);
+        EXPECT_EQ(r[REAL_VOLUME], quote.volume);
+        EXPECT_EQ(r[REAL_AMOUNT], quote.amount);
+
+        // The day's ticks: all of today, in time order, the volume never
+        // going back, the last one the last quote.
+        ASSERT_EQ(stored.ticks.count(code), 1u);
+        const std::vector<STickData>& ticks = stored.ticks.at(code);
+        ASSERT_FALSE(ticks.empty());
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            EXPECT_EQ(ChinaDayOf(ticks[i].time), ChinaDayOf(quote.time)) << i;
+            if (i > 0) {
+                EXPECT_GT(ticks[i].time, ticks[i - 1].time) << i;
+                EXPECT_GE(ticks[i].volume, ticks[i - 1].volume) << i;
+            }
+        }
+        EXPECT_EQ(ticks.back().volume, quote.volume);
+        EXPECT_EQ(ticks.back().price, quote.last);
+
+        // Today's 1-minute bars from those ticks: in time order, every tick's
+        // volume in one of them, the last close the last price.
+        const std::vector<SHisData>& bars = stored.todayBars.at(code);
+        ASSERT_FALSE(bars.empty());
+        float volume = 0;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            EXPECT_EQ(ChinaDayOf(bars[i].time), ChinaDayOf(quote.time)) << i;
+            EXPECT_EQ(bars[i].time % 60, 0u) << i;
+            if (i > 0) {
+                EXPECT_GT(bars[i].time, bars[i - 1].time) << i;
+            }
+            EXPECT_LE(bars[i].low, bars[i].high) << i;
+            volume += bars[i].volume;
+        }
+        EXPECT_FLOAT_EQ(volume, quote.volume);
+        EXPECT_EQ(bars.back().close, quote.last);
+    }
+
+    // The charted securities: their minutes of the morning came before the
+    // first quote and are in the ticks; their history is in the files as sent.
+    for (const std::string& code : kCharted) {
+        SCOPED_TRACE(code);
+        const auto minutes = sent.blocks.find({code, kMinuteType});
+        ASSERT_NE(minutes, sent.blocks.end());
+        const std::string& first = minutes->second;
+        ASSERT_GE(first.size(), 52u * 2);
+        // The block's head entry, then one 52-byte entry per minute.
+        EXPECT_EQ(stored.ticks.at(code).front().time, At<uint32_t>(first, 52));
+        EXPECT_EQ(stored.ticks.at(code).front().price, At<float>(first, 56));
+        for (const auto& [file, type] : kBarTypes) {
+            SCOPED_TRACE(file);
+            const auto block = sent.blocks.find({code, type});
+            ASSERT_NE(block, sent.blocks.end());
+            const std::vector<SHisData> bars = BarsOf(block->second);
+            ASSERT_FALSE(bars.empty());
+            const std::vector<SHisData>& got = stored.history.at({code, file});
+            EXPECT_TRUE(SameBars(got, bars)) << got.size() << " bars stored, " << bars.size() << " sent";
+        }
+    }
+    // Nothing was asked for the others.
+    EXPECT_TRUE(stored.history.at({"SH600002", "Day.Dat"}).empty());
+
+    // A restart without the server reads everything back as it was.
+    terminal.SetAutoConnect(false);
+    const TerminalRun restart = terminal.Run(4);
+    ASSERT_EQ(restart.status, 0) << restart.output;
+    EXPECT_EQ(ReadDump(m_dump).connections, 1);
+    const StoreContents again = ReadStores(terminal.DataRoot());
+    EXPECT_TRUE(again.messages.empty()) << again.messages.front();
+    EXPECT_EQ(again.codes, stored.codes);
+    EXPECT_EQ(again.names, stored.names);
+    EXPECT_EQ(again.records, stored.records);
+    ASSERT_EQ(again.ticks.size(), stored.ticks.size());
+    for (const auto& [code, ticks] : stored.ticks) {
+        ASSERT_EQ(again.ticks.at(code).size(), ticks.size()) << code;
+        EXPECT_EQ(std::memcmp(again.ticks.at(code).data(), ticks.data(), ticks.size() * sizeof(STickData)), 0) << code;
+    }
+    for (const auto& [key, bars] : stored.history)
+        EXPECT_TRUE(SameBars(again.history.at(key), bars)) << key.first << " " << key.second;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(terminal.File("Data")))
+        EXPECT_NE(entry.path().extension(), ".bad") << entry.path();
+}
+
+} // namespace
