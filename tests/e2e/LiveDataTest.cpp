@@ -187,8 +187,9 @@ protected:
 
 TEST_F(LiveDataTest, QuotesTicksAndHistoryReachTheStoresAndSurviveARestart)
 {
-    // Quotes of today, a minute apart, and history in the host's bar form.
-    LoopbackTerminal terminal({"--markets", "1000", "--securities", "12", "--deltas", "4", "--step", "60", "--today",
+    // Quotes of today from 10:00 on, a minute apart, and history in the
+    // host's bar form.
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "12", "--deltas", "4", "--step", "60", "--today", "--start", "10:00",
                                "--realistic", "--dump", m_dump});
     ASSERT_NE(terminal.Port(), 0);
     const TerminalRun live = terminal.Run(8, {{"MORAINE_REQUEST_HISTORY", kCharted[0] + "," + kCharted[1]}});

@@ -45,6 +45,7 @@ Options:
   --today                       quotes of today (China time): the quote clock starts at the
                                 current time when that lies in the trading day (09:30 to
                                 15:00), else at 10:00, and skips the noon break
+  --start HH:MM                 with --today: the quote clock starts at this time of today
   --realistic                   plausible quotes (prices near the previous close, a book
                                 around the last price, growing volume) and valid history:
                                 day bars of the 60 weekdays before the quote day, 5-minute
@@ -257,13 +258,17 @@ def trading_minute_ends(midnight, step=60, until=None):
 class QuoteClock:
     """The time the quotes carry: fixed in 2023, or today's (--today)."""
 
-    def __init__(self, today):
+    def __init__(self, today, start=None):
         self.today = today
         now = int(time.time())
         if today:
             midnight = china_midnight(now)
             of_day = now - midnight
-            self.now = now if OPEN <= of_day <= CLOSE else midnight + 10 * 3600
+            if start:
+                hours, minutes = (int(part) for part in start.split(":"))
+                self.now = midnight + hours * 3600 + minutes * 60
+            else:
+                self.now = now if OPEN <= of_day <= CLOSE else midnight + 10 * 3600
         else:
             self.now = 1700000000
 
@@ -659,7 +664,7 @@ class QuoteServer:
         self.dump_lock = threading.Lock()
         self.connections = 0
         self.groups = [int(g) for g in args.markets.split(",") if g]
-        self.clock = QuoteClock(True) if args.today else None
+        self.clock = QuoteClock(True, args.start) if args.today else None
         rng = random.Random(1)
         self.markets = {g: Market(g, args.securities, rng, self.clock, args.realistic) for g in self.groups}
         self.histories = {}
@@ -733,6 +738,7 @@ def main(argv):
     parser.add_argument("--interval", type=float, default=0)
     parser.add_argument("--step", type=int, default=3)
     parser.add_argument("--today", action="store_true")
+    parser.add_argument("--start", default=None)
     parser.add_argument("--realistic", action="store_true")
     parser.add_argument("--notices", action="store_true")
     parser.add_argument("--dump", default=None)
