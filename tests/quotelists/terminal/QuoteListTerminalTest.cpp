@@ -44,7 +44,7 @@ SValueColours CountValueColours(const QImage& image)
 TEST(QuoteListTerminal, TheMainWindowShowsLiveQuotes)
 {
     LoopbackTerminal terminal({"--markets", "1000", "--securities", "30", "--deltas", "40", "--interval", "0.2",
-                               "--today", "--realistic"});
+                               "--today", "--start", "10:00", "--realistic"});
     ASSERT_NE(terminal.Port(), 0);
     const std::string picture = PicturePath();
     std::filesystem::remove(picture);

@@ -114,6 +114,7 @@ TEST_F(QuoteListWiringTest, TheMainFrameShowsTheLiveQuoteList)
     SendQuote(first, 12.34f);
     EXPECT_TRUE(guitest::WaitUntil([&] { return grid->GetItemText(1, price) == "12.34"; }))
         << grid->GetItemText(1, price);
+    EXPECT_GT(grid->LastFill().repaintedCells, 0) << "the changed cells were painted anew";
     EXPECT_GT(CReportListCtrlManager::GetGlobal()->updateCounter, 0u) << "the batch counted as an update";
     guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_main_frame");
 }
