@@ -7,6 +7,7 @@
 #include "quotelists/QuoteFieldTextServices.h"
 #include "quotelists/QuoteListChanges.h"
 #include "quotelists/ReportListCtrlManager.h"
+#include "quotelists/ui/QuoteListLook.h"
 #include "quotelists/ui/QuoteListSource.h"
 #include "quotelists/ui/QuoteListWorkspaceLink.h"
 #include "quotelists/ui/ReportLogicView.h"
@@ -145,6 +146,8 @@ bool InstallQuoteLists(SMoraineGlobals& g, ChildViewRegistrar registerView)
     CSecBlockManager* blocks = g.blocks.get();
     SQuoteListPages* pages = g.document ? &g.document->m_listPages : nullptr;
     SetQuoteListSourceMaker([manager, blocks, pages] { return MakeListSource(manager, blocks, pages); });
+    const CSettingsManager* settings = &g.profile->Settings();
+    SetQuoteListOptionsReader([settings] { return ReadQuoteGridOptions(*settings); });
     RegisterQuoteListRegionKind();
     in.registerView = registerView;
     if (registerView)
@@ -179,6 +182,7 @@ void RemoveQuoteLists()
         in.registerView(CWK_QUOTE_LIST, nullptr);
     RegisterRegionKind(WK_QUOTE_LIST, nullptr);
     SetQuoteListSourceMaker(nullptr);
+    SetQuoteListOptionsReader(nullptr);
     if (GetQuoteListWorkspaceLink() == &in.link)
         SetQuoteListWorkspaceLink(nullptr);
 

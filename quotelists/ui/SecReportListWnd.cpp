@@ -14,6 +14,12 @@ QuoteListSourceMaker& SourceMaker()
     static QuoteListSourceMaker maker;
     return maker;
 }
+
+QuoteListOptionsReader& OptionsReader()
+{
+    static QuoteListOptionsReader reader;
+    return reader;
+}
 } // namespace
 
 CSecReportListWnd::CSecReportListWnd(std::unique_ptr<IReportGridData> source)
@@ -37,6 +43,8 @@ int CSecReportListWnd::OnCreate(IRegionOwner* owner, uint16_t)
         return -1;
     if (!m_grid->Create(GridRect(), view, kGridId, WS_CHILD | WS_VISIBLE | WS_TABSTOP))
         return -1;
+    if (OptionsReader())
+        m_options = OptionsReader()();
     m_grid->SetOptions(m_options);
     QuoteListRealtimeHub().Add(this);
     if (auto* logic = dynamic_cast<CReportLogicView*>(owner))
@@ -92,7 +100,13 @@ void CSecReportListWnd::SetOptions(const SQuoteGridOptions& options)
     m_grid->SetOptions(options);
 }
 
-void CSecReportListWnd::OnOptionsChanged() { m_grid->ApplyListLook(); }
+void CSecReportListWnd::OnOptionsChanged()
+{
+    if (OptionsReader())
+        SetOptions(OptionsReader()()); // applies the look with them
+    else
+        m_grid->ApplyListLook();
+}
 
 void CSecReportListWnd::OnRealtimeQuotes() { m_grid->RequestFill(true); }
 
@@ -136,6 +150,8 @@ void CSecReportListWnd::Reload()
 }
 
 void SetQuoteListSourceMaker(QuoteListSourceMaker maker) { SourceMaker() = std::move(maker); }
+
+void SetQuoteListOptionsReader(QuoteListOptionsReader reader) { OptionsReader() = std::move(reader); }
 
 void RegisterQuoteListRegionKind()
 {

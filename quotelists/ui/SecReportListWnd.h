@@ -82,6 +82,10 @@ private:
 // registers it); without one, kind 1 gives no region.
 using QuoteListSourceMaker = std::function<std::unique_ptr<IReportGridData>()>;
 void SetQuoteListSourceMaker(QuoteListSourceMaker maker);
+// Where new lists and changed options take the display options from (the
+// shell's settings); without one a list keeps the options it was given.
+using QuoteListOptionsReader = std::function<SQuoteGridOptions()>;
+void SetQuoteListOptionsReader(QuoteListOptionsReader reader);
 // Registers the quote list region as the maker of window kind 1.
 void RegisterQuoteListRegionKind();
 

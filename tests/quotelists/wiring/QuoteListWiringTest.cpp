@@ -6,6 +6,7 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
 #include "quotelists/ReportListCtrlManager.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -117,6 +118,16 @@ TEST_F(QuoteListWiringTest, TheMainFrameShowsTheLiveQuoteList)
     EXPECT_GT(grid->LastFill().repaintedCells, 0) << "the changed cells were painted anew";
     EXPECT_GT(CReportListCtrlManager::GetGlobal()->updateCounter, 0u) << "the batch counted as an update";
     guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_main_frame");
+}
+
+TEST_F(QuoteListWiringTest, TheListTakesItsOptionsFromTheSettings)
+{
+    CSettingsManager& settings = app->Globals().profile->Settings();
+    settings.SetInt(SET_SHOW_GRID_LINES, 1);
+    settings.SetInt(SET_ANALYSIS_ENTRY_PERIOD, 2);
+    view->GetReportLogic()->OnOptionsChanged();
+    EXPECT_TRUE(grid->Options().showGridLines);
+    EXPECT_EQ(grid->Options().analysisEntryPeriod, 2);
 }
 
 TEST_F(QuoteListWiringTest, EnterOpensTheRowsChartThroughTheLink)
