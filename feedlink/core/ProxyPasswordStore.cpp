@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +19,27 @@ const char kService[] = "moraine-feedlink";
 // A secret service that does not answer in this time counts as absent.
 constexpr int kKeychainWaitMs = 5000;
 
+// The keychain library keeps a job queue of its own for the rest of the
+// process, an object it never frees. Unloaded together with this driver it
+// would leave that object behind with its code and its only reference gone;
+// so once a job runs, the library stays loaded until the process ends.
+void KeepKeychainLibraryLoaded()
+{
+    static const bool kept = [] {
+        Dl_info info{};
+        const void* inKeychain = &QKeychain::Job::staticMetaObject;
+        return dladdr(inKeychain, &info) != 0 && info.dli_fname &&
+               dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+    }();
+    (void)kept;
+}
+
 // Runs the job to its end on the calling thread; false when it did not end in time.
 bool RunJob(QKeychain::Job& job)
 {
     if (!QCoreApplication::instance())
         return false;
+    KeepKeychainLibraryLoaded();
     bool done = false;
     QEventLoop loop;
     QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {

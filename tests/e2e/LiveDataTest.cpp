@@ -124,7 +124,7 @@ std::vector<SHisData> BarsOf(const std::string& bytes)
 
 bool SameBars(const std::vector<SHisData>& a, const std::vector<SHisData>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(SHisData)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SHisData)) == 0);
 }
 
 // What the stores of the data folder hold, read as the program reads them at start.

@@ -21,9 +21,7 @@ TerminalRun RunTerminal(const std::string& program, const std::string& home)
 {
     TerminalRun run;
     // The window stays open until it is closed: the picture hook ends the run.
-    // The sanitizer build's leak report at exit would fail the exit status;
-    // this test is about the start and the exit, not the program's leaks.
-    const std::string command = "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" MORAINE_SCREENSHOT='" + home + ".png' '" + program +
+    const std::string command = "QT_QPA_PLATFORM=offscreen MORAINE_SCREENSHOT='" + home + ".png' '" + program +
                                 "' --home '" + home + "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

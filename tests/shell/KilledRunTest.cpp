@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
@@ -25,16 +24,6 @@
 extern char** environ;
 
 namespace {
-
-// In the sanitizer build the program's leak report at exit would fail its exit
-// status; this test is about what a killed run leaves on disk, and the
-// program's own leaks are checked apart.
-void SkipLeakCheckInChildren()
-{
-    const char* options = std::getenv("ASAN_OPTIONS");
-    const std::string value = std::string(options ? options : "") + ":detect_leaks=0";
-    setenv("ASAN_OPTIONS", value.c_str(), 1);
-}
 
 pid_t StartTerminal(const std::string& root)
 {
@@ -79,7 +68,6 @@ TEST(KilledRun, TheNextStartLosesNothingThatWasSaved)
     // ends each run by itself, through the whole exit and its saves.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("MORAINE_SCREENSHOT", (home.Root() + "/shot.png").c_str(), 1);
-    SkipLeakCheckInChildren();
     // How long a whole run takes here: the kills are spread over it.
     const auto begin = std::chrono::steady_clock::now();
     pid_t pid = StartTerminal(home.Root());

@@ -114,9 +114,7 @@ TEST(MoraineApp, ObjectsAreCreatedSavedAndDeletedInTheirOrder)
 TEST(MoraineApp, ProgramStartsInAFreshDataFolderAndExitsCleanly)
 {
     SHome home;
-    // The sanitizer build's leak report at exit would fail the exit status;
-    // this test is about the start and the exit, not the program's leaks.
-    std::string cmd = "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" MORAINE_SCREENSHOT='" + home.File("shot.png") + "' '" + TERMINAL_PATH + "' --home '" + home.File("deep/moraine") + "' > /dev/null";
+    std::string cmd = "QT_QPA_PLATFORM=offscreen MORAINE_SCREENSHOT='" + home.File("shot.png") + "' '" + TERMINAL_PATH + "' --home '" + home.File("deep/moraine") + "' > /dev/null";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 0);

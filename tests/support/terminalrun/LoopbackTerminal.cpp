@@ -65,10 +65,6 @@ TerminalRun LoopbackTerminal::Run(int seconds, const std::vector<std::pair<std::
     std::map<std::string, std::string> env = CurrentEnvironment();
     env["QT_QPA_PLATFORM"] = "offscreen";
     env["MORAINE_RUN_SECONDS"] = std::to_string(seconds);
-    // In the sanitizer build the leak report at exit would turn the exit
-    // status into a failure; these runs are about the data, not the leaks.
-    const std::string asan = env.count("ASAN_OPTIONS") ? env["ASAN_OPTIONS"] + ":" : std::string();
-    env["ASAN_OPTIONS"] = asan + "detect_leaks=0";
     for (const auto& [name, value] : environment)
         env[name] = value;
     std::vector<std::string> envText;
