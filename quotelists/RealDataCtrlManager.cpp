@@ -158,9 +158,13 @@ uint32_t CRealDataCtrlManager::GetCellColorState(CSecurities* security, uint32_t
         return state;
     }
     if (rule & FIELDRULE_SIGN) {
+        // No change is neither rising nor falling: it shows flat, as a price
+        // at the previous close does, not in the falling colour.
+        if (value == 0.0f)
+            return state | CELLSTATE_FLAT;
         if (IsPositive(value))
             return state | CELLSTATE_UP;
-        if (value < FLT_MIN)
+        if (value < 0.0f)
             return state | CELLSTATE_DOWN;
     }
     return state;

@@ -191,3 +191,33 @@ CSecBlock* CSecReportListInfoBase::BlockOfMenuCommand(int tabIndex, uint32_t com
     }
     return nullptr;
 }
+
+void CSecReportListInfoBase::BuildTabsFrom(const std::vector<std::vector<CSecBlock*>>& tabLists)
+{
+    tabs.clear();
+    for (const std::vector<CSecBlock*>& blocks : tabLists) {
+        if (blocks.empty())
+            continue;
+        SListTabItem tab;
+        tab.blocks = blocks;
+        const bool firstIsSelf = blocks[0] && blocks[0]->HasFlags(BLOCK_FLAG_SELF);
+        tab.currentBlock = blocks.size() > 1 && !firstIsSelf ? blocks[1] : blocks[0];
+        tabs.push_back(std::move(tab));
+    }
+    tabsInUse = nullptr;
+    currentTab = 0;
+}
+
+bool CSecReportListInfoBase::ShowBlockInTabs(CSecBlock* block)
+{
+    std::vector<SListTabItem>& t = tabsInUse ? *tabsInUse : tabs;
+    if (!block)
+        return false;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (BlockListContains(t[i].blocks, block)) {
+            t[i].currentBlock = block;
+            currentTab = static_cast<int32_t>(i);
+            return true;
+        }
+    return false;
+}

@@ -84,6 +84,15 @@ public:
     // The block a command of that menu names; null for an id outside it.
     CSecBlock* BlockOfMenuCommand(int tabIndex, uint32_t commandId) const;
 
+    // ---- tabs
+    // Replaces the tabs by one per block group of the list that holds a
+    // block; a tab shows its second block when it has more than one and the
+    // first is null or no self-selected block, else its first. Tab 0 becomes current.
+    void BuildTabsFrom(const std::vector<std::vector<CSecBlock*>>& tabLists);
+    // Shows the block in the first tab that holds it (directly or as a child
+    // of one of its groups); false, and nothing changes, when no tab does.
+    bool ShowBlockInTabs(CSecBlock* block);
+
     // Replaces the rows and rebuilds the row index (first position of each security).
     void SetRows(std::vector<SListRowItem>&& newRows);
 

@@ -2,12 +2,77 @@
 
 #include "platform/gui/TextMetrics.h"
 
+#include <QChildEvent>
+#include <QPalette>
+#include <QScrollBar>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace {
 
 // The sample the row height and the default width are fitted to.
 constexpr const char* kSizingSample = "上海A股";
+
+// part of the way from the colour to its opposite end (white over a dark
+// colour, black over a light one), as a Qt colour.
+QColor Toward(COLORREF c, int part)
+{
+    const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    const int end = (r * 299 + g * 587 + b * 114) / 1000 < 128 ? 255 : 0;
+    auto mix = [&](int v) { return v + (end - v) * part / 100; };
+    return QColor(mix(r), mix(g), mix(b));
+}
+
+// The grid's scroll bars in the list's colours rather than the desktop's
+// light ones: the groove a little off the list background, the handle and
+// buttons further off it. The platform makes the bars when they are first
+// needed and they do not take the grid's palette then, so each bar gets it
+// as it arrives.
+class CScrollBarTint : public QObject {
+public:
+    static constexpr const char* kName = "scrollBarTint";
+    explicit CScrollBarTint(QWidget* grid) : QObject(grid)
+    {
+        setObjectName(kName);
+        grid->installEventFilter(this);
+    }
+    void SetBack(COLORREF back)
+    {
+        m_palette = QPalette();
+        m_palette.setColor(QPalette::Window, Toward(back, 8));
+        m_palette.setColor(QPalette::Base, Toward(back, 8));
+        m_palette.setColor(QPalette::Button, Toward(back, 25));
+        m_palette.setColor(QPalette::Light, Toward(back, 35));
+        m_palette.setColor(QPalette::Midlight, Toward(back, 30));
+        m_palette.setColor(QPalette::Mid, Toward(back, 18));
+        m_palette.setColor(QPalette::Dark, Toward(back, 12));
+        m_palette.setColor(QPalette::Shadow, Toward(back, 4));
+        m_palette.setColor(QPalette::ButtonText, Toward(back, 70));
+        m_palette.setColor(QPalette::WindowText, Toward(back, 70));
+        for (QScrollBar* bar : parent()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+            bar->setPalette(m_palette);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto* bar = qobject_cast<QScrollBar*>(static_cast<QChildEvent*>(event)->child()))
+                bar->setPalette(m_palette);
+        return false;
+    }
+
+private:
+    QPalette m_palette;
+};
+
+void TintScrollBars(QWidget* grid, COLORREF back)
+{
+    auto* tint = dynamic_cast<CScrollBarTint*>(
+        grid->findChild<QObject*>(CScrollBarTint::kName, Qt::FindDirectChildrenOnly));
+    if (!tint)
+        tint = new CScrollBarTint(grid);
+    tint->SetBack(back);
+}
 
 } // namespace
 
@@ -71,7 +136,8 @@ void CQVGridCtrlBase::ApplyListLook()
     m_crCellColourB = m_crGridLine;
     m_crSelectionBack = back;
     if (IsWindow()) {
-        ResetScrollBars();
+        ResetScrollBars(); // makes the bars
+        TintScrollBars(GetWidget(), back);
         Invalidate();
     }
 }

@@ -11,7 +11,19 @@ CQuoteListSource::CQuoteListSource(CReportListCtrlManager* manager, CSecBlockMan
     m_info.manager = manager;
 }
 
-CReportListCtrlManager* CQuoteListSource::Manager() const { return m_info.GetManager(); }
+CReportListCtrlManager* CQuoteListSource::Manager() const { return m_bReleased ? nullptr : m_info.GetManager(); }
+
+void CQuoteListSource::SavePage()
+{
+    if (Manager())
+        m_info.SaveColumnsToStyle(true);
+}
+
+void CQuoteListSource::ReleaseManager()
+{
+    SavePage();
+    m_bReleased = true;
+}
 
 bool CQuoteListSource::LoadRows(int firstRow, int rowsToLoad, int lastVisibleRow)
 {
@@ -34,6 +46,19 @@ bool CQuoteListSource::LoadRows(int firstRow, int rowsToLoad, int lastVisibleRow
         m_rows.push_back(std::move(row));
     }
     return loaded;
+}
+
+void CQuoteListSource::GoToFirstPage()
+{
+    if (CReportListCtrlManager* manager = Manager(); manager && !manager->styles.empty())
+        m_info.pageName = manager->styles.front().Name;
+    m_info.LoadColumnsFromStyle();
+}
+
+void CQuoteListSource::Reload()
+{
+    if (CReportListCtrlManager* manager = Manager(); manager && m_info.allMarkets)
+        m_info.BuildTabsFrom(manager->tabLists);
 }
 
 void CQuoteListSource::SetSort(int column, uint32_t order)

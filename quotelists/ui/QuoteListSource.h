@@ -6,11 +6,12 @@
 
 #include "quotelists/SecReportListInfoBase.h"
 #include "quotelists/ui/ReportGridData.h"
+#include "shell/workspace/QuoteListPages.h"
 
 class CReportListCtrlManager;
 class CSecBlockManager;
 
-class CQuoteListSource : public IReportGridData {
+class CQuoteListSource : public IReportGridData, public IQuoteListRegion {
 public:
     // Null managers: the global ones (a block reorder then only changes the block).
     explicit CQuoteListSource(CReportListCtrlManager* manager = nullptr, CSecBlockManager* blocks = nullptr);
@@ -31,12 +32,23 @@ public:
     void MoveSecuritiesBefore(const std::vector<CSecurities*>& securities, CSecurities* target) override;
     int IndexOfSecurity(const CSecurities* security) const override { return m_info.IndexOfSecurity(security); }
     void OpenSecurity(CSecurities*) override {}
-
-private:
+    void SavePage() override;
+    // The manager goes before the list: the page is written and the list
+    // loads nothing more.
+    void ReleaseManager();
     CReportListCtrlManager* Manager() const;
 
+    // The tabs and page a workspace gives a list: its own block pages (mode
+    // 0) or the manager's tab list (mode 1); the first page of the manager.
+    void SetListMode(uint32_t mode) override { m_info.allMarkets = mode; }
+    void GoToFirstPage() override;
+    void SetPages(const std::vector<SecBlockPage>& pages) override { m_info.BuildTabsFrom(pages); }
+    void Reload() override;
+
+private:
     CSecReportListInfoBase m_info;
     CSecBlockManager* m_pBlocks;
     std::vector<SReportGridColumn> m_columns;
     std::vector<SReportGridRow> m_rows;
+    bool m_bReleased = false;
 };

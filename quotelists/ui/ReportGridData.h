@@ -64,4 +64,6 @@ public:
     virtual int IndexOfSecurity(const CSecurities* security) const = 0;
     // The user opened the security (Enter, double click, "打开").
     virtual void OpenSecurity(CSecurities* security) = 0;
+    // The list goes: a page whose columns the user changed is written.
+    virtual void SavePage() {}
 };

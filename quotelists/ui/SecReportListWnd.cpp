@@ -14,6 +14,12 @@ QuoteListSourceMaker& SourceMaker()
     static QuoteListSourceMaker maker;
     return maker;
 }
+
+QuoteListOptionsReader& OptionsReader()
+{
+    static QuoteListOptionsReader reader;
+    return reader;
+}
 } // namespace
 
 CSecReportListWnd::CSecReportListWnd(std::unique_ptr<IReportGridData> source)
@@ -26,6 +32,8 @@ CSecReportListWnd::~CSecReportListWnd()
 {
     QuoteListRealtimeHub().Remove(this);
     m_grid.reset();
+    if (m_source)
+        m_source->SavePage();
 }
 
 int CSecReportListWnd::OnCreate(IRegionOwner* owner, uint16_t)
@@ -35,6 +43,8 @@ int CSecReportListWnd::OnCreate(IRegionOwner* owner, uint16_t)
         return -1;
     if (!m_grid->Create(GridRect(), view, kGridId, WS_CHILD | WS_VISIBLE | WS_TABSTOP))
         return -1;
+    if (OptionsReader())
+        m_options = OptionsReader()();
     m_grid->SetOptions(m_options);
     QuoteListRealtimeHub().Add(this);
     if (auto* logic = dynamic_cast<CReportLogicView*>(owner))
@@ -90,7 +100,13 @@ void CSecReportListWnd::SetOptions(const SQuoteGridOptions& options)
     m_grid->SetOptions(options);
 }
 
-void CSecReportListWnd::OnOptionsChanged() { m_grid->ApplyListLook(); }
+void CSecReportListWnd::OnOptionsChanged()
+{
+    if (OptionsReader())
+        SetOptions(OptionsReader()()); // applies the look with them
+    else
+        m_grid->ApplyListLook();
+}
 
 void CSecReportListWnd::OnRealtimeQuotes() { m_grid->RequestFill(true); }
 
@@ -107,7 +123,35 @@ void CSecReportListWnd::OpenSecurity(CSecurities* security)
         m_pLogicView->OpenChart(security, -1);
 }
 
+void CSecReportListWnd::SetListMode(uint32_t mode)
+{
+    if (IQuoteListRegion* target = PagesTarget())
+        target->SetListMode(mode);
+}
+
+void CSecReportListWnd::GoToFirstPage()
+{
+    if (IQuoteListRegion* target = PagesTarget())
+        target->GoToFirstPage();
+}
+
+void CSecReportListWnd::SetPages(const std::vector<SecBlockPage>& pages)
+{
+    if (IQuoteListRegion* target = PagesTarget())
+        target->SetPages(pages);
+}
+
+void CSecReportListWnd::Reload()
+{
+    if (IQuoteListRegion* target = PagesTarget())
+        target->Reload();
+    Invalidate();
+    Refresh();
+}
+
 void SetQuoteListSourceMaker(QuoteListSourceMaker maker) { SourceMaker() = std::move(maker); }
+
+void SetQuoteListOptionsReader(QuoteListOptionsReader reader) { OptionsReader() = std::move(reader); }
 
 void RegisterQuoteListRegionKind()
 {

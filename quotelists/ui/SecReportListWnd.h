@@ -11,13 +11,14 @@
 #include "chartcore/BaseChartRegion.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
 #include "quotelists/ui/ReportGridData.h"
+#include "shell/workspace/QuoteListPages.h"
 
 #include <functional>
 #include <memory>
 
 class CReportLogicView;
 
-class CSecReportListWnd : public CBaseChartRegion, public IReportGridData {
+class CSecReportListWnd : public CBaseChartRegion, public IReportGridData, public IQuoteListRegion {
 public:
     // The control id of the grid window.
     static constexpr UINT kGridId = 300;
@@ -60,7 +61,15 @@ public:
     int IndexOfSecurity(const CSecurities* security) const override { return m_source->IndexOfSecurity(security); }
     void OpenSecurity(CSecurities* security) override;
 
+    // ---- IQuoteListRegion, for a source that takes a workspace's pages
+    void SetListMode(uint32_t mode) override;
+    void GoToFirstPage() override;
+    void SetPages(const std::vector<SecBlockPage>& pages) override;
+    // Rebuilds the tabs and fills again.
+    void Reload() override;
+
 private:
+    IQuoteListRegion* PagesTarget() const { return dynamic_cast<IQuoteListRegion*>(m_source.get()); }
     CRect GridRect() const;
 
     std::unique_ptr<IReportGridData> m_source;
@@ -73,6 +82,10 @@ private:
 // registers it); without one, kind 1 gives no region.
 using QuoteListSourceMaker = std::function<std::unique_ptr<IReportGridData>()>;
 void SetQuoteListSourceMaker(QuoteListSourceMaker maker);
+// Where new lists and changed options take the display options from (the
+// shell's settings); without one a list keeps the options it was given.
+using QuoteListOptionsReader = std::function<SQuoteGridOptions()>;
+void SetQuoteListOptionsReader(QuoteListOptionsReader reader);
 // Registers the quote list region as the maker of window kind 1.
 void RegisterQuoteListRegionKind();
 
@@ -83,6 +96,8 @@ public:
     void Add(CSecReportListWnd* list);
     void Remove(CSecReportListWnd* list);
     void OnRealtimeBatch(const SRealtimeBatch& batch) override;
+    // The open quote list regions, in the order they were made.
+    const std::vector<CSecReportListWnd*>& Lists() const { return m_lists; }
 
 private:
     std::vector<CSecReportListWnd*> m_lists;

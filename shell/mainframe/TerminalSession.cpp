@@ -4,6 +4,7 @@
 #include "chartcore/ui/PlaceholderRegion.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "quotelists/ui/QuoteListWiring.h"
 #include "shell/GlobalManagers.h"
 #include "shell/MoraineApp.h"
 #include "shell/MoraineDoc.h"
@@ -33,6 +34,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     RebuildChartPaintTables();
     RegisterChartcoreRegionKinds();
     OpenChartWindows(g.formulas.get(), g.document.Get());
+    InstallQuoteLists(g, &RegisterChildViewMaker);
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
     SetHotKeyService(m_hotKeys.get());
 
@@ -58,6 +60,7 @@ void CTerminalSession::Close()
 {
     RemoveFrameCommandHost(m_frame.get());
     m_frame.reset();
+    RemoveQuoteLists();
     CloseChartWindows();
     if (m_hotKeys) {
         if (GetHotKeyService() == m_hotKeys.get())

@@ -117,7 +117,7 @@ TEST_F(CellTextTest, ColourStates)
     const Case cases[] = {
         {16, CELLSTATE_LIMITUP},                      // at limit-up: no change mark
         {19, CELLSTATE_LIMITDOWN},                    // bid at limit-down (its rule has no change mark)
-        {41, CELLSTATE_DOWN | CELLSTATE_CHANGED},     // zero change counts as down
+        {41, CELLSTATE_FLAT | CELLSTATE_CHANGED},     // no change is flat, not falling
         {13, CELLSTATE_UP},                           // open above the close, unchanged
         {17, CELLSTATE_VOLUME | CELLSTATE_CHANGED},   // volume colour, changed from 0
         {52, CELLSTATE_DOWN}, {64, CELLSTATE_DOWN},   // always down
@@ -128,6 +128,9 @@ TEST_F(CellTextTest, ColourStates)
     // The last price back between the limits and equal to the close.
     s->SetRealFieldAt(REAL_LAST, 10.0f);
     EXPECT_EQ(cells.GetCellColorState(s, 16), CELLSTATE_FLAT | CELLSTATE_CHANGED);
+    // A signed field falls below zero only.
+    SetField(s, 41, -0.1f);
+    EXPECT_EQ(cells.GetCellColorState(s, 41), CELLSTATE_DOWN | CELLSTATE_CHANGED);
 }
 
 TEST_F(CellTextTest, VolumeByPrice)

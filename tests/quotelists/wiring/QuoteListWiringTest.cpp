@@ -1,0 +1,147 @@
+// The quote lists in the program's main frame, as the terminal session opens
+// it over a small generated market: the quote-list window shows the real
+// list view with rows, a realtime batch through the driver dispatch shows
+// its new values, Enter opens the row's chart through the chart/list link,
+// and the session closes cleanly.
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "platform/core/MessageBox.h"
+#include "quotelists/ReportListCtrlManager.h"
+#include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/ReportLogicView.h"
+#include "quotelists/ui/SecReportListView.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "shell/GlobalManagers.h"
+#include "shell/MoraineApp.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/mainframe/TerminalSession.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "tests/acquisition/dispatch/DispatchFixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+class QuoteListWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
+        app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
+        ASSERT_TRUE(app->InitInstance()) << app->Error();
+        marketgen::PopulateSecurities(*app->Globals().securities, 36, 80);
+        session = std::make_unique<CTerminalSession>(*app);
+        ASSERT_TRUE(session->Open(true, false));
+        CMainFrame* frame = session->Frame();
+        frame->GetWidget()->resize(900, 600);
+        frame->ShowWindow(SW_SHOW);
+        live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
+        ASSERT_NE(live, nullptr);
+        list = live->FindFirstOfKind(CWK_QUOTE_LIST);
+        ASSERT_NE(list, nullptr);
+        CViewFrame* listFrame = frame->FrameOf(list);
+        ASSERT_NE(listFrame, nullptr);
+        view = dynamic_cast<CSecReportListView*>(listFrame->GetActiveView());
+        ASSERT_NE(view, nullptr) << "the quote-list window shows the list view, not a placeholder";
+        grid = view->GetReportLogic()->GetGridCtrl();
+        ASSERT_NE(grid, nullptr);
+        guitest::PumpFor(50);
+        ASSERT_TRUE(grid->FillGrid());
+    }
+    void TearDown() override
+    {
+        if (session)
+            session->Close();
+        session.reset();
+        if (app)
+            app->ExitInstance();
+        ASSERT_EQ(chdir("/"), 0);
+    }
+
+    // The grid column whose header is the caption; -1 when none.
+    int ColumnOf(const std::string& caption) const
+    {
+        for (int c = 0; c < grid->GetColumnCount(); ++c)
+            if (grid->GetItemText(0, c).rfind(caption, 0) == 0)
+                return c;
+        return -1;
+    }
+    void SendQuote(CSecurities* s, float last)
+    {
+        const std::string full = s->GetFullCode();
+        std::vector<RCV_REPORT_STRUCTEx> records = {dispatchtest::Report(
+            full.substr(0, 2).c_str(), full.substr(2), s->GetName(), marketgen::ChinaTimeOf(2026, 12, 15, 10, 0), last,
+            5000)};
+        RCV_DATA head{};
+        head.count = 1;
+        head.records = records.data();
+        app->Globals().dataProcess->Dispatch()->OnDriverWindowMessage(RCV_REPORT, &head);
+    }
+
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<CMoraineApp> app;
+    std::unique_ptr<CTerminalSession> session;
+    CLogicWorkSpace* live = nullptr;
+    CLogicChildWindow* list = nullptr;
+    CSecReportListView* view = nullptr;
+    CQVReportGridCtrl* grid = nullptr;
+};
+
+TEST_F(QuoteListWiringTest, TheMainFrameShowsTheLiveQuoteList)
+{
+    EXPECT_EQ(view->GetWindowText(), "动态显示牌");
+    ASSERT_GT(grid->GetRowCount(), 10);
+    CSecurities* first = grid->GetRowSecurity(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(grid->GetItemText(1, ColumnOf("代码")), first->GetCode());
+    const int price = ColumnOf("最新");
+    ASSERT_GT(price, 0);
+
+    // A batch through the dispatch reaches the open list and shows at its next fill.
+    SendQuote(first, 12.34f);
+    EXPECT_TRUE(guitest::WaitUntil([&] { return grid->GetItemText(1, price) == "12.34"; }))
+        << grid->GetItemText(1, price);
+    EXPECT_GT(grid->LastFill().repaintedCells, 0) << "the changed cells were painted anew";
+    EXPECT_GT(CReportListCtrlManager::GetGlobal()->updateCounter, 0u) << "the batch counted as an update";
+    guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_main_frame");
+}
+
+TEST_F(QuoteListWiringTest, TheListTakesItsOptionsFromTheSettings)
+{
+    CSettingsManager& settings = app->Globals().profile->Settings();
+    settings.SetInt(SET_SHOW_GRID_LINES, 1);
+    settings.SetInt(SET_ANALYSIS_ENTRY_PERIOD, 2);
+    view->GetReportLogic()->OnOptionsChanged();
+    EXPECT_TRUE(grid->Options().showGridLines);
+    EXPECT_EQ(grid->Options().analysisEntryPeriod, 2);
+}
+
+TEST_F(QuoteListWiringTest, EnterOpensTheRowsChartThroughTheLink)
+{
+    ASSERT_EQ(live->FindFirstOfKind(CWK_CHART), nullptr);
+    CSecurities* third = grid->GetRowSecurity(3);
+    ASSERT_NE(third, nullptr);
+    grid->SetFocusRow(3);
+    guitest::SendKey(grid->GetWidget(), Qt::Key_Return);
+    CLogicChildWindow* chart = live->FindFirstOfKind(CWK_CHART);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(list->IsLinked(chart));
+    EXPECT_EQ(chart->m_pSecurity, third);
+    EXPECT_EQ(session->Frame()->GetActiveChildWindow(), chart);
+}
+
+} // namespace
