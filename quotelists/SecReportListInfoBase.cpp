@@ -208,6 +208,29 @@ void CSecReportListInfoBase::BuildTabsFrom(const std::vector<std::vector<CSecBlo
     currentTab = 0;
 }
 
+bool CSecReportListInfoBase::ForgetBlock(const CSecBlock* block)
+{
+    if (!block)
+        return false;
+    bool held = false;
+    if (currentBlock == block) {
+        currentBlock = nullptr;
+        held = true;
+    }
+    for (std::vector<SListTabItem>* t : {&tabs, tabsInUse}) {
+        if (!t)
+            continue;
+        for (SListTabItem& tab : *t) {
+            held = std::erase(tab.blocks, block) > 0 || held;
+            if (tab.currentBlock == block) {
+                tab.currentBlock = tab.blocks.empty() ? nullptr : tab.blocks.front();
+                held = true;
+            }
+        }
+    }
+    return held;
+}
+
 bool CSecReportListInfoBase::ShowBlockInTabs(CSecBlock* block)
 {
     std::vector<SListTabItem>& t = tabsInUse ? *tabsInUse : tabs;

@@ -92,6 +92,9 @@ public:
     // Shows the block in the first tab that holds it (directly or as a child
     // of one of its groups); false, and nothing changes, when no tab does.
     bool ShowBlockInTabs(CSecBlock* block);
+    // A block about to be destroyed leaves the tabs (a tab showing it shows
+    // its first remaining block) and the list; true when the list held it.
+    bool ForgetBlock(const CSecBlock* block);
 
     // Replaces the rows and rebuilds the row index (first position of each security).
     void SetRows(std::vector<SListRowItem>&& newRows);

@@ -13,6 +13,7 @@
 #include "quotelists/ui/ReportLogicView.h"
 #include "quotelists/ui/SecReportListView.h"
 #include "quotelists/ui/SecReportListWnd.h"
+#include "securities/SecBlockManager.h"
 #include "shell/GlobalObjectTable.h"
 #include "shell/MoraineDoc.h"
 #include "shell/keyboard/KeyboardDispatch.h"
@@ -24,6 +25,7 @@
 #include "shell/workspace/LogicWorkSpace.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,12 +93,57 @@ public:
     }
 };
 
+// The block tree's changes reach the open lists: a rebuilt tree gives new
+// tabs (each list keeps the block it shows), and a block about to be
+// destroyed leaves every list and tab list that holds it.
+class CListBlockHooks : public IBlockTreeHooks {
+public:
+    CListBlockHooks(CReportListCtrlManager& manager, CSecuritiesList* securities, CSecBlockManager* blocks)
+        : m_manager(manager), m_pSecurities(securities), m_pBlocks(blocks)
+    {
+    }
+    void RebuildTabList() override
+    {
+        m_manager.RebuildTabList(m_pSecurities, m_pBlocks);
+        ForEachList([](CSecReportListWnd& list, CQuoteListSource& source) {
+            CSecBlock* shown = source.Info().GetListBlock();
+            source.Reload();
+            source.Info().ShowBlockInTabs(shown);
+            list.Refresh();
+        });
+    }
+    void OnBlockDeleting(CSecBlock& block) override
+    {
+        for (std::vector<CSecBlock*>& tab : m_manager.tabLists)
+            std::erase(tab, &block);
+        ForEachList([&block](CSecReportListWnd& list, CQuoteListSource& source) {
+            if (source.Info().ForgetBlock(&block))
+                list.Refresh();
+        });
+    }
+
+private:
+    template <class F>
+    void ForEachList(F f)
+    {
+        for (CSecReportListWnd* list : QuoteListRealtimeHub().Lists())
+            if (auto* source = dynamic_cast<CQuoteListSource*>(list->GetSource()); source && source->Manager() == &m_manager)
+                f(*list, *source);
+    }
+
+    CReportListCtrlManager& m_manager;
+    CSecuritiesList* m_pSecurities;
+    CSecBlockManager* m_pBlocks;
+};
+
 struct SInstalled {
     std::unique_ptr<CReportListCtrlManager> manager;
     std::unique_ptr<CQuoteListUpdateCounter> counter;
     std::unique_ptr<CQuoteFieldTextServices> fieldTexts;
     IFieldTextServices* previousFieldTexts = nullptr;
     CWorkspaceLink link;
+    std::unique_ptr<CListBlockHooks> blockHooks;
+    CSecBlockManager* blocks = nullptr;
     CDriverDataDispatch* dispatch = nullptr;
     ChildViewRegistrar registerView = nullptr;
 };
@@ -144,6 +191,11 @@ bool InstallQuoteLists(SMoraineGlobals& g, ChildViewRegistrar registerView)
 
     SetQuoteListWorkspaceLink(&in.link);
     CSecBlockManager* blocks = g.blocks.get();
+    if (blocks) {
+        in.blocks = blocks;
+        in.blockHooks = std::make_unique<CListBlockHooks>(*manager, g.securities.get(), blocks);
+        blocks->SetTreeHooks(in.blockHooks.get());
+    }
     SQuoteListPages* pages = g.document ? &g.document->m_listPages : nullptr;
     SetQuoteListSourceMaker([manager, blocks, pages] { return MakeListSource(manager, blocks, pages); });
     const CSettingsManager* settings = &g.profile->Settings();
@@ -178,6 +230,8 @@ void RemoveQuoteLists()
         in.dispatch->RemoveRealtimeListener(&QuoteListRealtimeHub());
         in.dispatch->RemoveRealtimeListener(in.counter.get());
     }
+    if (in.blocks)
+        in.blocks->SetTreeHooks(nullptr);
     if (in.registerView)
         in.registerView(CWK_QUOTE_LIST, nullptr);
     RegisterRegionKind(WK_QUOTE_LIST, nullptr);

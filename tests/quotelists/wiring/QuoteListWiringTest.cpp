@@ -10,8 +10,12 @@
 #include "platform/core/MessageBox.h"
 #include "quotelists/ReportListCtrlManager.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/QuoteListSource.h"
+#include "quotelists/ui/SecReportListWnd.h"
 #include "quotelists/ui/ReportLogicView.h"
 #include "quotelists/ui/SecReportListView.h"
+#include "securities/SecBlock.h"
+#include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "shell/GlobalManagers.h"
@@ -142,6 +146,41 @@ TEST_F(QuoteListWiringTest, EnterOpensTheRowsChartThroughTheLink)
     EXPECT_TRUE(list->IsLinked(chart));
     EXPECT_EQ(chart->m_pSecurity, third);
     EXPECT_EQ(session->Frame()->GetActiveChildWindow(), chart);
+}
+
+TEST_F(QuoteListWiringTest, ABlockTheListShowsCanBeDeletedWhileTheListIsOpen)
+{
+    CSecBlockManager* blocks = app->Globals().blocks.get();
+    ASSERT_NE(blocks, nullptr);
+    CSecBlock* own = blocks->GetOrCreateBlock({BLOCK_FLAG_USER, "测试板块"}, 1);
+    ASSERT_NE(own, nullptr);
+    for (int row = 1; row <= 3; ++row)
+        own->AddSecurity(grid->GetRowSecurity(row), false);
+    blocks->Rebuild(); // the tabs now offer the new block
+
+    auto* region = view->GetReportLogic()->GetListRegion();
+    auto* source = dynamic_cast<CQuoteListSource*>(region->GetSource());
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->Info().ShowBlockInTabs(own));
+    region->Refresh();
+    ASSERT_TRUE(grid->FillGrid());
+    EXPECT_EQ(grid->GetRowCount() - 1, 3);
+
+    blocks->DeleteBlock("测试板块");
+    EXPECT_EQ(blocks->FindBlock("测试板块"), nullptr);
+    for (const auto& tab : CReportListCtrlManager::GetGlobal()->tabLists)
+        for (const CSecBlock* b : tab)
+            EXPECT_NE(b, own);
+    EXPECT_NE(source->Info().GetListBlock(), own);
+    for (const SListTabItem& tab : source->Info().tabs) {
+        EXPECT_NE(tab.currentBlock, own);
+        for (const CSecBlock* b : tab.blocks)
+            EXPECT_NE(b, own);
+    }
+    // The tab lost its only block: the list shows nothing and goes on painting.
+    guitest::PumpFor(50);
+    EXPECT_FALSE(grid->FillGrid());
+    EXPECT_FALSE(guitest::RenderWindow(session->Frame()).isNull());
 }
 
 } // namespace
