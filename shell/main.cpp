@@ -11,6 +11,7 @@
 #include "shell/mainframe/SplashWnd.h"
 #include "shell/mainframe/TerminalSession.h"
 #include "shell/ui/RunPasswordSetDlg.h"
+#include "shell/ui/TipDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +116,12 @@ int main(int argc, char** argv)
         app.ExitInstance();
         return 1;
     }
+    // The tip of the day, when the program ships tips and the user still wants them.
+    if (CTipDlg::ShowsAtStartup() && std::filesystem::is_regular_file(GetExecutableDirectory() + "/tips.txt"))
+        QTimer::singleShot(0, [&session] {
+            CTipDlg tip(session.Frame());
+            tip.DoModal();
+        });
     // Logging out or Ctrl+C: the exit without the question, stores saved.
     CExitSignals exitSignals;
     exitSignals.Install([&session](int) { EndWithoutQuestion(session); });
