@@ -14,6 +14,8 @@
 #include "shell/mainframe/MainFrame.h"
 #include "shell/ui/QVStatusBar.h"
 #include "shell/ui/RunPasswordSetDlg.h"
+#include "securities/Securities.h"
+#include "shell/ui/SaveScreenDlg.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "platform/uikit/MdiTabClient.h"
 
@@ -40,6 +42,22 @@ UINT ToolBarOfCommand(UINT id)
     case 22929: return kDrawingBar;
     default: return 0;
     }
+}
+
+// The save-picture dialog on the active window, named after its security.
+bool SaveWindowPicture(CMainFrame& frame, CLogicChildWindow* active)
+{
+    CWnd* source = active ? active->m_pFrameWnd : nullptr;
+    QWidget* shown = source ? source->GetWidget() : nullptr;
+    if (!shown || shown->width() <= 0 || shown->height() <= 0)
+        return false;
+    CSaveScreenDlg dialog(&frame);
+    dialog.m_pSourceWnd = source;
+    dialog.m_strBaseName = active->m_pSecurity ? active->m_pSecurity->GetCode() : std::string();
+    dialog.m_nCurWidth = shown->width();
+    dialog.m_nCurHeight = shown->height();
+    dialog.DoModal();
+    return true;
 }
 
 } // namespace
@@ -73,6 +91,7 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
         dialog.DoModal();
         return true;
     }
+    case 23321: return SaveWindowPicture(m_frame, m_frame.GetActiveChildWindow());
     case 23464: return ToggleTopMost();
     case 23277:
         if (CMdiTabClient* tabs = m_frame.TabClient())
