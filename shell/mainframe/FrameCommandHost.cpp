@@ -12,6 +12,7 @@
 #include "shell/keyboard/ui/KeyboardWizard.h"
 #include "shell/mainframe/FrameKeyboard.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/ui/BaseFrameWnd.h"
 #include "shell/ui/QVStatusBar.h"
 #include "shell/ui/RunPasswordSetDlg.h"
 #include "securities/Securities.h"
@@ -47,7 +48,8 @@ UINT ToolBarOfCommand(UINT id)
 // The save-picture dialog on the active window, named after its security.
 bool SaveWindowPicture(CMainFrame& frame, CLogicChildWindow* active)
 {
-    CWnd* source = active ? active->m_pFrameWnd : nullptr;
+    // The child frame that shows the window is what gets drawn.
+    CWnd* source = active ? dynamic_cast<CWnd*>(active->m_pFrameWnd) : nullptr;
     QWidget* shown = source ? source->GetWidget() : nullptr;
     if (!shown || shown->width() <= 0 || shown->height() <= 0)
         return false;

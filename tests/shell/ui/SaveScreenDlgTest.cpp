@@ -168,11 +168,13 @@ protected:
         p.m_nWidth = 120;
         p.m_nHeight = 80;
         g_generalCalcParam.m_bModified = false;
+        ASSERT_TRUE(source.Create("chart", WS_POPUP, CRect(0, 0, 300, 200), nullptr));
     }
     void TearDown() override
     {
         g_generalCalcParam.m_saveChart = saved;
         g_generalCalcParam.m_bModified = false;
+        source.DestroyWindow();
     }
     std::vector<std::uint8_t> Bytes(const std::string& path)
     {
