@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QWidget>
 
@@ -46,6 +48,30 @@ std::string UsableFolder(const std::string& folder)
                                                                                 : QDir::homePath().toStdString();
 }
 
+// Puts the browse button beside the path edit (push buttons are built into the bottom row).
+void PlaceBesideField(QWidget* body, QWidget* field, QWidget* button)
+{
+    if (!body || !field || !button)
+        return;
+    for (QLayout* layout : body->findChildren<QLayout*>())
+        if (layout->indexOf(button) >= 0)
+            layout->removeWidget(button);
+    for (QFormLayout* form : body->findChildren<QFormLayout*>()) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(field, &row, &role);
+        if (row < 0)
+            continue;
+        delete form->takeAt(form->indexOf(field));
+        auto* line = new QHBoxLayout;
+        line->addWidget(field, 1);
+        button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+        line->addWidget(button);
+        form->setLayout(row, role, line);
+        return;
+    }
+}
+
 } // namespace
 
 CSaveScreenDlg::CSaveScreenDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD_SAVE_SCREEN), parent) {}
@@ -63,6 +89,7 @@ BOOL CSaveScreenDlg::OnInitDialog()
     }
     m_strPath = DefaultPicturePath(UsableFolder(folder), m_strBaseName);
     CQVBaseDialog::OnInitDialog();
+    PlaceBesideField(GetWidget(), GetDlgItemWidget(IDC_SAVE_PATH), GetDlgItemWidget(IDC_SAVE_BROWSE));
     CheckDlgButton(m_nColors == kPicture16Colours ? IDC_SAVE_16_COLOURS : IDC_SAVE_256_COLOURS, 1);
     ApplyMulti();
     ApplyColours();
