@@ -31,6 +31,7 @@ const std::vector<SFrameCommand> kCommands = {
     {23309, 23313, "框架标签", K::Frame},
     {23315, 23315, "标签位置", K::Frame},
     {23324, 23324, "全屏显示", K::Frame},
+    {23321, 23321, "保存图形", K::Frame},
     {23265, 23267, "状态栏", K::Own},
     {32909, 32909, "状态栏行数", K::Own},
     {23021, 23021, "综合排名", K::ToolWindow, TW(ToolWindowKind::OrderList)},

@@ -12,8 +12,11 @@
 #include "shell/keyboard/ui/KeyboardWizard.h"
 #include "shell/mainframe/FrameKeyboard.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/ui/BaseFrameWnd.h"
 #include "shell/ui/QVStatusBar.h"
 #include "shell/ui/RunPasswordSetDlg.h"
+#include "securities/Securities.h"
+#include "shell/ui/SaveScreenDlg.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "platform/uikit/MdiTabClient.h"
 
@@ -40,6 +43,23 @@ UINT ToolBarOfCommand(UINT id)
     case 22929: return kDrawingBar;
     default: return 0;
     }
+}
+
+// The save-picture dialog on the active window, named after its security.
+bool SaveWindowPicture(CMainFrame& frame, CLogicChildWindow* active)
+{
+    // The child frame that shows the window is what gets drawn.
+    CWnd* source = active ? dynamic_cast<CWnd*>(active->m_pFrameWnd) : nullptr;
+    QWidget* shown = source ? source->GetWidget() : nullptr;
+    if (!shown || shown->width() <= 0 || shown->height() <= 0)
+        return false;
+    CSaveScreenDlg dialog(&frame);
+    dialog.m_pSourceWnd = source;
+    dialog.m_strBaseName = active->m_pSecurity ? active->m_pSecurity->GetCode() : std::string();
+    dialog.m_nCurWidth = shown->width();
+    dialog.m_nCurHeight = shown->height();
+    dialog.DoModal();
+    return true;
 }
 
 } // namespace
@@ -73,6 +93,7 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
         dialog.DoModal();
         return true;
     }
+    case 23321: return SaveWindowPicture(m_frame, m_frame.GetActiveChildWindow());
     case 23464: return ToggleTopMost();
     case 23277:
         if (CMdiTabClient* tabs = m_frame.TabClient())
