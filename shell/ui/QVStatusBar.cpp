@@ -339,6 +339,13 @@ void CQVStatusBar::OnTimer(UINT_PTR id)
 {
     if (id == kStatusClockTimer) {
         RedrawPane(PANE_CLOCK);
+        // A first connection brings the indexes into the master list after
+        // the bar was made: the panes bind to them once they are there.
+        if (!m_settings.m_bBound) {
+            m_settings.BindIndexPanes();
+            if (m_settings.m_bBound)
+                Invalidate(FALSE);
+        }
         return;
     }
     if (id >= kStatusRotationTimer && id < kStatusRotationTimer + kIndexPaneCount) {

@@ -196,4 +196,16 @@ TEST_F(StatusBarWindowTest, ARotatingPaneStepsThroughItsList)
     EXPECT_TRUE(guitest::WaitUntil([&] { return bar->Settings().m_panes[1].security == pf; }, 5000));
 }
 
+TEST_F(StatusBarWindowTest, IndexesThatArriveAfterTheStartFillTheirPanes)
+{
+    CQuotedSecurities fresh; // a first start: the master list has no index yet
+    fresh.Add("SH600000", "浦发银行");
+    CQVStatusBar bar(&fresh.list, draw.get(), "");
+    ASSERT_TRUE(bar.Create(&main, 59393));
+    ASSERT_EQ(bar.Settings().m_panes[0].security, nullptr);
+    CSecurities* index = fresh.Add("SH000001", "上证指数");
+    EXPECT_TRUE(guitest::WaitUntil([&] { return bar.Settings().m_panes[0].security == index; }, 3000));
+    EXPECT_EQ(bar.Settings().m_panes[0].market, fresh.list.FindMarket("SH"));
+}
+
 } // namespace
