@@ -197,7 +197,7 @@ TEST_F(LiveDataTest, QuotesTicksAndHistoryReachTheStoresAndSurviveARestart)
 
     const ServerDump sent = ReadDump(m_dump);
     ASSERT_EQ(sent.connections, 1) << live.output;
-    ASSERT_EQ(sent.quotes.size(), 12u);
+    ASSERT_EQ(sent.quotes.size(), 12u + 2u); // and the two market indexes
     const StoreContents stored = ReadStores(terminal.DataRoot());
     EXPECT_TRUE(stored.messages.empty()) << stored.messages.front();
 

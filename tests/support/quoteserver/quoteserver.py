@@ -165,6 +165,14 @@ class Market:
             if clock is not None:
                 record = with_time(record, clock.now)
             self.records.append(record)
+        if realistic and group == 1000:
+            # The two market indexes, which the program's status bar shows.
+            for market, code, name, level in (("SH", b"000001", "上证指数", 3200.0), ("SZ", b"399001", "深证成指", 10500.0)):
+                slot = len(self.records)
+                record = self.make_index(slot, market_word(market), code, name.encode("gbk"), level, rng)
+                if clock is not None:
+                    record = with_time(record, clock.now)
+                self.records.append(record)
         # What the quotes were when the server started: the minutes and ticks
         # it sends end there.
         self.first = {full_code(r): r for r in self.records}
@@ -188,6 +196,18 @@ class Market:
         fields = [slot, divisor, market, code, name] + [to_units(v, divisor) for v in (close, open_, high, low)]
         fields += [1700000000 + slot, to_units(last, divisor), volume, float(volume) * (open_ + last) / 2]
         return QUOTE_RECORD.pack(*fields, *book_around(to_units(last, divisor), rng))
+
+    @staticmethod
+    def make_index(slot, market, code, name, level, rng):
+        close = level * (1 + rng.uniform(-0.01, 0.01))
+        open_ = close * (1 + rng.uniform(-0.005, 0.005))
+        last = open_ * (1 + rng.uniform(-0.005, 0.005))
+        high = max(open_, last) * (1 + rng.uniform(0, 0.002))
+        low = min(open_, last) * (1 - rng.uniform(0, 0.002))
+        volume = rng.randrange(100000, 900000) * 100
+        fields = [slot, 100, market, code, name] + [to_units(v, 100) for v in (close, open_, high, low)]
+        fields += [1700000000 + slot, to_units(last, 100), volume, float(volume) * 12.0]
+        return QUOTE_RECORD.pack(*fields, *([0] * 20))
 
     def quote_type(self):
         return self.group + 10051
