@@ -193,7 +193,7 @@ TEST(MainChartBand, DragZoomsToTheBarsUnderItWithoutRepaintingWhileDragging)
     const QImage before = h.Render();
     const int draws = h.chart->draws;
     const int first = c.Range().firstVisible;
-    const int y = c.PaneRects()[0].top + 60;
+    const int y = c.PaneRects()[0].top + 150; // across the candles
     BandDrag drag(h, first + 20, first + 60, y);
     guitest::SaveTestImage(drag.during, "chartwindows-rubber-band");
     EXPECT_TRUE(c.BandActive());
