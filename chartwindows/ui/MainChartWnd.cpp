@@ -43,6 +43,27 @@ float BarPrice(const SHisData& bar, uint32_t id)
     }
 }
 
+// The white XOR pen of the marks that follow the mouse: drawn twice they vanish.
+class CXorPen {
+public:
+    explicit CXorPen(CDC* dc) : m_dc(dc), m_pen(PS_SOLID, 1, RGB(255, 255, 255))
+    {
+        m_old = dc->SelectObject(&m_pen);
+        m_rop = dc->SetROP2(R2_XORPEN);
+    }
+    ~CXorPen()
+    {
+        m_dc->SetROP2(m_rop);
+        m_dc->SelectObject(m_old);
+    }
+
+private:
+    CDC* m_dc;
+    CPen m_pen;
+    CPen* m_old = nullptr;
+    int m_rop = 0;
+};
+
 int DecimalsOf(const CSecurities& s)
 {
     return s.GetKindInfo() ? s.GetKindInfo()->decimals : 2;
@@ -439,40 +460,30 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
 {
     const SChartPaintContext& pc = Paint();
     if (m_splitDrag) {
-        CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
-        CPen* old = dc->SelectObject(&pen);
-        const int rop = dc->SetROP2(R2_XORPEN);
+        CXorPen pen(dc);
         dc->MoveTo(m_rcRegion.left, m_splitY);
         dc->LineTo(m_rcRegion.right, m_splitY);
-        dc->SetROP2(rop);
-        dc->SelectObject(old);
     }
     if (m_bandActive && m_bandCorner != m_bandStart) {
-        CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
-        CPen* old = dc->SelectObject(&pen);
-        const int rop = dc->SetROP2(R2_XORPEN);
+        CXorPen pen(dc);
         const CRect band = BandRect();
         dc->MoveTo(band.left, band.top);
         dc->LineTo(band.right, band.top);
         dc->LineTo(band.right, band.bottom);
         dc->LineTo(band.left, band.bottom);
         dc->LineTo(band.left, band.top);
-        dc->SetROP2(rop);
-        dc->SelectObject(old);
     }
     if (!m_crosshairOn)
         return;
     CRect plot = IsRealMode() ? CRect(m_realPriceRect.left, m_rcRegion.top, m_realPriceRect.right, m_rcRegion.bottom)
                               : PlotRect();
-    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
-    CPen* old = dc->SelectObject(&pen);
-    const int rop = dc->SetROP2(R2_XORPEN);
-    dc->MoveTo(m_crossPt.x, m_rcRegion.top + 1);
-    dc->LineTo(m_crossPt.x, m_rcRegion.bottom - 1);
-    dc->MoveTo(plot.left + 1, m_crossPt.y);
-    dc->LineTo(plot.right - 1, m_crossPt.y);
-    dc->SetROP2(rop);
-    dc->SelectObject(old);
+    {
+        CXorPen pen(dc);
+        dc->MoveTo(m_crossPt.x, m_rcRegion.top + 1);
+        dc->LineTo(m_crossPt.x, m_rcRegion.bottom - 1);
+        dc->MoveTo(plot.left + 1, m_crossPt.y);
+        dc->LineTo(plot.right - 1, m_crossPt.y);
+    }
     DrawLabels(dc, pc);
 }
 
