@@ -105,6 +105,14 @@ void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* ch
     m_mainChart->AttachChildWindow(childWindow);
     const CRect empty;
     m_mainChart->Create(&empty, this, frameMode);
+    if (m_pView && m_pView->IsWindow() && !m_pTipWnd) {
+        m_pTipWnd = std::make_unique<CQVTipWnd>();
+        m_pTipWnd->Create(m_pView);
+        m_pTipWnd->m_nOffsetX = 10;
+        m_pTipWnd->m_nOffsetY = 10;
+        m_pTipWnd->m_bEnabled = TRUE;
+    }
+    m_mainChart->SetTipSink(&CChartLogicView::ShowChartTip, this);
     if (CLogicChildWindow* window = Window())
         window->m_pChartTarget = this;
     // The window's own list stays with the child window; the page's regions are ours.
@@ -390,6 +398,13 @@ uint32_t CChartLogicView::ChangeSecurity(CSecurities* security, bool activateFra
         if (CLogicChildWindow* window = Window(); window && window->m_pWorkSpace && window->m_pWorkSpace->GetHost())
             window->m_pWorkSpace->GetHost()->ShowChildFrame(window, true);
     return 1;
+}
+
+void CChartLogicView::ShowChartTip(void* context, int x, int y, const std::string& title, const std::string& text)
+{
+    auto* self = static_cast<CChartLogicView*>(context);
+    if (self->m_pTipWnd)
+        self->m_pTipWnd->RequestTip(x, y, title, text);
 }
 
 void CChartLogicView::SetSecurity(CSecurities* security, bool updateListIndex)

@@ -103,6 +103,8 @@ private:
     std::string MarketOf(const CSecurities* security) const;
     // The region under the cursor (screen position in view coordinates) gets the key.
     bool RouteKeyToRegionAtCursor(UINT vk, UINT keyData);
+    // The main chart's hover tips go to the view's tip window.
+    static void ShowChartTip(void* context, int x, int y, const std::string& title, const std::string& text);
     void Repaint();
     void RequestData();
     static void PageTabCallback(uintptr_t context, UINT message, const STabClick* click, const CPoint* screen);

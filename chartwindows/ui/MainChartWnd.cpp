@@ -11,6 +11,7 @@
 #include "chartcore/ui/AxisPainter.h"
 #include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/SeriesPainter.h"
+#include "chartwindows/BarTip.h"
 #include "chartwindows/CursorLabels.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "formula/FormulaObject.h"
@@ -41,6 +42,27 @@ float BarPrice(const SHisData& bar, uint32_t id)
     default: return bar.close;
     }
 }
+
+// The white XOR pen of the marks that follow the mouse: drawn twice they vanish.
+class CXorPen {
+public:
+    explicit CXorPen(CDC* dc) : m_dc(dc), m_pen(PS_SOLID, 1, RGB(255, 255, 255))
+    {
+        m_old = dc->SelectObject(&m_pen);
+        m_rop = dc->SetROP2(R2_XORPEN);
+    }
+    ~CXorPen()
+    {
+        m_dc->SetROP2(m_rop);
+        m_dc->SelectObject(m_old);
+    }
+
+private:
+    CDC* m_dc;
+    CPen m_pen;
+    CPen* m_old = nullptr;
+    int m_rop = 0;
+};
 
 int DecimalsOf(const CSecurities& s)
 {
@@ -403,39 +425,65 @@ void CMainChartWnd::DrawIntraday(CDC* dc, const SChartPaintContext& pc)
 
 std::vector<CRect> CMainChartWnd::OverlayMarks() const
 {
-    // The two crosshair lines and the two labels: all a crosshair move changes.
+    // The two crosshair lines and the two labels, and the band's rectangle:
+    // all a mouse move changes.
+    std::vector<CRect> marks;
+    if (m_bandActive) {
+        CRect band = BandRect();
+        band.InflateRect(1, 1);
+        marks.push_back(band);
+    }
     if (!m_crosshairOn)
-        return {};
-    return {CRect(m_crossPt.x, m_rcRegion.top, m_crossPt.x + 1, m_rcRegion.bottom),
-            CRect(m_rcRegion.left, m_crossPt.y, m_rcRegion.right, m_crossPt.y + 1), m_timeLabelRect,
-            m_valueLabelRect};
+        return marks;
+    marks.insert(marks.end(), {CRect(m_crossPt.x, m_rcRegion.top, m_crossPt.x + 1, m_rcRegion.bottom),
+                               CRect(m_rcRegion.left, m_crossPt.y, m_rcRegion.right, m_crossPt.y + 1),
+                               m_timeLabelRect, m_valueLabelRect});
+    return marks;
+}
+
+CRect CMainChartWnd::BandRect() const
+{
+    return CRect(std::min(m_bandStart.x, m_bandCorner.x), std::min(m_bandStart.y, m_bandCorner.y),
+                 std::max(m_bandStart.x, m_bandCorner.x), std::max(m_bandStart.y, m_bandCorner.y));
+}
+
+void CMainChartWnd::CancelBand()
+{
+    if (!m_bandActive)
+        return;
+    const std::vector<CRect> before = OverlayMarks();
+    m_bandActive = false;
+    RepaintOverlay(before);
 }
 
 void CMainChartWnd::DrawOverlay(CDC* dc)
 {
     const SChartPaintContext& pc = Paint();
     if (m_splitDrag) {
-        CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
-        CPen* old = dc->SelectObject(&pen);
-        const int rop = dc->SetROP2(R2_XORPEN);
+        CXorPen pen(dc);
         dc->MoveTo(m_rcRegion.left, m_splitY);
         dc->LineTo(m_rcRegion.right, m_splitY);
-        dc->SetROP2(rop);
-        dc->SelectObject(old);
+    }
+    if (m_bandActive && m_bandCorner != m_bandStart) {
+        CXorPen pen(dc);
+        const CRect band = BandRect();
+        dc->MoveTo(band.left, band.top);
+        dc->LineTo(band.right, band.top);
+        dc->LineTo(band.right, band.bottom);
+        dc->LineTo(band.left, band.bottom);
+        dc->LineTo(band.left, band.top);
     }
     if (!m_crosshairOn)
         return;
     CRect plot = IsRealMode() ? CRect(m_realPriceRect.left, m_rcRegion.top, m_realPriceRect.right, m_rcRegion.bottom)
                               : PlotRect();
-    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
-    CPen* old = dc->SelectObject(&pen);
-    const int rop = dc->SetROP2(R2_XORPEN);
-    dc->MoveTo(m_crossPt.x, m_rcRegion.top + 1);
-    dc->LineTo(m_crossPt.x, m_rcRegion.bottom - 1);
-    dc->MoveTo(plot.left + 1, m_crossPt.y);
-    dc->LineTo(plot.right - 1, m_crossPt.y);
-    dc->SetROP2(rop);
-    dc->SelectObject(old);
+    {
+        CXorPen pen(dc);
+        dc->MoveTo(m_crossPt.x, m_rcRegion.top + 1);
+        dc->LineTo(m_crossPt.x, m_rcRegion.bottom - 1);
+        dc->MoveTo(plot.left + 1, m_crossPt.y);
+        dc->LineTo(plot.right - 1, m_crossPt.y);
+    }
     DrawLabels(dc, pc);
 }
 
@@ -658,8 +706,62 @@ void CMainChartWnd::OnMouseMove(UINT, int x, int y)
         }
         return;
     }
+    if (m_bandActive) {
+        // The band stays inside the pane it started in.
+        const CRect& pane = m_paneRects[m_bandPane];
+        const std::vector<CRect> before = OverlayMarks();
+        m_bandCorner = CPoint(std::clamp(x, pane.left, pane.right - 1), std::clamp(y, pane.top, pane.bottom - 1));
+        RepaintOverlay(before);
+        return;
+    }
     if (m_crosshairOn && m_rcRegion.PtInRect(CPoint(x, y)))
         MoveCrosshair(x, y, -1);
+    else if (!m_crosshairOn && !IsRealMode())
+        HoverTip(x, y);
+}
+
+bool CMainChartWnd::BarTip(int index, std::string* title, std::string* text) const
+{
+    const int n = m_klineData.GetCount();
+    CSecurities* security = GetSecurity();
+    if (index < 0 || index >= n || !security)
+        return false;
+    const SHisData& bar = m_klineData.BarAt(index);
+    SBarTipValues v;
+    v.dateLine = FormatKLineCursorTime(bar.time, m_wCycle, true);
+    v.open = bar.open;
+    v.high = bar.high;
+    v.low = bar.low;
+    v.close = bar.close;
+    v.volume = bar.volume;
+    v.amount = bar.amount;
+    v.decimals = DecimalsOf(*security);
+    const float quotePrevious = index == n - 1 && security->GetRealData() ? security->GetRealFieldValue(12) : 0.0f;
+    v.base = BarTipBase(index, n, bar.close, index > 0 ? m_klineData.BarAt(index - 1).close : bar.close, quotePrevious);
+    *title = security->GetName();
+    *text = FormatBarTipText(v);
+    return !title->empty() && !text->empty();
+}
+
+void CMainChartWnd::HoverTip(int x, int y)
+{
+    // A bar of the price pane under the point: between its high and low, a
+    // pixel of slack for thin bars.
+    m_tipTitle.clear();
+    m_tipText.clear();
+    if (m_paneRects.empty() || !m_pPricePane || !m_paneRects[0].PtInRect(CPoint(x, y)) || m_klineData.GetCount() == 0)
+        return;
+    const CTimeCoordinateAxis& time = TimeAxis();
+    const int index = static_cast<int>(time.LinearPixelToValue(static_cast<float>(x)));
+    if (index < m_range.firstVisible || index > m_range.lastVisible || index >= m_klineData.GetCount())
+        return;
+    const SHisData& bar = m_klineData.BarAt(index);
+    const CCoordinateAxis& axis = *m_pPricePane->GetValueAxis();
+    const float top = axis.ValueToPixel(bar.high), bottom = axis.ValueToPixel(bar.low);
+    if (y < std::min(top, bottom) - 1 || y > std::max(top, bottom) + 1)
+        return;
+    if (BarTip(index, &m_tipTitle, &m_tipText) && m_tipSink)
+        m_tipSink(m_tipContext, x, y, m_tipTitle, m_tipText);
 }
 
 void CMainChartWnd::OnLButtonDown(UINT, int x, int y)
@@ -681,12 +783,32 @@ void CMainChartWnd::OnLButtonDown(UINT, int x, int y)
         const int pane = HitPane(x, y);
         if (pane >= 1 && m_kline.SelectPane(pane))
             Invalidate();
+        if (pane >= 0 && !m_bandActive && m_klineData.GetCount() > 0) {
+            m_bandActive = true;
+            m_bandPane = pane;
+            m_bandStart = m_bandCorner = CPoint(x, y);
+        }
     }
 }
 
 void CMainChartWnd::OnLButtonUp(UINT, int x, int y)
 {
     m_timeAxisDrag = false;
+    if (m_bandActive) {
+        const CPoint start = m_bandStart;
+        const CRect& pane = m_paneRects[m_bandPane];
+        const int cornerX = std::clamp(x, pane.left, pane.right - 1);
+        CancelBand();
+        if (start == CPoint(x, y))
+            return;
+        m_range.RangeFromPixels(start.x, cornerX, m_klineData.GetCount(), TimeAxis());
+        if (m_range.reqLast - m_range.reqFirst > 1) {
+            m_range.ApplyViewRange(TimeAxis());
+            AutoScalePanes();
+            Invalidate();
+        }
+        return;
+    }
     if (!m_splitDrag)
         return;
     m_splitDrag = false;
@@ -730,6 +852,10 @@ void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
     const int n = m_klineData.GetCount();
     switch (vk) {
     case VK_ESCAPE:
+        if (m_bandActive) {
+            CancelBand();
+            return;
+        }
         if (m_crosshairOn)
             ToggleCrosshair();
         return;

@@ -68,6 +68,21 @@ public:
     const std::string& ValueLabelText() const { return m_valueText; }
     const std::string& SecondLabelText() const { return m_secondText; }
 
+    // ---- rubber band (K-line: a left drag over a pane picks the bars to show)
+    bool BandActive() const { return m_bandActive; }
+    CRect BandRect() const;
+    // Ends a band without zooming.
+    void CancelBand();
+
+    // ---- hover tips: the tip for the bar under a resting mouse, handed to
+    // the sink (the logic view's tip window); empty texts mean no tip.
+    using TipSink = void (*)(void* context, int x, int y, const std::string& title, const std::string& text);
+    void SetTipSink(TipSink sink, void* context) { m_tipSink = sink; m_tipContext = context; }
+    // The tip of bar index (title: the security's name).
+    bool BarTip(int index, std::string* title, std::string* text) const;
+    const std::string& TipTitle() const { return m_tipTitle; }
+    const std::string& TipText() const { return m_tipText; }
+
     // ---- data
     // The last bar took a new tick (same count) or a bar was appended.
     void UpdateLastBar(const SHisData& bar, bool appended);
@@ -117,6 +132,7 @@ private:
     void RepaintOverlay(const std::vector<CRect>& before);
     void ScrollAndRepaint(int delta);
     void ApplyZoomResult();
+    void HoverTip(int x, int y);
     const SChartPaintContext& Paint() const;
     CRect PlotRect() const;
     CCoordinateAxis* ValueAxisAt(int y, bool* pricePane) const;
@@ -149,6 +165,12 @@ private:
     int m_splitIndex = -1;
     int m_splitY = 0;
     bool m_timeAxisDrag = false;
+    bool m_bandActive = false;
+    int m_bandPane = -1;
+    CPoint m_bandStart, m_bandCorner;
+    TipSink m_tipSink = nullptr;
+    void* m_tipContext = nullptr;
+    std::string m_tipTitle, m_tipText;
     bool m_ctrlDown = false, m_shiftDown = false;
     uint32_t m_cursorPriceId = 0x40117;
 };

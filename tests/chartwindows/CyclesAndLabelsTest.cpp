@@ -1,5 +1,6 @@
 // Cycle switching with the page that goes with it, and the crosshair's label texts.
 
+#include "chartwindows/BarTip.h"
 #include "chartwindows/ChartCycles.h"
 #include "chartwindows/CursorLabels.h"
 #include "foundation/util/DataCycle.h"
@@ -87,6 +88,34 @@ TEST(CursorLabels, ValueTexts)
     EXPECT_EQ(FormatCursorChange(10.5f, 10.0f), "5.00%");
     EXPECT_EQ(FormatCursorChange(9.5f, 10.0f), "-5.00%");
     EXPECT_EQ(FormatCursorChange(9.5f, 0.0f), ""); // no previous close: no division by zero
+}
+
+TEST(BarTip, TextListsPricesVolumeAmountAndChange)
+{
+    SBarTipValues v;
+    v.dateLine = "2009/03/20,五";
+    v.open = 10.5f, v.high = 11.25f, v.low = 10.1f, v.close = 11;
+    v.volume = 123456, v.amount = 98765432;
+    v.base = 10;
+    v.decimals = 2;
+    EXPECT_EQ(FormatBarTipText(v), "2009/03/20,五\r\n最高: 11.25\r\n开盘: 10.50\r\n最低: 10.10\r\n收盘: 11.00\r\n"
+                                   "总量: 123456\r\n总额: 9876.5\r\n涨幅: 10.00%\r\n");
+    v.base = 0; // no base: no change rather than a division by zero
+    v.decimals = 3;
+    EXPECT_NE(FormatBarTipText(v).find("涨幅: 0.000%"), std::string::npos);
+}
+
+TEST(BarTip, ChangeBaseByBarPosition)
+{
+    struct Case { int index, count; float quote; float expected; };
+    const Case cases[] = {
+        {0, 5, 0, 7},      // the first bar: its own close
+        {2, 5, 9, 8},      // inside: the bar before
+        {4, 5, 9, 9},      // the last bar: the quote's previous close
+        {4, 5, 0, 8},      // ... unless the quote has none
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BarTipBase(c.index, c.count, 7, 8, c.quote), c.expected) << c.index << " " << c.quote;
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 
 #include "chartcore/panes/PaneStackLayout.h"
 #include "chartwindows/CursorLabels.h"
+#include "controls/popups/QVTipWnd.h"
 #include "platform/gui/Messages.h"
+
+#include <QCursor>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +165,138 @@ TEST(MainChart, IntradayShowsTheDaysMinutes)
     EXPECT_EQ(c.Range().cursorIndex, 0); // wraps to the first minute
     EXPECT_EQ(c.TimeLabelText(), "09:31");
     guitest::SaveTestImage(h.Render(), "chartwindows-intraday");
+}
+
+// A left drag over the price pane from bar a to bar b, the picture taken
+// while the band is up.
+struct BandDrag {
+    BandDrag(MainChartHarness& h, int a, int b, int y) : chart(*h.chart)
+    {
+        const CTimeCoordinateAxis& time = chart.TimeAxis();
+        // Two pixels right of the bars' centres: inside bars a and b.
+        x1 = time.BarX(static_cast<float>(a)) + 2;
+        x2 = time.BarX(static_cast<float>(b)) + 2;
+        chart.OnLButtonDown(0, x1, y);
+        chart.OnMouseMove(0, (x1 + x2) / 2, y + 40);
+        chart.OnMouseMove(0, x2, y + 60);
+        during = h.Render();
+    }
+    CMainChartWnd& chart;
+    int x1 = 0, x2 = 0;
+    QImage during;
+};
+
+TEST(MainChartBand, DragZoomsToTheBarsUnderItWithoutRepaintingWhileDragging)
+{
+    MainChartHarness h(400);
+    CMainChartWnd& c = *h.chart;
+    const QImage before = h.Render();
+    const int draws = h.chart->draws;
+    const int first = c.Range().firstVisible;
+    const int y = c.PaneRects()[0].top + 150; // across the candles
+    BandDrag drag(h, first + 20, first + 60, y);
+    guitest::SaveTestImage(drag.during, "chartwindows-rubber-band");
+    EXPECT_TRUE(c.BandActive());
+    EXPECT_EQ(h.chart->draws, draws);
+    EXPECT_FALSE(guitest::SamePixels(before, drag.during));
+    EXPECT_EQ(c.BandRect(), CRect(drag.x1, y, drag.x2, y + 60));
+    c.OnLButtonUp(0, drag.x2, y + 60);
+    EXPECT_FALSE(c.BandActive());
+    EXPECT_EQ(c.Range().firstVisible, first + 20);
+    EXPECT_EQ(c.Range().lastVisible, first + 60);
+    EXPECT_EQ(c.Range().visibleBars, 41);
+    const QImage zoomed = h.Render();
+    EXPECT_GT(h.chart->draws, draws);
+    guitest::SaveTestImage(zoomed, "chartwindows-rubber-band-zoomed");
+}
+
+TEST(MainChartBand, BandStaysInsideItsPane)
+{
+    MainChartHarness h(400);
+    CMainChartWnd& c = *h.chart;
+    const CRect price = c.PaneRects()[0];
+    c.OnLButtonDown(0, price.left + 200, price.top + 30);
+    c.OnMouseMove(0, price.right + 50, price.bottom + 100);
+    EXPECT_EQ(c.BandRect(), CRect(price.left + 200, price.top + 30, price.right - 1, price.bottom - 1));
+}
+
+TEST(MainChartBand, SmallOrCancelledBandsLeaveTheView)
+{
+    struct Case { const char* name; int bars; bool escape; bool releaseAtStart; };
+    const Case cases[] = {
+        {"two bars", 1, false, false},
+        {"released where it started", 30, false, true},
+        {"escape", 30, true, false},
+    };
+    for (const Case& k : cases) {
+        MainChartHarness h(400);
+        CMainChartWnd& c = *h.chart;
+        const QImage before = h.Render();
+        const int first = c.Range().firstVisible, last = c.Range().lastVisible;
+        const int y = c.PaneRects()[0].top + 60;
+        BandDrag drag(h, first + 10, first + 10 + k.bars, y);
+        if (k.escape) {
+            c.OnKeyDown(VK_ESCAPE, 1, 0);
+            EXPECT_FALSE(c.BandActive()) << k.name;
+            EXPECT_TRUE(guitest::SamePixels(before, h.Render())) << k.name;
+        }
+        c.OnLButtonUp(0, k.releaseAtStart ? drag.x1 : drag.x2, y + 60);
+        EXPECT_FALSE(c.BandActive()) << k.name;
+        EXPECT_EQ(c.Range().firstVisible, first) << k.name;
+        EXPECT_EQ(c.Range().lastVisible, last) << k.name;
+        EXPECT_TRUE(guitest::SamePixels(before, h.Render())) << k.name;
+    }
+}
+
+CQVTipWnd* g_tip = nullptr;
+void ToTestTip(void*, int x, int y, const std::string& title, const std::string& text)
+{
+    g_tip->RequestTip(x, y, title, text);
+}
+
+TEST(MainChartTip, ABarUnderTheMouseShowsItsPricesAndChange)
+{
+    MainChartHarness h(400);
+    CMainChartWnd& c = *h.chart;
+    CQVTipWnd tip;
+    ASSERT_TRUE(tip.Create(&h.view));
+    tip.m_bEnabled = TRUE;
+    CQVTipWnd::SetTipDelay(20);
+    g_tip = &tip;
+    c.SetTipSink(&ToTestTip, nullptr);
+    const int bar = c.Range().lastVisible - 30;
+    const SHisData& b = c.DataList().BarAt(bar);
+    const SHisData& previous = c.DataList().BarAt(bar - 1);
+    const CCoordinateAxis& axis = *c.KLinePane(0)->GetValueAxis();
+    const int x = c.TimeAxis().BarX(static_cast<float>(bar)) + 2;
+    const int y = static_cast<int>((axis.ValueToPixel(b.high) + axis.ValueToPixel(b.low)) / 2);
+    CPoint screen(x, y);
+    h.view.ClientToScreen(&screen);
+    QCursor::setPos(screen.x, screen.y);
+    c.OnMouseMove(0, x, y);
+    EXPECT_EQ(c.TipTitle(), "平安银行");
+    const std::string date = FormatKLineCursorTime(b.time, c.GetRegionCycle(), true);
+    char change[32];
+    std::snprintf(change, sizeof change, "涨幅: %.2f%%", (b.close - previous.close) / previous.close * 100);
+    EXPECT_EQ(c.TipText().rfind(date + "\r\n最高: ", 0), 0u) << c.TipText();
+    EXPECT_NE(c.TipText().find(change), std::string::npos) << c.TipText();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return tip.IsShown(); }));
+    // The tip over the chart, as the user sees it.
+    QImage shot = h.Render();
+    CRect rc;
+    tip.GetWindowRect(&rc);
+    CPoint origin(0, 0);
+    h.view.ClientToScreen(&origin);
+    QPainter(&shot).drawImage(rc.left - origin.x, rc.top - origin.y, guitest::RenderWindow(&tip));
+    guitest::SaveTestImage(shot, "chartwindows-bar-tip");
+    // Away from any bar (the empty top of the pane), no tip text.
+    c.OnMouseMove(0, x, c.PaneRects()[0].top + 2);
+    EXPECT_TRUE(c.TipText().empty());
+    // The first bar's change is 0.
+    std::string title, text;
+    ASSERT_TRUE(c.BarTip(0, &title, &text));
+    EXPECT_NE(text.find("涨幅: 0.00%"), std::string::npos);
+    g_tip = nullptr;
 }
 
 } // namespace
