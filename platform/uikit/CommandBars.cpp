@@ -62,14 +62,7 @@ void CCommandBars::FillMenu(QMenu* target, const CMenu& source)
             continue;
         }
         if ((item.flags & MF_POPUP) && item.popup) {
-            QMenu* sub = target->addMenu(ItemText(item.text));
-            std::shared_ptr<CMenu> popup = item.popup;
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, popup] {
-                popup->UpdateCmdUI(m_owner);
-                sub->clear();
-                FillMenu(sub, *popup);
-            });
-            FillMenu(sub, *popup);
+            FillPopup(target->addMenu(ItemText(item.text)), item.popup);
             continue;
         }
         QAction* action = target->addAction(ItemText(item.text));
@@ -96,16 +89,19 @@ bool CCommandBars::SetMenu(const CMenu& menu)
             QObject::connect(a, &QAction::triggered, m_window, [this, id] { SendCommand(m_owner, id); });
             continue;
         }
-        QMenu* sub = m_menuBar->addMenu(ItemText(item.text));
-        std::shared_ptr<CMenu> popup = item.popup;
-        QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub, popup] {
-            popup->UpdateCmdUI(m_owner);
-            sub->clear();
-            FillMenu(sub, *popup);
-        });
-        FillMenu(sub, *popup);
+        FillPopup(m_menuBar->addMenu(ItemText(item.text)), item.popup);
     }
     return true;
+}
+
+void CCommandBars::FillPopup(QMenu* menu, std::shared_ptr<CMenu> popup)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, popup] {
+        popup->UpdateCmdUI(m_owner);
+        menu->clear();
+        FillMenu(menu, *popup);
+    });
+    FillMenu(menu, *popup);
 }
 
 QToolBar* CCommandBars::AddToolBar(const std::string& title, UINT id, const std::vector<SToolButton>& buttons,

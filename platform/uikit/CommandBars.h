@@ -53,6 +53,8 @@ public:
 
 private:
     void FillMenu(class QMenu* target, const CMenu& source);
+    // Fills a popup now and again each time it opens, after its items' states are asked.
+    void FillPopup(class QMenu* menu, std::shared_ptr<CMenu> popup);
 
     QMainWindow* m_window = nullptr;
     CWnd* m_owner = nullptr;
