@@ -1,0 +1,208 @@
+#include "chartwindows/ui/MainChartWnd.h"
+
+#include "chartcore/BaseGraphicCtrl.h"
+#include "chartcore/data/ChartDataLoaders.h"
+#include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/panes/PaneStackLayout.h"
+#include "chartcore/series/CandleLineObjArr.h"
+#include "chartcore/series/ChartObjArr.h"
+#include "chartcore/series/ObjArrGroup.h"
+#include "chartcore/ui/AxisPainter.h"
+#include "chartcore/ui/ChartPaintContext.h"
+#include "chartcore/ui/SeriesPainter.h"
+#include "chartwindows/BarTip.h"
+#include "chartwindows/CursorLabels.h"
+#include "chartwindows/ui/ChartWindowServices.h"
+#include "formula/FormulaObject.h"
+#include "formula/FormulaTree.h"
+#include "platform/core/ChinaTime.h"
+#include "platform/gui/Dc.h"
+#include "platform/gui/Messages.h"
+#include "chartcore/RegionOwner.h"
+#include "securities/SecKindInfo.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+float BarPrice(const SHisData& bar, uint32_t id)
+{
+    switch (id) {
+    case 0x40114: return bar.open;
+    case 0x40115: return bar.high;
+    case 0x40116: return bar.low;
+    default: return bar.close;
+    }
+}
+
+int DecimalsOf(const CSecurities& s)
+{
+    return s.GetKindInfo() ? s.GetKindInfo()->decimals : 2;
+}
+
+} // namespace
+
+// ---- crosshair
+
+CCoordinateAxis* CMainChartWnd::ValueAxisAt(int y, bool* pricePane) const
+{
+    *pricePane = false;
+    if (IsRealMode()) {
+        if (y >= m_realVolumeRect.top) 
+            return const_cast<CCoordinateAxis*>(&m_realVolume);
+        *pricePane = true;
+        return const_cast<CCoordinateAxis*>(&m_realPrice);
+    }
+    for (int i = 0; i < m_kline.count; ++i)
+        if (y >= m_paneRects[i].top && y < m_paneRects[i].bottom) {
+            *pricePane = i == 0;
+            return KLinePane(i)->GetValueAxis();
+        }
+    *pricePane = true;
+    return m_pPricePane->GetValueAxis();
+}
+
+void CMainChartWnd::UpdateLabels()
+{
+    const int h = m_metrics[kMetricTimeAxis];
+    const int w = m_metrics[kMetricAxisWidth];
+    const int n = m_klineData.GetCount();
+    bool pricePane = false;
+    CCoordinateAxis* axis = ValueAxisAt(m_crossPt.y, &pricePane);
+    float value = static_cast<float>(axis->PixelToValue(static_cast<float>(m_crossPt.y)));
+    CSecurities* s = GetSecurity();
+    const int decimals = s ? DecimalsOf(*s) : 2;
+    const CTimeCoordinateAxis& time = IsRealMode() ? m_realTime : *m_pPricePane->GetOwnTimeAxis();
+    if (IsRealMode()) {
+        m_timeText = n > 0 ? FormatIntradayCursorTime(m_klineData.BarAt(std::min(m_range.cursorIndex, n - 1)).time)
+                           : std::string("N/A");
+        if (axis == &m_realVolume) {
+            m_valueText = FormatCursorValue(value * 0.1f, 0, false, decimals);
+            m_secondText.clear();
+        } else {
+            m_valueText = FormatCursorValue(value, 0, true, decimals);
+            m_secondText = FormatCursorChange(value, m_previousClose);
+        }
+    } else {
+        const uint32_t t = n > 0 ? const_cast<CTimeCoordinateAxis&>(time).GetTimeAt(m_range.cursorIndex) : 0;
+        m_timeText = FormatKLineCursorTime(t, m_wCycle, n > 0);
+        m_valueText = FormatCursorValue(value, axis->m_nUnitExponent, pricePane, decimals);
+        m_secondText = FormatCursorBarNumber(m_range.cursorIndex);
+    }
+    const CRect& ta = time.m_rcAxis;
+    const int labelWidth = std::max(w + 24, 96);
+    int left = m_crossPt.x + 1;
+    if (left + labelWidth > ta.right)
+        left = m_crossPt.x - 1 - labelWidth;
+    m_timeLabelRect = CRect(left, ta.top, left + labelWidth, ta.top + h);
+    // On the pane's own value axis, ending at the crosshair (starting there near the top).
+    const CRect& va = axis->m_rcAxis;
+    const int axisLeft = va.Width() > 0 ? va.left : m_rcRegion.right - w;
+    const int axisRight = va.Width() > 0 ? va.right : m_rcRegion.right;
+    int top = m_crossPt.y - 2 * h;
+    if (m_crossPt.y - 4 * h < m_rcRegion.top)
+        top = m_crossPt.y;
+    m_valueLabelRect = CRect(axisLeft, top, axisRight, top + 2 * h);
+}
+
+void CMainChartWnd::RepaintOverlay(const std::vector<CRect>& before)
+{
+    for (const CRect& r : before)
+        InvalidateOverlay(&r);
+    for (const CRect& r : OverlayMarks())
+        InvalidateOverlay(&r);
+}
+
+void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
+{
+    const int n = m_klineData.GetCount();
+    const std::vector<CRect> before = OverlayMarks();
+    CTimeCoordinateAxis& time = TimeAxis();
+    int index = bar >= 0 ? bar : static_cast<int>(time.LinearPixelToValue(static_cast<float>(x)));
+    m_range.cursorIndex = std::clamp(index, 0, std::max(n - 1, 0));
+    m_crossPt = CPoint(x, y);
+    if (bar >= 0 && n > 0 && !IsRealMode()) {
+        bool pricePane = false;
+        CCoordinateAxis* axis = ValueAxisAt(y, &pricePane);
+        m_crossPt.y = static_cast<int>(std::lround(
+            axis->ValueToPixel(BarPrice(m_klineData.BarAt(m_range.cursorIndex), m_cursorPriceId))));
+    }
+    UpdateLabels();
+    RepaintOverlay(before);
+}
+
+void CMainChartWnd::SetCursorBar(int bar)
+{
+    const int n = m_klineData.GetCount();
+    if (n < 1)
+        return;
+    bar = std::clamp(bar, 0, n - 1);
+    const SHisData& b = m_klineData.BarAt(bar);
+    const float v = IsRealMode() ? b.close : BarPrice(b, m_cursorPriceId);
+    CCoordinateAxis& axis = IsRealMode() ? m_realPrice : *m_pPricePane->GetValueAxis();
+    const int x = TimeAxis().BarX(static_cast<float>(bar));
+    const int y = static_cast<int>(std::lround(axis.ValueToPixel(v)));
+    m_range.cursorIndex = bar;
+    const std::vector<CRect> before = OverlayMarks();
+    m_crossPt = CPoint(x, y);
+    UpdateLabels();
+    RepaintOverlay(before);
+}
+
+void CMainChartWnd::ToggleCrosshair()
+{
+    const std::vector<CRect> before = OverlayMarks();
+    m_crosshairOn = !m_crosshairOn;
+    if (!m_crosshairOn)
+        m_range.cursorIndex = m_range.lastVisible;
+    RepaintOverlay(before);
+}
+
+
+bool CMainChartWnd::BarTip(int index, std::string* title, std::string* text) const
+{
+    const int n = m_klineData.GetCount();
+    CSecurities* security = GetSecurity();
+    if (index < 0 || index >= n || !security)
+        return false;
+    const SHisData& bar = m_klineData.BarAt(index);
+    SBarTipValues v;
+    v.dateLine = FormatKLineCursorTime(bar.time, m_wCycle, true);
+    v.open = bar.open;
+    v.high = bar.high;
+    v.low = bar.low;
+    v.close = bar.close;
+    v.volume = bar.volume;
+    v.amount = bar.amount;
+    v.decimals = DecimalsOf(*security);
+    const float quotePrevious = index == n - 1 && security->GetRealData() ? security->GetRealFieldValue(12) : 0.0f;
+    v.base = BarTipBase(index, n, bar.close, index > 0 ? m_klineData.BarAt(index - 1).close : bar.close, quotePrevious);
+    *title = security->GetName();
+    *text = FormatBarTipText(v);
+    return !title->empty() && !text->empty();
+}
+
+void CMainChartWnd::HoverTip(int x, int y)
+{
+    // A bar of the price pane under the point: between its high and low, a
+    // pixel of slack for thin bars.
+    m_tipTitle.clear();
+    m_tipText.clear();
+    if (m_paneRects.empty() || !m_pPricePane || !m_paneRects[0].PtInRect(CPoint(x, y)) || m_klineData.GetCount() == 0)
+        return;
+    const CTimeCoordinateAxis& time = TimeAxis();
+    const int index = static_cast<int>(time.LinearPixelToValue(static_cast<float>(x)));
+    if (index < m_range.firstVisible || index > m_range.lastVisible || index >= m_klineData.GetCount())
+        return;
+    const SHisData& bar = m_klineData.BarAt(index);
+    const CCoordinateAxis& axis = *m_pPricePane->GetValueAxis();
+    const float top = axis.ValueToPixel(bar.high), bottom = axis.ValueToPixel(bar.low);
+    if (y < std::min(top, bottom) - 1 || y > std::max(top, bottom) + 1)
+        return;
+    if (BarTip(index, &m_tipTitle, &m_tipText) && m_tipSink)
+        m_tipSink(m_tipContext, x, y, m_tipTitle, m_tipText);
+}
