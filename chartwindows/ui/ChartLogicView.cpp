@@ -7,14 +7,18 @@
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "controls/popups/QVTipWnd.h"
+#include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/Wnd.h"
+#include "quotelists/ui/QVReportGridCtrl.h"
 #include "quotelists/ui/ReportGridData.h"
+#include "quotelists/ui/SecReportListWnd.h"
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
+#include "shell/accel/AccelGroup.h"
 #include "securities/SecuritiesList.h"
 #include "shell/MoraineDoc.h"
 #include "shell/layout/LayoutItemObj.h"
@@ -67,6 +71,14 @@ CChartLogicView::CChartLogicView(CWnd* view, std::unique_ptr<CMainChartWnd> main
 
 CChartLogicView::~CChartLogicView()
 {
+    // With a start page of the user's choice, the program comes back with
+    // the security the chart showed last.
+    CLytSetParam& start = g_generalCalcParam.m_lytSet;
+    if (start.m_bOpenLayout)
+        if (CSecurities* shown = GetCurrentSecurity()) {
+            start.m_strLastCode = shown->GetFullCode();
+            g_generalCalcParam.m_bModified = true;
+        }
     if (CLogicChildWindow* window = Window())
         if (window->m_pChartTarget == this)
             window->m_pChartTarget = nullptr;
@@ -113,6 +125,7 @@ void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* ch
         m_pTipWnd->m_bEnabled = TRUE;
     }
     m_mainChart->SetTipSink(&CChartLogicView::ShowChartTip, this);
+    RebuildAccelerators();
     if (CLogicChildWindow* window = Window())
         window->m_pChartTarget = this;
     // The window's own list stays with the child window; the page's regions are ours.
@@ -479,6 +492,25 @@ void CChartLogicView::StepSecurity(bool next)
         ChangeSecurity(to, false, -1);
 }
 
+CBaseLogicView* CChartLogicView::BackToQuoteList(CSecurities* security)
+{
+    CLogicChildWindow* window = Window();
+    // A list that closes unlinks its charts, so a linked list is open.
+    CLogicChildWindow* list = window && window->m_wKind == CWK_CHART ? window->m_pLinkedListWindow : nullptr;
+    if (!list)
+        return nullptr;
+    if (CLogicWorkSpace* workspace = list->m_pWorkSpace; workspace && workspace->GetHost())
+        workspace->GetHost()->ShowChildFrame(list, true);
+    if (security)
+        if (auto* region = dynamic_cast<CSecReportListWnd*>(window->m_pLinkedListRegion))
+            if (CQVReportGridCtrl* grid = region->GetGrid()) {
+                grid->LocateSecurity(security);
+                if (grid->IsWindow())
+                    grid->SetFocus();
+            }
+    return list->m_pLogicView;
+}
+
 // ---- cycles
 
 bool CChartLogicView::SetChartCycle(uint16_t cycle)
@@ -510,28 +542,68 @@ void CChartLogicView::SwitchCycle(int cycle)
     SetChartCycle(c);
 }
 
+void CChartLogicView::ToggleIntradayDay()
+{
+    SwitchCycle(::ToggleIntradayDay(m_mainChart->GetRegionCycle()));
+}
+
+void CChartLogicView::NextCycle()
+{
+    if (RouteKeyToRegionAtCursor(VK_F8, 0))
+        return;
+    const uint16_t cycle = m_mainChart->GetRegionCycle();
+    const uint16_t next = NextCycleF8(cycle);
+    if (next != cycle)
+        SetChartCycle(next);
+}
+
+// ---- formulas and panes
+
+void CChartLogicView::ReresolveIndicators()
+{
+    m_mainChart->ReresolveIndicators();
+    Repaint();
+}
+
+void CChartLogicView::SetPanesCursorIndex(int n)
+{
+    const int bars = m_mainChart->DataList().GetCount();
+    if (bars < 1)
+        return;
+    m_mainChart->Range().cursorIndex = std::clamp(n, 0, bars - 1);
+    m_mainChart->Invalidate();
+}
+
+CBaseChartRegion* CChartLogicView::FindRegion(uint16_t kind, bool, int)
+{
+    return IsMainChartKind(kind) ? m_mainChart.get() : nullptr;
+}
+
 // ---- keys and mouse
 
-bool CChartLogicView::RouteKeyToRegionAtCursor(UINT vk, UINT keyData)
+CBaseChartRegion* CChartLogicView::RegionAtCursor() const
 {
     if (!m_pView || !m_pView->IsWindow())
-        return false;
+        return nullptr;
     CPoint p;
     GetCursorPos(&p);
     m_pView->ScreenToClient(&p);
-    CBaseChartRegion* region = RegionFromPoint(p.x, p.y);
+    return RegionFromPoint(p.x, p.y);
+}
+
+bool CChartLogicView::RouteKeyToRegionAtCursor(UINT vk, UINT keyData)
+{
+    CBaseChartRegion* region = RegionAtCursor();
     return region && region->HandleKey(vk, keyData);
 }
 
 void CChartLogicView::OnKeyDown(UINT vk, UINT repeat, UINT flags)
 {
-    CBaseChartRegion* region = nullptr;
-    if (m_pView && m_pView->IsWindow()) {
-        CPoint p;
-        GetCursorPos(&p);
-        m_pView->ScreenToClient(&p);
-        region = RegionFromPoint(p.x, p.y);
+    if (vk == VK_ESCAPE && m_pMaxRegion) {
+        MaximizeRegion(nullptr);
+        return;
     }
+    CBaseChartRegion* region = RegionAtCursor();
     if (region && region != m_mainChart.get() && region->HandleKey(vk, flags << 16 | repeat))
         return;
     if (m_mainChart->m_bVisible) {
@@ -579,13 +651,77 @@ bool CChartLogicView::HandleWheel(short delta, int x, int y)
     return true;
 }
 
+void CChartLogicView::RebuildAccelerators()
+{
+    m_accelerators.clear();
+    if (const CAccelGroup* group = GetAccelGroup())
+        if (const ACCEL* table = group->Table(ACCEL_CONTEXT_CHART))
+            m_accelerators.assign(table, table + group->TableCount(ACCEL_CONTEXT_CHART));
+}
+
+bool CChartLogicView::TranslateShortcut(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return false;
+    uint8_t held = FVIRTKEY;
+    if (GetKeyState(VK_SHIFT) < 0)
+        held |= FSHIFT;
+    if (GetKeyState(VK_CONTROL) < 0)
+        held |= FCONTROL;
+    if (GetKeyState(VK_MENU) < 0 || msg.message == WM_SYSKEYDOWN)
+        held |= FALT;
+    // The first entry of the keystroke decides, as in the list's order.
+    for (const ACCEL& entry : m_accelerators)
+        if ((entry.fVirt & FVIRTKEY) && entry.key == msg.wParam && (entry.fVirt & (FVIRTKEY | FSHIFT | FCONTROL | FALT)) == held)
+            return OnViewCommand(entry.cmd);
+    return false;
+}
+
+bool CChartLogicView::OnViewCommand(UINT id)
+{
+    switch (id) {
+    case kCmdToggleIntradayDay: ToggleIntradayDay(); return true;
+    case kCmdNextCycle: NextCycle(); return true;
+    default: return false;
+    }
+}
+
+BOOL CChartLogicView::OnEscape()
+{
+    if (m_pMaxRegion) {
+        MaximizeRegion(nullptr);
+        return TRUE;
+    }
+    const std::string chartPage = PageForEscape(m_pages.pageName, m_wCycle);
+    if (!chartPage.empty()) {
+        if (CLayoutItemGroup* page = m_pages.FindSchemePage(chartPage))
+            LoadLayoutPage(page, -1, true);
+        else
+            BackToQuoteList(nullptr);
+        return TRUE;
+    }
+    // The main chart ends its crosshair or band; the frame's Esc follows.
+    if (m_mainChart->m_bVisible)
+        return FALSE;
+    BackToQuoteList(nullptr);
+    return TRUE;
+}
+
 BOOL CChartLogicView::PreTranslateMessage(MSG* msg)
 {
-    if (!m_pChildWindow || !msg || msg->message != WM_KEYDOWN)
+    if (!m_pChildWindow || !msg)
+        return FALSE;
+    if (TranslateShortcut(*msg))
+        return TRUE;
+    if (msg->message != WM_KEYDOWN)
         return FALSE;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    // Ctrl+S saves a changed page; pages are not edited in this window, so
+    // there is never one to save, but the frame does not get the key either.
     if (msg->wParam == 'S' && ctrl)
-        return TRUE; // the page is saved here once pages can be edited; nothing changes now
+        return TRUE;
+    if (msg->wParam == VK_ESCAPE)
+        return OnEscape();
     if ((msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT) && !ctrl) {
         if (!RouteKeyToRegionAtCursor(static_cast<UINT>(msg->wParam), static_cast<UINT>(msg->lParam)))
             StepSecurity(msg->wParam == VK_NEXT);

@@ -12,6 +12,7 @@
 #include "chartcore/ui/BaseLogicView.h"
 #include "chartcore/ui/QVTabRegion.h"
 #include "chartwindows/ChartPageSelector.h"
+#include "shell/accel/AcceleratorItem.h"
 #include "shell/layout/LayoutItemGroup.h"
 #include "shell/ui/ViewLogic.h"
 #include "shell/workspace/ChartListLink.h"
@@ -40,14 +41,19 @@ public:
     void SetClientRect(int left, int top, int right, int bottom) override;
     void UpdateLayoutPercent(CBaseChartRegion* region) override;
     void OnOptionsChanged() override;
+    // Esc restores a maximised region; else the region under the cursor,
+    // then the main chart, gets the key.
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
     void OnLButtonDown(UINT flags, int x, int y) override;
     void OnRButtonDown(UINT flags, int x, int y) override;
     void OnMouseLeave(WPARAM wParam, LPARAM lParam) override;
     // The region under the point gets the wheel; its answer (0 without a region).
     BOOL OnMouseWheel(UINT flags, short delta, int x, int y) override;
-    // Page Up / Page Down step the security unless the region under the
-    // cursor takes them; Ctrl+S is kept from the frame.
+    // The chart's shortcuts (F5, F8) first; Ctrl+S is kept from the frame;
+    // Esc restores a maximised region, leaves an information page for the
+    // chart page of the cycle, or goes back to the quote list when no chart
+    // is shown; Page Up / Page Down step the security unless the region
+    // under the cursor takes them.
     BOOL PreTranslateMessage(MSG* msg) override;
     // The wheel as the view receives it (client point): a region that takes
     // it keeps it; otherwise each notch-or-more turn shows one security, the
@@ -63,6 +69,10 @@ public:
     void SetSecurity(CSecurities* security, bool updateListIndex);
     // The next or previous security of the quote list that opened the chart.
     void StepSecurity(bool next);
+    // Back to the quote list that opened the chart, with the security's row
+    // shown when one is given; that list's logic view, null without one.
+    CBaseLogicView* BackToQuoteList(CSecurities* security);
+    // The security shown, else the main chart's, else the child window's.
     CSecurities* GetCurrentSecurity() const;
     int ListIndex() const { return m_nListIndex; }
 
@@ -71,7 +81,26 @@ public:
     bool SetChartCycle(uint16_t cycle);
     // -1 toggles between intraday and the K-line cycle last shown.
     void SwitchCycle(int cycle);
+    // F5: intraday from any K-line cycle, the day chart from intraday.
+    void ToggleIntradayDay();
+    // F8: the next cycle of the period table (the multi-second chart stays).
+    void NextCycle();
     uint16_t Cycle() const { return m_wCycle; }
+
+    // ---- commands of the view (the window's menu and shortcuts); false
+    // for a command this window does not carry out
+    bool OnViewCommand(UINT id);
+    static constexpr UINT kCmdToggleIntradayDay = 32874; // "分时日线切换	F5"
+    static constexpr UINT kCmdNextCycle = 32875;         // "分析周期切换	F8"
+
+    // ---- formulas changed: every indicator of the shown panes is made
+    // again from the formula of its name (one that no longer exists goes)
+    void ReresolveIndicators();
+    // The panes' cursor bar (clamped to the bars), their titles repainted.
+    void SetPanesCursorIndex(int n);
+    // Kinds 2 and 3 give the main chart; the page holds no other region
+    // that can be looked up by kind.
+    CBaseChartRegion* FindRegion(uint16_t kind, bool activate, int linkGroup);
 
     // ---- pages
     int LoadLayoutPage(CLayoutItemGroup* page, int cycle, bool askSave);
@@ -103,6 +132,13 @@ private:
     std::string MarketOf(const CSecurities* security) const;
     // The region under the cursor (screen position in view coordinates) gets the key.
     bool RouteKeyToRegionAtCursor(UINT vk, UINT keyData);
+    CBaseChartRegion* RegionAtCursor() const;
+    // The chart's shortcut of the key, carried out; false when there is none
+    // or this window does not carry its command out.
+    bool TranslateShortcut(const MSG& msg);
+    // The chart shortcuts of the program's list (empty without one).
+    void RebuildAccelerators();
+    BOOL OnEscape();
     // The main chart's hover tips go to the view's tip window.
     static void ShowChartTip(void* context, int x, int y, const std::string& title, const std::string& text);
     void Repaint();
@@ -123,4 +159,5 @@ private:
     bool m_bChangingSecurity = false;
     bool m_bShowPageTool = true;
     bool m_bPageModified = false;
+    std::vector<ACCEL> m_accelerators;
 };

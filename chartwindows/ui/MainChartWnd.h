@@ -115,6 +115,12 @@ public:
     int GetEndBarIndex() const override { return m_range.lastVisible; }
     bool GetVisibleBarRange(int* first, int* last) const override;
 
+    // ---- chartview: formulas changed
+    // Every indicator of the shown K-line panes made again from its formula,
+    // in order (one whose formula left the tree goes); the panes recalculate
+    // and rescale.
+    void ReresolveIndicators();
+
     int m_metrics[4] = {16, 18, 64, 12};
     const SChartPaintContext* m_pPaint = nullptr; // null: the built-in scheme
 

@@ -70,3 +70,34 @@ BOOL CSecChartView::OnMouseWheel(UINT, short delta, CPoint screenPoint)
     ScreenToClient(&p);
     return Logic().HandleWheel(delta, p.x, p.y) ? TRUE : FALSE;
 }
+
+BOOL CSecChartView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (Logic().OnViewCommand(LOWORD(wParam)))
+        return TRUE;
+    return CBaseView::OnCommand(wParam, lParam);
+}
+
+LRESULT CSecChartView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CHART_FORMULAS_CHANGED: Logic().ReresolveIndicators(); return 0;
+    case WM_CHART_REFRESH_REGIONS: Logic().RefreshRegions(); return 0;
+    default: return CBaseView::WindowProc(msg, wParam, lParam);
+    }
+}
+
+void CSecChartView::RefreshChartRegions()
+{
+    Logic().RefreshRegions();
+}
+
+std::string CSecChartView::GetSchemeName() const
+{
+    return Logic().Pages().schemeName;
+}
+
+std::string CSecChartView::GetPageName() const
+{
+    return Logic().Pages().pageName;
+}

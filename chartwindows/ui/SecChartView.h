@@ -6,6 +6,11 @@
 
 #include "shell/ui/BaseView.h"
 
+// Sent to chart views: the formulas changed, the indicators are made again.
+constexpr UINT WM_CHART_FORMULAS_CHANGED = 0x479;
+// Sent to a chart view: every region of the page refreshes.
+constexpr UINT WM_CHART_REFRESH_REGIONS = 0x47A;
+
 #include <memory>
 
 class CChartLogicView;
@@ -21,12 +26,21 @@ public:
 
     CChartLogicView& Logic() const;
 
+    // IDocumentView: the document reaches chart windows as charts.
+    Kind GetDocumentViewKind() const override { return Kind::Chart; }
+    void RefreshChartRegions() override;
+    std::string GetSchemeName() const override;
+    std::string GetPageName() const override;
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
 protected:
     // The paint hands the logic the parts to paint, so a crosshair move
     // copies its strips of the picture, not the box around them.
     void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     class CAdapter;
