@@ -16,6 +16,7 @@
 #include "quotelists/ui/QVReportGridCtrl.h"
 #include "quotelists/ui/ReportGridData.h"
 #include "quotelists/ui/SecReportListWnd.h"
+#include "resources/StringTable.h"
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
 #include "shell/accel/AccelGroup.h"
@@ -509,6 +510,24 @@ CBaseLogicView* CChartLogicView::BackToQuoteList(CSecurities* security)
                     grid->SetFocus();
             }
     return list->m_pLogicView;
+}
+
+IKeyboardListView* CChartLogicView::BackToQuoteList()
+{
+    BackToQuoteList(nullptr);
+    return nullptr;
+}
+
+void CChartLogicView::ShowBaseInfoPage()
+{
+    if (CLayoutItemGroup* page = m_pages.FindSchemePage(LoadResString(CLayoutTree::IDS_PAGE_BASE_INFO)))
+        LoadLayoutPage(page, -1, true);
+}
+
+void CChartLogicView::PostViewCommand(unsigned id)
+{
+    if (m_pView && m_pView->IsWindow())
+        m_pView->PostMessage(WM_COMMAND, id, 0);
 }
 
 // ---- cycles

@@ -26,7 +26,10 @@ class CLogicChildWindow;
 class CMainChartWnd;
 class CSecuritiesList;
 
-class CChartLogicView : public CBaseLogicView, public IChartSecurityTarget, public IChartCycle {
+class CChartLogicView : public CBaseLogicView,
+                        public IChartSecurityTarget,
+                        public IChartCycle,
+                        public IKeyboardChartView {
 public:
     static constexpr UINT kIconId = 451;
     static constexpr int kPageToolWidth = 20;
@@ -123,8 +126,25 @@ public:
 
     // IChartSecurityTarget
     void ShowSecurity(CSecurities* security, int period, bool activate) override;
-    // IChartCycle
+    // IChartCycle and IKeyboardChartView
     void SetCycle(int cycle) override { SetChartCycle(static_cast<uint16_t>(cycle < 0 ? 0 : cycle)); }
+
+    // ---- the keyboard wizard's choices over the chart
+    IKeyboardChartView* GetKeyboardChartView() override { return this; }
+    // Goes back to the list; its choices are not carried out there yet (null).
+    IKeyboardListView* BackToQuoteList() override;
+    void ChangeSecurity(CSecurities* security) override { ChangeSecurity(security, false, -1); }
+    void SwitchToNextCycle() override { NextCycle(); }
+    // The page "基本资料" of the scheme, when it has one.
+    void ShowBaseInfoPage() override;
+    void PostViewCommand(unsigned id) override;
+    // Multi-chart mode, the sheet regions, the info mine and the layout
+    // items come with their windows.
+    void OnMultiChartCommand(unsigned) override {}
+    void ToggleTickList() override {}
+    void ShowSheetRegionOfKind(int) override {}
+    void ShowInfoMine() override {}
+    void RunLayoutItem(const std::string&, uintptr_t) override {}
 
 private:
     CLogicChildWindow* Window() const;

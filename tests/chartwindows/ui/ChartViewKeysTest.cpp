@@ -167,6 +167,22 @@ TEST(ChartViewKeys, PanesCursorIndexIsClampedToTheBars)
     }
 }
 
+TEST(ChartViewKeys, TheKeyboardWizardsChoicesReachTheChart)
+{
+    ChartViewHarness h;
+    IKeyboardChartView* chart = h.Logic().GetKeyboardChartView();
+    ASSERT_NE(chart, nullptr);
+    chart->ChangeSecurity(h.pingan);
+    EXPECT_EQ(h.Shown(), h.pingan);
+    EXPECT_EQ(h.Logic().MainChart()->GetRegionCycle(), CYCLE_DAY); // the cycle kept
+    chart->SwitchToNextCycle();                                     // "08"
+    EXPECT_EQ(h.Logic().MainChart()->GetRegionCycle(), 9);
+    chart->SetCycle(0); // "05": intraday, on its page
+    EXPECT_EQ(h.Logic().Pages().pageName, "分时走势");
+    chart->ShowBaseInfoPage(); // "10" and F10
+    EXPECT_EQ(h.Logic().Pages().pageName, "基本资料");
+}
+
 TEST(ChartViewKeys, FindRegionGivesTheMainChartForBothChartKinds)
 {
     ChartViewHarness h;
