@@ -19,9 +19,9 @@
 #include "resources/StringTable.h"
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
-#include "shell/accel/AccelGroup.h"
 #include "securities/SecuritiesList.h"
 #include "shell/MoraineDoc.h"
+#include "shell/accel/AccelGroup.h"
 #include "shell/layout/LayoutItemObj.h"
 #include "shell/layout/LayoutTree.h"
 #include "shell/layout/WindowKinds.h"
@@ -690,8 +690,9 @@ bool CChartLogicView::TranslateShortcut(const MSG& msg)
     if (GetKeyState(VK_MENU) < 0 || msg.message == WM_SYSKEYDOWN)
         held |= FALT;
     // The first entry of the keystroke decides, as in the list's order.
+    constexpr uint8_t kKeyAndModifiers = FVIRTKEY | FSHIFT | FCONTROL | FALT;
     for (const ACCEL& entry : m_accelerators)
-        if ((entry.fVirt & FVIRTKEY) && entry.key == msg.wParam && (entry.fVirt & (FVIRTKEY | FSHIFT | FCONTROL | FALT)) == held)
+        if (entry.key == msg.wParam && (entry.fVirt & kKeyAndModifiers) == held)
             return OnViewCommand(entry.cmd);
     return false;
 }

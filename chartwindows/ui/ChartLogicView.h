@@ -97,7 +97,7 @@ public:
     static constexpr UINT kCmdNextCycle = 32875;         // "分析周期切换	F8"
 
     // ---- formulas changed: every indicator of the shown panes is made
-    // again from the formula of its name (one that no longer exists goes)
+    // again from its formula (one whose formula left the tree goes)
     void ReresolveIndicators();
     // The panes' cursor bar (clamped to the bars), their titles repainted.
     void SetPanesCursorIndex(int n);

@@ -73,6 +73,20 @@ TEST(ChartViewKeys, F8StepsThroughThePeriodTableAndF5TogglesIntraday)
     EXPECT_FALSE(v.PreTranslateMessage(&home));
 }
 
+TEST(ChartViewKeys, ShortcutsComeThroughTheWindowsKeyPresses)
+{
+    DefaultShortcuts shortcuts;
+    ChartViewHarness h;
+    QWidget* widget = h.view->GetWidget();
+    guitest::SendKey(widget, Qt::Key_F8);
+    EXPECT_EQ(h.Logic().MainChart()->GetRegionCycle(), 9);
+    // Ctrl+F5 is another shortcut (系统指示), which the chart does not carry out.
+    guitest::SendKey(widget, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(h.Logic().MainChart()->GetRegionCycle(), 9);
+    guitest::SendKey(widget, Qt::Key_F5);
+    EXPECT_EQ(h.Logic().MainChart()->GetRegionCycle(), CYCLE_REALTIME);
+}
+
 TEST(ChartViewKeys, WithoutAShortcutListF5IsAPlainKey)
 {
     ChartViewHarness h;
