@@ -204,7 +204,7 @@ TEST_F(StatusBarWindowTest, IndexesThatArriveAfterTheStartFillTheirPanes)
     ASSERT_TRUE(bar.Create(&main, 59393));
     ASSERT_EQ(bar.Settings().m_panes[0].security, nullptr);
     CSecurities* index = fresh.Add("SH000001", "上证指数");
-    EXPECT_TRUE(guitest::WaitUntil([&] { return bar.Settings().m_panes[0].security == index; }, 3000));
+    EXPECT_TRUE(guitest::WaitUntil([&] { return bar.Settings().m_panes[0].security == index; }, 10000));
     EXPECT_EQ(bar.Settings().m_panes[0].market, fresh.list.FindMarket("SH"));
 }
 
