@@ -43,6 +43,12 @@ void CMainChartWnd::SetTemplateTabs(const CFormulaTemplGroup& group, bool realMo
     TemplateTabs(realMode).CopyFrom(group);
 }
 
+void CMainChartWnd::ResetTemplateTabs()
+{
+    m_klineTemplBar->SelectDefaultTab();
+    m_realTemplBar->SelectDefaultTab();
+}
+
 void CMainChartWnd::UseTemplateManager(CFormulaTemplManager* manager)
 {
     m_pTemplates = manager;

@@ -131,6 +131,8 @@ public:
     // The program-wide groups copied into the strip's tabs.
     void SetCommonIndicators(const CCommonFmlGroup& group, bool realMode);
     void SetTemplateTabs(const CFormulaTemplGroup& group, bool realMode);
+    // Both modes' template tabs back on their first tab (a new security).
+    void ResetTemplateTabs();
     // The manager's templates, defaults and common indicators taken over (the
     // constructor does so with the program's manager); null: none.
     void UseTemplateManager(CFormulaTemplManager* manager);
