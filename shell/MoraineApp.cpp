@@ -1,5 +1,6 @@
 #include "shell/MoraineApp.h"
 
+
 #include "shell/DataBackup.h"
 #include "shell/FileTypeAccess.h"
 #include "shell/FormulaDataBinding.h"
@@ -13,6 +14,7 @@
 #include "shell/accel/AccelGroup.h"
 #include "shell/accel/AccelToolGroup.h"
 #include "formula/FmlParamGroup.h"
+#include "formula/FormulaTemplManager.h"
 #include "formula/FormulaTree.h"
 #include "formula/compiler/ActionAnalyzer.h"
 #include "formula/interp/ActionPerformer.h"
@@ -40,6 +42,9 @@
 #include <atomic>
 
 namespace {
+
+// The program's indicator templates (row 19).
+std::unique_ptr<CFormulaTemplManager> g_formulaTemplates;
 
 // Set by the dialogs whose changes need a new start, read at exit.
 std::atomic<uint32_t> RestartRequested{0};
@@ -266,6 +271,12 @@ bool CMoraineApp::CreateGlobalObjects()
     Row(17, "CIndiSortGroup");
     Row(18, "CCorrTemplGroup");
     Row(19, "CFormulaTemplManager");
+    // Chart windows take their pane sets and the strip's tabs from it.
+    g_formulaTemplates = std::make_unique<CFormulaTemplManager>();
+    g_formulaTemplates->SetFormulaTree(g.formulas.get());
+    g_formulaTemplates->SetFolder(g.profile->m_strUserFolder + "inditempl");
+    g_formulaTemplates->LoadAll();
+    SetFormulaTemplManager(g_formulaTemplates.get());
     Row(20, "CDataThreadCalc");
     Row(21, "CSecuDataCopy");
     Row(22, "CBaseGraphicCtrl"); // regions register their kinds with it as their windows are built
@@ -457,6 +468,8 @@ void CMoraineApp::DeleteGlobalObjects()
     slot(g.dataThreadCalc, "CDataThreadCalc");
     slot(g.securityDataCopy, "CSecuDataCopy");
     slot(g.correlationTemplates, "CCorrTemplGroup");
+    SetFormulaTemplManager(nullptr);
+    g_formulaTemplates.reset();
     g.formulaParams.reset();
     Deleted("CFmlParamGroup");
     g.formulas.reset();

@@ -1,5 +1,7 @@
 #include "chartcore/panes/PaneStackLayout.h"
 
+#include "formula/FormulaTemplate.h"
+
 #include <algorithm>
 
 int CPaneWeights::RowOf(int paneCount)
@@ -10,10 +12,8 @@ int CPaneWeights::RowOf(int paneCount)
 void CPaneWeights::Reset()
 {
     for (int row = 0; row < kRows; ++row) {
-        const int n = row + 2;
-        const float other = n == 2 ? 0.3f : n == 3 ? 0.23f : n == 4 ? 0.22f : n == 5 ? 0.18f : 0.15f;
         for (int i = 0; i < kColumns; ++i)
-            m_rows[row][i] = i == 0 ? 1.0f : (i < n ? other : 0.0f);
+            m_rows[row][i] = BuiltinPaneWeight(row + 2, i);
     }
 }
 

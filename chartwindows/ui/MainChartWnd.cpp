@@ -15,6 +15,7 @@
 #include "chartwindows/CursorLabels.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "formula/FormulaObject.h"
+#include "formula/FormulaTemplManager.h"
 #include "formula/FormulaTree.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
@@ -58,9 +59,20 @@ CMainChartWnd::CMainChartWnd()
     m_realTime.SetPlacement(AXIS_BOTTOM);
     m_realPrice.SetScaleType(AXIS_SCALE_ARITHMETIC, 0);
     m_realVolume.SetScaleType(AXIS_SCALE_ARITHMETIC, 0);
+    m_klineTemplBar = std::make_unique<CFormulaTemplGroup>();
+    m_realTemplBar = std::make_unique<CFormulaTemplGroup>();
+    m_klineCommonBar = std::make_unique<CCommonFmlGroup>();
+    m_realCommonBar = std::make_unique<CCommonFmlGroup>();
+    // The last pane sets of both modes, from the program's default templates.
+    UseTemplateManager(GetFormulaTemplManager());
 }
 
-CMainChartWnd::~CMainChartWnd() = default;
+CMainChartWnd::~CMainChartWnd()
+{
+    // Only a chart whose panes were built has a pane set worth keeping.
+    if (m_pPricePane)
+        SaveDefaultTemplates();
+}
 
 const SChartPaintContext& CMainChartWnd::Paint() const
 {
@@ -95,10 +107,20 @@ std::unique_ptr<IChartPane> CMainChartWnd::MakeIndicatorPane(bool intraday, cons
     return std::make_unique<CPaneAdapter>(std::move(pane));
 }
 
+CIndicatorRegion* CMainChartWnd::StackPane(const CPaneStack& stack, int i) const
+{
+    auto* adapter = static_cast<CPaneAdapter*>(stack.Pane(i));
+    return adapter ? adapter->Pane() : nullptr;
+}
+
 CIndicatorRegion* CMainChartWnd::KLinePane(int i) const
 {
-    auto* adapter = static_cast<CPaneAdapter*>(m_kline.Pane(i));
-    return adapter ? adapter->Pane() : nullptr;
+    return StackPane(m_kline, i);
+}
+
+CIndicatorRegion* CMainChartWnd::RealPane(int i) const
+{
+    return StackPane(m_real, i);
 }
 
 CTimeCoordinateAxis& CMainChartWnd::TimeAxis()

@@ -20,6 +20,11 @@
 #include <vector>
 
 class CCandleChartRegion;
+class CCommonFmlGroup;
+class CFormulaObject;
+class CFormulaTemplGroup;
+class CFormulaTemplItem;
+class CFormulaTemplManager;
 class CFormulaTree;
 class CIndicatorRegion;
 struct SChartPaintContext;
@@ -101,6 +106,47 @@ public:
     int HitSplitter(int x, int y) const;
     int HitPane(int x, int y) const;
 
+    // ---- panes: indicators and templates
+    // Puts a formula into pane (null: the mode's default target: the main
+    // pane for a main-pane indicator, toggling it off when it shows already,
+    // else the active pane); params null: the formula's defaults. FALSE,
+    // nothing changed, for a null formula, no target, an indicator that is
+    // not a main-pane one sent to a main pane, and for screening, trading and
+    // colour-candle formulas in K-line mode (the price pane has no place for them yet).
+    BOOL SetIndicator(CFormulaObject* formula, CIndicatorRegion* pane, bool toggle, const float* params, bool redraw);
+    // The shown panes' first formulas back into the mode's list.
+    void UpdateIndicatorList();
+    // Keyboard: the next (previous) common indicator, or the next indicator
+    // of the formula tree, into the active pane.
+    void CycleCommonIndicator(bool back);
+    void StepIndicator(bool backwards);
+    // The panes of the current mode as a template (mode flag, count, weights,
+    // one object per shown pane).
+    BOOL FillTemplate(CFormulaTemplItem& item, bool realMode);
+    // A template's list, count and weights for a mode; with apply its
+    // formulas go into the panes too. FALSE for fixed panes or an empty template.
+    BOOL ApplyTemplate(const CFormulaTemplItem* item, bool realMode, bool apply);
+    // Both pane sets into the manager's default templates, saved.
+    void SaveDefaultTemplates();
+    // The program-wide groups copied into the strip's tabs.
+    void SetCommonIndicators(const CCommonFmlGroup& group, bool realMode);
+    void SetTemplateTabs(const CFormulaTemplGroup& group, bool realMode);
+    // Both modes' template tabs back on their first tab (a new security).
+    void ResetTemplateTabs();
+    // The manager's templates, defaults and common indicators taken over (the
+    // constructor does so with the program's manager); null: none.
+    void UseTemplateManager(CFormulaTemplManager* manager);
+    // Both modes' common indicators taken again (formulas changed).
+    void ReloadCommonIndicators();
+    CCommonFmlGroup& CommonIndicators(bool realMode);
+    CFormulaTemplGroup& TemplateTabs(bool realMode);
+    // Charts whose pane set no template manages: ApplyTemplate refuses and
+    // the default templates are not saved.
+    void SetFixedPanes(bool fixed) { m_fixedPanes = fixed; }
+    CIndicatorRegion* RealPane(int i) const;
+    // The active pane of the current mode (null: none).
+    CIndicatorRegion* ActivePane() const;
+
     // IChartPaneMaker
     bool HasIndicator(const std::string& name) const override;
     std::unique_ptr<IChartPane> MakeMainPane(bool intraday, const std::string& mainIndicator) override;
@@ -179,6 +225,16 @@ private:
     std::string m_tipTitle, m_tipText;
     bool m_ctrlDown = false, m_shiftDown = false;
     uint32_t m_cursorPriceId = 0x40117;
+
+    // ---- panes: indicators and templates
+    CIndicatorRegion* StackPane(const CPaneStack& stack, int i) const;
+    int StackIndexOf(const CPaneStack& stack, const CIndicatorRegion* pane) const;
+    void RecomputePane(CIndicatorRegion* pane);
+    CFormulaTemplManager* m_pTemplates = nullptr;
+    std::unique_ptr<CFormulaTemplGroup> m_klineTemplBar, m_realTemplBar;
+    std::unique_ptr<CCommonFmlGroup> m_klineCommonBar, m_realCommonBar;
+    int m_commonFmlIndex = 0;
+    bool m_fixedPanes = false;
 };
 
 // Registers the main chart for window kinds 2 and 3 with the region factory.
