@@ -108,10 +108,67 @@ void BM_MouseMoveCrosshair(benchmark::State& state)
     state.counters["paintUs"] = std::chrono::duration<double, std::micro>(paintingTotal).count() / n;
 }
 
+// A tick on the last bar as the program's window takes it: the chart's
+// update (the panes' formulas run again and their scales checked), then the
+// window's own paint of what the update invalidated. Argument 0: crosshair
+// on, away from the last bar, so the pane titles keep their values;
+// argument 1: crosshair off, so the titles show the last bar's values and
+// are painted again too.
 void BM_NewTickLastBar(benchmark::State& state)
 {
-    charttest::MainChartHarness& h = Chart();
+    charttest::ChartViewHarness& h = Window();
+    const bool titles = state.range(0) != 0;
+    if (h.chart->CrosshairOn() == titles)
+        h.chart->ToggleCrosshair();
+    CPaintCatcher catcher;
+    h.view->GetWidget()->installEventFilter(&catcher);
+    QCoreApplication::processEvents();
     QImage image(1920, 1080, QImage::Format_RGB32);
+    SChartDataList& list = h.chart->DataList();
+    SHisData last = list.BarAt(list.GetCount() - 1);
+    const float mid = (last.high + last.low) / 2;
+    int i = 0;
+    const int draws = h.chart->draws;
+    int wholeChart = 0;
+    std::chrono::steady_clock::duration updating{}, painting{};
+    for (auto _ : state) {
+        // The close moves inside the bar and the volume grows, as ticks do.
+        last.close = mid + ((i++ & 1) ? 0.01f : -0.01f);
+        last.volume += 100;
+        catcher.region = QRegion();
+        const auto begin = std::chrono::steady_clock::now();
+        h.chart->UpdateLastBar(last, false);
+        QCoreApplication::processEvents();
+        const auto painted = std::chrono::steady_clock::now();
+        CDC dc(&image);
+        h.Logic().SetPaintArea(&catcher.region);
+        h.Logic().OnDraw(&dc);
+        h.Logic().SetPaintArea(nullptr);
+        updating += painted - begin;
+        painting += std::chrono::steady_clock::now() - painted;
+        if (catcher.region.boundingRect().width() > 1000)
+            ++wholeChart;
+    }
+    h.view->GetWidget()->removeEventFilter(&catcher);
+    if (!h.chart->CrosshairOn())
+        h.chart->ToggleCrosshair();
+    // The two parts apart, microseconds per tick; the chart's paints, and
+    // the ticks whose paint spanned the chart's width.
+    const double n = static_cast<double>(state.iterations());
+    state.counters["updateUs"] = std::chrono::duration<double, std::micro>(updating).count() / n;
+    state.counters["paintUs"] = std::chrono::duration<double, std::micro>(painting).count() / n;
+    state.counters["paneDraws"] = h.chart->draws - draws;
+    state.counters["wideTicks"] = wholeChart;
+}
+
+BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewTickLastBar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+namespace {
+void BM_TmpUpdateOnly(benchmark::State& state)
+{
+    charttest::MainChartHarness& h = Chart();
     SChartDataList& list = h.chart->DataList();
     SHisData last = list.BarAt(list.GetCount() - 1);
     const float mid = (last.high + last.low) / 2;
@@ -120,12 +177,7 @@ void BM_NewTickLastBar(benchmark::State& state)
         last.close = mid + ((i++ & 1) ? 0.01f : -0.01f);
         last.volume += 100;
         h.chart->UpdateLastBar(last, false);
-        CDC dc(&image);
-        h.view.Logic().OnDraw(&dc);
     }
 }
-
-BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NewTickLastBar)->Unit(benchmark::kMicrosecond);
-
-} // namespace
+BENCHMARK(BM_TmpUpdateOnly)->Unit(benchmark::kMicrosecond);
+}
