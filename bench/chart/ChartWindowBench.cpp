@@ -28,19 +28,6 @@ void ShowLastBars(CMainChartWnd& c)
     c.Invalidate();
 }
 
-charttest::MainChartHarness& Chart()
-{
-    static charttest::MainChartHarness* h = [] {
-        auto* harness = new charttest::MainChartHarness(kBars + 200, CSize(1920, 1080));
-        ShowLastBars(*harness->chart);
-        harness->Render();
-        harness->chart->OnLButtonDblClk(0, 900, 300);
-        harness->Render();
-        return harness;
-    }();
-    return *h;
-}
-
 // The chart window of the program, 5,000 of its bars in view, crosshair on.
 charttest::ChartViewHarness& Window()
 {
@@ -165,19 +152,3 @@ BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_NewTickLastBar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-namespace {
-void BM_TmpUpdateOnly(benchmark::State& state)
-{
-    charttest::MainChartHarness& h = Chart();
-    SChartDataList& list = h.chart->DataList();
-    SHisData last = list.BarAt(list.GetCount() - 1);
-    const float mid = (last.high + last.low) / 2;
-    int i = 0;
-    for (auto _ : state) {
-        last.close = mid + ((i++ & 1) ? 0.01f : -0.01f);
-        last.volume += 100;
-        h.chart->UpdateLastBar(last, false);
-    }
-}
-BENCHMARK(BM_TmpUpdateOnly)->Unit(benchmark::kMicrosecond);
-}
