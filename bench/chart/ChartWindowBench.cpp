@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <chrono>
+#include <ctime>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -117,35 +118,43 @@ void BM_NewTickLastBar(benchmark::State& state)
     int i = 0;
     const int draws = h.chart->draws;
     int wholeChart = 0;
-    std::chrono::steady_clock::duration updating{}, painting{};
+    // Thread CPU time: the machine these run on is shared.
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    std::chrono::nanoseconds updating{}, painting{};
     for (auto _ : state) {
         // The close moves inside the bar and the volume grows, as ticks do.
         last.close = mid + ((i++ & 1) ? 0.01f : -0.01f);
         last.volume += 100;
         catcher.region = QRegion();
-        const auto begin = std::chrono::steady_clock::now();
+        const auto begin = cpuNow();
         h.chart->UpdateLastBar(last, false);
+        const auto painted = cpuNow();
         QCoreApplication::processEvents();
-        const auto painted = std::chrono::steady_clock::now();
         CDC dc(&image);
         h.Logic().SetPaintArea(&catcher.region);
         h.Logic().OnDraw(&dc);
         h.Logic().SetPaintArea(nullptr);
         updating += painted - begin;
-        painting += std::chrono::steady_clock::now() - painted;
+        painting += cpuNow() - painted;
         if (catcher.region.boundingRect().width() > 1000)
             ++wholeChart;
     }
     h.view->GetWidget()->removeEventFilter(&catcher);
     if (!h.chart->CrosshairOn())
         h.chart->ToggleCrosshair();
-    // The two parts apart, microseconds per tick; the chart's paints, and
+    // The two parts apart, CPU microseconds per tick (the update, then the
+    // window's events and paint); the chart's paints, and
     // the ticks whose paint spanned the chart's width.
     const double n = static_cast<double>(state.iterations());
     state.counters["updateUs"] = std::chrono::duration<double, std::micro>(updating).count() / n;
     state.counters["paintUs"] = std::chrono::duration<double, std::micro>(painting).count() / n;
     state.counters["paneDraws"] = h.chart->draws - draws;
     state.counters["wideTicks"] = wholeChart;
+    state.counters["panes"] = h.chart->KLineStack().count;
 }
 
 BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->Unit(benchmark::kMicrosecond);
