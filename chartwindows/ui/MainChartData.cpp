@@ -98,8 +98,8 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
     std::vector<std::pair<float, float>> ranges;
     for (int i = 0; i < m_kline.count; ++i)
         ranges.emplace_back(KLinePane(i)->GetValueAxis()->GetMax(), KLinePane(i)->GetValueAxis()->GetMin());
-    // A formula whose earlier values follow the last bar (a look-ahead, a
-    // whole-series statistic) redraws its whole line.
+    // A formula whose earlier values follow the last bar (one looking ahead,
+    // as REFX does, or ZIG's last leg) redraws its whole line.
     bool repaintAll = false;
     for (int i = 0; i < m_kline.count; ++i) {
         KLinePane(i)->CalculateIfChanged();
