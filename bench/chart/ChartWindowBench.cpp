@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <chrono>
+#include <ctime>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -26,19 +27,6 @@ void ShowLastBars(CMainChartWnd& c)
     r.ApplyViewRange(c.TimeAxis());
     c.RecalcLayout();
     c.Invalidate();
-}
-
-charttest::MainChartHarness& Chart()
-{
-    static charttest::MainChartHarness* h = [] {
-        auto* harness = new charttest::MainChartHarness(kBars + 200, CSize(1920, 1080));
-        ShowLastBars(*harness->chart);
-        harness->Render();
-        harness->chart->OnLButtonDblClk(0, 900, 300);
-        harness->Render();
-        return harness;
-    }();
-    return *h;
 }
 
 // The chart window of the program, 5,000 of its bars in view, crosshair on.
@@ -108,24 +96,68 @@ void BM_MouseMoveCrosshair(benchmark::State& state)
     state.counters["paintUs"] = std::chrono::duration<double, std::micro>(paintingTotal).count() / n;
 }
 
+// A tick on the last bar as the program's window takes it: the chart's
+// update (the panes' formulas run again and their scales checked), then the
+// window's own paint of what the update invalidated. Argument 0: crosshair
+// on, away from the last bar, so the pane titles keep their values;
+// argument 1: crosshair off, so the titles show the last bar's values and
+// are painted again too.
 void BM_NewTickLastBar(benchmark::State& state)
 {
-    charttest::MainChartHarness& h = Chart();
+    charttest::ChartViewHarness& h = Window();
+    const bool titles = state.range(0) != 0;
+    if (h.chart->CrosshairOn() == titles)
+        h.chart->ToggleCrosshair();
+    CPaintCatcher catcher;
+    h.view->GetWidget()->installEventFilter(&catcher);
+    QCoreApplication::processEvents();
     QImage image(1920, 1080, QImage::Format_RGB32);
     SChartDataList& list = h.chart->DataList();
     SHisData last = list.BarAt(list.GetCount() - 1);
     const float mid = (last.high + last.low) / 2;
     int i = 0;
+    const int draws = h.chart->draws;
+    int wholeChart = 0;
+    // Thread CPU time: the machine these run on is shared.
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    std::chrono::nanoseconds updating{}, painting{};
     for (auto _ : state) {
+        // The close moves inside the bar and the volume grows, as ticks do.
         last.close = mid + ((i++ & 1) ? 0.01f : -0.01f);
         last.volume += 100;
+        catcher.region = QRegion();
+        const auto begin = cpuNow();
         h.chart->UpdateLastBar(last, false);
+        const auto painted = cpuNow();
+        QCoreApplication::processEvents();
         CDC dc(&image);
-        h.view.Logic().OnDraw(&dc);
+        h.Logic().SetPaintArea(&catcher.region);
+        h.Logic().OnDraw(&dc);
+        h.Logic().SetPaintArea(nullptr);
+        updating += painted - begin;
+        painting += cpuNow() - painted;
+        if (catcher.region.boundingRect().width() > 1000)
+            ++wholeChart;
     }
+    h.view->GetWidget()->removeEventFilter(&catcher);
+    if (!h.chart->CrosshairOn())
+        h.chart->ToggleCrosshair();
+    // The two parts apart, CPU microseconds per tick (the update, then the
+    // window's events and paint); the chart's paints, and
+    // the ticks whose paint spanned the chart's width.
+    const double n = static_cast<double>(state.iterations());
+    state.counters["updateUs"] = std::chrono::duration<double, std::micro>(updating).count() / n;
+    state.counters["paintUs"] = std::chrono::duration<double, std::micro>(painting).count() / n;
+    state.counters["paneDraws"] = h.chart->draws - draws;
+    state.counters["wideTicks"] = wholeChart;
+    state.counters["panes"] = h.chart->KLineStack().count;
 }
 
 BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NewTickLastBar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewTickLastBar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -24,6 +24,7 @@ uint32_t GetExRightsAdjustFlags();
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -144,15 +145,53 @@ std::string CIndicatorRegion::GetFormulaName() const
     return m_arrGroups.empty() ? std::string() : m_arrGroups.front()->GetFormulaName();
 }
 
+namespace {
+
+// Whether two runs' series hold the same values everywhere but at bar
+// lastBar (bit for bit, so that a NaN or -0 counts as itself).
+bool SameBesideBar(const std::vector<CChartObjArr*>& before, const std::vector<CChartObjArr*>& after, int lastBar)
+{
+    if (before.size() != after.size())
+        return false;
+    for (size_t k = 0; k < before.size(); ++k) {
+        const CChartObjArr& a = *before[k];
+        const CChartObjArr& b = *after[k];
+        const int n = a.GetCount();
+        if (n != b.GetCount() || a.m_nFirstValid != b.m_nFirstValid || a.m_nOutputIndex != b.m_nOutputIndex ||
+            a.SeriesKind() != b.SeriesKind() || (n > 0 && (!a.Values() || !b.Values())))
+            return false;
+        if (n == 0)
+            continue;
+        const int cut = std::clamp(lastBar, 0, n);
+        const int rest = std::min(cut + 1, n);
+        if (std::memcmp(a.Values(), b.Values(), size_t(cut) * sizeof(float)) != 0 ||
+            std::memcmp(a.Values() + rest, b.Values() + rest, size_t(n - rest) * sizeof(float)) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void CIndicatorRegion::Calculate()
 {
+    const SChartDataList* list = m_pOwner ? m_pOwner->GetMainDataList() : m_pDataList;
+    const int lastBar = list ? list->GetCount() - 1 : -1;
+    m_bChangedBeforeLastBar = false;
     for (size_t i = 0; i < m_arrGroups.size(); ++i) {
         CObjArrGroup* group = m_arrGroups[i];
         for (CChartObjArr* series : group->m_arrObjArrs)
             m_arrExtraObjArrs.erase(std::remove(m_arrExtraObjArrs.begin(), m_arrExtraObjArrs.end(), series),
                                     m_arrExtraObjArrs.end());
-        group->ClearObjArrs();
+        // The old series are kept through the run to compare with the new.
+        std::vector<CChartObjArr*> before;
+        before.swap(group->m_arrObjArrs);
         CalcIndicator(static_cast<int>(i));
+        if (!SameBesideBar(before, group->m_arrObjArrs, lastBar))
+            m_bChangedBeforeLastBar = true;
+        before.swap(group->m_arrObjArrs);
+        group->ClearObjArrs();
+        before.swap(group->m_arrObjArrs);
     }
     m_bDirty = false;
     m_signature = DataSignature();
@@ -160,6 +199,7 @@ void CIndicatorRegion::Calculate()
 
 BOOL CIndicatorRegion::CalculateIfChanged()
 {
+    m_bChangedBeforeLastBar = false;
     if (!m_bDirty && m_signature == DataSignature())
         return FALSE;
     Calculate();

@@ -76,6 +76,11 @@ public:
     // Calculate, only when the data, the groups or their parameters changed
     // since the last run; TRUE when it ran.
     BOOL CalculateIfChanged();
+    // After Calculate (or CalculateIfChanged): whether a series now differs
+    // from before anywhere but at the last bar (a value, its length, its
+    // first valid bar, or the series themselves), so that more than the
+    // last bar's column has to be painted again. False when nothing ran.
+    bool ChangedBeforeLastBar() const { return m_bChangedBeforeLastBar; }
     // Group i's formula run through the interpreter and its series rebuilt.
     void CalcIndicator(int index);
     // The series takes the pane's axes and, when asked, the next palette colour.
@@ -157,5 +162,6 @@ protected:
     const int* m_pMetrics = nullptr;
     std::vector<CObjArrGroup*> m_arrGroups; // owned
     bool m_bDirty = true;
+    bool m_bChangedBeforeLastBar = false;
     SDataSignature m_signature;
 };

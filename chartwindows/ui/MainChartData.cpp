@@ -98,18 +98,24 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
     std::vector<std::pair<float, float>> ranges;
     for (int i = 0; i < m_kline.count; ++i)
         ranges.emplace_back(KLinePane(i)->GetValueAxis()->GetMax(), KLinePane(i)->GetValueAxis()->GetMin());
-    for (int i = 0; i < m_kline.count; ++i)
-        KLinePane(i)->CalculateIfChanged();
-    AutoScalePanes();
+    // A formula whose earlier values follow the last bar (one looking ahead,
+    // as REFX does, or ZIG's last leg) redraws its whole line.
+    bool repaintAll = false;
     for (int i = 0; i < m_kline.count; ++i) {
-        const CCoordinateAxis* a = KLinePane(i)->GetValueAxis();
-        if (a->GetMax() != ranges[i].first || a->GetMin() != ranges[i].second) {
-            Invalidate();
-            return;
-        }
+        KLinePane(i)->CalculateIfChanged();
+        repaintAll = repaintAll || KLinePane(i)->ChangedBeforeLastBar();
     }
-    // Same scales: only the last bar's column changes (its candle, its line
-    // ends and the titles that show the newest values).
+    AutoScalePanes();
+    for (int i = 0; i < m_kline.count && !repaintAll; ++i) {
+        const CCoordinateAxis* a = KLinePane(i)->GetValueAxis();
+        repaintAll = a->GetMax() != ranges[i].first || a->GetMin() != ranges[i].second;
+    }
+    if (repaintAll) {
+        Invalidate();
+        return;
+    }
+    // Same scales and earlier values: only the last bar's column changes (its
+    // candle and its line ends), and the titles when they show that bar.
     const CTimeCoordinateAxis& time = *m_pPricePane->GetOwnTimeAxis();
     const int lastBar = m_klineData.GetCount() - 1;
     const int x = time.BarX(static_cast<float>(lastBar));
@@ -117,6 +123,7 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
     if (GetOwner()) {
         GetOwner()->InvalidateRegionRect(CRect(x - 2 * half, m_rcRegion.top, x + 2 * half + 1, m_rcRegion.bottom));
         for (int i = 0; i < m_kline.count; ++i)
-            GetOwner()->InvalidateRegionRect(KLinePane(i)->m_rcTitle);
+            if (KLinePane(i)->TitleCursorIndex() == lastBar)
+                GetOwner()->InvalidateRegionRect(KLinePane(i)->m_rcTitle);
     }
 }

@@ -65,7 +65,7 @@ void CActionAnalyzer::ResetCompileState()
     m_stringIndex.clear();
     m_nNesting = 0;
     m_nLoopDepth = 0;
-    m_nCodeCount = 0;
+    SetCodeCount(0);
     m_labels.clear();
     m_jumpAt.clear();
     m_symbolAt.clear();

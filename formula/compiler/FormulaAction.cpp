@@ -3,6 +3,7 @@
 #include "platform/text/StringUtil.h"
 #include "resources/StringTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 CFormulaAction::CFormulaAction() : m_pCode(new FormulaInstruction[kMaxFormulaInstructions]) {}
@@ -18,8 +19,18 @@ std::string CFormulaAction::GetErrorText(int code)
 
 void CFormulaAction::ClearCode()
 {
-    std::memset(static_cast<void*>(m_pCode.get()), 0, kFormulaCodeBufferBytes);
+    // The buffer is 1 MB; a run clears it after every formula, so only what
+    // was written is cleared.
+    const uint32_t written = std::min(std::max(m_nCodeWritten, m_nCodeCount), kMaxFormulaInstructions);
+    std::memset(static_cast<void*>(m_pCode.get()), 0, size_t(written) * sizeof(FormulaInstruction));
     m_nCodeCount = 0;
+    m_nCodeWritten = 0;
+}
+
+void CFormulaAction::SetCodeCount(uint32_t count)
+{
+    m_nCodeWritten = std::max({m_nCodeWritten, m_nCodeCount, count});
+    m_nCodeCount = count;
 }
 
 int CFormulaAction::AddSymbol(std::string_view name, uint32_t state)

@@ -34,7 +34,8 @@ public:
 
     const FormulaInstruction* GetCode() const { return m_pCode.get(); }
     uint32_t GetCodeCount() const { return m_nCodeCount; }
-    // Count 0 and the whole buffer zeroed.
+    // Count 0 and the whole buffer zeroed (only the instructions written
+    // since the last clear are, the rest still being zero).
     void ClearCode();
 
     // Symbols. Modes of FindSymbol: 2 among the parameters, 1 among the
@@ -51,8 +52,15 @@ public:
     void AddParameterSymbols(const std::vector<SFormulaParamDef>& parameters);
 
 protected:
+    // A new instruction count for the buffer, keeping the mark of how far
+    // it was written.
+    void SetCodeCount(uint32_t count);
+
     std::unique_ptr<FormulaInstruction[]> m_pCode;
     uint32_t m_nCodeCount = 0;
+    // Instructions before this (or before the count, whichever is further)
+    // may be non-zero.
+    uint32_t m_nCodeWritten = 0;
     int m_nError = 0;
     int m_nErrorLine = 0;
     int m_nErrorColumn = 0;

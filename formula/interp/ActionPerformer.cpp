@@ -107,7 +107,7 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
 {
     m_pFormula = formula;
     m_nKind = formula ? formula->GetKind() : FML_KIND_INDICATOR;
-    m_nCodeCount = formula ? formula->DecryptOperand(m_pCode.get(), kMaxFormulaInstructions) : 0;
+    SetCodeCount(formula ? formula->DecryptOperand(m_pCode.get(), kMaxFormulaInstructions) : 0);
     DeleteSymbols();
     if (formula) {
         const int params = formula->GetParamCount() < 0 ? 0

@@ -1,0 +1,142 @@
+// What a new tick on the last bar asks the chart window to paint: the last
+// bar's column while the scales and the earlier values stay, with the pane
+// titles when they show that bar, and everything when a scale moves or a
+// formula's earlier values follow the last bar. The picture kept after such
+// ticks is the one a whole repaint gives.
+
+#include "tests/chartwindows/ui/ChartViewFixture.h"
+
+#include "chartcore/axes/TimeCoordinateAxis.h"
+#include "formula/compiler/SystemFormulaSource.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using charttest::ChartViewHarness;
+
+// Keeps the region of each paint the window is asked for, instead of painting.
+class CPaintCatcher : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint)
+            return false;
+        region += static_cast<QPaintEvent*>(e)->region();
+        return true;
+    }
+    QRegion region;
+};
+
+// A formula whose value at a bar is the next bar's close.
+CFormulaObject* LookAheadFormula()
+{
+    static std::unique_ptr<CFormulaTree> tree = [] {
+        std::vector<SSystemFormulaSource> sources;
+        std::string error;
+        ParseSystemFormulaText("=== NEXTCLOSE\nkind: indicator\nsource:\nA:REFX(CLOSE,1);\n", "t.txt", &sources, &error);
+        auto t = std::make_unique<CFormulaTree>();
+        std::vector<std::string> failures;
+        BuildSystemFormulas(sources, t.get(), &failures);
+        return t;
+    }();
+    return tree->FindFormula("NEXTCLOSE", FML_KIND_INDICATOR);
+}
+
+class NewTickPaint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        h.Render();
+        QCoreApplication::processEvents();
+        h.view->GetWidget()->installEventFilter(&catcher);
+        last = h.chart->DataList().BarAt(h.chart->DataList().GetCount() - 1);
+    }
+    void TearDown() override { h.view->GetWidget()->removeEventFilter(&catcher); }
+
+    // The parts of the window the tick asks to paint.
+    QRegion Tick()
+    {
+        QCoreApplication::processEvents();
+        catcher.region = QRegion();
+        h.chart->UpdateLastBar(last, false);
+        QCoreApplication::processEvents();
+        return catcher.region;
+    }
+    int LastBarX() { return h.chart->TimeAxis().BarX(static_cast<float>(h.chart->DataList().GetCount() - 1)); }
+    // Room about the last bar's column, a few bars wide.
+    QRect LastColumn() { return QRect(LastBarX() - 40, 0, 80, 620); }
+    void CrosshairAtTheMiddle() { h.chart->OnLButtonDblClk(0, 400, 200); }
+    QRegion Titles()
+    {
+        QRegion titles;
+        for (int i = 0; i < h.chart->KLineStack().count; ++i)
+            titles += ToQRect(h.chart->KLinePane(i)->m_rcTitle);
+        return titles;
+    }
+    static QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+    ChartViewHarness h;
+    CPaintCatcher catcher;
+    SHisData last;
+};
+
+TEST_F(NewTickPaint, ATickInsideTheBarPaintsItsColumnAndTheTitlesOnlyWhenTheyShowIt)
+{
+    CrosshairAtTheMiddle();
+    ASSERT_TRUE(h.chart->CrosshairOn());
+    last.close = (last.high + last.low) / 2;
+    const QRegion crossed = Tick();
+    ASSERT_FALSE(crossed.isEmpty());
+    EXPECT_TRUE(LastColumn().contains(crossed.boundingRect())) << crossed.boundingRect().x();
+
+    h.chart->ToggleCrosshair(); // off: the titles show the last bar
+    ASSERT_FALSE(h.chart->CrosshairOn());
+    last.close = last.close * 0.999f + last.low * 0.001f;
+    const QRegion titled = Tick();
+    EXPECT_TRUE(titled.contains(QPoint(LastBarX(), 300)));
+    EXPECT_EQ(titled.intersected(Titles()), Titles());
+    EXPECT_FALSE(titled.contains(QPoint(400, 300)));
+}
+
+TEST_F(NewTickPaint, AMovedScaleOrAFormulaLookingAheadPaintsEverything)
+{
+    CrosshairAtTheMiddle();
+    const QRect all = h.view->GetWidget()->rect();
+    last.volume *= 50; // far over every visible volume: VOL's scale grows
+    EXPECT_TRUE(Tick().contains(all));
+
+    CIndicatorRegion* pane = h.chart->KLinePane(h.chart->KLineStack().count - 1);
+    pane->RemoveIndicator(0);
+    pane->AddIndicator(LookAheadFormula());
+    h.chart->Invalidate();
+    h.Render();
+    Tick(); // the new formula runs and settles its scale
+    last.close = (last.high + last.low) / 2;
+    EXPECT_TRUE(Tick().contains(all));
+}
+
+TEST_F(NewTickPaint, ThePictureAfterTicksIsTheOneAWholeRepaintGives)
+{
+    ASSERT_FALSE(h.chart->CrosshairOn()); // the titles show the last bar
+    h.view->GetWidget()->removeEventFilter(&catcher);
+    const float mid = (last.high + last.low) / 2;
+    for (float step : {0.2f, -0.3f, 0.1f}) {
+        last.close = mid + step * (last.high - last.low) / 2;
+        last.volume += 1000;
+        h.chart->UpdateLastBar(last, false);
+        QCoreApplication::processEvents();
+    }
+    const QImage kept = h.Render();
+    guitest::SaveTestImage(kept, "chartwindows-new-tick");
+    h.chart->Invalidate();
+    EXPECT_TRUE(kept == h.Render());
+    h.view->GetWidget()->installEventFilter(&catcher);
+}
+
+} // namespace
