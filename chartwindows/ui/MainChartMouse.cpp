@@ -377,7 +377,7 @@ void CMainChartWnd::OnRButtonUp(UINT flags, int x, int y)
     RecordModifiers(flags);
     const CPoint p = ConfinedPoint(x, y);
     EndDrag();
-    SetViewCursorKind(m_panMode ? kCursorPan : kCursorNormal);
+    SetViewCursorKind(kCursorNormal); // the next move sets the cursor of what lies under it
     if (!IsRealMode() && m_klineData.GetCount() > 0) {
         OnKLineRButtonUp(p.x, p.y);
         return;

@@ -2,7 +2,7 @@
 // band and its menus, pan mode, the axis drags, double clicks, a drag that
 // leaves the chart, and the keys that reach settings.
 
-#include "tests/chartwindows/ui/MainChartFixture.h"
+#include "tests/chartwindows/ui/ChartViewFixture.h"
 
 #include "chartcore/panes/PaneStackLayout.h"
 #include "foundation/profile/SettingIds.h"
@@ -285,6 +285,37 @@ TEST(MainChartIntraday, ABandOverTheDayMarksMinutesWithoutZooming)
     ASSERT_EQ(menus.calls.size(), 1u);
     EXPECT_EQ(menus.calls[0].menu, CMainChartWnd::CHART_MENU_RANGE);
     EXPECT_FALSE(c.BandActive());
+}
+
+TEST(MainChartKeys, EnterSwitchesToTheIntradayDayAndBack)
+{
+    ChartViewHarness h;
+    CMainChartWnd& c = *h.Logic().MainChart();
+    ASSERT_FALSE(c.IsRealMode());
+    c.OnKeyDown(VK_RETURN, 1, 0);
+    EXPECT_TRUE(c.IsRealMode());
+    c.OnKeyDown(VK_RETURN, 1, 0);
+    EXPECT_FALSE(c.IsRealMode());
+    EXPECT_EQ(c.GetRegionCycle(), 8);
+}
+
+TEST(MainChartCapture, ABandDraggedOverTheSidePanelEndsThereAtThePanesEdge)
+{
+    ChartViewHarness h;
+    CMainChartWnd& c = *h.Logic().MainChart();
+    QWidget* w = h.view->GetWidget();
+    const CRect price = c.PaneRects()[0];
+    const int first = c.Range().firstVisible;
+    const QPoint start(BarX(c, first + 40), price.top + 100);
+    guitest::SendMouse(w, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseMove, start + QPoint(30, 10), Qt::NoButton, Qt::LeftButton);
+    // The side panel right of the chart: the band stops at the pane's right edge.
+    const QPoint panel(c.GetRegionRect().right + 50, price.top + 150);
+    guitest::SendMouse(w, QEvent::MouseMove, panel, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(c.BandRect().right, price.right - 1);
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, panel, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(c.BandActive());
+    EXPECT_EQ(c.Range().firstVisible, first + 40);
 }
 
 } // namespace
