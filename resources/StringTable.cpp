@@ -192,6 +192,8 @@ const Entry kStrings[] = {
     {127, "每日提示(&P)..."},
     {149, "帮助(&H)"},
     {63615, "该市场无指数"},
+    // The main chart's mouse.
+    {62349, "请先取消指标放大"},
 };
 
 } // namespace

@@ -1,31 +1,18 @@
 #include "chartwindows/ui/MainChartWnd.h"
 
-#include "chartcore/BaseGraphicCtrl.h"
-#include "chartcore/data/ChartDataLoaders.h"
 #include "chartcore/panes/CandleChartRegion.h"
-#include "chartcore/panes/IndicatorRegion.h"
-#include "chartcore/panes/PaneStackLayout.h"
-#include "chartcore/series/CandleLineObjArr.h"
-#include "chartcore/series/ChartObjArr.h"
-#include "chartcore/series/ObjArrGroup.h"
-#include "chartcore/ui/AxisPainter.h"
-#include "chartcore/ui/ChartPaintContext.h"
-#include "chartcore/ui/SeriesPainter.h"
-#include "chartwindows/BarTip.h"
-#include "chartwindows/CursorLabels.h"
-#include "chartwindows/ui/ChartWindowServices.h"
-#include "formula/FormulaObject.h"
-#include "formula/FormulaTree.h"
+#include "chartcore/ui/BaseLogicView.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
 #include "platform/core/ChinaTime.h"
-#include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
-#include "chartcore/RegionOwner.h"
-#include "securities/SecKindInfo.h"
-#include "securities/SecMarket.h"
-#include "securities/Securities.h"
+#include "resources/StringTable.h"
+#include "securities/SecBlockManager.h"
+
+#include <QApplication>
+
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 
 // ---- keys
 
@@ -44,69 +31,26 @@ void CMainChartWnd::ApplyZoomResult()
     Invalidate();
 }
 
-void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
+void CMainChartWnd::MoveCursorByKey(EChartKeyAction action)
 {
     const int n = m_klineData.GetCount();
-    switch (vk) {
-    case VK_ESCAPE:
-        if (m_bandActive) {
-            CancelBand();
-            return;
-        }
-        if (m_crosshairOn)
-            ToggleCrosshair();
-        return;
-    case VK_SPACE:
-        if (!IsRealMode() && m_crosshairOn) {
-            m_cursorPriceId = m_cursorPriceId >= 0x40117 ? 0x40114 : m_cursorPriceId + 1;
-            SetCursorBar(m_range.cursorIndex);
-        }
-        return;
-    case VK_UP:
-    case VK_DOWN:
-        if (m_ctrlDown) {
-            if (m_kline.SelectPane(m_kline.activeIndex + (vk == VK_UP ? -1 : 1)))
-                Invalidate();
-        } else if (!m_shiftDown && !IsRealMode() &&
-                   m_range.Zoom(vk == VK_DOWN, TimeAxis(), false) == CChartViewRange::ZOOM_CHANGED) {
-            ApplyZoomResult();
-        }
-        return;
-    case VK_HOME:
-    case VK_END:
-    case VK_LEFT:
-    case VK_RIGHT:
-        break;
-    default:
-        return;
-    }
-    if (m_ctrlDown && !IsRealMode()) {
-        if (vk == VK_HOME)
-            ScrollAndRepaint(-m_range.firstVisible);
-        else if (vk == VK_END)
-            ScrollAndRepaint(m_range.ScrollToEndDelta());
-        else {
-            const int s = m_range.CtrlStepSize(m_clock ? m_clock() : MonotonicMilliseconds());
-            ScrollAndRepaint(vk == VK_LEFT ? -s : s);
-        }
-        return;
-    }
     if (n < 1)
         return;
+    const bool left = action == EChartKeyAction::CursorLeft;
     if (IsRealMode()) {
-        if (vk == VK_END)
+        if (action == EChartKeyAction::CursorEnd)
             m_range.cursorIndex = n - 1;
-        else if (vk == VK_HOME)
+        else if (action == EChartKeyAction::CursorHome)
             m_range.cursorIndex = 0;
         else
-            m_range.cursorIndex = StepIntradayCursor(m_range.cursorIndex, n, m_crosshairOn, vk == VK_LEFT, m_realTime);
+            m_range.cursorIndex = StepIntradayCursor(m_range.cursorIndex, n, m_crosshairOn, left, m_realTime);
     } else {
         bool scrolled = false;
-        if (vk == VK_END)
+        if (action == EChartKeyAction::CursorEnd)
             m_range.cursorIndex = m_range.lastVisible;
-        else if (vk == VK_HOME)
+        else if (action == EChartKeyAction::CursorHome)
             m_range.cursorIndex = m_range.firstVisible;
-        else if (vk == VK_LEFT)
+        else if (left)
             scrolled = m_range.CursorLeft(m_crosshairOn, m_crossPt.x, TimeAxis());
         else
             scrolled = m_range.CursorRight(m_crosshairOn, m_crossPt.x, TimeAxis());
@@ -118,4 +62,85 @@ void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
     if (!m_crosshairOn)
         ToggleCrosshair();
     SetCursorBar(m_range.cursorIndex);
+}
+
+void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
+{
+    SChartKeyState state;
+    state.ctrl = m_ctrlDown;
+    state.shift = m_shiftDown;
+    state.intraday = IsRealMode();
+    state.crossLinesShown = m_crosshairOn;
+    state.bandActive = m_bandActive;
+    state.enterSwitchesPage = GetMirrorSetting(SET_ENTER_SWITCHES_PAGE) != 0;
+    auto* view = dynamic_cast<CBaseLogicView*>(GetOwner());
+    const EChartKeyAction action = ChartKeyAction(vk, state);
+    switch (action) {
+    case EChartKeyAction::SwitchCycle:
+        if (auto* chartView = dynamic_cast<CChartLogicView*>(view))
+            chartView->SwitchCycle(-1);
+        return;
+    case EChartKeyAction::BackToListKeepCycle:
+    case EChartKeyAction::BackToList:
+        if (IKeyboardChartView* chartView = view ? view->GetKeyboardChartView() : nullptr)
+            chartView->BackToQuoteList();
+        return;
+    case EChartKeyAction::CancelBand:
+        CancelBand();
+        EndDrag();
+        return;
+    case EChartKeyAction::CrosshairOff:
+        ToggleCrosshair();
+        return;
+    case EChartKeyAction::NextCursorPrice:
+        m_cursorPriceId = m_cursorPriceId >= 0x40117 ? 0x40114 : m_cursorPriceId + 1;
+        SetCursorBar(m_range.cursorIndex);
+        return;
+    case EChartKeyAction::SelectPaneUp:
+    case EChartKeyAction::SelectPaneDown: {
+        CPaneStack& stack = CurrentStack();
+        const int step = action == EChartKeyAction::SelectPaneUp ? -1 : 1;
+        const int next = stack.activeIndex > 0 ? stack.activeIndex + step : 1;
+        if (stack.SelectPane(next))
+            Invalidate();
+        return;
+    }
+    case EChartKeyAction::ZoomIn:
+    case EChartKeyAction::ZoomOut:
+        // The intraday day has all its minutes in view: nothing to zoom.
+        if (!IsRealMode() &&
+            m_range.Zoom(action == EChartKeyAction::ZoomOut, TimeAxis(), GetMirrorSetting(SET_ALLOW_FURTHER_SHRINK) != 0) ==
+                CChartViewRange::ZOOM_CHANGED)
+            ApplyZoomResult();
+        return;
+    case EChartKeyAction::ScrollHome:
+        ScrollAndRepaint(-m_range.firstVisible);
+        return;
+    case EChartKeyAction::ScrollEnd:
+        ScrollAndRepaint(m_range.ScrollToEndDelta());
+        return;
+    case EChartKeyAction::ScrollLeft:
+    case EChartKeyAction::ScrollRight: {
+        const int s = m_range.CtrlStepSize(m_clock ? m_clock() : MonotonicMilliseconds());
+        ScrollAndRepaint(action == EChartKeyAction::ScrollLeft ? -s : s);
+        return;
+    }
+    case EChartKeyAction::CursorHome:
+    case EChartKeyAction::CursorEnd:
+    case EChartKeyAction::CursorLeft:
+    case EChartKeyAction::CursorRight:
+        MoveCursorByKey(action);
+        return;
+    case EChartKeyAction::AddToFavourites: {
+        CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
+        CSecBlock* favourites = blocks ? blocks->FindBlock(LoadResString(62800)) : nullptr; // "自选股"
+        CSecurities* security = GetSecurity();
+        if (favourites && security)
+            favourites->AddSecurity(security, true);
+        QApplication::beep();
+        return;
+    }
+    default:
+        return;
+    }
 }

@@ -1,39 +1,31 @@
 #include "chartwindows/ui/MainChartWnd.h"
 
-#include "chartcore/BaseGraphicCtrl.h"
-#include "chartcore/data/ChartDataLoaders.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/panes/PaneStackLayout.h"
-#include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ChartObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
-#include "chartcore/ui/AxisPainter.h"
-#include "chartcore/ui/ChartPaintContext.h"
-#include "chartcore/ui/SeriesPainter.h"
-#include "chartwindows/BarTip.h"
-#include "chartwindows/CursorLabels.h"
-#include "chartwindows/ui/ChartWindowServices.h"
-#include "formula/FormulaObject.h"
-#include "formula/FormulaTree.h"
-#include "platform/core/ChinaTime.h"
-#include "platform/gui/Dc.h"
-#include "platform/gui/Messages.h"
 #include "chartcore/RegionOwner.h"
-#include "securities/SecKindInfo.h"
-#include "securities/SecMarket.h"
-#include "securities/Securities.h"
+#include "chartwindows/ui/ChartDragCapture.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/Messages.h"
+#include "resources/StringTable.h"
+
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 
 namespace {
 
 constexpr int kSplitterBand = 2;
+constexpr int kPriceAxisEndBand = 20; // the price axis' ends belong to no axis drag
+constexpr int kSplitMinHeight = 20;   // a border drag leaves each pane this high
+constexpr int kCursorNormal = 0, kCursorPan = 7;
+constexpr int kPaneMaximized = 3;
 
 } // namespace
 
-// ---- mouse
+// ---- hit tests
 
 int CMainChartWnd::HitSplitter(int x, int y) const
 {
@@ -53,96 +45,469 @@ int CMainChartWnd::HitPane(int x, int y) const
     return -1;
 }
 
-void CMainChartWnd::OnMouseMove(UINT, int x, int y)
+CRect CMainChartWnd::ValueAxisRect(int pane) const
 {
-    if (m_splitDrag) {
-        m_splitY = std::clamp(y, m_paneRects[m_splitIndex].top + 20, m_paneRects[m_splitIndex + 1].bottom - 20);
+    if (IsRealMode())
+        return pane == 0 ? m_realPrice.m_rcAxis : CRect();
+    CIndicatorRegion* p = KLinePane(pane);
+    return p ? p->GetValueAxis()->m_rcAxis : CRect();
+}
+
+const CRect& CMainChartWnd::KLineTimeAxisRect()
+{
+    return TimeAxis().m_rcAxis;
+}
+
+int CMainChartWnd::HitPane(int x, int y, bool dataArea)
+{
+    const CPoint p(x, y);
+    m_hitPane = -1;
+    if (IsRealMode()) {
+        // The intraday chart: its price area and its volume area.
+        if (m_realPriceRect.PtInRect(p) || m_realVolumeRect.PtInRect(p))
+            m_hitPane = 0;
+        return m_hitPane;
+    }
+    for (int i = 0; i < m_kline.count; ++i) {
+        CIndicatorRegion* pane = KLinePane(i);
+        if (pane->m_nDisplayState == kPaneHidden)
+            continue;
+        if ((dataArea ? pane->m_rcArea : pane->GetPaneRect()).PtInRect(p)) {
+            m_hitPane = i;
+            break;
+        }
+    }
+    return m_hitPane;
+}
+
+int CMainChartWnd::HitValueAxis(int x, int y) const
+{
+    if (IsRealMode())
+        return -1; // the intraday chart's axes are no pane's
+    const CPoint p(x, y);
+    for (int i = 0; i < m_kline.count; ++i) {
+        CRect axis = ValueAxisRect(i);
+        if (KLinePane(i)->m_nDisplayState == kPaneHidden)
+            continue;
+        if (i == 0)
+            axis.DeflateRect(0, kPriceAxisEndBand);
+        if (axis.PtInRect(p))
+            return i;
+    }
+    return -1;
+}
+
+// ---- drags
+
+void CMainChartWnd::RecordModifiers(UINT flags)
+{
+    m_ctrlDown = (flags & MK_CONTROL) != 0;
+    m_shiftDown = (flags & MK_SHIFT) != 0;
+}
+
+void CMainChartWnd::SetViewCursorKind(int kind)
+{
+    m_nCursorKind = kind;
+    if (auto* view = dynamic_cast<CMessage*>(GetOwner()))
+        view->m_nCursorKind = kind;
+}
+
+void CMainChartWnd::BeginDrag(const CRect& area)
+{
+    // The pointer stays in the drag's area as long as the button is held:
+    // the points the drag sees are kept inside it, and the moves and the
+    // release beyond the chart still reach it.
+    m_dragArea.Confine(area);
+    if (!GetOwner())
+        return;
+    if (!m_pDragCapture)
+        m_pDragCapture = std::make_shared<CChartDragCapture>(this);
+    m_pDragCapture->Start(GetOwner()->GetOwnerWnd(), m_rcRegion);
+}
+
+void CMainChartWnd::EndDrag()
+{
+    m_dragArea.Release();
+    if (m_pDragCapture)
+        m_pDragCapture->Stop();
+}
+
+void CMainChartWnd::StartBand(int x, int y, const CRect& area)
+{
+    m_bandActive = true;
+    m_bandPane = m_hitPane;
+    m_bandStart = m_bandCorner = CPoint(x, y);
+    BeginDrag(area);
+}
+
+void CMainChartWnd::MoveBand(int x, int y)
+{
+    const std::vector<CRect> before = OverlayMarks();
+    m_bandCorner = CPoint(x, y);
+    RepaintOverlay(before);
+}
+
+void CMainChartWnd::UpdateSeriesRanges(bool rescale)
+{
+    if (rescale) {
+        AutoScalePanes();
+        return;
+    }
+    // The bars in view change, the scales stay where the user moved them.
+    for (int i = 0; i < m_kline.count; ++i) {
+        CIndicatorRegion* pane = KLinePane(i);
+        for (CObjArrGroup* group : pane->Groups())
+            for (CChartObjArr* series : group->m_arrObjArrs)
+                series->CalcVisibleRange();
+        pane->AutoScale(FALSE);
+    }
+}
+
+void CMainChartWnd::ShiftPaneValues(int pane, int dy)
+{
+    CIndicatorRegion* p = KLinePane(pane);
+    if (!p || dy == 0)
+        return;
+    CCoordinateAxis* axis = p->GetValueAxis();
+    if (axis->ShiftRange(ValueAxisShift(dy, axis->m_bUpsideDown), TRUE, FALSE))
+        Invalidate();
+}
+
+void CMainChartWnd::DragView(int x, int y, bool shiftOnly, bool verticalOnly)
+{
+    CTimeCoordinateAxis& time = TimeAxis();
+    if (!verticalOnly && shiftOnly) {
+        m_range.panAnchorX = m_panAnchor.x;
+        if (m_range.DragPan(x, time)) {
+            m_panAnchor = CPoint(x, y);
+            UpdateSeriesRanges(!m_panMode);
+            Invalidate();
+        }
+    } else if (!verticalOnly) {
+        // The zoom follows the mouse about the press point. A move inside
+        // the dead zone counts toward the next one, so a slow drag zooms too.
+        m_range.lastDragX = m_dragLast.x;
+        if (std::abs(x - m_dragLast.x) <= 3)
+            return;
+        if (m_range.DragZoom(x, m_bandStart.x, time)) {
+            AutoScalePanes();
+            Invalidate();
+        }
+    }
+    if (m_panMode || verticalOnly) {
+        const int pane = verticalOnly ? 0 : HitPane(x, y, false);
+        if (pane >= 0)
+            ShiftPaneValues(pane, y - m_dragLast.y);
+    }
+    m_dragLast = CPoint(x, y);
+}
+
+void CMainChartWnd::TogglePanMode()
+{
+    m_panMode = !m_panMode;
+    SetViewCursorKind(m_panMode ? kCursorPan : kCursorNormal);
+    if (!m_panMode && !IsRealMode()) {
+        AutoScalePanes();
+        Invalidate();
+    }
+}
+
+void CMainChartWnd::ShowMenu(EChartMenu menu, int x, int y)
+{
+    if (m_menuSink)
+        m_menuSink(m_menuContext, menu, x, y);
+}
+
+// ---- left button
+
+void CMainChartWnd::OnRealLButtonDown(int x, int y)
+{
+    if (m_klineData.GetCount() < 1 || HitPane(x, y, true) < 0 || m_bandActive)
+        return;
+    m_lastMouse = CPoint(x, y);
+    StartBand(x, y, m_realPriceRect.PtInRect(CPoint(x, y)) ? m_realPriceRect : m_realVolumeRect);
+}
+
+void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
+{
+    RecordModifiers(flags);
+    if (IsRealMode()) {
+        OnRealLButtonDown(x, y);
+        return;
+    }
+    const int split = HitSplitter(x, y);
+    if (split >= 0 && !m_kline.zoomed) {
+        m_splitDrag = true;
+        m_splitIndex = split;
+        m_splitY = y;
+        const CRect& upper = m_paneRects[split];
+        const CRect& lower = m_paneRects[split + 1];
+        BeginDrag(CRect(upper.left + 1, upper.top + kSplitMinHeight, upper.right - 1, lower.bottom - kSplitMinHeight));
         InvalidateOverlay(nullptr);
         return;
     }
-    if (m_timeAxisDrag && !IsRealMode()) {
-        if (m_range.DragPan(x, TimeAxis())) {
-            AutoScalePanes();
+    m_dragLast = m_panAnchor = CPoint(x, y);
+    const int axisPane = HitValueAxis(x, y);
+    if (axisPane >= 1) {
+        if (m_kline.SelectPane(axisPane))
+            Invalidate();
+        return;
+    }
+    if (m_klineData.GetCount() < 1)
+        return;
+    if (axisPane == 0) {
+        m_valueAxisDrag = true;
+        BeginDrag(ValueAxisRect(0));
+        return;
+    }
+    if (KLineTimeAxisRect().PtInRect(CPoint(x, y))) {
+        m_timeAxisDrag = true;
+        BeginDrag(KLineTimeAxisRect());
+        return;
+    }
+    const int pane = HitPane(x, y, true);
+    if (pane < 0)
+        return;
+    if (pane >= 1 && m_kline.SelectPane(pane))
+        Invalidate();
+    m_lastMouse = CPoint(x, y);
+    if (!m_bandActive && !(flags & MK_RBUTTON))
+        StartBand(x, y, m_paneRects[pane]);
+}
+
+void CMainChartWnd::OnLButtonUp(UINT flags, int x, int y)
+{
+    RecordModifiers(flags);
+    const CPoint p = ConfinedPoint(x, y);
+    if (m_splitDrag) {
+        m_splitDrag = false;
+        EndDrag();
+        InvalidateOverlay(nullptr);
+        if (CurrentStack().zoomed) {
+            QVMessageBox(LoadResString(62349), MB_OK); // "请先取消指标放大"
+            return;
+        }
+        if (KLinePaneWeights().ApplyBorderDrag(m_kline.count, m_paneRects, m_splitIndex, m_splitY, m_rcRegion.Height())) {
+            RecalcLayout();
             Invalidate();
         }
         return;
     }
-    if (m_bandActive) {
-        // The band stays inside the pane it started in.
-        const CRect& pane = m_paneRects[m_bandPane];
-        const std::vector<CRect> before = OverlayMarks();
-        m_bandCorner = CPoint(std::clamp(x, pane.left, pane.right - 1), std::clamp(y, pane.top, pane.bottom - 1));
-        RepaintOverlay(before);
+    m_valueAxisDrag = m_timeAxisDrag = m_timeAxisZoomDrag = false;
+    if (!m_bandActive) {
+        EndDrag();
         return;
     }
-    if (m_crosshairOn && m_rcRegion.PtInRect(CPoint(x, y)))
+    // The band ends at the release; a pan-mode drag drew none, so it picks no range.
+    if (!m_panMode)
+        m_bandCorner = p;
+    const CPoint start = m_bandStart, corner = m_bandCorner;
+    CancelBand();
+    EndDrag();
+    if (p == start)
+        return;
+    m_range.RangeFromPixels(start.x, corner.x, m_klineData.GetCount(), TimeAxis(), !IsRealMode());
+    if (IsRealMode() || !BandPicksRange(m_range.reqFirst, m_range.reqLast))
+        return;
+    m_range.ApplyViewRange(TimeAxis());
+    AutoScalePanes();
+    Invalidate();
+}
+
+// ---- right button
+
+void CMainChartWnd::OnRButtonDown(UINT flags, int x, int y)
+{
+    RecordModifiers(flags);
+    m_dragLast = CPoint(x, y);
+    if (m_klineData.GetCount() < 1)
+        return;
+    if (IsRealMode()) {
+        if (HitPane(x, y, true) >= 0 && !m_bandActive)
+            StartBand(x, y, m_realPriceRect.PtInRect(CPoint(x, y)) ? m_realPriceRect : m_realVolumeRect);
+        m_lastMouse = CPoint(x, y);
+        return;
+    }
+    const int pane = HitPane(x, y, false);
+    if (pane >= 1 && m_kline.SelectPane(pane))
+        Invalidate();
+    m_range.dragStartBars = m_range.visibleBars;
+    const int axisPane = HitValueAxis(x, y);
+    if (KLineTimeAxisRect().PtInRect(CPoint(x, y))) {
+        m_timeAxisZoomDrag = true;
+        m_bandStart = CPoint(x, y); // the zoom's anchor
+        BeginDrag(KLineTimeAxisRect());
+    } else if (axisPane >= 1) {
+        return;
+    } else if (axisPane == 0) {
+        m_valueAxisDrag = true;
+        m_bandStart = CPoint(x, y);
+        BeginDrag(ValueAxisRect(0));
+    } else if (pane >= 0) {
+        m_lastMouse = CPoint(x, y);
+        const int dataPane = HitPane(x, y, true);
+        if (dataPane >= 0 && !m_bandActive)
+            StartBand(x, y, m_paneRects[dataPane]);
+    }
+}
+
+void CMainChartWnd::OnKLineRButtonUp(int x, int y)
+{
+    m_valueAxisDrag = m_timeAxisDrag = m_timeAxisZoomDrag = false;
+    if (!m_bandActive || m_panMode) {
+        // A pan-mode drag leaves no band behind to block the next one.
+        CancelBand();
+        ShowMenu(CHART_MENU_CONTEXT, x, y);
+        return;
+    }
+    m_bandCorner = CPoint(x, y);
+    m_range.RangeFromPixels(m_bandStart.x, m_bandCorner.x, m_klineData.GetCount(), TimeAxis());
+    if (!BandPicksRange(m_range.reqFirst, m_range.reqLast)) {
+        CancelBand();
+        ShowMenu(CHART_MENU_CONTEXT, x, y);
+        return;
+    }
+    // The band stays up while its menu is open.
+    ShowMenu(CHART_MENU_RANGE, x, y);
+    CancelBand();
+}
+
+void CMainChartWnd::OnRButtonUp(UINT flags, int x, int y)
+{
+    RecordModifiers(flags);
+    const CPoint p = ConfinedPoint(x, y);
+    EndDrag();
+    SetViewCursorKind(kCursorNormal); // the next move sets the cursor of what lies under it
+    if (!IsRealMode() && m_klineData.GetCount() > 0) {
+        OnKLineRButtonUp(p.x, p.y);
+        return;
+    }
+    if (m_bandActive && !m_panMode) {
+        const CPoint start = m_bandStart;
+        CancelBand();
+        m_range.RangeFromPixels(start.x, p.x, m_klineData.GetCount(), TimeAxis(), false);
+        if (p != start && BandPicksRange(m_range.reqFirst, m_range.reqLast)) {
+            ShowMenu(CHART_MENU_RANGE, p.x, p.y);
+            return;
+        }
+    }
+    CancelBand();
+    ShowMenu(CHART_MENU_CONTEXT, p.x, p.y);
+}
+
+// ---- moves
+
+void CMainChartWnd::OnMouseMove(UINT flags, int x, int y)
+{
+    RecordModifiers(flags);
+    const CPoint p = ConfinedPoint(x, y);
+    if (p == m_lastMouse)
+        return;
+    m_lastMouse = p;
+    x = p.x;
+    y = p.y;
+    if (m_splitDrag) {
+        m_splitY = y;
+        InvalidateOverlay(nullptr);
+        return;
+    }
+    HitPane(x, y, false);
+    const bool bars = m_klineData.GetCount() > 0;
+    if (bars && !IsRealMode()) {
+        if (m_valueAxisDrag) {
+            DragView(x, y, true, true);
+            return;
+        }
+        if (m_timeAxisZoomDrag) {
+            DragView(x, y, false, false);
+            return;
+        }
+        if (m_timeAxisDrag) {
+            DragView(x, y, true, false);
+            return;
+        }
+    }
+    if (m_bandActive) {
+        if (m_panMode && !IsRealMode())
+            DragView(x, y, true, false);
+        else
+            MoveBand(x, y);
+        return;
+    }
+    if (m_crosshairOn && m_rcRegion.PtInRect(p))
         MoveCrosshair(x, y, -1);
     else if (!m_crosshairOn && !IsRealMode())
         HoverTip(x, y);
 }
 
-void CMainChartWnd::OnLButtonDown(UINT, int x, int y)
+// ---- double click
+
+void CMainChartWnd::SetPaneMaximize(const SPaneMaximize& state)
 {
-    if (!IsRealMode()) {
-        const int split = HitSplitter(x, y);
-        if (split >= 0 && !m_kline.zoomed) {
-            m_splitDrag = true;
-            m_splitIndex = split;
-            m_splitY = y;
-            InvalidateOverlay(nullptr);
-            return;
-        }
-        if (m_pPricePane && KLinePane(m_kline.count - 1)->GetTimeAxis()->m_rcAxis.PtInRect(CPoint(x, y))) {
-            m_timeAxisDrag = true;
-            m_range.panAnchorX = x;
-            return;
-        }
-        const int pane = HitPane(x, y);
-        if (pane >= 1 && m_kline.SelectPane(pane))
-            Invalidate();
-        if (pane >= 0 && !m_bandActive && m_klineData.GetCount() > 0) {
-            m_bandActive = true;
-            m_bandPane = pane;
-            m_bandStart = m_bandCorner = CPoint(x, y);
-        }
+    CPaneStack& stack = CurrentStack();
+    stack.zoomed = state.maximized;
+    stack.zoomPane = state.pane;
+    for (int i = 1; i < stack.count; ++i) {
+        CIndicatorRegion* pane = IsRealMode() ? nullptr : KLinePane(i);
+        if (pane)
+            pane->m_nDisplayState = !state.maximized ? 1 : i == state.pane ? kPaneMaximized : kPaneHidden;
     }
+    if (state.maximized)
+        stack.SelectPane(state.pane);
 }
 
-void CMainChartWnd::OnLButtonUp(UINT, int x, int y)
+void CMainChartWnd::ToggleMaximize(int pane)
 {
-    m_timeAxisDrag = false;
-    if (m_bandActive) {
-        const CPoint start = m_bandStart;
-        const CRect& pane = m_paneRects[m_bandPane];
-        const int cornerX = std::clamp(x, pane.left, pane.right - 1);
-        CancelBand();
-        if (start == CPoint(x, y))
-            return;
-        m_range.RangeFromPixels(start.x, cornerX, m_klineData.GetCount(), TimeAxis());
-        if (m_range.reqLast - m_range.reqFirst > 1) {
-            m_range.ApplyViewRange(TimeAxis());
-            AutoScalePanes();
-            Invalidate();
-        }
-        return;
-    }
-    if (!m_splitDrag)
-        return;
-    m_splitDrag = false;
-    InvalidateOverlay(nullptr);
-    if (KLinePaneWeights().ApplyBorderDrag(m_kline.count, m_paneRects, m_splitIndex, m_splitY, m_rcRegion.Height())) {
-        RecalcLayout();
-        Invalidate();
-    }
+    const CPaneStack& stack = CurrentStack();
+    SetPaneMaximize(ToggleMaximizedPane({stack.zoomed, stack.zoomPane}, pane));
+    RecalcLayout();
+    Invalidate();
+}
+
+void CMainChartWnd::CycleMainAxisKind()
+{
+    CCoordinateAxis* axis = m_pPricePane->GetValueAxis();
+    const int kind = NextMainAxisKind(axis->GetScaleKind());
+    const int logarithmic = axis->IsLogarithmic() ? 1 : 0;
+    SetMirrorSetting(SET_AXIS_SCALE_TYPE, kind);
+    SetMirrorSetting(SET_AXIS_TYPE, logarithmic);
+    axis->SetScaleType(kind, logarithmic);
+    AutoScalePanes();
+    Invalidate();
 }
 
 void CMainChartWnd::OnLButtonDblClk(UINT, int x, int y)
 {
-    const bool inPrice = IsRealMode() ? (m_realPriceRect.PtInRect(CPoint(x, y)) || m_realVolumeRect.PtInRect(CPoint(x, y)))
-                                      : (!m_paneRects.empty() && m_paneRects[0].PtInRect(CPoint(x, y)));
-    if (!inPrice)
+    const CPoint p(x, y);
+    if (IsRealMode()) {
+        if (m_realPrice.m_rcAxis.PtInRect(p)) {
+            SetMirrorSetting(SET_INTRADAY_AXIS_TYPE,
+                             NextIntradayAxisKind(static_cast<int>(GetMirrorSetting(SET_INTRADAY_AXIS_TYPE))));
+            Refresh();
+            return;
+        }
+        if (m_realPriceRect.PtInRect(p) || m_realVolumeRect.PtInRect(p)) {
+            ToggleCrosshair();
+            if (m_crosshairOn)
+                MoveCrosshair(x, y, -1);
+        }
         return;
-    ToggleCrosshair();
-    if (m_crosshairOn)
-        MoveCrosshair(x, y, -1);
+    }
+    if (m_paneRects.empty())
+        return;
+    if (ValueAxisRect(0).PtInRect(p) && !KLineTimeAxisRect().PtInRect(p)) {
+        CycleMainAxisKind();
+        return;
+    }
+    if (m_paneRects[0].PtInRect(p)) {
+        ToggleCrosshair();
+        if (m_crosshairOn)
+            MoveCrosshair(x, y, -1);
+        return;
+    }
+    if (HitPane(x, y, false) < 0)
+        return;
+    const int pane = HitPane(x, y, true);
+    if (pane >= 1)
+        ToggleMaximize(pane);
 }

@@ -12,6 +12,8 @@
 #include "chartcore/axes/TimeCoordinateAxis.h"
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/panes/ChartPaneOwner.h"
+#include "chartwindows/ChartKeyAction.h"
+#include "chartwindows/ChartMouseRules.h"
 #include "chartwindows/ChartViewRange.h"
 #include "chartwindows/PaneStack.h"
 
@@ -25,6 +27,7 @@ class CFormulaObject;
 class CFormulaTemplGroup;
 class CFormulaTemplItem;
 class CFormulaTemplManager;
+class CChartDragCapture;
 class CFormulaTree;
 class CIndicatorRegion;
 struct SChartPaintContext;
@@ -62,6 +65,26 @@ public:
     void SetModifiers(bool ctrl, bool shift) { m_ctrlDown = ctrl; m_shiftDown = shift; }
     // Milliseconds for the quick Ctrl step; the monotonic clock by default.
     void SetClock(uint64_t (*clock)()) { m_clock = clock; }
+    void OnRButtonDown(UINT flags, int x, int y) override;
+    void OnRButtonUp(UINT flags, int x, int y) override;
+    // The pane under the point (-1 none), also kept as the hit pane: with
+    // dataArea only a pane's data rectangle counts, else its whole rectangle.
+    int HitPane(int x, int y, bool dataArea);
+    // The pane whose value axis holds the point, -1 none; the price pane's
+    // axis counts only 20 pixels away from its ends; the intraday chart's never.
+    int HitValueAxis(int x, int y) const;
+    // Pan mode: a left drag over a pane moves the view and the pane's values
+    // with the mouse instead of drawing a band (K-line only).
+    void TogglePanMode();
+    bool PanMode() const { return m_panMode; }
+    // What the right button asks for at its release; the view shows it.
+    enum EChartMenu { CHART_MENU_CONTEXT, CHART_MENU_RANGE };
+    using MenuSink = void (*)(void* context, EChartMenu menu, int x, int y);
+    void SetMenuSink(MenuSink sink, void* context) { m_menuSink = sink; m_menuContext = context; }
+    // The drags under way (the view shows their cursors).
+    bool ValueAxisDragging() const { return m_valueAxisDrag; }
+    bool TimeAxisDragging() const { return m_timeAxisDrag || m_timeAxisZoomDrag; }
+    const CDragConfinement& DragArea() const { return m_dragArea; }
 
     // ---- crosshair
     void ToggleCrosshair();
@@ -235,6 +258,36 @@ private:
     std::unique_ptr<CCommonFmlGroup> m_klineCommonBar, m_realCommonBar;
     int m_commonFmlIndex = 0;
     bool m_fixedPanes = false;
+    // ---- mouse and keys
+    void BeginDrag(const CRect& area);
+    void EndDrag();
+    void RecordModifiers(UINT flags);
+    CPoint ConfinedPoint(int x, int y) const { return m_dragArea.Clamp(CPoint(x, y)); }
+    void StartBand(int x, int y, const CRect& area);
+    void MoveBand(int x, int y);
+    void DragView(int x, int y, bool shiftOnly, bool verticalOnly);
+    void ShiftPaneValues(int pane, int dy);
+    void UpdateSeriesRanges(bool rescale);
+    void ShowMenu(EChartMenu menu, int x, int y);
+    void ToggleMaximize(int pane);
+    void CycleMainAxisKind();
+    void SetViewCursorKind(int kind);
+    void OnKLineRButtonUp(int x, int y);
+    void OnRealLButtonDown(int x, int y);
+    void SetPaneMaximize(const SPaneMaximize& state);
+    void MoveCursorByKey(EChartKeyAction action);
+    CRect ValueAxisRect(int pane) const;
+    const CRect& KLineTimeAxisRect();
+
+    bool m_panMode = false;
+    bool m_valueAxisDrag = false;
+    bool m_timeAxisZoomDrag = false;
+    int m_hitPane = -1;
+    CPoint m_dragLast, m_panAnchor, m_lastMouse{-1, -1};
+    CDragConfinement m_dragArea;
+    std::shared_ptr<CChartDragCapture> m_pDragCapture; // made at the first drag
+    MenuSink m_menuSink = nullptr;
+    void* m_menuContext = nullptr;
 };
 
 // Registers the main chart for window kinds 2 and 3 with the region factory.

@@ -215,9 +215,10 @@ TEST(MainChartBand, BandStaysInsideItsPane)
     MainChartHarness h(400);
     CMainChartWnd& c = *h.chart;
     const CRect price = c.PaneRects()[0];
-    c.OnLButtonDown(0, price.left + 200, price.top + 30);
+    // Below the pane's title, in its data area.
+    c.OnLButtonDown(0, price.left + 200, price.top + 40);
     c.OnMouseMove(0, price.right + 50, price.bottom + 100);
-    EXPECT_EQ(c.BandRect(), CRect(price.left + 200, price.top + 30, price.right - 1, price.bottom - 1));
+    EXPECT_EQ(c.BandRect(), CRect(price.left + 200, price.top + 40, price.right - 1, price.bottom - 1));
 }
 
 TEST(MainChartBand, SmallOrCancelledBandsLeaveTheView)
