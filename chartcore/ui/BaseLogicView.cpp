@@ -11,6 +11,7 @@
 #include "platform/gui/Wnd.h"
 #include "shell/layout/LayoutItemObj.h"
 
+#include <QWidget>
 #include <algorithm>
 
 CBaseLogicView::CBaseLogicView(CWnd* view) : m_pView(view)
@@ -230,6 +231,7 @@ void CBaseLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* chi
     m_pRegionOwnerWnd = m_pView;
     m_wFrameMode = frameMode;
     m_wChildWindowKind = childWindow->GetChildWindowKind();
+    SetViewPaintsAll(true);
     if (m_bInitialized)
         return;
     m_bInitialized = true;
@@ -254,6 +256,15 @@ void CBaseLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* chi
     }
 }
 
+void CBaseLogicView::SetViewPaintsAll(bool all)
+{
+    // With regions every paint covers what it is asked for from the picture,
+    // so Qt need not paint the window's parent under it first (a crosshair
+    // move would otherwise fill the parent's background under every strip).
+    if (m_pView && m_pView->IsWindow())
+        m_pView->GetWidget()->setAttribute(Qt::WA_OpaquePaintEvent, all);
+}
+
 void CBaseLogicView::Activate()
 {
     if (m_pChildWindow)
@@ -270,6 +281,7 @@ void CBaseLogicView::DetachChildWindow()
             }
     m_pChildWindow = nullptr;
     m_pRegions = nullptr;
+    SetViewPaintsAll(false);
     m_pMouseRegion = nullptr;
     m_pMaxRegion = nullptr;
     m_arrLayoutRects.clear();
