@@ -419,14 +419,12 @@ void CBaseLogicView::OnDraw(CDC* dc)
     };
     // A window paint that names its parts: a crosshair move asks for two
     // one-pixel strips and two labels, whose bounding box is the whole chart.
-    // Only those parts of the picture are copied, and the marks are drawn
-    // once over them (the paint itself is clipped to the parts, and the
-    // window system keeps its own back buffer, so nothing flickers).
+    // Only those parts of the picture are copied (the paint is clipped to
+    // them, and the copy goes part by part), and the marks are drawn once over
+    // them; the window system keeps its own back buffer, so nothing flickers.
     if (m_pPaintArea && !m_pPaintArea->isEmpty() && m_pPaintArea->rectCount() <= kMaxPaintParts) {
-        for (const QRect& part : *m_pPaintArea) {
-            const CRect r = FromQRect(part);
-            dc->BitBlt(r.left, r.top, r.Width(), r.Height(), &scene, r.left, r.top, SRCCOPY);
-        }
+        const CRect box = FromQRect(m_pPaintArea->boundingRect());
+        dc->BitBlt(box.left, box.top, box.Width(), box.Height(), &scene, box.left, box.top, SRCCOPY);
         drawMarks(dc);
         return;
     }
