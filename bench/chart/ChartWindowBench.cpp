@@ -1,8 +1,9 @@
 // The chart window's two hot paths on a chart of 5,000 visible day bars with
 // three panes (price with MA, VOL, MACD) in a 1920 x 1080 view: a mouse move
-// with the crosshair on (labels made, then the window's own paint of what the
-// move invalidated: the kept picture's strips under the old and new
-// crosshair and labels, with the marks drawn over them), and a new tick on
+// with the crosshair on (labels made, then the window's own paint, as Qt runs
+// it into the window's backing store, of what the move invalidated: the kept
+// picture's strips under the old and new crosshair and labels, with the marks
+// drawn over them), and a new tick on
 // the last bar (the panes' formulas run again, then only that bar's column
 // is painted).
 

@@ -248,12 +248,31 @@ QPainter::CompositionMode CDC::MixMode() const
     }
 }
 
+namespace {
+
+// True when the clip is the very area the window system clips this paint to.
+// Qt turns a clip of several rectangles into a path and rasterizes it, which
+// costs far more than the few strips of a crosshair move; the window's own
+// clip already holds the same, so then the painter is given none of its own.
+bool isPaintClip(const QPainter* painter, const QRegion& clip)
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    if (!engine || clip.rectCount() < 2)
+        return false;
+    const QRegion system = engine->systemClip();
+    const QTransform device = painter->deviceTransform();
+    return !system.isEmpty() && device.type() <= QTransform::TxTranslate &&
+           clip.translated(qRound(device.dx()), qRound(device.dy())) == system;
+}
+
+} // namespace
+
 void CDC::ApplyTransformAndClip()
 {
     if (!m_painter)
         return;
     m_painter->resetTransform();
-    if (m_s.hasClip)
+    if (m_s.hasClip && !isPaintClip(m_painter, m_s.clip))
         m_painter->setClipRegion(m_s.clip);
     else
         m_painter->setClipping(false);

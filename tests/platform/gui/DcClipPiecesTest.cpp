@@ -34,8 +34,8 @@ TEST(DcClipPieces, CopyUnderASeveralRectangleClipLandsOnlyInsideIt)
 {
     guitest::EnsureQApplication();
     QImage source = Pattern(QSize(40, 300));
-    for (const QPoint origin : {QPoint(0, 0), QPoint(3, -2)}) {
-        SCOPED_TRACE(testing::Message() << "window origin " << origin.x() << "," << origin.y());
+    for (const CPoint origin : {CPoint(0, 0), CPoint(3, -2)}) {
+        SCOPED_TRACE(testing::Message() << "window origin " << origin.x << "," << origin.y);
         QImage img(40, 300, QImage::Format_RGB32);
         img.fill(0xFF000000u | kGrey);
         {
