@@ -1,8 +1,9 @@
 // The chart window's two hot paths on a chart of 5,000 visible day bars with
 // three panes (price with MA, VOL, MACD) in a 1920 x 1080 view: a mouse move
-// with the crosshair on (labels made, then the window's own paint of what the
-// move invalidated: the kept picture's strips under the old and new
-// crosshair and labels, with the marks drawn over them), and a new tick on
+// with the crosshair on (labels made, then the window's own paint, as Qt runs
+// it into the window's backing store, of what the move invalidated: the kept
+// picture's strips under the old and new crosshair and labels, with the marks
+// drawn over them), and a new tick on
 // the last bar (the panes' formulas run again, then only that bar's column
 // is painted).
 
@@ -43,29 +44,31 @@ charttest::ChartViewHarness& Window()
     return *h;
 }
 
-// Keeps the region of each paint the window is asked for, instead of painting.
-class CPaintCatcher : public QObject {
+// Counts the paints the window gets and the parts each is asked for.
+class CPaintCounter : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() != QEvent::Paint)
-            return false;
-        region += static_cast<QPaintEvent*>(e)->region();
-        return true;
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            parts += static_cast<QPaintEvent*>(e)->region().rectCount();
+        }
+        return false;
     }
-    QRegion region;
+    int paints = 0;
+    int parts = 0;
 };
 
-// The move's labels, then the window's paint of what the move invalidated
-// (the kept picture's strips under the old and new crosshair and labels,
-// marks drawn over them). The platform's own flush of the window to the
-// screen is left out: it is not the program's work and differs by platform.
+// The move's labels, then the window's own paint as Qt runs it for the
+// parts the move invalidated (the kept picture's strips under the old and new
+// crosshair and labels, marks drawn over them) into the window's backing
+// store. The offscreen platform's flush is only bookkeeping; on a real
+// display the flush to the screen follows, which is the window system's work.
 void BM_MouseMoveCrosshair(benchmark::State& state)
 {
     charttest::ChartViewHarness& h = Window();
-    CPaintCatcher catcher;
-    h.view->GetWidget()->installEventFilter(&catcher);
-    QImage image(1920, 1080, QImage::Format_RGB32);
+    CPaintCounter counter;
+    h.view->GetWidget()->installEventFilter(&counter);
     int x = 200;
     const int draws = h.chart->draws;
     std::chrono::steady_clock::duration moving{}, paintingTotal{};
@@ -73,25 +76,20 @@ void BM_MouseMoveCrosshair(benchmark::State& state)
         x = x >= 1500 ? 200 : x + 7;
         const auto begin = std::chrono::steady_clock::now();
         h.chart->OnMouseMove(0, x, 300 + (x & 63));
-        auto spent = std::chrono::steady_clock::now() - begin;
-        moving += spent;
-        catcher.region = QRegion();
+        const auto moved = std::chrono::steady_clock::now();
         QCoreApplication::processEvents();
-        const auto painting = std::chrono::steady_clock::now();
-        CDC dc(&image);
-        h.Logic().SetPaintArea(&catcher.region);
-        h.Logic().OnDraw(&dc);
-        h.Logic().SetPaintArea(nullptr);
-        spent += std::chrono::steady_clock::now() - painting;
-        paintingTotal += std::chrono::steady_clock::now() - painting;
-        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+        const auto end = std::chrono::steady_clock::now();
+        moving += moved - begin;
+        paintingTotal += end - moved;
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
     }
-    h.view->GetWidget()->removeEventFilter(&catcher);
+    h.view->GetWidget()->removeEventFilter(&counter);
+    const double n = static_cast<double>(state.iterations());
     state.counters["bars"] = h.chart->Range().visibleBars;
     state.counters["paneDraws"] = h.chart->draws - draws;
-    state.counters["paintRects"] = catcher.region.rectCount();
+    state.counters["paints"] = counter.paints / n;
+    state.counters["paintRects"] = counter.paints ? static_cast<double>(counter.parts) / counter.paints : 0;
     // The two parts apart, microseconds per move.
-    const double n = static_cast<double>(state.iterations());
     state.counters["labelsUs"] = std::chrono::duration<double, std::micro>(moving).count() / n;
     state.counters["paintUs"] = std::chrono::duration<double, std::micro>(paintingTotal).count() / n;
 }
@@ -157,7 +155,7 @@ void BM_NewTickLastBar(benchmark::State& state)
     state.counters["panes"] = h.chart->KLineStack().count;
 }
 
-BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewTickLastBar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/gui/Wnd.h"
 #include "shell/layout/LayoutItemObj.h"
 
+#include <QWidget>
 #include <algorithm>
 
 CBaseLogicView::CBaseLogicView(CWnd* view) : m_pView(view)
@@ -230,6 +231,7 @@ void CBaseLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* chi
     m_pRegionOwnerWnd = m_pView;
     m_wFrameMode = frameMode;
     m_wChildWindowKind = childWindow->GetChildWindowKind();
+    SetViewPaintsAll(true);
     if (m_bInitialized)
         return;
     m_bInitialized = true;
@@ -254,6 +256,15 @@ void CBaseLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* chi
     }
 }
 
+void CBaseLogicView::SetViewPaintsAll(bool all)
+{
+    // With regions every paint covers what it is asked for from the picture,
+    // so Qt need not paint the window's parent under it first (a crosshair
+    // move would otherwise fill the parent's background under every strip).
+    if (m_pView && m_pView->IsWindow())
+        m_pView->GetWidget()->setAttribute(Qt::WA_OpaquePaintEvent, all);
+}
+
 void CBaseLogicView::Activate()
 {
     if (m_pChildWindow)
@@ -270,6 +281,7 @@ void CBaseLogicView::DetachChildWindow()
             }
     m_pChildWindow = nullptr;
     m_pRegions = nullptr;
+    SetViewPaintsAll(false);
     m_pMouseRegion = nullptr;
     m_pMaxRegion = nullptr;
     m_arrLayoutRects.clear();
@@ -407,14 +419,12 @@ void CBaseLogicView::OnDraw(CDC* dc)
     };
     // A window paint that names its parts: a crosshair move asks for two
     // one-pixel strips and two labels, whose bounding box is the whole chart.
-    // Only those parts of the picture are copied, and the marks are drawn
-    // once over them (the paint itself is clipped to the parts, and the
-    // window system keeps its own back buffer, so nothing flickers).
+    // Only those parts of the picture are copied (the paint is clipped to
+    // them, and the copy goes part by part), and the marks are drawn once over
+    // them; the window system keeps its own back buffer, so nothing flickers.
     if (m_pPaintArea && !m_pPaintArea->isEmpty() && m_pPaintArea->rectCount() <= kMaxPaintParts) {
-        for (const QRect& part : *m_pPaintArea) {
-            const CRect r = FromQRect(part);
-            dc->BitBlt(r.left, r.top, r.Width(), r.Height(), &scene, r.left, r.top, SRCCOPY);
-        }
+        const CRect box = FromQRect(m_pPaintArea->boundingRect());
+        dc->BitBlt(box.left, box.top, box.Width(), box.Height(), &scene, box.left, box.top, SRCCOPY);
         drawMarks(dc);
         return;
     }

@@ -133,6 +133,8 @@ protected:
     // Draws the regions that meet area into the picture buffer.
     void PaintScene(const QRegion& area);
     bool IsKnownRegion(const CBaseChartRegion* region) const;
+    // Tells the window system whether the view's paints cover the whole area they are asked for.
+    void SetViewPaintsAll(bool all);
 
     IRegionChildWindow* m_pChildWindow = nullptr;
     CBaseChartRegion* m_pMouseRegion = nullptr;

@@ -87,14 +87,35 @@ void lineRuns(QPoint a, QPoint b, QVector<QRect>& runs)
     flush();
 }
 
-void fillRuns(QPainter* painter, const QVector<QRect>& runs)
+// Qt's raster engine hands a fill that is not a plain copy into one
+// rectangle (a mix such as XOR, or a clip of several rectangles) to its
+// thread pool once it covers 96 rows or more. Waking the pool costs far more
+// than the pixels of a thin line (a crosshair is a thousand pixels), so such
+// fills are made in bands of fewer rows, on the calling thread.
+constexpr int kRowsPerSpanFill = 64;
+
+void fillRuns(QPainter* painter, const QVector<QRect>& runs, bool bySpans)
 {
     const QColor colour = painter->pen().color();
-    for (const QRect& r : runs)
-        painter->fillRect(r, colour);
+    for (const QRect& r : runs) {
+        if (!bySpans || r.height() <= kRowsPerSpanFill) {
+            painter->fillRect(r, colour);
+            continue;
+        }
+        for (int top = r.top(); top <= r.bottom(); top += kRowsPerSpanFill)
+            painter->fillRect(QRect(r.left(), top, r.width(), std::min(kRowsPerSpanFill, r.bottom() + 1 - top)), colour);
+    }
 }
 
+// Beyond this many rectangles of the clip a transfer is left to Qt whole.
+constexpr int kMaxClipPieces = 64;
+
 } // namespace
+
+bool CDC::FillsBySpans() const
+{
+    return m_s.rop2 != R2_COPYPEN || (m_s.hasClip && m_s.clip.rectCount() > 1);
+}
 
 bool CDC::ExactPixels() const
 {
@@ -227,12 +248,31 @@ QPainter::CompositionMode CDC::MixMode() const
     }
 }
 
+namespace {
+
+// True when the clip is the very area the window system clips this paint to.
+// Qt turns a clip of several rectangles into a path and rasterizes it, which
+// costs far more than the few strips of a crosshair move; the window's own
+// clip already holds the same, so then the painter is given none of its own.
+bool isPaintClip(const QPainter* painter, const QRegion& clip)
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    if (!engine || clip.rectCount() < 2)
+        return false;
+    const QRegion system = engine->systemClip();
+    const QTransform device = painter->deviceTransform();
+    return !system.isEmpty() && device.type() <= QTransform::TxTranslate &&
+           clip.translated(qRound(device.dx()), qRound(device.dy())) == system;
+}
+
+} // namespace
+
 void CDC::ApplyTransformAndClip()
 {
     if (!m_painter)
         return;
     m_painter->resetTransform();
-    if (m_s.hasClip)
+    if (m_s.hasClip && !isPaintClip(m_painter, m_s.clip))
         m_painter->setClipRegion(m_s.clip);
     else
         m_painter->setClipping(false);
@@ -521,7 +561,7 @@ BOOL CDC::LineTo(int x, int y)
         if (ExactPixels()) {
             QVector<QRect> runs;
             lineRuns(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y), runs);
-            fillRuns(m_painter, runs);
+            fillRuns(m_painter, runs, FillsBySpans());
         } else
             m_painter->drawLine(m_s.cur.x, m_s.cur.y, x, y);
     }
@@ -538,7 +578,7 @@ BOOL CDC::Polyline(const CPoint* points, int count)
         QVector<QRect> runs;
         for (int i = 1; i < count; ++i)
             lineRuns(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y), runs);
-        fillRuns(m_painter, runs);
+        fillRuns(m_painter, runs, FillsBySpans());
         return TRUE;
     }
     QPolygon poly;
@@ -819,9 +859,38 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
     auto mode = m_painter->compositionMode();
     const bool raster = m_painter->paintEngine() && m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
     m_painter->setCompositionMode(raster ? compositionForRop(rop) : QPainter::CompositionMode_Source);
-    m_painter->drawImage(dest, part);
+    const bool unscaled = scaleX == 1.0 && scaleY == 1.0 && dpr == 1.0 && m_dpr == 1.0;
+    if (!(rop == SRCCOPY && unscaled && CopyByClipPieces(dest.topLeft().toPoint(), part)))
+        m_painter->drawImage(dest, part);
     m_painter->setCompositionMode(mode);
     return TRUE;
+}
+
+bool CDC::CopyByClipPieces(QPoint at, const QImage& part)
+{
+    // Under a clip of several rectangles (a window paint of a few strips) Qt
+    // copies an image span by span, a row of each strip at a time, through its
+    // thread pool; under one rectangle it copies whole rows. So each
+    // rectangle of the clip that the copy meets is copied on its own, under
+    // that rectangle alone, which lands the same pixels.
+    if (!m_s.hasClip || m_s.clip.rectCount() < 2 || part.depth() < 8 || part.depth() % 8 != 0)
+        return false;
+    const CPoint o = Offset();
+    const QRegion pieces = m_s.clip.intersected(QRect(at + QPoint(o.x, o.y), part.size()));
+    if (pieces.rectCount() > kMaxClipPieces)
+        return false;
+    const int bytesPerPixel = part.depth() / 8;
+    for (const QRect& piece : pieces) {
+        const QRect logical = piece.translated(-o.x, -o.y);
+        const QPoint from = logical.topLeft() - at;
+        const QImage view(part.constBits() + static_cast<qsizetype>(from.y()) * part.bytesPerLine() +
+                              static_cast<qsizetype>(from.x()) * bytesPerPixel,
+                          piece.width(), piece.height(), part.bytesPerLine(), part.format());
+        m_painter->setClipRect(logical);
+        m_painter->drawImage(logical.topLeft(), view);
+    }
+    ApplyTransformAndClip();
+    return true;
 }
 
 void CDC::DrawImage(int x, int y, const QImage& image)

@@ -197,6 +197,11 @@ protected:
     // True when drawing lands one device pixel per logical pixel with a one-pixel solid pen,
     // so lines and outlines are set pixel by pixel as the program's drawing expects.
     bool ExactPixels() const;
+    // True when Qt fills by spans here rather than whole rectangles (a mix, or a clip of several rectangles).
+    bool FillsBySpans() const;
+    // Copies part to at (logical) one rectangle of a clip of several at a
+    // time; false when there is no such clip or too many rectangles.
+    bool CopyByClipPieces(QPoint at, const QImage& part);
     std::vector<std::string> LayoutLines(const std::string& text, UINT format, int width) const;
 
     QPainter* m_painter = nullptr;
