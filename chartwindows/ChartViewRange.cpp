@@ -1,6 +1,6 @@
 #include "chartwindows/ChartViewRange.h"
 
-#include "chartcore/axes/CoordinateAxis.h"
+#include "chartcore/axes/TimeCoordinateAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,10 +132,11 @@ CChartViewRange::ZoomResult CChartViewRange::Zoom(bool out, CCoordinateAxis& tim
     return ZOOM_CHANGED;
 }
 
-void CChartViewRange::RangeFromPixels(int x1, int x2, int barCount, const CCoordinateAxis& timeAxis, bool klineMode)
+void CChartViewRange::RangeFromPixels(int x1, int x2, int barCount, const CTimeCoordinateAxis& timeAxis,
+                                      bool klineMode)
 {
-    int a = static_cast<int>(timeAxis.LinearPixelToValue(static_cast<float>(std::min(x1, x2))));
-    const int b = static_cast<int>(timeAxis.LinearPixelToValue(static_cast<float>(std::max(x1, x2))));
+    int a = timeAxis.BarAtX(std::min(x1, x2));
+    const int b = timeAxis.BarAtX(std::max(x1, x2));
     a = std::max(a, 0);
     if (klineMode)
         a = std::max(a, firstVisible);

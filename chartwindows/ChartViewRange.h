@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CCoordinateAxis;
+class CTimeCoordinateAxis;
 
 class CChartViewRange {
 public:
@@ -38,8 +39,8 @@ public:
     // by a sixth; forecastBars widens the room past the last bar.
     ZoomResult Zoom(bool out, CCoordinateAxis& timeAxis, bool compressAll, int forecastBars = 0);
 
-    // The bars between two x of a rubber band into reqFirst..reqLast.
-    void RangeFromPixels(int x1, int x2, int barCount, const CCoordinateAxis& timeAxis, bool klineMode = true);
+    // The bars whose columns hold the two x of a rubber band into reqFirst..reqLast.
+    void RangeFromPixels(int x1, int x2, int barCount, const CTimeCoordinateAxis& timeAxis, bool klineMode = true);
     // reqFirst..reqLast become the view.
     void ApplyViewRange(CCoordinateAxis& timeAxis);
 

@@ -9,6 +9,7 @@
 #include "securities/Securities.h"
 
 #include <algorithm>
+#include <cmath>
 
 CTimeCoordinateAxis::CTimeCoordinateAxis(IValueAxisOwner* owner) : CCoordinateAxis(owner)
 {
@@ -133,4 +134,9 @@ int CTimeCoordinateAxis::IndexOfTime(uint32_t time, BOOL extend)
 int CTimeCoordinateAxis::BarX(float index) const
 {
     return RoundPixel(LinearValueToPixel(index));
+}
+
+int CTimeCoordinateAxis::BarAtX(int x) const
+{
+    return RoundPixel(std::floor(LinearPixelToValue(static_cast<float>(x)) + 0.5));
 }

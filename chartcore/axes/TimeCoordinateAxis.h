@@ -59,6 +59,10 @@ public:
 
     // x of a bar index as the painters place it (linear, rounded).
     int BarX(float index) const;
+    // The bar whose column holds pixel x: each bar owns the pixels nearer its
+    // centre than any other's, so both halves of a candle give that candle.
+    // May be negative or past the last bar; callers clamp to what they show.
+    int BarAtX(int x) const;
 
     // Separator marks of the last paint (x positions), recorded while the
     // vertical grid is shown; the painter resets and fills them.

@@ -186,6 +186,28 @@ TEST(ViewRange, RubberBandGivesTheBarsUnderIt)
     EXPECT_EQ(g.range.reqLast, 499);
 }
 
+// A band edge anywhere in a candle's column counts that candle: the left
+// half as much as the right (10 pixels a bar on this axis).
+TEST(ViewRange, RubberBandEdgesTakeTheCandleWhoseColumnHoldsThem)
+{
+    struct Case {
+        int leftOffset, rightOffset; // pixels from the centres of bars 423 and 463
+        int first, last;
+    };
+    const Case cases[] = {
+        {0, 0, 423, 463},   // on the centres
+        {-4, -4, 423, 463}, // left halves
+        {4, 4, 423, 463},   // right halves
+        {-6, 6, 422, 464},  // just over into the neighbours
+    };
+    for (const Case& c : cases) {
+        RangeFixture f(500);
+        f.range.RangeFromPixels(f.axis.BarX(423) + c.leftOffset, f.axis.BarX(463) + c.rightOffset, 500, f.axis);
+        EXPECT_EQ(f.range.reqFirst, c.first) << c.leftOffset;
+        EXPECT_EQ(f.range.reqLast, c.last) << c.rightOffset;
+    }
+}
+
 TEST(ViewRange, PanNeedsMoreThanThreePixels)
 {
     RangeFixture f(500);
