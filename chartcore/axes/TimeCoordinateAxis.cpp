@@ -55,6 +55,8 @@ void CTimeCoordinateAxis::AppendDates(size_t from)
 void CTimeCoordinateAxis::RebuildTimes()
 {
     const int n = RecordCount();
+    m_arrTimes.clear();
+    m_arrDates.clear();
     if (n <= 0)
         return;
     m_arrTimes.resize(n);

@@ -40,7 +40,8 @@ public:
     const SChartDataList* GetDataList() const { return m_pDataList; }
     CSecurities* GetSecurity() const { return m_pSecurity; }
 
-    // The times of the pane's records (nothing when it has none).
+    // The times of the pane's records (none when it has none: an emptied list
+    // keeps no dates of the bars it held).
     void RebuildTimes();
     // Extends the times to count entries, each one period after the one before.
     void ExtendTimes(int count);

@@ -115,6 +115,12 @@ public:
     int GetEndBarIndex() const override { return m_range.lastVisible; }
     bool GetVisibleBarRange(int* first, int* last) const override;
 
+    // ---- data, cycles and visible range
+    // Quote field 11..66 of security (the chart's own when null); 0 outside.
+    float GetQuoteField(int field, CSecurities* security) const override;
+    // Bars of another security (the price-volume cells) for a cycle.
+    bool LoadAuxDataList(uint16_t cycle, CSecurities* security, SChartDataList* out) override;
+
     int m_metrics[4] = {16, 18, 64, 12};
     const SChartPaintContext* m_pPaint = nullptr; // null: the built-in scheme
 
@@ -173,6 +179,13 @@ private:
     std::string m_tipTitle, m_tipText;
     bool m_ctrlDown = false, m_shiftDown = false;
     uint32_t m_cursorPriceId = 0x40117;
+
+    // ---- data, cycles and visible range
+    void ReadRangeSettings();
+    void UpdateViewRange();
+    void UpdateRealViewRange();
+    void ClearEmptyPanes();
+    bool m_defaultBarsRead = false; // the default bar count is read once, then follows the zoom
 };
 
 // Registers the main chart for window kinds 2 and 3 with the region factory.

@@ -24,7 +24,8 @@ TEST(MainChartBarUnderMouse, EitherHalfOfACandleIsThatCandle)
     const CCoordinateAxis& price = *c.KLinePane(0)->GetValueAxis();
     const int y = static_cast<int>((price.ValueToPixel(b.high) + price.ValueToPixel(b.low)) / 2);
     const std::string date = FormatKLineCursorTime(b.time, c.GetRegionCycle(), true);
-    for (int offset : {-(pitch - 1) / 2, -1, 0, 1, (pitch - 1) / 2}) {
+    const int half = pitch / 2 - 1; // inside the column whichever way the centre was rounded
+    for (int offset : {-half, -1, 0, 1, half}) {
         const int x = time.BarX(static_cast<float>(bar)) + offset;
         c.OnMouseMove(0, x, y); // crosshair off: the hover tip
         EXPECT_EQ(c.TipText().rfind(date, 0), 0u) << "offset " << offset << ": " << c.TipText();
