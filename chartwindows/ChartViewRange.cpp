@@ -11,6 +11,7 @@ namespace {
 constexpr double kZoomOutFactor = 1.6181229773462784;
 constexpr double kZoomInFactor = 0.618;
 constexpr uint64_t kQuickStepMs = 200;
+constexpr int kDefaultBarCount = 100;
 
 int RoundedX(const CCoordinateAxis& axis, int index)
 {
@@ -24,6 +25,15 @@ void CChartViewRange::SetOptions(int defaults, int future)
     defaultBars = defaults;
     futureBars = future;
     minBars = std::max(10, futureBars + 1);
+}
+
+void CChartViewRange::ReadSettings(int defaultBarsSetting, int futureBarsSetting)
+{
+    if (!defaultsRead) {
+        defaultBars = defaultBarsSetting > 0 ? defaultBarsSetting : kDefaultBarCount;
+        defaultsRead = true;
+    }
+    SetOptions(defaultBars, std::max(futureBarsSetting, 0));
 }
 
 void CChartViewRange::SetAxisRange(CCoordinateAxis& timeAxis, int first, int last) const

@@ -15,6 +15,11 @@ public:
     // Default, future and minimum bar counts from the chart settings: the
     // minimum is 10, or one more than the future room when that is larger.
     void SetOptions(int defaultBars, int futureBars);
+    // The options from the chart settings before a load: the default count
+    // (none set: 100) only the first time, since afterwards it is the count
+    // of the last explicit range change; the future room every time (never
+    // negative), so a changed option shows at the next reset.
+    void ReadSettings(int defaultBarsSetting, int futureBarsSetting);
 
     // After a data change of barCount bars: the view keeps its range while
     // the bar count stays, else (or with fewer than 10 bars, or when asked
@@ -75,6 +80,7 @@ public:
     bool lockPeriod = false;
     uint64_t lastStepTick = 0;
     bool stepTickValid = false;
+    bool defaultsRead = false;
 
 private:
     void SetAxisRange(CCoordinateAxis& timeAxis, int first, int last) const;

@@ -31,11 +31,6 @@
 #include <cfloat>
 #include <cmath>
 
-namespace {
-// The default bar count when the setting holds none.
-constexpr int kDefaultBarCount = 100;
-} // namespace
-
 SChartDataList* CMainChartWnd::GetMainDataList() const
 {
     return const_cast<SChartDataList*>(&m_klineData);
@@ -80,16 +75,8 @@ float CMainChartWnd::GetQuoteField(int field, CSecurities* security) const
 
 void CMainChartWnd::ReadRangeSettings()
 {
-    // The default count is the starting zoom only: afterwards it is the count
-    // of the last explicit range change. The future room is read every time,
-    // so a changed option shows at the next load; it cannot be negative.
-    int defaults = m_range.defaultBars;
-    if (!m_defaultBarsRead) {
-        const int setting = static_cast<int>(GetMirrorSetting(SET_DEFAULT_BAR_COUNT));
-        defaults = setting > 0 ? setting : kDefaultBarCount;
-        m_defaultBarsRead = true;
-    }
-    m_range.SetOptions(defaults, std::max(static_cast<int>(GetMirrorSetting(SET_FUTURE_BAR_SPACE)), 0));
+    m_range.ReadSettings(static_cast<int>(GetMirrorSetting(SET_DEFAULT_BAR_COUNT)),
+                         static_cast<int>(GetMirrorSetting(SET_FUTURE_BAR_SPACE)));
 }
 
 void CMainChartWnd::UpdateViewRange()

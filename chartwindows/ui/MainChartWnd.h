@@ -185,7 +185,6 @@ private:
     void UpdateViewRange();
     void UpdateRealViewRange();
     void ClearEmptyPanes();
-    bool m_defaultBarsRead = false; // the default bar count is read once, then follows the zoom
 };
 
 // Registers the main chart for window kinds 2 and 3 with the region factory.
