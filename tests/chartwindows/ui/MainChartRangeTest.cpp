@@ -146,5 +146,46 @@ TEST(MainChartRange, QuoteFieldsComeFromTheChartsSecurity)
     EXPECT_EQ(c.GetQuoteField(67, nullptr), 0.0f);
 }
 
+// Day to week and on to intraday and back: each load puts the newest bar at
+// the right edge and keeps the bar count the user zoomed to.
+TEST(MainChartRange, CycleSwitchesShowTheNewestBarsOfTheCycle)
+{
+    MainChartHarness h(400);
+    UseRangeSettings(h);
+    CMainChartWnd& c = *h.chart;
+    ASSERT_EQ(c.Range().Zoom(false, c.TimeAxis(), false), CChartViewRange::ZOOM_CHANGED);
+    c.Range().Scroll(-100, c.TimeAxis());
+    const int days = c.DataList().GetCount();
+
+    c.SetRegionCycle(CYCLE_WEEK);
+    c.Refresh();
+    const int weeks = c.DataList().GetCount();
+    ASSERT_GT(weeks, 10);
+    ASSERT_LT(weeks, days);
+    EXPECT_EQ(c.Range().lastVisible, weeks - 1);
+    EXPECT_EQ(c.Range().visibleBars, 61);
+    EXPECT_EQ(static_cast<int>(c.TimeAxis().GetMax()), weeks - 1 + 3);
+
+    c.SetRegionCycle(CYCLE_REALTIME);
+    c.Refresh();
+    ASSERT_TRUE(c.IsRealMode());
+    const int minutes = c.DataList().GetCount();
+    ASSERT_GT(minutes, 0);
+    EXPECT_EQ(c.Range().lastVisible, minutes - 1);
+    EXPECT_EQ(c.Range().cursorIndex, minutes - 1);
+    EXPECT_EQ(c.TimeAxis().GetMin(), 0.0f); // the whole trading day
+    EXPECT_EQ(c.TimeAxis().GetMax(), 239.0f);
+    guitest::SaveTestImage(h.Render(), "chartwindows-cycle-intraday");
+
+    c.SetRegionCycle(CYCLE_DAY);
+    c.Refresh();
+    ASSERT_FALSE(c.IsRealMode());
+    EXPECT_EQ(c.DataList().GetCount(), days);
+    EXPECT_EQ(c.Range().lastVisible, days - 1);
+    EXPECT_EQ(c.Range().visibleBars, 61);
+    EXPECT_EQ(static_cast<int>(c.TimeAxis().GetMax()), days - 1 + 3);
+    guitest::SaveTestImage(h.Render(), "chartwindows-cycle-day");
+}
+
 } // namespace
 } // namespace charttest
