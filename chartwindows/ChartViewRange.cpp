@@ -1,6 +1,6 @@
 #include "chartwindows/ChartViewRange.h"
 
-#include "chartcore/axes/CoordinateAxis.h"
+#include "chartcore/axes/TimeCoordinateAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@ namespace {
 constexpr double kZoomOutFactor = 1.6181229773462784;
 constexpr double kZoomInFactor = 0.618;
 constexpr uint64_t kQuickStepMs = 200;
+constexpr int kDefaultBarCount = 100;
 
 int RoundedX(const CCoordinateAxis& axis, int index)
 {
@@ -24,6 +25,15 @@ void CChartViewRange::SetOptions(int defaults, int future)
     defaultBars = defaults;
     futureBars = future;
     minBars = std::max(10, futureBars + 1);
+}
+
+void CChartViewRange::ReadSettings(int defaultBarsSetting, int futureBarsSetting)
+{
+    if (!defaultsRead) {
+        defaultBars = defaultBarsSetting > 0 ? defaultBarsSetting : kDefaultBarCount;
+        defaultsRead = true;
+    }
+    SetOptions(defaultBars, std::max(futureBarsSetting, 0));
 }
 
 void CChartViewRange::SetAxisRange(CCoordinateAxis& timeAxis, int first, int last) const
@@ -132,10 +142,11 @@ CChartViewRange::ZoomResult CChartViewRange::Zoom(bool out, CCoordinateAxis& tim
     return ZOOM_CHANGED;
 }
 
-void CChartViewRange::RangeFromPixels(int x1, int x2, int barCount, const CCoordinateAxis& timeAxis, bool klineMode)
+void CChartViewRange::RangeFromPixels(int x1, int x2, int barCount, const CTimeCoordinateAxis& timeAxis,
+                                      bool klineMode)
 {
-    int a = static_cast<int>(timeAxis.LinearPixelToValue(static_cast<float>(std::min(x1, x2))));
-    const int b = static_cast<int>(timeAxis.LinearPixelToValue(static_cast<float>(std::max(x1, x2))));
+    int a = timeAxis.BarAtX(std::min(x1, x2));
+    const int b = timeAxis.BarAtX(std::max(x1, x2));
     a = std::max(a, 0);
     if (klineMode)
         a = std::max(a, firstVisible);

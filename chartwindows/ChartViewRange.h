@@ -8,12 +8,18 @@
 #include <cstdint>
 
 class CCoordinateAxis;
+class CTimeCoordinateAxis;
 
 class CChartViewRange {
 public:
     // Default, future and minimum bar counts from the chart settings: the
     // minimum is 10, or one more than the future room when that is larger.
     void SetOptions(int defaultBars, int futureBars);
+    // The options from the chart settings before a load: the default count
+    // (none set: 100) only the first time, since afterwards it is the count
+    // of the last explicit range change; the future room every time (never
+    // negative), so a changed option shows at the next reset.
+    void ReadSettings(int defaultBarsSetting, int futureBarsSetting);
 
     // After a data change of barCount bars: the view keeps its range while
     // the bar count stays, else (or with fewer than 10 bars, or when asked
@@ -38,8 +44,8 @@ public:
     // by a sixth; forecastBars widens the room past the last bar.
     ZoomResult Zoom(bool out, CCoordinateAxis& timeAxis, bool compressAll, int forecastBars = 0);
 
-    // The bars between two x of a rubber band into reqFirst..reqLast.
-    void RangeFromPixels(int x1, int x2, int barCount, const CCoordinateAxis& timeAxis, bool klineMode = true);
+    // The bars whose columns hold the two x of a rubber band into reqFirst..reqLast.
+    void RangeFromPixels(int x1, int x2, int barCount, const CTimeCoordinateAxis& timeAxis, bool klineMode = true);
     // reqFirst..reqLast become the view.
     void ApplyViewRange(CCoordinateAxis& timeAxis);
 
@@ -74,6 +80,7 @@ public:
     bool lockPeriod = false;
     uint64_t lastStepTick = 0;
     bool stepTickValid = false;
+    bool defaultsRead = false;
 
 private:
     void SetAxisRange(CCoordinateAxis& timeAxis, int first, int last) const;

@@ -9,6 +9,7 @@
 #include "securities/Securities.h"
 
 #include <algorithm>
+#include <cmath>
 
 CTimeCoordinateAxis::CTimeCoordinateAxis(IValueAxisOwner* owner) : CCoordinateAxis(owner)
 {
@@ -54,6 +55,8 @@ void CTimeCoordinateAxis::AppendDates(size_t from)
 void CTimeCoordinateAxis::RebuildTimes()
 {
     const int n = RecordCount();
+    m_arrTimes.clear();
+    m_arrDates.clear();
     if (n <= 0)
         return;
     m_arrTimes.resize(n);
@@ -133,4 +136,9 @@ int CTimeCoordinateAxis::IndexOfTime(uint32_t time, BOOL extend)
 int CTimeCoordinateAxis::BarX(float index) const
 {
     return RoundPixel(LinearValueToPixel(index));
+}
+
+int CTimeCoordinateAxis::BarAtX(int x) const
+{
+    return RoundPixel(std::floor(LinearPixelToValue(static_cast<float>(x)) + 0.5));
 }

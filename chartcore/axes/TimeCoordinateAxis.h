@@ -40,7 +40,8 @@ public:
     const SChartDataList* GetDataList() const { return m_pDataList; }
     CSecurities* GetSecurity() const { return m_pSecurity; }
 
-    // The times of the pane's records (nothing when it has none).
+    // The times of the pane's records (none when it has none: an emptied list
+    // keeps no dates of the bars it held).
     void RebuildTimes();
     // Extends the times to count entries, each one period after the one before.
     void ExtendTimes(int count);
@@ -59,6 +60,10 @@ public:
 
     // x of a bar index as the painters place it (linear, rounded).
     int BarX(float index) const;
+    // The bar whose column holds pixel x: each bar owns the pixels nearer its
+    // centre than any other's, so both halves of a candle give that candle.
+    // May be negative or past the last bar; callers clamp to what they show.
+    int BarAtX(int x) const;
 
     // Separator marks of the last paint (x positions), recorded while the
     // vertical grid is shown; the painter resets and fills them.

@@ -122,7 +122,7 @@ void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
     const int n = m_klineData.GetCount();
     const std::vector<CRect> before = OverlayMarks();
     CTimeCoordinateAxis& time = TimeAxis();
-    int index = bar >= 0 ? bar : static_cast<int>(time.LinearPixelToValue(static_cast<float>(x)));
+    int index = bar >= 0 ? bar : time.BarAtX(x);
     m_range.cursorIndex = std::clamp(index, 0, std::max(n - 1, 0));
     m_crossPt = CPoint(x, y);
     if (bar >= 0 && n > 0 && !IsRealMode()) {
@@ -195,7 +195,7 @@ void CMainChartWnd::HoverTip(int x, int y)
     if (m_paneRects.empty() || !m_pPricePane || !m_paneRects[0].PtInRect(CPoint(x, y)) || m_klineData.GetCount() == 0)
         return;
     const CTimeCoordinateAxis& time = TimeAxis();
-    const int index = static_cast<int>(time.LinearPixelToValue(static_cast<float>(x)));
+    const int index = time.BarAtX(x);
     if (index < m_range.firstVisible || index > m_range.lastVisible || index >= m_klineData.GetCount())
         return;
     const SHisData& bar = m_klineData.BarAt(index);

@@ -2,6 +2,7 @@
 
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartcore/data/ChartDataLoaders.h"
+#include "chartcore/data/SecurityQuoteValue.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/panes/PaneStackLayout.h"
@@ -16,6 +17,9 @@
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/DataCycle.h"
+#include "foundation/util/SettingMirror.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
@@ -51,28 +55,81 @@ int CMainChartWnd::LoadData()
     return LoadChartDataList(&m_klineData, security, m_wCycle);
 }
 
+bool CMainChartWnd::LoadAuxDataList(uint16_t cycle, CSecurities* security, SChartDataList* out)
+{
+    if (!security)
+        security = GetSecurity();
+    if (!security || !out)
+        return false;
+    out->Clear();
+    out->SetCycle(cycle);
+    if (cycle == CYCLE_REALTIME)
+        return LoadIntradayChartData(out, security);
+    return LoadChartDataList(out, security, cycle);
+}
+
+float CMainChartWnd::GetQuoteField(int field, CSecurities* security) const
+{
+    return GetSecurityQuoteValue(field, security ? security : GetSecurity());
+}
+
+void CMainChartWnd::ReadRangeSettings()
+{
+    m_range.ReadSettings(static_cast<int>(GetMirrorSetting(SET_DEFAULT_BAR_COUNT)),
+                         static_cast<int>(GetMirrorSetting(SET_FUTURE_BAR_SPACE)));
+}
+
+void CMainChartWnd::UpdateViewRange()
+{
+    m_range.UpdateViewRange(m_klineData.GetCount(), TimeAxis());
+}
+
+void CMainChartWnd::UpdateRealViewRange()
+{
+    const int n = m_klineData.GetCount();
+    CSecurities* security = GetSecurity();
+    if (security && security->GetMarket() && security->GetMarket()->GetTotalMinutes() > 0)
+        m_realMinutes = static_cast<int>(security->GetMarket()->GetTotalMinutes());
+    m_realTime.SetSource(&m_klineData, security);
+    m_realTime.RebuildTimes();
+    m_realTime.SetValueRange(static_cast<float>(m_realMinutes - 1), 0, FALSE, FALSE);
+    m_range.cursorIndex = std::max(n - 1, 0);
+    if (!security || n < 1)
+        return;
+    m_range.lastVisible = n - 1;
+    m_range.lastIndex = m_realMinutes - 1;
+}
+
+void CMainChartWnd::ClearEmptyPanes()
+{
+    // Nothing to show: the indicator panes' axes read 10 .. 0 rather than the
+    // previous security's values.
+    for (int i = 1; i < m_kline.count; ++i)
+        KLinePane(i)->GetValueAxis()->SetValueRange(10.0f, 0.0f, TRUE, FALSE);
+}
+
 void CMainChartWnd::Refresh()
 {
-    LoadData();
-    const int n = m_klineData.GetCount();
+    ReadRangeSettings();
+    const bool loaded = LoadData() && m_klineData.GetCount() > 0;
     if (IsRealMode()) {
-        if (CSecurities* s = GetSecurity())
-            if (s->GetMarket() && s->GetMarket()->GetTotalMinutes() > 0)
-                m_realMinutes = static_cast<int>(s->GetMarket()->GetTotalMinutes());
-        m_previousClose = n > 0 ? m_klineData.BarAt(0).open : 0;
-        m_realTime.SetSource(&m_klineData, GetSecurity());
-        m_realTime.RebuildTimes();
-        m_realTime.SetValueRange(static_cast<float>(m_realMinutes - 1), 0, FALSE, FALSE);
-        m_range.cursorIndex = std::max(n - 1, 0);
+        m_previousClose = loaded ? m_klineData.BarAt(0).open : 0;
+        UpdateRealViewRange();
     } else {
         CTimeCoordinateAxis& time = TimeAxis();
         time.SetSource(&m_klineData, GetSecurity());
         time.RebuildTimes();
         BindKLinePanes(true);
-        m_range.UpdateViewRange(n, time);
+        if (loaded)
+            UpdateViewRange();
+        else
+            ClearEmptyPanes();
     }
     RecalcLayout();
     Invalidate();
+    // The crosshair stays on the bar under it (the bars may have moved).
+    if (m_crosshairOn && loaded)
+        MoveCrosshair(m_crossPt.x, m_crossPt.y, -1);
 }
 
 

@@ -189,6 +189,11 @@ public:
     // in order (one whose formula left the tree goes); the panes recalculate
     // and rescale.
     void ReresolveIndicators();
+    // ---- data, cycles and visible range
+    // Quote field 11..66 of security (the chart's own when null); 0 outside.
+    float GetQuoteField(int field, CSecurities* security) const override;
+    // Bars of another security (the price-volume cells) for a cycle.
+    bool LoadAuxDataList(uint16_t cycle, CSecurities* security, SChartDataList* out) override;
 
     int m_metrics[4] = {16, 18, 64, 12};
     const SChartPaintContext* m_pPaint = nullptr; // null: the built-in scheme
@@ -288,6 +293,11 @@ private:
     std::shared_ptr<CChartDragCapture> m_pDragCapture; // made at the first drag
     MenuSink m_menuSink = nullptr;
     void* m_menuContext = nullptr;
+    // ---- data, cycles and visible range
+    void ReadRangeSettings();
+    void UpdateViewRange();
+    void UpdateRealViewRange();
+    void ClearEmptyPanes();
 };
 
 // Registers the main chart for window kinds 2 and 3 with the region factory.

@@ -56,6 +56,46 @@ TEST(ViewRange, MinimumBarsFollowTheFutureRoom)
     EXPECT_EQ(r.minBars, 10);
 }
 
+TEST(ViewRange, SettingsGiveTheStartingCountAndTheFutureRoom)
+{
+    struct Case {
+        int defaultBars, futureBars;
+        int visible, axisLast, minBars;
+    };
+    const Case cases[] = {
+        {100, 3, 100, 502, 10},
+        {60, 3, 60, 502, 10},
+        {60, 0, 60, 499, 10},
+        {60, -5, 60, 499, 10}, // no negative room
+        {60, 20, 60, 519, 21},
+        {0, 3, 100, 502, 10},  // no count set: the usual hundred
+    };
+    for (const Case& k : cases) {
+        CTimeCoordinateAxis axis;
+        axis.SetPlacement(AXIS_BOTTOM);
+        axis.SetAxisRect(0, 500, 1000, 520);
+        CChartViewRange range;
+        range.ReadSettings(k.defaultBars, k.futureBars);
+        range.UpdateViewRange(500, axis);
+        EXPECT_EQ(range.visibleBars, k.visible) << k.defaultBars << "/" << k.futureBars;
+        EXPECT_EQ(static_cast<int>(axis.GetMax()), k.axisLast) << k.defaultBars << "/" << k.futureBars;
+        EXPECT_EQ(range.minBars, k.minBars) << k.defaultBars << "/" << k.futureBars;
+    }
+}
+
+TEST(ViewRange, TheDefaultCountIsReadOnceThenFollowsTheZoom)
+{
+    RangeFixture f(500);
+    f.range.ReadSettings(100, 3);
+    ASSERT_EQ(f.range.Zoom(false, f.axis, false), CChartViewRange::ZOOM_CHANGED);
+    f.range.ReadSettings(100, 5); // the next load
+    EXPECT_EQ(f.range.defaultBars, 61);
+    EXPECT_EQ(f.range.futureBars, 5);
+    f.range.UpdateViewRange(501, f.axis);
+    EXPECT_EQ(f.range.visibleBars, 61);
+    EXPECT_EQ(static_cast<int>(f.axis.GetMax()), 505);
+}
+
 TEST(ViewRange, SameBarCountKeepsTheScrolledViewAndNewBarsReset)
 {
     RangeFixture f(500);
@@ -184,6 +224,28 @@ TEST(ViewRange, RubberBandGivesTheBarsUnderIt)
     g.range.RangeFromPixels(g.axis.BarX(490) + 1, g.axis.BarX(502) + 1, 500, g.axis);
     EXPECT_EQ(g.range.reqFirst, 490);
     EXPECT_EQ(g.range.reqLast, 499);
+}
+
+// A band edge anywhere in a candle's column counts that candle: the left
+// half as much as the right (10 pixels a bar on this axis).
+TEST(ViewRange, RubberBandEdgesTakeTheCandleWhoseColumnHoldsThem)
+{
+    struct Case {
+        int leftOffset, rightOffset; // pixels from the centres of bars 423 and 463
+        int first, last;
+    };
+    const Case cases[] = {
+        {0, 0, 423, 463},   // on the centres
+        {-4, -4, 423, 463}, // left halves
+        {4, 4, 423, 463},   // right halves
+        {-6, 6, 422, 464},  // just over into the neighbours
+    };
+    for (const Case& c : cases) {
+        RangeFixture f(500);
+        f.range.RangeFromPixels(f.axis.BarX(423) + c.leftOffset, f.axis.BarX(463) + c.rightOffset, 500, f.axis);
+        EXPECT_EQ(f.range.reqFirst, c.first) << c.leftOffset;
+        EXPECT_EQ(f.range.reqLast, c.last) << c.rightOffset;
+    }
 }
 
 TEST(ViewRange, PanNeedsMoreThanThreePixels)
