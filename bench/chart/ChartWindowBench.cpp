@@ -44,19 +44,24 @@ charttest::ChartViewHarness& Window()
     return *h;
 }
 
-// Counts the paints the window gets and the parts each is asked for.
+// Counts the paints the window gets, the parts each is asked for and the
+// paints that span the chart's width.
 class CPaintCounter : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint) {
+            const QRegion& region = static_cast<QPaintEvent*>(e)->region();
             ++paints;
-            parts += static_cast<QPaintEvent*>(e)->region().rectCount();
+            parts += region.rectCount();
+            if (region.boundingRect().width() > 1000)
+                ++wide;
         }
         return false;
     }
     int paints = 0;
     int parts = 0;
+    int wide = 0;
 };
 
 // The move's labels, then the window's own paint as Qt runs it for the
@@ -106,16 +111,15 @@ void BM_NewTickLastBar(benchmark::State& state)
     const bool titles = state.range(0) != 0;
     if (h.chart->CrosshairOn() == titles)
         h.chart->ToggleCrosshair();
-    CPaintCatcher catcher;
-    h.view->GetWidget()->installEventFilter(&catcher);
+    CPaintCounter counter;
+    h.view->GetWidget()->installEventFilter(&counter);
     QCoreApplication::processEvents();
-    QImage image(1920, 1080, QImage::Format_RGB32);
     SChartDataList& list = h.chart->DataList();
     SHisData last = list.BarAt(list.GetCount() - 1);
     const float mid = (last.high + last.low) / 2;
     int i = 0;
     const int draws = h.chart->draws;
-    int wholeChart = 0;
+    const int wideBefore = counter.wide;
     // Thread CPU time: the machine these run on is shared.
     auto cpuNow = [] {
         timespec t{};
@@ -127,21 +131,14 @@ void BM_NewTickLastBar(benchmark::State& state)
         // The close moves inside the bar and the volume grows, as ticks do.
         last.close = mid + ((i++ & 1) ? 0.01f : -0.01f);
         last.volume += 100;
-        catcher.region = QRegion();
         const auto begin = cpuNow();
         h.chart->UpdateLastBar(last, false);
         const auto painted = cpuNow();
         QCoreApplication::processEvents();
-        CDC dc(&image);
-        h.Logic().SetPaintArea(&catcher.region);
-        h.Logic().OnDraw(&dc);
-        h.Logic().SetPaintArea(nullptr);
         updating += painted - begin;
         painting += cpuNow() - painted;
-        if (catcher.region.boundingRect().width() > 1000)
-            ++wholeChart;
     }
-    h.view->GetWidget()->removeEventFilter(&catcher);
+    h.view->GetWidget()->removeEventFilter(&counter);
     if (!h.chart->CrosshairOn())
         h.chart->ToggleCrosshair();
     // The two parts apart, CPU microseconds per tick (the update, then the
@@ -151,7 +148,7 @@ void BM_NewTickLastBar(benchmark::State& state)
     state.counters["updateUs"] = std::chrono::duration<double, std::micro>(updating).count() / n;
     state.counters["paintUs"] = std::chrono::duration<double, std::micro>(painting).count() / n;
     state.counters["paneDraws"] = h.chart->draws - draws;
-    state.counters["wideTicks"] = wholeChart;
+    state.counters["wideTicks"] = counter.wide - wideBefore;
     state.counters["panes"] = h.chart->KLineStack().count;
 }
 

@@ -49,6 +49,8 @@ inline void UseFreshChartSettings()
     SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
     SetMirrorSetting(SET_DASHED_GRID_LINES, 1);
     SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
+    SetMirrorSetting(SET_DEFAULT_BAR_COUNT, 100);
+    SetMirrorSetting(SET_FUTURE_BAR_SPACE, 3);
 }
 
 // Day bars of a generated history from firstDay, without ex-rights days.
