@@ -75,7 +75,8 @@ void CMainChartWnd::UpdateLabels()
     const int n = m_klineData.GetCount();
     bool pricePane = false;
     CCoordinateAxis* axis = ValueAxisAt(m_crossPt.y, &pricePane);
-    float value = static_cast<float>(axis->PixelToValue(static_cast<float>(m_crossPt.y)));
+    float value = m_valueFromBar && pricePane ? m_barValue
+                                              : static_cast<float>(axis->PixelToValue(static_cast<float>(m_crossPt.y)));
     m_cursorValue = value;
     CSecurities* s = GetSecurity();
     const int decimals = s ? DecimalsOf(*s) : 2;
@@ -147,11 +148,12 @@ void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
     int index = bar >= 0 ? bar : static_cast<int>(time.LinearPixelToValue(static_cast<float>(x)));
     m_range.cursorIndex = std::clamp(index, 0, std::max(n - 1, 0));
     m_crossPt = CPoint(x, y);
-    if (bar >= 0 && n > 0 && !IsRealMode()) {
+    m_valueFromBar = bar >= 0 && n > 0 && !IsRealMode();
+    if (m_valueFromBar) {
         bool pricePane = false;
         CCoordinateAxis* axis = ValueAxisAt(y, &pricePane);
-        m_crossPt.y = static_cast<int>(std::lround(
-            axis->ValueToPixel(BarPrice(m_klineData.BarAt(m_range.cursorIndex), m_cursorPriceId))));
+        m_barValue = BarPrice(m_klineData.BarAt(m_range.cursorIndex), m_cursorPriceId);
+        m_crossPt.y = static_cast<int>(std::lround(axis->ValueToPixel(m_barValue)));
     }
     m_crossMarksShown = m_rcRegion.PtInRect(CPoint(x, y));
     UpdateLabels();
@@ -169,10 +171,13 @@ void CMainChartWnd::SetCursorBar(int bar)
     CCoordinateAxis& axis = IsRealMode() ? m_realPrice : *m_pPricePane->GetValueAxis();
     const int x = TimeAxis().BarX(static_cast<float>(bar));
     const int y = static_cast<int>(std::lround(axis.ValueToPixel(v)));
-    m_range.cursorIndex = bar;
     const std::vector<CRect> before = OverlayMarks();
+    PublishCursorBar();
+    m_range.cursorIndex = bar;
     m_crossPt = CPoint(x, y);
     m_crossMarksShown = true;
+    m_valueFromBar = true;
+    m_barValue = v;
     UpdateLabels();
     RepaintOverlay(before);
 }
@@ -183,11 +188,21 @@ void CMainChartWnd::ToggleCrosshair()
     const std::vector<CRect> titles = CursorTitleRects();
     m_crosshairOn = !m_crosshairOn;
     m_crossMarksShown = true;
-    if (!m_crosshairOn) {
+    if (m_crosshairOn) {
+        m_firstAtCrossOn = m_range.firstVisible;
+        m_lastAtCrossOn = m_range.lastVisible;
+    } else {
         m_range.cursorIndex = m_range.lastVisible;
         PublishCursorBar();
+        // Titles drawn into the picture while the crosshair was on show its
+        // bar: they are painted anew for the last bar.
+        const bool redrawn = m_firstAtCrossOn != m_range.firstVisible || m_lastAtCrossOn != m_range.lastVisible;
+        IRegionOwner* owner = GetOwner();
         for (const CRect& r : titles)
-            InvalidateOverlay(&r);
+            if (redrawn && owner)
+                owner->InvalidateRegionRect(r);
+            else
+                InvalidateOverlay(&r);
     }
     RepaintOverlay(before);
 }

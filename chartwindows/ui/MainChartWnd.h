@@ -198,6 +198,12 @@ private:
     bool m_crossMarksShown = true;
     int32_t m_cursorKind = 0;
     float m_cursorValue = 0;
+    // A keyboard-placed crosshair shows the bar's own price, not the pixel's.
+    bool m_valueFromBar = false;
+    float m_barValue = 0;
+    // The visible bars when the crosshair came on: the picture was drawn anew
+    // under it when they changed.
+    int m_firstAtCrossOn = -1, m_lastAtCrossOn = -1;
     std::vector<CRect> CursorTitleRects() const;
 };
 

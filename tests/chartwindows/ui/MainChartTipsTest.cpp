@@ -11,6 +11,7 @@
 #include "chartwindows/FormulaChartState.h"
 #include "controls/popups/QVTipWnd.h"
 #include "platform/gui/Messages.h"
+#include "securities/SecKindInfo.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -118,6 +119,42 @@ TEST(MainChartCrosshairLabels, LabelsAndTitlesFollowTheBarOverTheKeptPicture)
         const QRect band(t.left, t.top, t.Width() / 2, t.Height());
         EXPECT_NE(first.copy(band), second.copy(band)) << "pane " << i;
     }
+}
+
+TEST(MainChartCrosshairLabels, TheKeyboardCrosshairShowsTheBarsOwnPrices)
+{
+    MainChartHarness h(400);
+    CMainChartWnd& c = *h.chart;
+    ForgetPublishedCursorBar();
+    const int decimals = h.security->GetKindInfo() ? h.security->GetKindInfo()->decimals : 2;
+    c.OnKeyDown(VK_LEFT, 1, 0);
+    const int last = c.Range().cursorIndex;
+    const SHisData& b = c.DataList().BarAt(last);
+    EXPECT_EQ(c.ValueLabelText(), FormatCursorValue(b.close, 0, true, decimals));
+    c.OnKeyDown(VK_SPACE, 1, 0);
+    EXPECT_EQ(c.ValueLabelText(), FormatCursorValue(b.open, 0, true, decimals));
+    // A key step has set the new bar before the crosshair moves: that bar is published.
+    c.OnKeyDown(VK_LEFT, 1, 0);
+    ASSERT_EQ(c.Range().cursorIndex, last - 1);
+    EXPECT_EQ(FormulaChartState().values[0], static_cast<float>(last));
+    ForgetPublishedCursorBar();
+}
+
+TEST(MainChartCrosshairLabels, AfterScrollingUnderTheCrosshairEscShowsWhatAFullPaintShows)
+{
+    MainChartHarness h(400);
+    CMainChartWnd& c = *h.chart;
+    h.Render();
+    c.OnLButtonDblClk(0, 300, 150);
+    c.SetModifiers(true, false);
+    c.OnKeyDown(VK_LEFT, 1, 0);
+    c.SetModifiers(false, false);
+    h.Render();
+    c.OnKeyDown(VK_ESCAPE, 1, 0);
+    ASSERT_FALSE(c.CrosshairOn());
+    const QImage shown = h.Render();
+    c.Invalidate();
+    EXPECT_TRUE(guitest::SamePixels(shown, h.Render()));
 }
 
 TEST(MainChartCrosshairLabels, LeavingTheViewHidesTheCrosshairOnlyWhenItFollowsTheMouse)
