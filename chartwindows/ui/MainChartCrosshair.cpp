@@ -133,9 +133,11 @@ void CMainChartWnd::RepaintOverlay(const std::vector<CRect>& before)
     for (const CRect& r : OverlayMarks())
         InvalidateOverlay(&r);
     // The titles follow the crosshair bar over the kept picture.
-    if (m_crosshairOn)
+    if (m_crosshairOn && m_titlesBar != m_range.cursorIndex) {
+        m_titlesBar = m_range.cursorIndex;
         for (const CRect& r : CursorTitleRects())
             InvalidateOverlay(&r);
+    }
 }
 
 void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
@@ -188,6 +190,7 @@ void CMainChartWnd::ToggleCrosshair()
     const std::vector<CRect> titles = CursorTitleRects();
     m_crosshairOn = !m_crosshairOn;
     m_crossMarksShown = true;
+    m_titlesBar = -1;
     if (m_crosshairOn) {
         m_firstAtCrossOn = m_range.firstVisible;
         m_lastAtCrossOn = m_range.lastVisible;

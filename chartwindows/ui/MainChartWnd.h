@@ -204,6 +204,7 @@ private:
     // The visible bars when the crosshair came on: the picture was drawn anew
     // under it when they changed.
     int m_firstAtCrossOn = -1, m_lastAtCrossOn = -1;
+    int m_titlesBar = -1; // the bar the overlay titles were last asked for
     std::vector<CRect> CursorTitleRects() const;
 };
 
