@@ -52,3 +52,24 @@ std::string FormatCursorChange(float value, float previousClose)
         return {};
     return Format("%.2f%%", (value - previousClose) / previousClose * 100.0);
 }
+
+SLabelBox PlaceValueLabelBox(const SValueBoxPlace& p)
+{
+    const int height = 2 * p.lineHeight;
+    const bool nearTop = p.y - 4 * p.lineHeight < p.regionTop;
+    SLabelBox box;
+    if (!p.insidePrice) {
+        box.left = p.axisLeft;
+        box.right = p.axisRight;
+        box.top = nearTop ? p.y : p.y - height;
+    } else {
+        if (p.rightAxis)
+            box.left = p.x - p.width > p.timeLeft ? p.paneLeft : p.x + 1;
+        else
+            box.left = p.x + p.width < p.timeRight ? p.paneRight - p.width : p.x - p.width;
+        box.right = box.left + p.width;
+        box.top = nearTop ? p.y + 1 : p.y - height;
+    }
+    box.bottom = box.top + height;
+    return box;
+}

@@ -14,6 +14,8 @@
 #include "chartwindows/BarTip.h"
 #include "chartwindows/CursorLabels.h"
 #include "chartwindows/ui/ChartWindowServices.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
 #include "platform/core/ChinaTime.h"
@@ -73,7 +75,9 @@ void CMainChartWnd::UpdateLabels()
     const int n = m_klineData.GetCount();
     bool pricePane = false;
     CCoordinateAxis* axis = ValueAxisAt(m_crossPt.y, &pricePane);
-    float value = static_cast<float>(axis->PixelToValue(static_cast<float>(m_crossPt.y)));
+    float value = m_valueFromBar && pricePane ? m_barValue
+                                              : static_cast<float>(axis->PixelToValue(static_cast<float>(m_crossPt.y)));
+    m_cursorValue = value;
     CSecurities* s = GetSecurity();
     const int decimals = s ? DecimalsOf(*s) : 2;
     const CTimeCoordinateAxis& time = IsRealMode() ? m_realTime : *m_pPricePane->GetOwnTimeAxis();
@@ -99,14 +103,27 @@ void CMainChartWnd::UpdateLabels()
     if (left + labelWidth > ta.right)
         left = m_crossPt.x - 1 - labelWidth;
     m_timeLabelRect = CRect(left, ta.top, left + labelWidth, ta.top + h);
-    // On the pane's own value axis, ending at the crosshair (starting there near the top).
+    // On the pane's own value axis, or inside the price pane when the
+    // details cover the axis.
     const CRect& va = axis->m_rcAxis;
-    const int axisLeft = va.Width() > 0 ? va.left : m_rcRegion.right - w;
-    const int axisRight = va.Width() > 0 ? va.right : m_rcRegion.right;
-    int top = m_crossPt.y - 2 * h;
-    if (m_crossPt.y - 4 * h < m_rcRegion.top)
-        top = m_crossPt.y;
-    m_valueLabelRect = CRect(axisLeft, top, axisRight, top + 2 * h);
+    SValueBoxPlace place;
+    place.x = m_crossPt.x;
+    place.y = m_crossPt.y;
+    place.regionTop = m_rcRegion.top;
+    place.axisLeft = va.Width() > 0 ? va.left : m_rcRegion.right - w;
+    place.axisRight = va.Width() > 0 ? va.right : m_rcRegion.right;
+    place.insidePrice = !IsRealMode() && m_crosshairOn && GetQuoteDetailMode() == 0;
+    if (place.insidePrice) {
+        place.rightAxis = GetMirrorSetting(SET_RIGHT_AXIS) != 0;
+        place.paneLeft = m_pPricePane->m_rcArea.left;
+        place.paneRight = m_pPricePane->m_rcArea.right;
+        place.timeLeft = ta.left;
+        place.timeRight = ta.right;
+    }
+    place.width = w;
+    place.lineHeight = h;
+    const SLabelBox box = PlaceValueLabelBox(place);
+    m_valueLabelRect = CRect(box.left, box.top, box.right, box.bottom);
 }
 
 void CMainChartWnd::RepaintOverlay(const std::vector<CRect>& before)
@@ -115,22 +132,32 @@ void CMainChartWnd::RepaintOverlay(const std::vector<CRect>& before)
         InvalidateOverlay(&r);
     for (const CRect& r : OverlayMarks())
         InvalidateOverlay(&r);
+    // The titles follow the crosshair bar over the kept picture.
+    if (m_crosshairOn && m_titlesBar != m_range.cursorIndex) {
+        m_titlesBar = m_range.cursorIndex;
+        for (const CRect& r : CursorTitleRects())
+            InvalidateOverlay(&r);
+    }
 }
 
 void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
 {
     const int n = m_klineData.GetCount();
     const std::vector<CRect> before = OverlayMarks();
+    // Formulas see the bar of the previous move: the new one is published at the next.
+    PublishCursorBar();
     CTimeCoordinateAxis& time = TimeAxis();
     int index = bar >= 0 ? bar : time.BarAtX(x);
     m_range.cursorIndex = std::clamp(index, 0, std::max(n - 1, 0));
     m_crossPt = CPoint(x, y);
-    if (bar >= 0 && n > 0 && !IsRealMode()) {
+    m_valueFromBar = bar >= 0 && n > 0 && !IsRealMode();
+    if (m_valueFromBar) {
         bool pricePane = false;
         CCoordinateAxis* axis = ValueAxisAt(y, &pricePane);
-        m_crossPt.y = static_cast<int>(std::lround(
-            axis->ValueToPixel(BarPrice(m_klineData.BarAt(m_range.cursorIndex), m_cursorPriceId))));
+        m_barValue = BarPrice(m_klineData.BarAt(m_range.cursorIndex), m_cursorPriceId);
+        m_crossPt.y = static_cast<int>(std::lround(axis->ValueToPixel(m_barValue)));
     }
+    m_crossMarksShown = m_rcRegion.PtInRect(CPoint(x, y));
     UpdateLabels();
     RepaintOverlay(before);
 }
@@ -146,9 +173,13 @@ void CMainChartWnd::SetCursorBar(int bar)
     CCoordinateAxis& axis = IsRealMode() ? m_realPrice : *m_pPricePane->GetValueAxis();
     const int x = TimeAxis().BarX(static_cast<float>(bar));
     const int y = static_cast<int>(std::lround(axis.ValueToPixel(v)));
-    m_range.cursorIndex = bar;
     const std::vector<CRect> before = OverlayMarks();
+    PublishCursorBar();
+    m_range.cursorIndex = bar;
     m_crossPt = CPoint(x, y);
+    m_crossMarksShown = true;
+    m_valueFromBar = true;
+    m_barValue = v;
     UpdateLabels();
     RepaintOverlay(before);
 }
@@ -156,9 +187,26 @@ void CMainChartWnd::SetCursorBar(int bar)
 void CMainChartWnd::ToggleCrosshair()
 {
     const std::vector<CRect> before = OverlayMarks();
+    const std::vector<CRect> titles = CursorTitleRects();
     m_crosshairOn = !m_crosshairOn;
-    if (!m_crosshairOn)
+    m_crossMarksShown = true;
+    m_titlesBar = -1;
+    if (m_crosshairOn) {
+        m_firstAtCrossOn = m_range.firstVisible;
+        m_lastAtCrossOn = m_range.lastVisible;
+    } else {
         m_range.cursorIndex = m_range.lastVisible;
+        PublishCursorBar();
+        // Titles drawn into the picture while the crosshair was on show its
+        // bar: they are painted anew for the last bar.
+        const bool redrawn = m_firstAtCrossOn != m_range.firstVisible || m_lastAtCrossOn != m_range.lastVisible;
+        IRegionOwner* owner = GetOwner();
+        for (const CRect& r : titles)
+            if (redrawn && owner)
+                owner->InvalidateRegionRect(r);
+            else
+                InvalidateOverlay(&r);
+    }
     RepaintOverlay(before);
 }
 
@@ -192,6 +240,11 @@ void CMainChartWnd::HoverTip(int x, int y)
     // pixel of slack for thin bars.
     m_tipTitle.clear();
     m_tipText.clear();
+    if (GroupTitleTip(x, y, &m_tipTitle, &m_tipText) || SeriesTip(x, y, &m_tipTitle, &m_tipText)) {
+        if (m_tipSink)
+            m_tipSink(m_tipContext, x, y, m_tipTitle, m_tipText);
+        return;
+    }
     if (m_paneRects.empty() || !m_pPricePane || !m_paneRects[0].PtInRect(CPoint(x, y)) || m_klineData.GetCount() == 0)
         return;
     const CTimeCoordinateAxis& time = TimeAxis();

@@ -209,8 +209,9 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
         dc->LineTo(band.left, band.bottom);
         dc->LineTo(band.left, band.top);
     }
-    if (!m_crosshairOn)
+    if (!m_crosshairOn || !m_crossMarksShown)
         return;
+    DrawCursorTitles(dc);
     CRect plot = IsRealMode() ? CRect(m_realPriceRect.left, m_rcRegion.top, m_realPriceRect.right, m_rcRegion.bottom)
                               : PlotRect();
     {

@@ -194,6 +194,26 @@ public:
     float GetQuoteField(int field, CSecurities* security) const override;
     // Bars of another security (the price-volume cells) for a cycle.
     bool LoadAuxDataList(uint16_t cycle, CSecurities* security, SChartDataList* out) override;
+    // ---- charttips: hover tips over series and titles, cursor kinds, the
+    // published crosshair bar
+    void OnMouseLeave(WPARAM wParam, LPARAM lParam) override;
+    // Takes the crosshair's lines and labels off the picture (it stays on:
+    // the next move draws them again).
+    void HideCrosshair();
+    bool CrossMarksShown() const { return m_crossMarksShown; }
+    // The crosshair bar to the formula chart state (K-line mode, once per bar);
+    // panes whose formulas read that state run again.
+    void PublishCursorBar();
+    // The cursor kind for the point, written into the owning view's word.
+    void UpdateCursorKind(int x, int y);
+    int32_t CursorKind() const { return m_cursorKind; }
+    // The tip of an indicator group's title under the point.
+    bool GroupTitleTip(int x, int y, std::string* title, std::string* text) const;
+    // The tip of an indicator line or signal under the point.
+    bool SeriesTip(int x, int y, std::string* title, std::string* text) const;
+    // The pane titles with the crosshair bar's values, drawn over the kept
+    // picture while the crosshair is on.
+    void DrawCursorTitles(CDC* dc) const;
 
     int m_metrics[4] = {16, 18, 64, 12};
     const SChartPaintContext* m_pPaint = nullptr; // null: the built-in scheme
@@ -298,6 +318,18 @@ private:
     void UpdateViewRange();
     void UpdateRealViewRange();
     void ClearEmptyPanes();
+    // ---- charttips
+    bool m_crossMarksShown = true;
+    int32_t m_cursorKind = 0;
+    float m_cursorValue = 0;
+    // A keyboard-placed crosshair shows the bar's own price, not the pixel's.
+    bool m_valueFromBar = false;
+    float m_barValue = 0;
+    // The visible bars when the crosshair came on: the picture was drawn anew
+    // under it when they changed.
+    int m_firstAtCrossOn = -1, m_lastAtCrossOn = -1;
+    int m_titlesBar = -1; // the bar the overlay titles were last asked for
+    std::vector<CRect> CursorTitleRects() const;
 };
 
 // Registers the main chart for window kinds 2 and 3 with the region factory.
