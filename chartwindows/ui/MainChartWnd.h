@@ -118,6 +118,24 @@ public:
     int m_metrics[4] = {16, 18, 64, 12};
     const SChartPaintContext* m_pPaint = nullptr; // null: the built-in scheme
 
+    // ---- chartregion
+    // The panes' title lines show the values at bar index (clamped into the
+    // bars; -1 keeps the cursor bar). With a dc they are drawn into it;
+    // without one they are repainted through the view's paint, over the
+    // kept picture, so a crosshair step to another bar repaints no pane.
+    void PaintPaneTitles(CDC* dc, int index);
+    // A dotted line across the price pane at each price and percentage
+    // alert of the security (the intraday price area in intraday mode).
+    void DrawAlertLines(CDC* dc);
+    // The value axis of the chart's prices: the price pane's (the intraday
+    // price axis in intraday mode); TimeAxis is the one they share.
+    CCoordinateAxis& MainValueAxis();
+    // The title strips the pane titles occupy, top to bottom.
+    std::vector<CRect> TitleRects() const;
+    // IChartPaneOwner: settings 48 and 104.
+    int GetQuoteDetailMode() const override;
+    bool ShowsDragSlider() const override;
+
 private:
     class CPaneAdapter;
     void BindKLinePanes(bool always);
@@ -173,6 +191,14 @@ private:
     std::string m_tipTitle, m_tipText;
     bool m_ctrlDown = false, m_shiftDown = false;
     uint32_t m_cursorPriceId = 0x40117;
+
+    // ---- chartregion
+    std::vector<CIndicatorRegion*> ShownKLinePanes() const;
+    void DrawTitles(CDC* dc, const SChartPaintContext& pc);
+    void DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc);
+    void NoteTitlesPainted(CDC* dc);
+    int m_titlesBar = -1;         // the bar the kept picture's titles show; -2 mixed
+    bool m_overlayTitles = false; // the last overlay paint drew the titles anew
 };
 
 // Registers the main chart for window kinds 2 and 3 with the region factory.
