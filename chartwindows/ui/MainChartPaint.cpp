@@ -24,6 +24,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
+#include "platform/text/Format.h"
 #include "chartcore/RegionOwner.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
@@ -107,7 +108,7 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
 void CMainChartWnd::DrawIntraday(CDC* dc, const SChartPaintContext& pc)
 {
     CChartDcGuard guard(dc);
-    DrawTimeAxis(dc, m_realTime, TRUE, pc);
+    DrawIntradayHours(dc, pc);
     DrawValueAxis(dc, m_realPrice, TRUE, pc);
     DrawValueAxis(dc, m_realVolume, TRUE, pc);
     CPen frame(PS_SOLID, 1, pc.Colour(CHART_CLR_AXIS));
@@ -146,6 +147,50 @@ void CMainChartWnd::DrawIntraday(CDC* dc, const SChartPaintContext& pc)
         const int x = m_realTime.BarX(static_cast<float>(i));
         dc->MoveTo(x, volumeBottom);
         dc->LineTo(x, static_cast<int>(std::lround(m_realVolume.ValueToPixel(b.volume))));
+    }
+}
+
+void CMainChartWnd::DrawIntradayHours(CDC* dc, const SChartPaintContext& pc)
+{
+    // The trading day's clock along the time axis: a label on every hour from
+    // the open, a dotted line through both areas every half hour.
+    const CRect& axis = m_realTime.m_rcAxis;
+    CRect inner = axis;
+    inner.DeflateRect(1, 1);
+    dc->FillSolidRect(inner, pc.Colour(CHART_CLR_BACKGROUND));
+    CChartDcGuard guard(dc);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
+    dc->MoveTo(axis.left, axis.top);
+    dc->LineTo(axis.right, axis.top);
+    CSecurities* s = GetSecurity();
+    const CSecMarket* market = s ? s->GetMarket() : nullptr;
+    if (!market || m_realMinutes < 1)
+        return;
+    const COLORREF grid = pc.GridColour(false);
+    int labelEnd = axis.left - 10;
+    for (int k = 0; k <= m_realMinutes; k += 30) {
+        // Minute k ends at the right of bar k - 1.
+        const int x = k == 0 ? m_realPriceRect.left : std::min(m_realTime.BarX(static_cast<float>(k - 1)), axis.right - 1);
+        if (k > 0 && k < m_realMinutes) {
+            DrawDotLine(dc, x, m_realPriceRect.top, m_realPriceRect.bottom, 3, FALSE, grid);
+            DrawDotLine(dc, x, m_realVolumeRect.top, m_realVolumeRect.bottom, 3, FALSE, grid);
+        }
+        if (k % 60 != 0 && k != m_realMinutes)
+            continue;
+        const uint32_t t = market->GetMinuteTime(static_cast<uint32_t>(k));
+        if (t == 0)
+            continue;
+        const ChinaDateTime c = ToChinaTime(t);
+        const std::string text = Format("%02d:%02d", c.hour, c.minute);
+        const int w = dc->GetTextExtent(text).cx;
+        // Centred on its minute, kept inside the axis and clear of the last label.
+        const int left = std::clamp(x - w / 2, axis.left + 2, axis.right - w - 2);
+        if (left <= labelEnd + 4)
+            continue;
+        dc->MoveTo(x, axis.top);
+        dc->LineTo(x, axis.top + 4);
+        dc->TextOut(left, axis.top + 3, text);
+        labelEnd = left + w;
     }
 }
 
@@ -207,6 +252,8 @@ void CMainChartWnd::DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc)
     const int n = m_klineData.GetCount();
     if (n == 0)
         return;
+    const ChinaDateTime day = ToChinaTime(m_klineData.BarAt(0).time);
+    piece(Format("%04d/%02d/%02d", day.year, day.month, day.day), pc.Colour(CHART_CLR_TEXT));
     // The minute under the crosshair, in the colours of its two lines.
     const int i = std::clamp(m_range.cursorIndex, 0, n - 1);
     const int decimals = s && s->GetKindInfo() ? s->GetKindInfo()->decimals : 2;

@@ -196,6 +196,7 @@ private:
     std::vector<CIndicatorRegion*> ShownKLinePanes() const;
     void DrawTitles(CDC* dc, const SChartPaintContext& pc);
     void DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc);
+    void DrawIntradayHours(CDC* dc, const SChartPaintContext& pc);
     void NoteTitlesPainted(CDC* dc);
     int m_titlesBar = -1;         // the bar the kept picture's titles show; -2 mixed
     bool m_overlayTitles = false; // the last overlay paint drew the titles anew
