@@ -224,6 +224,11 @@ void CMainChartWnd::PaintPaneTitles(CDC* dc, int index)
         InvalidateOverlay(&r);
 }
 
+int CMainChartWnd::OverlayTitlesBar() const
+{
+    return m_range.cursorIndex != m_titlesBar ? m_range.cursorIndex : -1;
+}
+
 void CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintContext& pc)
 {
     if (IsRealMode()) {
@@ -318,15 +323,15 @@ bool CMainChartWnd::ShowsDragSlider() const
 std::vector<CRect> CMainChartWnd::OverlayMarks() const
 {
     // The two crosshair lines and the two labels, the band's rectangle, and
-    // the titles while they show another bar than the kept picture's: all a
-    // mouse move changes.
+    // the titles when the bar they should show over the kept picture changed:
+    // all a mouse move changes.
     std::vector<CRect> marks;
     if (m_bandActive) {
         CRect band = BandRect();
         band.InflateRect(1, 1);
         marks.push_back(band);
     }
-    if (m_overlayTitles || m_range.cursorIndex != m_titlesBar)
+    if (OverlayTitlesBar() != m_overlayTitlesBar)
         for (const CRect& r : TitleRects())
             marks.push_back(r);
     if (!m_crosshairOn)
@@ -370,8 +375,8 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
         dc->LineTo(band.left, band.top);
     }
     // Titles first: the crosshair's vertical line crosses them.
-    m_overlayTitles = m_range.cursorIndex != m_titlesBar;
-    if (m_overlayTitles)
+    m_overlayTitlesBar = OverlayTitlesBar();
+    if (m_overlayTitlesBar >= 0)
         DrawTitles(dc, pc);
     if (!m_crosshairOn)
         return;

@@ -198,8 +198,11 @@ private:
     void DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc);
     void DrawIntradayHours(CDC* dc, const SChartPaintContext& pc);
     void NoteTitlesPainted(CDC* dc);
-    int m_titlesBar = -1;         // the bar the kept picture's titles show; -2 mixed
-    bool m_overlayTitles = false; // the last overlay paint drew the titles anew
+    // The bar the overlay should draw the titles of: -1 while the kept
+    // picture's titles show the cursor bar.
+    int OverlayTitlesBar() const;
+    int m_titlesBar = -1;        // the bar the kept picture's titles show; -2 mixed
+    int m_overlayTitlesBar = -1; // the bar the last overlay paint drew them of, -1 none
 };
 
 // Registers the main chart for window kinds 2 and 3 with the region factory.
