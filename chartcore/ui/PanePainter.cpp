@@ -319,6 +319,9 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
     BottomBorder(dc, pane.m_rcPane, pc);
     DrawTimeAxis(dc, *pane.GetTimeAxis(), TRUE, pc);
     DrawValueAxis(dc, *pane.GetValueAxis(), TRUE, pc);
+    // Above a lower pane's time axis the price pane draws its own vertical grid.
+    if (!pane.m_bTimeAxisBottom)
+        VerticalGrid(dc, pane, pc);
     CCandleLineObjArr* candles = pane.GetCandles();
     const SChartDataList* list = pane.GetDataList();
     if (list && candles && !pane.HidesCandles()) {

@@ -127,6 +127,7 @@ void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPa
         DrawPercentTicks(dc, axis, g, grid, gridColour);
         return;
     }
+    // The largest tick sets the unit and, for every label alike, the decimals.
     float m = ticks.front();
     for (size_t i = 1; i < ticks.size(); ++i)
         m = std::max(m, std::fabs(ticks[i]));
@@ -150,7 +151,7 @@ void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPa
             const bool base = axis.GetScaleKind() == AXIS_SCALE_RATIO && t == axis.m_fBase;
             GridLine(dc, axis, y, base ? 2 : 4, gridColour);
         }
-        Label(dc, axis, g, y, axis.m_bAutoTicks ? axis.FormatTickLabel(t, t, e) : FormatValueByPrecision(t, false));
+        Label(dc, axis, g, y, axis.m_bAutoTicks ? axis.FormatTickLabel(t, m, e) : FormatValueByPrecision(t, false));
         if (i > 0 && golden && axis.GetPixelSpan() > 20 * textHeight) {
             static const char* const kFractions[7] = {"", "80.9%", "61.8%", "", "38.2%", "19.1%", ""};
             if (i < 7 && *kFractions[i])

@@ -132,12 +132,6 @@ void CMainChartWnd::RepaintOverlay(const std::vector<CRect>& before)
         InvalidateOverlay(&r);
     for (const CRect& r : OverlayMarks())
         InvalidateOverlay(&r);
-    // The titles follow the crosshair bar over the kept picture.
-    if (m_crosshairOn && m_titlesBar != m_range.cursorIndex) {
-        m_titlesBar = m_range.cursorIndex;
-        for (const CRect& r : CursorTitleRects())
-            InvalidateOverlay(&r);
-    }
 }
 
 void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
@@ -186,30 +180,17 @@ void CMainChartWnd::SetCursorBar(int bar)
 
 void CMainChartWnd::ToggleCrosshair()
 {
+    // The titles follow through the overlay marks: the kept picture's titles
+    // show the bar they were painted for, the overlay draws the new bar's.
     const std::vector<CRect> before = OverlayMarks();
-    const std::vector<CRect> titles = CursorTitleRects();
     m_crosshairOn = !m_crosshairOn;
     m_crossMarksShown = true;
-    m_titlesBar = -1;
-    if (m_crosshairOn) {
-        m_firstAtCrossOn = m_range.firstVisible;
-        m_lastAtCrossOn = m_range.lastVisible;
-    } else {
+    if (!m_crosshairOn) {
         m_range.cursorIndex = m_range.lastVisible;
         PublishCursorBar();
-        // Titles drawn into the picture while the crosshair was on show its
-        // bar: they are painted anew for the last bar.
-        const bool redrawn = m_firstAtCrossOn != m_range.firstVisible || m_lastAtCrossOn != m_range.lastVisible;
-        IRegionOwner* owner = GetOwner();
-        for (const CRect& r : titles)
-            if (redrawn && owner)
-                owner->InvalidateRegionRect(r);
-            else
-                InvalidateOverlay(&r);
     }
     RepaintOverlay(before);
 }
-
 
 bool CMainChartWnd::BarTip(int index, std::string* title, std::string* text) const
 {

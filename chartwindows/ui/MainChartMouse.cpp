@@ -406,6 +406,7 @@ void CMainChartWnd::OnMouseMove(UINT flags, int x, int y)
     m_lastMouse = p;
     x = p.x;
     y = p.y;
+    UpdateCursorKind(x, y);
     if (m_splitDrag) {
         m_splitY = y;
         InvalidateOverlay(nullptr);

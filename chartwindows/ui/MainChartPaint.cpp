@@ -10,7 +10,12 @@
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartcore/ui/AxisPainter.h"
 #include "chartcore/ui/ChartPaintContext.h"
+#include "chartcore/ui/PanePainter.h"
 #include "chartcore/ui/SeriesPainter.h"
+#include "chartwindows/ChartAlertLines.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
+#include "foundation/util/ui/DrawUtil.h"
 #include "chartwindows/BarTip.h"
 #include "chartwindows/CursorLabels.h"
 #include "chartwindows/ui/ChartWindowServices.h"
@@ -19,6 +24,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
+#include "platform/text/Format.h"
 #include "chartcore/RegionOwner.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
@@ -28,6 +34,10 @@
 #include <cmath>
 
 namespace {
+
+// Colour-table entry and shared image of the alert lines.
+constexpr int kAlertLineColour = 26;
+constexpr int kAlertImage = 33;
 
 // The white XOR pen of the marks that follow the mouse: drawn twice they vanish.
 class CXorPen {
@@ -62,50 +72,43 @@ void CMainChartWnd::Draw(CDC* dc)
         DrawIntraday(dc, pc);
     else
         DrawKLine(dc, pc);
+    DrawTitles(dc, pc);
+    NoteTitlesPainted(dc);
+    DrawAlertLines(dc);
+}
+
+std::vector<CIndicatorRegion*> CMainChartWnd::ShownKLinePanes() const
+{
+    std::vector<CIndicatorRegion*> panes;
+    for (int i = 0; i < m_kline.count; ++i)
+        if (CIndicatorRegion* pane = KLinePane(i); pane && pane->m_nDisplayState != kPaneHidden)
+            panes.push_back(pane);
+    return panes;
 }
 
 void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
 {
-    CChartDcGuard guard(dc);
-    CPen frame(PS_SOLID, 1, pc.Colour(CHART_CLR_AXIS));
-    CFont font;
-    if (pc.fonts)
-        font.CreateFontIndirect(&pc.fonts[CHART_FONT_INDICATOR]);
-    for (int i = 0; i < m_kline.count; ++i) {
-        CIndicatorRegion* pane = KLinePane(i);
-        // Bars and lines only inside the pane's own band.
+    const std::vector<CIndicatorRegion*> panes = ShownKLinePanes();
+    if (panes.empty() || !m_pPricePane)
+        return;
+    CTimeCoordinateAxis& time = *m_pPricePane->GetOwnTimeAxis();
+    // The time axis first, for the marks every pane's vertical grid lines
+    // stand at; it lies in the lowest pane, so it is drawn again over it.
+    DrawTimeAxis(dc, time, FALSE, pc);
+    for (CIndicatorRegion* pane : panes) {
+        // Each pane's bars and lines stay inside its own band.
         dc->SaveDC();
         dc->IntersectClipRect(pane->GetPaneRect());
-        DrawValueAxis(dc, *pane->GetValueAxis(), TRUE, pc);
-        if (i == m_kline.count - 1)
-            DrawTimeAxis(dc, *pane->GetTimeAxis(), TRUE, pc);
-        dc->IntersectClipRect(pane->m_rcArea);
-        if (i == 0 && !m_pPricePane->HidesCandles())
-            DrawChartSeries(dc, *m_pPricePane->GetCandles(), pc);
-        for (CObjArrGroup* group : pane->Groups())
-            DrawObjArrGroup(dc, *group, pc);
+        DrawPane(dc, *pane, pc);
         dc->RestoreDC(-1);
-        dc->SelectObject(&frame);
-        const CRect& r = pane->GetPaneRect();
-        dc->MoveTo(r.left, r.bottom - 1);
-        dc->LineTo(r.right, r.bottom - 1);
-        dc->MoveTo(pane->m_rcArea.right, r.top);
-        dc->LineTo(pane->m_rcArea.right, r.bottom);
-        if (font.IsCreated())
-            dc->SelectObject(&font);
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(pc.Colour(m_kline.activeIndex == i && i > 0 ? CHART_CLR_HIGHLIGHT : CHART_CLR_TEXT));
-        std::string title = pane->TitleText();
-        if (i == 0)
-            title = m_pPricePane->TitleHead() + " " + title;
-        dc->TextOut(pane->m_rcTitle.left + 4, pane->m_rcTitle.top + 1, title);
     }
+    DrawTimeAxis(dc, time, FALSE, pc);
 }
 
 void CMainChartWnd::DrawIntraday(CDC* dc, const SChartPaintContext& pc)
 {
     CChartDcGuard guard(dc);
-    DrawTimeAxis(dc, m_realTime, TRUE, pc);
+    DrawIntradayHours(dc, pc);
     DrawValueAxis(dc, m_realPrice, TRUE, pc);
     DrawValueAxis(dc, m_realVolume, TRUE, pc);
     CPen frame(PS_SOLID, 1, pc.Colour(CHART_CLR_AXIS));
@@ -145,23 +148,182 @@ void CMainChartWnd::DrawIntraday(CDC* dc, const SChartPaintContext& pc)
         dc->MoveTo(x, volumeBottom);
         dc->LineTo(x, static_cast<int>(std::lround(m_realVolume.ValueToPixel(b.volume))));
     }
-    CFont font;
-    if (pc.fonts)
-        font.CreateFontIndirect(&pc.fonts[CHART_FONT_INDICATOR]);
-    if (font.IsCreated())
-        dc->SelectObject(&font);
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(pc.Colour(CHART_CLR_TEXT));
+}
+
+void CMainChartWnd::DrawIntradayHours(CDC* dc, const SChartPaintContext& pc)
+{
+    // The trading day's clock along the time axis: a label on every hour from
+    // the open, a dotted line through both areas every half hour.
+    const CRect& axis = m_realTime.m_rcAxis;
+    CRect inner = axis;
+    inner.DeflateRect(1, 1);
+    dc->FillSolidRect(inner, pc.Colour(CHART_CLR_BACKGROUND));
+    CChartDcGuard guard(dc);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
+    dc->MoveTo(axis.left, axis.top);
+    dc->LineTo(axis.right, axis.top);
     CSecurities* s = GetSecurity();
-    std::string title = s ? s->GetName() + "(分时走势)" : std::string("分时走势");
-    if (n > 0)
-        title += FormatCursorValue(m_klineData.BarAt(n - 1).close, 0, true, 2);
-    dc->TextOut(m_rcRegion.left + 4, m_rcRegion.top + 1, title);
+    const CSecMarket* market = s ? s->GetMarket() : nullptr;
+    if (!market || m_realMinutes < 1)
+        return;
+    const COLORREF grid = pc.GridColour(false);
+    int labelEnd = axis.left - 10;
+    for (int k = 0; k <= m_realMinutes; k += 30) {
+        // Minute k ends at the right of bar k - 1.
+        const int x = k == 0 ? m_realPriceRect.left : std::min(m_realTime.BarX(static_cast<float>(k - 1)), axis.right - 1);
+        if (k > 0 && k < m_realMinutes) {
+            DrawDotLine(dc, x, m_realPriceRect.top, m_realPriceRect.bottom, 3, FALSE, grid);
+            DrawDotLine(dc, x, m_realVolumeRect.top, m_realVolumeRect.bottom, 3, FALSE, grid);
+        }
+        if (k % 60 != 0 && k != m_realMinutes)
+            continue;
+        const uint32_t t = market->GetMinuteTime(static_cast<uint32_t>(k));
+        if (t == 0)
+            continue;
+        const ChinaDateTime c = ToChinaTime(t);
+        const std::string text = Format("%02d:%02d", c.hour, c.minute);
+        const int w = dc->GetTextExtent(text).cx;
+        // Centred on its minute, kept inside the axis and clear of the last label.
+        const int left = std::clamp(x - w / 2, axis.left + 2, axis.right - w - 2);
+        if (left <= labelEnd + 4)
+            continue;
+        dc->MoveTo(x, axis.top);
+        dc->LineTo(x, axis.top + 4);
+        dc->TextOut(left, axis.top + 3, text);
+        labelEnd = left + w;
+    }
+}
+
+// ---- pane titles
+
+std::vector<CRect> CMainChartWnd::TitleRects() const
+{
+    std::vector<CRect> rects;
+    if (IsRealMode()) {
+        rects.emplace_back(m_rcRegion.left, m_rcRegion.top, m_realPriceRect.right,
+                           m_rcRegion.top + m_metrics[kMetricTitle]);
+        return rects;
+    }
+    for (CIndicatorRegion* pane : ShownKLinePanes())
+        if (!pane->m_rcTitle.IsRectEmpty())
+            rects.push_back(pane->m_rcTitle);
+    return rects;
+}
+
+void CMainChartWnd::PaintPaneTitles(CDC* dc, int index)
+{
+    if (index >= 0)
+        m_range.cursorIndex = std::clamp(index, 0, std::max(m_klineData.GetCount() - 1, 0));
+    if (dc) {
+        DrawTitles(dc, Paint());
+        return;
+    }
+    // Through the view's paint: the overlay draws the titles of a bar other
+    // than the kept picture's over it (DrawOverlay).
+    for (const CRect& r : TitleRects())
+        InvalidateOverlay(&r);
+}
+
+int CMainChartWnd::OverlayTitlesBar() const
+{
+    return m_range.cursorIndex != m_titlesBar ? m_range.cursorIndex : -1;
+}
+
+void CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintContext& pc)
+{
+    if (IsRealMode()) {
+        DrawIntradayTitle(dc, pc);
+        return;
+    }
+    for (CIndicatorRegion* pane : ShownKLinePanes())
+        DrawPaneTitle(dc, *pane, 0, pc);
+}
+
+void CMainChartWnd::DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc)
+{
+    const std::vector<CRect> rects = TitleRects();
+    const CRect strip = rects.front();
+    dc->FillSolidRect(strip, pc.Colour(CHART_CLR_BACKGROUND));
+    CChartDcGuard guard(dc);
+    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+    int x = strip.left + 4;
+    const auto piece = [&](const std::string& text, COLORREF colour) {
+        dc->SetTextColor(colour);
+        dc->TextOut(x, strip.top + 1, text);
+        x += dc->GetTextExtent(text).cx + 6;
+    };
+    CSecurities* s = GetSecurity();
+    piece(s ? s->GetName() + "(分时走势)" : std::string("分时走势"), pc.Colour(CHART_CLR_TEXT));
+    const int n = m_klineData.GetCount();
+    if (n == 0)
+        return;
+    const ChinaDateTime day = ToChinaTime(m_klineData.BarAt(0).time);
+    piece(Format("%04d/%02d/%02d", day.year, day.month, day.day), pc.Colour(CHART_CLR_TEXT));
+    // The minute under the crosshair, in the colours of its two lines.
+    const int i = std::clamp(m_range.cursorIndex, 0, n - 1);
+    const int decimals = s && s->GetKindInfo() ? s->GetKindInfo()->decimals : 2;
+    piece("价格 " + FormatCursorValue(m_klineData.BarAt(i).close, 0, true, decimals), RGB(255, 255, 255));
+    piece("均价 " + FormatCursorValue(m_klineData.GetMinuteItem(i)->average, 0, true, decimals), RGB(255, 255, 0));
+}
+
+void CMainChartWnd::NoteTitlesPainted(CDC* dc)
+{
+    // A paint of part of the chart may leave the kept titles showing two bars.
+    CRect clip;
+    dc->GetClipBox(&clip);
+    bool all = true, none = true;
+    for (const CRect& r : TitleRects()) {
+        CRect part;
+        part.IntersectRect(r, clip);
+        all = all && part == r;
+        none = none && part.IsRectEmpty();
+    }
+    if (all)
+        m_titlesBar = m_range.cursorIndex;
+    else if (!none && m_titlesBar != m_range.cursorIndex)
+        m_titlesBar = -2;
+}
+
+// ---- alert lines
+
+CCoordinateAxis& CMainChartWnd::MainValueAxis()
+{
+    return IsRealMode() || !m_pPricePane ? m_realPrice : *m_pPricePane->GetValueAxis();
+}
+
+void CMainChartWnd::DrawAlertLines(CDC* dc)
+{
+    const std::vector<SChartAlertCondition> alerts = ChartAlertsOf(GetSecurity());
+    if (alerts.empty() || (!IsRealMode() && !m_pPricePane))
+        return;
+    const CCoordinateAxis& axis = MainValueAxis();
+    const CRect area = IsRealMode() ? m_realPriceRect : m_pPricePane->m_rcArea;
+    const COLORREF colour = Paint().Colour(kAlertLineColour);
+    for (const SChartAlertCondition& alert : alerts) {
+        float price = 0;
+        int y = 0;
+        if (!AlertLinePrice(alert, &price) ||
+            !AlertLineY(static_cast<float>(axis.ValueToPixel(price)), axis.GetStartPixel(), axis.GetEndPixel(), &y))
+            continue;
+        DrawDotLine(dc, area.left, y, area.right, 3, TRUE, colour);
+        DrawSharedImage(dc, kAlertImage, area.right - 20, y - 8);
+    }
+}
+
+int CMainChartWnd::GetQuoteDetailMode() const
+{
+    return static_cast<int>(GetMirrorSetting(SET_QUOTE_DETAIL_MODE));
+}
+
+bool CMainChartWnd::ShowsDragSlider() const
+{
+    return GetMirrorSetting(SET_SHOW_MAIN_DRAG_SLIDER) != 0;
 }
 
 std::vector<CRect> CMainChartWnd::OverlayMarks() const
 {
-    // The two crosshair lines and the two labels, and the band's rectangle:
+    // The two crosshair lines and the two labels, the band's rectangle, and
+    // the titles when the bar they should show over the kept picture changed:
     // all a mouse move changes.
     std::vector<CRect> marks;
     if (m_bandActive) {
@@ -169,6 +331,9 @@ std::vector<CRect> CMainChartWnd::OverlayMarks() const
         band.InflateRect(1, 1);
         marks.push_back(band);
     }
+    if (OverlayTitlesBar() != m_overlayTitlesBar)
+        for (const CRect& r : TitleRects())
+            marks.push_back(r);
     if (!m_crosshairOn)
         return marks;
     marks.insert(marks.end(), {CRect(m_crossPt.x, m_rcRegion.top, m_crossPt.x + 1, m_rcRegion.bottom),
@@ -209,9 +374,12 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
         dc->LineTo(band.left, band.bottom);
         dc->LineTo(band.left, band.top);
     }
+    // Titles first: the crosshair's vertical line crosses them.
+    m_overlayTitlesBar = OverlayTitlesBar();
+    if (m_overlayTitlesBar >= 0)
+        DrawTitles(dc, pc);
     if (!m_crosshairOn || !m_crossMarksShown)
         return;
-    DrawCursorTitles(dc);
     CRect plot = IsRealMode() ? CRect(m_realPriceRect.left, m_rcRegion.top, m_realPriceRect.right, m_rcRegion.bottom)
                               : PlotRect();
     {

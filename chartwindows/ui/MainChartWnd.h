@@ -211,12 +211,27 @@ public:
     bool GroupTitleTip(int x, int y, std::string* title, std::string* text) const;
     // The tip of an indicator line or signal under the point.
     bool SeriesTip(int x, int y, std::string* title, std::string* text) const;
-    // The pane titles with the crosshair bar's values, drawn over the kept
-    // picture while the crosshair is on.
-    void DrawCursorTitles(CDC* dc) const;
 
     int m_metrics[4] = {16, 18, 64, 12};
     const SChartPaintContext* m_pPaint = nullptr; // null: the built-in scheme
+
+    // ---- chartregion
+    // The panes' title lines show the values at bar index (clamped into the
+    // bars; -1 keeps the cursor bar). With a dc they are drawn into it;
+    // without one they are repainted through the view's paint, over the
+    // kept picture, so a crosshair step to another bar repaints no pane.
+    void PaintPaneTitles(CDC* dc, int index);
+    // A dotted line across the price pane at each price and percentage
+    // alert of the security (the intraday price area in intraday mode).
+    void DrawAlertLines(CDC* dc);
+    // The value axis of the chart's prices: the price pane's (the intraday
+    // price axis in intraday mode); TimeAxis is the one they share.
+    CCoordinateAxis& MainValueAxis();
+    // The title strips the pane titles occupy, top to bottom.
+    std::vector<CRect> TitleRects() const;
+    // IChartPaneOwner: settings 48 and 104.
+    int GetQuoteDetailMode() const override;
+    bool ShowsDragSlider() const override;
 
 private:
     class CPaneAdapter;
@@ -327,9 +342,17 @@ private:
     float m_barValue = 0;
     // The visible bars when the crosshair came on: the picture was drawn anew
     // under it when they changed.
-    int m_firstAtCrossOn = -1, m_lastAtCrossOn = -1;
-    int m_titlesBar = -1; // the bar the overlay titles were last asked for
-    std::vector<CRect> CursorTitleRects() const;
+    // ---- chartregion
+    std::vector<CIndicatorRegion*> ShownKLinePanes() const;
+    void DrawTitles(CDC* dc, const SChartPaintContext& pc);
+    void DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc);
+    void DrawIntradayHours(CDC* dc, const SChartPaintContext& pc);
+    void NoteTitlesPainted(CDC* dc);
+    // The bar the overlay should draw the titles of: -1 while the kept
+    // picture's titles show the cursor bar.
+    int OverlayTitlesBar() const;
+    int m_titlesBar = -1;        // the bar the kept picture's titles show; -2 mixed
+    int m_overlayTitlesBar = -1; // the bar the last overlay paint drew them of, -1 none
 };
 
 // Registers the main chart for window kinds 2 and 3 with the region factory.

@@ -33,19 +33,6 @@ QImage FreshPaint(ChartViewHarness& h)
     return h.Render();
 }
 
-// The pane titles show the values at the crosshair's bar, and a move does
-// not repaint them (a fault of its own, left to the crosshair's owner), so
-// they are left out of the comparison: blanked in both pictures.
-QImage WithoutTitles(ChartViewHarness& h, QImage img)
-{
-    QPainter p(&img);
-    for (int i = 0; i < h.chart->KLineStack().count; ++i) {
-        const CRect& t = h.chart->KLinePane(i)->m_rcTitle;
-        p.fillRect(QRect(t.left, t.top, t.Width(), t.Height()), Qt::black);
-    }
-    return img;
-}
-
 void MoveThrough(ChartViewHarness& h, const std::vector<QPoint>& points)
 {
     for (const QPoint& p : points) {
@@ -70,8 +57,8 @@ TEST(CrosshairPaint, MovesShowWhatAFullPaintShows)
     const std::vector<QPoint> moves = {{452, 203}, {459, 210}, {460, 211}, {120, 480}, {121, 330}, {870, 20},
                                        {860, 540}, {12, 12},   {455, 300}, {455, 301}, {700, 260}, {450, 200}};
     MoveThrough(h, moves);
-    const QImage moved = WithoutTitles(h, OnScreen(h));
-    const QImage fresh = WithoutTitles(h, FreshPaint(h));
+    const QImage moved = OnScreen(h);
+    const QImage fresh = FreshPaint(h);
     QPoint diff;
     guitest::SaveTestImage(moved, "chart-crosshair-after-moves");
     EXPECT_TRUE(guitest::SamePixels(moved, fresh, &diff)) << "first difference at " << diff.x() << "," << diff.y();
@@ -82,8 +69,8 @@ TEST(CrosshairPaint, MovesShowWhatAFullPaintShows)
     QCoreApplication::processEvents();
     ASSERT_FALSE(h.chart->CrosshairOn());
     MoveThrough(h, {{300, 150}, {307, 155}, {640, 420}});
-    const QImage off = WithoutTitles(h, OnScreen(h));
-    const QImage freshOff = WithoutTitles(h, FreshPaint(h));
+    const QImage off = OnScreen(h);
+    const QImage freshOff = FreshPaint(h);
     guitest::SaveTestImage(off, "chart-crosshair-off-after-moves");
     EXPECT_TRUE(guitest::SamePixels(off, freshOff, &diff)) << "first difference at " << diff.x() << "," << diff.y();
 }

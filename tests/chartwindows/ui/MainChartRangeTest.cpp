@@ -32,7 +32,7 @@ TEST(MainChartBarUnderMouse, EitherHalfOfACandleIsThatCandle)
         c.OnMouseMove(0, x, y); // crosshair off: the hover tip
         EXPECT_EQ(c.TipText().rfind(date, 0), 0u) << "offset " << offset << ": " << c.TipText();
         c.ToggleCrosshair();
-        c.OnMouseMove(0, x, y);
+        c.OnMouseMove(0, x, y + 1); // a move to the same point is no move
         EXPECT_EQ(c.Range().cursorIndex, bar) << "offset " << offset;
         c.ToggleCrosshair();
     }

@@ -157,6 +157,18 @@ TEST(MainChartCrosshairLabels, AfterScrollingUnderTheCrosshairEscShowsWhatAFullP
     EXPECT_TRUE(guitest::SamePixels(shown, h.Render()));
 }
 
+// The picture with the pane titles blanked: they show the crosshair bar's
+// values whether its lines are shown or not.
+QImage WithoutTitles(MainChartHarness& h, QImage img)
+{
+    QPainter p(&img);
+    for (int i = 0; i < h.chart->KLineStack().count; ++i) {
+        const CRect& t = h.chart->KLinePane(i)->m_rcTitle;
+        p.fillRect(QRect(t.left, t.top, t.Width(), t.Height()), Qt::black);
+    }
+    return img;
+}
+
 TEST(MainChartCrosshairLabels, LeavingTheViewHidesTheCrosshairOnlyWhenItFollowsTheMouse)
 {
     for (const int follows : {1, 0}) {
@@ -168,7 +180,7 @@ TEST(MainChartCrosshairLabels, LeavingTheViewHidesTheCrosshairOnlyWhenItFollowsT
         c.OnMouseMove(0, 420, 200);
         c.OnMouseLeave(0, 0);
         EXPECT_TRUE(c.CrosshairOn()) << follows;
-        EXPECT_EQ(guitest::SamePixels(plain, h.Render()), follows == 1) << follows;
+        EXPECT_EQ(guitest::SamePixels(WithoutTitles(h, plain), WithoutTitles(h, h.Render())), follows == 1) << follows;
         // Back in the view, the crosshair is drawn again.
         c.OnMouseMove(0, 400, 220);
         EXPECT_TRUE(c.CrossMarksShown()) << follows;
