@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -20,6 +21,11 @@ struct SClipCase {
     int bars;
     std::function<void(charttest::CKLinePane&)> setUp;
 };
+
+void PrintTo(const SClipCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // The first pixel where the images differ, for the failure message.
 std::string FirstDifference(const QImage& a, const QImage& b)
