@@ -7,6 +7,7 @@
 #include "chartcore/axes/TimeCoordinateAxis.h"
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ChartSeriesOwner.h"
+#include "chartcore/ui/BarsInClip.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/DrawUtil.h"
@@ -41,6 +42,19 @@ void Line(CDC* dc, int x1, int y1, int x2, int y2)
 {
     dc->MoveTo(x1, y1);
     dc->LineTo(x2, y2);
+}
+
+// The visible bars that can show in the clip box, each reaching `reach`
+// pixels either side of its x.
+SBarRange VisibleBarsInClip(CDC* dc, const CCandleLineObjArr& s, int reach)
+{
+    return BarsInClip(dc, s.m_nFirstVisible, s.m_nLastVisible, reach, [&s](int i) { return s.LinearX(i); });
+}
+
+// What a candle of the series draws on either side of its x with a pen this wide.
+int CandleReach(const CCandleLineObjArr& s, int penWidth)
+{
+    return std::max(s.m_nHalfBody, 2) + penWidth + 2;
 }
 
 // The pens and brushes of rising and falling candles; the value axis upside
@@ -94,7 +108,8 @@ void DrawColorCandles(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& p
     dc->SelectObject(&hollow);
     bool started = false;
     COLORREF current = 0;
-    for (int i = s.m_nFirstVisible; i <= s.m_nLastVisible; ++i) {
+    const SBarRange bars = VisibleBarsInClip(dc, s, CandleReach(s, width));
+    for (int i = bars.first; i <= bars.last; ++i) {
         const SHisData& bar = s.Bar(i);
         if (bar.time == 0)
             continue;
@@ -121,7 +136,8 @@ void DrawCandles(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
     dc->SelectObject(&tools.risingPen);
     dc->SelectObject(&tools.risingBrush);
     bool rising = true;
-    for (int i = s.m_nFirstVisible; i <= s.m_nLastVisible; ++i) {
+    const SBarRange bars = VisibleBarsInClip(dc, s, CandleReach(s, DefaultLineWidth()));
+    for (int i = bars.first; i <= bars.last; ++i) {
         const SHisData& bar = s.Bar(i);
         if (s.m_bSkipEmpty && Placeholder(bar))
             continue;
@@ -154,14 +170,26 @@ void FollowBarColour(CDC* dc, const CCandleLineObjArr& s, int i, CPen& pen, COLO
     }
 }
 
+// The pen colour that following the bar colours from `from` leaves before bar `to`.
+COLORREF FollowedColour(const CCandleLineObjArr& s, int from, int to, COLORREF colour)
+{
+    if (!s.m_bColourCandles)
+        return colour;
+    for (int i = from; i < to; ++i)
+        if (const COLORREF c = BarColour(s, i); c != 0)
+            colour = c;
+    return colour;
+}
+
 void DrawBars(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
 {
     const int width = BarPenWidth(s);
-    COLORREF current = pc.Colour(CHART_CLR_BARS);
+    const int tick = std::max(s.m_nHalfBody, 2);
+    const SBarRange bars = VisibleBarsInClip(dc, s, tick + width + 2);
+    COLORREF current = FollowedColour(s, s.m_nFirstVisible, bars.first, pc.Colour(CHART_CLR_BARS));
     CPen pen(PS_SOLID, width, current);
     dc->SelectObject(&pen);
-    const int tick = std::max(s.m_nHalfBody, 2);
-    for (int i = s.m_nFirstVisible; i <= s.m_nLastVisible; ++i) {
+    for (int i = bars.first; i <= bars.last; ++i) {
         const SHisData& bar = s.Bar(i);
         FollowBarColour(dc, s, i, pen, current, width);
         if (s.m_bSkipEmpty && Placeholder(bar))
@@ -177,11 +205,19 @@ void DrawBars(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
 void DrawCloseLine(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
 {
     const int width = BarPenWidth(s);
-    COLORREF current = pc.Colour(CHART_CLR_BARS);
+    SBarRange bars = VisibleBarsInClip(dc, s, width + 2);
+    // A skipped bar is no joint: the line runs on from the last bar drawn
+    // before it (or the first in view) to the next one drawn after it.
+    auto skipped = [&s](int i) { return s.m_bSkipEmpty && Placeholder(s.Bar(i)); };
+    while (bars.first > s.m_nFirstVisible && skipped(bars.first))
+        --bars.first;
+    while (bars.last < s.m_nLastVisible && skipped(bars.last))
+        ++bars.last;
+    COLORREF current = FollowedColour(s, s.m_nFirstVisible + 1, bars.first + 1, pc.Colour(CHART_CLR_BARS));
     CPen pen(PS_SOLID, width, current);
     dc->SelectObject(&pen);
-    dc->MoveTo(s.LinearX(s.m_nFirstVisible), s.FullY(s.Bar(s.m_nFirstVisible).close));
-    for (int i = s.m_nFirstVisible + 1; i <= s.m_nLastVisible; ++i) {
+    dc->MoveTo(s.LinearX(bars.first), s.FullY(s.Bar(bars.first).close));
+    for (int i = bars.first + 1; i <= bars.last; ++i) {
         const SHisData& bar = s.Bar(i);
         FollowBarColour(dc, s, i, pen, current, width);
         if (s.m_bSkipEmpty && Placeholder(bar))
@@ -201,6 +237,8 @@ void DrawTicks(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
     CPen falling(PS_SOLID, width, pc.Colour(CHART_CLR_FALLING));
     dc->SelectObject(&rising);
     const int h = std::max(s.m_nHalfBody, 1);
+    const SBarRange bars = VisibleBarsInClip(dc, s, h + width + 2);
+    // A tick's colour follows the last change of price, however far back.
     float previous = s.Bar(s.m_nFirstVisible).close;
     bool up = true;
     for (int i = s.m_nFirstVisible; i <= s.m_nLastVisible; ++i) {
@@ -210,6 +248,10 @@ void DrawTicks(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
         else if (price < previous)
             up = false;
         previous = price;
+        if (i < bars.first)
+            continue;
+        if (i > bars.last)
+            break;
         dc->SelectObject(up ? &rising : &falling);
         const int x = s.LinearX(i), y = s.FullY(price);
         Line(dc, x - h, y - h, x, y);
@@ -242,7 +284,10 @@ void DrawTower(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
     CBrush risingBrush(upBrush), fallingBrush(downBrush);
     const int w = std::max(s.m_nHalfBody, 1);
     const int adjust = s.m_nHalfBody < 1 ? 1 : 0;
+    const SBarRange bars = VisibleBarsInClip(dc, s, w + 3);
     s.ForEachTowerBox([&](const STowerBox& box) {
+        if (box.index < bars.first || box.index > bars.last)
+            return;
         dc->SelectObject(box.rising ? &risingPen : &fallingPen);
         dc->SelectObject(box.rising ? &risingBrush : &fallingBrush);
         const int x = s.LinearX(box.index);
@@ -269,8 +314,17 @@ void DrawIntradayLine(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& p
     const float open = s.GetOwner()->GetQuoteField(13, s.GetSecurity());
     const bool trend = GetMirrorSetting(SET_INTRADAY_TREND_COLORED) != 0;
     float lastPrice = open;
-    dc->MoveTo(s.GetTimeAxis()->m_rcAxis.left, s.OwnY(open));
-    for (int i = s.m_nFirstVisible; i <= s.m_nLastVisible; ++i) {
+    const SBarRange bars = BarsInClip(dc, s.m_nFirstVisible, s.m_nLastVisible, width + 2,
+                                      [&s](int i) { return s.OwnX(i); });
+    int i = bars.first;
+    if (i == s.m_nFirstVisible) {
+        dc->MoveTo(s.GetTimeAxis()->m_rcAxis.left, s.OwnY(open));
+    } else {
+        lastPrice = s.Bar(i).close;
+        dc->MoveTo(s.OwnX(i), s.OwnY(lastPrice));
+        ++i;
+    }
+    for (; i <= bars.last; ++i) {
         const float p = s.Bar(i).close;
         if (trend) {
             dc->SelectObject(p > lastPrice ? &rising : (p < lastPrice ? &falling : &price));
@@ -279,13 +333,15 @@ void DrawIntradayLine(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& p
         dc->LineTo(s.OwnX(i), s.OwnY(p));
     }
     dc->SelectObject(&average);
-    int i = s.m_nFirstVisible;
+    i = s.m_nFirstVisible;
     while (i <= s.m_nLastVisible && s.MinuteAverage(i) <= 0)
         ++i;
     if (i > s.m_nLastVisible)
         return;
+    // The average line starts at its first positive value and then joins every bar.
+    i = std::max(i, bars.first);
     dc->MoveTo(s.OwnX(i), s.OwnY(s.MinuteAverage(i)));
-    for (++i; i <= s.m_nLastVisible; ++i)
+    for (++i; i <= bars.last; ++i)
         dc->LineTo(s.OwnX(i), s.OwnY(s.MinuteAverage(i)));
 }
 
@@ -373,7 +429,9 @@ void DrawCandleSelection(CDC* dc, CCandleLineObjArr& s)
     if (first < 0 || first >= last)
         return;
     const int step = s.SelectionStep();
-    for (int i = first; i <= last; i += step)
+    const SBarRange bars =
+        BarsInClip(dc, first, last, kSelectionSquareReach, [&s](int i) { return s.LinearX(i); });
+    for (int i = SelectionStart(first, bars.first, step); i <= bars.last; i += step)
         if (!Placeholder(s.Bar(i)))
             DrawXorSquareMark(dc, CPoint(s.LinearX(i), s.FullY(s.Bar(i).close)));
 }

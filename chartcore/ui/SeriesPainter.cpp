@@ -3,6 +3,7 @@
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ChartObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
+#include "chartcore/ui/BarsInClip.h"
 #include "foundation/util/ui/DrawUtil.h"
 
 #include <cmath>
@@ -70,9 +71,10 @@ void DrawLineSeries(CDC* dc, CChartObjArr& s)
         return;
     CPen pen(s.m_nPenStyle, s.m_nWidth, s.m_crColour);
     CPen* old = dc->SelectObject(&pen);
+    const SBarRange bars = BarsInClip(dc, first, last, s.m_nWidth + 2, [&s](int i) { return s.OwnX(i); });
     // A value that is not a number breaks the line; it resumes at the next one.
     bool drawing = false;
-    for (int i = first; i <= last; ++i) {
+    for (int i = bars.first; i <= bars.last; ++i) {
         const float v = s.ValueAt(i);
         if (!std::isfinite(v)) {
             drawing = false;
@@ -99,7 +101,9 @@ void DrawDefaultSelection(CDC* dc, CChartObjArr& s, bool checked)
     if (!s.HasValues() || first < 0 || first >= last)
         return;
     const int step = s.SelectionStep();
-    for (int i = first; i <= last; i += step)
+    const SBarRange bars =
+        BarsInClip(dc, first, last, kSelectionSquareReach, [&s](int i) { return s.LinearX(i); });
+    for (int i = SelectionStart(first, bars.first, step); i <= bars.last; i += step)
         if (std::isfinite(s.ValueAt(i)))
             DrawXorSquareMark(dc, CPoint(s.LinearX(i), s.FullY(s.ValueAt(i))));
 }
@@ -229,7 +233,9 @@ void DrawMarkSeries(CDC* dc, CChartObjArr& s, const SChartPaintContext& pc)
         return;
     // One pen and brush for every point: the series has one colour and width.
     CGlyphTools tools(dc, s.m_mark, s.m_crColour, s.m_nWidth, pc);
-    for (int i = first; i <= last; ++i) {
+    const int reach = std::max(s.m_mark.m_nHalfWidth, s.m_mark.m_nHalfHeight) + s.m_nWidth + 2;
+    const SBarRange bars = BarsInClip(dc, first, last, reach, [&s](int i) { return s.OwnX(i); });
+    for (int i = bars.first; i <= bars.last; ++i) {
         const float v = s.ValueAt(i);
         if (std::isfinite(v))
             DrawGlyphShape(dc, s.m_mark, s.OwnX(i), s.OwnY(v), s.m_crColour, s.m_nWidth);

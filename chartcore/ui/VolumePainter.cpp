@@ -8,6 +8,7 @@
 #include "chartcore/series/ChartSeriesOwner.h"
 #include "chartcore/series/StickLineObjArr.h"
 #include "chartcore/series/VolumeObjArr.h"
+#include "chartcore/ui/BarsInClip.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/DrawUtil.h"
@@ -29,6 +30,13 @@ int LastVisible(const CChartObjArr& s)
     return std::min(s.m_nLastVisible, s.GetCount() - 1);
 }
 
+// The bars of [first, last] that can show in the clip box, each reaching
+// `reach` pixels either side of its x on the series' linear time scale.
+SBarRange LinearBarsInClip(CDC* dc, const CChartObjArr& s, int first, int last, int reach)
+{
+    return BarsInClip(dc, first, last, reach, [&s](int i) { return s.LinearX(i); });
+}
+
 void DrawIntradaySticks(CDC* dc, CVolumeObjArr& s, const SChartPaintContext& pc)
 {
     if (s.BarCount() == 0 || !s.HasValues() || !s.GetOwner())
@@ -44,7 +52,9 @@ void DrawIntradaySticks(CDC* dc, CVolumeObjArr& s, const SChartPaintContext& pc)
     const int y0 = s.OwnY(0);
     const int top = s.GetValueAxis()->GetStartPixel();
     const int last = std::min(LastVisible(s), s.BarCount() - 1);
-    for (int i = std::max(s.m_nFirstVisible, 0); i <= last; ++i) {
+    const SBarRange bars =
+        BarsInClip(dc, std::max(s.m_nFirstVisible, 0), last, width + 2, [&s](int i) { return s.OwnX(i); });
+    for (int i = bars.first; i <= bars.last; ++i) {
         const float v = s.ValueAt(i);
         if (!(v > FLT_MIN))
             continue;
@@ -87,7 +97,8 @@ void DrawVolumeSeries(CDC* dc, CChartObjArr& series, const SChartPaintContext& p
     dc->SelectObject(&risingBrush);
     const int y0 = s.ZeroRow();
     bool current = true;
-    for (int i = std::max(s.m_nFirstVisible, 0); i <= last; ++i) {
+    const SBarRange span = LinearBarsInClip(dc, s, std::max(s.m_nFirstVisible, 0), last, hb + width + 2);
+    for (int i = span.first; i <= span.last; ++i) {
         const float v = s.ValueAt(i);
         if (!std::isfinite(v))
             continue;
@@ -129,8 +140,8 @@ void DrawColor3DSeries(CDC* dc, CChartObjArr& series, const SChartPaintContext& 
     // Colour, white, colour from left to right: a lit cylinder.
     const COLORREF upStops[3] = {upColour, RGB(255, 255, 255), upColour};
     const COLORREF downStops[3] = {downColour, RGB(255, 255, 255), downColour};
-    const int last = LastVisible(s);
-    for (int i = std::max(s.m_nFirstVisible, 0); i <= last; ++i) {
+    const SBarRange bars = LinearBarsInClip(dc, s, std::max(s.m_nFirstVisible, 0), LastVisible(s), hb + width + 2);
+    for (int i = bars.first; i <= bars.last; ++i) {
         const float v = s.ValueAt(i);
         if (!std::isfinite(v))
             continue;
@@ -161,10 +172,10 @@ void DrawStickLineSeries(CDC* dc, CChartObjArr& series, const SChartPaintContext
     CPen penB(PS_SOLID, s.m_nWidth, pc.Colour(CHART_CLR_FALLING));
     dc->SelectObject(&penA);
     const int y0 = TruncPixel(s.GetValueAxis()->ValueToPixel(0));
-    const int last = LastVisible(s);
+    const SBarRange bars = LinearBarsInClip(dc, s, s.m_nFirstVisible, LastVisible(s), s.m_nWidth + 2);
     bool havePrevious = false;
     CPoint previous;
-    for (int i = s.m_nFirstVisible; i <= last; ++i) {
+    for (int i = bars.first; i <= bars.last; ++i) {
         const float v = s.ValueAt(i);
         if (!std::isfinite(v)) {
             havePrevious = false;
