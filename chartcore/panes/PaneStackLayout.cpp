@@ -77,6 +77,20 @@ BOOL CPaneWeights::ApplyBorderDrag(int paneCount, std::vector<CRect>& rects, int
     return TRUE;
 }
 
+BOOL MaximizePaneRects(std::vector<CRect>& rects, int pane)
+{
+    if (pane < 1 || pane >= static_cast<int>(rects.size()))
+        return FALSE;
+    int height = 0;
+    for (size_t i = 1; i < rects.size(); ++i)
+        height += rects[i].Height();
+    const CRect& main = rects[0];
+    const CRect maximized(main.left, main.bottom, main.right, main.bottom + height);
+    for (size_t i = 1; i < rects.size(); ++i)
+        rects[i] = static_cast<int>(i) == pane ? maximized : CRect();
+    return TRUE;
+}
+
 CPaneWeights& KLinePaneWeights()
 {
     static CPaneWeights weights;

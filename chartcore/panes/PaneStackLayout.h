@@ -38,6 +38,17 @@ private:
     std::array<std::array<float, kColumns>, kRows> m_rows{};
 };
 
+// The display state of the indicator pane maximised over the area of all
+// indicator panes (the others are hidden meanwhile).
+inline constexpr int kPaneMaximized = 3;
+
+// The rectangles of a laid-out stack while indicator pane `pane` (1..) is
+// maximised: the main pane keeps its rectangle, the maximised pane starts at
+// the main pane's bottom and covers the summed height of all indicator
+// panes, and the other indicator panes get empty rectangles. FALSE (nothing
+// changed) when pane is no indicator pane of rects.
+BOOL MaximizePaneRects(std::vector<CRect>& rects, int pane);
+
 // The tables of the K-line and the intraday stacks.
 CPaneWeights& KLinePaneWeights();
 CPaneWeights& RealPaneWeights();

@@ -21,7 +21,6 @@ constexpr int kSplitterBand = 2;
 constexpr int kPriceAxisEndBand = 20; // the price axis' ends belong to no axis drag
 constexpr int kSplitMinHeight = 20;   // a border drag leaves each pane this high
 constexpr int kCursorNormal = 0, kCursorPan = 7;
-constexpr int kPaneMaximized = 3;
 
 } // namespace
 

@@ -166,11 +166,18 @@ void CMainChartWnd::LayoutKLine()
 {
     CPaneStack& s = m_kline;
     m_paneRects = KLinePaneWeights().Layout(s.count, m_rcRegion);
+    // A maximised indicator pane takes the area of all of them; the weights
+    // stay, so restoring gives every pane its height back.
+    const bool maximized = s.zoomed && s.zoomPane < s.count && MaximizePaneRects(m_paneRects, s.zoomPane);
+    if (maximized && s.activeIndex != s.zoomPane)
+        s.SelectPane(s.zoomPane);
+    const int lowest = maximized ? s.zoomPane : s.count - 1;
     for (int i = 0; i < s.Size(); ++i) {
         CIndicatorRegion* pane = KLinePane(i);
-        const bool shown = i < s.count;
-        pane->m_nDisplayState = shown ? 1 : kPaneHidden;
-        pane->m_bTimeAxisBottom = i == s.count - 1;
+        const bool shown = i < s.count && (!maximized || i == 0 || i == s.zoomPane);
+        pane->m_nDisplayState = !shown ? kPaneHidden : maximized && i > 0 ? kPaneMaximized : 1;
+        // The time axis under the lowest pane on screen.
+        pane->m_bTimeAxisBottom = i == lowest;
         if (!shown)
             continue;
         pane->SetRect(&m_paneRects[i], this);
