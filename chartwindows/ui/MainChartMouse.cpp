@@ -146,22 +146,6 @@ void CMainChartWnd::MoveBand(int x, int y)
     RepaintOverlay(before);
 }
 
-void CMainChartWnd::UpdateSeriesRanges(bool rescale)
-{
-    if (rescale) {
-        AutoScalePanes();
-        return;
-    }
-    // The bars in view change, the scales stay where the user moved them.
-    for (int i = 0; i < m_kline.count; ++i) {
-        CIndicatorRegion* pane = KLinePane(i);
-        for (CObjArrGroup* group : pane->Groups())
-            for (CChartObjArr* series : group->m_arrObjArrs)
-                series->CalcVisibleRange();
-        pane->AutoScale(FALSE);
-    }
-}
-
 void CMainChartWnd::ShiftPaneValues(int pane, int dy)
 {
     CIndicatorRegion* p = KLinePane(pane);
@@ -179,7 +163,8 @@ void CMainChartWnd::DragView(int x, int y, bool shiftOnly, bool verticalOnly)
         m_range.panAnchorX = m_panAnchor.x;
         if (m_range.DragPan(x, time)) {
             m_panAnchor = CPoint(x, y);
-            UpdateSeriesRanges(!m_panMode);
+            // In pan mode the bars in view change, the scales stay where the user moved them.
+            AutoScalePanes(!m_panMode);
             Invalidate();
         }
     } else if (!verticalOnly) {

@@ -187,7 +187,7 @@ void CMainChartWnd::LayoutKLine()
     AutoScalePanes();
 }
 
-void CMainChartWnd::AutoScalePanes()
+void CMainChartWnd::AutoScalePanes(bool rescale)
 {
     if (IsRealMode() || m_klineData.GetCount() == 0)
         return;
@@ -197,9 +197,10 @@ void CMainChartWnd::AutoScalePanes()
         for (CObjArrGroup* group : pane->Groups())
             for (CChartObjArr* series : group->m_arrObjArrs)
                 series->CalcVisibleRange();
-        pane->AutoScale(TRUE);
+        pane->AutoScale(rescale ? TRUE : FALSE);
         // The scale of the new range over the pane's pixels.
-        pane->GetValueAxis()->RecalcPixelRange();
+        if (rescale)
+            pane->GetValueAxis()->RecalcPixelRange();
     }
 }
 

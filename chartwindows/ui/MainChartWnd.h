@@ -238,7 +238,9 @@ private:
     void BindKLinePanes(bool always);
     void LayoutKLine();
     void LayoutIntraday();
-    void AutoScalePanes();
+    // Without rescale the series' ranges follow the bars in view and the
+    // scales stay where the user moved them.
+    void AutoScalePanes(bool rescale = true);
     void DrawKLine(CDC* dc, const SChartPaintContext& pc);
     void DrawIntraday(CDC* dc, const SChartPaintContext& pc);
     void DrawLabels(CDC* dc, const SChartPaintContext& pc) const;
@@ -307,7 +309,6 @@ private:
     void MoveBand(int x, int y);
     void DragView(int x, int y, bool shiftOnly, bool verticalOnly);
     void ShiftPaneValues(int pane, int dy);
-    void UpdateSeriesRanges(bool rescale);
     void ShowMenu(EChartMenu menu, int x, int y);
     void ToggleMaximize(int pane);
     void CycleMainAxisKind();
