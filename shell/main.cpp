@@ -5,6 +5,7 @@
 #include "foundation/util/DataCycle.h"
 #include "platform/core/DataRoot.h"
 #include "platform/gui/GuiMessageBox.h"
+#include "securities/SecuritiesList.h"
 #include "shell/ExitSignals.h"
 #include "shell/MoraineApp.h"
 #include "shell/mainframe/MainFrame.h"
@@ -69,6 +70,20 @@ void AskForHistoryOf(const std::string& codes)
         start = end + 1;
     }
     g_pDataProcessManager->DriverProcess().RequestData(request);
+}
+
+// Tests that picture a chart: shows "code[,cycle]" in a chart as the quote
+// list's Enter does, once the code is in the master list (it may come with
+// the first quotes); true once shown.
+bool ShowChartOf(CMainFrame* frame, const std::string& spec)
+{
+    const size_t comma = spec.find(',');
+    CSecuritiesList* list = CSecuritiesList::GetGlobal();
+    CSecurities* security = list ? list->FindSecurity(spec.substr(0, comma)) : nullptr;
+    if (!frame || !security)
+        return false;
+    const int cycle = comma == std::string::npos ? 0 : std::atoi(spec.c_str() + comma + 1);
+    return frame->ShowSecurityInChart(security, 0, cycle, "", -1) != nullptr;
 }
 
 } // namespace
@@ -148,6 +163,14 @@ int main(int argc, char** argv)
         auto* asking = new QTimer(&qt);
         QObject::connect(asking, &QTimer::timeout, [list = std::string(codes)] { AskForHistoryOf(list); });
         asking->start(std::chrono::seconds(1));
+    }
+    if (const char* chart = std::getenv("MORAINE_SHOW_CHART")) {
+        auto* showing = new QTimer(&qt);
+        QObject::connect(showing, &QTimer::timeout, [showing, &session, spec = std::string(chart)] {
+            if (ShowChartOf(session.Frame(), spec))
+                showing->stop();
+        });
+        showing->start(std::chrono::milliseconds(500));
     }
     QApplication::exec();
     session.Close();

@@ -22,6 +22,8 @@
 //   MORAINE_REQUEST_HISTORY=SH600000,SZ000001  ask the driver for the chart
 //       history of these codes every second, as a chart window opening them does
 //   MORAINE_SCREENSHOT=<png>  a picture of the main window after 3 s, then the end
+//   MORAINE_SHOW_CHART=SH600000,1  shows the code in a chart on that cycle (0 or
+//       none: the chart's own), as the quote list's Enter does, once it is known
 
 #include "tests/support/TempDir.h"
 #include "tests/support/quoteserver/QuoteServerProcess.h"
