@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -42,8 +43,19 @@ int RunSecondStart(const shelltest::SHome& home, const std::string& file)
     QProcess second;
     second.setWorkingDirectory(QString::fromStdString(home.dir.Path()));
     second.start(TERMINAL_PATH, {"--home", QString::fromStdString(home.Root()), QString::fromStdString(file)});
-    while (!second.waitForFinished(10))
-        QCoreApplication::processEvents();
+    // The running copy answers through this process's event loop, so it
+    // turns while the second start runs. Once the end has been seen by that
+    // loop, waitForFinished has nothing left to wait for and returns false:
+    // the state says when to stop.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (second.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < giveUp)
+        if (!second.waitForFinished(10))
+            QCoreApplication::processEvents();
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished(5000);
+        return -1;
+    }
     QCoreApplication::processEvents();
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
 }
