@@ -75,14 +75,14 @@ void AskForHistoryOf(const std::string& codes)
 // Tests that picture a chart: shows "code[,cycle]" in a chart as the quote
 // list's Enter does, once the code is in the master list (it may come with
 // the first quotes); true once shown.
-bool ShowChartOf(CMainFrame* frame, const std::string& spec)
+bool ShowChartOf(CMainFrame* frame, const std::string& request)
 {
-    const size_t comma = spec.find(',');
+    const size_t comma = request.find(',');
     CSecuritiesList* list = CSecuritiesList::GetGlobal();
-    CSecurities* security = list ? list->FindSecurity(spec.substr(0, comma)) : nullptr;
+    CSecurities* security = list ? list->FindSecurity(request.substr(0, comma)) : nullptr;
     if (!frame || !security)
         return false;
-    const int cycle = comma == std::string::npos ? 0 : std::atoi(spec.c_str() + comma + 1);
+    const int cycle = comma == std::string::npos ? 0 : std::atoi(request.c_str() + comma + 1);
     return frame->ShowSecurityInChart(security, 0, cycle, "", -1) != nullptr;
 }
 
@@ -166,8 +166,8 @@ int main(int argc, char** argv)
     }
     if (const char* chart = std::getenv("MORAINE_SHOW_CHART")) {
         auto* showing = new QTimer(&qt);
-        QObject::connect(showing, &QTimer::timeout, [showing, &session, spec = std::string(chart)] {
-            if (ShowChartOf(session.Frame(), spec))
+        QObject::connect(showing, &QTimer::timeout, [showing, &session, request = std::string(chart)] {
+            if (ShowChartOf(session.Frame(), request))
                 showing->stop();
         });
         showing->start(std::chrono::milliseconds(500));
