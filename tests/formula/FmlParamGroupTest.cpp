@@ -17,10 +17,7 @@ protected:
 
     void SetUp() override
     {
-        ma = tree.AddFormula(MakeFormula(0, "MA").release(), 0, false, false);
-        auto k = MakeFormula(0, "KDJ");
-        FillFormula(*k, "KDJ", 3);
-        kdj = tree.AddFormula(k.release(), 0, false, false);
+        kdj = AddMaAndKdj(tree, &ma);
     }
 
     std::unique_ptr<CFmlParamGroup> NewGroup()

@@ -2,6 +2,7 @@
 // Formulas filled with every kind of field, for the record and file tests.
 
 #include "formula/FormulaKinds.h"
+#include "formula/FormulaTree.h"
 #include "formula/core/FormulaInstruction.h"
 
 #include <memory>
@@ -63,4 +64,16 @@ inline std::unique_ptr<CFormulaObject> MakeFormula(uint32_t kind, const std::str
     FillFormula(*f, name, 2);
     f->m_bSystem = system ? 1 : 0;
     return f;
+}
+
+// The tree's own MA and a three-parameter KDJ, the formulas parameter and
+// template files name; returns KDJ, MA through *ma.
+inline CFormulaObject* AddMaAndKdj(CFormulaTree& tree, CFormulaObject** ma)
+{
+    *ma = tree.FindFormula("MA", 0);
+    if (!*ma)
+        *ma = tree.AddFormula(MakeFormula(0, "MA").release(), 0, false, false);
+    auto k = MakeFormula(0, "KDJ");
+    FillFormula(*k, "KDJ", 3);
+    return tree.AddFormula(k.release(), 0, false, false);
 }

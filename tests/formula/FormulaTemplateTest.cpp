@@ -32,10 +32,7 @@ protected:
         SetMirrorSetting(SET_INTRADAY_INDICATOR_PANES, 1);
         for (const char* name : {"MA", "VOL", "MACD"})
             tree.AddFormula(MakeFormula(0, name).release(), 0, false, false);
-        ma = tree.FindFormula("MA", 0);
-        auto k = MakeFormula(0, "KDJ");
-        FillFormula(*k, "KDJ", 3);
-        kdj = tree.AddFormula(k.release(), 0, false, false);
+        kdj = AddMaAndKdj(tree, &ma);
     }
 
     // "T": MA on the price pane (one overlay), KDJ below, 2 of 3 panes shown.
