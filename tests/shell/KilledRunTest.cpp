@@ -28,7 +28,8 @@ namespace {
 pid_t StartTerminal(const std::string& root)
 {
     std::string home = root;
-    char program[] = TERMINAL_PATH;
+    std::string programPath = TERMINAL_PATH;
+    char* program = programPath.data();
     char option[] = "--home";
     char* argv[] = {program, option, home.data(), nullptr};
     posix_spawn_file_actions_t actions;

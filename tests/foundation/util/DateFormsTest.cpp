@@ -24,7 +24,7 @@ struct DateRow {
 std::vector<DateRow> LoadDateTable()
 {
     std::vector<DateRow> rows;
-    std::ifstream in(MORAINE_SOURCE_DIR "/tests/foundation/util/china_dates.txt");
+    std::ifstream in(std::string(MORAINE_SOURCE_DIR) + "/tests/foundation/util/china_dates.txt");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')

@@ -161,7 +161,7 @@ TEST(CompareTimeByPeriod, AgreesWithAnIndependentCalendar)
         int weekday;
     };
     std::vector<Row> rows;
-    std::ifstream in(MORAINE_SOURCE_DIR "/tests/foundation/util/china_dates.txt");
+    std::ifstream in(std::string(MORAINE_SOURCE_DIR) + "/tests/foundation/util/china_dates.txt");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')

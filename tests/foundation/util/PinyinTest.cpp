@@ -45,7 +45,7 @@ const std::set<std::string> kPolyphones = {
 
 TEST(GetPinyinInitials, LevelOneCharactersAgreeWithIcu)
 {
-    std::ifstream in(MORAINE_SOURCE_DIR "/tests/foundation/util/gb2312_level1_pinyin.txt");
+    std::ifstream in(std::string(MORAINE_SOURCE_DIR) + "/tests/foundation/util/gb2312_level1_pinyin.txt");
     ASSERT_TRUE(in.is_open());
     std::string line;
     int checked = 0;

@@ -120,7 +120,7 @@ inline bool SamePixels(const QImage& a, const QImage& b, QPoint* firstDiff = nul
 inline std::string SaveTestImage(const QImage& img, const std::string& name)
 {
 #ifdef MORAINE_TEST_TMP
-    const QString dir = QStringLiteral(MORAINE_TEST_TMP) + QStringLiteral("/gui-images");
+    const QString dir = QString::fromUtf8(MORAINE_TEST_TMP) + QStringLiteral("/gui-images");
 #else
     const QString dir = QDir::tempPath() + QStringLiteral("/moraine-gui-images");
 #endif
