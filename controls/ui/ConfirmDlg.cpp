@@ -125,6 +125,8 @@ BOOL CQVConfirmDlg::OnInitDialog()
     if (auto* edit = qobject_cast<QPlainTextEdit*>(GetDlgItemWidget(IDC_CONFIRM_MESSAGE))) {
         edit->setPlainText(QString::fromStdString(m_strMessage));
         edit->setReadOnly(true);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // The icon is the edit's label, left of it.
         if (icon)
             SetQuestionIcon(icon);
