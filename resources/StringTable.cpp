@@ -111,6 +111,11 @@ const Entry kStrings[] = {
     {62307, "多秒"},
     {62308, "多分钟"},
     {62309, "多日"},
+    // The property sheet's buttons.
+    {62642, "确定"},
+    {62643, "取消"},
+    {62644, "应用"},
+    {62645, "帮助"},
     // The keyboard wizard's ranking entries of the quote lists, 63556 + number.
     {63586, "30  涨幅排名"},
     {63587, "31  涨速排名"},

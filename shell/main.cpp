@@ -2,16 +2,18 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverLibraryCheck.h"
+#include "controls/ui/TextInputDlg.h"
+#include "foundation/ini/GlobalObjects.h"
 #include "foundation/util/DataCycle.h"
 #include "platform/core/DataRoot.h"
 #include "platform/gui/GuiMessageBox.h"
 #include "securities/SecuritiesList.h"
 #include "shell/ExitSignals.h"
 #include "shell/MoraineApp.h"
+#include "shell/StartupPassword.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/mainframe/SplashWnd.h"
 #include "shell/mainframe/TerminalSession.h"
-#include "shell/ui/RunPasswordSetDlg.h"
 #include "shell/ui/TipDlg.h"
 
 #include <QApplication>
@@ -103,8 +105,27 @@ int main(int argc, char** argv)
         args.erase(noSplash);
 
     CMoraineApp app(args);
-    // A start-up password set by the user is asked for before anything opens.
-    app.SetPasswordPrompt(AskStartupPassword);
+    // A start-up password set by the user is asked for, in the text input box,
+    // before anything opens. A right entry over the old MD5 form stores the
+    // salted form in generalparam.ini at once.
+    app.SetPasswordPrompt([](std::string& typed) {
+        // scripts/screenshot with a password set: a picture of the question, then the end.
+        if (const char* shot = std::getenv("MORAINE_SCREENSHOT"))
+            QTimer::singleShot(3000, [path = QString::fromLocal8Bit(shot)] {
+                if (QWidget* box = QApplication::activeModalWidget(); box && box->grab().save(path, "PNG")) {
+                    std::fflush(nullptr);
+                    _exit(0);
+                }
+            });
+        std::string& stored = g_generalCalcParam.m_others.m_strPassword;
+        const std::string before = stored;
+        const SStartupPasswordRules rules{startup_password::Matches, startup_password::IsLegacyForm,
+                                          [](const std::string& p) { return startup_password::MakeStoredForm(p); }};
+        const bool answered = CTextInputDlg::AskStartupPassword(stored, rules, typed);
+        if (stored != before && !g_generalCalcParam.SaveOthers())
+            g_generalCalcParam.m_bModified = true;
+        return answered;
+    });
     if (!app.InitInstance()) {
         if (!app.Error().empty())
             std::fprintf(stderr, "terminal: %s\n", app.Error().c_str());
