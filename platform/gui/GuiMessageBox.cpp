@@ -115,3 +115,8 @@ bool AreQuestionsEnded()
 {
     return g_questionsEnded;
 }
+
+bool IsQuestionOnStack()
+{
+    return !openBoxes().empty();
+}

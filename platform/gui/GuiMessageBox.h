@@ -15,3 +15,6 @@ void InstallGuiMessageBoxHandler();
 // boxes be shown again (for tests that end one program run inside another).
 void EndQuestions(bool ended = true);
 bool AreQuestionsEnded();
+// A box is on the GUI thread's stack (shown, or closed and not yet returned):
+// its parent window must not go before it has.
+bool IsQuestionOnStack();
