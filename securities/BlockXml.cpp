@@ -44,12 +44,14 @@ std::string JoinList(const std::vector<std::string>& items)
     return out;
 }
 
+// The members' codes, then the codes read that the master list did not know.
 std::vector<std::string> MemberCodes(const CSecBlock& block)
 {
     std::vector<std::string> codes;
-    codes.reserve(block.Members().size());
+    codes.reserve(block.Members().size() + block.UnknownCodes().size());
     for (const CSecurities* s : block.Members())
         codes.push_back(s->GetFullCode());
+    codes.insert(codes.end(), block.UnknownCodes().begin(), block.UnknownCodes().end());
     return codes;
 }
 
@@ -132,10 +134,12 @@ void CSecBlockManager::LoadUserBlocks()
         CSecBlock* block = GetOrCreateBlock({flags, name}, 0);
         if (!block)
             continue;
-        if (m_pList)
-            for (const std::string& code : SplitList(m_doc.GetData()))
-                if (CSecurities* s = m_pList->FindSecurity(code))
-                    block->AddSecurity(s, false);
+        for (const std::string& code : SplitList(m_doc.GetData())) {
+            if (CSecurities* s = m_pList ? m_pList->FindSecurity(code) : nullptr)
+                block->AddSecurity(s, false);
+            else
+                block->KeepUnknownCode(code); // its quotes may come later: not dropped at the next save
+        }
     }
 
     if (!EnterContainer("BlockKinds", false)) {

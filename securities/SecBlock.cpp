@@ -1,5 +1,7 @@
 #include "securities/SecBlock.h"
 
+#include "securities/Securities.h"
+
 #include <algorithm>
 
 CSecBlock::CSecBlock(const std::string& name)
@@ -24,6 +26,7 @@ void CSecBlock::CopyFrom(const CSecBlock& other)
     m_arrMembers = other.m_arrMembers;
     m_setMembers = other.m_setMembers;
     m_arrChildren = other.m_arrChildren;
+    m_arrUnknownCodes = other.m_arrUnknownCodes;
 }
 
 void CSecBlock::Reset()
@@ -73,6 +76,8 @@ bool CSecBlock::AddSecurity(CSecurities* security, bool userChange)
     if (!m_setMembers.insert(security).second)
         return !userChange;
     m_arrMembers.push_back(security);
+    if (!m_arrUnknownCodes.empty())
+        std::erase(m_arrUnknownCodes, security->GetFullCode()); // now a member, in the user's order
     if (userChange)
         m_dwModified = 1;
     return true;
@@ -111,6 +116,7 @@ void CSecBlock::Clear(bool withChildren)
 {
     m_arrMembers.clear();
     m_setMembers.clear();
+    m_arrUnknownCodes.clear();
     if (withChildren)
         for (CSecBlock* child : m_arrChildren)
             if (child != this)

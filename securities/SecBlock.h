@@ -58,8 +58,8 @@ public:
     }
     virtual ~CSecBlock() = default;
 
-    // Flags, modified flag, texts, counters and both pointer vectors (the
-    // pointers, not the objects).
+    // Flags, modified flag, texts, counters, both pointer vectors (the
+    // pointers, not the objects) and the unknown codes.
     void CopyFrom(const CSecBlock& other);
     // Flags, modified flag, the three texts and the counters back to empty.
     void Reset();
@@ -91,11 +91,18 @@ public:
     // Removes the security without marking the block modified (the security is
     // being destroyed); true when it was a member.
     bool ForgetSecurity(const CSecurities* security);
-    // Empties the members (the modified flag stays); with the flag, every child too.
+    // Empties the members and the unknown codes (the modified flag stays);
+    // with the flag, every child too.
     void Clear(bool withChildren = false);
     // Moves a member to a new position of the shortened list; true when it
     // moved. (The block manager's MoveSecurityTo also writes the block.)
     bool MoveMemberTo(const CSecurities* security, int newIndex);
+
+    // ---- codes the master list did not know when the block was read (the
+    // quotes that bring them had not come yet): kept as they were stored and
+    // written back after the members, until the code becomes a member.
+    const std::vector<std::string>& UnknownCodes() const { return m_arrUnknownCodes; }
+    void KeepUnknownCode(const std::string& code) { m_arrUnknownCodes.push_back(code); }
 
     // ---- children of a kind
     const std::vector<CSecBlock*>& Children() const { return m_arrChildren; }
@@ -110,6 +117,9 @@ public:
     // Takes every occurrence of the child pointer out; true when one was removed.
     bool ForgetChild(const CSecBlock* child);
     void ClearChildren() { m_arrChildren.clear(); }
+
+private:
+    std::vector<std::string> m_arrUnknownCodes;
 };
 
 // TRUE when a listed leaf is the block, or a listed kind has it among its

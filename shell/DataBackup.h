@@ -8,8 +8,10 @@
 // writes under the running program's stores, since each of them is saved
 // again at exit: it stages the files in the data root, commits the staging
 // with a manifest written last, and the next start applies it before any
-// store is loaded. An interrupted staging is dropped, an interrupted
-// application is finished at the next start; every file is replaced whole.
+// store is loaded. An interrupted staging is dropped; the application is all
+// or nothing: an interrupted one is run again at the next start, one that
+// fails is reported once, leaves the user's files as they were and is moved
+// aside, never to be applied again.
 
 #include <cstdint>
 #include <string>
@@ -74,8 +76,13 @@ public:
     bool RestoreData(const std::string& source, uint32_t groups, bool removeSource);
 
     // Applies a committed staging (start-up, before any store is loaded) and
-    // removes it; drops a staging without its manifest. The files put back.
+    // removes it; drops a staging without its manifest. The files put back
+    // (0 when it failed: "数据恢复未能完成" with the file is shown and the
+    // staging goes to restore.stage.bad).
     static int ApplyStagedRestore(const std::string& dataRoot);
+    // Heard after each change ApplyStagedRestore makes on disk (tests end
+    // the process there, as a kill would).
+    static void SetApplyStepHook(void (*hook)());
 
 private:
     std::string m_root;

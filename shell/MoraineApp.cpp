@@ -40,6 +40,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <filesystem>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,17 +144,26 @@ bool CMoraineApp::InitInstance()
     std::vector<std::string> args = m_args;
     m_strRoot = ResolveDataRoot(args);
     const std::string file = CommandLineFile(args);
-    g_strCommandLineFile = IsFormulaFile(file) ? file : std::string();
+    // Made absolute now, against the folder the program was started in: the
+    // start moves to the program folder, and a hand-over goes to another copy.
+    std::error_code absoluteError;
+    g_strCommandLineFile = IsFormulaFile(file) ? std::filesystem::absolute(file, absoluteError).string() : std::string();
     auto endAtOnce = [this](int code, std::string error) {
         m_bEndAtOnce = true;
         m_nExitCode = code;
         m_strError = std::move(error);
         return false;
     };
+    // The folder holds the login word and the password digest: a new one is
+    // the user's alone; one that others may enter is kept as it is, and said so.
     if (!DirectoryExists(m_strRoot)) {
-        CreateDirectoryTree(m_strRoot);
+        CreateFolderOfPath(m_strRoot);
+        ::mkdir(m_strRoot.c_str(), 0700);
         if (!DirectoryExists(m_strRoot))
             return endAtOnce(1, "cannot create the data folder " + m_strRoot);
+    } else if (struct stat st {}; ::stat(m_strRoot.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+        std::fprintf(stderr, "terminal: other users can read the data folder %s (chmod 700 keeps it private)\n",
+                     m_strRoot.c_str());
     }
 
     // 3 to 5. One running copy per data folder: a second start hands its
@@ -164,6 +176,8 @@ bool CMoraineApp::InitInstance()
     if (locked != CDataFolderLock::acquired)
         return endAtOnce(1, m_folderLock.RefusalText(locked, m_strRoot, holder));
     m_channel.Listen(m_strRoot, [this](const std::string& handed) { OnFileHandedOver(handed); });
+    // Temporary files of saves that a kill cut short (no other copy can be saving now).
+    RemoveLeftSafeFileTemporaries(m_strRoot);
 
     // 6. A restore staged by the last run is put in place before any store
     //    loads. (Nothing found in the folder is ever run.)

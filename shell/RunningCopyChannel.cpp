@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -46,20 +48,39 @@ CRunningCopyChannel::~CRunningCopyChannel()
 
 std::string CRunningCopyChannel::SocketPath(const std::string& dataRoot, std::string* error)
 {
-    std::string base;
+    // "DIR/./", "DIR/" and a link to DIR are one data folder, so one socket.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(dataRoot, ec);
+    std::string root = ec ? std::string() : std::filesystem::weakly_canonical(absolute, ec).string();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    if (ec || root.empty()) {
+        if (error)
+            *error = "cannot find the data folder " + dataRoot;
+        return {};
+    }
+    std::string path;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime == '/') {
-        if (!PrivateFolder(runtime, error))
+        const std::string base = std::string(runtime) + "/moraine";
+        if (!PrivateFolder(runtime, error) || !PrivateFolder(base, error))
             return {};
-        base = std::string(runtime) + "/moraine";
+        const QByteArray digest =
+            QCryptographicHash::hash(QByteArray::fromStdString(root), QCryptographicHash::Sha256).toHex().left(24);
+        path = base + "/terminal-" + digest.toStdString() + ".sock";
     } else {
-        base = "/tmp/moraine-" + std::to_string(::getuid());
+        // Not a shared folder such as /tmp, where another user could take the name first.
+        const std::string base = root + "/" + kSocketFolder;
+        if (!PrivateFolder(base, error))
+            return {};
+        path = base + "/terminal.sock";
     }
-    if (!PrivateFolder(base, error))
+    if (path.size() >= sizeof(sockaddr_un::sun_path)) {
+        if (error)
+            *error = "the path of the hand-over socket is too long: " + path;
         return {};
-    const QByteArray digest =
-        QCryptographicHash::hash(QByteArray::fromStdString(dataRoot), QCryptographicHash::Sha256).toHex().left(24);
-    return base + "/terminal-" + digest.toStdString() + ".sock";
+    }
+    return path;
 }
 
 bool CRunningCopyChannel::Listen(const std::string& dataRoot, std::function<void(const std::string&)> received)

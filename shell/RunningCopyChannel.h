@@ -1,10 +1,11 @@
 #pragma once
 // The hand-over between two starts on one data folder. The running copy
-// listens on a local socket in the user's runtime folder ($XDG_RUNTIME_DIR,
-// else /tmp/moraine-<uid>; a folder of mode 0700 owned by the user, refused
-// otherwise), named after the data folder. A second start sends it its
-// command-line file (or nothing, only to bring it to the front) and ends.
-// A message is one line: "open " and the absolute path, at most 4096 bytes.
+// listens on a local socket in $XDG_RUNTIME_DIR/moraine, named after the
+// data folder's canonical path, or where that variable is missing in the
+// folder "run" of the data folder; either folder of mode 0700 owned by the
+// user, refused otherwise. A second start sends it its command-line file (or
+// nothing, only to bring it to the front) and ends. A message is one line:
+// "open " and the absolute path, at most 4096 bytes.
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,9 @@ class QLocalServer;
 
 class CRunningCopyChannel {
 public:
+    // The socket's folder inside the data folder.
+    static constexpr const char* kSocketFolder = "run";
+
     CRunningCopyChannel();
     ~CRunningCopyChannel();
     CRunningCopyChannel(const CRunningCopyChannel&) = delete;

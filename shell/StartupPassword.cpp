@@ -9,6 +9,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -51,6 +52,7 @@ bool IsLegacyForm(const std::string& stored)
 
 std::string MakeStoredForm(const std::string& password, int iterations)
 {
+    iterations = std::clamp(iterations, kMinIterations, kMaxIterations); // a form Matches takes
     QByteArray salt(16, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
     const QByteArray key = Derive(password, salt, iterations);
@@ -71,7 +73,7 @@ bool Matches(const std::string& typed, const std::string& stored)
         return false;
     char* end = nullptr;
     const long iterations = std::strtol(parts[0].c_str(), &end, 10);
-    if (parts[0].empty() || *end || iterations < 1 || iterations > 10000000)
+    if (parts[0].empty() || *end || iterations < kMinIterations || iterations > kMaxIterations)
         return false;
     const QByteArray salt = QByteArray::fromHex(QByteArray::fromStdString(parts[1]));
     const QByteArray key = Derive(typed, salt, int(iterations));

@@ -15,8 +15,12 @@ namespace startup_password {
 
 constexpr const char* kPrefix = "pbkdf2-sha256$";
 constexpr int kIterations = 200000;
+// The iterations a stored form may ask for: fewer would not be slow, more would
+// make the start wait minutes for an edited setting. Others match nothing.
+constexpr int kMinIterations = 1000;
+constexpr int kMaxIterations = 1000000;
 
-// The stored form of a new password (salted, slow).
+// The stored form of a new password (salted, slow; iterations kept in range).
 std::string MakeStoredForm(const std::string& password, int iterations = kIterations);
 // True when the typed password matches what is stored (either form).
 bool Matches(const std::string& typed, const std::string& stored);

@@ -47,10 +47,46 @@ void EndWithoutQuestion(CTerminalSession& session)
         QTimer::singleShot(0, [&session] { EndWithoutQuestion(session); });
         return;
     }
+    // A box closed already may still be on the stack, a child of the frame.
+    if (IsQuestionOnStack()) {
+        QTimer::singleShot(10, [&session] { EndWithoutQuestion(session); });
+        return;
+    }
     if (CMainFrame* frame = session.Frame())
         frame->ExitWithoutQuestion();
     else
         QApplication::quit();
+}
+
+// The orderly end asked for by a signal or the run timer, at any moment of
+// the program's life. Before the main window is open the start-up goes on
+// under it: every box open or still to come answers what changes nothing at
+// once, every dialog is rejected, and main ends the program in order once
+// the step under way has returned. From then on it is the exit without the
+// question.
+struct SOrderlyEnd {
+    CTerminalSession* session = nullptr; // once open
+    bool requested = false;
+    QTimer rejecting; // the start-up's dialogs, while the start goes on
+};
+
+void EndInOrder(SOrderlyEnd& end)
+{
+    end.requested = true;
+    EndQuestions();
+    if (end.session) {
+        EndWithoutQuestion(*end.session);
+        return;
+    }
+    if (end.rejecting.isActive())
+        return;
+    QObject::connect(&end.rejecting, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    end.rejecting.start(std::chrono::milliseconds(50));
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        dialog->reject();
 }
 
 // The chart history (day, 5-minute and 1-minute bars, and today's minutes
@@ -97,6 +133,18 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false); // the main frame's end ends the program
     PinCNumericLocale();
     InstallGuiMessageBoxHandler();
+    // Logging out, Ctrl+C and the run timer end the program in order from its
+    // first moment: armed before anything can open a box or a dialog.
+    SOrderlyEnd end;
+    CExitSignals exitSignals;
+    exitSignals.Install([&end](int) { EndInOrder(end); });
+    // Tests and scripts that let the program run a while: the exit without
+    // the question after the seconds given.
+    if (const char* run = std::getenv("MORAINE_RUN_SECONDS")) {
+        const long seconds = std::strtol(run, nullptr, 10);
+        if (seconds > 0 && seconds < 86400)
+            QTimer::singleShot(std::chrono::seconds(seconds), [&end] { EndInOrder(end); });
+    }
 
     // The splash is left out when the command line asks so.
     const auto noSplash = std::find(args.begin(), args.end(), "--no-splash");
@@ -107,8 +155,11 @@ int main(int argc, char** argv)
     CMoraineApp app(args);
     // A start-up password set by the user is asked for, in the text input box,
     // before anything opens. A right entry over the old MD5 form stores the
-    // salted form in generalparam.ini at once.
+    // salted form in generalparam.ini at once. An end asked for before it
+    // counts as Cancel.
     app.SetPasswordPrompt([](std::string& typed) {
+        if (AreQuestionsEnded())
+            return false;
         // scripts/screenshot with a password set: a picture of the question, then the end.
         if (const char* shot = std::getenv("MORAINE_SCREENSHOT"))
             QTimer::singleShot(3000, [path = QString::fromLocal8Bit(shot)] {
@@ -137,6 +188,8 @@ int main(int argc, char** argv)
         app.ExitInstance();
         return 1;
     }
+    if (end.requested)
+        return app.ExitInstance(); // ended during the start: the stores are saved as at every exit
     std::printf("Moraine data folder: %s\n", app.DataRoot().c_str());
     std::fflush(stdout);
     // The program runs on without its driver, but says so now rather than
@@ -152,15 +205,16 @@ int main(int argc, char** argv)
         app.ExitInstance();
         return 1;
     }
+    end.session = &session;
+    end.rejecting.stop();
+    if (end.requested)
+        QTimer::singleShot(0, [&session] { EndWithoutQuestion(session); });
     // The tip of the day, when the program ships tips and the user still wants them.
     if (CTipDlg::ShowsAtStartup() && std::filesystem::is_regular_file(GetExecutableDirectory() + "/tips.txt"))
         QTimer::singleShot(0, [&session] {
             CTipDlg tip(session.Frame());
             tip.DoModal();
         });
-    // Logging out or Ctrl+C: the exit without the question, stores saved.
-    CExitSignals exitSignals;
-    exitSignals.Install([&session](int) { EndWithoutQuestion(session); });
     // scripts/screenshot: a picture of the whole main window once it has
     // settled, then the exit without the question.
     if (const char* shot = std::getenv("MORAINE_SCREENSHOT")) {
@@ -171,13 +225,6 @@ int main(int argc, char** argv)
                 EndWithoutQuestion(session);
             }
         });
-    }
-    // Tests and scripts that let the program run a while: the exit without
-    // the question after the seconds given.
-    if (const char* run = std::getenv("MORAINE_RUN_SECONDS")) {
-        const long seconds = std::strtol(run, nullptr, 10);
-        if (seconds > 0 && seconds < 86400)
-            QTimer::singleShot(std::chrono::seconds(seconds), [&session] { EndWithoutQuestion(session); });
     }
     // Tests that follow history from the server into the stores.
     if (const char* codes = std::getenv("MORAINE_REQUEST_HISTORY")) {

@@ -10,6 +10,13 @@
 
 #include <cstdio>
 
+namespace {
+
+// The largest body taken: a server list is a few kilobytes.
+constexpr qint64 kMaxHttpTextBytes = qint64(1) << 20;
+
+} // namespace
+
 HttpText HttpGetText(const std::string& url, uint32_t hostKind, uint32_t driverVersion, int timeoutMs)
 {
     HttpText result;
@@ -28,6 +35,14 @@ HttpText HttpGetText(const std::string& url, uint32_t hostKind, uint32_t driverV
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // A page larger than any list is refused as it comes, announced or not.
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+        if (!tooLarge && (received > kMaxHttpTextBytes || total > kMaxHttpTextBytes)) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     // A timer of this call's own, not a single shot: that one would outlive
     // the call, and this library, until it fires.
     QTimer limit;
@@ -42,7 +57,8 @@ HttpText HttpGetText(const std::string& url, uint32_t hostKind, uint32_t driverV
         return result;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    if (tooLarge || reply->error() != QNetworkReply::NoError || status != 200 ||
+        reply->bytesAvailable() > kMaxHttpTextBytes) {
         reply->deleteLater();
         return result;
     }

@@ -2,8 +2,10 @@
 
 #include "platform/core/Exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -196,13 +198,37 @@ std::string FollowLinks(const std::string& path)
     return path;
 }
 
+// The process's umask, read without changing it where /proc tells it.
+mode_t CurrentUmask()
+{
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(value & 0777);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 } // namespace
+
+unsigned NewFileMode(unsigned mode)
+{
+    return mode & 0777 & ~unsigned(CurrentUmask());
+}
 
 bool CSafeFile::Open(const std::string& path, unsigned, CFileException* error)
 {
     Discard();
     target_ = FollowLinks(path);
     committed_ = false;
+    replacesOwnFile_ = false;
     std::string tmpl = target_ + ".tmpXXXXXX";
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -212,17 +238,31 @@ bool CSafeFile::Open(const std::string& path, unsigned, CFileException* error)
         }
         return false;
     }
-    // The old file's permissions (0600 for files holding secrets), but always
-    // readable and writable by the owner: a file that had lost them is not
-    // rebuilt as unusable as it was.
+    // The temporary file stays 0600 (as made) until it is complete; the mode
+    // it gets at the commit is chosen now, from what stands at the path.
+    mode_ = NewFileMode(0644);
     struct stat st;
-    if (::stat(target_.c_str(), &st) == 0)
-        ::fchmod(fd, (st.st_mode & 0777) | S_IRUSR | S_IWUSR);
-    else
-        ::fchmod(fd, 0644);
+    if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+        // A file of ours keeps its permissions (0600 for files holding
+        // secrets), but always readable and writable by the owner: a file
+        // that had lost them is not rebuilt as unusable as it was.
+        mode_ = (st.st_mode & 0777) | S_IRUSR | S_IWUSR;
+        replacesOwnFile_ = true;
+    }
     fd_ = fd;
     path_ = tmpl;
     return true;
+}
+
+void CSafeFile::SetNewFileMode(unsigned mode)
+{
+    if (!replacesOwnFile_)
+        mode_ = NewFileMode(mode);
+}
+
+void CSafeFile::SetMode(unsigned mode)
+{
+    mode_ = mode & 0777;
 }
 
 void CSafeFile::Commit()
@@ -230,6 +270,11 @@ void CSafeFile::Commit()
     if (fd_ < 0)
         throw CFileException(CFileException::invalidFile, EBADF, target_);
     if (::fsync(fd_) != 0) {
+        int err = errno;
+        Discard();
+        throw CFileException(CFileException::CauseFromErrno(err), err, target_);
+    }
+    if (::fchmod(fd_, mode_) != 0) {
         int err = errno;
         Discard();
         throw CFileException(CFileException::CauseFromErrno(err), err, target_);
@@ -275,15 +320,45 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsi
     CSafeFile f;
     if (!f.Open(path))
         return false;
+    if ((mode & 077) == 0)
+        f.SetMode(mode); // a private file stays private whatever stood there
+    else
+        f.SetNewFileMode(mode);
     try {
-        if (::access(path.c_str(), F_OK) != 0)
-            ::fchmod(f.Handle(), mode);
         f.Write(bytes.data(), bytes.size());
         f.Commit();
     } catch (const CFileException&) {
         return false;
     }
     return true;
+}
+
+bool IsSafeFileTemporaryName(const std::string& name)
+{
+    constexpr size_t kSuffix = 4 + 6; // ".tmp" and what mkostemp puts in place of XXXXXX
+    if (name.size() <= kSuffix || name.compare(name.size() - kSuffix, 4, ".tmp") != 0)
+        return false;
+    return std::all_of(name.end() - 6, name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+int RemoveLeftSafeFileTemporaries(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (!IsSafeFileTemporaryName(path.filename().string()))
+            continue;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)

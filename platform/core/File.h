@@ -61,17 +61,24 @@ protected:
 };
 
 // A file that replaces its target only when committed: it writes to a
-// temporary file in the target's folder, and Commit() flushes it to disk and
-// renames it over the target. A path that is a symbolic link saves to the
-// link's target, so the link stays. The new file keeps the old one's
-// permissions, with owner read and write added. Destroyed uncommitted, it removes the temporary
-// file and the target stays as it was.
+// temporary file in the target's folder (path + ".tmp" and six letters or
+// digits), and Commit() flushes it to disk and renames it over the target. A
+// path that is a symbolic link saves to the link's target, so the link
+// stays. The temporary file is readable by its owner only until the commit
+// gives it its mode: a regular file of ours that stood at the path keeps its
+// permissions, with owner read and write added; otherwise the file is new
+// and gets 0644 less the umask (or what SetNewFileMode says). Destroyed
+// uncommitted, it removes the temporary file and the target stays as it was.
 class CSafeFile : public CFile {
 public:
     ~CSafeFile() override;
     // Opens the temporary file for writing; flags are ignored beyond that.
     bool Open(const std::string& path, unsigned flags = modeCreate | modeWrite,
               CFileException* error = nullptr) override;
+    // The mode (less the umask) of the file when none of ours stood at the path.
+    void SetNewFileMode(unsigned mode);
+    // The mode of the file whatever stood at the path (a file holding a secret).
+    void SetMode(unsigned mode);
     // Flushes, closes and renames over the target; throws CFileException on failure.
     void Commit();
     // Closes and removes the temporary file.
@@ -81,9 +88,25 @@ public:
 private:
     std::string target_;
     bool committed_ = false;
+    bool replacesOwnFile_ = false;
+    unsigned mode_ = 0600;
 };
 
-// Writes bytes to path through a CSafeFile; false on any failure (the old file stays).
+// mode less the process's umask: what a file created with it gets.
+unsigned NewFileMode(unsigned mode);
+
+// True for the name of a CSafeFile's temporary file: a name, ".tmp" and six
+// letters or digits.
+bool IsSafeFileTemporaryName(const std::string& name);
+// Removes the temporary files a save left when the program was killed during
+// it: regular files of ours with such names in folder and every folder below
+// it (links are not followed). Only while no save can run there, that is with
+// the data folder's lock held. The number removed.
+int RemoveLeftSafeFileTemporaries(const std::string& folder);
+
+// Writes bytes to path through a CSafeFile, with mode for a new file; a
+// private mode (nothing for group and others) is applied whatever stood
+// there. False on any failure (the old file stays).
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

@@ -38,6 +38,18 @@ int DefaultMessageBoxAnswer(unsigned type)
     }
 }
 
+int NoChangeMessageBoxAnswer(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
+    }
+}
+
 int QVMessageBox(const std::string& text, unsigned type, const std::string& caption)
 {
     MessageBoxRequest req{text, caption.empty() ? ProductTitle() : caption, type};

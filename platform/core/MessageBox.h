@@ -59,6 +59,11 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // (second with MB_DEFBUTTON2).
 int DefaultMessageBoxAnswer(unsigned type);
 
+// The answer of a box closed by anything but the user's choice (a signal, the
+// window's close, the program's end): the one that changes nothing, Cancel
+// where the box has it, else No, Abort for Abort/Retry/Ignore, OK for OK.
+int NoChangeMessageBoxAnswer(unsigned type);
+
 // Test helper: answers boxes from a queue (default answer when it runs dry) and
 // records every request. Restores the previous handler when destroyed.
 class ScriptedMessageBoxes {

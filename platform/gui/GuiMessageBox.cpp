@@ -6,11 +6,31 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
 #include "platform/core/MessageBox.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/QtConvert.h"
 
 namespace {
+
+std::atomic<bool> g_questionsEnded{false};
+
+// The boxes on the GUI thread's stack, innermost last.
+std::vector<QMessageBox*>& openBoxes()
+{
+    static std::vector<QMessageBox*> boxes;
+    return boxes;
+}
+
+int answerAtOnce(const MessageBoxRequest& req)
+{
+    std::fprintf(stderr, "[%s] %s\n", req.caption.c_str(), req.text.c_str());
+    return NoChangeMessageBoxAnswer(req.type);
+}
 
 int showBox(const MessageBoxRequest& req)
 {
@@ -49,13 +69,20 @@ int showBox(const MessageBoxRequest& req)
     const bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const B& b) { return b.id == IDCANCEL; });
     if (hasCancel)
         box.setEscapeButton(QMessageBox::Cancel);
+    if (g_questionsEnded)
+        return answerAtOnce(req);
+    openBoxes().push_back(&box);
     box.exec();
+    openBoxes().erase(std::find(openBoxes().begin(), openBoxes().end(), &box));
+    // Closed for the program's end, whatever the box made of it.
+    if (g_questionsEnded)
+        return NoChangeMessageBoxAnswer(req.type);
     const auto clicked = box.standardButton(box.clickedButton());
     for (const B& b : buttons)
         if (b.qt == clicked)
             return b.id;
-    // Closed without a button: Cancel where there is one, else the default answer.
-    return hasCancel ? IDCANCEL : DefaultMessageBoxAnswer(req.type);
+    // Closed without a button.
+    return NoChangeMessageBoxAnswer(req.type);
 }
 
 } // namespace
@@ -64,12 +91,32 @@ void InstallGuiMessageBoxHandler()
 {
     SetMessageBoxHandler([](const MessageBoxRequest& req) {
         QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return DefaultMessageBoxAnswer(req.type);
+        if (!app || g_questionsEnded)
+            return answerAtOnce(req);
         if (QThread::currentThread() == app->thread())
             return showBox(req);
-        int answer = DefaultMessageBoxAnswer(req.type);
+        int answer = NoChangeMessageBoxAnswer(req.type);
         QMetaObject::invokeMethod(app, [&] { answer = showBox(req); }, Qt::BlockingQueuedConnection);
         return answer;
     });
+}
+
+void EndQuestions(bool ended)
+{
+    g_questionsEnded = ended;
+    if (!ended)
+        return;
+    // Each box's own loop returns once the loops inside it have: close them all.
+    for (QMessageBox* box : openBoxes())
+        box->reject();
+}
+
+bool AreQuestionsEnded()
+{
+    return g_questionsEnded;
+}
+
+bool IsQuestionOnStack()
+{
+    return !openBoxes().empty();
 }

@@ -253,6 +253,46 @@ TEST_F(BlockTreeTest, BlockFileEdgeCases)
     EXPECT_EQ(m->GetColorSets()[4].color, 7u);
 }
 
+// A first start before the quotes have brought every code: the codes not
+// yet in the master list stay in the block across the user's edits.
+TEST_F(BlockTreeTest, CodesNotYetKnownAreKeptAcrossASave)
+{
+    std::filesystem::create_directories(folder);
+    std::ofstream(FilePath(), std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Root>\r\n<Blocks>\r\n"
+           "<Block N=\"Mine\" A=\"8\">SH600000,SH688981,SZ000001,SZ301999</Block>\r\n"
+           "</Blocks>\r\n</Root>\r\n";
+    {
+        auto m = Start();
+        CSecBlock* mine = m->FindBlock("Mine");
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(mine->Members(), (std::vector<CSecurities*>{pf, pa}));
+        mine->AddSecurity(sh1, true); // the one edit
+        m->SaveAll();
+    }
+    auto stored = [&] {
+        for (const std::string& e : Outline(FilePath()))
+            if (e.rfind("Mine=", 0) == 0)
+                return e;
+        return std::string();
+    };
+    EXPECT_EQ(stored(), "Mine=8:SH600000,SZ000001,SH600001,SH688981,SZ301999");
+    // The quotes bring one of them; the user adds it by hand before the next start.
+    CSecurities* star = list.AddSecurity("SH688981", "中芯国际");
+    {
+        auto m = Start();
+        CSecBlock* mine = m->FindBlock("Mine");
+        EXPECT_EQ(mine->Members(), (std::vector<CSecurities*>{pf, pa, sh1, star}));
+        EXPECT_EQ(mine->UnknownCodes(), std::vector<std::string>{"SZ301999"});
+        EXPECT_FALSE(mine->AddSecurity(star, true));
+        CSecurities* late = list.AddSecurity("SZ301999", "迟来");
+        EXPECT_TRUE(mine->AddSecurity(late, true));
+        mine->MoveMemberTo(late, 0);
+        m->SaveAll();
+    }
+    EXPECT_EQ(stored(), "Mine=8:SZ301999,SH600000,SZ000001,SH600001,SH688981") << "each code once";
+}
+
 TEST_F(BlockTreeTest, UnreadableFileIsMovedAsideAndDefaultsFollow)
 {
     std::filesystem::create_directories(folder);

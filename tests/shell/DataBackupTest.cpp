@@ -8,6 +8,7 @@
 #include "shell/DataBackup.h"
 #include "shell/MoraineApp.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/NoAccessOverride.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -200,4 +204,178 @@ TEST(DataRestore, TheProgramStartsOverAndLoadsTheRestoredStores)
     again.ExitInstance();
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"数据恢复需要关闭客户端,是否继续"});
     ASSERT_EQ(chdir("/"), 0);
+}
+
+namespace {
+
+// A restore of four files, one of which (Server.ini) has no file to replace.
+class StagedRestoreTest : public DataBackupTest {
+protected:
+    void SetUp() override
+    {
+        DataBackupTest::SetUp();
+        for (const char* name : {"Block.xml", "Server.ini", "market.dat", "urlset.dat"})
+            Put(m_dir.File("source/") + name, std::string("restored ") + name);
+    }
+    void Stage()
+    {
+        ::unlink((m_root + "/User/Server.ini").c_str());
+        ScriptedMessageBoxes yes({IDYES});
+        ASSERT_TRUE(Backup().RestoreData(m_dir.File("source"), 0x7FF, false));
+    }
+    // The four destinations, "-" for none.
+    std::vector<std::string> Destinations() const
+    {
+        std::vector<std::string> bytes;
+        for (const char* path : {"/User/block/Block.xml", "/User/Server.ini", "/System/market.dat", "/User/urlset.dat"}) {
+            std::string b;
+            bytes.push_back(ReadWholeFile(m_root + path, b) ? b : "-");
+        }
+        return bytes;
+    }
+    static std::vector<std::string> Old()
+    {
+        return {"bytes of User/block/Block.xml", "-", "bytes of System/market.dat", "bytes of User/urlset.dat"};
+    }
+    static std::vector<std::string> Restored()
+    {
+        return {"restored Block.xml", "restored Server.ini", "restored market.dat", "restored urlset.dat"};
+    }
+    // Files the apply works with that are still lying about.
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(m_root)) {
+            const std::string name = e.path().filename().string();
+            if (name.find(".restore-") != std::string::npos || IsSafeFileTemporaryName(name))
+                found.push_back(e.path().string());
+        }
+        return found;
+    }
+    // Applies in a child process that ends at the step-th change on disk, as
+    // a kill there would; false when the apply was through before it.
+    bool ApplyCutAt(int step)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            static int left;
+            left = step;
+            CDataBackup::SetApplyStepHook(+[] {
+                if (--left == 0)
+                    _exit(7);
+            });
+            CDataBackup::ApplyStagedRestore(m_root);
+            _exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        return WEXITSTATUS(status) == 7;
+    }
+};
+
+} // namespace
+
+TEST_F(StagedRestoreTest, AKillAtAnyStepOfTheApplyIsFinishedByTheNextStartAndNeverAppliedAgain)
+{
+    int step = 1;
+    for (; step < 100; ++step) {
+        SCOPED_TRACE(step);
+        for (const auto& [path, bytes] : Files())
+            Put(path, bytes);
+        Stage();
+        if (!ApplyCutAt(step))
+            break;
+        // The next start: every file is the restored one, whatever the step.
+        ScriptedMessageBoxes boxes;
+        CDataBackup::ApplyStagedRestore(m_root);
+        EXPECT_EQ(Destinations(), Restored());
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        EXPECT_EQ(DirectoryExists(m_root + "/restore.stage"), 0);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
+        // A later edit stays: the restore is not applied a second time.
+        Put(m_root + "/User/urlset.dat", "edited later");
+        EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_root), 0);
+        EXPECT_EQ(Read(m_root + "/User/urlset.dat"), "edited later");
+    }
+    // Four new files, the journal, three kept old files, four renames, the
+    // commit and the three kept files removed: every one was a place to stop.
+    EXPECT_EQ(step, 17);
+    EXPECT_EQ(Destinations(), Restored());
+}
+
+TEST_F(StagedRestoreTest, ARestoreThatCannotBeFinishedLeavesTheOldFilesReportsOnceAndIsSetAside)
+{
+    const std::string stage = m_root + "/restore.stage";
+    struct Case {
+        const char* what;
+        int cutAt;                          // a kill at this step of an earlier start (0: none)
+        std::function<std::string()> spoil; // gives the file the report names
+    };
+    const Case cases[] = {
+        {"a destination folder that takes no files", 0,
+         [&] {
+             ::chmod((m_root + "/System").c_str(), 0500);
+             return m_root + "/System/market.dat";
+         }},
+        {"a staged file missing", 0,
+         [&] {
+             ::unlink((stage + "/2.staged").c_str());
+             return stage + "/2.staged";
+         }},
+        {"a folder in place of a destination", 0,
+         [&] {
+             ::unlink((m_root + "/User/urlset.dat").c_str());
+             ::mkdir((m_root + "/User/urlset.dat").c_str(), 0755);
+             return m_root + "/User/urlset.dat";
+         }},
+        {"a damaged manifest", 0,
+         [&] {
+             Put(stage + "/manifest", "0.staged\n");
+             return stage + "/manifest";
+         }},
+        // Two files were renamed already: they go back to the old ones too.
+        {"a staged file lost after a kill among the renames", 10,
+         [&] {
+             ::unlink((stage + "/3.staged").c_str());
+             return stage + "/3.staged";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::chmod((m_root + "/System").c_str(), 0755);
+        std::filesystem::remove_all(m_root + "/User/urlset.dat");
+        std::filesystem::remove_all(stage + ".bad");
+        for (const auto& [path, bytes] : Files())
+            Put(path, bytes);
+        Stage();
+        std::vector<std::string> old = Old();
+        if (c.cutAt) {
+            ASSERT_TRUE(ApplyCutAt(c.cutAt));
+            ASSERT_NE(Destinations(), old) << "the kill came after some renames";
+        }
+        std::string named;
+        std::vector<std::string> texts;
+        {
+            NoAccessOverride obeyed; // as root too, a folder of mode 0500 takes no files
+            named = c.spoil();
+            ScriptedMessageBoxes boxes;
+            EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_root), 0);
+            texts = boxes.Texts();
+        }
+        if (DirectoryExists(m_root + "/User/urlset.dat"))
+            old[3] = "-";
+        EXPECT_EQ(Destinations(), old);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind("数据恢复未能完成: " + named + "\n", 0), 0u) << texts[0];
+        EXPECT_EQ(DirectoryExists(stage), 0);
+        EXPECT_EQ(DirectoryExists(stage + ".bad"), 1) << "kept for the user, never applied";
+        ::chmod((m_root + "/System").c_str(), 0755);
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        // The next start says nothing and changes nothing.
+        ScriptedMessageBoxes later;
+        EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_root), 0);
+        EXPECT_EQ(later.Texts(), std::vector<std::string>{});
+        EXPECT_EQ(Destinations(), old);
+    }
 }

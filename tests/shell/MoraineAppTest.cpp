@@ -18,6 +18,7 @@
 #include "shell/accel/AccelToolGroup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,4 +264,51 @@ TEST(MoraineApp, OnlyAFileEndingInFmlIsAFormulaFile)
     EXPECT_FALSE(CMoraineApp::IsFormulaFile("x.FML"));
     EXPECT_FALSE(CMoraineApp::IsFormulaFile("x.txt"));
     EXPECT_FALSE(CMoraineApp::IsFormulaFile("fml"));
+}
+
+// The data folder holds the login word and the password digest.
+TEST(MoraineApp, ANewDataFolderIsTheUsersAloneAndAnOpenOneIsSaidSo)
+{
+    struct Case {
+        const char* what;
+        int existing; // the mode of a folder already there, -1 for none
+        unsigned after;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a new folder", -1, 0700, false},
+        {"a private folder", 0700, 0700, false},
+        {"a folder others may read", 0755, 0755, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHome home;
+        if (c.existing >= 0)
+            ASSERT_EQ(::mkdir(home.Root().c_str(), mode_t(c.existing)), 0);
+        ::testing::internal::CaptureStderr();
+        StartAndEnd(home);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        struct stat st {};
+        ASSERT_EQ(::stat(home.Root().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.after);
+        EXPECT_EQ(said.find("other users can read the data folder " + home.Root()) != std::string::npos, c.warned)
+            << said;
+        ASSERT_EQ(chdir("/"), 0);
+    }
+}
+
+// A kill in the middle of a save leaves its temporary file beside the store:
+// the next start removes it, and nothing else of the same look.
+TEST(MoraineApp, TemporaryFilesOfSavesCutShortAreRemovedAtTheNextStart)
+{
+    SHome home;
+    StartAndEnd(home);
+    const std::string left = home.File("User/accel.dat.tmpQ2w3E4");
+    const std::string mine = home.File("User/notes.tmp");
+    ASSERT_TRUE(WriteFileAtomically(left, "cut short"));
+    ASSERT_TRUE(WriteFileAtomically(mine, "the user's"));
+    StartAndEnd(home);
+    EXPECT_EQ(FileExists(left), 0);
+    EXPECT_EQ(FileExists(mine), 1);
+    ASSERT_EQ(chdir("/"), 0);
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -97,4 +98,49 @@ TEST(SecondCopy, TheSocketLivesInAPrivateFolderOfTheUser)
     ASSERT_EQ(stat((runtime + "/moraine").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Where no runtime folder is set, the socket lives in the data folder: a
+// folder another user made first in /tmp changes nothing, and the data
+// folder named as "DIR/./" or through a link is the same one. Run in a mount
+// namespace of its own, so the /tmp of everything else on the machine stays
+// as it is.
+TEST(SecondCopy, AFolderAnotherUserTookInTmpDoesNotStopTheHandOver)
+{
+    const std::string base = std::string(MORAINE_TEST_TMP) + "/second-copy-XXXXXX";
+    std::filesystem::create_directories(MORAINE_TEST_TMP);
+    std::string work = base;
+    ASSERT_NE(mkdtemp(work.data()), nullptr);
+    const std::string home = work + "/home";
+    ASSERT_TRUE(WriteFileAtomically(work + "/x.fml", "formula"));
+    ASSERT_TRUE(WriteFileAtomically(work + "/run.sh", R"(
+T="$1"; H="$2"; W="$3"
+mount -t tmpfs none /tmp || exit 90
+mkdir -m 0777 /tmp/moraine-$(id -u) && chown 65534:65534 /tmp/moraine-$(id -u) || exit 91
+unset XDG_RUNTIME_DIR
+export QT_QPA_PLATFORM=offscreen
+"$T" --no-splash --home "$H" > "$W/first.out" 2>&1 &
+first=$!
+i=0
+while [ ! -S "$H/run/terminal.sock" ]; do
+    i=$((i + 1)); [ $i -gt 1200 ] && { kill -9 $first; exit 92; }
+    sleep 0.1
+done
+cd "$W"
+"$T" --no-splash --home "$H/./" x.fml > second.out 2>&1; echo "dot $?" >> rc
+ln -s "$H" link
+"$T" --no-splash --home "$W/link" > third.out 2>&1; echo "link $?" >> rc
+kill -TERM $first; wait $first; echo "first $?" >> rc
+)"));
+    const std::string cmd = "unshare -m sh '" + work + "/run.sh' '" + TERMINAL_PATH + "' '" + home + "' '" + work + "'";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    ASSERT_EQ(WEXITSTATUS(rc), 0) << "90: no tmpfs, 91: no hostile folder, 92: the first copy never listened";
+    std::string results, first;
+    ASSERT_TRUE(ReadWholeFile(work + "/rc", results));
+    ReadWholeFile(work + "/first.out", first);
+    // Both later starts handed over and ended at once; the first ended in
+    // order on SIGTERM while its import question was open.
+    EXPECT_EQ(results, "dot 0\nlink 0\nfirst 0\n") << first;
+    std::filesystem::remove_all(work);
 }

@@ -19,14 +19,21 @@ TEST(StartupPassword, BothStoredFormsAreReadAndNewPasswordsAreSalted)
     EXPECT_TRUE(Matches("secret", a));
     EXPECT_TRUE(Matches("secret", b));
     EXPECT_FALSE(Matches("secreT", a));
-    EXPECT_TRUE(Matches("密码", MakeStoredForm("密码", 10)));
+    EXPECT_TRUE(Matches("密码", MakeStoredForm("密码", kMinIterations)));
 
-    // Damaged stored forms match nothing.
+    // Damaged stored forms match nothing, and an edited count of iterations
+    // outside the range is not run at all (ten million would hold the start for minutes).
+    const std::string key = a.substr(a.rfind('$'));
+    const std::string salt = a.substr(a.find('$', 14), a.rfind('$') - a.find('$', 14));
     for (const std::string& stored : {std::string(), std::string("pbkdf2-sha256$"), a.substr(0, a.size() - 1),
                                       std::string("pbkdf2-sha256$0$00$") + std::string(64, '0'),
                                       std::string("pbkdf2-sha256$x$00$") + std::string(64, '0'),
-                                      std::string(legacy).replace(0, 1, "G")})
+                                      std::string(legacy).replace(0, 1, "G"),
+                                      "pbkdf2-sha256$10000000" + salt + key, "pbkdf2-sha256$999" + salt + key})
         EXPECT_FALSE(Matches("secret", stored)) << stored;
+    EXPECT_TRUE(Matches("secret", "pbkdf2-sha256$1000" + salt + key)) << "the pieces put back together match";
+    // A count below the range asked of MakeStoredForm gives one that is in it.
+    EXPECT_EQ(MakeStoredForm("x", 10).rfind("pbkdf2-sha256$1000$", 0), 0u);
     EXPECT_TRUE(ConstantTimeEquals("abc", "abc"));
     EXPECT_FALSE(ConstantTimeEquals("abc", "abd"));
     EXPECT_FALSE(ConstantTimeEquals("abc", "ab"));
@@ -62,7 +69,7 @@ TEST(StartupPassword, AChangeIsMadeOnlyWhenEveryCheckPasses)
         SCOPED_TRACE(c.message + " " + c.change.oldPassword + ">" + c.change.newPassword);
         int flag = 7;
         std::string stored = c.stored, message;
-        EXPECT_EQ(ApplyChange(c.change, flag, stored, message, 10), c.message == "软件密码设置完成");
+        EXPECT_EQ(ApplyChange(c.change, flag, stored, message, kMinIterations), c.message == "软件密码设置完成");
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(flag, c.flag);
         const bool made = c.message == "软件密码设置完成";
