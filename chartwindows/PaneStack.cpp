@@ -64,6 +64,8 @@ void CPaneStack::CreatePanes(IChartPaneMaker& maker)
         // An intraday chart without a list names its main pane "N/A".
         indicatorList = m_bIntraday ? kNoIndicator : "";
     }
+    // A stored count past what the chart lays out shows the first panes only.
+    count = std::min(count, kMaxPanes);
     std::string mainIndicator;
     if (!m_bIntraday && !names.empty() && indicatorList != kNoIndicator && maker.HasIndicator(names[0]))
         mainIndicator = names[0];

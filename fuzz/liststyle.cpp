@@ -1,7 +1,8 @@
 // Quote-list style files: every file of a style folder is read at start-up,
 // and files are copied between machines. The input is a style file: it is
-// read through the manager with the built-in styles, each style found by
-// name, written back into its file and read again, then deleted.
+// read through the manager with the built-in styles, each style it gave found
+// by name, written back into its file and read again, then deleted. The
+// built-in styles are not written: they are the same for every input.
 
 #include "FuzzSupport.h"
 
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CReportListCtrlManager manager(folder);
     std::vector<std::string> names;
     for (const SReportListStyle& s : manager.styles)
-        names.push_back(s.Name);
+        if (!s.sourceFile.empty())
+            names.push_back(s.Name);
     for (const std::string& name : names) {
         SReportListStyle* s = manager.FindStyle(name);
         if (!s)

@@ -59,7 +59,7 @@ CCoordinateAxis* CMainChartWnd::ValueAxisAt(int y, bool* pricePane) const
         *pricePane = true;
         return const_cast<CCoordinateAxis*>(&m_realPrice);
     }
-    for (int i = 0; i < m_kline.count; ++i)
+    for (int i = 0; i < m_kline.count && i < static_cast<int>(m_paneRects.size()); ++i)
         if (y >= m_paneRects[i].top && y < m_paneRects[i].bottom) {
             *pricePane = i == 0;
             return KLinePane(i)->GetValueAxis();

@@ -154,8 +154,13 @@ CRect CMainChartWnd::PlotRect() const
 
 void CMainChartWnd::RecalcLayout()
 {
-    if (m_rcRegion.IsRectEmpty())
+    if (m_rcRegion.IsRectEmpty()) {
+        // No area yet (a page item without width, a view not yet sized): no
+        // pane has room, but every shown pane keeps a rectangle, since the
+        // cursor keys and the crosshair look their pane up by index.
+        m_paneRects.assign(size_t(std::max(CurrentStack().count, 2)), CRect());
         return;
+    }
     if (IsRealMode())
         LayoutIntraday();
     else
@@ -166,6 +171,8 @@ void CMainChartWnd::LayoutKLine()
 {
     CPaneStack& s = m_kline;
     m_paneRects = KLinePaneWeights().Layout(s.count, m_rcRegion);
+    // The table lays out at most its column count; a pane past it gets no room.
+    m_paneRects.resize(size_t(std::max(s.count, 1)));
     // A maximised indicator pane takes the area of all of them; the weights
     // stay, so restoring gives every pane its height back.
     const bool maximized = s.zoomed && s.zoomPane < s.count && MaximizePaneRects(m_paneRects, s.zoomPane);

@@ -1,10 +1,13 @@
 #include "shell/layout/LayoutItemGroup.h"
 
+#include "foundation/util/FileErrors.h"
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/PathUtil.h"
 #include "foundation/util/Pinyin.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
 #include "shell/layout/LayoutNames.h"
 #include "shell/layout/PanelRecords.h"
 
@@ -64,6 +67,7 @@ void CLayoutItemGroup::Serialize(CArchive& ar)
     // Every item takes more than two bytes: a count the file cannot hold is damage.
     if (m_dwCount > ar.RemainingBytes() / 2)
         throw CArchiveException(CArchiveException::badIndex, ar.FileName());
+    bool clamped = false;
     for (uint32_t i = 0; i < m_dwCount; ++i) {
         uint16_t kind;
         ar >> kind;
@@ -73,8 +77,12 @@ void CLayoutItemGroup::Serialize(CArchive& ar)
         if (!item)
             throw CArchiveException(CArchiveException::badIndex, ar.FileName());
         item->Serialize(ar);
+        clamped = clamped || item->m_bEdgesClamped;
         Add(item.release());
     }
+    // Told once for the page, however many of its edges were brought inside it.
+    if (clamped)
+        QVMessageBox(Format("%s 文件操作错误:", GetFileNamePart(ar.FileName()).c_str()) + "窗口位置超出0到100, 已改正", MB_OK);
     m_bModified = madeShortName ? 1 : modified;
 }
 
@@ -127,6 +135,18 @@ std::string CLayoutItemGroup::BuildFilePath(const std::string& name)
         return {};
     CreateFolderOfPath(folder);
     return folder + name + "." + kLayoutFileExtension;
+}
+
+int CLayoutItemGroup::LoadFile(const std::string& path)
+{
+    if (CQVArchiveObj::LoadFile(path) != 1)
+        return 0;
+    if (!IsForeignFile())
+        return 1;
+    const std::string name = GetFileNamePart(path);
+    ReportFileException(CArchiveException(CArchiveException::badIndex, name), name);
+    MoveFileAside(path);
+    return 0;
 }
 
 BOOL CLayoutItemGroup::LoadFromFolder(const std::string& name)

@@ -3,6 +3,9 @@
 #include "platform/core/Archive.h"
 #include "shell/layout/SavePropObj.h"
 
+#include <algorithm>
+#include <cmath>
+
 QV_IMPLEMENT_DYNCREATE(CLayoutItemObj, CQVArchiveObj)
 QV_IMPLEMENT_DYNCREATE(CSheetWndLytObj, CLayoutItemObj)
 
@@ -36,6 +39,15 @@ void CLayoutItemObj::Serialize(CArchive& ar)
     ar >> m_dwSetting4 >> m_nSetting5 >> m_dwSetting6;
     ar >> m_strTitle;
     ar >> m_fLeft >> m_fRight >> m_fTop >> m_fBottom;
+    // The edges become pixels by an int cast: a value no int holds is refused.
+    m_bEdgesClamped = false;
+    for (float* edge : {&m_fLeft, &m_fRight, &m_fTop, &m_fBottom}) {
+        if (!std::isfinite(*edge))
+            throw CArchiveException(CArchiveException::badIndex, ar.FileName());
+        const float kept = std::clamp(*edge, 0.0f, 100.0f);
+        m_bEdgesClamped = m_bEdgesClamped || kept != *edge;
+        *edge = kept;
+    }
     for (int32_t& v : pixels)
         ar >> v;
     m_rcPixels = CRect(pixels[0], pixels[1], pixels[2], pixels[3]);

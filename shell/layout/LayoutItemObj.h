@@ -49,7 +49,10 @@ public:
     uint32_t m_dwSetting6 = 0;
     std::string m_strTitle;
     // Edges in percent (0 to 100) of the view's client width and height.
+    // Read from a file, a value that is no number makes the page damaged, and
+    // one outside 0..100 is brought inside it (m_bEdgesClamped set).
     float m_fLeft = 0, m_fRight = 0, m_fTop = 0, m_fBottom = 0;
+    bool m_bEdgesClamped = false; // not stored
     // The cell in pixels after the last layout pass.
     CRect m_rcPixels;
     // The region made for this item while its page is shown; not stored, not owned.

@@ -32,6 +32,13 @@ std::vector<std::string> ListFolder(const std::string& folder, Keep keep)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Whether anything is at path, a link (even a broken one) included.
+bool PathEntryExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
 } // namespace
 
 std::vector<std::string> ListLayoutFileTitles(const std::string& folder)
@@ -201,6 +208,7 @@ std::string CLayoutSchemeGroup::GetPublicFolder(BOOL pattern) const
 BOOL CLayoutSchemeGroup::LoadPublicPages()
 {
     m_arrPublicPages.clear();
+    m_arrUnreadPublicPages.clear();
     const std::string folder = GetPublicFolder(FALSE);
     if (folder.empty())
         return TRUE;
@@ -213,6 +221,8 @@ BOOL CLayoutSchemeGroup::LoadPublicPages()
         std::unique_ptr<CLayoutItemGroup> page = NewPage(kPublicFolderName);
         if (page->LoadFromFolder(title) && page->GetCount() > 0)
             m_arrPublicPages.push_back(std::move(page));
+        else if (!PathEntryExists(folder + title + "." + kLayoutFileExtension))
+            m_arrUnreadPublicPages.push_back(title); // set aside; one still there is never written over
     }
     return TRUE;
 }

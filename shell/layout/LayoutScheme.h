@@ -79,6 +79,10 @@ public:
     const std::string& GetShortName() const { return m_strShortName; }
     const std::string& GetRoot() const { return m_strRoot; }
     const LayoutPageList& PublicPages() const { return m_arrPublicPages; }
+    // Titles of the PUBLIC page files the last LoadPublicPages could not take
+    // and set aside as damaged (told by the page's reader); a file that could
+    // not be read and stays in place is not among them.
+    const std::vector<std::string>& UnreadPublicPages() const { return m_arrUnreadPublicPages; }
     const std::vector<std::unique_ptr<CMarketLayoutScheme>>& MarketSchemes() const { return m_arrMarkets; }
     // A new page of this scheme (not added anywhere) that reads and writes in its folder.
     std::unique_ptr<CLayoutItemGroup> NewPage(const std::string& marketFolder) const;
@@ -89,6 +93,7 @@ private:
     std::string m_strShortName;
     std::vector<std::unique_ptr<CMarketLayoutScheme>> m_arrMarkets;
     LayoutPageList m_arrPublicPages;
+    std::vector<std::string> m_arrUnreadPublicPages;
 };
 
 // Titles of the .lyt files in a folder, sorted (the platform lists in no fixed order).

@@ -17,6 +17,23 @@ struct SDefaultPage {
     unsigned nameId;
     void (CLayoutItemGroup::*build)();
 };
+
+// The pages of the default scheme, for every market.
+const SDefaultPage kDefaultSchemePages[] = {
+    {CLayoutTree::IDS_PAGE_INTRADAY, &CLayoutItemGroup::BuildIntradayPage},
+    {CLayoutTree::IDS_PAGE_TECHNICAL, &CLayoutItemGroup::BuildTechnicalPage},
+    {CLayoutTree::IDS_PAGE_FULL_SCREEN, &CLayoutItemGroup::BuildFullScreenPage},
+    {CLayoutTree::IDS_PAGE_BASE_INFO, &CLayoutItemGroup::BuildBaseInfoPage},
+};
+
+std::unique_ptr<CLayoutItemGroup> NewDefaultSchemePage(const CLayoutSchemeGroup& scheme, const SDefaultPage& d)
+{
+    std::unique_ptr<CLayoutItemGroup> page = scheme.NewPage(kPublicFolderName);
+    page->m_strName = LoadResString(d.nameId);
+    page->m_bPredefined = 1;
+    ((*page).*d.build)();
+    return page;
+}
 } // namespace
 
 CLayoutTree* CLayoutTree::GetGlobal()
@@ -60,7 +77,25 @@ BOOL CLayoutTree::Load()
         if (!IsValidSchemeName(folder) || FindScheme(folder))
             continue;
         auto scheme = std::make_unique<CLayoutSchemeGroup>(m_strRoot, folder);
-        if (scheme->Load(m_arrMarketCodes) && !scheme->MarketSchemes().empty())
+        const bool loaded = scheme->Load(m_arrMarketCodes);
+        // A damaged built-in page of the default scheme was set aside: it is
+        // made again (and written at exit), so the user keeps the page.
+        bool remade = false;
+        if (folder == LoadResString(IDS_DEFAULT_SCHEME))
+            for (const SDefaultPage& d : kDefaultSchemePages) {
+                const std::string name = LoadResString(d.nameId);
+                const auto& unread = scheme->UnreadPublicPages();
+                if (std::find(unread.begin(), unread.end(), name) == unread.end())
+                    continue;
+                scheme->AddPublicPage(NewDefaultSchemePage(*scheme, d));
+                remade = true;
+            }
+        if (remade) {
+            if (scheme->MarketSchemes().empty())
+                scheme->AddMarketSchemes(m_arrMarketCodes, false);
+            m_bModified = true;
+        }
+        if ((loaded || remade) && !scheme->MarketSchemes().empty())
             m_arrSchemes.push_back(std::move(scheme));
     }
     if (m_arrSchemes.empty())
@@ -151,20 +186,9 @@ void CLayoutTree::CreateDefaultPublicPages()
 
 void CLayoutTree::CreateDefaultScheme()
 {
-    static const SDefaultPage kPages[] = {
-        {IDS_PAGE_INTRADAY, &CLayoutItemGroup::BuildIntradayPage},
-        {IDS_PAGE_TECHNICAL, &CLayoutItemGroup::BuildTechnicalPage},
-        {IDS_PAGE_FULL_SCREEN, &CLayoutItemGroup::BuildFullScreenPage},
-        {IDS_PAGE_BASE_INFO, &CLayoutItemGroup::BuildBaseInfoPage},
-    };
     auto scheme = std::make_unique<CLayoutSchemeGroup>(m_strRoot, LoadResString(IDS_DEFAULT_SCHEME));
-    for (const SDefaultPage& d : kPages) {
-        std::unique_ptr<CLayoutItemGroup> page = scheme->NewPage(kPublicFolderName);
-        page->m_strName = LoadResString(d.nameId);
-        page->m_bPredefined = 1;
-        ((*page).*d.build)();
-        scheme->AddPublicPage(std::move(page));
-    }
+    for (const SDefaultPage& d : kDefaultSchemePages)
+        scheme->AddPublicPage(NewDefaultSchemePage(*scheme, d));
     scheme->GetPublicFolder(FALSE);
     scheme->AddMarketSchemes(m_arrMarketCodes, true);
     m_arrSchemes.push_back(std::move(scheme));

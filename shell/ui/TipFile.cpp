@@ -2,6 +2,7 @@
 
 #include "platform/text/Gbk.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,14 +65,26 @@ bool CTipFile::Next(std::string& tip)
         // One line, or its next piece, with its line end.
         const size_t end = m_bytes.find('\n', m_pos);
         const size_t lineEnd = end == std::string::npos ? m_bytes.size() : end + 1;
-        const size_t take = std::min(lineEnd - m_pos, kMaxLine);
-        std::string line = m_bytes.substr(m_pos, take);
+        // A long line is cut on a character boundary of its own encoding, so
+        // neither piece holds half a character and each decodes as the line does.
+        const std::string_view whole(m_bytes.data() + m_pos, lineEnd - m_pos);
+        const bool utf8 = IsValidUtf8(whole);
+        size_t take = std::min(whole.size(), kMaxLine);
+        if (take < whole.size()) {
+            if (utf8) {
+                while (take > 1 && (static_cast<unsigned char>(whole[take]) & 0xC0) == 0x80)
+                    --take;
+            } else {
+                take = std::max<size_t>(GbkTruncateBytes(whole, take).size(), 1);
+            }
+        }
+        std::string line(whole.substr(0, take));
         m_pos += take;
         if (IsSkipped(line))
             continue;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
-        tip = IsValidUtf8(line) ? line : GbkToUtf8(line);
+        tip = utf8 ? line : GbkToUtf8(line);
         return true;
     }
 }

@@ -52,15 +52,22 @@ bool CLogicChildWindow::CreateDefaultRegions(uint16_t kind)
     DeleteRegions();
     const unsigned titleId = DefaultRegionPageTitleId(kind);
     CLayoutTree* tree = CLayoutTree::GetGlobal();
-    if (!titleId || !tree)
-        return true;
-    CLayoutItemGroup* page = tree->FindPublicPage(LoadResString(titleId));
-    if (!page || page->GetCount() == 0)
-        return true;
-    CLayoutItemObj* item = page->GetItem(0);
-    if (CBaseChartRegion* region = CreateRegion(item->m_wWindowKind, 0))
-        region->SetLayoutItem(item);
+    CLayoutItemGroup* page = titleId && tree ? tree->FindPublicPage(LoadResString(titleId)) : nullptr;
+    if (page && page->GetCount() > 0) {
+        CLayoutItemObj* item = page->GetItem(0);
+        if (CBaseChartRegion* region = CreateRegion(item->m_wWindowKind, 0))
+            region->SetLayoutItem(item);
+    }
+    UpdateLinkedListRegions();
     return true;
+}
+
+void CLogicChildWindow::UpdateLinkedListRegions()
+{
+    CBaseChartRegion* list = m_wKind == CWK_QUOTE_LIST ? FindRegionByKind(WK_QUOTE_LIST) : nullptr;
+    for (CLogicChildWindow* chart : m_linkedCharts)
+        if (chart && chart->m_pLinkedListWindow == this)
+            chart->m_pLinkedListRegion = list;
 }
 
 CBaseChartRegion* CLogicChildWindow::CreateRegion(uint16_t windowKind, uintptr_t parameter)
@@ -100,6 +107,7 @@ void CLogicChildWindow::DeleteRegion(CBaseChartRegion* region)
     if (m_pActiveRegion == region)
         m_pActiveRegion = nullptr;
     delete region;
+    UpdateLinkedListRegions();
 }
 
 CBaseChartRegion* CLogicChildWindow::FindRegionByKind(uint16_t windowKind) const

@@ -79,5 +79,9 @@ public:
     IChildWindowRefresh* m_pRefreshTarget = nullptr;
 
 private:
+    // A list whose regions changed: the charts following it take its list
+    // region anew (or none), so none keeps one that was deleted.
+    void UpdateLinkedListRegions();
+
     std::vector<CBaseChartRegion*> m_regions; // owned, in creation order
 };

@@ -146,6 +146,14 @@ TEST(PaneStack, NinePanesAtMostAndOnePaneHasNothingToSelect)
     EXPECT_EQ(s.count, 9);
 }
 
+TEST(PaneStack, AStoredListOfMoreThanNinePanesShowsTheFirstNine)
+{
+    CFakeMaker maker;
+    CPaneStack s = Built(maker, "MA;VOL;MACD;KDJ;RSI;VOL;MACD;KDJ;RSI;VOL;MACD;KDJ", 12);
+    EXPECT_EQ(s.count, CPaneStack::kMaxPanes);
+    EXPECT_EQ(s.Size(), CPaneStack::kMaxPanes);
+}
+
 TEST(PaneStack, SelectPaneWraps)
 {
     CFakeMaker maker;

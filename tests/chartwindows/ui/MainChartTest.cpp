@@ -88,6 +88,27 @@ TEST(MainChart, LeftShowsTheCrosshairOnTheLastBarAndSpaceCyclesThePrice)
     EXPECT_EQ(c.ValueLabelText(), closeText); // close -> open -> high -> low -> close
 }
 
+// A chart whose region has no area (a page item with left = right, a view
+// not yet sized) takes the cursor keys, the crosshair and a larger pane count
+// without reading past its pane rectangles.
+TEST(MainChart, AChartWithoutAreaTakesKeysAndTheCrosshair)
+{
+    for (const CSize size : {CSize(0, 0), CSize(0, 600), CSize(900, 0)}) {
+        SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+        MainChartHarness h(200, size);
+        CMainChartWnd& c = *h.chart;
+        c.OnKeyDown(VK_LEFT, 1, 0);
+        EXPECT_TRUE(c.CrosshairOn());
+        c.Refresh();
+        c.SetPaneCount(6);
+        c.OnKeyDown(VK_LEFT, 1, 0);
+        c.OnKeyDown(VK_UP, 1, 0);
+        c.Refresh();
+        EXPECT_EQ(c.KLineStack().count, 6);
+        EXPECT_GE(c.PaneRects().size(), 6u);
+    }
+}
+
 TEST(MainChart, CtrlRightStepsOneBarThenAFifthAndDownZoomsOut)
 {
     MainChartHarness h(400);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -213,6 +215,95 @@ TEST_F(LayoutTreeTest, PageWithAnUnknownItemKindIsAbandoned)
     EXPECT_FALSE(Exists("S/PUBLIC/坏.lyt"));
     EXPECT_TRUE(Exists("S/PUBLIC/坏.lyt.bad"));
     EXPECT_FALSE(boxes_.Shown().empty());
+}
+
+// A damaged built-in page of the default scheme, whatever the damage, is
+// told once, set aside, and made again, so the user keeps the page.
+TEST_F(LayoutTreeTest, ADamagedBuiltInPageIsToldSetAsideAndMadeAgain)
+{
+    Loaded()->SaveAll();
+    const std::string page = "默认方案/PUBLIC/技术分析.lyt";
+    std::string good;
+    ASSERT_TRUE(ReadWholeFile(Root() + page, good));
+    std::mt19937 random(49);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    noise.replace(0, 4, "\x7f\x7f\x7f\x7f"); // version words no reader refuses as older
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"cut", good.substr(0, good.size() / 2)},
+        {"random bytes", noise},
+        {"a header of another kind", good.substr(0, 8) + "\x01\x02" + good.substr(10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileAtomically(Root() + page, c.bytes));
+        ScriptedMessageBoxes boxes;
+        auto tree = Loaded();
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_TRUE(Exists(page + ".bad"));
+        EXPECT_NE(tree->FindPage("默认方案", "SH", "技术分析"), nullptr);
+        tree->SaveAll();
+        std::string back;
+        ASSERT_TRUE(ReadWholeFile(Root() + page, back));
+        EXPECT_EQ(back.size(), good.size());
+        fs::remove(Root() + page + ".bad");
+    }
+}
+
+// The edges of an item become pixels by an int cast: a page holding one that
+// is no number is refused as damaged; one outside 0..100 is brought inside it
+// and told once for the page.
+TEST_F(LayoutTreeTest, PagePercentagesAreCheckedWhenThePageIsRead)
+{
+    struct Case {
+        const char* what;
+        float value;
+        bool loads;
+        float left, right; // as read
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"huge", 1e30f, true, 100, 100},
+        {"negative", -5, true, 0, 0},
+        {"in range", 40, true, 40, 40},
+        {"not a number", nan, false, 0, 0},
+        {"infinite", -inf, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLayoutItemGroup page;
+        page.m_strRoot = Root();
+        page.m_strSchemeName = "S";
+        page.m_strMarketFolder = "PUBLIC";
+        CLayoutItemObj* item = page.AddItem(2);
+        item->m_fLeft = item->m_fRight = c.value;
+        item->m_fBottom = 100;
+        ASSERT_TRUE(page.SaveToFolder("边"));
+
+        ScriptedMessageBoxes boxes;
+        CLayoutItemGroup back;
+        back.m_strRoot = Root();
+        back.m_strSchemeName = "S";
+        back.m_strMarketFolder = "PUBLIC";
+        EXPECT_EQ(back.LoadFromFolder("边"), c.loads ? TRUE : FALSE);
+        const bool told = c.value < 0 || c.value > 100 || c.value != c.value;
+        EXPECT_EQ(boxes.Shown().size(), told ? 1u : 0u);
+        EXPECT_EQ(Exists("S/PUBLIC/边.lyt.bad"), !c.loads);
+        if (c.loads) {
+            ASSERT_EQ(back.GetCount(), 1);
+            EXPECT_EQ(back.GetItem(0)->m_fLeft, c.left);
+            EXPECT_EQ(back.GetItem(0)->m_fRight, c.right);
+            EXPECT_EQ(back.GetItem(0)->m_fBottom, 100);
+        }
+        fs::remove(Root() + "S/PUBLIC/边.lyt.bad");
+    }
 }
 
 // Names inside a page file are outside input: they never move the page out of its folder.

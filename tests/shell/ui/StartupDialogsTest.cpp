@@ -47,12 +47,23 @@ TEST(TipFile, CommentsAreSkippedLongLinesComeInPiecesAndTheFirstFollowsTheLast)
         std::vector<std::string> tips; // the first five read
     };
     const std::string longLine(1500, 'x');
+    // Runs of a CJK character: three bytes in UTF-8, two in GBK.
+    const auto run = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "买";
+        return text;
+    };
     const Case cases[] = {
         {"comments", "; heading\n  indented\n\tTab\n\nfirst\r\nsecond\n", {"first", "second", "first", "second", "first"}},
         {"no end", "only", {"only", "only", "only", "only", "only"}},
         {"long", longLine + "\n", {std::string(999, 'x'), std::string(501, 'x'), std::string(999, 'x'),
                                    std::string(501, 'x'), std::string(999, 'x')}},
         {"gbk", Utf8ToGbk("买入信号\n"), {"买入信号", "买入信号", "买入信号", "买入信号", "买入信号"}},
+        // A long line is cut between characters, never inside one.
+        {"long utf-8", "a" + run(400) + "\n", {"a" + run(332), run(68), "a" + run(332), run(68), "a" + run(332)}},
+        {"long gbk", Utf8ToGbk("ab" + run(600) + "\n"),
+         {"ab" + run(498), run(102), "ab" + run(498), run(102), "ab" + run(498)}},
         {"no tip", "; a\n\n ; b\n", {}},
         {"empty", "", {}},
     };

@@ -1,3 +1,5 @@
+#include "chartcore/BaseChartRegion.h"
+#include "shell/layout/WindowKinds.h"
 #include "shell/workspace/ChildWindowHost.h"
 #include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/LogicChildWindow.h"
@@ -150,6 +152,36 @@ TEST(LogicWorkSpace, ChartsFollowThePrimaryListAndUnlinkWhenEitherCloses)
     EXPECT_EQ(host.closed, 1);
     EXPECT_EQ(charts[1]->m_pLinkedListWindow, nullptr) << "no chart points at a closed list";
     EXPECT_EQ(host.rearranged, 4);
+}
+
+// A list whose regions are made again, or whose list region is deleted,
+// leaves no chart following it with the old region.
+TEST(LogicWorkSpace, ChartsForgetAListRegionThatIsDeleted)
+{
+    FakeHost host;
+    CLogicWorkSpace live;
+    live.SetHost(&host);
+    ASSERT_TRUE(live.OpenChildWindow(CWK_QUOTE_LIST));
+    CLogicChildWindow* list = live.FindFirstOfKind(CWK_QUOTE_LIST);
+    const auto addListRegion = [&] {
+        auto* region = new CBaseChartRegion;
+        region->m_wRegionKind = WK_QUOTE_LIST;
+        list->AddRegion(region);
+        return region;
+    };
+    addListRegion();
+    ASSERT_TRUE(live.OpenChildWindow(CWK_CHART));
+    CLogicChildWindow* chart = live.FindFirstOfKind(CWK_CHART);
+    ASSERT_NE(chart->m_pLinkedListRegion, nullptr);
+
+    list->CreateDefaultRegions(CWK_QUOTE_LIST);
+    EXPECT_EQ(chart->m_pLinkedListRegion, list->FindRegionByKind(WK_QUOTE_LIST));
+
+    CBaseChartRegion* again = addListRegion();
+    ASSERT_TRUE(chart->LinkToList(list));
+    list->DeleteRegion(again);
+    EXPECT_EQ(chart->m_pLinkedListRegion, list->FindRegionByKind(WK_QUOTE_LIST));
+    EXPECT_EQ(chart->m_pLinkedListWindow, list);
 }
 
 } // namespace
