@@ -243,6 +243,10 @@ namespace {
 // manifest finishes step 5; one that finds neither drops the staging. Any
 // failure puts the old files back, reports once with the file and moves the
 // staging aside, so it is never applied again.
+constexpr const char* kApplying = "applying";
+constexpr const char* kNewSuffix = ".restore-new";
+constexpr const char* kOldSuffix = ".restore-old";
+
 void (*g_applyStepHook)() = nullptr;
 
 // One change on disk is through.
@@ -251,10 +255,6 @@ void Stepped()
     if (g_applyStepHook)
         g_applyStepHook();
 }
-
-constexpr const char* kApplying = "applying";
-constexpr const char* kNewSuffix = ".restore-new";
-constexpr const char* kOldSuffix = ".restore-old";
 
 struct SRestoreEntry {
     std::string staged;   // name inside the staging

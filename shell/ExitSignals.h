@@ -2,7 +2,10 @@
 // SIGTERM and SIGINT (the desktop logging out, Ctrl+C in the terminal that
 // started the program) end it in order: the handler only writes a byte to a
 // pipe, and the event loop reads it and calls the function given, which
-// closes the main window as an exit without the question.
+// closes the boxes open then and the main window as an exit without the
+// question. Installed as the program's first step, so a signal in the
+// start-up (a damage report, the password prompt) is read by the loop of the
+// box or dialog that is open.
 
 #include <functional>
 #include <memory>

@@ -139,11 +139,15 @@ int main(int argc, char** argv)
     CExitSignals exitSignals;
     exitSignals.Install([&end](int) { EndInOrder(end); });
     // Tests and scripts that let the program run a while: the exit without
-    // the question after the seconds given.
+    // the question the seconds given after the main window opened, or after
+    // the start for a start that a box holds up.
+    QTimer runTimer;
+    runTimer.setSingleShot(true);
+    QObject::connect(&runTimer, &QTimer::timeout, [&end] { EndInOrder(end); });
     if (const char* run = std::getenv("MORAINE_RUN_SECONDS")) {
         const long seconds = std::strtol(run, nullptr, 10);
         if (seconds > 0 && seconds < 86400)
-            QTimer::singleShot(std::chrono::seconds(seconds), [&end] { EndInOrder(end); });
+            runTimer.start(std::chrono::seconds(seconds));
     }
 
     // The splash is left out when the command line asks so.
@@ -207,6 +211,8 @@ int main(int argc, char** argv)
     }
     end.session = &session;
     end.rejecting.stop();
+    if (runTimer.isActive())
+        runTimer.start(); // counted from here, as the window's time to run
     if (end.requested)
         QTimer::singleShot(0, [&session] { EndWithoutQuestion(session); });
     // The tip of the day, when the program ships tips and the user still wants them.
