@@ -114,9 +114,6 @@ int StartSum(const SFmlCalcContext& ctx, SumLane& lane)
     const int n = IntParam(Number(ctx, 1));
     if (n < 1 || n > count - f)
         return -1;
-    for (int i = f; i < count; ++i)
-        if (!std::isfinite(x[i]))
-            return -1;
     float sum = 0;
     for (int i = f; i < f + n; ++i)
         sum += x[i];
@@ -126,18 +123,37 @@ int StartSum(const SFmlCalcContext& ctx, SumLane& lane)
     return f + n - 1;
 }
 
+// MA refuses a series with a value that is not finite. Such a value leaves
+// the running sum NaN or infinite for good (an infinity that leaves the
+// window takes itself away as NaN), so only a lane whose sum ends so has its
+// input looked at; a sum of finite values that overflowed keeps its result.
+void Refuse(const SumLane& lane, int& first)
+{
+    if (std::isfinite(lane.sum))
+        return;
+    for (int i = lane.from - lane.n; i < lane.to; ++i)
+        if (!std::isfinite(lane.x[i])) {
+            first = -1;
+            return;
+        }
+}
+void Refuse(const RecurrenceLane&, int&) {}
+
 template <class Lane>
 void Run(const SFmlCalcContext* const* calls, int count, int* firsts, int (*start)(const SFmlCalcContext&, Lane&))
 {
     Lane lanes[kFncMaxLanes];
+    int call[kFncMaxLanes];
     for (int done = 0; done < count;) {
         int k = 0;
         for (; done < count && k < kFncMaxLanes; ++done) {
             firsts[done] = start(*calls[done], lanes[k]);
             if (firsts[done] >= 0)
-                ++k;
+                call[k++] = done;
         }
         RunLanes(lanes, k);
+        for (int j = 0; j < k; ++j)
+            Refuse(lanes[j], firsts[call[j]]);
     }
 }
 

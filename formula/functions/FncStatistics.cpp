@@ -2,8 +2,15 @@
 // the regression functions SLOPE and FORCAST, the two-series functions
 // RELATE, COVAR, BETA2 and the beta functions, the template correlation
 // CORRTPL and the historical volatility (id 0x40D07, reached only by stored
-// code). Sums are single precision and computed afresh for every window,
-// which keeps results independent of the bars before the window.
+// code).
+//
+// With a constant N, STD, STDP, VAR, VARP, DEVSQ and AVEDEV keep the sums of
+// the window as it moves, in double precision and compensated, so they are
+// the window's own sums to far below a float's precision whatever came
+// before the window (a huge value that has left it included), and the
+// results are the statistics of the window rounded once to float. The other
+// functions, and every one with a series for N, sum each window afresh in
+// single precision.
 
 #include "formula/functions/FncHelpers.h"
 #include "formula/functions/FncRegistry.h"
@@ -11,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 using namespace fnc;
@@ -81,6 +89,115 @@ float WindowValue(uint32_t id, const float* x, int i, int n)
     }
 }
 
+// A sum in double precision that keeps the rounding error of every addition
+// (Knuth's two-sum) in lo: hi + lo is the exact sum of what was added to
+// within double rounding of the final value, removals of large values
+// included.
+struct SExactSum {
+    double hi = 0, lo = 0;
+    void Add(double v)
+    {
+        const double s = hi + v;
+        const double back = s - hi;
+        lo += (hi - (s - back)) + (v - back);
+        hi = s;
+    }
+    double Value() const { return hi + lo; }
+};
+
+// The sums of a moving window, each value taken relative to a shift (the
+// first finite value of the series) so that the squares of a series far
+// from zero do not swallow its variance. Values that are not finite stay
+// out of the sums and are counted instead.
+class CMovingSums {
+public:
+    explicit CMovingSums(double shift) : m_shift(shift) {}
+    void Add(float v) { Move(v, 1.0); }
+    void Remove(float v) { Move(v, -1.0); }
+    bool AllFinite() const { return m_nonFinite == 0; }
+    double Shift() const { return m_shift; }
+    double Sum() const { return m_sum.Value(); } // of value - shift
+    // The sum of squared deviations from the window's mean, never negative.
+    double DevSq(int n) const
+    {
+        const double s = m_sum.Value();
+        const double sq = m_squares.Value() - s * s / double(n);
+        return sq > 0.0 ? sq : 0.0;
+    }
+
+private:
+    void Move(float v, double sign)
+    {
+        if (!std::isfinite(v)) {
+            m_nonFinite += sign > 0 ? 1 : -1;
+            return;
+        }
+        const double d = double(v) - m_shift;
+        m_sum.Add(sign * d);
+        m_squares.Add(sign * (d * d));
+    }
+
+    double m_shift;
+    SExactSum m_sum, m_squares;
+    int m_nonFinite = 0;
+};
+
+bool IsMovingSumId(uint32_t id)
+{
+    return id == kStd || id == kStdP || id == kVar || id == kVarP || id == kDevSq || id == kAveDev;
+}
+
+// The mean absolute deviation of the n values at w from mean, summed in
+// double over four partial sums.
+double AbsoluteDeviation(const float* w, int n, double mean)
+{
+    double p[4] = {0, 0, 0, 0};
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        for (int j = 0; j < 4; ++j)
+            p[j] += std::fabs(double(w[k + j]) - mean);
+    for (; k < n; ++k)
+        p[0] += std::fabs(double(w[k]) - mean);
+    return ((p[0] + p[1]) + (p[2] + p[3])) / double(n);
+}
+
+float MovingValue(uint32_t id, const CMovingSums& sums, const float* x, int i, int n)
+{
+    if (!sums.AllFinite())
+        return std::numeric_limits<float>::quiet_NaN();
+    if (id == kAveDev)
+        return float(AbsoluteDeviation(x + (i - n + 1), n, sums.Shift() + sums.Sum() / double(n)));
+    const double sq = sums.DevSq(n);
+    switch (id) {
+    case kDevSq: return float(sq);
+    case kStd: return float(std::sqrt(sq / double(n - 1)));
+    case kVar: return float(sq / double(n - 1));
+    case kStdP: return float(std::sqrt(sq / double(n)));
+    case kVarP: return float(sq / double(n));
+    default: return 0.0f;
+    }
+}
+
+// STD, STDP, VAR, VARP, DEVSQ and AVEDEV over n bars from bar f + n - 1 on.
+void MovingWindow(uint32_t id, const float* x, int f, int count, int n, float* out)
+{
+    if (n == 1 && (id == kStd || id == kVar)) {
+        // A single value has no sample deviation.
+        for (int i = f; i < count; ++i)
+            out[i] = 0.0f;
+        return;
+    }
+    CMovingSums sums(std::isfinite(x[f]) ? double(x[f]) : 0.0);
+    for (int i = f; i < f + n - 1; ++i)
+        sums.Add(x[i]);
+    for (int i = f + n - 1; i < count; ++i) {
+        sums.Add(x[i]);
+        if (i >= f + n)
+            sums.Remove(x[i - n]);
+        out[i] = MovingValue(id, sums, x, i, n);
+    }
+}
+
 int WindowConst(const SFmlCalcContext& ctx)
 {
     const float* x = Series(ctx, 0);
@@ -89,6 +206,10 @@ int WindowConst(const SFmlCalcContext& ctx)
     const int n = IntParam(Number(ctx, 1));
     if (!AcceptsWindow(ctx.functionId, n, count - f))
         return -1;
+    if (IsMovingSumId(ctx.functionId)) {
+        MovingWindow(ctx.functionId, x, f, count, n, ctx.result);
+        return f + n - 1;
+    }
     for (int i = f + n - 1; i < count; ++i)
         ctx.result[i] = WindowValue(ctx.functionId, x, i, n);
     return f + n - 1;

@@ -108,6 +108,7 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
     m_pFormula = formula;
     m_nKind = formula ? formula->GetKind() : FML_KIND_INDICATOR;
     SetCodeCount(formula ? formula->DecryptOperand(m_pCode.get(), kMaxFormulaInstructions) : 0);
+    NoteBarFields();
     DeleteSymbols();
     if (formula) {
         const int params = formula->GetParamCount() < 0 ? 0

@@ -243,6 +243,8 @@ private:
     void CallFunction0();
     void CallFunctionN(int argCount);
     bool PrepareWorkSeries(int field);
+    // The price fields the bound code reads (m_nBarFieldMask).
+    void NoteBarFields();
 
     std::atomic<uint32_t> m_busy{0};
     std::atomic<bool> m_cancel{false};
@@ -266,6 +268,7 @@ private:
     int m_nOutputCursor = 0;
 
     std::array<std::unique_ptr<CDataObjArr>, kFormulaWorkSeries> m_work;
+    uint32_t m_nBarFieldMask = 0; // bit k: the bound code reads work series k
     std::unique_ptr<CDataObjArr> m_pResult;
     std::vector<FormulaValueCell> m_cells;
     int m_nDepth = 0;

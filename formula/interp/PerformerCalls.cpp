@@ -106,15 +106,29 @@ void CActionPerformer::CallFunction(const FormulaInstruction& ins)
 
 static_assert(kFormulaWorkSeries == kFncBarFieldCount, "a work series per price field");
 
-// The first price field a run asks for fills all five in one pass over the bars.
+void CActionPerformer::NoteBarFields()
+{
+    m_nBarFieldMask = 0;
+    for (uint32_t i = 0; i < m_nCodeCount; ++i) {
+        const int field = WorkField(m_pCode[i].code);
+        if (field >= 0)
+            m_nBarFieldMask |= 1u << field;
+    }
+}
+
+// The first price field a run asks for fills, in one pass over the bars, the
+// work series of every price field the formula's code reads (and this one).
 bool CActionPerformer::PrepareWorkSeries(int field)
 {
     CDataObjArr& work = *m_work[size_t(field)];
     if (work.GetFirstValid() >= 0 && work.GetCount() == m_nBarCount)
         return true;
+    const uint32_t wanted = m_nBarFieldMask | (1u << field);
     float* fields[kFncBarFieldCount] = {};
     for (int k = 0; k < kFncBarFieldCount; ++k) {
         CDataObjArr& w = *m_work[size_t(k)];
+        if (!(wanted & (1u << k)) || (w.GetFirstValid() >= 0 && w.GetCount() == m_nBarCount))
+            continue;
         w.SetSize(m_nBarCount, -1);
         if (w.GetCount() != m_nBarCount || (!w.GetData() && m_nBarCount > 0))
             return false;
@@ -123,8 +137,9 @@ bool CActionPerformer::PrepareWorkSeries(int field)
     m_ctx.functionId = FNC_OPEN + uint32_t(field);
     m_ctx.ClearArguments();
     const int first = m_nBarCount >= 1 ? ExtractBarFields(m_ctx, fields) : -1;
-    for (auto& w : m_work)
-        w->SetFirstValid(first);
+    for (int k = 0; k < kFncBarFieldCount; ++k)
+        if (fields[k])
+            m_work[size_t(k)]->SetFirstValid(first);
     return true;
 }
 
