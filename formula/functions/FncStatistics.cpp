@@ -5,10 +5,10 @@
 // code).
 //
 // With a constant N, STD, STDP, VAR, VARP, DEVSQ and AVEDEV keep the sums of
-// the window as it moves, in double precision and compensated, so they are
-// the window's own sums to far below a float's precision whatever came
-// before the window (a huge value that has left it included), and the
-// results are the statistics of the window rounded once to float. The other
+// the window as it moves, in double precision (CMovingSums), so they are the
+// window's own sums to far below a float's precision whatever came before
+// the window, and the results are the statistics of the window rounded once
+// to float (a deviation: its variance rounded, then the root). The other
 // functions, and every one with a series for N, sum each window afresh in
 // single precision.
 
@@ -16,6 +16,7 @@
 #include "formula/functions/FncRegistry.h"
 #include "formula/functions/FncStatistics.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -89,57 +90,71 @@ float WindowValue(uint32_t id, const float* x, int i, int n)
     }
 }
 
-// A sum in double precision that keeps the rounding error of every addition
-// (Knuth's two-sum) in lo: hi + lo is the exact sum of what was added to
-// within double rounding of the final value, removals of large values
-// included.
-struct SExactSum {
-    double hi = 0, lo = 0;
-    void Add(double v)
-    {
-        const double s = hi + v;
-        const double back = s - hi;
-        lo += (hi - (s - back)) + (v - back);
-        hi = s;
-    }
-    double Value() const { return hi + lo; }
-};
-
-// The sums of a moving window, each value taken relative to a shift (the
-// first finite value of the series) so that the squares of a series far
-// from zero do not swallow its variance. Values that are not finite stay
-// out of the sums and are counted instead.
+// The sums of a moving window in double precision, each value taken
+// relative to a shift (a value of the window) so that the squares of a
+// series far from zero do not swallow its variance. Values that are not
+// finite stay out of the sums and are counted instead. A float has 24 bits
+// and its square 48, so for prices and volumes the sums are exact or lose a
+// few bits in 10^16 per step; they are summed afresh from the window (with
+// the window's first value as the new shift) every kRebuildBars bars, and at
+// once when a step cancels most of the squares (a huge value leaving), so
+// that no rounding outlives a few hundred bars nor a value that has left.
 class CMovingSums {
 public:
-    explicit CMovingSums(double shift) : m_shift(shift) {}
-    void Add(float v) { Move(v, 1.0); }
-    void Remove(float v) { Move(v, -1.0); }
-    bool AllFinite() const { return m_nonFinite == 0; }
-    double Shift() const { return m_shift; }
-    double Sum() const { return m_sum.Value(); } // of value - shift
-    // The sum of squared deviations from the window's mean, never negative.
-    double DevSq(int n) const
+    static constexpr int kRebuildBars = 128;
+
+    // The window of n values ending at x[i].
+    void Rebuild(const float* x, int i, int n)
     {
-        const double s = m_sum.Value();
-        const double sq = m_squares.Value() - s * s / double(n);
+        const float* w = x + (i - n + 1);
+        m_shift = 0.0;
+        for (int k = 0; k < n; ++k)
+            if (std::isfinite(w[k])) {
+                m_shift = w[k];
+                break;
+            }
+        m_sum = m_squares = 0.0;
+        m_nonFinite = 0;
+        for (int k = 0; k < n; ++k) {
+            if (!std::isfinite(w[k])) {
+                ++m_nonFinite;
+                continue;
+            }
+            const double d = double(w[k]) - m_shift;
+            m_sum += d;
+            m_squares += d * d;
+        }
+        m_untilRebuild = kRebuildBars;
+    }
+    // v enters the window ending at x[i] as w leaves it.
+    void Replace(const float* x, int i, int n)
+    {
+        const float v = x[i], w = x[i - n];
+        const bool inFinite = std::isfinite(v), outFinite = std::isfinite(w);
+        const double a = inFinite ? double(v) - m_shift : 0.0;
+        const double b = outFinite ? double(w) - m_shift : 0.0;
+        m_nonFinite += (inFinite ? 0 : 1) - (outFinite ? 0 : 1);
+        const double before = m_squares;
+        m_sum += a - b;
+        m_squares += a * a - b * b;
+        if (--m_untilRebuild == 0 || m_squares < before * 0x1p-20)
+            Rebuild(x, i, n);
+    }
+    bool AllFinite() const { return m_nonFinite == 0; }
+    // The window's mean.
+    double Mean(double invN) const { return m_shift + m_sum * invN; }
+    // The sum of squared deviations from the window's mean, never negative.
+    double DevSq(double invN) const
+    {
+        const double sq = m_squares - m_sum * m_sum * invN;
         return sq > 0.0 ? sq : 0.0;
     }
 
 private:
-    void Move(float v, double sign)
-    {
-        if (!std::isfinite(v)) {
-            m_nonFinite += sign > 0 ? 1 : -1;
-            return;
-        }
-        const double d = double(v) - m_shift;
-        m_sum.Add(sign * d);
-        m_squares.Add(sign * (d * d));
-    }
-
-    double m_shift;
-    SExactSum m_sum, m_squares;
+    double m_shift = 0.0;
+    double m_sum = 0.0, m_squares = 0.0; // of value - shift
     int m_nonFinite = 0;
+    int m_untilRebuild = kRebuildBars;
 };
 
 bool IsMovingSumId(uint32_t id)
@@ -161,40 +176,67 @@ double AbsoluteDeviation(const float* w, int n, double mean)
     return ((p[0] + p[1]) + (p[2] + p[3])) / double(n);
 }
 
-float MovingValue(uint32_t id, const CMovingSums& sums, const float* x, int i, int n)
+// The root of a variance: in float where the variance is a normal float (the
+// quicker root, within a rounding of the exact one), else in double so that
+// a deviation of a huge or tiny variance is still found.
+float Deviation(double variance)
+{
+    if (variance >= double(FLT_MIN) && variance <= double(FLT_MAX))
+        return std::sqrt(float(variance));
+    return float(std::sqrt(variance));
+}
+
+// The statistic of the window ending at bar i from its sums, rounded once to
+// float (a deviation: the variance rounded, then its root).
+template <uint32_t kId> float MovingValue(const CMovingSums& sums, const float* x, int i, int n, double invN,
+                                          double invN1)
 {
     if (!sums.AllFinite())
         return std::numeric_limits<float>::quiet_NaN();
-    if (id == kAveDev)
-        return float(AbsoluteDeviation(x + (i - n + 1), n, sums.Shift() + sums.Sum() / double(n)));
-    const double sq = sums.DevSq(n);
-    switch (id) {
-    case kDevSq: return float(sq);
-    case kStd: return float(std::sqrt(sq / double(n - 1)));
-    case kVar: return float(sq / double(n - 1));
-    case kStdP: return float(std::sqrt(sq / double(n)));
-    case kVarP: return float(sq / double(n));
-    default: return 0.0f;
+    if constexpr (kId == kAveDev) {
+        return float(AbsoluteDeviation(x + (i - n + 1), n, sums.Mean(invN)));
+    } else {
+        const double sq = sums.DevSq(invN);
+        switch (kId) {
+        case kDevSq: return float(sq);
+        case kStd: return Deviation(sq * invN1);
+        case kVar: return float(sq * invN1);
+        case kStdP: return Deviation(sq * invN);
+        default: return float(sq * invN); // VARP
+        }
     }
 }
 
 // STD, STDP, VAR, VARP, DEVSQ and AVEDEV over n bars from bar f + n - 1 on.
-void MovingWindow(uint32_t id, const float* x, int f, int count, int n, float* out)
+template <uint32_t kId> void MovingWindow(const float* x, int f, int count, int n, float* out)
 {
-    if (n == 1 && (id == kStd || id == kVar)) {
+    if (n == 1 && (kId == kStd || kId == kVar)) {
         // A single value has no sample deviation.
         for (int i = f; i < count; ++i)
             out[i] = 0.0f;
         return;
     }
-    CMovingSums sums(std::isfinite(x[f]) ? double(x[f]) : 0.0);
-    for (int i = f; i < f + n - 1; ++i)
-        sums.Add(x[i]);
-    for (int i = f + n - 1; i < count; ++i) {
-        sums.Add(x[i]);
-        if (i >= f + n)
-            sums.Remove(x[i - n]);
-        out[i] = MovingValue(id, sums, x, i, n);
+    const double invN = 1.0 / double(n);
+    const double invN1 = n > 1 ? 1.0 / double(n - 1) : 0.0;
+    CMovingSums sums;
+    sums.Rebuild(x, f + n - 1, n);
+    out[f + n - 1] = MovingValue<kId>(sums, x, f + n - 1, n, invN, invN1);
+    for (int i = f + n; i < count; ++i) {
+        sums.Replace(x, i, n);
+        out[i] = MovingValue<kId>(sums, x, i, n, invN, invN1);
+    }
+}
+
+void MovingWindow(uint32_t id, const float* x, int f, int count, int n, float* out)
+{
+    switch (id) {
+    case kStd: MovingWindow<kStd>(x, f, count, n, out); break;
+    case kStdP: MovingWindow<kStdP>(x, f, count, n, out); break;
+    case kVar: MovingWindow<kVar>(x, f, count, n, out); break;
+    case kVarP: MovingWindow<kVarP>(x, f, count, n, out); break;
+    case kDevSq: MovingWindow<kDevSq>(x, f, count, n, out); break;
+    case kAveDev: MovingWindow<kAveDev>(x, f, count, n, out); break;
+    default: break;
     }
 }
 
