@@ -31,8 +31,8 @@ template <bool kHigh> float Pick(float a, float b) { return Better<kHigh>(a, b) 
 // windows of 1, 2, 4, ... values, each level one pass of Pick over the last
 // (no branch, and the compiler's vector code), then two overlapping windows
 // of the largest power of two. Exact for windows without NaN; which of +0
-// and -0 it gives is left open.
-template <bool kHigh> void WindowExtremes(const float* x, int f, int from, int count, int n, float* m)
+// and -0 it gives is left open. True when x[f..count-1] holds a NaN.
+template <bool kHigh> bool WindowExtremes(const float* x, int f, int from, int count, int n, float* m)
 {
     static thread_local std::vector<float> scratch;
     scratch.resize(size_t(count) * 2);
@@ -40,12 +40,23 @@ template <bool kHigh> void WindowExtremes(const float* x, int f, int from, int c
     float* a = scratch.data();
     float* b = a + count;
     int width = 1;
+    bool nan = std::isnan(x[f]);
     while (width * 2 <= n) {
         // dst[i] holds the extreme of x[i-2*width+1..i] for i >= f + 2*width - 1.
         float* __restrict dst = a;
         const float* __restrict in = src;
-        for (int i = f + 2 * width - 1; i < count; ++i)
-            dst[i] = Pick<kHigh>(in[i], in[i - width]);
+        if (width == 1) {
+            // The first level reads every value once: it looks for NaN too.
+            int nans = 0;
+            for (int i = f + 1; i < count; ++i) {
+                dst[i] = Pick<kHigh>(in[i], in[i - 1]);
+                nans |= in[i] != in[i] ? 1 : 0;
+            }
+            nan = nan || nans != 0;
+        } else {
+            for (int i = f + 2 * width - 1; i < count; ++i)
+                dst[i] = Pick<kHigh>(in[i], in[i - width]);
+        }
         src = dst;
         std::swap(a, b);
         width *= 2;
@@ -54,6 +65,7 @@ template <bool kHigh> void WindowExtremes(const float* x, int f, int from, int c
     const int back = n - width;
     for (int i = from; i < count; ++i)
         out[i] = Pick<kHigh>(src[i], src[i - back]);
+    return nan;
 }
 
 // HHV/LLV over n >= 2 bars, bar by bar as the language has always chosen: at
@@ -98,8 +110,7 @@ int Extreme(const float* x, int f, int count, int n, float* out)
         return f;
     }
     const int warm = Min(f + n, count);
-    if (warm < count)
-        WindowExtremes<kHigh>(x, f, warm, count, n, out);
+    const bool nan = warm < count ? WindowExtremes<kHigh>(x, f, warm, count, n, out) : true;
     float e = x[f];
     int nans = 0; // in the window ending at the bar
     for (int i = f; i < warm; ++i) {
@@ -107,11 +118,30 @@ int Extreme(const float* x, int f, int count, int n, float* out)
         out[i] = e;
         nans += std::isnan(x[i]) ? 1 : 0;
     }
-    for (int i = warm; i < count; ++i) {
-        nans += (std::isnan(x[i]) ? 1 : 0) - (std::isnan(x[i - n]) ? 1 : 0);
-        if (nans != 0 || out[i] == 0.0f)
-            out[i] = ExtremeStep<kHigh>(x, i, n, out[i - 1]);
+    if (nan) {
+        for (int i = warm; i < count; ++i) {
+            nans += (std::isnan(x[i]) ? 1 : 0) - (std::isnan(x[i - n]) ? 1 : 0);
+            if (nans != 0 || out[i] == 0.0f)
+                out[i] = ExtremeStep<kHigh>(x, i, n, out[i - 1]);
+        }
+        return f;
     }
+    // Without NaN only zero extremes take the rules: blocks of bars are
+    // looked through for one first.
+    constexpr int kBlock = 8;
+    int i = warm;
+    for (; i + kBlock <= count; i += kBlock) {
+        int zeros = 0;
+        for (int j = 0; j < kBlock; ++j)
+            zeros |= out[i + j] == 0.0f ? 1 : 0;
+        if (zeros)
+            for (int j = i; j < i + kBlock; ++j)
+                if (out[j] == 0.0f)
+                    out[j] = ExtremeStep<kHigh>(x, j, n, out[j - 1]);
+    }
+    for (; i < count; ++i)
+        if (out[i] == 0.0f)
+            out[i] = ExtremeStep<kHigh>(x, i, n, out[i - 1]);
     return f;
 }
 

@@ -323,6 +323,7 @@ void CActionPerformer::ResetRunState()
     ChargeGrowth(*m_pResult, capacity);
     for (auto& w : m_work)
         w->SetFirstValid(-1);
+    m_barFieldReadsLeft = m_barFieldReads;
     m_nDepth = 0;
     m_nDrawCalls = 0;
     m_nOutputCursor = 0;

@@ -269,6 +269,8 @@ private:
 
     std::array<std::unique_ptr<CDataObjArr>, kFormulaWorkSeries> m_work;
     uint32_t m_nBarFieldMask = 0; // bit k: the bound code reads work series k
+    std::array<int, kFormulaWorkSeries> m_barFieldReads{};     // instructions reading each
+    std::array<int, kFormulaWorkSeries> m_barFieldReadsLeft{}; // of them, in this run
     std::unique_ptr<CDataObjArr> m_pResult;
     std::vector<FormulaValueCell> m_cells;
     int m_nDepth = 0;

@@ -109,10 +109,13 @@ static_assert(kFormulaWorkSeries == kFncBarFieldCount, "a work series per price 
 void CActionPerformer::NoteBarFields()
 {
     m_nBarFieldMask = 0;
+    m_barFieldReads.fill(0);
     for (uint32_t i = 0; i < m_nCodeCount; ++i) {
         const int field = WorkField(m_pCode[i].code);
-        if (field >= 0)
+        if (field >= 0) {
             m_nBarFieldMask |= 1u << field;
+            ++m_barFieldReads[size_t(field)];
+        }
     }
 }
 
@@ -123,11 +126,11 @@ bool CActionPerformer::PrepareWorkSeries(int field)
     CDataObjArr& work = *m_work[size_t(field)];
     if (work.GetFirstValid() >= 0 && work.GetCount() == m_nBarCount)
         return true;
-    const uint32_t wanted = m_nBarFieldMask | (1u << field);
     float* fields[kFncBarFieldCount] = {};
     for (int k = 0; k < kFncBarFieldCount; ++k) {
         CDataObjArr& w = *m_work[size_t(k)];
-        if (!(wanted & (1u << k)) || (w.GetFirstValid() >= 0 && w.GetCount() == m_nBarCount))
+        const bool wanted = k == field || ((m_nBarFieldMask & (1u << k)) && m_barFieldReadsLeft[size_t(k)] > 0);
+        if (!wanted || (w.GetFirstValid() >= 0 && w.GetCount() == m_nBarCount))
             continue;
         w.SetSize(m_nBarCount, -1);
         if (w.GetCount() != m_nBarCount || (!w.GetData() && m_nBarCount > 0))
@@ -152,7 +155,24 @@ void CActionPerformer::CallFunction0()
             m_nError = FML_RUN_ERROR;
             return;
         }
-        PushSeries(*m_work[size_t(field)]);
+        // The code's last read of the field takes the work series itself; a
+        // read after it (a loop) reads the bars again.
+        int& left = m_barFieldReadsLeft[size_t(field)];
+        if (left > 1 || left <= 0) {
+            if (left > 0)
+                --left;
+            PushSeries(*m_work[size_t(field)]);
+            return;
+        }
+        left = 0;
+        if (!PushCell())
+            return;
+        FormulaValueCell& c = Top();
+        c.kind = FML_VALUE_SERIES;
+        std::swap(c.series, m_work[size_t(field)]);
+        if (!m_work[size_t(field)])
+            m_work[size_t(field)] = std::make_unique<CDataObjArr>();
+        m_work[size_t(field)]->SetFirstValid(-1);
         return;
     }
     CDataObjArr& result = ResultSeries();
