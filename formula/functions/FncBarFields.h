@@ -5,8 +5,17 @@
 // own would walk all of them again.
 
 #include "formula/functions/FmlCalcContext.h"
+#include "foundation/util/HisData.h"
 
 inline constexpr int kFncBarFieldCount = 5;
+
+// The member of field 0..4 (OPEN, HIGH, LOW, CLOSE, VOL).
+inline float SHisData::*BarFieldMember(int field)
+{
+    static constexpr float SHisData::*kFields[kFncBarFieldCount] = {&SHisData::open, &SHisData::high, &SHisData::low,
+                                                                    &SHisData::close, &SHisData::volume};
+    return kFields[field];
+}
 
 // out[0..4] get the open, high, low, close and volume of ctx.barCount bars,
 // each only where its pointer is not null; 0, or -1 when the context holds

@@ -181,10 +181,8 @@ int ExtractBarFields(const SFmlCalcContext& ctx, float* const out[kFncBarFieldCo
             ++wanted;
             only = k;
         }
-    static constexpr float SHisData::*kFields[kFncBarFieldCount] = {&SHisData::open, &SHisData::high, &SHisData::low,
-                                                                    &SHisData::close, &SHisData::volume};
     if (wanted == 1)
-        return ExtractOneField(p, count, kFields[only], out[only]);
+        return ExtractOneField(p, count, BarFieldMember(only), out[only]);
     // Bars a formula does not read are skipped by a test that goes the same
     // way on every bar.
     float* const open = out[0];

@@ -324,6 +324,8 @@ void CActionPerformer::ResetRunState()
     for (auto& w : m_work)
         w->SetFirstValid(-1);
     m_barFieldReadsLeft = m_barFieldReads;
+    m_pGatherSeries = nullptr;
+    m_bGatherAttached = false;
     m_nDepth = 0;
     m_nDrawCalls = 0;
     m_nOutputCursor = 0;

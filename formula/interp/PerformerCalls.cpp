@@ -104,6 +104,93 @@ void CActionPerformer::CallFunction(const FormulaInstruction& ins)
         CallFunctionN(argCount);
 }
 
+bool CActionPerformer::DeferBarField(int field)
+{
+    if (m_pGatherSeries || !m_pBars || int64_t(m_pBars->size()) < m_nBarCount || m_nBarCount < 1)
+        return false;
+    // N (and M) pushed, then MA(X,N), EMA(X,N) or SMA(X,N,M).
+    auto pushes = [&](uint32_t i) {
+        return i < m_nCodeCount && (m_pCode[i].code == FML_CODE_PUSH_NUMBER || m_pCode[i].code == FML_CODE_PUSH_PARAM);
+    };
+    auto calls = [&](uint32_t i, std::initializer_list<uint32_t> ids) {
+        return i < m_nCodeCount && IsIdOf(m_pCode[i].code, ids);
+    };
+    const uint32_t next = m_nNext;
+    uint32_t call = 0;
+    if (pushes(next) && calls(next + 1, {FNC_MA, FNC_EMA}))
+        call = next + 1;
+    else if (pushes(next) && pushes(next + 1) && calls(next + 2, {FNC_SMA}))
+        call = next + 2;
+    else
+        return false;
+    if (!PushCell())
+        return true;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_SERIES;
+    CDataObjArr* s = c.Series();
+    const int capacity = s->GetCapacity();
+    s->SetSize(m_nBarCount, 0);
+    ChargeGrowth(*s, capacity);
+    if (s->GetCount() != m_nBarCount) {
+        m_nError = FML_RUN_ERROR;
+        return true;
+    }
+    int& left = m_barFieldReadsLeft[size_t(field)];
+    if (left > 0)
+        --left;
+    m_gather = SFmlBarGather{};
+    m_gather.field = field;
+    m_pGatherSeries = s;
+    m_nGatherCall = call;
+    m_bGatherAttached = false;
+    return true;
+}
+
+void CActionPerformer::FillGather()
+{
+    CDataObjArr* s = m_pGatherSeries;
+    m_pGatherSeries = nullptr;
+    m_bGatherAttached = false;
+    float* fields[kFncBarFieldCount] = {};
+    fields[m_gather.field] = s->GetData();
+    m_ctx.functionId = FNC_OPEN + uint32_t(m_gather.field);
+    s->SetFirstValid(ExtractBarFields(m_ctx, fields));
+}
+
+void CActionPerformer::AttachGather(int shape, int argCount)
+{
+    if (!m_pGatherSeries)
+        return;
+    FormulaValueCell& a = Arg(0, argCount);
+    if (m_nNext == m_nGatherCall + 1 && a.IsSeries() && a.series.get() == m_pGatherSeries &&
+        IsLaneAverage(static_cast<FncShape>(shape), m_ctx.functionId) && m_ctx.argValues[0] == a.series->GetData()) {
+        m_ctx.gather = &m_gather;
+        m_bGatherAttached = true;
+        return;
+    }
+    // Another computation: the series gets its values before anything reads it.
+    const SFmlCalcContext saved = m_ctx;
+    FillGather();
+    m_ctx = saved;
+}
+
+void CActionPerformer::SettleGather(int argCount)
+{
+    if (!m_bGatherAttached)
+        return;
+    m_bGatherAttached = false;
+    m_pGatherSeries = nullptr;
+    const size_t field = size_t(m_gather.field);
+    if (!m_gather.done || m_barFieldReadsLeft[field] <= 0)
+        return;
+    // The field is read again later: what the average read is its work series.
+    FormulaValueCell& a = Arg(0, argCount);
+    std::swap(a.series, m_work[field]);
+    if (!a.series)
+        a.series = std::make_unique<CDataObjArr>();
+    m_work[field]->SetFirstValid(0);
+}
+
 static_assert(kFormulaWorkSeries == kFncBarFieldCount, "a work series per price field");
 
 void CActionPerformer::NoteBarFields()
@@ -151,6 +238,9 @@ void CActionPerformer::CallFunction0()
     const uint32_t id = m_dwCurrentId;
     const int field = WorkField(id);
     if (field >= 0) {
+        const CDataObjArr& work = *m_work[size_t(field)];
+        if ((work.GetFirstValid() < 0 || work.GetCount() != m_nBarCount) && DeferBarField(field))
+            return;
         if (!PrepareWorkSeries(field)) {
             m_nError = FML_RUN_ERROR;
             return;
@@ -205,7 +295,9 @@ bool CActionPerformer::CallLibrary(int shape, int argCount)
         }
     }
     m_ctx.result = result.GetData();
+    AttachGather(shape, argCount);
     const int first = m_pLibrary->Dispatch(static_cast<FncShape>(shape), m_ctx);
+    SettleGather(argCount);
     result.SetFirstValid(first);
     Pop(argCount);
     return PushSeries(result);
@@ -240,6 +332,7 @@ int CActionPerformer::DispatchOnce(int shape)
 void CActionPerformer::FinishLaneCall(int first)
 {
     m_lane.waiting = false;
+    SettleGather(m_lane.argCount);
     m_lane.result->SetFirstValid(first);
     m_ctx.ClearArguments();
     Pop(m_lane.argCount);
