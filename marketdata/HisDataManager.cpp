@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -368,12 +369,13 @@ bool CHisDataManager::ReadTableLocked(const std::string& code, SEntryTable& tabl
     return true;
 }
 
-int CHisDataManager::ReadWithTable(const std::string& code,
-                                   const std::function<int(const SEntryTable&, int)>& read) const
+// The table of a code is read into storage kept by the thread, so that a
+// read of the whole market allocates nothing per security.
+template <class Read> int CHisDataManager::ReadWithTable(const std::string& code, const Read& read) const
 {
+    static thread_local SEntryTable table;
     std::shared_lock lock(m_lock);
     try {
-        SEntryTable table;
         int count = 0;
         if (!ReadTableLocked(code, table, count))
             return 0;
@@ -392,24 +394,55 @@ int CHisDataManager::ReadRecords(const std::string& code, void* buffer, int want
     });
 }
 
-// The code's entry is looked up and its table read once; the records go
-// straight into the result.
+namespace {
+
+bool Earlier(const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); }
+
+// Room for records that is never cleared: the read writes every byte it
+// reports.
+SHisData* UninitialisedRoom(size_t n)
+{
+    static thread_local std::unique_ptr<unsigned char[]> room;
+    static thread_local size_t size = 0;
+    if (size < n) {
+        room.reset(new unsigned char[n * sizeof(SHisData)]);
+        size = n;
+    }
+    return reinterpret_cast<SHisData*>(room.get());
+}
+
+} // namespace
+
+// The code's entry is looked up and its table read once. A vector that
+// already holds as many bars takes the records straight in; any other gets
+// them copied from room that nothing cleared, so that no bar is written
+// twice (a vector grown by resize would be cleared first).
 int CHisDataManager::ReadNewestRecords(const std::string& code, int n, std::vector<SHisData>& bars) const
 {
-    bars.clear();
-    if (m_header.recordSize != sizeof(SHisData) || n <= 0)
+    if (m_header.recordSize != sizeof(SHisData) || n <= 0) {
+        bars.clear();
         return 0;
+    }
+    SHisData* room = bars.data();
+    bool inPlace = false;
     const int got = ReadWithTable(code, [&](const SEntryTable& table, int count) {
         n = std::min(n, count);
         if (n <= 0)
             return 0;
-        bars.resize(size_t(n));
-        return ReadEntryBlocks(m_file, m_header, table, bars.data(), count, n, -1);
+        inPlace = bars.size() >= size_t(n);
+        room = inPlace ? bars.data() : UninitialisedRoom(size_t(n));
+        return ReadEntryBlocks(m_file, m_header, table, room, count, n, -1);
     });
-    bars.resize(size_t(got));
-    auto earlier = [](const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); };
-    if (!std::is_sorted(bars.begin(), bars.end(), earlier))
-        std::stable_sort(bars.begin(), bars.end(), earlier);
+    // The order is checked in the records just read, while the cache holds them.
+    const bool sorted = std::is_sorted(room, room + got, Earlier);
+    if (inPlace) {
+        bars.resize(size_t(got));
+    } else {
+        bars.clear();
+        bars.insert(bars.end(), room, room + got);
+    }
+    if (!sorted)
+        std::stable_sort(bars.begin(), bars.end(), Earlier);
     return got;
 }
 

@@ -162,7 +162,7 @@ private:
     bool ReadTableLocked(const std::string& code, SEntryTable& table, int& count) const;
     // read(table, count) under the lock shared, for a code with an entry to
     // read; a file error is shown to the user and gives 0.
-    int ReadWithTable(const std::string& code, const std::function<int(const SEntryTable&, int)>& read) const;
+    template <class Read> int ReadWithTable(const std::string& code, const Read& read) const;
     uint32_t AddIndexEntryLocked(const std::string& code);
     int WriteRecordsLocked(CSecurities& security, unsigned char* records, int n, uint16_t mode, int firstColumn,
                            int columnCount, DataCycle extCycle);

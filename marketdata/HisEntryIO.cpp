@@ -8,7 +8,9 @@
 
 void SEntryTable::Read(const CHisBlockFile& file, const SHisFileHeader& header, uint32_t entryOffset)
 {
-    std::vector<unsigned char> raw(4 + 2 * size_t(header.slotsPerEntry), 0);
+    // Kept by the thread: a read of every security's table allocates nothing.
+    static thread_local std::vector<unsigned char> raw;
+    raw.assign(4 + 2 * size_t(header.slotsPerEntry), 0);
     file.ReadAt(entryOffset + kHisCodeBytes, raw.data(), raw.size());
     count = GetU32(raw.data());
     blocks.resize(header.slotsPerEntry);

@@ -1,6 +1,8 @@
 // Writing and then reading the day bars of 5,000 securities x 2,500 days
 // through the history files (a batch of replace writes, then every entry read
-// back), beside a plain sequential read of a file of the same size.
+// back); reading every security's bars back at 500, 2,500 and 10,000 day bars
+// a security, each beside a plain sequential read of the same files
+// (ReadAll/N against PlainSequentialRead/N is the aim's ratio).
 
 #include "marketdata/HisDataManager.h"
 #include "platform/core/MessageBox.h"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -22,6 +25,12 @@ namespace {
 constexpr int kSecurities = 5000;
 constexpr int kDays = 2500;
 
+std::string TempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp");
+}
+
 struct SWorld {
     std::string folder;
     CSecuritiesList list;
@@ -29,10 +38,9 @@ struct SWorld {
     std::vector<std::unique_ptr<CHisDataManager>> managers; // one per market
     std::vector<SHisData> bars;
 
-    SWorld()
+    explicit SWorld(int days)
     {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_histfile_" + std::to_string(::getpid());
+        folder = TempFolder() + "/bench_histfile_" + std::to_string(::getpid()) + "_" + std::to_string(days);
         std::filesystem::remove_all(folder);
         list.SetDataFolder(folder + "/");
         marketgen::AddDefaultMarkets(list);
@@ -47,11 +55,23 @@ struct SWorld {
         }
         marketgen::SDayHistoryOptions options;
         options.firstDay = marketgen::ChinaDay(2010, 1, 4);
-        options.tradingDays = kDays;
+        options.tradingDays = days;
         options.suspendChance = 0;
         bars = marketgen::MakeDayHistory(3, options).bars;
     }
     ~SWorld() { std::filesystem::remove_all(folder); }
+
+    void WriteAll()
+    {
+        for (auto& m : managers)
+            m->BeginBatch();
+        for (CSecurities* s : securities) {
+            std::vector<SHisData> copy = bars;
+            ManagerOf(*s).WriteRecords(*s, copy.data(), int(copy.size()), HISWRITE_REPLACE);
+        }
+        for (auto& m : managers)
+            m->EndBatch();
+    }
 
     CHisDataManager& ManagerOf(const CSecurities& s)
     {
@@ -65,17 +85,10 @@ struct SWorld {
 void WriteThenRead(benchmark::State& state)
 {
     ScriptedMessageBoxes boxes;
-    SWorld world;
+    SWorld world(kDays);
     int64_t bytes = 0;
     for (auto _ : state) {
-        for (auto& m : world.managers)
-            m->BeginBatch();
-        for (CSecurities* s : world.securities) {
-            std::vector<SHisData> copy = world.bars;
-            world.ManagerOf(*s).WriteRecords(*s, copy.data(), int(copy.size()), HISWRITE_REPLACE);
-        }
-        for (auto& m : world.managers)
-            m->EndBatch();
+        world.WriteAll();
         std::vector<SHisData> back;
         for (CSecurities* s : world.securities)
             bytes += 2 * int64_t(world.ManagerOf(*s).ReadAllRecords(s->GetCode(), back)) * 28;
@@ -84,56 +97,85 @@ void WriteThenRead(benchmark::State& state)
     state.counters["securities"] = double(world.securities.size());
 }
 
+// The worlds of the read benchmarks, written once each: the plain reads
+// read the very files the history reads read.
+SWorld& WrittenWorld(int days)
+{
+    static std::map<int, std::unique_ptr<SWorld>> worlds;
+    std::unique_ptr<SWorld>& w = worlds[days];
+    if (!w) {
+        ScriptedMessageBoxes boxes;
+        w = std::make_unique<SWorld>(days);
+        w->WriteAll();
+    }
+    return *w;
+}
+
+// Every security's bars into a vector of its own, as a chart or a formula
+// run over the market gets them, or into one reused vector.
 void ReadAll(benchmark::State& state)
 {
     ScriptedMessageBoxes boxes;
-    SWorld world;
-    for (auto& m : world.managers)
-        m->BeginBatch();
-    for (CSecurities* s : world.securities) {
-        std::vector<SHisData> copy = world.bars;
-        world.ManagerOf(*s).WriteRecords(*s, copy.data(), int(copy.size()), HISWRITE_REPLACE);
-    }
-    for (auto& m : world.managers)
-        m->EndBatch();
+    SWorld& world = WrittenWorld(int(state.range(0)));
+    const bool reuse = state.range(1) != 0;
     int64_t bytes = 0;
+    std::vector<SHisData> back;
     for (auto _ : state) {
-        std::vector<SHisData> back;
-        for (CSecurities* s : world.securities)
+        for (CSecurities* s : world.securities) {
+            if (!reuse)
+                back = std::vector<SHisData>();
             bytes += int64_t(world.ManagerOf(*s).ReadAllRecords(s->GetCode(), back)) * 28;
+        }
     }
     state.SetBytesProcessed(bytes);
 }
 
-// The same number of bytes read from one plain file in 1 MB pieces.
+// The same history files read from the start in 1 MB pieces, as many bytes
+// as the history read returns: bytes of the same files in the same state of
+// the page cache, with nothing looked up.
 void PlainSequentialRead(benchmark::State& state)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_plain_" + std::to_string(::getpid());
-    const size_t total = size_t(kSecurities) * kDays * 28;
-    std::vector<char> buf(1 << 20, 'x');
-    {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        for (size_t done = 0; done < total; done += buf.size())
-            (void)!::write(fd, buf.data(), std::min(buf.size(), total - done));
-        ::fsync(fd);
-        ::close(fd);
-    }
+    SWorld& world = WrittenWorld(int(state.range(0)));
+    // As many bytes as the bars: a file of short histories also holds the
+    // unused rest of each security's last block.
+    const int64_t wanted = int64_t(world.securities.size()) * state.range(0) * 28;
+    std::vector<char> buf(1 << 20);
     int64_t bytes = 0;
     for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        ssize_t r;
-        while ((r = ::read(fd, buf.data(), buf.size())) > 0)
-            bytes += r;
-        ::close(fd);
+        int64_t left = wanted;
+        for (auto& m : world.managers) {
+            const int fd = ::open(m->GetFilePath().c_str(), O_RDONLY);
+            ssize_t r;
+            while (fd >= 0 && left > 0 &&
+                   (r = ::read(fd, buf.data(), size_t(std::min<int64_t>(left, int64_t(buf.size()))))) > 0) {
+                bytes += r;
+                left -= r;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
     }
-    ::unlink(path.c_str());
     state.SetBytesProcessed(bytes);
 }
 
 } // namespace
 
 BENCHMARK(WriteThenRead)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadAll)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainSequentialRead)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadAll)
+    ->ArgNames({"bars", "reused"})
+    ->Args({500, 0})
+    ->Args({2500, 0})
+    ->Args({10000, 0})
+    ->Args({2500, 1})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(PlainSequentialRead)
+    ->ArgName("bars")
+    ->Arg(500)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -25,6 +25,18 @@ public:
     virtual bool GetVisibleBarRange(int* first, int* last) const = 0;
 };
 
+// A price field that argument 0 is still to be read from: the routine reads
+// bar i's field as it first needs value i and writes it into the argument's
+// array, so that the bars are walked once, by the computation itself. Only
+// the moving averages computed as lanes (FncAverageLanes.h) take one; done
+// is set when every bar's value was written, missing when a bar was null
+// (the call is then refused, as a price field of such bars has no values).
+struct SFmlBarGather {
+    int field = 0; // 0..4: OPEN, HIGH, LOW, CLOSE, VOL
+    bool done = false;
+    bool missing = false;
+};
+
 inline constexpr uint32_t kFmlCalcContextVersion = 1;
 inline constexpr int kFmlCalcArgValues = 5;
 inline constexpr int kFmlCalcArgFirst = 4;
@@ -59,6 +71,7 @@ struct SFmlCalcContext {
     float* result = nullptr;    // barCount values
     CSecurities* security = nullptr;
     const IFormulaOwner* owner = nullptr;
+    SFmlBarGather* gather = nullptr; // argument 0 is read from the bars (set per call)
 
     // Clears the argument slots before a call is prepared.
     void ClearArguments()
@@ -67,5 +80,6 @@ struct SFmlCalcContext {
             p = nullptr;
         for (auto& f : argFirstValid)
             f = -1;
+        gather = nullptr;
     }
 };

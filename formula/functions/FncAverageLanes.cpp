@@ -1,5 +1,6 @@
 #include "formula/functions/FncAverageLanes.h"
 
+#include "formula/functions/FncBarFields.h"
 #include "formula/functions/FncHelpers.h"
 #include "formula/functions/FncIds.h"
 
@@ -10,32 +11,70 @@ using namespace fnc;
 
 namespace {
 
+// Where a lane reads its input: the array, or (kGather) the bars' field,
+// each value written into the array as it is read (SFmlBarGather). The
+// array is then the argument's own, which the call fills.
+template <bool kGather> struct SInput {
+    const float* x = nullptr;
+    void* const* bars = nullptr;
+    float SHisData::*field = nullptr;
+    bool missing = false;
+
+    float Read(int i)
+    {
+        if constexpr (kGather) {
+            const SHisData* b = static_cast<const SHisData*>(bars[i]);
+            if (!b) {
+                missing = true;
+                return 0.0f;
+            }
+            const float v = b->*field;
+            const_cast<float*>(x)[i] = v;
+            return v;
+        } else {
+            return x[i];
+        }
+    }
+};
+
+template <bool kGather> SInput<kGather> InputOf(const SFmlCalcContext& ctx)
+{
+    SInput<kGather> in;
+    in.x = Series(ctx, 0);
+    if constexpr (kGather) {
+        in.bars = ctx.bars->data();
+        in.field = BarFieldMember(ctx.gather->field);
+    }
+    return in;
+}
+
 // y = (a * y + b * x[i]) / d from bar from on: EMA (a = N-1, b = 2, d = N+1)
 // and SMA (a = N-M, b = M, d = N).
-struct RecurrenceLane {
-    const float* x;
+template <bool kGather> struct RecurrenceLane {
+    SInput<kGather> in;
     float* out;
     float a, b, d, y;
     int from, to;
 };
 
 // sum = sum - x[i-n] + x[i], out = sum / fn from bar from on: MA.
-struct SumLane {
-    const float* x;
+template <bool kGather> struct SumLane {
+    SInput<kGather> in;
     float* out;
     float fn, sum;
     int n, from, to;
 };
 
-inline void Advance(RecurrenceLane& l, int i)
+template <bool kGather> inline void Advance(RecurrenceLane<kGather>& l, int i)
 {
-    l.y = (l.a * l.y + l.b * l.x[i]) / l.d;
+    l.y = (l.a * l.y + l.b * l.in.Read(i)) / l.d;
     l.out[i] = l.y;
 }
 
-inline void Advance(SumLane& l, int i)
+template <bool kGather> inline void Advance(SumLane<kGather>& l, int i)
 {
-    l.sum = l.sum - l.x[i - l.n] + l.x[i];
+    const float v = l.in.Read(i);
+    l.sum = l.sum - l.in.x[i - l.n] + v;
     l.out[i] = l.sum / l.fn;
 }
 
@@ -82,17 +121,19 @@ template <class Lane> void RunLanes(Lane* lanes, int k)
 
 // The start of EMA(X,N) or SMA(X,N,M) as the single-call routines make it:
 // the checks that refuse the call, the first value, the coefficients.
-// Returns the first valid index, or -1.
-int StartRecurrence(const SFmlCalcContext& ctx, RecurrenceLane& lane)
+// Returns the first valid index, or -1 (nothing read).
+template <bool kGather> int StartRecurrence(const SFmlCalcContext& ctx, RecurrenceLane<kGather>& lane)
 {
-    const float* x = Series(ctx, 0);
     const int f = First(ctx, 0);
     const int count = Count(ctx);
+    float a, b, d;
     if (ctx.functionId == FNC_EMA) {
         const float c = Number(ctx, 1);
         if (!(c > 0.0f) || f >= count - 1)
             return -1;
-        lane = {x, ctx.result, c - 1.0f, 2.0f, c + 1.0f, x[f], f + 1, count};
+        a = c - 1.0f;
+        b = 2.0f;
+        d = c + 1.0f;
     } else {
         if (2 * f > count)
             return -1;
@@ -100,44 +141,116 @@ int StartRecurrence(const SFmlCalcContext& ctx, RecurrenceLane& lane)
         const int m = IntParam(Number(ctx, 2));
         if (n <= 0 || m <= 0 || n <= m)
             return -1;
-        lane = {x, ctx.result, float(n - m), float(m), float(n), x[f], f + 1, count};
+        a = float(n - m);
+        b = float(m);
+        d = float(n);
     }
+    lane.in = InputOf<kGather>(ctx);
+    lane.out = ctx.result;
+    lane.a = a;
+    lane.b = b;
+    lane.d = d;
+    lane.y = lane.in.Read(f);
+    lane.from = f + 1;
+    lane.to = count;
     ctx.result[f] = lane.y;
     return f;
 }
 
-int StartSum(const SFmlCalcContext& ctx, SumLane& lane)
+template <bool kGather> int StartSum(const SFmlCalcContext& ctx, SumLane<kGather>& lane)
 {
-    const float* x = Series(ctx, 0);
     const int f = First(ctx, 0);
     const int count = Count(ctx);
     const int n = IntParam(Number(ctx, 1));
     if (n < 1 || n > count - f)
         return -1;
-    for (int i = f; i < count; ++i)
-        if (!std::isfinite(x[i]))
-            return -1;
+    lane.in = InputOf<kGather>(ctx);
     float sum = 0;
     for (int i = f; i < f + n; ++i)
-        sum += x[i];
+        sum += lane.in.Read(i);
     const float fn = float(n);
     ctx.result[f + n - 1] = sum / fn;
-    lane = {x, ctx.result, fn, sum, n, f + n, count};
+    lane.out = ctx.result;
+    lane.fn = fn;
+    lane.sum = sum;
+    lane.n = n;
+    lane.from = f + n;
+    lane.to = count;
     return f + n - 1;
+}
+
+// MA refuses a series with a value that is not finite. Such a value leaves
+// the running sum NaN or infinite for good (an infinity that leaves the
+// window takes itself away as NaN), so only a lane whose sum ends so has its
+// input looked at; a sum of finite values that overflowed keeps its result.
+template <bool kGather> bool Refused(const SumLane<kGather>& lane)
+{
+    if (std::isfinite(lane.sum))
+        return false;
+    for (int i = lane.from - lane.n; i < lane.to; ++i)
+        if (!std::isfinite(lane.in.x[i]))
+            return true;
+    return false;
+}
+template <bool kGather> bool Refused(const RecurrenceLane<kGather>&) { return false; }
+
+// A call whose bars were read while it ran: done, or refused for a missing bar.
+template <class Lane> void Settle(const SFmlCalcContext& ctx, const Lane& lane, int& first)
+{
+    if (!ctx.gather)
+        return;
+    ctx.gather->missing = lane.in.missing;
+    ctx.gather->done = !lane.in.missing;
+    if (lane.in.missing)
+        first = -1;
 }
 
 template <class Lane>
 void Run(const SFmlCalcContext* const* calls, int count, int* firsts, int (*start)(const SFmlCalcContext&, Lane&))
 {
     Lane lanes[kFncMaxLanes];
+    int call[kFncMaxLanes];
     for (int done = 0; done < count;) {
         int k = 0;
         for (; done < count && k < kFncMaxLanes; ++done) {
             firsts[done] = start(*calls[done], lanes[k]);
             if (firsts[done] >= 0)
-                ++k;
+                call[k++] = done;
         }
         RunLanes(lanes, k);
+        for (int j = 0; j < k; ++j) {
+            int& first = firsts[call[j]];
+            if (Refused(lanes[j]))
+                first = -1;
+            Settle(*calls[call[j]], lanes[j], first);
+        }
+    }
+}
+
+// The calls that read their input from the bars run apart from the others,
+// each group as lanes of one kind.
+template <template <bool> class Lane>
+void RunGroups(const SFmlCalcContext* const* calls, int count, int* firsts, int (*plain)(const SFmlCalcContext&, Lane<false>&),
+               int (*gathering)(const SFmlCalcContext&, Lane<true>&))
+{
+    const SFmlCalcContext* group[2][kFncMaxLanes];
+    int at[2][kFncMaxLanes];
+    int size[2] = {0, 0};
+    for (int j = 0; j < count; ++j) {
+        const int g = calls[j]->gather ? 1 : 0;
+        group[g][size[g]] = calls[j];
+        at[g][size[g]++] = j;
+    }
+    int got[kFncMaxLanes];
+    for (int g = 0; g < 2; ++g) {
+        if (size[g] == 0)
+            continue;
+        if (g == 0)
+            Run(group[0], size[0], got, plain);
+        else
+            Run(group[1], size[1], got, gathering);
+        for (int j = 0; j < size[g]; ++j)
+            firsts[at[g][j]] = got[j];
     }
 }
 
@@ -151,10 +264,11 @@ bool IsLaneAverage(FncShape shape, uint32_t id)
 
 void RunAverageLanes(const SFmlCalcContext* const* calls, int count, int* firsts)
 {
-    if (count <= 0)
-        return;
-    if (calls[0]->functionId == FNC_MA)
-        Run<SumLane>(calls, count, firsts, StartSum);
-    else
-        Run<RecurrenceLane>(calls, count, firsts, StartRecurrence);
+    for (int done = 0; done < count; done += kFncMaxLanes) {
+        const int k = std::min(kFncMaxLanes, count - done);
+        if (calls[0]->functionId == FNC_MA)
+            RunGroups<SumLane>(calls + done, k, firsts + done, StartSum<false>, StartSum<true>);
+        else
+            RunGroups<RecurrenceLane>(calls + done, k, firsts + done, StartRecurrence<false>, StartRecurrence<true>);
+    }
 }

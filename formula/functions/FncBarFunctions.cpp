@@ -30,6 +30,18 @@ const std::vector<void*>* Bars(const SFmlCalcContext& ctx)
     return ctx.bars;
 }
 
+// One field of every bar, each bar checked as it is read.
+int ExtractOneField(void* const* p, int count, float SHisData::*field, float* out)
+{
+    for (int i = 0; i < count; ++i) {
+        const SHisData* b = static_cast<const SHisData*>(p[i]);
+        if (!b)
+            return -1;
+        out[i] = b->*field;
+    }
+    return 0;
+}
+
 const SHisData& Bar(const std::vector<void*>& bars, int i) { return *static_cast<const SHisData*>(bars[i]); }
 
 bool IsDayOrLonger(uint16_t period) { return period >= 8 && period <= 14; }
@@ -52,14 +64,10 @@ float SHisData::*FieldOf(uint32_t id)
 // Runs once per price field and run, so the field is chosen outside the loop.
 int BarField(const SFmlCalcContext& ctx)
 {
-    const auto* bars = Bars(ctx);
     float SHisData::*field = FieldOf(ctx.functionId);
-    if (!bars || !field)
+    if (!ctx.bars || static_cast<int>(ctx.bars->size()) < ctx.barCount || !field)
         return -1;
-    void* const* p = bars->data();
-    for (int i = 0; i < ctx.barCount; ++i)
-        ctx.result[i] = static_cast<const SHisData*>(p[i])->*field;
-    return 0;
+    return ExtractOneField(ctx.bars->data(), ctx.barCount, field, ctx.result);
 }
 
 int Calendar(const SFmlCalcContext& ctx)
@@ -163,22 +171,39 @@ int DateConversion(const SFmlCalcContext& ctx)
 
 int ExtractBarFields(const SFmlCalcContext& ctx, float* const out[kFncBarFieldCount])
 {
-    const auto* bars = Bars(ctx);
-    if (!bars)
+    if (!ctx.bars || static_cast<int>(ctx.bars->size()) < ctx.barCount)
         return -1;
-    void* const* p = bars->data();
+    void* const* p = ctx.bars->data();
+    const int count = ctx.barCount;
+    int wanted = 0, only = 0;
+    for (int k = 0; k < kFncBarFieldCount; ++k)
+        if (out[k]) {
+            ++wanted;
+            only = k;
+        }
+    if (wanted == 1)
+        return ExtractOneField(p, count, BarFieldMember(only), out[only]);
+    // Bars a formula does not read are skipped by a test that goes the same
+    // way on every bar.
     float* const open = out[0];
     float* const high = out[1];
     float* const low = out[2];
     float* const close = out[3];
     float* const volume = out[4];
-    for (int i = 0; i < ctx.barCount; ++i) {
-        const SHisData& b = *static_cast<const SHisData*>(p[i]);
-        open[i] = b.open;
-        high[i] = b.high;
-        low[i] = b.low;
-        close[i] = b.close;
-        volume[i] = b.volume;
+    for (int i = 0; i < count; ++i) {
+        const SHisData* b = static_cast<const SHisData*>(p[i]);
+        if (!b)
+            return -1;
+        if (open)
+            open[i] = b->open;
+        if (high)
+            high[i] = b->high;
+        if (low)
+            low[i] = b->low;
+        if (close)
+            close[i] = b->close;
+        if (volume)
+            volume[i] = b->volume;
     }
     return 0;
 }

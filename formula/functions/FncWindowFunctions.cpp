@@ -23,6 +23,74 @@ bool Better(float a, float b) { return kHigh ? a > b : a < b; }
 template <bool kHigh>
 bool BetterOrEqual(float a, float b) { return kHigh ? a >= b : a <= b; }
 
+// The value a window of HHV/LLV takes from two candidates, either of which
+// may be NaN: b unless a is better (as the max/min instructions choose).
+template <bool kHigh> float Pick(float a, float b) { return Better<kHigh>(a, b) ? a : b; }
+
+// The extreme of x[i-n+1..i] by value, for every i in from..count-1, into m:
+// windows of 1, 2, 4, ... values, each level one pass of Pick over the last
+// (no branch, and the compiler's vector code), then two overlapping windows
+// of the largest power of two. Exact for windows without NaN; which of +0
+// and -0 it gives is left open. True when x[f..count-1] holds a NaN.
+template <bool kHigh> bool WindowExtremes(const float* x, int f, int from, int count, int n, float* m)
+{
+    static thread_local std::vector<float> scratch;
+    scratch.resize(size_t(count) * 2);
+    const float* src = x;
+    float* a = scratch.data();
+    float* b = a + count;
+    int width = 1;
+    bool nan = std::isnan(x[f]);
+    while (width * 2 <= n) {
+        // dst[i] holds the extreme of x[i-2*width+1..i] for i >= f + 2*width - 1.
+        float* __restrict dst = a;
+        const float* __restrict in = src;
+        if (width == 1) {
+            // The first level reads every value once: it looks for NaN too.
+            int nans = 0;
+            for (int i = f + 1; i < count; ++i) {
+                dst[i] = Pick<kHigh>(in[i], in[i - 1]);
+                nans |= in[i] != in[i] ? 1 : 0;
+            }
+            nan = nan || nans != 0;
+        } else {
+            for (int i = f + 2 * width - 1; i < count; ++i)
+                dst[i] = Pick<kHigh>(in[i], in[i - width]);
+        }
+        src = dst;
+        std::swap(a, b);
+        width *= 2;
+    }
+    float* __restrict out = m;
+    const int back = n - width;
+    for (int i = from; i < count; ++i)
+        out[i] = Pick<kHigh>(src[i], src[i - back]);
+    return nan;
+}
+
+// HHV/LLV over n >= 2 bars, bar by bar as the language has always chosen: at
+// each bar the new value when it is at least the last extreme (the newest of
+// equal values), else the last extreme while the value leaving the window
+// was not it, else the window scanned afresh (the oldest of equal values);
+// NaN compares false throughout. Every extreme this gives is NaN or the
+// largest (smallest) value of its window by value, so where the window holds
+// no NaN and the extreme is not zero the value alone fixes its bits: those
+// bars take the branch-free window extreme, and only the others (a NaN in
+// the window, or an extreme of +0 or -0, whose sign the rules pick) go
+// through the rules, which need no more than the bar before.
+template <bool kHigh> float ExtremeStep(const float* x, int i, int n, float prev)
+{
+    if (BetterOrEqual<kHigh>(x[i], prev))
+        return x[i];
+    if (Better<kHigh>(prev, x[i - n]))
+        return prev;
+    float m = x[i - n + 1];
+    for (int j = i - n + 2; j <= i; ++j)
+        if (Better<kHigh>(x[j], m))
+            m = x[j];
+    return m;
+}
+
 template <bool kHigh>
 int Extreme(const float* x, int f, int count, int n, float* out)
 {
@@ -42,27 +110,38 @@ int Extreme(const float* x, int f, int count, int n, float* out)
         return f;
     }
     const int warm = Min(f + n, count);
+    const bool nan = warm < count ? WindowExtremes<kHigh>(x, f, warm, count, n, out) : true;
     float e = x[f];
+    int nans = 0; // in the window ending at the bar
     for (int i = f; i < warm; ++i) {
-        if (Better<kHigh>(x[i], e))
-            e = x[i];
+        e = Pick<kHigh>(x[i], e);
         out[i] = e;
+        nans += std::isnan(x[i]) ? 1 : 0;
     }
-    for (int i = warm; i < count; ++i) {
-        const float prev = out[i - 1];
-        if (BetterOrEqual<kHigh>(x[i], prev)) {
-            out[i] = x[i];
-        } else if (Better<kHigh>(prev, x[i - n])) {
-            // The value leaving the window was not the extreme: it stays.
-            out[i] = prev;
-        } else {
-            float m = x[i - n + 1];
-            for (int j = i - n + 2; j <= i; ++j)
-                if (Better<kHigh>(x[j], m))
-                    m = x[j];
-            out[i] = m;
+    if (nan) {
+        for (int i = warm; i < count; ++i) {
+            nans += (std::isnan(x[i]) ? 1 : 0) - (std::isnan(x[i - n]) ? 1 : 0);
+            if (nans != 0 || out[i] == 0.0f)
+                out[i] = ExtremeStep<kHigh>(x, i, n, out[i - 1]);
         }
+        return f;
     }
+    // Without NaN only zero extremes take the rules: blocks of bars are
+    // looked through for one first.
+    constexpr int kBlock = 8;
+    int i = warm;
+    for (; i + kBlock <= count; i += kBlock) {
+        int zeros = 0;
+        for (int j = 0; j < kBlock; ++j)
+            zeros |= out[i + j] == 0.0f ? 1 : 0;
+        if (zeros)
+            for (int j = i; j < i + kBlock; ++j)
+                if (out[j] == 0.0f)
+                    out[j] = ExtremeStep<kHigh>(x, j, n, out[j - 1]);
+    }
+    for (; i < count; ++i)
+        if (out[i] == 0.0f)
+            out[i] = ExtremeStep<kHigh>(x, i, n, out[i - 1]);
     return f;
 }
 

@@ -108,6 +108,7 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
     m_pFormula = formula;
     m_nKind = formula ? formula->GetKind() : FML_KIND_INDICATOR;
     SetCodeCount(formula ? formula->DecryptOperand(m_pCode.get(), kMaxFormulaInstructions) : 0);
+    NoteBarFields();
     DeleteSymbols();
     if (formula) {
         const int params = formula->GetParamCount() < 0 ? 0
@@ -322,6 +323,9 @@ void CActionPerformer::ResetRunState()
     ChargeGrowth(*m_pResult, capacity);
     for (auto& w : m_work)
         w->SetFirstValid(-1);
+    m_barFieldReadsLeft = m_barFieldReads;
+    m_pGatherSeries = nullptr;
+    m_bGatherAttached = false;
     m_nDepth = 0;
     m_nDrawCalls = 0;
     m_nOutputCursor = 0;

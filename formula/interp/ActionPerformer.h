@@ -190,6 +190,14 @@ public:
     // first valid index, pops the arguments and pushes the result. False
     // (nothing done) outside such a run and for other functions.
     bool LeaveForLanes(int shape, int argCount, CDataObjArr& result);
+    // A price field the code reads first as the series argument of a moving
+    // average computed as lanes (FncAverageLanes.h) is read from the bars by
+    // that computation (SFmlBarGather) instead of by a pass of its own: the
+    // call's prepared context takes it here, at the dispatch of that call
+    // (any other dispatch first fills the series the usual way), and
+    // SettleGather keeps what the call read as the field's work series.
+    void AttachGather(int shape, int argCount);
+    void SettleGather(int argCount);
     // The library's entry of a shape for the prepared context; a windowed
     // function called again in this run with the same arguments is answered
     // from the earlier call (RepeatedCalls.h).
@@ -243,6 +251,13 @@ private:
     void CallFunction0();
     void CallFunctionN(int argCount);
     bool PrepareWorkSeries(int field);
+    // Pushes an unread series of the field when the next instructions hand
+    // it to a moving average (AttachGather); false (nothing done) otherwise.
+    bool DeferBarField(int field);
+    // Reads the field into the deferred series after all and forgets it.
+    void FillGather();
+    // The price fields the bound code reads (m_nBarFieldMask).
+    void NoteBarFields();
 
     std::atomic<uint32_t> m_busy{0};
     std::atomic<bool> m_cancel{false};
@@ -266,6 +281,13 @@ private:
     int m_nOutputCursor = 0;
 
     std::array<std::unique_ptr<CDataObjArr>, kFormulaWorkSeries> m_work;
+    uint32_t m_nBarFieldMask = 0; // bit k: the bound code reads work series k
+    std::array<int, kFormulaWorkSeries> m_barFieldReads{};     // instructions reading each
+    std::array<int, kFormulaWorkSeries> m_barFieldReadsLeft{}; // of them, in this run
+    SFmlBarGather m_gather;
+    CDataObjArr* m_pGatherSeries = nullptr; // the deferred series, while one is
+    uint32_t m_nGatherCall = 0;             // the instruction of its average
+    bool m_bGatherAttached = false;
     std::unique_ptr<CDataObjArr> m_pResult;
     std::vector<FormulaValueCell> m_cells;
     int m_nDepth = 0;

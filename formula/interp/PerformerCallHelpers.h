@@ -89,9 +89,12 @@ inline bool CallLibraryFor(CActionPerformer& p, uint32_t id, FncShape shape, int
         }
     }
     ctx.result = result.GetData();
+    if (usable)
+        p.AttachGather(shape, argCount);
     if (usable && p.LeaveForLanes(shape, argCount, result))
         return true;
     const int first = usable ? p.DispatchOnce(shape) : -1;
+    p.SettleGather(argCount);
     result.SetFirstValid(first);
     ctx.ClearArguments();
     p.Pop(argCount);

@@ -104,9 +104,110 @@ void CActionPerformer::CallFunction(const FormulaInstruction& ins)
         CallFunctionN(argCount);
 }
 
+bool CActionPerformer::DeferBarField(int field)
+{
+    if (m_pGatherSeries || !m_pBars || int64_t(m_pBars->size()) < m_nBarCount || m_nBarCount < 1)
+        return false;
+    // N (and M) pushed, then MA(X,N), EMA(X,N) or SMA(X,N,M).
+    auto pushes = [&](uint32_t i) {
+        return i < m_nCodeCount && (m_pCode[i].code == FML_CODE_PUSH_NUMBER || m_pCode[i].code == FML_CODE_PUSH_PARAM);
+    };
+    auto calls = [&](uint32_t i, std::initializer_list<uint32_t> ids) {
+        return i < m_nCodeCount && IsIdOf(m_pCode[i].code, ids);
+    };
+    const uint32_t next = m_nNext;
+    uint32_t call = 0;
+    if (pushes(next) && calls(next + 1, {FNC_MA, FNC_EMA}))
+        call = next + 1;
+    else if (pushes(next) && pushes(next + 1) && calls(next + 2, {FNC_SMA}))
+        call = next + 2;
+    else
+        return false;
+    if (!PushCell())
+        return true;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_SERIES;
+    CDataObjArr* s = c.Series();
+    const int capacity = s->GetCapacity();
+    s->SetSize(m_nBarCount, 0);
+    ChargeGrowth(*s, capacity);
+    if (s->GetCount() != m_nBarCount) {
+        m_nError = FML_RUN_ERROR;
+        return true;
+    }
+    int& left = m_barFieldReadsLeft[size_t(field)];
+    if (left > 0)
+        --left;
+    m_gather = SFmlBarGather{};
+    m_gather.field = field;
+    m_pGatherSeries = s;
+    m_nGatherCall = call;
+    m_bGatherAttached = false;
+    return true;
+}
+
+void CActionPerformer::FillGather()
+{
+    CDataObjArr* s = m_pGatherSeries;
+    m_pGatherSeries = nullptr;
+    m_bGatherAttached = false;
+    float* fields[kFncBarFieldCount] = {};
+    fields[m_gather.field] = s->GetData();
+    m_ctx.functionId = FNC_OPEN + uint32_t(m_gather.field);
+    s->SetFirstValid(ExtractBarFields(m_ctx, fields));
+}
+
+void CActionPerformer::AttachGather(int shape, int argCount)
+{
+    if (!m_pGatherSeries)
+        return;
+    FormulaValueCell& a = Arg(0, argCount);
+    if (m_nNext == m_nGatherCall + 1 && a.IsSeries() && a.series.get() == m_pGatherSeries &&
+        IsLaneAverage(static_cast<FncShape>(shape), m_ctx.functionId) && m_ctx.argValues[0] == a.series->GetData()) {
+        m_ctx.gather = &m_gather;
+        m_bGatherAttached = true;
+        return;
+    }
+    // Another computation: the series gets its values before anything reads it.
+    const SFmlCalcContext saved = m_ctx;
+    FillGather();
+    m_ctx = saved;
+}
+
+void CActionPerformer::SettleGather(int argCount)
+{
+    if (!m_bGatherAttached)
+        return;
+    m_bGatherAttached = false;
+    m_pGatherSeries = nullptr;
+    const size_t field = size_t(m_gather.field);
+    if (!m_gather.done || m_barFieldReadsLeft[field] <= 0)
+        return;
+    // The field is read again later: what the average read is its work series.
+    FormulaValueCell& a = Arg(0, argCount);
+    std::swap(a.series, m_work[field]);
+    if (!a.series)
+        a.series = std::make_unique<CDataObjArr>();
+    m_work[field]->SetFirstValid(0);
+}
+
 static_assert(kFormulaWorkSeries == kFncBarFieldCount, "a work series per price field");
 
-// The first price field a run asks for fills all five in one pass over the bars.
+void CActionPerformer::NoteBarFields()
+{
+    m_nBarFieldMask = 0;
+    m_barFieldReads.fill(0);
+    for (uint32_t i = 0; i < m_nCodeCount; ++i) {
+        const int field = WorkField(m_pCode[i].code);
+        if (field >= 0) {
+            m_nBarFieldMask |= 1u << field;
+            ++m_barFieldReads[size_t(field)];
+        }
+    }
+}
+
+// The first price field a run asks for fills, in one pass over the bars, the
+// work series of every price field the formula's code reads (and this one).
 bool CActionPerformer::PrepareWorkSeries(int field)
 {
     CDataObjArr& work = *m_work[size_t(field)];
@@ -115,6 +216,9 @@ bool CActionPerformer::PrepareWorkSeries(int field)
     float* fields[kFncBarFieldCount] = {};
     for (int k = 0; k < kFncBarFieldCount; ++k) {
         CDataObjArr& w = *m_work[size_t(k)];
+        const bool wanted = k == field || ((m_nBarFieldMask & (1u << k)) && m_barFieldReadsLeft[size_t(k)] > 0);
+        if (!wanted || (w.GetFirstValid() >= 0 && w.GetCount() == m_nBarCount))
+            continue;
         w.SetSize(m_nBarCount, -1);
         if (w.GetCount() != m_nBarCount || (!w.GetData() && m_nBarCount > 0))
             return false;
@@ -123,8 +227,9 @@ bool CActionPerformer::PrepareWorkSeries(int field)
     m_ctx.functionId = FNC_OPEN + uint32_t(field);
     m_ctx.ClearArguments();
     const int first = m_nBarCount >= 1 ? ExtractBarFields(m_ctx, fields) : -1;
-    for (auto& w : m_work)
-        w->SetFirstValid(first);
+    for (int k = 0; k < kFncBarFieldCount; ++k)
+        if (fields[k])
+            m_work[size_t(k)]->SetFirstValid(first);
     return true;
 }
 
@@ -133,11 +238,31 @@ void CActionPerformer::CallFunction0()
     const uint32_t id = m_dwCurrentId;
     const int field = WorkField(id);
     if (field >= 0) {
+        const CDataObjArr& work = *m_work[size_t(field)];
+        if ((work.GetFirstValid() < 0 || work.GetCount() != m_nBarCount) && DeferBarField(field))
+            return;
         if (!PrepareWorkSeries(field)) {
             m_nError = FML_RUN_ERROR;
             return;
         }
-        PushSeries(*m_work[size_t(field)]);
+        // The code's last read of the field takes the work series itself; a
+        // read after it (a loop) reads the bars again.
+        int& left = m_barFieldReadsLeft[size_t(field)];
+        if (left > 1 || left <= 0) {
+            if (left > 0)
+                --left;
+            PushSeries(*m_work[size_t(field)]);
+            return;
+        }
+        left = 0;
+        if (!PushCell())
+            return;
+        FormulaValueCell& c = Top();
+        c.kind = FML_VALUE_SERIES;
+        std::swap(c.series, m_work[size_t(field)]);
+        if (!m_work[size_t(field)])
+            m_work[size_t(field)] = std::make_unique<CDataObjArr>();
+        m_work[size_t(field)]->SetFirstValid(-1);
         return;
     }
     CDataObjArr& result = ResultSeries();
@@ -170,7 +295,9 @@ bool CActionPerformer::CallLibrary(int shape, int argCount)
         }
     }
     m_ctx.result = result.GetData();
+    AttachGather(shape, argCount);
     const int first = m_pLibrary->Dispatch(static_cast<FncShape>(shape), m_ctx);
+    SettleGather(argCount);
     result.SetFirstValid(first);
     Pop(argCount);
     return PushSeries(result);
@@ -205,6 +332,7 @@ int CActionPerformer::DispatchOnce(int shape)
 void CActionPerformer::FinishLaneCall(int first)
 {
     m_lane.waiting = false;
+    SettleGather(m_lane.argCount);
     m_lane.result->SetFirstValid(first);
     m_ctx.ClearArguments();
     Pop(m_lane.argCount);

@@ -171,6 +171,10 @@ void CActionPerformer::MakeSeriesCell(FormulaValueCell& cell)
 
 void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_t index)
 {
+    // A deferred price field whose average passed without taking it (its
+    // arguments dropped unread) is forgotten.
+    if (m_pGatherSeries && !m_bGatherAttached && index > m_nGatherCall)
+        m_pGatherSeries = nullptr;
     const uint32_t code = ins.code;
     if (code >= FML_OP_AND && code <= FML_OP_SUB) {
         ApplyOperator(code);

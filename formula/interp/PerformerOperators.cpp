@@ -17,7 +17,16 @@ constexpr double kEpsilon = 0.00005;
 
 struct OpAnd { static float Do(float a, float b) { return IsTrueNumber(a) && IsTrueNumber(b) ? 1.0f : 0.0f; } };
 struct OpOr { static float Do(float a, float b) { return IsTrueNumber(a) || IsTrueNumber(b) ? 1.0f : 0.0f; } };
-struct OpDiv { static float Do(float a, float b) { return std::fabs(b) < FLT_MIN ? 0.0f : a / b; } };
+// The quotient by a safe divisor, then chosen: no branch, so the loops run as
+// vector code, with the same floats as dividing only where |b| >= FLT_MIN.
+struct OpDiv {
+    static float Do(float a, float b)
+    {
+        const bool tiny = std::fabs(b) < FLT_MIN;
+        const float q = a / (tiny ? 1.0f : b);
+        return tiny ? 0.0f : q;
+    }
+};
 struct OpEq { static float Do(float a, float b) { return std::fabs(a - b) < FLT_MIN ? 1.0f : 0.0f; } };
 struct OpNe { static float Do(float a, float b) { return std::fabs(a - b) < FLT_MIN ? 0.0f : 1.0f; } };
 // Comparisons against b -/+ epsilon are made in double precision.
