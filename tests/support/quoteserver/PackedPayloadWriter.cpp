@@ -19,6 +19,8 @@ std::vector<uint8_t> PackPayload(const std::vector<uint8_t>& data)
     LzmaEncProps_Init(&props);
     props.level = 5;
     props.dictSize = 1 << 22;
+    // No larger dictionary than the data needs: small payloads pack quickly.
+    props.reduceSize = static_cast<UInt32>(data.size());
     SizeT destLen = data.size() + data.size() / 3 + 1024;
     std::vector<uint8_t> out(9 + destLen);
     SizeT propsSize = 5;
