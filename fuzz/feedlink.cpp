@@ -107,6 +107,9 @@ void FeedStream(uint32_t seed, const uint8_t* stream, size_t length, Dispatch& d
     }
 }
 
+// Packs the quickest way: the decoder reads any level alike.
+std::vector<uint8_t> Pack(const std::vector<uint8_t>& data) { return PackPayload(data, 0); }
+
 // Spoils a packed payload the way `how` and `value` say.
 void Damage(std::vector<uint8_t>& payload, uint8_t how, uint32_t value)
 {
@@ -152,14 +155,14 @@ void FeedPackets(fuzz::InputReader& in, Dispatch& dispatch)
         case 0: { // quotes of a group (4 is none) in record mode 0 to 3, whole records unless asked
             if (!(what & 0x40))
                 body.resize(body.size() / sizeof(QuoteWireRecord) * sizeof(QuoteWireRecord));
-            std::vector<uint8_t> payload = PackPayload(body);
+            std::vector<uint8_t> payload = Pack(body);
             Damage(payload, how, value);
             const uint16_t type = static_cast<uint16_t>(10051 + 1000 * (variant % 4));
             packets.push_back(wire::QuotePacket(type, static_cast<uint16_t>((what >> 4) & 3), payload));
             break;
         }
         case 1: { // an information payload in one or two fragments, its CRC checked or not
-            std::vector<uint8_t> payload = PackPayload(body);
+            std::vector<uint8_t> payload = Pack(body);
             Damage(payload, how, value);
             const uint16_t type = static_cast<uint16_t>(50042 + 10 * (variant % 8));
             const uint32_t crc = (what & 0x40) ? Crc32(payload.data(), payload.size()) : 0;
@@ -172,7 +175,7 @@ void FeedPackets(fuzz::InputReader& in, Dispatch& dispatch)
             break;
         }
         case 2: { // one packed notice entry, of any kind
-            std::vector<uint8_t> payload = PackPayload(body);
+            std::vector<uint8_t> payload = Pack(body);
             Damage(payload, how, value);
             const auto told = static_cast<uint32_t>(payload.size());
             packets.push_back(wire::NoticePacket({{static_cast<uint16_t>(variant % 3), 1, payload, 1, told}}, 1));

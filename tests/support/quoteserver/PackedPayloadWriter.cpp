@@ -13,11 +13,11 @@ void Free(void*, void* address) { std::free(address); }
 ISzAlloc g_alloc = {Alloc, Free};
 } // namespace
 
-std::vector<uint8_t> PackPayload(const std::vector<uint8_t>& data)
+std::vector<uint8_t> PackPayload(const std::vector<uint8_t>& data, int level)
 {
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
-    props.level = 5;
+    props.level = level;
     props.dictSize = 1 << 22;
     // No larger dictionary than the data needs: small payloads pack quickly.
     props.reduceSize = static_cast<UInt32>(data.size());

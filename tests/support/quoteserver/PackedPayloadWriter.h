@@ -6,4 +6,5 @@
 #include <cstdint>
 #include <vector>
 
-std::vector<uint8_t> PackPayload(const std::vector<uint8_t>& data);
+// `level` 0 to 9 trades packing speed for size (0 is the quickest).
+std::vector<uint8_t> PackPayload(const std::vector<uint8_t>& data, int level = 5);
