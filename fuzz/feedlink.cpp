@@ -107,8 +107,13 @@ void FeedStream(uint32_t seed, const uint8_t* stream, size_t length, Dispatch& d
     }
 }
 
-// Packs the quickest way: the decoder reads any level alike.
-std::vector<uint8_t> Pack(const std::vector<uint8_t>& data) { return PackPayload(data, 0); }
+// Packs the quickest way, with one encoder for the run: the decoder reads
+// any level alike.
+std::vector<uint8_t> Pack(const std::vector<uint8_t>& data)
+{
+    static PayloadPacker packer;
+    return packer.Pack(data);
+}
 
 // Spoils a packed payload the way `how` and `value` say.
 void Damage(std::vector<uint8_t>& payload, uint8_t how, uint32_t value)
@@ -138,10 +143,12 @@ void Damage(std::vector<uint8_t>& payload, uint8_t how, uint32_t value)
 }
 
 // Each packet: u8 what, u8 damage, u16 body size, u32 value, then the body.
+// At most kMostPackets of them, so that packing keeps each input quick.
 void FeedPackets(fuzz::InputReader& in, Dispatch& dispatch)
 {
     static constexpr uint32_t kRawCommands[] = {kCommandLoginReply, kCommandData, kCommandPush, kCommandResult};
-    while (in.RestSize() > 0) {
+    static constexpr int kMostPackets = 32;
+    for (int n = 0; n < kMostPackets && in.RestSize() > 0; ++n) {
         const uint8_t what = in.Byte();
         const uint8_t how = in.Byte();
         const size_t size = std::min<size_t>(in.Byte() | size_t{in.Byte()} << 8, in.RestSize());

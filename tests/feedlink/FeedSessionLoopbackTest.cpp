@@ -10,12 +10,14 @@
 #include "tests/feedlink/QuoteServerDump.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/net/EventLoop.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/ProxyServer.h"
 #include "tests/support/quoteserver/QuoteServerProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -374,6 +376,28 @@ TEST_F(FeedSessionLoopbackTest, APeerSendingNothingButPacketsThatCannotBeTakenIs
     EXPECT_TRUE(observer.Saw("连接被断开.准备自动重连..."));
     EXPECT_GE(session.Drops().Total(), DroppedPackets::kLostAfterInARow);
     EXPECT_TRUE(recorder.OfKind(DRIVER_DATA_REPORT).empty());
+}
+
+TEST_F(FeedSessionLoopbackTest, LoginReplyThatCannotBeReadMakesTheConnectionAnew)
+{
+    // The first connection's login reply lacks its second word; the next one's is whole.
+    std::atomic<int> replies{0};
+    nettest::LoopbackServer peer([&](nettest::PeerConnection& c) {
+        if (c.Read(76).empty())
+            return;
+        const bool whole = replies++ > 0;
+        std::string reply(whole ? 24 : 20, '\0');
+        const uint32_t head[4] = {static_cast<uint32_t>(reply.size()), 0x20, kCommandLoginReply, 1};
+        std::memcpy(reply.data(), head, sizeof head);
+        c.Write(reply);
+        c.WaitForClose(whole ? 20000 : 5000);
+    });
+    session.Connect("127.0.0.1", static_cast<uint16_t>(peer.Port()), "test", "test", true);
+    ASSERT_TRUE(RunUntil([&] { return session.IsLoggedIn(); }, 20000));
+    EXPECT_EQ(peer.Accepted(), 2);
+    EXPECT_EQ(session.Drops().Total(), 1u);
+    EXPECT_TRUE(observer.Saw("连接被断开.准备自动重连..."));
+    session.Disconnect();
 }
 
 TEST_F(FeedSessionLoopbackTest, RequestsAfterThePushesStartedAreAnsweredWithTheMinutesUpToNow)
