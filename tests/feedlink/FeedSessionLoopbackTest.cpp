@@ -363,8 +363,13 @@ TEST_F(FeedSessionLoopbackTest, PacketLargerThanOneBlockChangesNothingAndTheDelt
     ASSERT_TRUE(RunUntil([&] { return ReportsMatchServer(); }, 30000));
     EXPECT_EQ(session.Drops().Total(), 1u);
     EXPECT_EQ(session.Quotes().RecordCount(1000), 42u); // 40 securities and the two indexes
-    for (const RecordedBlock* b : recorder.OfKind(DRIVER_DATA_REPORT))
+    // No record of the refused packet (all named 批量测试) ever reached the host.
+    const char junkName[] = "\xC5\xFA\xC1\xBF\xB2\xE2\xCA\xD4";
+    for (const RecordedBlock* b : recorder.OfKind(DRIVER_DATA_REPORT)) {
         EXPECT_LE(b->count, 42u);
+        for (size_t at = 0; at + sizeof(RCV_REPORT_STRUCTEx) <= b->data.size(); at += sizeof(RCV_REPORT_STRUCTEx))
+            EXPECT_NE(std::memcmp(b->data.data() + at + offsetof(RCV_REPORT_STRUCTEx, name), junkName, 8), 0);
+    }
     EXPECT_EQ(Connections(), 1u);
 }
 

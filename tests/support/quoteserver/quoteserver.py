@@ -21,7 +21,8 @@ and with packed information payloads cut into three fragments (1018, types
 50042 to 50112, with their CRC-32), then with a result (1021) when the request
 waits for one. It writes cut in small pieces, with keep-alives in between.
 The pushes run in a thread of the connection's own beside the one that reads,
-so requests are answered while they run.
+so requests are answered while they run (once the complete quote packets,
+which bring the client its securities, are out).
 
 With --dump, every thing the driver should hand to its host is written there
 first, one JSON object a line, computed here from what is sent: the final
@@ -56,7 +57,8 @@ Options:
                                 stamped at the end of its bar (day bars at 08:00 China time),
                                 their last close the quote's previous close; minutes and
                                 ticks of the quote day from the open up to the quote clock's
-                                time when asked;
+                                time when asked (made up before the first quote, then the
+                                quotes pushed);
                                 empty ex-rights and base-value replies
   --notices                     push a plain, a packed and a subscription-clearing notice
   --dump FILE                   what the host should get (see above)
@@ -484,6 +486,9 @@ class Session:
         # The pushing thread and the reading one write whole packets in turn.
         self.sending = threading.Lock()
         self.pushing = False
+        # Set once the complete quote packets are sent: requests are answered
+        # after them, as the client's securities come with them.
+        self.snapshot_sent = threading.Event()
 
     def send(self, data):
         """Writes cut in small pieces, a keep-alive now and then in front."""
@@ -613,6 +618,7 @@ class Session:
         for group in self.server.groups:
             market = self.server.market(group)
             self.send(market.packet(0, market.records))
+        self.snapshot_sent.set()
         if args.over_capacity:
             self.push_over_capacity()
         for round_ in range(args.deltas):
@@ -627,6 +633,7 @@ class Session:
                 market = self.server.market(group)
                 with self.server.lock:
                     deltas = market.delta(self.rng)
+                    self.server.record_trail(market)
                     self.server.dump_reports()
                 self.send(market.packet(1, deltas))
         self.server.dump({"event": "pushed", "connection": self.number})
@@ -684,6 +691,8 @@ class Session:
     def on_request(self, frame, flags, serial):
         if len(frame) < HEAD.size + REQUEST_BODY.size:
             return
+        if self.pushing:
+            self.snapshot_sent.wait(10)
         rtype, code, _kind, first, second = REQUEST_BODY.unpack_from(frame, HEAD.size)
         code = c_text(code)
         self.server.dump({"event": "request", "type": rtype, "code": code.decode(), "kind": _kind,
@@ -719,9 +728,8 @@ class Session:
 
     def reply_ticks(self, rtype, code, rng, serial):
         if self.server.args.realistic:
-            quote = self.server.current_quote(code)
             minutes = (rtype // 10) % 100 == 11
-            entries = todays_entries(quote, 60 if minutes else 20, code_rng(code)) if quote else b""
+            entries = self.server.entries_until_now(code, 60 if minutes else 20)
             if not entries:
                 return
             count = len(entries) // 16
@@ -763,6 +771,7 @@ class QuoteServer:
         rng = random.Random(1)
         self.markets = {g: Market(g, args.securities, rng, self.clock, args.realistic) for g in self.groups}
         self.histories = {}
+        self.trails = {}
         self.dump_file = open(args.dump, "w") if args.dump else None
         with self.lock:
             self.dump_reports()
@@ -782,16 +791,39 @@ class QuoteServer:
                 return quote
         return None
 
-    def current_quote(self, code):
-        """The quote a full code has now, stamped with the quote clock's time
-        when there is one (a record keeps the time of its last change); None
-        for codes the server has not."""
+    def record_trail(self, market):
+        """Notes each security's quote whenever its time moves (called under
+        the lock after a round of deltas), so that the minutes and ticks asked
+        for later are those the pushed quotes went through."""
+        for record in market.records:
+            fields = QUOTE_RECORD.unpack(record)
+            trail = self.trails.setdefault(full_code(record), [])
+            if not trail or trail[-1][0] != fields[9]:
+                trail.append((fields[9], fields[10] / fields[1], float(fields[11]), fields[12]))
+
+    def entries_until_now(self, code, step):
+        """Today's minutes (step 60) or ticks of a full code from the open to the
+        quote clock's minute: made up before the server's first quote, then the
+        quotes it pushed. What was answered once is answered alike later."""
+        first = self.first_quote(code)
+        if first is None:
+            return b""
+        entries = todays_entries(first, step, code_rng(code))
+        fields = QUOTE_RECORD.unpack(first)
+        start = fields[9] // 60 * 60
         with self.lock:
-            for group in self.groups:
-                for record in self.markets[group].records:
-                    if full_code(record) == code:
-                        return with_time(record, self.clock.now) if self.clock is not None else record
-        return None
+            trail = list(self.trails.get(code, []))
+            now = self.clock.now if self.clock is not None else (trail[-1][0] if trail else fields[9])
+        state = (fields[9], fields[10] / fields[1], float(fields[11]), fields[12])
+        at = 0
+        for t in trading_minute_ends(china_midnight(fields[9]), step, until=now // 60 * 60 - 1):
+            if t < start:
+                continue
+            while at < len(trail) and trail[at][0] <= t:
+                state = trail[at]
+                at += 1
+            entries += struct.pack("<Ifff", t, *state[1:])
+        return entries
 
     def history(self, code):
         """The history of a full code, made once; None for codes the server has not."""
