@@ -219,10 +219,17 @@ void FeedSession::ResetSubscriptions(uint32_t market)
         return;
     if (m_host.InCall()) {
         // Asked from inside a delivery: the output buffer is in use until it returns.
-        QTimer::singleShot(0, m_context.get(), [this, word] { Quote().ReplayQuotes(word); });
+        QTimer::singleShot(0, m_context.get(), [this, word] { Replay(word); });
         return;
     }
-    Quote().ReplayQuotes(word);
+    Replay(word);
+}
+
+void FeedSession::Replay(uint16_t market)
+{
+    if (!Quote().ReplayQuotes(market))
+        m_drops.Log("feedlink: replay of market " + std::string{char(market & 0xFF), char(market >> 8)} +
+                    " refused: more records than one block holds");
 }
 
 PacketResult FeedSession::DispatchPacket(uint8_t* packet, size_t length)
@@ -232,16 +239,22 @@ PacketResult FeedSession::DispatchPacket(uint8_t* packet, size_t length)
     const uint32_t flags = LoadU32(packet + 4);
     const uint32_t command = LoadU32(packet + 8);
     const uint32_t serial = LoadU32(packet + 12);
+    // A packet too short for its command is dropped; its head is whole, so a
+    // completion waiting for its serial still learns that the reply came.
     PacketResult result = PacketResult::handled;
+    bool withResult = false;
     switch (command) {
     case kCommandLoginReply:
         if (length < 24)
-            return PacketResult::malformed;
-        OnLoginReply(packet, length);
+            result = PacketResult::malformed;
+        else
+            OnLoginReply(packet, length);
         break;
     case kCommandData: {
-        if (length < 18)
-            return PacketResult::malformed;
+        if (length < 18) {
+            result = PacketResult::malformed;
+            break;
+        }
         const uint16_t type = LoadU16(packet + 16);
         if (TypeHandlerDigit(type) == 1)
             result = History().DeliverTickBlock(packet, length);
@@ -250,8 +263,10 @@ PacketResult FeedSession::DispatchPacket(uint8_t* packet, size_t length)
         break;
     }
     case kCommandPush: {
-        if (length < 18)
-            return PacketResult::malformed;
+        if (length < 18) {
+            result = PacketResult::malformed;
+            break;
+        }
         const uint16_t type = LoadU16(packet + 16);
         if (TypeHandlerDigit(type) == 1)
             result = Quote().StoreQuotePacket(packet, length);
@@ -260,20 +275,19 @@ PacketResult FeedSession::DispatchPacket(uint8_t* packet, size_t length)
         break;
     }
     case kCommandResult:
-        if (length < 20)
-            return PacketResult::malformed;
+        withResult = length >= 20;
+        if (!withResult)
+            result = PacketResult::malformed;
         break;
     default:
         break;
     }
-    if (result == PacketResult::malformed)
-        return result;
     if (serial != 0 && !(flags & kFlagNoCompletion)) {
         auto it = m_completions.find(serial);
         if (it != m_completions.end()) {
             CompletionCallback callback = std::move(it->second);
             m_completions.erase(it);
-            callback(serial, command == kCommandResult ? LoadU32(packet + 16) : kOtherReplyResult);
+            callback(serial, withResult ? LoadU32(packet + 16) : kOtherReplyResult);
         }
     }
     return result;
@@ -314,7 +328,14 @@ bool FeedSession::OnSessionFrame(const uint8_t* frame, size_t length)
     ++m_dispatchDepth;
     const PacketResult result = DispatchPacket(packet.data(), length);
     --m_dispatchDepth;
-    if (result == PacketResult::malformed && m_socket) {
+    // The frame was whole, so the stream is in step whatever its packet held:
+    // only a long run of packets that cannot be taken makes the connection
+    // anew, or a login reply that cannot be read, without which the session
+    // can't go on.
+    const bool lost = m_drops.Count(result, packet.data(), length);
+    const bool loginUnread =
+        IsDropped(result) && length >= kPacketHeadSize && LoadU32(packet.data() + 8) == kCommandLoginReply;
+    if ((lost || loginUnread) && m_socket) {
         m_socket->Close(ConnectionSocket::kDropped);
         return false;
     }
@@ -342,6 +363,7 @@ void FeedSession::OnSessionConnectResult(int error, bool willRetry)
         m_secondWord = 0;
         m_serial = 0;
         m_loginRefused = false;
+        m_drops.NewConnection();
         SendLogin();
         m_subscriptions.ClearSubscriptions();
         return;

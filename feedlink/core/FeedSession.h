@@ -7,6 +7,7 @@
 //
 // Everything runs on the thread that made the session, inside its event loop.
 
+#include "feedlink/core/DroppedPackets.h"
 #include "feedlink/core/HistoryPackets.h"
 #include "feedlink/core/HostLink.h"
 #include "feedlink/core/InfoReassembler.h"
@@ -92,6 +93,8 @@ public:
     // Command 3000 of the host: its request block becomes data requests.
     void SendHostRequests(const DriverRequestBlock* block);
     // One received packet, in the session's own buffer (decoders write into it).
+    // A packet that is dropped changes nothing; the connection stays unless
+    // too many come in a row (DroppedPackets).
     PacketResult DispatchPacket(uint8_t* packet, size_t length);
     // Forgets what was delivered; a non-zero market word also replays that
     // market's stored quotes to the host.
@@ -102,6 +105,8 @@ public:
     const QuoteStore& Quotes() const { return m_quotes; }
     const SubscriptionSet& Subscriptions() const { return m_subscriptions; }
     size_t PendingCompletions() const { return m_completions.size(); }
+    // The received packets dropped whole, and where their lines go.
+    DroppedPackets& Drops() { return m_drops; }
 
 private:
     bool OnSessionFrame(const uint8_t* frame, size_t length) override;
@@ -116,6 +121,7 @@ private:
     void Show(const std::string& text);
     void Retire();
     void ReapRetired();
+    void Replay(uint16_t market);
 
     QuoteDecoder Quote() { return {m_quotes, m_host, m_work.get(), kWorkCapacity, m_changed}; }
     HistoryDecoder History() { return {m_host, m_subscriptions, m_info, m_work.get(), kWorkCapacity}; }
@@ -147,6 +153,7 @@ private:
     SubscriptionSet m_subscriptions;
     QuoteStore m_quotes;
     InfoReassembler m_info;
+    DroppedPackets m_drops;
     std::vector<uint16_t> m_changed;
     std::vector<uint8_t> m_packet;
     std::unique_ptr<uint8_t[]> m_work; // unpacked payloads

@@ -187,8 +187,6 @@ PacketResult HistoryDecoder::NoticeHandler(const uint8_t* packet, size_t length)
                 return PacketResult::handled;
             // One byte stays free for the zero after the text.
             const UnpackResult r = UnpackPayload(packet + at, size, unpack, unpackCapacity - 1, textLength);
-            if (IsFormatViolation(r))
-                return PacketResult::malformed;
             if (r != UnpackResult::ok)
                 return PacketResult::dropped;
         } else {

@@ -35,7 +35,5 @@ InfoReassembler::Step InfoReassembler::Add(const uint8_t* fragment, size_t size,
     }
     const UnpackResult r = UnpackPayload(m_collected.data(), m_collected.size(), out, capacity, unpacked);
     Clear();
-    if (IsFormatViolation(r))
-        return Step::malformed;
     return r == UnpackResult::ok ? Step::complete : Step::dropped;
 }

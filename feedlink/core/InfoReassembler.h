@@ -19,7 +19,7 @@ public:
     enum class Step {
         complete,  // the payload is whole, checked and unpacked
         waiting,   // more fragments to come
-        dropped,   // CRC mismatch or a stream that does not decode; collection emptied
+        dropped,   // CRC mismatch, or a payload that does not unpack into the room; collection emptied
         malformed, // lengths that contradict the packet or the caps; collection emptied
     };
 

@@ -32,10 +32,13 @@ UnpackResult UnpackPayload(const uint8_t* payload, size_t size, uint8_t* out, si
     SizeT destLen = expected;
     SizeT srcLen = size - kPackedPayloadHead;
     ELzmaStatus status;
+    // The stream must end where its length word says: one that ends before
+    // would leave the rest of the buffer as it was, and one that goes on past
+    // it was cut by a length word that is wrong, so neither is the payload.
+    // (A stream without an end mark ends with the range coder's code at 0,
+    // which the decoder takes as the end.)
     const SRes res = LzmaDecode(out, &destLen, payload + kPackedPayloadHead, &srcLen, payload + 4, LZMA_PROPS_SIZE,
-                                LZMA_FINISH_ANY, &status, &g_alloc);
-    // A stream that ends (with its end mark) before the claimed length would
-    // leave the rest of the buffer as it was: that is no payload either.
+                                LZMA_FINISH_END, &status, &g_alloc);
     if (res != SZ_OK || destLen != expected)
         return UnpackResult::corrupt;
     length = expected;

@@ -3,17 +3,21 @@
 // unpacked length + 9, bytes 4 to 8 the five LZMA property bytes, from byte 9
 // the raw LZMA stream to the end of the payload. Unpacked in one call with the
 // LZMA SDK decoder into a buffer the caller reserved.
+//
+// Every failure here is the payload's own: the frame around it was whole, so
+// the caller drops the packet and the connection stays (docs/feed-protocol.md).
 
 #include <cstddef>
 #include <cstdint>
 
 enum class UnpackResult {
     ok,
-    // The unpacked length is larger than the buffer, or the payload is too short
-    // for its own head: the sender broke the format.
+    // The unpacked length claimed is larger than the room given.
     tooLarge,
+    // The payload is shorter than its own head, or its length word is.
     malformed,
-    // The stream does not decode to the length it claims.
+    // The stream does not decode to exactly the length it claims: it fails,
+    // ends before it, or carries more.
     corrupt,
 };
 
@@ -24,7 +28,3 @@ inline constexpr size_t kPackedPayloadHead = 9;
 // `length` receives the unpacked length on success. Nothing outside
 // out[0, capacity) is written.
 UnpackResult UnpackPayload(const uint8_t* payload, size_t size, uint8_t* out, size_t capacity, size_t& length);
-
-// True when the result means the peer sent something that does not fit the
-// format or the buffers, as opposed to a stream that merely fails to decode.
-inline bool IsFormatViolation(UnpackResult r) { return r == UnpackResult::tooLarge || r == UnpackResult::malformed; }

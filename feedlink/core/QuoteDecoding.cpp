@@ -5,6 +5,7 @@
 #include "feedlink/core/PacketHead.h"
 #include "feedlink/core/WireBytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -12,10 +13,25 @@ namespace {
 constexpr unsigned kQuoteData = 5;
 constexpr unsigned kQuoteOtherData = 6;
 
-// Hands one block of `count` reports in the output buffer to the host.
-void DeliverBlock(HostLink& host, uint32_t typeCode, size_t count)
+// Converts the given slots of `slots` into one block and hands it over; slots
+// beyond the vector and records without a divisor are left out. The callers
+// pass no more slots than one block holds.
+void DeliverReports(HostLink& host, uint32_t typeCode, const std::vector<QuoteWireRecord>& slots,
+                    const std::vector<uint16_t>& which)
 {
     uint8_t* out = host.Output();
+    size_t count = 0;
+    RCV_REPORT_STRUCTEx report;
+    for (uint16_t slot : which) {
+        if (count == kReportsPerBlock)
+            break;
+        if (slot >= slots.size() || !ConvertQuoteRecord(slots[slot], report))
+            continue;
+        std::memcpy(out + sizeof(RCV_DATA) + count * sizeof report, &report, sizeof report);
+        ++count;
+    }
+    if (count == 0)
+        return;
     RCV_DATA head{};
     head.count = static_cast<uint32_t>(count);
     std::memcpy(out, &head, sizeof head);
@@ -28,27 +44,6 @@ void DeliverBlock(HostLink& host, uint32_t typeCode, size_t count)
 }
 
 } // namespace
-
-size_t DeliverReports(HostLink& host, uint32_t typeCode, const std::vector<QuoteWireRecord>& slots,
-                      const std::vector<uint16_t>& which)
-{
-    size_t inBlock = 0;
-    size_t total = 0;
-    RCV_REPORT_STRUCTEx report;
-    for (uint16_t slot : which) {
-        if (slot >= slots.size() || !ConvertQuoteRecord(slots[slot], report))
-            continue;
-        std::memcpy(host.Output() + sizeof(RCV_DATA) + inBlock * sizeof report, &report, sizeof report);
-        ++total;
-        if (++inBlock == kReportsPerBlock) {
-            DeliverBlock(host, typeCode, inBlock);
-            inBlock = 0;
-        }
-    }
-    if (inBlock)
-        DeliverBlock(host, typeCode, inBlock);
-    return total;
-}
 
 PacketResult QuoteDecoder::StoreQuotePacket(const uint8_t* packet, size_t length)
 {
@@ -70,11 +65,10 @@ PacketResult QuoteDecoder::DecodeQuotePacket(uint32_t group, const uint8_t* pack
     if (length == kQuotePacketHead)
         return PacketResult::handled;
     store.EnsureGroup(group);
+    // Refused before anything changes when its records would not fit one block.
     size_t unpacked = 0;
-    const UnpackResult r =
-        UnpackPayload(packet + kQuotePacketHead, length - kQuotePacketHead, unpack, unpackCapacity, unpacked);
-    if (IsFormatViolation(r))
-        return PacketResult::malformed;
+    const UnpackResult r = UnpackPayload(packet + kQuotePacketHead, length - kQuotePacketHead, unpack,
+                                         std::min(unpackCapacity, kQuotePayloadRoom), unpacked);
     if (r != UnpackResult::ok || unpacked == 0 || unpacked % sizeof(QuoteWireRecord) != 0)
         return PacketResult::dropped;
     const uint16_t mode = LoadU16(packet + 26);
@@ -85,14 +79,17 @@ PacketResult QuoteDecoder::DecodeQuotePacket(uint32_t group, const uint8_t* pack
     return PacketResult::handled;
 }
 
-void QuoteDecoder::ReplayQuotes(uint16_t market)
+bool QuoteDecoder::ReplayQuotes(uint16_t market)
 {
     const std::vector<QuoteWireRecord>* slots = store.Group(MarketGroupOf(market));
     if (!slots)
-        return;
+        return true;
     changed.clear();
     for (size_t i = 0; i < slots->size(); ++i)
-        if ((*slots)[i].market == market)
+        if ((*slots)[i].market == market && (*slots)[i].divisor != 0)
             changed.push_back(static_cast<uint16_t>(i));
+    if (changed.size() > kReportsPerBlock)
+        return false;
     DeliverReports(host, 0, *slots, changed);
+    return true;
 }

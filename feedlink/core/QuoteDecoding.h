@@ -17,9 +17,14 @@ class HostLink;
 
 inline constexpr size_t kQuotePacketHead = 28;
 
-// Reports of one block: what fits the output buffer behind the head. A
-// larger batch goes to the host as several blocks.
+// Reports of one block: what fits the output buffer behind the head. Quotes
+// reach the host one block a packet: a packet of more records than this is
+// refused whole (the store as it was), because the server's deltas that
+// follow it are made against the store it did not change. The same holds for
+// a replay.
 inline constexpr size_t kReportsPerBlock = (kDriverDeliveryCapacity - sizeof(RCV_DATA)) / sizeof(RCV_REPORT_STRUCTEx);
+// The unpacked room of one quote packet: as many records as one block holds.
+inline constexpr size_t kQuotePayloadRoom = kReportsPerBlock * sizeof(QuoteWireRecord);
 
 struct QuoteDecoder {
     QuoteStore& store;
@@ -33,12 +38,11 @@ struct QuoteDecoder {
     // The packet's record mode and data code choose: mode other than 0 or 1 is
     // ignored; data 5 is decoded, data 6 is accepted and ignored.
     PacketResult StoreQuotePacket(const uint8_t* packet, size_t length);
+    // A payload that does not unpack into whole records within
+    // kQuotePayloadRoom is dropped and changes nothing.
     PacketResult DecodeQuotePacket(uint32_t group, const uint8_t* packet, size_t length);
-    // Every stored record of `market` (a market word), in slot order, with type code 0.
-    void ReplayQuotes(uint16_t market);
+    // Every stored record of `market` (a market word), in slot order, with
+    // type code 0, as one block. False, with nothing handed over, when they
+    // are more than one block holds.
+    bool ReplayQuotes(uint16_t market);
 };
-
-// Converts the given slots of `slots` and hands them over; slots beyond the
-// vector and records without a divisor are left out. Returns the records delivered.
-size_t DeliverReports(HostLink& host, uint32_t typeCode, const std::vector<QuoteWireRecord>& slots,
-                      const std::vector<uint16_t>& which);

@@ -1,7 +1,8 @@
 // The session against the loopback quote server: the login accepted and
 // refused, quotes of several markets complete and then as deltas, a replay,
-// history, minute, tick and information replies, notices, and every fault the
-// server can make ending in a clean reconnect.
+// history, minute, tick and information replies, also while the server
+// pushes, notices, framing faults ending in a clean reconnect, and packets
+// damaged inside whole frames dropped with the connection kept.
 
 #include "feedlink/core/FeedSession.h"
 #include "feedlink/core/PacketHead.h"
@@ -9,12 +10,14 @@
 #include "tests/feedlink/QuoteServerDump.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/net/EventLoop.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/ProxyServer.h"
 #include "tests/support/quoteserver/QuoteServerProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -279,11 +282,10 @@ TEST_F(FeedSessionLoopbackTest, NoticesArrive)
     }
 }
 
-TEST_F(FeedSessionLoopbackTest, EveryFaultEndsInACleanReconnect)
+TEST_F(FeedSessionLoopbackTest, FramingFaultsEndInACleanReconnect)
 {
-    const char* faults[] = {"close-mid-frame", "bad-length:0",   "bad-length:3",    "bad-length:8",
-                            "bad-length:15",   "bad-length:2097153", "junk",        "oversize",
-                            "notice-overrun",  "short-packet",   "stall"};
+    const char* faults[] = {"close-mid-frame", "bad-length:0",   "bad-length:3", "bad-length:8",
+                            "bad-length:15",   "bad-length:2097153", "junk",     "stall"};
     for (const char* fault : faults) {
         SCOPED_TRACE(fault);
         recorder.blocks.clear();
@@ -302,8 +304,151 @@ TEST_F(FeedSessionLoopbackTest, EveryFaultEndsInACleanReconnect)
         // Only the good connection's quotes reached the host.
         EXPECT_EQ(recorder.OfKind(DRIVER_DATA_REPORT).size(), 1u);
         EXPECT_TRUE(recorder.notices.empty());
+        EXPECT_EQ(session.Drops().Total(), 0u);
         session.Disconnect();
     }
+}
+
+TEST_F(FeedSessionLoopbackTest, PacketsDamagedInsideWholeFramesAreDroppedAndTheConnectionServesOn)
+{
+    // The server sends the damaged packet after its login reply and pushes
+    // nothing on that connection; it still answers requests.
+    const char* faults[] = {"oversize", "notice-overrun", "short-packet"};
+    std::vector<std::string> lines;
+    session.Drops().SetSink([&](const std::string& line) { lines.push_back(line); });
+    uint64_t dropped = 0;
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        recorder.blocks.clear();
+        observer.lost = 0;
+        Start({"--realistic", "--markets", "1000", "--securities", "5", "--fault", fault});
+        ASSERT_TRUE(RunUntil([&] { return session.Drops().Total() == dropped + 1; }));
+        ++dropped;
+        ASSERT_TRUE(session.IsLoggedIn());
+        const std::vector<uint8_t> block = RequestBlock(0, {Entry("SH600000", 1)});
+        session.SendHostRequests(reinterpret_cast<const DriverRequestBlock*>(block.data()));
+        ASSERT_TRUE(RunUntil([&] { return !recorder.OfKind(DRIVER_DATA_DAY).empty(); }));
+        EXPECT_EQ(recorder.OfKind(DRIVER_DATA_DAY)[0]->data,
+                  QuoteServerDump::Hex(Dump().Of("expect", "block").at(0).value("data")));
+        EXPECT_TRUE(recorder.notices.empty());
+        EXPECT_EQ(Connections(), 1u);
+        EXPECT_EQ(observer.lost, 0);
+        session.Disconnect();
+    }
+    // One line for the first drop; the others came within the minute.
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("command 1019, type 11051"), std::string::npos) << lines[0];
+}
+
+TEST_F(FeedSessionLoopbackTest, QuotesFlowOnAcrossPacketsWithAnImpossibleSizeWord)
+{
+    std::vector<std::string> lines;
+    session.Drops().SetSink([&](const std::string& line) { lines.push_back(line); });
+    Start({"--markets", "1000,2000", "--securities", "20", "--deltas", "6", "--bad-size-word"});
+    ASSERT_TRUE(RunUntil([&] { return ReportsMatchServer(); }, 20000));
+    EXPECT_EQ(session.Drops().Total(), 6u);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Connections(), 1u);
+    EXPECT_EQ(observer.lost, 0);
+    // Every block the host got came from a packet that was taken: the
+    // complete one and the deltas of each group.
+    EXPECT_EQ(recorder.OfKind(DRIVER_DATA_REPORT).size(), 2u * 7);
+}
+
+TEST_F(FeedSessionLoopbackTest, PacketLargerThanOneBlockChangesNothingAndTheDeltasAfterItFit)
+{
+    Start({"--realistic", "--markets", "1000", "--securities", "40", "--deltas", "5", "--over-capacity"});
+    // The host ends with what the server's own store decodes to, and nothing
+    // of the packet it refused.
+    ASSERT_TRUE(RunUntil([&] { return ReportsMatchServer(); }, 30000));
+    EXPECT_EQ(session.Drops().Total(), 1u);
+    EXPECT_EQ(session.Quotes().RecordCount(1000), 42u); // 40 securities and the two indexes
+    // No record of the refused packet (all named 批量测试) ever reached the host.
+    const char junkName[] = "\xC5\xFA\xC1\xBF\xB2\xE2\xCA\xD4";
+    for (const RecordedBlock* b : recorder.OfKind(DRIVER_DATA_REPORT)) {
+        EXPECT_LE(b->count, 42u);
+        for (size_t at = 0; at + sizeof(RCV_REPORT_STRUCTEx) <= b->data.size(); at += sizeof(RCV_REPORT_STRUCTEx))
+            EXPECT_NE(std::memcmp(b->data.data() + at + offsetof(RCV_REPORT_STRUCTEx, name), junkName, 8), 0);
+    }
+    EXPECT_EQ(Connections(), 1u);
+}
+
+TEST_F(FeedSessionLoopbackTest, APeerSendingNothingButPacketsThatCannotBeTakenIsConnectedAgain)
+{
+    // No market: each round is one packet with an impossible size word.
+    Start({"--deltas", "1000", "--bad-size-word"});
+    ASSERT_TRUE(RunUntil([&] { return Connections() >= 2 && session.IsLoggedIn(); }, 20000));
+    EXPECT_TRUE(observer.Saw("连接被断开.准备自动重连..."));
+    EXPECT_GE(session.Drops().Total(), DroppedPackets::kLostAfterInARow);
+    EXPECT_TRUE(recorder.OfKind(DRIVER_DATA_REPORT).empty());
+}
+
+TEST_F(FeedSessionLoopbackTest, LoginReplyThatCannotBeReadMakesTheConnectionAnew)
+{
+    // The first connection's login reply lacks its second word; the next one's is whole.
+    std::atomic<int> replies{0};
+    nettest::LoopbackServer peer([&](nettest::PeerConnection& c) {
+        if (c.Read(76).empty())
+            return;
+        const bool whole = replies++ > 0;
+        std::string reply(whole ? 24 : 20, '\0');
+        const uint32_t head[4] = {static_cast<uint32_t>(reply.size()), 0x20, kCommandLoginReply, 1};
+        std::memcpy(reply.data(), head, sizeof head);
+        c.Write(reply);
+        c.WaitForClose(whole ? 20000 : 5000);
+    });
+    session.Connect("127.0.0.1", static_cast<uint16_t>(peer.Port()), "test", "test", true);
+    ASSERT_TRUE(RunUntil([&] { return session.IsLoggedIn(); }, 20000));
+    EXPECT_EQ(peer.Accepted(), 2);
+    EXPECT_EQ(session.Drops().Total(), 1u);
+    EXPECT_TRUE(observer.Saw("连接被断开.准备自动重连..."));
+    session.Disconnect();
+}
+
+TEST_F(FeedSessionLoopbackTest, RequestsAfterThePushesStartedAreAnsweredWithTheMinutesUpToNow)
+{
+    // Each round of deltas moves the quote clock 30 s.
+    Start({"--realistic", "--today", "--start", "10:30", "--markets", "1000", "--securities", "5", "--deltas",
+           "1000000", "--interval", "0.05", "--step", "30"});
+    ASSERT_TRUE(RunUntil([&] { return recorder.OfKind(DRIVER_DATA_REPORT).size() > 12; }, 20000));
+    // Only the records a round changes carry its time.
+    uint32_t seenTime = 0;
+    for (const auto& [key, report] : recorder.latest) {
+        RCV_REPORT_STRUCTEx r;
+        std::memcpy(&r, report.data(), sizeof r);
+        seenTime = std::max<uint32_t>(seenTime, r.time);
+    }
+    const std::vector<uint8_t> intraday = RequestBlock(2, {Entry("SH600000", 4)});
+    session.SendHostRequests(reinterpret_cast<const DriverRequestBlock*>(intraday.data()));
+    const std::vector<uint8_t> day = RequestBlock(0, {Entry("SH600000", 1)});
+    session.SendHostRequests(reinterpret_cast<const DriverRequestBlock*>(day.data()));
+    const auto ofType = [&](uint32_t type) -> const RecordedBlock* {
+        for (const RecordedBlock& b : recorder.blocks)
+            if (b.type == type)
+                return &b;
+        return nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return ofType(11111) && ofType(11121) && ofType(10032); }, 20000));
+    const QuoteServerDump dump = Dump();
+    for (const QJsonObject& expected : dump.Of("expect", "block")) {
+        const RecordedBlock* b = ofType(static_cast<uint32_t>(expected.value("type").toInt()));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->data, QuoteServerDump::Hex(expected.value("data"))) << b->type;
+    }
+    EXPECT_EQ(ofType(10032)->count, 60u);
+    // The minutes run from the open to the minute before the quote's when
+    // asked, not to the quote the server started with.
+    const RecordedBlock& minutes = *ofType(11111);
+    ASSERT_GE(minutes.count, 2u);
+    const auto minuteTime = [&](size_t i) {
+        uint32_t t;
+        std::memcpy(&t, minutes.data.data() + i * sizeof(DriverTickEntry), 4);
+        return t;
+    };
+    const uint32_t open = seenTime - (seenTime + 8 * 3600) % 86400 + 9 * 3600 + 30 * 60;
+    EXPECT_EQ(minuteTime(1), open + 60);
+    EXPECT_GE(minuteTime(minutes.count - 1), seenTime / 60 * 60 - 60);
+    EXPECT_GT(minuteTime(minutes.count - 1), open + 60 * 60); // past 10:30
 }
 
 TEST_F(FeedSessionLoopbackTest, ConnectsThroughASocks5Proxy)

@@ -261,7 +261,7 @@ TEST_F(HistoryPacketsTest, NoticeEntriesThatRunPastThePacketStopIt)
         {"more entries told than sent", wire::NoticePacket({{0, 0, body, 0, 5}}, 2), PacketResult::malformed, 1},
         {"packed of size 0 ends it", wire::NoticePacket({{0, 0, {}, 1, 0}, {0, 0, body, 0, 5}}, 2),
          PacketResult::handled, 0},
-        {"packed that does not unpack", wire::NoticePacket({{0, 0, body, 1, 5}}, 1), PacketResult::malformed, 0},
+        {"packed that does not unpack", wire::NoticePacket({{0, 0, body, 1, 5}}, 1), PacketResult::dropped, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // Quote packets applied to the store and handed to the host: complete and
 // XOR-delta packets, the conversion to the host's records, the replay of one
-// market, and packets whose payload breaks the format.
+// market, and packets dropped whole: payloads whose size word is impossible,
+// and packets or replays larger than one block.
 
 #include "feedlink/core/HostLink.h"
 #include "feedlink/core/PacketHead.h"
@@ -147,26 +148,79 @@ TEST_F(QuoteDecodingTest, PacketsThatChangeNothingDeliverNothing)
     }
 }
 
-TEST_F(QuoteDecodingTest, PayloadsThatBreakTheFormatAreMalformed)
+TEST_F(QuoteDecodingTest, PayloadsWithAnImpossibleSizeWordAreDroppedAndChangeNothing)
 {
-    std::vector<uint8_t> tooLarge = PackPayload(wire::RecordBytes({Record(0, "SH", "600000", 100, 1)}));
+    const std::vector<QuoteWireRecord> two = {Record(0, "SH", "600000", 100, 5), Record(1, "SZ", "000001", 100, 6)};
+    std::vector<uint8_t> tooLarge = PackPayload(wire::RecordBytes(two));
     wire::Put32(tooLarge, 0, kCapacity + 1 + 9);
-    std::vector<uint8_t> lengthBelowHead = tooLarge;
-    wire::Put32(lengthBelowHead, 0, 8);
-    const std::vector<uint8_t> cases[] = {
-        QuotePacket(kShSzQuotes, 0, tooLarge),
-        QuotePacket(kShSzQuotes, 0, lengthBelowHead),
-        QuotePacket(kShSzQuotes, 0, std::vector<uint8_t>{1, 2, 3}),
-        wire::Packet(1019, 27),
+    std::vector<uint8_t> belowHead = tooLarge;
+    wire::Put32(belowHead, 0, 8);
+    // One record claimed where the stream carries two: cut at the claim, the
+    // packet would replace the group with its first record alone.
+    std::vector<uint8_t> lessThanCarried = tooLarge;
+    wire::Put32(lessThanCarried, 0, 9 + sizeof(QuoteWireRecord));
+    std::vector<uint8_t> moreThanCarried = tooLarge;
+    wire::Put32(moreThanCarried, 0, 9 + 3 * sizeof(QuoteWireRecord));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> packet;
+    };
+    const Case cases[] = {
+        {"more than the room", QuotePacket(kShSzQuotes, 0, tooLarge)},
+        {"below the wrapper's head", QuotePacket(kShSzQuotes, 0, belowHead)},
+        {"less than the stream carries", QuotePacket(kShSzQuotes, 0, lessThanCarried)},
+        {"more than the stream carries", QuotePacket(kShSzQuotes, 0, moreThanCarried)},
+        {"payload shorter than its head", QuotePacket(kShSzQuotes, 0, std::vector<uint8_t>{1, 2, 3})},
+        {"packet shorter than its head", wire::Packet(1019, 27)},
     };
     Store(QuotePacket(kShSzQuotes, 0, {Record(0, "SH", "600000", 100, 1)}));
+    const std::vector<QuoteWireRecord> before = *store.Group(1000);
     recorder.blocks.clear();
-    for (const auto& packet : cases) {
-        EXPECT_EQ(Store(packet), PacketResult::malformed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(IsDropped(Store(c.packet)));
         EXPECT_TRUE(recorder.blocks.empty());
+        ASSERT_EQ(store.RecordCount(1000), before.size());
+        EXPECT_EQ(std::memcmp(store.Group(1000)->data(), before.data(), sizeof(QuoteWireRecord)), 0);
     }
-    // A failed complete packet leaves the group as it was.
-    EXPECT_EQ(store.RecordCount(1000), 1u);
+    // The size word read right, the same payload is taken.
+    EXPECT_EQ(Store(QuotePacket(kShSzQuotes, 0, two)), PacketResult::handled);
+    EXPECT_EQ(store.RecordCount(1000), 2u);
+}
+
+// A packet of `count` records of the SZ market, slots from 0.
+std::vector<QuoteWireRecord> Records(size_t count, uint32_t price)
+{
+    std::vector<QuoteWireRecord> records;
+    for (size_t i = 0; i < count; ++i)
+        records.push_back(Record(static_cast<uint16_t>(i), "SZ", "000001", 100, price + static_cast<uint32_t>(i)));
+    return records;
+}
+
+TEST_F(QuoteDecodingTest, PacketLargerThanOneBlockIsRefusedWhole)
+{
+    // Exactly what one block holds is taken and handed over as one block.
+    ASSERT_EQ(Store(QuotePacket(kShSzQuotes, 0, Records(kReportsPerBlock, 1000))), PacketResult::handled);
+    ASSERT_EQ(recorder.blocks.size(), 1u);
+    EXPECT_EQ(recorder.blocks[0].count, kReportsPerBlock);
+    const std::vector<QuoteWireRecord> before = *store.Group(1000);
+
+    // One record more, complete or as deltas: nothing changes and nothing is
+    // handed over, so the deltas made against the store as it was still fit.
+    QuoteWireRecord step{};
+    step.newPrice = 1000 ^ 2000;
+    for (uint16_t mode : {uint16_t{0}, uint16_t{1}}) {
+        SCOPED_TRACE(mode);
+        std::vector<QuoteWireRecord> over = mode == 0 ? Records(kReportsPerBlock + 1, 5000)
+                                                      : std::vector<QuoteWireRecord>(kReportsPerBlock + 1, step);
+        EXPECT_EQ(Store(QuotePacket(kShSzQuotes, mode, over)), PacketResult::dropped);
+        EXPECT_EQ(recorder.blocks.size(), 1u);
+        ASSERT_EQ(store.RecordCount(1000), before.size());
+        EXPECT_EQ(std::memcmp(store.Group(1000)->data(), before.data(), before.size() * sizeof(QuoteWireRecord)), 0);
+    }
+    step.slot = 0;
+    ASSERT_EQ(Store(QuotePacket(kShSzQuotes, 1, {step})), PacketResult::handled);
+    EXPECT_FLOAT_EQ(+Latest("SZ000001").newPrice, 20.0f);
 }
 
 TEST_F(QuoteDecodingTest, ReplayGivesEachSecurityOfOneMarketOnce)
@@ -188,23 +242,19 @@ TEST_F(QuoteDecodingTest, ReplayGivesEachSecurityOfOneMarketOnce)
     EXPECT_EQ(recorder.blocks.size(), 1u);
 }
 
-TEST_F(QuoteDecodingTest, BatchLargerThanOneBlockGoesAsSeveralBlocks)
+TEST_F(QuoteDecodingTest, ReplayLargerThanOneBlockIsRefusedWhole)
 {
-    // Every slot a group can hold: more reports than one output buffer takes.
-    std::vector<QuoteWireRecord> records;
-    for (uint32_t i = 0; i < 65536; ++i)
-        records.push_back(Record(static_cast<uint16_t>(i), "SZ", "000001", 100, 1000 + i));
-    // Two complete packets of half the group each (one would unpack past the buffer).
-    std::vector<QuoteWireRecord> first(records.begin(), records.begin() + 32768);
-    std::vector<QuoteWireRecord> second(records.begin() + 32768, records.end());
+    // Two packets that each fit grow the group past what one block holds.
+    std::vector<QuoteWireRecord> records = Records(65536, 1000);
+    const std::vector<QuoteWireRecord> first(records.begin(), records.begin() + 32768);
+    const std::vector<QuoteWireRecord> second(records.begin() + 32768, records.end());
     ASSERT_EQ(Store(QuotePacket(kShSzQuotes, 0, first)), PacketResult::handled);
     ASSERT_EQ(Store(QuotePacket(kShSzQuotes, 1, second)), PacketResult::handled);
     recorder.blocks.clear();
-    recorder.reports = 0;
-    Decoder().ReplayQuotes(MarketWord('S', 'Z'));
-    ASSERT_EQ(recorder.blocks.size(), 2u);
-    EXPECT_EQ(recorder.blocks[0].count, kReportsPerBlock);
-    EXPECT_EQ(recorder.reports, 65536u);
+    EXPECT_FALSE(Decoder().ReplayQuotes(MarketWord('S', 'Z')));
+    EXPECT_TRUE(recorder.blocks.empty());
+    // A market with nothing stored is no refusal.
+    EXPECT_TRUE(Decoder().ReplayQuotes(MarketWord('S', 'H')));
 }
 
 } // namespace

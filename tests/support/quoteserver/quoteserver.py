@@ -20,6 +20,9 @@ bars, ex-rights, base values, minutes and ticks (1018, type ending in 1 or 2)
 and with packed information payloads cut into three fragments (1018, types
 50042 to 50112, with their CRC-32), then with a result (1021) when the request
 waits for one. It writes cut in small pieces, with keep-alives in between.
+The pushes run in a thread of the connection's own beside the one that reads,
+so requests are answered while they run (once the complete quote packets,
+which bring the client its securities, are out).
 
 With --dump, every thing the driver should hand to its host is written there
 first, one JSON object a line, computed here from what is sent: the final
@@ -28,7 +31,8 @@ first, one JSON object a line, computed here from what is sent: the final
 A fault (--fault) spoils the first connection after its login reply; later
 connections behave.
 
-The same code always gets the same history and minutes from one server.
+The same code always gets the same history from one server, and the same
+minutes for the same quote time.
 
 Options:
   --user NAME --password WORD   the credentials accepted, compared as GBK (default: test/test);
@@ -52,12 +56,22 @@ Options:
                                 bars of the last two and 1-minute bars of the last one, each
                                 stamped at the end of its bar (day bars at 08:00 China time),
                                 their last close the quote's previous close; minutes and
-                                ticks of the quote day up to the server's first quote time;
+                                ticks of the quote day from the open up to the quote clock's
+                                time when asked (made up before the first quote, then the
+                                quotes pushed);
                                 empty ex-rights and base-value replies
   --notices                     push a plain, a packed and a subscription-clearing notice
   --dump FILE                   what the host should get (see above)
   --fault KIND                  close-mid-frame, bad-length:N, junk, stall, oversize,
                                 notice-overrun, short-packet
+  --bad-size-word               before each round of deltas, a quote packet of group 1000 in a
+                                whole frame whose size word is impossible (by turns more than
+                                the driver's 5 MB room, below the wrapper's head, and fewer
+                                bytes than its stream carries); the server's store ignores it
+  --over-capacity               after the complete packets, a whole-market packet of group 1000
+                                with more records (33200) than one host block holds; the
+                                server's store ignores it, so the deltas after it are made
+                                against the records as they were before it
   --keep-running                run on when standard input closes (a server started by hand)
   --verbose                     log each packet on standard error
 """
@@ -99,6 +113,10 @@ RESULT_BAD_CREDENTIALS = 3
 QUOTE_RECORD = struct.Struct("<HHH6s8sIIIIIIIf" + "I" * 20)
 assert QUOTE_RECORD.size == 132
 REPORT_SIZE = 158
+# The driver's room for one unpacked payload, and a whole-market packet of more
+# records than one host block holds ((5 MB - 288) / 158 = 33180 records).
+DRIVER_ROOM = 5242880
+OVER_CAPACITY_RECORDS = 33200
 REQUEST_BODY = struct.Struct("<H10sHII")  # after the head: 38 bytes in all
 INFO_TYPES = (50042, 50052, 50062, 50072, 50082, 50092, 50102, 50112)
 # Host block kinds of the information types, and whether the length travels.
@@ -173,8 +191,8 @@ class Market:
                 if clock is not None:
                     record = with_time(record, clock.now)
                 self.records.append(record)
-        # What the quotes were when the server started: the minutes and ticks
-        # it sends end there.
+        # What the quotes were when the server started: the history it sends
+        # ends there.
         self.first = {full_code(r): r for r in self.records}
 
     @staticmethod
@@ -465,16 +483,23 @@ class Session:
         self.logged_in = False
         self.rng = random.Random(number)
         self.faulty = number == 1 and server.args.fault is not None
+        # The pushing thread and the reading one write whole packets in turn.
+        self.sending = threading.Lock()
+        self.pushing = False
+        # Set once the complete quote packets are sent: requests are answered
+        # after them, as the client's securities come with them.
+        self.snapshot_sent = threading.Event()
 
     def send(self, data):
         """Writes cut in small pieces, a keep-alive now and then in front."""
-        if self.rng.random() < 0.3:
-            self.conn.sendall(struct.pack("<I", KEEPALIVE_LENGTH))
-        at = 0
-        while at < len(data):
-            n = self.rng.choice((1, 3, 7, 64, 1000, 8192, 65536))
-            self.conn.sendall(data[at:at + n])
-            at += n
+        with self.sending:
+            if self.rng.random() < 0.3:
+                self.conn.sendall(struct.pack("<I", KEEPALIVE_LENGTH))
+            at = 0
+            while at < len(data):
+                n = self.rng.choice((1, 3, 7, 64, 1000, 8192, 65536))
+                self.conn.sendall(data[at:at + n])
+                at += n
 
     def log(self, text):
         if self.server.args.verbose:
@@ -521,7 +546,7 @@ class Session:
         elif command == CMD_LOGGED_IN:
             self.log("client ready" if self.logged_in else "1016 before a login: ignored")
             if self.logged_in and not self.faulty:
-                self.push()
+                self.start_push()
         elif command == CMD_REQUEST and self.logged_in:
             self.on_request(frame, flags, serial)
 
@@ -571,6 +596,21 @@ class Session:
         elif kind == "short-packet":
             self.conn.sendall(packet(CMD_DATA, struct.pack("<H", 10032) + b"SH6"))
 
+    def start_push(self):
+        """The pushes run in a thread of their own, so that the requests that
+        come while they run are read and answered; one pushing thread a
+        connection."""
+        if self.pushing:
+            return
+        self.pushing = True
+        threading.Thread(target=self.push_until_closed, daemon=True).start()
+
+    def push_until_closed(self):
+        try:
+            self.push()
+        except OSError:
+            pass  # the client went; the reading thread closes the connection
+
     def push(self):
         args = self.server.args
         if args.notices:
@@ -578,9 +618,14 @@ class Session:
         for group in self.server.groups:
             market = self.server.market(group)
             self.send(market.packet(0, market.records))
-        for _ in range(args.deltas):
+        self.snapshot_sent.set()
+        if args.over_capacity:
+            self.push_over_capacity()
+        for round_ in range(args.deltas):
             if args.interval:
                 time.sleep(args.interval)
+            if args.bad_size_word:
+                self.push_bad_size_word(round_)
             if self.server.clock is not None:
                 with self.server.lock:
                     self.server.clock.advance(args.step)
@@ -588,6 +633,7 @@ class Session:
                 market = self.server.market(group)
                 with self.server.lock:
                     deltas = market.delta(self.rng)
+                    self.server.record_trail(market)
                     self.server.dump_reports()
                 self.send(market.packet(1, deltas))
         self.server.dump({"event": "pushed", "connection": self.number})
@@ -606,9 +652,47 @@ class Session:
                                   "text": text.hex()})
         self.send(packet(CMD_PUSH, body))
 
+    # Quote packets the driver must refuse whole while it keeps the
+    # connection: each comes in a whole frame, and none changes the server's
+    # own store, so the deltas that follow are against the records the driver
+    # should still hold.
+
+    def junk_records(self, count):
+        """Records that must never reach the host: slot by slot over group
+        1000's securities (the index included), named 批量测试, no bid."""
+        records = self.server.market(1000).records
+        junk = []
+        for slot in range(count):
+            fields = list(QUOTE_RECORD.unpack(records[slot % len(records)]))
+            fields[0] = slot
+            fields[4] = "批量测试".encode("gbk")
+            fields[10] = 1
+            fields[13:18] = [0] * 5
+            junk.append(QUOTE_RECORD.pack(*fields))
+        return junk
+
+    def push_bad_size_word(self, round_):
+        market = self.server.market(1000)
+        with self.server.lock:
+            records = self.junk_records(len(market.records))
+        payload = bytearray(pack_payload(b"".join(records)))
+        claims = (DRIVER_ROOM + 1 + 9, 8, 9 + QUOTE_RECORD.size)[round_ % 3]
+        struct.pack_into("<I", payload, 0, claims)
+        self.log("quote packet whose size word claims %d" % claims)
+        self.send(packet(CMD_PUSH, struct.pack("<H8sH", market.quote_type(), b"", 0) + bytes(payload)))
+
+    def push_over_capacity(self):
+        market = self.server.market(1000)
+        with self.server.lock:
+            records = self.junk_records(OVER_CAPACITY_RECORDS)
+        self.log("whole-market packet of %d records" % len(records))
+        self.send(market.packet(0, records))
+
     def on_request(self, frame, flags, serial):
         if len(frame) < HEAD.size + REQUEST_BODY.size:
             return
+        if self.pushing:
+            self.snapshot_sent.wait(10)
         rtype, code, _kind, first, second = REQUEST_BODY.unpack_from(frame, HEAD.size)
         code = c_text(code)
         self.server.dump({"event": "request", "type": rtype, "code": code.decode(), "kind": _kind,
@@ -644,9 +728,8 @@ class Session:
 
     def reply_ticks(self, rtype, code, rng, serial):
         if self.server.args.realistic:
-            quote = self.server.first_quote(code)
             minutes = (rtype // 10) % 100 == 11
-            entries = todays_entries(quote, 60 if minutes else 20, code_rng(code)) if quote else b""
+            entries = self.server.entries_until_now(code, 60 if minutes else 20)
             if not entries:
                 return
             count = len(entries) // 16
@@ -688,6 +771,7 @@ class QuoteServer:
         rng = random.Random(1)
         self.markets = {g: Market(g, args.securities, rng, self.clock, args.realistic) for g in self.groups}
         self.histories = {}
+        self.trails = {}
         self.dump_file = open(args.dump, "w") if args.dump else None
         with self.lock:
             self.dump_reports()
@@ -706,6 +790,40 @@ class QuoteServer:
             if quote:
                 return quote
         return None
+
+    def record_trail(self, market):
+        """Notes each security's quote whenever its time moves (called under
+        the lock after a round of deltas), so that the minutes and ticks asked
+        for later are those the pushed quotes went through."""
+        for record in market.records:
+            fields = QUOTE_RECORD.unpack(record)
+            trail = self.trails.setdefault(full_code(record), [])
+            if not trail or trail[-1][0] != fields[9]:
+                trail.append((fields[9], fields[10] / fields[1], float(fields[11]), fields[12]))
+
+    def entries_until_now(self, code, step):
+        """Today's minutes (step 60) or ticks of a full code from the open to the
+        quote clock's minute: made up before the server's first quote, then the
+        quotes it pushed. What was answered once is answered alike later."""
+        first = self.first_quote(code)
+        if first is None:
+            return b""
+        entries = todays_entries(first, step, code_rng(code))
+        fields = QUOTE_RECORD.unpack(first)
+        start = fields[9] // 60 * 60
+        with self.lock:
+            trail = list(self.trails.get(code, []))
+            now = self.clock.now if self.clock is not None else (trail[-1][0] if trail else fields[9])
+        state = (fields[9], fields[10] / fields[1], float(fields[11]), fields[12])
+        at = 0
+        for t in trading_minute_ends(china_midnight(fields[9]), step, until=now // 60 * 60 - 1):
+            if t < start:
+                continue
+            while at < len(trail) and trail[at][0] <= t:
+                state = trail[at]
+                at += 1
+            entries += struct.pack("<Ifff", t, *state[1:])
+        return entries
 
     def history(self, code):
         """The history of a full code, made once; None for codes the server has not."""
@@ -763,6 +881,8 @@ def main(argv):
     parser.add_argument("--notices", action="store_true")
     parser.add_argument("--dump", default=None)
     parser.add_argument("--fault", default=None)
+    parser.add_argument("--bad-size-word", action="store_true")
+    parser.add_argument("--over-capacity", action="store_true")
     parser.add_argument("--keep-running", action="store_true")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)
