@@ -5,10 +5,12 @@
 #include "foundation/util/DataCycle.h"
 #include "platform/core/DataRoot.h"
 #include "platform/gui/GuiMessageBox.h"
+#include "platform/gui/QtTranslations.h"
 #include "securities/SecuritiesList.h"
 #include "shell/ExitSignals.h"
 #include "shell/MoraineApp.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/mainframe/ScriptedUser.h"
 #include "shell/mainframe/SplashWnd.h"
 #include "shell/mainframe/TerminalSession.h"
 #include "shell/ui/RunPasswordSetDlg.h"
@@ -95,6 +97,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false); // the main frame's end ends the program
     PinCNumericLocale();
     InstallGuiMessageBoxHandler();
+    InstallQtChineseTranslations(); // the standard buttons read 确定 and 取消
 
     // The splash is left out when the command line asks so.
     const auto noSplash = std::find(args.begin(), args.end(), "--no-splash");
@@ -172,6 +175,11 @@ int main(int argc, char** argv)
         });
         showing->start(std::chrono::milliseconds(500));
     }
+    // Tests and scripts that act as a user: keys typed, what is seen logged.
+    const char* keys = std::getenv("MORAINE_TYPE_KEYS");
+    const char* seen = std::getenv("MORAINE_STATE_LOG");
+    if (keys || seen)
+        new CScriptedUser(keys ? keys : "", seen ? seen : "", &qt);
     QApplication::exec();
     session.Close();
     return app.ExitInstance();
