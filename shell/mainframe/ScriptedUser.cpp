@@ -225,6 +225,7 @@ std::string CScriptedUser::DescribeState()
         const QScreen* screen = w->screen();
         out += std::string(first ? "" : ",") + "{\"title\":" + JsonText(w->windowTitle().toStdString()) +
                ",\"geometry\":" + JsonRect(w->geometry()) + ",\"frame\":" + JsonRect(w->frameGeometry()) +
+               Format(",\"minimum\":[%d,%d]", w->minimumWidth(), w->minimumHeight()) +
                ",\"maximized\":" + (w->isMaximized() ? "true" : "false") +
                ",\"minimized\":" + (w->isMinimized() ? "true" : "false") +
                ",\"active\":" + (w->isActiveWindow() ? "true" : "false") +

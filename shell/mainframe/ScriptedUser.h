@@ -11,8 +11,8 @@
 //   MORAINE_STATE_LOG  a file that gets one JSON line whenever what the user
 //       sees changes (looked at every 200 ms): which window has the
 //       keyboard, the active chart's security, cycle and the bars of its data
-//       list, and the geometry of every visible top-level window with its
-//       screen's free area.
+//       list, and the geometry (and smallest size) of every visible
+//       top-level window with its screen's free area.
 //
 // Both run on the program's event loop and need nothing else of it.
 
