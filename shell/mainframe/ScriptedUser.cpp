@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -197,6 +198,9 @@ void CScriptedUser::TypeNext()
         const std::string name = token.substr(1, token.size() - 2);
         if (name.rfind("wait:", 0) == 0) {
             m_resumeAt = m_clock.elapsed() + std::atoi(name.c_str() + 5);
+        } else if (name.rfind("shot:", 0) == 0) {
+            if (CMainFrame* frame = GetMainFrame())
+                frame->GetWidget()->grab().save(QString::fromStdString(name.substr(5)), "PNG");
         } else if (name.rfind("known:", 0) == 0) {
             CSecuritiesList* list = CSecuritiesList::GetGlobal();
             CMainFrame* frame = GetMainFrame();

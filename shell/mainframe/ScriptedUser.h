@@ -7,7 +7,7 @@
 //       {Enter} {Esc} {F5} {F8} {Left} {Right} {Up} {Down} {PageUp}
 //       {PageDown} {Home} {End}, {wait:MS} (a pause), {known:CODE} (waits
 //       until the master list knows the full code, as a user waits for the
-//       first quotes).
+//       first quotes), {shot:FILE} (a PNG picture of the main window).
 //   MORAINE_STATE_LOG  a file that gets one JSON line whenever what the user
 //       sees changes (looked at every 200 ms): which window has the
 //       keyboard, the active chart's security, cycle and the bars of its data
