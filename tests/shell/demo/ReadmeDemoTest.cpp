@@ -180,8 +180,10 @@ TEST(ReadmeDemo, TheChartShowsTheServersHistoryAndTakesTheKeysAfterTheWizard)
         for (const QJsonValue& c : candidates) {
             const double quoteTime = c.toObject()["quoteTime"].toDouble();
             std::vector<std::vector<double>> sent;
+            // The minutes before the one where the day's ticks meet the live
+            // quotes (that one and the next take the live trades too).
             for (const std::vector<double>& minute : Bars(c.toObject()["tickMinutes"].toArray()))
-                if (minute[0] < quoteTime) // the minute of the first quote grows with the live trades
+                if (minute[0] + 60 < quoteTime)
                     sent.push_back(minute);
             minutesShown = minutesShown || StartsWith(shown, sent);
         }
