@@ -92,10 +92,10 @@ bool CDriverDataDispatch::IsOutsideDriver() const
     return m_pProcess && m_pProcess->Mode() == 1;
 }
 
-void CDriverDataDispatch::ReloadAllWindows()
+void CDriverDataDispatch::ReloadWindowsOf(const CSecurities& security, uint16_t dataKind)
 {
     if (IWorkspaceHooks* workspace = m_securities.GetWorkspaceHooks())
-        workspace->ReloadAllWindows();
+        workspace->ReloadAllWindows(&security, dataKind);
 }
 
 void CDriverDataDispatch::OnDriverCallback(uint32_t message, void* data)
@@ -230,7 +230,7 @@ void CDriverDataDispatch::ProcessBars(const DriverDataBlock& block)
             return;
         security->SetDataLoaded(kind, false);
     }
-    ReloadAllWindows();
+    ReloadWindowsOf(*security, kind);
 }
 
 void CDriverDataDispatch::ProcessBaseValues(const DriverDataBlock& block)
@@ -247,7 +247,7 @@ void CDriverDataDispatch::ProcessBaseValues(const DriverDataBlock& block)
         // The base values are saved with the code table, which saves only when it is marked.
         security->SetDataModified(DATAKIND_CODEINFO, true);
     }
-    ReloadAllWindows();
+    ReloadWindowsOf(*security, 0);
 }
 
 void CDriverDataDispatch::ProcessExRights(const DriverDataBlock& block)
@@ -265,7 +265,7 @@ void CDriverDataDispatch::ProcessExRights(const DriverDataBlock& block)
         // Marks the list modified and drops the adjusted caches and previous closes.
         ReplaceExRightsList(*security, std::move(records));
     }
-    ReloadAllWindows();
+    ReloadWindowsOf(*security, 0);
 }
 
 void CDriverDataDispatch::SaveF10Text(const DriverDataBlock& block) { SaveDriverText(block, EDriverFile::f10); }

@@ -79,7 +79,8 @@ private:
     enum class EDriverFile { f10, mineList, mineData };
     void SaveDriverText(const DriverDataBlock& block, EDriverFile target);
     void ShowNotice(const void* data);
-    void ReloadAllWindows();
+    // The windows that show the security reload (dataKind 0: whatever cycle they show).
+    void ReloadWindowsOf(const CSecurities& security, uint16_t dataKind);
     CSecBlockManager* Blocks() const;
     bool IsOutsideDriver() const;
 

@@ -134,7 +134,7 @@ void CDriverDataDispatch::StoreTicks(CSecurities& security, const std::vector<ST
         }
     }
     if (changed)
-        ReloadAllWindows();
+        ReloadWindowsOf(security, DATAKIND_REALTIME);
 }
 
 void CDriverDataDispatch::ProcessMinuteData(RCV_DATA* head)

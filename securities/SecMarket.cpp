@@ -377,9 +377,9 @@ bool CSecMarket::SaveDriverFile(const std::string& folder, const std::string& co
         return false;
     if (!WriteFileAtomically(folder + code + ext, bytes))
         return false;
-    if (FindSecurity(code))
+    if (CSecurities* security = FindSecurity(code))
         if (IWorkspaceHooks* ws = m_pOwner ? m_pOwner->GetWorkspaceHooks() : nullptr)
-            ws->ReloadAllWindows();
+            ws->ReloadAllWindows(security, 0);
     return true;
 }
 

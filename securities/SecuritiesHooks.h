@@ -4,6 +4,7 @@
 // with the master list at start-up; without them the securities work alone
 // (no block membership, no windows to close or reload).
 
+#include <cstdint>
 #include <string>
 
 class CSecurities;
@@ -34,6 +35,10 @@ public:
     virtual ~IWorkspaceHooks() = default;
     // Closes every chart window that shows the security.
     virtual void CloseChartWindowsOf(const CSecurities& security) = 0;
-    // Every window of the current workspace reloads its data.
-    virtual void ReloadAllWindows() = 0;
+    // Stored data of the security changed: the windows of the current
+    // workspace that show it reload (charts only when their cycle is drawn
+    // from dataKind; 0 for data every cycle shows, such as ex-rights), the
+    // other windows refresh. A null security reloads every window. The
+    // reload may come a little later, once for a burst of changes.
+    virtual void ReloadAllWindows(const CSecurities* security, uint16_t dataKind) = 0;
 };

@@ -172,7 +172,8 @@ bool CMoraineApp::InitInstance()
     int holder = 0;
     const CDataFolderLock::Result locked = m_folderLock.Acquire(m_strRoot, &holder);
     if (locked == CDataFolderLock::inUse && CRunningCopyChannel::HandOver(m_strRoot, g_strCommandLineFile))
-        return endAtOnce(0, {});
+        return endAtOnce(0, "handed over to the copy already running on " + m_strRoot +
+                                (g_strCommandLineFile.empty() ? std::string() : ", with " + g_strCommandLineFile));
     if (locked != CDataFolderLock::acquired)
         return endAtOnce(1, m_folderLock.RefusalText(locked, m_strRoot, holder));
     m_channel.Listen(m_strRoot, [this](const std::string& handed) { OnFileHandedOver(handed); });
@@ -377,6 +378,9 @@ void CMoraineApp::RegisterFormulaFileType()
 
 void CMoraineApp::OnFileHandedOver(const std::string& file)
 {
+    // The user started the program again: the window they expect comes forward.
+    if (m_raiser)
+        m_raiser();
     // Any local program of this user could send a name: import nothing unasked.
     if (file.empty() || !IsFormulaFile(file))
         return;

@@ -27,7 +27,8 @@ public:
 
     // False ends the program: at once when EndsAtOnce (a copy already runs,
     // the password was refused; nothing was created or written), otherwise
-    // through ExitInstance. The reason for the user is in Error().
+    // through ExitInstance. The reason for the user is in Error() (for a
+    // hand-over to a running copy, the line that says so).
     bool InitInstance();
     bool CreateGlobalObjects();
     // Saves, deletes, restarts when asked; the exit status.
@@ -54,6 +55,9 @@ public:
     // handed over by a second start, the clock.
     void SetPasswordPrompt(std::function<bool(std::string& typed)> prompt) { m_passwordPrompt = std::move(prompt); }
     void SetFormulaImporter(std::function<void(const std::string& file)> importer) { m_importer = std::move(importer); }
+    // What brings the running copy's main window to the front, maximised
+    // and active, when a second start hands over to it (none: nothing shows).
+    void SetWindowRaiser(std::function<void()> raise) { m_raiser = std::move(raise); }
     void SetClock(std::function<int64_t()> now) { m_now = std::move(now); }
     // Starts the program anew at exit (by default a detached process of our
     // own executable with the argument list).
@@ -67,7 +71,8 @@ public:
     // A restart at exit (the layout and market dialogs, a staged restore).
     static void RequestRestart();
     static bool IsRestartRequested();
-    // A file a second start handed over: asks before importing it.
+    // A second start handed over (file: its formula file, or empty): the
+    // main window comes forward, then the import of a formula file is asked.
     void OnFileHandedOver(const std::string& file);
 
 private:
@@ -91,6 +96,7 @@ private:
     std::vector<std::string> m_trace;
     std::function<bool(std::string&)> m_passwordPrompt;
     std::function<void(const std::string&)> m_importer;
+    std::function<void()> m_raiser;
     std::function<int64_t()> m_now;
     std::function<bool(const std::string&, const std::vector<std::string>&)> m_restartStarter;
 };

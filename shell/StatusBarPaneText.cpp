@@ -7,6 +7,7 @@
 #include "shell/StatusBarSettings.h"
 
 #include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -49,7 +50,10 @@ SIndexPaneTexts DescribeIndexPane(CSecurities& security, const CSecMarket* marke
     if (itemFlags & INDEXPANE_LAST)
         out.items.push_back({Format("%.2f", last), colour});
     if (itemFlags & INDEXPANE_CHANGE)
-        out.items.push_back({traded ? Format("%s%.2f", arrow, change) : std::string("+0.00"), colour});
+        // The arrow gives the direction: the number after it is the size of
+        // the change ("↓111.57", not "↓-111.57").
+        out.items.push_back({traded ? Format("%s%.2f", arrow, *arrow ? std::fabs(change) : change) : std::string("+0.00"),
+                             colour});
     if (itemFlags & INDEXPANE_PERCENT)
         out.items.push_back({traded ? Format("%.2f%%", percent) : std::string("0.00%"), colour});
     if (itemFlags & INDEXPANE_AMOUNT) {

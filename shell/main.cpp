@@ -7,11 +7,13 @@
 #include "foundation/util/DataCycle.h"
 #include "platform/core/DataRoot.h"
 #include "platform/gui/GuiMessageBox.h"
+#include "platform/gui/QtTranslations.h"
 #include "securities/SecuritiesList.h"
 #include "shell/ExitSignals.h"
 #include "shell/MoraineApp.h"
 #include "shell/StartupPassword.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/mainframe/ScriptedUser.h"
 #include "shell/mainframe/SplashWnd.h"
 #include "shell/mainframe/TerminalSession.h"
 #include "shell/ui/TipDlg.h"
@@ -133,6 +135,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false); // the main frame's end ends the program
     PinCNumericLocale();
     InstallGuiMessageBoxHandler();
+    InstallQtChineseTranslations(); // the standard buttons read 确定 and 取消
     // Logging out, Ctrl+C and the run timer end the program in order from its
     // first moment: armed before anything can open a box or a dialog.
     SOrderlyEnd end;
@@ -246,6 +249,11 @@ int main(int argc, char** argv)
         });
         showing->start(std::chrono::milliseconds(500));
     }
+    // Tests and scripts that act as a user: keys typed, what is seen logged.
+    const char* keys = std::getenv("MORAINE_TYPE_KEYS");
+    const char* seen = std::getenv("MORAINE_STATE_LOG");
+    if (keys || seen)
+        new CScriptedUser(keys ? keys : "", seen ? seen : "", &qt);
     QApplication::exec();
     session.Close();
     return app.ExitInstance();

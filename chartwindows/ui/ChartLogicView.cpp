@@ -10,6 +10,7 @@
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
+#include "marketdata/DataKinds.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/Wnd.h"
@@ -29,6 +30,9 @@
 #include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "shell/workspace/LogicWorkSpace.h"
+
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -80,9 +84,12 @@ CChartLogicView::~CChartLogicView()
             start.m_strLastCode = shown->GetFullCode();
             g_generalCalcParam.m_bModified = true;
         }
-    if (CLogicChildWindow* window = Window())
+    if (CLogicChildWindow* window = Window()) {
         if (window->m_pChartTarget == this)
             window->m_pChartTarget = nullptr;
+        if (window->m_pRefreshTarget == this)
+            window->m_pRefreshTarget = nullptr;
+    }
     // The base detaches the regions it still reaches: they are ours, and go now.
     DeleteRegions();
     m_pRegions = nullptr;
@@ -127,8 +134,10 @@ void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* ch
     }
     m_mainChart->SetTipSink(&CChartLogicView::ShowChartTip, this);
     RebuildAccelerators();
-    if (CLogicChildWindow* window = Window())
+    if (CLogicChildWindow* window = Window()) {
         window->m_pChartTarget = this;
+        window->m_pRefreshTarget = this;
+    }
     // The window's own list stays with the child window; the page's regions are ours.
     m_pRegions = &m_ownRegions;
     m_pages.revertGuard = true;
@@ -373,6 +382,19 @@ void CChartLogicView::RefreshRegions()
             region->Refresh();
 }
 
+bool CChartLogicView::ShowsDataOf(const CSecurities& security, uint16_t dataKind) const
+{
+    if (GetCurrentSecurity() != &security)
+        return false;
+    // Ex-rights and base values reach every cycle, today's ticks and minutes
+    // the last bar of every cycle; bars only the cycles made of them.
+    if (dataKind == 0 || dataKind == DATAKIND_REALTIME)
+        return true;
+    SDataCycle cycle = m_mainChart->DataList();
+    cycle.m_wCycle = m_mainChart->GetRegionCycle();
+    return CycleToDataKind(cycle.m_wCycle, &cycle) == dataKind;
+}
+
 // ---- securities
 
 CSecurities* CChartLogicView::GetCurrentSecurity() const
@@ -453,6 +475,25 @@ void CChartLogicView::SetSecurity(CSecurities* security, bool updateListIndex)
 }
 
 void CChartLogicView::RequestData()
+{
+    // A window that opens on its own security and is at once told another
+    // (the list's chart, the wizard's choice) shows both in one turn of the
+    // event loop: it asks once, for what it shows when the turn is over.
+    QWidget* widget = m_pView && m_pView->IsWindow() ? m_pView->GetWidget() : nullptr;
+    if (!widget) {
+        SendDataRequest();
+        return;
+    }
+    if (m_bRequestQueued)
+        return;
+    m_bRequestQueued = true;
+    QTimer::singleShot(0, widget, [this] {
+        m_bRequestQueued = false;
+        SendDataRequest();
+    });
+}
+
+void CChartLogicView::SendDataRequest()
 {
     const auto& request = ChartWindowServices().requestData;
     CSecurities* security = m_pCurrentSecurity;
@@ -544,6 +585,7 @@ bool CChartLogicView::SetChartCycle(uint16_t cycle)
             m_mainChart->SetRegionCycle(c);
             LoadLayoutPage(page, change.passCycle ? c : -1, true);
             m_wCycle = m_mainChart->GetRegionCycle();
+            RequestData(); // the new cycle's data, as without a page of its own
             return true;
         }
     m_mainChart->SetRegionCycle(c);

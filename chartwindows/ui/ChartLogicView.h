@@ -7,7 +7,7 @@
 // market's page of the same name when the page is market-bound, steps
 // through the quote list that opened it (Page Up / Page Down, the wheel),
 // and is the window's chart target, so a quote list shows its securities in
-// it.
+// it, and the window's refresh target, so the data arriving for it reload it.
 
 #include "chartcore/ui/BaseLogicView.h"
 #include "chartcore/ui/QVTabRegion.h"
@@ -28,6 +28,7 @@ class CSecuritiesList;
 
 class CChartLogicView : public CBaseLogicView,
                         public IChartSecurityTarget,
+                        public IChildWindowRefresh,
                         public IChartCycle,
                         public IKeyboardChartView {
 public:
@@ -113,7 +114,11 @@ public:
     void DeleteRegions();
     void BuildPageTabs();
     CLayoutItemGroup* GetSchemePage(int index) const;
-    void RefreshRegions();
+    // IChildWindowRefresh: the regions load their data again (the main
+    // chart keeps its range rules); what the window shows is the current
+    // security on the main chart's cycle, whose data kind must match.
+    void RefreshRegions() override;
+    bool ShowsDataOf(const CSecurities& security, uint16_t dataKind) const override;
     void RelayoutClient();
     // The tab strip's click on page index.
     void OnPageTab(int index);
@@ -162,7 +167,10 @@ private:
     // The main chart's hover tips go to the view's tip window.
     static void ShowChartTip(void* context, int x, int y, const std::string& title, const std::string& text);
     void Repaint();
+    // The chart history of what the window shows, asked of the driver once
+    // the event loop turns again (at once without a view window).
     void RequestData();
+    void SendDataRequest();
     static void PageTabCallback(uintptr_t context, UINT message, const STabClick* click, const CPoint* screen);
 
     std::unique_ptr<CMainChartWnd> m_mainChart;
@@ -179,5 +187,6 @@ private:
     bool m_bChangingSecurity = false;
     bool m_bShowPageTool = true;
     bool m_bPageModified = false;
+    bool m_bRequestQueued = false;
     std::vector<ACCEL> m_accelerators;
 };

@@ -32,10 +32,10 @@ constexpr RequestKind kRequestKinds[] = {
 };
 constexpr uint32_t kModeWithMinutes = 2;
 
-std::string Format(const char* format, int value)
+std::string Format(const char* format, const std::string& value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
+    char text[256];
+    std::snprintf(text, sizeof text, format, value.c_str());
     return text;
 }
 
@@ -368,14 +368,17 @@ void FeedSession::OnSessionConnectResult(int error, bool willRetry)
         m_subscriptions.ClearSubscriptions();
         return;
     }
+    // The user reads words; the code is kept in the log.
+    std::fprintf(stderr, "feedlink: connection failed, socket error %d (%s)\n", error, willRetry ? "retrying" : "stopped");
+    const std::string words = Format(session_text::kConnectError, SocketErrorText(error));
     if (willRetry) {
-        Show(Format(session_text::kConnectError, error) + session_text::kWillReconnect);
+        Show(words + session_text::kWillReconnect);
         return;
     }
     Disconnect();
     if (m_observer)
         m_observer->ConnectionEnded();
-    Show(Format(session_text::kConnectError, error) + session_text::kConnectStopped);
+    Show(words + session_text::kConnectStopped);
 }
 
 void FeedSession::OnSessionClosed(int kind, bool willRetry)

@@ -7,7 +7,7 @@
 namespace session_text {
 inline constexpr const char kConnecting[] = "正在连接...";
 inline constexpr const char kConnected[] = "连接成功";
-inline constexpr const char kConnectError[] = "连接错误:%d";
+inline constexpr const char kConnectError[] = "连接错误:%s";
 inline constexpr const char kWillReconnect[] = ".准备自动重连...";
 inline constexpr const char kConnectStopped[] = ".连接停止！";
 inline constexpr const char kClosedAfterFailure[] = "连接已经断开";
@@ -21,3 +21,7 @@ inline constexpr const char kServerGone[] = "服务器连接断开";
 
 // The text of a refused login's result code.
 std::string LoginErrorText(uint32_t result);
+
+// Words for a failed connection's socket error (a Windows code): what the
+// status line shows; the code itself goes to the log.
+std::string SocketErrorText(int error);

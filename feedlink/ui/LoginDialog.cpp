@@ -12,7 +12,8 @@ namespace {
 
 const bool kRegistered = [] {
     using L = LoginDialog;
-    RegisterDialogTemplate({L::IDD, "", 333, 259,
+    // A caption of its own: without one the desktop names the window after the program.
+    RegisterDialogTemplate({L::IDD, "接收系统", 333, 259,
                             {
                                 {DlgCtl::Group, 0, "登录设置"},
                                 {DlgCtl::Static, 0, "主  站:"},

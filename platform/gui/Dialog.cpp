@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/QtConvert.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WndBridge.h"
 #include "platform/text/Format.h"
 
@@ -108,11 +109,18 @@ BOOL CDialog::BuildWindow(CWnd* ownerParent)
                         m_nIDTemplate))
         return FALSE;
     BuildControls(*tmpl);
-    // Centre over the owner, as dialogs open.
+    // Centre over the owner (the screen without one), as dialogs open, and
+    // inside the screen's free area with every control on it, whatever the
+    // scale: the template's size gives way, down to what the controls need.
     if (QWidget* w = GetWidget()) {
         QWidget* owner = w->parentWidget();
-        QRect area = owner ? owner->window()->geometry() : QRect(0, 0, 1024, 768);
-        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+        const QRect area = AvailableScreenArea(owner ? owner->window() : w);
+        const QPoint centre = owner ? owner->window()->geometry().center() : area.center();
+        const QSize wanted = w->size().expandedTo(w->minimumSizeHint());
+        const QMargins frame = WindowFrameMargins(w);
+        const QRect placed = FitInArea(wanted, centre, area, frame);
+        w->resize(placed.size());
+        w->move(placed.topLeft() - QPoint(frame.left(), frame.top())); // a window's position is its frame's
     }
     SendMessage(WM_INITDIALOG, 0, 0);
     return IsWindow();
@@ -256,6 +264,12 @@ int CDialog::DoModal()
     if (IsWindow())
         w->exec();
     m_modal = false;
+    // The owner becomes the active window again, as when a modal dialog
+    // ends on the desktop, so that the keys typed next reach it even where
+    // no window manager hands the activation back.
+    if (QWidget* owner = w && IsWindow() ? w->parentWidget() : nullptr)
+        if (QWidget* top = owner->window(); top->isVisible() && !QApplication::activeModalWidget())
+            top->activateWindow();
     if (IsWindow())
         DestroyWindow();
     return m_nModalResult;

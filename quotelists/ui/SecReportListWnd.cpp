@@ -6,6 +6,9 @@
 #include "quotelists/ui/ReportLogicView.h"
 #include "securities/SecBlock.h"
 
+#include <QTimer>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace {
@@ -62,17 +65,41 @@ CRect CSecReportListWnd::GridRect() const
 void CSecReportListWnd::SetRect(const CRect* rect)
 {
     CBaseChartRegion::SetRect(rect);
-    if (m_grid->IsWindow())
-        m_grid->MoveWindow(GridRect(), TRUE);
+    m_rcGrid = CRect();
+    FitGridToWholeRows();
+}
+
+void CSecReportListWnd::FitGridToWholeRows()
+{
+    if (!m_grid->IsWindow() || !m_grid->GetWidget())
+        return;
+    const CRect room = GridRect();
+    // The scroll bars take from the window's height what its client lacks.
+    const int bars = m_grid->GetWidget()->height() - m_grid->GetClientRect().Height();
+    const int fixedRows = m_grid->GetFixedRowCount();
+    const int rowHeight = std::max(
+        m_grid->GetRowCount() > fixedRows ? m_grid->GetRowHeight(fixedRows) : m_grid->GetRowHeightSetting(), 1);
+    const int rowsHeight = room.Height() - bars - m_grid->GetFixedRowHeight();
+    CRect fitted = room;
+    if (rowsHeight > rowHeight)
+        fitted.bottom -= rowsHeight % rowHeight;
+    if (fitted == m_rcGrid)
+        return;
+    m_rcGrid = fitted;
+    m_grid->MoveWindow(fitted, TRUE);
+    Invalidate(); // the band freed above the tab row
 }
 
 void CSecReportListWnd::Draw(CDC* dc)
 {
-    // The tab row: the block shown, as the one tab.
+    // The tab row: the block shown, as the one tab; above it what the grid
+    // left over of its room.
     CRect row(m_rcRegion.left, std::max(m_rcRegion.top, m_rcRegion.bottom - kTabRowHeight), m_rcRegion.right,
               m_rcRegion.bottom);
     if (row.IsRectEmpty())
         return;
+    if (!m_rcGrid.IsRectEmpty() && m_rcGrid.bottom < row.top)
+        dc->FillSolidRect(CRect(row.left, m_rcGrid.bottom, row.right, row.top), QuoteListColor(QLC_BACKGROUND));
     dc->FillSolidRect(row, QuoteListColor(QLC_BACKGROUND));
     const CSecBlock* block = m_source ? m_source->CurrentBlock() : nullptr;
     if (!block)
@@ -114,6 +141,14 @@ bool CSecReportListWnd::LoadRows(int firstRow, int rowsToLoad, int lastVisibleRo
 {
     const bool loaded = m_source->LoadRows(firstRow, rowsToLoad, lastVisibleRow);
     Invalidate(); // the tab row follows the block
+    // The fill may have shown or hidden a scroll bar: the rows fit again once it is over.
+    if (!m_bFitQueued && m_grid->GetWidget()) {
+        m_bFitQueued = true;
+        QTimer::singleShot(0, m_grid->GetWidget(), [this] {
+            m_bFitQueued = false;
+            FitGridToWholeRows();
+        });
+    }
     return loaded;
 }
 

@@ -70,12 +70,21 @@ public:
 
 private:
     IQuoteListRegion* PagesTarget() const { return dynamic_cast<IQuoteListRegion*>(m_source.get()); }
+    // The room above the tab row.
     CRect GridRect() const;
+    // The grid takes the room's height less what a part of a row would
+    // need, so its last row shows whole: a row cut in half by the scroll bar
+    // or the tab row looks like a fault. The pixels left over lie above the
+    // tab row. Asked again after fills, which may show or hide the grid's
+    // horizontal scroll bar.
+    void FitGridToWholeRows();
 
     std::unique_ptr<IReportGridData> m_source;
     std::unique_ptr<CQVReportGridCtrl> m_grid;
     CReportLogicView* m_pLogicView = nullptr;
     SQuoteGridOptions m_options;
+    CRect m_rcGrid; // where the grid lies now (empty before it is placed)
+    bool m_bFitQueued = false;
 };
 
 // Makes the list source of a new quote list region (the quote-list core

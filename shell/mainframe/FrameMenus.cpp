@@ -21,7 +21,7 @@ void RegisterFrameMenus()
             {1, MF_STRING, 32813, "选择证券(&S)"},
             {1, MF_SEPARATOR, 0, ""},
             {1, MF_STRING, 23484, "锁定主窗口(&L)"},
-            {1, MF_STRING, 23485, "设定启动密码(P)"},
+            {1, MF_STRING, 23485, "设定启动密码(&P)"},
             {1, MF_SEPARATOR, 0, ""},
             {1, MF_STRING, 57665, "退出(&X)"},
             {0, MF_POPUP, 0, "查看(&V)"},
@@ -99,4 +99,13 @@ const std::vector<SFrameToolBar>& FrameToolBars()
         {"画线工具", 242, false, {{22831, "选择状态"}, {22841, "画线复制"}, {22842, "删除画线"}, {22843, "锁定画线"}}},
     };
     return bars;
+}
+
+std::string ToolButtonText(UINT id)
+{
+    for (const SFrameToolBar& bar : FrameToolBars())
+        for (const SToolButton& button : bar.buttons)
+            if (button.id == id && id != 0)
+                return button.text;
+    return {};
 }

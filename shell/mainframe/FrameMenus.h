@@ -20,3 +20,5 @@ struct SFrameToolBar {
     std::vector<SToolButton> buttons;
 };
 const std::vector<SFrameToolBar>& FrameToolBars();
+// The text of the frame's tool button of the command; empty when no button has it.
+std::string ToolButtonText(UINT id);

@@ -9,7 +9,9 @@
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/QtConvert.h"
+#include "platform/gui/ScreenFit.h"
 #include "platform/gui/WndBridge.h"
+#include "platform/text/Format.h"
 #include "platform/uikit/MdiTabClient.h"
 #include "securities/SecMarket.h"
 #include "securities/SecuritiesList.h"
@@ -98,6 +100,22 @@ QSize ScreenSize()
 
 CRect ToCRect(const SArrangeRect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
 
+// The focus goes into the view: to its first control that takes the Tab key
+// (a list's grid), else to the view itself; a view that has it keeps it.
+void GiveKeyboardTo(QWidget* view)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == view || view->isAncestorOf(focus)))
+        return;
+    QWidget* target = view;
+    for (QWidget* child : view->findChildren<QWidget*>())
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(view) && child->isEnabled()) {
+            target = child;
+            break;
+        }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 CMainFrame* GetMainFrame()
@@ -142,9 +160,13 @@ QWidget* CMainFrame::CreateWidget(QWidget* parent, Qt::WindowFlags flags)
 
 BOOL CMainFrame::CreateFrame(bool hidden)
 {
-    const QSize screen = ScreenSize();
+    // The screen's free area, less the window manager's frame: what a
+    // maximised frame gets, at every scale.
+    const QRect area = AvailableScreenArea(nullptr);
+    const QRect placed = FitInArea(area.size(), area.center(), area, WindowFrameMargins(nullptr));
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    if (!CreateEx(0, ProductTitle(), style, CRect(0, 0, screen.width(), screen.height()), nullptr, 128))
+    if (!CreateEx(0, ProductTitle(), style, CRect(placed.left(), placed.top(), placed.right() + 1, placed.bottom() + 1),
+                  nullptr, 128))
         return FALSE;
     if (!hidden)
         GetWidget()->showMaximized();
@@ -226,8 +248,12 @@ int CMainFrame::OnCreate()
         m_ctx.workSpaces->GetLiveWorkSpace()->SetHost(this);
 
     m_commandBars.LoadState(kBarsSection);
-    // The smallest frame leaves a client area of 720 by 540.
-    window->setMinimumSize(kMinClientWidth, kMinClientHeight);
+    // The smallest frame leaves a client area of 720 by 540, where the
+    // screen holds that much: at a large scale factor a screen of 1000
+    // pixels holds 500, and a frame larger than that would hang its status
+    // bar off the screen even when maximised.
+    const QSize room = RoomInArea(AvailableScreenArea(window), WindowFrameMargins(window));
+    window->setMinimumSize(QSize(kMinClientWidth, kMinClientHeight).boundedTo(room));
     return 0;
 }
 
@@ -283,6 +309,14 @@ void CMainFrame::ExitWithoutQuestion()
     m_bForcedExit = true;
     if (IsWindow())
         SendMessage(WM_CLOSE);
+}
+
+void CMainFrame::BringToFront()
+{
+    if (!IsWindow())
+        return;
+    SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+    SetForegroundWindow();
 }
 
 void CMainFrame::OnDestroy()
@@ -352,9 +386,14 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 
 // ---------------------------------------------------------------- routing
 
-BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM)
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    RouteCommand(LOWORD(wParam));
+    const UINT id = LOWORD(wParam);
+    // A tool button whose command no one carries out yet says so (a
+    // control's notification is no button's).
+    if (!RouteCommand(id) && HIWORD(wParam) == 0 && lParam == 0)
+        if (const std::string name = ToolButtonText(id); !name.empty())
+            QVMessageBox(Format("「%s」尚未提供", name.c_str()), MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }
 
@@ -595,6 +634,11 @@ void CMainFrame::ShowChildFrame(CLogicChildWindow* window, bool activate)
     } else if (CDockingPane* pane = m_dockManager.FindPaneOfWindow(frame)) {
         m_dockManager.ShowPane(pane);
     }
+    // The window brought forward takes the keyboard (a chart its keys, a
+    // list its grid), also when a closing dialog hands the focus back.
+    if (activate)
+        if (CBaseView* view = ViewOf(window); view && view->GetWidget())
+            GiveKeyboardTo(view->GetWidget());
 }
 
 bool CMainFrame::ActivateChildWindow(CLogicChildWindow* window)
@@ -872,18 +916,20 @@ IChartCycle* CMainFrame::ShowSecurityInChart(CSecurities* security, int, int cyc
     if (!active || !live || !security)
         return nullptr;
     CLogicChildWindow* chart = nullptr;
+    // The chart that follows an active list shows the security already: it
+    // is not shown a second time (which would load and ask for it again).
     if (active->m_wKind == CWK_QUOTE_LIST)
-        chart = live->OpenChartFor(active, security, cycle);
-    else if (active->m_wKind == CWK_CHART)
-        chart = active;
-    if (!chart)
-        chart = live->FindFirstOfKind(CWK_CHART);
-    if (!chart)
-        return nullptr;
-    if (chart->m_pChartTarget)
-        chart->m_pChartTarget->ShowSecurity(security, cycle, chart != active);
-    else
-        chart->m_pSecurity = security;
+        if ((chart = live->OpenChartFor(active, security, cycle)))
+            ShowChildFrame(chart, true);
+    if (!chart) {
+        chart = active->m_wKind == CWK_CHART ? active : live->FindFirstOfKind(CWK_CHART);
+        if (!chart)
+            return nullptr;
+        if (chart->m_pChartTarget)
+            chart->m_pChartTarget->ShowSecurity(security, cycle, chart != active);
+        else
+            chart->m_pSecurity = security;
+    }
     CBaseView* view = ViewOf(chart);
     IViewLogic* logic = view ? view->GetLogicView() : nullptr;
     return logic ? logic->AsChart() : nullptr;

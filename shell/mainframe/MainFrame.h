@@ -138,6 +138,9 @@ public:
     bool ConfirmExit();
     // Ends the program as an exit without the question (a signal, the desktop logging out).
     void ExitWithoutQuestion();
+    // A second start handed over to this copy: the frame shows maximised
+    // (also from minimised) and active.
+    void BringToFront();
 
     // ---- parts, for the program and its tests
     CCommandBars& CommandBars() { return m_commandBars; }

@@ -15,6 +15,8 @@
 #include "shell/mainframe/SplashWnd.h"
 #include "shell/ui/AppServices.h"
 #include "shell/ui/SchemeDrawObjects.h"
+#include "shell/workspace/WorkspaceDataHooks.h"
+#include "securities/SecuritiesList.h"
 
 CTerminalSession::CTerminalSession(CMoraineApp& app) : m_app(app) {}
 
@@ -49,6 +51,11 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     if (!m_frame->CreateFrame(hidden))
         return false;
     InstallFrameCommandHost(*m_frame, m_app);
+    m_app.SetWindowRaiser([frame = m_frame.get()] { frame->BringToFront(); });
+    // Bars, ex-rights and ticks written under open windows reload the ones that show them.
+    m_dataHooks = std::make_unique<CWorkspaceDataHooks>(g.globalManagers->WorkSpaces());
+    if (g.securities)
+        g.securities->SetWorkspaceHooks(m_dataHooks.get());
     if (splash)
         CSplashWnd::ShowSplashScreen(m_frame.get());
     // The windows open once the frame can show them.
@@ -58,7 +65,13 @@ bool CTerminalSession::Open(bool hidden, bool splash)
 
 void CTerminalSession::Close()
 {
+    if (m_dataHooks) {
+        if (CSecuritiesList* list = m_app.Globals().securities.get(); list && list->GetWorkspaceHooks() == m_dataHooks.get())
+            list->SetWorkspaceHooks(nullptr);
+        m_dataHooks.reset();
+    }
     RemoveFrameCommandHost(m_frame.get());
+    m_app.SetWindowRaiser(nullptr);
     m_frame.reset();
     RemoveQuoteLists();
     CloseChartWindows();

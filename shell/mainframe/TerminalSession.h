@@ -2,7 +2,8 @@
 // What the program puts up once its stores are loaded and takes down before
 // they are saved: the scheme's drawing objects, the region kinds of the
 // chart framework, the hot-key service, the main frame with the workspaces'
-// windows, the splash window.
+// windows, the splash window, and the way stored-data changes reach those
+// windows.
 
 #include <memory>
 
@@ -10,6 +11,7 @@ class CAppServices;
 class CMainFrame;
 class CMoraineApp;
 class CShortcutHotKeys;
+class CWorkspaceDataHooks;
 
 class CTerminalSession {
 public:
@@ -29,4 +31,5 @@ private:
     std::unique_ptr<CAppServices> m_services;
     std::unique_ptr<CShortcutHotKeys> m_hotKeys;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CWorkspaceDataHooks> m_dataHooks;
 };

@@ -1,5 +1,7 @@
 #include "shell/ui/BaseView.h"
 
+#include "platform/core/MessageBox.h"
+
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
@@ -157,7 +159,9 @@ BOOL CBaseView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     if (id == ID_SELECT_INDICATOR) {
+        // The chart comes forward; the indicator picker is not there yet.
         FindChartForCommand();
+        QVMessageBox("「选择指标」尚未提供", MB_OK | MB_ICONINFORMATION);
         return TRUE;
     }
     if (id == ID_SHOW_INTRADAY || id == ID_SHOW_DAY) {

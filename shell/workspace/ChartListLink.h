@@ -31,4 +31,7 @@ class IChildWindowRefresh {
 public:
     virtual ~IChildWindowRefresh() = default;
     virtual void RefreshRegions() = 0;
+    // Whether what the window shows is drawn from the security's stored data
+    // of that kind (0: of any kind), so that it reloads when they change.
+    virtual bool ShowsDataOf(const CSecurities& security, uint16_t dataKind) const = 0;
 };

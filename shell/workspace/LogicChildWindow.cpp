@@ -129,6 +129,13 @@ void CLogicChildWindow::Refresh()
             region->Refresh();
 }
 
+bool CLogicChildWindow::ShowsDataOf(const CSecurities& security, uint16_t dataKind) const
+{
+    if (m_pRefreshTarget)
+        return m_pRefreshTarget->ShowsDataOf(security, dataKind);
+    return m_wKind != CWK_CHART || m_pSecurity == &security;
+}
+
 bool CLogicChildWindow::LinkToList(CLogicChildWindow* list)
 {
     if (!list || list->m_wKind == m_wKind)

@@ -57,6 +57,10 @@ public:
     void SetLogicView(CBaseLogicView* view) override { m_pLogicView = view; }
     void Refresh() override;
     void DeleteRegion(CBaseChartRegion* region) override;
+    // Whether a change of the security's stored data of that kind (0: any)
+    // reaches what the window shows: a chart asks its logic, or compares its
+    // security; other windows may show any security.
+    bool ShowsDataOf(const CSecurities& security, uint16_t dataKind) const;
 
     uint32_t m_bPrimary = 0;
     uint16_t m_wKind = 0;

@@ -212,14 +212,28 @@ bool CWorkSpaceManager::RefreshAllWindows()
     return true;
 }
 
-void CWorkSpaceManager::ReloadAllWindows(int)
+void CWorkSpaceManager::ReloadAllWindows(const std::vector<SStoredDataChange>& changes)
+{
+    if (!m_pLiveWorkSpace || changes.empty())
+        return;
+    const std::vector<CLogicChildWindow*> children = m_pLiveWorkSpace->Children();
+    for (CLogicChildWindow* child : children) {
+        const bool shows = std::any_of(changes.begin(), changes.end(), [child](const SStoredDataChange& c) {
+            return !c.security || child->ShowsDataOf(*c.security, c.dataKind);
+        });
+        if (shows)
+            child->Refresh();
+    }
+}
+
+void CWorkSpaceManager::CloseChartWindowsOf(const CSecurities& security)
 {
     if (!m_pLiveWorkSpace)
         return;
     const std::vector<CLogicChildWindow*> children = m_pLiveWorkSpace->Children();
     for (CLogicChildWindow* child : children)
-        if (child)
-            child->Refresh();
+        if (child->m_wKind == CWK_CHART && child->GetSecurity() == &security)
+            m_pLiveWorkSpace->DeleteChildWindow(child, true);
 }
 
 void CWorkSpaceManager::Clear()

@@ -11,8 +11,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSecBlockManager;
+class CSecurities;
+
+// Stored data that changed under the open windows: a security's data of one
+// kind (0: of every kind; a null security: anything).
+struct SStoredDataChange {
+    const CSecurities* security = nullptr;
+    uint16_t dataKind = 0;
+    bool operator==(const SStoredDataChange&) const = default;
+};
 
 class CWorkSpaceManager : public CQVObjGroup {
 public:
@@ -31,7 +41,11 @@ public:
     void EnsureActiveWindow(bool showInitialLayout, const SInitialLayoutOption& initialLayout = {});
     bool SaveAll();
     bool RefreshAllWindows();
-    void ReloadAllWindows(int ignored = 0);
+    // Every window of the live workspace that shows one of the changes
+    // reloads once (charts their data, the others refresh).
+    void ReloadAllWindows(const std::vector<SStoredDataChange>& changes);
+    // Closes every chart window of the live workspace that shows the security.
+    void CloseChartWindowsOf(const CSecurities& security);
     void Clear();
 
     CWorkSpaceLytGroup* GetWorkSpace(int index) const { return GetAtAs<CWorkSpaceLytGroup>(index); }

@@ -472,7 +472,7 @@ TEST_F(FeedSessionLoopbackTest, ConnectErrorWithoutRetryStops)
 {
     const unsigned port = nettest::UnusedPort();
     session.Connect("127.0.0.1", static_cast<uint16_t>(port), "test", "test", false);
-    ASSERT_TRUE(RunUntil([&] { return observer.Saw("连接错误:10061.连接停止！"); }));
+    ASSERT_TRUE(RunUntil([&] { return observer.Saw("连接错误:连接被拒绝.连接停止！"); }));
     EXPECT_EQ(session.ConnectionState(), ConnectionSocket::kIdle);
     EXPECT_TRUE(observer.Saw("连接已经断开"));
 }

@@ -141,7 +141,7 @@ public:
         return out;
     }
     void CloseChartWindowsOf(const CSecurities& s) override { closedCharts.insert(&s); }
-    void ReloadAllWindows() override { ++reloads; }
+    void ReloadAllWindows(const CSecurities*, uint16_t) override { ++reloads; }
 
     std::map<std::string, std::set<CSecurities*>> members;
     std::set<const CSecurities*> systemRemoved, forgotten, closedCharts;

@@ -4,6 +4,7 @@
 #include "platform/core/MessageBox.h"
 #include "shell/MoraineApp.h"
 #include "shell/RunningCopyChannel.h"
+#include "tests/shell/SecondStart.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -36,32 +37,6 @@ TEST(SecondCopy, IsRefusedWithAClearMessageAndAFailingExit)
     EXPECT_EQ(FileExists(home + "/User/Settings.xml"), 0) << "the second copy touched nothing";
 }
 
-namespace {
-
-// Runs a second start on the folder while the test's copy serves it.
-int RunSecondStart(const shelltest::SHome& home, const std::string& file)
-{
-    QProcess second;
-    second.setWorkingDirectory(QString::fromStdString(home.dir.Path()));
-    second.start(TERMINAL_PATH, {"--home", QString::fromStdString(home.Root()), QString::fromStdString(file)});
-    // The running copy answers through this process's event loop, so it
-    // turns while the second start runs. Once the end has been seen by that
-    // loop, waitForFinished has nothing left to wait for and returns false:
-    // the state says when to stop.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (second.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < giveUp)
-        if (!second.waitForFinished(10))
-            QCoreApplication::processEvents();
-    if (second.state() != QProcess::NotRunning) {
-        second.kill();
-        second.waitForFinished(5000);
-        return -1;
-    }
-    QCoreApplication::processEvents();
-    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
-}
-
-} // namespace
 
 TEST(SecondCopy, HandsItsFormulaFileToTheRunningCopyWhichAsksBeforeImporting)
 {
@@ -73,10 +48,17 @@ TEST(SecondCopy, HandsItsFormulaFileToTheRunningCopyWhichAsksBeforeImporting)
     first.SetFormulaImporter([&](const std::string& f) { imported.push_back(f); });
 
     const std::string path = home.dir.File("x.fml");
-    EXPECT_EQ(RunSecondStart(home, "x.fml"), 0); // answered No
-    EXPECT_EQ(RunSecondStart(home, "x.fml"), 0); // answered Yes
+    std::string said;
+    EXPECT_EQ(shelltest::RunSecondStart(home.dir.Path(), home.Root(), "x.fml", &said), 0); // answered No
+    // The second start says in one line what became of it.
+    EXPECT_NE(said.find("terminal: handed over to the copy already running on " + home.Root() + ", with x.fml\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(shelltest::RunSecondStart(home.dir.Path(), home.Root(), "x.fml"), 0); // answered Yes
     // A name that is no formula file only brings the running copy forward.
-    EXPECT_EQ(RunSecondStart(home, "x.txt"), 0);
+    EXPECT_EQ(shelltest::RunSecondStart(home.dir.Path(), home.Root(), "x.txt", &said), 0);
+    EXPECT_NE(said.find("terminal: handed over to the copy already running on " + home.Root() + "\n"), std::string::npos)
+        << said;
     EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"是否导入公式文件" + path + "?", "是否导入公式文件" + path + "?"}));
     EXPECT_EQ(imported, std::vector<std::string>{path});
     first.ExitInstance();

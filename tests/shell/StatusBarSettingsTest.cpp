@@ -215,7 +215,7 @@ TEST_F(StatusBarSettingsTest, IndexPaneTextsFromQuotes)
     quote(pf, 10.0f, 9.5f, 123456789.0f, -0.5f, -5.0f);
     t = DescribeIndexPane(*pf, nullptr, INDEXPANE_DEFAULT_ITEMS);
     EXPECT_EQ(t.name.text, "浦发银行");
-    EXPECT_EQ(t.items[1].text, "↓-0.50");
+    EXPECT_EQ(t.items[1].text, "↓0.50"); // the arrow is the sign
     EXPECT_EQ(t.items[2].text, "-5.00%");
     EXPECT_EQ(t.items[3].text, "12346万");
     EXPECT_EQ(t.items[1].colorSlot, STATUSCOLOR_FALL);

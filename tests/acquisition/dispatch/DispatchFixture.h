@@ -157,8 +157,15 @@ CDelivery DataBlock(uint32_t kind, const std::string& fullCode, const std::vecto
 
 struct SCountingWorkspace : IWorkspaceHooks {
     void CloseChartWindowsOf(const CSecurities&) override {}
-    void ReloadAllWindows() override { ++reloads; }
+    void ReloadAllWindows(const CSecurities* security, uint16_t dataKind) override
+    {
+        ++reloads;
+        reloaded = security;
+        reloadedKind = dataKind;
+    }
     int reloads = 0;
+    const CSecurities* reloaded = nullptr; // the last reload's security and data kind
+    uint16_t reloadedKind = 0;
 };
 
 inline std::vector<STickData> StoredTicks(const CSecurities& security)

@@ -94,6 +94,9 @@ TEST_F(DriverDispatchTest, BarsAreMergedIntoTheHistoryFileOfTheirKind)
         EXPECT_EQ(stored[1].close, 11);
         EXPECT_FALSE(s.IsDataLoaded(c.dataKind));
         EXPECT_EQ(m_workspace.reloads, 1);
+        // Only the windows of that security and kind need to load again.
+        EXPECT_EQ(m_workspace.reloaded, &s);
+        EXPECT_EQ(m_workspace.reloadedKind, c.dataKind);
         SHisData first;
         std::memcpy(&first, d.Bytes(), sizeof first);
         EXPECT_EQ(first.time, day + c.step);

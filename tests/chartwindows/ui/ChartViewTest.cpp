@@ -31,10 +31,28 @@ TEST(ChartView, OpensOnTheTechnicalPageWithTheMainChartAndThePageTabs)
     EXPECT_EQ(v.PageRegions()[1]->GetRegionRect().right, 1000);
     ASSERT_EQ(v.PageTabs().GetTabCount(), 4);
     EXPECT_EQ(v.PageTabs().GetTabText(v.PageTabs().GetCurSel()), "技术分析");
+    guitest::PumpFor(20); // the request goes out once the event loop turns
     ASSERT_EQ(h.requests.size(), 1u);
     EXPECT_EQ(h.requests[0].entries[0].code, "SH600000");
     EXPECT_EQ(h.requests[0].entries[0].cycle, 8);
     guitest::SaveTestImage(h.Render(), "chartwindows-view-kline");
+}
+
+TEST(ChartView, AWindowToldWhatToShowAsItOpensAsksOnceForThat)
+{
+    // A list's chart opens on its own security and is shown the list's at
+    // once, then shown it again: one request, for what it shows in the end.
+    ChartViewHarness h;
+    h.Logic().ShowSecurity(h.pingan, -1, false);
+    h.Logic().ShowSecurity(h.pingan, -1, false);
+    guitest::PumpFor(20);
+    ASSERT_EQ(h.requests.size(), 1u);
+    EXPECT_EQ(h.requests[0].entries[0].code, "SZ000001");
+    // A later change asks again.
+    h.Logic().SetChartCycle(5);
+    guitest::PumpFor(20);
+    ASSERT_EQ(h.requests.size(), 2u);
+    EXPECT_EQ(h.requests[1].entries[0].cycle, 5);
 }
 
 TEST(ChartView, ChangeSecurityWithACycleSwitchesPageAndChart)

@@ -16,12 +16,17 @@
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,3 +206,41 @@ TEST_F(FrameCommandHostTest, TheStartupPasswordCommandOpensItsDialog)
     EXPECT_TRUE(frame->RouteCommand(23485));
     EXPECT_FALSE(title.empty());
 }
+
+namespace {
+
+TEST_F(FrameCommandHostTest, AToolButtonNoOneCarriesOutYetSaysSo)
+{
+    // Buttons whose feature is missing say so rather than doing nothing; a
+    // button that works says nothing.
+    ScriptedMessageBoxes boxes({IDOK, IDOK});
+    auto click = [&](UINT bar, UINT id) {
+        for (QAction* a : frame->CommandBars().FindToolBar(bar)->actions())
+            if (a->data().toUInt() == id)
+                a->trigger();
+    };
+    click(446, 32849); // 选择指标: the picker is not there yet
+    click(501, 32860); // 一分钟: the chart takes no cycle from the bar yet
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"「选择指标」尚未提供", "「一分钟」尚未提供"}));
+    boxes.Clear();
+    click(446, 23281); // 实时图: the chart shows the intraday cycle
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(FrameCommandHostTest, EveryItemOfTheSystemMenuHasItsMnemonic)
+{
+    // Alt+S opens the menu; the letter in brackets then chooses the item.
+    QMenu* system = nullptr;
+    for (QAction* a : frame->CommandBars().MenuBar()->actions())
+        if (a->menu() && QKeySequence::mnemonic(a->text()) == QKeySequence(Qt::ALT | Qt::Key_S))
+            system = a->menu();
+    ASSERT_NE(system, nullptr);
+    for (QAction* item : system->actions()) {
+        if (item->isSeparator())
+            continue;
+        const std::string text = item->text().toStdString();
+        EXPECT_FALSE(QKeySequence::mnemonic(item->text()).isEmpty()) << text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include "shell/mainframe/ScriptedUser.h"
+
+#include "chartcore/BaseChartRegion.h"
+#include "chartcore/data/ChartDataList.h"
+#include "chartcore/panes/ChartPaneOwner.h"
+#include "chartcore/ui/BaseLogicView.h"
+#include "platform/text/Format.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kKeyGapMs = 40;
+constexpr int kLookMs = 200;
+
+int NamedKey(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        int key;
+    } keys[] = {
+        {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},     {"F5", Qt::Key_F5},       {"F8", Qt::Key_F8},
+        {"Left", Qt::Key_Left},    {"Right", Qt::Key_Right},    {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
+        {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
+    };
+    for (const auto& k : keys)
+        if (name == k.name)
+            return k.key;
+    return 0;
+}
+
+// Where a key goes: the window with the keyboard, else the active window, else the main frame.
+QWidget* KeyTarget()
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetWidget() : nullptr;
+}
+
+void Press(int key, const QString& text)
+{
+    QWidget* target = KeyTarget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    // The press may have closed the window that took it.
+    if (QWidget* now = KeyTarget()) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(now, &release);
+    }
+}
+
+std::string JsonText(const std::string& s)
+{
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20)
+            out += Format("\\u%04x", c);
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string JsonRect(const QRect& r)
+{
+    return Format("[%d,%d,%d,%d]", r.x(), r.y(), r.width(), r.height());
+}
+
+// The kind of window holding the widget: a child window's ("chart", "list",
+// "window"), a dialog's, or "other".
+std::string KindOfWidget(QWidget* widget)
+{
+    if (!widget)
+        return "none";
+    CMainFrame* frame = GetMainFrame();
+    CWorkSpaceManager* spaces = frame ? frame->WorkSpaces() : nullptr;
+    CLogicWorkSpace* live = spaces ? spaces->GetLiveWorkSpace() : nullptr;
+    if (live)
+        for (CLogicChildWindow* child : live->Children()) {
+            CViewFrame* shown = frame->FrameOf(child);
+            CWnd* view = shown ? shown->GetActiveView() : nullptr;
+            QWidget* w = view ? view->GetWidget() : nullptr;
+            if (w && (w == widget || w->isAncestorOf(widget)))
+                return child->m_wKind == CWK_CHART ? "chart" : child->m_wKind == CWK_QUOTE_LIST ? "list" : "window";
+        }
+    if (qobject_cast<QDialog*>(widget->window()))
+        return "dialog";
+    return "other";
+}
+
+// The chart the user looks at: the active child window when it is one, else the first chart.
+CLogicChildWindow* ShownChart()
+{
+    CMainFrame* frame = GetMainFrame();
+    CWorkSpaceManager* spaces = frame ? frame->WorkSpaces() : nullptr;
+    CLogicWorkSpace* live = spaces ? spaces->GetLiveWorkSpace() : nullptr;
+    if (!live)
+        return nullptr;
+    if (CLogicChildWindow* active = frame->GetActiveChildWindow(); active && active->m_wKind == CWK_CHART)
+        return active;
+    return live->FindFirstOfKind(CWK_CHART);
+}
+
+std::string DescribeChart(CLogicChildWindow* chart)
+{
+    CBaseLogicView* logic = chart ? chart->m_pLogicView : nullptr;
+    std::vector<CBaseChartRegion*>* regions = logic ? logic->GetRegions() : nullptr;
+    const SChartDataList* data = nullptr;
+    if (regions)
+        for (CBaseChartRegion* region : *regions)
+            if (auto* owner = dynamic_cast<IChartPaneOwner*>(region); owner && region->m_bVisible)
+                if ((data = owner->GetMainDataList()))
+                    break;
+    CSecurities* security = chart ? chart->GetSecurity() : nullptr;
+    std::string out = "{\"code\":" + JsonText(security ? security->GetFullCode() : std::string());
+    out += Format(",\"cycle\":%d,\"bars\":[", data ? static_cast<int>(data->m_wCycle) : -1);
+    for (int i = 0; data && i < data->GetCount(); ++i) {
+        const SHisData& b = data->BarAt(i);
+        out += Format("%s[%u,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g]", i ? "," : "", b.time, b.open, b.high, b.low, b.close,
+                      b.volume, b.amount);
+    }
+    return out + "]}";
+}
+
+} // namespace
+
+CScriptedUser::CScriptedUser(std::string keys, const std::string& logPath, QObject* parent)
+    : QObject(parent), m_keys(SplitKeys(keys))
+{
+    m_clock.start();
+    if (!m_keys.empty()) {
+        m_typing = new QTimer(this);
+        connect(m_typing, &QTimer::timeout, this, [this] { TypeNext(); });
+        m_typing->start(kKeyGapMs);
+    }
+    if (!logPath.empty() && (m_log = std::fopen(logPath.c_str(), "w"))) {
+        m_looking = new QTimer(this);
+        connect(m_looking, &QTimer::timeout, this, [this] { LogState(); });
+        m_looking->start(kLookMs);
+    }
+}
+
+CScriptedUser::~CScriptedUser()
+{
+    if (m_log)
+        std::fclose(m_log);
+}
+
+std::vector<std::string> CScriptedUser::SplitKeys(const std::string& keys)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < keys.size();) {
+        size_t end = i + 1;
+        if (keys[i] == '{' && keys.find('}', i) != std::string::npos)
+            end = keys.find('}', i) + 1;
+        else
+            while (end < keys.size() && (static_cast<unsigned char>(keys[end]) & 0xC0) == 0x80)
+                ++end; // the rest of a UTF-8 character
+        out.push_back(keys.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+void CScriptedUser::TypeNext()
+{
+    if (m_next >= m_keys.size()) {
+        m_typing->stop();
+        return;
+    }
+    if (m_clock.elapsed() < m_resumeAt)
+        return;
+    const std::string& token = m_keys[m_next];
+    if (token.size() > 2 && token.front() == '{') {
+        const std::string name = token.substr(1, token.size() - 2);
+        if (name.rfind("wait:", 0) == 0) {
+            m_resumeAt = m_clock.elapsed() + std::atoi(name.c_str() + 5);
+        } else if (name.rfind("shot:", 0) == 0) {
+            if (CMainFrame* frame = GetMainFrame())
+                frame->GetWidget()->grab().save(QString::fromStdString(name.substr(5)), "PNG");
+        } else if (name.rfind("known:", 0) == 0) {
+            CSecuritiesList* list = CSecuritiesList::GetGlobal();
+            CMainFrame* frame = GetMainFrame();
+            if (!list || !list->FindSecurity(name.substr(6)) || !frame || !frame->GetWidget()->isVisible())
+                return; // asked again at the next tick
+        } else if (const int key = NamedKey(name)) {
+            Press(key, key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Escape ? QStringLiteral("\x1b") : QString());
+        }
+    } else {
+        const QString text = QString::fromStdString(token);
+        const QChar c = text.isEmpty() ? QChar() : text.at(0).toUpper();
+        Press(c.unicode() < 0x80 ? c.unicode() : Qt::Key_unknown, text);
+    }
+    ++m_next;
+}
+
+std::string CScriptedUser::DescribeState()
+{
+    std::string out = "{\"focus\":" + JsonText(KindOfWidget(QApplication::focusWidget()));
+    out += ",\"chart\":" + DescribeChart(ShownChart());
+    out += ",\"windows\":[";
+    bool first = true;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+            continue;
+        const QScreen* screen = w->screen();
+        out += std::string(first ? "" : ",") + "{\"title\":" + JsonText(w->windowTitle().toStdString()) +
+               ",\"geometry\":" + JsonRect(w->geometry()) + ",\"frame\":" + JsonRect(w->frameGeometry()) +
+               Format(",\"minimum\":[%d,%d]", w->minimumWidth(), w->minimumHeight()) +
+               ",\"maximized\":" + (w->isMaximized() ? "true" : "false") +
+               ",\"minimized\":" + (w->isMinimized() ? "true" : "false") +
+               ",\"active\":" + (w->isActiveWindow() ? "true" : "false") +
+               ",\"available\":" + JsonRect(screen ? screen->availableGeometry() : QRect()) +
+               Format(",\"scale\":%.3g}", screen ? screen->devicePixelRatio() : 1.0);
+        first = false;
+    }
+    return out + "]}";
+}
+
+void CScriptedUser::LogState()
+{
+    std::string state = DescribeState();
+    if (state == m_lastState)
+        return;
+    m_lastState = state;
+    std::fprintf(m_log, "{\"ms\":%lld,%s\n", static_cast<long long>(m_clock.elapsed()), state.c_str() + 1);
+    std::fflush(m_log);
+}
