@@ -132,5 +132,6 @@ private:
     CPointerSet m_changed; // the securities changed by the batch
     int m_nNewSecurities = 0;
     std::vector<SQuoteSlot> m_slots;             // by record place
-    std::vector<const CSecMarket*> m_toldFullMarkets; // told that a batch's new codes did not fit
+    std::vector<const CSecMarket*> m_toldFloodedMarkets;                // told that a batch's new codes did not fit
+    std::vector<std::pair<const CSecMarket*, int64_t>> m_floodedMarkets; // and the trading day it happened
 };

@@ -84,7 +84,7 @@ bool IsSoundRecord(const RCV_REPORT_STRUCTEx& record)
 }
 
 constexpr const char* kRefusedCodesText =
-    "%s 市场一批行情带来 %d 个新代码，而市场文件最多容纳 %d 个证券（尚余 %d 个）：这批新代码未加入，已有证券的行情照常更新。";
+    "%s 市场一批行情带来 %d 个新代码，而市场文件最多容纳 %d 个证券（尚余 %d 个）：这批及当日以后的新代码不再加入，已有证券的行情照常更新。";
 
 } // namespace
 
@@ -235,10 +235,17 @@ CSecurities* CDriverDataDispatch::FindQuotedSecurity(uint32_t i)
 // has no room for them all, none: the master list never lists more
 // securities than the market's files hold, and a flood of unknown codes is
 // refused as a whole (told once per market) while the known securities of
-// the batch take their quotes.
+// the batch take their quotes. The driver hands a large packet over in
+// several batches, so a market that was flooded takes no new code for the
+// rest of that trading day.
 void CDriverDataDispatch::AddNewSecurities()
 {
     for (const SBatchMarket& m : m_markets) {
+        const int64_t day = Day(m.time);
+        auto flooded = std::find_if(m_floodedMarkets.begin(), m_floodedMarkets.end(),
+                                    [&](const auto& f) { return f.first == m.market; });
+        if (flooded != m_floodedMarkets.end() && flooded->second == day)
+            continue;
         std::vector<std::string> codes;
         for (const SQuoteRef& q : m_quotes)
             if (q.applies && !q.security && q.market == m.market)
@@ -250,6 +257,10 @@ void CDriverDataDispatch::AddNewSecurities()
         const int listed = m.market->GetSecurityCount();
         const int room = std::max(0, int(kMarketFileEntries) - listed);
         if (int(codes.size()) > room) {
+            if (flooded == m_floodedMarkets.end())
+                m_floodedMarkets.emplace_back(m.market, day);
+            else
+                flooded->second = day;
             ReportRefusedCodes(*m.market, int(codes.size()), room);
             continue;
         }
@@ -274,9 +285,9 @@ void CDriverDataDispatch::AddNewSecurities()
 
 void CDriverDataDispatch::ReportRefusedCodes(CSecMarket& market, int codes, int room)
 {
-    if (std::find(m_toldFullMarkets.begin(), m_toldFullMarkets.end(), &market) != m_toldFullMarkets.end())
+    if (std::find(m_toldFloodedMarkets.begin(), m_toldFloodedMarkets.end(), &market) != m_toldFloodedMarkets.end())
         return;
-    m_toldFullMarkets.push_back(&market);
+    m_toldFloodedMarkets.push_back(&market);
     // Told from inside the driver's delivery: the box does not wait.
     QVMessageBox(Format(kRefusedCodesText, market.GetCode().c_str(), codes, int(kMarketFileEntries), room),
                  MB_OK | MB_ICONWARNING | MB_NOWAIT);

@@ -89,12 +89,32 @@ TEST_F(RefusedQuotesTest, AFloodOfNewCodesPastTheMarketFilesIsRefusedOnceWhileKn
     EXPECT_NE(m_boxes.Texts()[0].find("SH"), std::string::npos);
     EXPECT_NE(m_boxes.Texts()[0].find("4096"), std::string::npos);
 
-    // New codes that fit are taken, with their quotes.
-    DeliverQuotes({Report("SH", NewCode(0), "新股", At(10, 2), 9.0f, 100),
-                   Report("SH", NewCode(1), "新股", At(10, 2), 9.0f, 100)});
+    // The rest of a flood that the driver hands over as a batch of its own
+    // is refused too, for the rest of the day; on the next day new codes
+    // that fit are taken again, with their quotes.
+    const std::vector<RCV_REPORT_STRUCTEx> listing = {Report("SH", NewCode(0), "新股", At(10, 2), 9.0f, 100),
+                                                      Report("SH", NewCode(1), "新股", At(10, 2), 9.0f, 100)};
+    DeliverQuotes(listing);
+    EXPECT_EQ(m_list.GetSecurityCount(), listed);
+    std::vector<RCV_REPORT_STRUCTEx> nextDay = listing;
+    for (RCV_REPORT_STRUCTEx& r : nextDay)
+        r.time += 86400;
+    DeliverQuotes(nextDay);
     EXPECT_EQ(m_list.GetSecurityCount(), listed + 2);
     ASSERT_NE(m_list.FindSecurity("SH" + NewCode(1)), nullptr);
     EXPECT_EQ(m_list.FindSecurity("SH" + NewCode(1))->GetRealFieldAt(REAL_LAST), 9.0f);
+    EXPECT_EQ(m_boxes.Texts().size(), 1u);
+}
+
+TEST_F(RefusedQuotesTest, NewCodesThatFitTheMarketFilesAreTaken)
+{
+    std::vector<RCV_REPORT_STRUCTEx> listing;
+    for (int i = 0; i < 100; ++i)
+        listing.push_back(Report("SH", NewCode(i), "新股", At(10, 2), 9.0f, 100));
+    DeliverQuotes(listing);
+    EXPECT_EQ(m_list.GetSecurityCount(), 100u);
+    EXPECT_EQ(EntriesInUse(), 100);
+    EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
 TEST_F(RefusedQuotesTest, AFullRealtimeFileIsToldOnceAndTheSecuritiesWithEntriesGoOn)
