@@ -218,6 +218,20 @@ uint32_t CRealDataManagerEx::FindEntry(const std::string& code) const
     return it == m_mapIndex.end() ? 0 : it->second;
 }
 
+uint32_t CRealDataManagerEx::EntryOf(const CSecurities& security) const
+{
+    // A bound record lies at its entry's values: the entry follows from the
+    // address, without a lookup by code.
+    const auto* record = reinterpret_cast<const unsigned char*>(security.GetRealData());
+    if (m_pBase && record >= m_pBase + m_header.EntryOffset(0) + kValuesOffset &&
+        record < m_pBase + m_header.EntryOffset(m_header.entriesInUse)) {
+        const uint64_t offset = uint64_t(record - m_pBase) - kValuesOffset;
+        if ((offset - m_header.EntryOffset(0)) % m_header.entrySize == 0)
+            return uint32_t(offset);
+    }
+    return FindEntry(security.GetCode());
+}
+
 uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
 {
     auto it = m_mapIndex.find(code);
@@ -318,7 +332,7 @@ int CRealDataManagerEx::LoadSecurityData(CSecurities& security)
 
 int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
 {
-    const uint32_t entry = FindEntry(security.GetCode());
+    const uint32_t entry = EntryOf(security);
     if (!entry || !m_pBase)
         return 0;
     std::vector<STickData*>& list = security.TickPointers();
@@ -351,7 +365,7 @@ int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
 int CRealDataManagerEx::CopyTicks(const CSecurities& security, std::vector<STickData>& ticks) const
 {
     ticks.clear();
-    const uint32_t entry = FindEntry(security.GetCode());
+    const uint32_t entry = EntryOf(security);
     if (!entry || !m_pBase)
         return 0;
     const uint32_t stored = std::min(EntryCount(entry), kTicksPerDay);
@@ -400,6 +414,14 @@ void CRealDataManagerEx::SizeAhead(uint64_t end)
     if (end > from)
         (void)::madvise(At(from), size_t(end - from), MADV_POPULATE_WRITE);
 #endif
+    // The kernel made the pages present; the first store of this process
+    // into each still costs (on a virtual machine that shadows page tables,
+    // tens of microseconds a page), so each page is written once now, with
+    // the byte it holds, rather than by the quote that first needs it.
+    for (uint64_t at = from; at < end; at += page) {
+        volatile unsigned char* p = At(at);
+        *p = *p;
+    }
     m_nAheadEnd = end;
 }
 
@@ -421,7 +443,9 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
 {
     if (!ticks || n <= 0 || !m_pBase)
         return 0;
-    const uint32_t entry = GetEntry(security.GetCode());
+    uint32_t entry = EntryOf(security);
+    if (!entry)
+        entry = GetEntry(security.GetCode());
     if (!entry)
         return 0;
     if (clearFirst)
@@ -486,7 +510,7 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
 
 void CRealDataManagerEx::ClearTicks(CSecurities& security)
 {
-    const uint32_t entry = FindEntry(security.GetCode());
+    const uint32_t entry = EntryOf(security);
     if (!entry || !m_pBase)
         return;
     PutU32(At(entry + kHisCodeBytes), 0);

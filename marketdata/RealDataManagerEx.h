@@ -72,6 +72,8 @@ public:
 
     // Offset of the code's entry; 0 when none.
     uint32_t FindEntry(const std::string& code) const;
+    // The security's entry: from its bound record when it has one, else by its code.
+    uint32_t EntryOf(const CSecurities& security) const;
     // The code's entry, added when missing; 0 when all 4096 are in use (told
     // once a day).
     uint32_t GetEntry(const std::string& code);
