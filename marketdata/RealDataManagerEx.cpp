@@ -169,6 +169,8 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
     m_nAheadEnd = 0;
     m_nAheadCredit = 0;
     LoadIndex();
+    // Every quote writes into the index: its pages are made ready now.
+    TouchPages(0, m_header.dataOffset);
     return true;
 }
 
@@ -414,15 +416,21 @@ void CRealDataManagerEx::SizeAhead(uint64_t end)
     if (end > from)
         (void)::madvise(At(from), size_t(end - from), MADV_POPULATE_WRITE);
 #endif
-    // The kernel made the pages present; the first store of this process
-    // into each still costs (on a virtual machine that shadows page tables,
-    // tens of microseconds a page), so each page is written once now, with
-    // the byte it holds, rather than by the quote that first needs it.
-    for (uint64_t at = from; at < end; at += page) {
+    TouchPages(from, end);
+    m_nAheadEnd = end;
+}
+
+void CRealDataManagerEx::TouchPages(uint64_t from, uint64_t end)
+{
+    // Present pages still cost at the first store of this process into each
+    // (on a virtual machine that shadows page tables, tens of microseconds a
+    // page), so each is written once now, with the byte it holds, rather
+    // than by the quote that first needs it.
+    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    for (uint64_t at = from / page * page; at < end; at += page) {
         volatile unsigned char* p = At(at);
         *p = *p;
     }
-    m_nAheadEnd = end;
 }
 
 void CRealDataManagerEx::SizeAheadForEntries()

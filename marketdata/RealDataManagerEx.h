@@ -107,6 +107,8 @@ private:
     bool EnsureRoom(uint64_t end);
     // Maps the file up to end and makes the pages of its zero room present.
     void SizeAhead(uint64_t end);
+    // Writes every page from..end once with what it holds.
+    void TouchPages(uint64_t from, uint64_t end);
     // Room for one more block per entry in use.
     void SizeAheadForEntries();
     // Room for a first block of every security of the market (at most one
