@@ -89,12 +89,30 @@ private:
         RCV_REPORT_STRUCTEx record; // a copy, with the corrections the road makes
         CSecMarket* market = nullptr;
         CSecurities* security = nullptr;
+        bool applies = false; // sound, of its market's latest day in the batch, with a record to write
+    };
+    // What the batch before held at a record's place: the code, the
+    // security found for it while the market's code map stayed the same,
+    // and the name bytes last taken from there.
+    struct SQuoteSlot {
+        CSecMarket* market = nullptr;
+        uint64_t revision = 0;
+        char code[10] = {};
+        CSecurities* security = nullptr;
+        char rawName[32] = {};
+        std::string name;
     };
     struct SBatchMarket {
         CSecMarket* market;
         uint32_t time; // the latest quote time of the market in the batch
     };
     bool ReadQuoteBatch(const RCV_DATA* head);
+    uint32_t BatchTimeOf(const CSecMarket* market) const;
+    CSecurities* FindQuotedSecurity(uint32_t i);
+    void AddNewSecurities();
+    void ReportRefusedCodes(CSecMarket& market, int codes, int room);
+    void TakeRecordName(uint32_t i);
+    void TakeDayRecords();
     void ApplyChangedQuotes();
     void FanOut(uint32_t batchTime);
     void NotifyStage(ERealtimeStage stage, const SRealtimeBatch& batch);
@@ -114,4 +132,7 @@ private:
     std::vector<SBatchMarket> m_markets;
     CPointerSet m_changed; // the securities changed by the batch
     int m_nNewSecurities = 0;
+    std::vector<SQuoteSlot> m_slots;             // by record place
+    std::vector<const CSecMarket*> m_toldFloodedMarkets;                // told that a batch's new codes did not fit
+    std::vector<std::pair<const CSecMarket*, int64_t>> m_floodedMarkets; // and the trading day it happened
 };

@@ -1,13 +1,19 @@
 // The realtime road: a batch of quote records applied in four passes. Pass 1
-// finds (or creates) each record's security and the latest quote time per
-// market; pass 2 rolls each market over to a new trading day when that time
-// says so; pass 3 applies every changed record of the batch's latest day;
+// checks each record (market, values, day) and takes the latest quote time
+// per market, then finds the securities of the records of each market's
+// latest day, adding new codes among them when the market's files have room;
+// pass 2 rolls each market over to a new trading day when that time says
+// so, and the securities quoted for the first time today take their records
+// of the day; pass 3 applies every changed record of the batch's latest day;
 // pass 4 fans the change out to the index statistics and the listeners.
 
 #include "acquisition/DriverDataDispatch.h"
 
 #include "acquisition/MarketWriteLocks.h"
 #include "foundation/util/CodePattern.h"
+#include "marketdata/HisFileLayout.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
 #include "foundation/util/Pinyin.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/text/Gbk.h"
@@ -19,6 +25,7 @@
 #include "securities/SecuritiesList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -62,6 +69,23 @@ std::string RecordCode(const RCV_REPORT_STRUCTEx& record)
     return std::string(record.code, strnlen(record.code, sizeof record.code));
 }
 
+// A record a market may take: a time, a previous close, only finite values,
+// no negative volume or amount, and an open once anything traded. Checked
+// before the record may add a security or start a trading day.
+bool IsSoundRecord(const RCV_REPORT_STRUCTEx& record)
+{
+    const float lastClose = record.lastClose, volume = record.volume, amount = record.amount, open = record.open;
+    if (record.time == 0 || !(lastClose > 0))
+        return false;
+    for (int slot = 1; slot < 28; ++slot)
+        if (!std::isfinite(RecordValue(record, slot)))
+            return false;
+    return volume >= 0 && amount >= 0 && !(volume > 0 && open == 0);
+}
+
+constexpr const char* kRefusedCodesText =
+    "%s 市场一批行情带来 %d 个新代码，而市场文件最多容纳 %d 个证券（尚余 %d 个）：这批及当日以后的新代码不再加入，已有证券的行情照常更新。";
+
 } // namespace
 
 int CDriverDataDispatch::FindChangedField(CSecurities& security, const RCV_REPORT_STRUCTEx& record)
@@ -99,6 +123,7 @@ void CDriverDataDispatch::ProcessReports(RCV_DATA* head)
         m.market->GetLastUpdateList().clear();
         m.market->AdvanceTradingDate(m.time);
     }
+    TakeDayRecords();
     ApplyChangedQuotes();
     if (m_nNewSecurities > 0) {
         if (CSecBlockManager* blocks = Blocks()) {
@@ -112,9 +137,10 @@ void CDriverDataDispatch::ProcessReports(RCV_DATA* head)
 }
 
 // Pass 1. False when the batch is malformed or holds no quote to apply.
+// Every check that can refuse a record runs before the record may add a
+// security: a batch of refused records adds nothing.
 bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
 {
-    m_quotes.clear();
     m_markets.clear();
     m_nNewSecurities = 0;
     RCV_DATA h;
@@ -135,6 +161,7 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
         SQuoteRef& q = m_quotes[i];
         std::memcpy(&q.record, bytes + size_t(i) * size, sizeof q.record);
         RCV_REPORT_STRUCTEx& r = q.record;
+        q.applies = false;
         // Records of another size end the whole batch, nothing of it is applied.
         if (r.size != size)
             return false;
@@ -145,27 +172,11 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
             lastMarket = m_securities.FindMarket(MarketWordToString(r.market));
         }
         q.market = lastMarket;
-        if (!q.market)
+        if (!q.market || !IsSoundRecord(r))
             continue;
-        const std::string code = RecordCode(r);
-        const std::string name = GbkToUtf8(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
-        q.security = q.market->FindSecurity(code);
-        if (!q.security) {
-            // A code the market refuses (blocked, not in the admitted form,
-            // of no kind) makes no security.
-            q.security = q.market->AddSecurity(code, name);
-            if (!q.security)
-                continue;
-            ++m_nNewSecurities;
-        }
-        if (r.time == 0 || Day(q.market->GetTradingDate()) > Day(r.time))
+        if (Day(q.market->GetTradingDate()) > Day(r.time))
             continue; // a quote of an earlier day
-        // A record without a name leaves the security's name as it is.
-        if (!name.empty() && name != q.security->GetName()) {
-            std::unique_lock lock(q.market->GetLock());
-            q.security->SetName(name);
-            q.security->SetPinyin(GetPinyinInitials(name));
-        }
+        q.applies = true;
         const uint32_t time = r.time; // a packed field: read by value
         auto m = std::find_if(m_markets.begin(), m_markets.end(),
                               [&](const SBatchMarket& b) { return b.market == q.market; });
@@ -174,7 +185,148 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
         else
             m->time = std::max(m->time, time);
     }
+    // Only the batch's latest day of each market is applied: the records of
+    // that day find their securities, and new codes among them may become
+    // securities while the market's files have room for them.
+    for (uint32_t i = 0; i < h.count; ++i) {
+        SQuoteRef& q = m_quotes[i];
+        if (q.applies)
+            q.applies = Day(BatchTimeOf(q.market)) == Day(q.record.time);
+        q.security = q.applies ? FindQuotedSecurity(i) : nullptr;
+    }
+    AddNewSecurities();
+    for (uint32_t i = 0; i < h.count; ++i)
+        if (m_quotes[i].applies && m_quotes[i].security)
+            TakeRecordName(i);
     return !m_markets.empty();
+}
+
+uint32_t CDriverDataDispatch::BatchTimeOf(const CSecMarket* market) const
+{
+    for (const SBatchMarket& m : m_markets)
+        if (m.market == market)
+            return m.time;
+    return 0;
+}
+
+// The record's security, through the record's place in the batch when the
+// batch before had the same code there (a market's complete packet comes in
+// the same order every time); else through the market's code map.
+CSecurities* CDriverDataDispatch::FindQuotedSecurity(uint32_t i)
+{
+    const RCV_REPORT_STRUCTEx& r = m_quotes[i].record;
+    CSecMarket* market = m_quotes[i].market;
+    if (m_slots.size() <= i)
+        m_slots.resize(i + 1);
+    SQuoteSlot& slot = m_slots[i];
+    if (slot.market == market && slot.revision == market->GetCodeMapRevision() &&
+        std::memcmp(slot.code, r.code, sizeof slot.code) == 0)
+        return slot.security;
+    slot.market = market;
+    slot.revision = market->GetCodeMapRevision();
+    std::memcpy(slot.code, r.code, sizeof slot.code);
+    slot.security = market->FindSecurity(RecordCode(r));
+    slot.rawName[0] = 0;
+    slot.name.clear();
+    return slot.security;
+}
+
+// New codes of the batch become securities, all of them or, when the market
+// has no room for them all, none: the master list never lists more
+// securities than the market's files hold, and a flood of unknown codes is
+// refused as a whole (told once per market) while the known securities of
+// the batch take their quotes. The driver hands a large packet over in
+// several batches, so a market that was flooded takes no new code for the
+// rest of that trading day.
+void CDriverDataDispatch::AddNewSecurities()
+{
+    for (const SBatchMarket& m : m_markets) {
+        const int64_t day = Day(m.time);
+        auto flooded = std::find_if(m_floodedMarkets.begin(), m_floodedMarkets.end(),
+                                    [&](const auto& f) { return f.first == m.market; });
+        if (flooded != m_floodedMarkets.end() && flooded->second == day)
+            continue;
+        std::vector<std::string> codes;
+        for (const SQuoteRef& q : m_quotes)
+            if (q.applies && !q.security && q.market == m.market)
+                codes.push_back(RecordCode(q.record));
+        if (codes.empty())
+            continue;
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+        const int listed = m.market->GetSecurityCount();
+        const int room = std::max(0, int(kMarketFileEntries) - listed);
+        if (int(codes.size()) > room) {
+            if (flooded == m_floodedMarkets.end())
+                m_floodedMarkets.emplace_back(m.market, day);
+            else
+                flooded->second = day;
+            ReportRefusedCodes(*m.market, int(codes.size()), room);
+            continue;
+        }
+        for (SQuoteRef& q : m_quotes) {
+            if (!q.applies || q.security || q.market != m.market)
+                continue;
+            const std::string code = RecordCode(q.record);
+            // An earlier record of the batch may have added it.
+            q.security = m.market->FindSecurity(code);
+            if (q.security)
+                continue;
+            // A code the market refuses (blocked, not in the admitted form,
+            // of no kind) makes no security.
+            const std::string name =
+                GbkToUtf8(std::string_view(q.record.name, strnlen(q.record.name, sizeof q.record.name)));
+            q.security = m.market->AddSecurity(code, name);
+            if (q.security)
+                ++m_nNewSecurities;
+        }
+    }
+}
+
+void CDriverDataDispatch::ReportRefusedCodes(CSecMarket& market, int codes, int room)
+{
+    if (std::find(m_toldFloodedMarkets.begin(), m_toldFloodedMarkets.end(), &market) != m_toldFloodedMarkets.end())
+        return;
+    m_toldFloodedMarkets.push_back(&market);
+    // Told from inside the driver's delivery: the box does not wait.
+    QVMessageBox(Format(kRefusedCodesText, market.GetCode().c_str(), codes, int(kMarketFileEntries), room),
+                 MB_OK | MB_ICONWARNING | MB_NOWAIT);
+}
+
+// A record with a name the security does not have renames it (a record
+// without a name leaves the name as it is). The record's name bytes are
+// remembered with the record's place, so an unchanged name is not decoded
+// again.
+void CDriverDataDispatch::TakeRecordName(uint32_t i)
+{
+    SQuoteRef& q = m_quotes[i];
+    const RCV_REPORT_STRUCTEx& r = q.record;
+    if (!r.name[0])
+        return;
+    SQuoteSlot* slot = i < m_slots.size() && m_slots[i].security == q.security ? &m_slots[i] : nullptr;
+    if (slot && std::strcmp(slot->rawName, r.name) == 0 && slot->name == q.security->GetName())
+        return;
+    const std::string name = GbkToUtf8(std::string_view(r.name, strnlen(r.name, sizeof r.name)));
+    if (name != q.security->GetName()) {
+        std::unique_lock lock(q.market->GetLock());
+        q.security->SetName(name);
+        q.security->SetPinyin(GetPinyinInitials(name));
+    }
+    if (slot) {
+        std::memcpy(slot->rawName, r.name, sizeof slot->rawName);
+        slot->name = name;
+    }
+}
+
+// Between passes 2 and 3: a security whose first quote of the day the batch
+// brings takes its record of the day now (an entry in the market's realtime
+// store). A store without room refuses it (and says so once); the
+// securities that have their record go on.
+void CDriverDataDispatch::TakeDayRecords()
+{
+    for (SQuoteRef& q : m_quotes)
+        if (q.applies && q.security && !q.security->GetRealData() && !q.market->TakeRealRecord(*q.security))
+            q.applies = false;
 }
 
 // Pass 3: every record of its market's latest day that changes its security.
@@ -185,20 +337,14 @@ void CDriverDataDispatch::ApplyChangedQuotes()
     CSecMarket* locked = nullptr;
     for (SQuoteRef& q : m_quotes) {
         RCV_REPORT_STRUCTEx& r = q.record;
-        auto m = std::find_if(m_markets.begin(), m_markets.end(),
-                              [&](const SBatchMarket& b) { return b.market == q.market; });
-        if (!q.market || m == m_markets.end())
-            continue;
-        if (r.lastClose == 0 || r.time == 0 || (r.volume > 0 && r.open == 0))
-            continue;
+        if (!q.applies || !q.security)
+            continue; // refused, of an earlier day than the batch's latest, or without a security
         if (r.open > 0) {
             if (r.high == 0)
                 r.high = r.open;
             if (r.low == 0)
                 r.low = r.open;
         }
-        if (Day(m->time) != Day(r.time) || !q.security)
-            continue; // only the batch's latest day is applied
         if (locked != q.market) {
             if (lock.owns_lock())
                 lock.unlock();

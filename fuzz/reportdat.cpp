@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (m.Open()) {
             m.LoadAll();
             m.AttachSecurity(security);
+            m.TakeEntry(security);
             m.ReadTicks(security, false);
             std::vector<STickData> ticks(3);
             for (size_t i = 0; i < ticks.size(); ++i) {

@@ -16,13 +16,16 @@ constexpr uint32_t kHisHeaderSize = 24;
 constexpr int kHisCodeBytes = 10;
 constexpr uint32_t kEntryTableOffset = 14; // block numbers inside an entry
 constexpr uint32_t kMinRecordTime = 86400; // earlier times are not valid record times
+// Index entries of every file of a market (history files and report.dat):
+// the most securities one market's files hold.
+constexpr uint16_t kMarketFileEntries = 4096;
 
 struct SHisFileHeader {
     int16_t fileType = 0;           // minus the data kind
     uint16_t version = kHisFileVersion;
     uint16_t slotsPerEntry = 40;
     uint16_t recordsPerBlock = 1280;
-    uint16_t entryCount = 4096;
+    uint16_t entryCount = kMarketFileEntries;
     uint16_t entriesInUse = 0;
     uint16_t entrySize = 94;
     uint16_t recordSize = 28;

@@ -169,6 +169,8 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
     m_nAheadEnd = 0;
     m_nAheadCredit = 0;
     LoadIndex();
+    // Every quote writes into the index: its pages are made ready now.
+    TouchPages(0, m_header.dataOffset);
     return true;
 }
 
@@ -206,7 +208,9 @@ void CRealDataManagerEx::ReportOnce(bool& told, const std::string& text)
     if (told)
         return;
     told = true;
-    QVMessageBox(text, MB_OK | MB_ICONWARNING);
+    // Raised while quotes are written, inside a driver's delivery: the box
+    // does not wait (its own event loop would let the driver deliver again).
+    QVMessageBox(text, MB_OK | MB_ICONWARNING | MB_NOWAIT);
 }
 
 uint32_t CRealDataManagerEx::FindEntry(const std::string& code) const
@@ -216,7 +220,21 @@ uint32_t CRealDataManagerEx::FindEntry(const std::string& code) const
     return it == m_mapIndex.end() ? 0 : it->second;
 }
 
-uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code)
+uint32_t CRealDataManagerEx::EntryOf(const CSecurities& security) const
+{
+    // A bound record lies at its entry's values: the entry follows from the
+    // address, without a lookup by code.
+    const auto* record = reinterpret_cast<const unsigned char*>(security.GetRealData());
+    if (m_pBase && record >= m_pBase + m_header.EntryOffset(0) + kValuesOffset &&
+        record < m_pBase + m_header.EntryOffset(m_header.entriesInUse)) {
+        const uint64_t offset = uint64_t(record - m_pBase) - kValuesOffset;
+        if ((offset - m_header.EntryOffset(0)) % m_header.entrySize == 0)
+            return uint32_t(offset);
+    }
+    return FindEntry(security.GetCode());
+}
+
+uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
 {
     auto it = m_mapIndex.find(code);
     if (it != m_mapIndex.end())
@@ -224,8 +242,7 @@ uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code)
     if (!m_pBase)
         return 0;
     if (m_header.entriesInUse >= m_header.entryCount) {
-        ReportOnce(m_bToldIndexFull, Format(LoadResString(IDS_INDEX_FULL).c_str(), GetFilePath().c_str(),
-                                            int(m_header.entryCount)));
+        full = true;
         return 0;
     }
     const uint32_t at = m_header.EntryOffset(m_header.entriesInUse);
@@ -243,8 +260,18 @@ uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code)
 
 uint32_t CRealDataManagerEx::GetEntry(const std::string& code)
 {
-    std::lock_guard lock(m_indexMutex);
-    return GetEntryLocked(code);
+    bool full = false;
+    uint32_t entry;
+    {
+        std::lock_guard lock(m_indexMutex);
+        entry = GetEntryLocked(code, full);
+    }
+    // Told once the index is no longer held: the securities that have an
+    // entry go on taking their quotes.
+    if (full)
+        ReportOnce(m_bToldIndexFull, Format(LoadResString(IDS_INDEX_FULL).c_str(), GetFilePath().c_str(),
+                                            int(m_header.entryCount)));
+    return entry;
 }
 
 bool CRealDataManagerEx::AttachSecurity(CSecurities& security)
@@ -252,7 +279,18 @@ bool CRealDataManagerEx::AttachSecurity(CSecurities& security)
     if (security.GetRealData())
         return true;
     std::lock_guard lock(m_indexMutex);
-    const uint32_t entry = GetEntryLocked(security.GetCode());
+    auto it = m_mapIndex.find(security.GetCode());
+    if (it == m_mapIndex.end() || !m_pBase)
+        return false;
+    security.BindRealData(reinterpret_cast<SRealData*>(At(it->second + kValuesOffset)));
+    return true;
+}
+
+bool CRealDataManagerEx::TakeEntry(CSecurities& security)
+{
+    if (AttachSecurity(security))
+        return true;
+    const uint32_t entry = GetEntry(security.GetCode());
     if (!entry)
         return false;
     security.BindRealData(reinterpret_cast<SRealData*>(At(entry + kValuesOffset)));
@@ -283,7 +321,7 @@ int CRealDataManagerEx::LoadAll()
     }
     if (latestDate)
         m_pMarket->Set5DayBaseTime(latestDate);
-    SizeAheadForEntries();
+    SizeAheadForDay();
     return 1;
 }
 
@@ -296,7 +334,7 @@ int CRealDataManagerEx::LoadSecurityData(CSecurities& security)
 
 int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
 {
-    const uint32_t entry = FindEntry(security.GetCode());
+    const uint32_t entry = EntryOf(security);
     if (!entry || !m_pBase)
         return 0;
     std::vector<STickData*>& list = security.TickPointers();
@@ -329,7 +367,7 @@ int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
 int CRealDataManagerEx::CopyTicks(const CSecurities& security, std::vector<STickData>& ticks) const
 {
     ticks.clear();
-    const uint32_t entry = FindEntry(security.GetCode());
+    const uint32_t entry = EntryOf(security);
     if (!entry || !m_pBase)
         return 0;
     const uint32_t stored = std::min(EntryCount(entry), kTicksPerDay);
@@ -351,6 +389,17 @@ bool CRealDataManagerEx::EnsureRoom(uint64_t end)
     const uint64_t length = GetLength();
     if (end <= length)
         return true;
+    // The room is had first, apart from the used length: a disk without room
+    // refuses the ticks that need it, while the day's entries stay mapped
+    // and go on taking quotes. Growth is geometric (room on disk is taken for
+    // it at once), or just what is needed when the disk has no more.
+    const uint64_t capacity = GetMappedCapacity();
+    if (end + kMappingStep > capacity) {
+        const uint64_t limit = m_header.BlockOffset(kMaxBlockNumber) + kMappingStep;
+        const uint64_t wanted = std::min(std::max(end + kGrowthStep, capacity + capacity / 2), limit);
+        if (!GrowRoom(std::max(wanted, end + kMappingStep)) && !GrowRoom(end + kMappingStep))
+            return false;
+    }
     Seek(0, 2);
     return Reserve(uint32_t(end - length)) != 0;
 }
@@ -367,7 +416,21 @@ void CRealDataManagerEx::SizeAhead(uint64_t end)
     if (end > from)
         (void)::madvise(At(from), size_t(end - from), MADV_POPULATE_WRITE);
 #endif
+    TouchPages(from, end);
     m_nAheadEnd = end;
+}
+
+void CRealDataManagerEx::TouchPages(uint64_t from, uint64_t end)
+{
+    // Present pages still cost at the first store of this process into each
+    // (on a virtual machine that shadows page tables, tens of microseconds a
+    // page), so each is written once now, with the byte it holds, rather
+    // than by the quote that first needs it.
+    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    for (uint64_t at = from / page * page; at < end; at += page) {
+        volatile unsigned char* p = At(at);
+        *p = *p;
+    }
 }
 
 void CRealDataManagerEx::SizeAheadForEntries()
@@ -375,11 +438,22 @@ void CRealDataManagerEx::SizeAheadForEntries()
     SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(m_header.entriesInUse, 1)));
 }
 
+void CRealDataManagerEx::SizeAheadForDay()
+{
+    // Every security the market lists may take an entry and its first block
+    // today; the room is had now, not by the quotes that take it.
+    const uint32_t listed = m_pMarket ? uint32_t(m_pMarket->GetSecurityCount()) : 0;
+    const uint32_t entries = std::max<uint32_t>(m_header.entriesInUse, std::min<uint32_t>(listed, m_header.entryCount));
+    SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(entries, 1)));
+}
+
 int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks, int n, bool clearFirst)
 {
     if (!ticks || n <= 0 || !m_pBase)
         return 0;
-    const uint32_t entry = GetEntry(security.GetCode());
+    uint32_t entry = EntryOf(security);
+    if (!entry)
+        entry = GetEntry(security.GetCode());
     if (!entry)
         return 0;
     if (clearFirst)
@@ -444,7 +518,7 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
 
 void CRealDataManagerEx::ClearTicks(CSecurities& security)
 {
-    const uint32_t entry = FindEntry(security.GetCode());
+    const uint32_t entry = EntryOf(security);
     if (!entry || !m_pBase)
         return;
     PutU32(At(entry + kHisCodeBytes), 0);
@@ -455,6 +529,15 @@ int CRealDataManagerEx::ResetDay()
 {
     m_bToldIndexFull = m_bToldBlocksFull = m_bToldTickLimit = m_bToldDamaged = false;
     const std::string path = GetFilePath();
+    // A security whose reset record carries values into the new day (its
+    // previous close, its 5-day average) keeps an entry; the others take one
+    // with their first quote of the day.
+    std::vector<CSecurities*> carried;
+    if (m_pMarket)
+        for (const auto& [code, security] : m_pMarket->GetCodeMap())
+            if (const SRealData* r = security->GetRealData();
+                r && (r->GetBits(REAL_PREVCLOSE) || r->GetBits(REAL_5DAYAVGVOL) || r->GetBits(REAL_5DAYAVGTIME)))
+                carried.push_back(security);
     try {
         CMappingFileBase::Close();
     } catch (const CFileException& e) {
@@ -467,11 +550,9 @@ int CRealDataManagerEx::ResetDay()
     }
     if (!Open())
         return 0;
-    // Entries follow the market's code order; records are bound again at once
-    // so readers never have to attach.
-    if (m_pMarket)
-        for (const auto& [code, security] : m_pMarket->GetCodeMap())
-            AttachSecurity(*security);
-    SizeAheadForEntries();
+    // In the market's code order.
+    for (CSecurities* security : carried)
+        TakeEntry(*security);
+    SizeAheadForDay();
     return 1;
 }

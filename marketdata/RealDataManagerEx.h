@@ -17,12 +17,20 @@
 // aside (".bad") for a new one; a file of another kind is set aside too.
 // Appending checks every kept block number again before it writes.
 //
+// Entries are taken by the securities that have a realtime record of the
+// day: a quote of the day written (TakeEntry), ticks appended, or values a
+// new day carries over. Readers only attach to entries the file holds, so a
+// security that is only listed or looked at takes no entry, and a new day's
+// file starts with the carried entries alone.
+//
 // The file is sized ahead: when the day's file is opened and at a new day,
-// room for one more block per entry in use is mapped and its pages made
-// present, and the room ahead grows as ticks are written, so a batch of quotes
-// that gives every security a new tick block neither grows the file nor waits
-// on page faults. Room mapped in this session is known to hold zeros, so a
-// block taken from it is not cleared again.
+// room for a first block of every security of the market is taken on disk,
+// mapped and its pages made present, and the room ahead grows as ticks are
+// written, so a batch of quotes that gives every security a new tick block
+// neither grows the file nor waits on page faults. Room mapped in this
+// session is known to hold zeros, so a block taken from it is not cleared
+// again. A disk without room for the room ahead is told once; ticks that
+// need room the disk does not have are refused while quotes go on.
 //
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
@@ -64,12 +72,17 @@ public:
 
     // Offset of the code's entry; 0 when none.
     uint32_t FindEntry(const std::string& code) const;
-    // The code's entry, added when missing; 0 when all 4096 are in use.
+    // The security's entry: from its bound record when it has one, else by its code.
+    uint32_t EntryOf(const CSecurities& security) const;
+    // The code's entry, added when missing; 0 when all 4096 are in use (told
+    // once a day).
     uint32_t GetEntry(const std::string& code);
 
     // IRealDataStore
     int LoadAll() override;
+    // Binds only to an entry the file holds.
     bool AttachSecurity(CSecurities& security) override;
+    bool TakeEntry(CSecurities& security) override;
     void ClearTicks(CSecurities& security) override;
     int ResetDay() override;
 
@@ -88,13 +101,19 @@ public:
 private:
     bool MapAndCheck(bool& retry);
     void LoadIndex();
-    uint32_t GetEntryLocked(const std::string& code);
+    // Sets full when the index has no free entry for a new code.
+    uint32_t GetEntryLocked(const std::string& code, bool& full);
     void DetachAll();
     bool EnsureRoom(uint64_t end);
     // Maps the file up to end and makes the pages of its zero room present.
     void SizeAhead(uint64_t end);
+    // Writes every page from..end once with what it holds.
+    void TouchPages(uint64_t from, uint64_t end);
     // Room for one more block per entry in use.
     void SizeAheadForEntries();
+    // Room for a first block of every security of the market (at most one
+    // per entry of the index) beyond the blocks taken.
+    void SizeAheadForDay();
     unsigned char* At(uint64_t offset) const { return m_pBase + offset; }
     uint32_t EntryCount(uint32_t entry) const { return GetU32(At(entry + kHisCodeBytes)); }
     uint16_t EntryBlock(uint32_t entry, int slot) const { return GetU16(At(entry + kEntryTableOffset + 2 * slot)); }

@@ -43,17 +43,24 @@ public:
     virtual int SaveAll() = 0;
 };
 
-// The realtime store (report.dat) with the day's quotes and ticks. Only
-// AttachSecurity may be called by readers (several at once: the store
-// serialises it); everything else runs on the GUI thread under the market's
-// lock held exclusively.
+// The realtime store (report.dat) with the day's quotes and ticks. A
+// security has an entry there only once it has a realtime record of the day:
+// readers attach to entries that exist, the writers of today's quotes take
+// new ones. Only AttachSecurity may be called by readers (several at once:
+// the store serialises it); everything else runs on the GUI thread under the
+// market's lock held exclusively.
 class IRealDataStore {
 public:
     virtual ~IRealDataStore() = default;
     // Attaches every security the store holds an entry for and lists its ticks.
     virtual int LoadAll() = 0;
-    // Points the security's realtime record at its entry; false when it has none.
+    // Points the security's realtime record at its entry; false when it has
+    // none (no entry is added).
     virtual bool AttachSecurity(CSecurities& security) = 0;
+    // Points the security's realtime record at its entry, adding the entry
+    // when it has none: for the writers of its quote of the day. False when
+    // the store has no room for another entry.
+    virtual bool TakeEntry(CSecurities& security) { return AttachSecurity(security); }
     // Drops the security's stored ticks.
     virtual void ClearTicks(CSecurities& security) = 0;
     // Starts a new trading day: a fresh file with an entry for every security.

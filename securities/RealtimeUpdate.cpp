@@ -394,7 +394,7 @@ void Update5DayAvgVolume(CSecurities& security, uint32_t date, const std::vector
 
 bool ApplyRealtimeQuote(CSecurities& security, const SRealData& quote)
 {
-    if (!security.HasRealData())
+    if (!security.TakeRealData())
         return false;
     SRealData* rec = security.GetRealData();
     std::memcpy(security.GetPrevSnapshot().bytes, rec->bytes, sizeof rec->bytes);

@@ -59,7 +59,8 @@ void Update5DayAvgVolume(CSecurities& security, uint32_t date, const std::vector
 
 // The realtime dispatcher's steps for one quote: snapshot, clear, the raw
 // fields (slots 0..27 of quote), then the tick and the derived fields.
-// False when the security has no realtime record.
+// The quote is the security's record of the day: it takes an entry of the
+// realtime store when it has none. False when the store has no room.
 bool ApplyRealtimeQuote(CSecurities& security, const SRealData& quote);
 // A batch of quotes of one market under its lock; the number applied.
 int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurities*, SRealData>>& quotes);

@@ -15,6 +15,7 @@
 #include "securities/Securities.h"
 #include "securities/SecurityCode.h"
 
+#include <atomic>
 #include <mutex>
 
 QV_IMPLEMENT_DYNCREATE(CSecMarket, CMarketObj)
@@ -57,7 +58,14 @@ int LeadingDigits(const std::string& mask)
 
 } // namespace
 
-CSecMarket::CSecMarket(CSecuritiesList* owner) : m_pOwner(owner) {}
+namespace {
+
+// Code-map revisions come from one counter, so no two markets share one.
+std::atomic<uint64_t> g_codeMapRevisions{0};
+
+} // namespace
+
+CSecMarket::CSecMarket(CSecuritiesList* owner) : m_pOwner(owner), m_nCodeMapRevision(++g_codeMapRevisions) {}
 
 CSecMarket::~CSecMarket()
 {
@@ -254,6 +262,7 @@ CSecurities* CSecMarket::CreateSecurity(const std::string& codeIn, const std::st
     CSecurities* stored = m_pOwner->StoreNewSecurity(this, code, name);
     stored->SetKindInfo(kind);
     m_mapCodes[code] = stored;
+    m_nCodeMapRevision = ++g_codeMapRevisions;
     return stored;
 }
 
@@ -287,6 +296,7 @@ bool CSecMarket::RemoveSecurity(CSecurities* security)
     {
         std::unique_lock lock(m_lock);
         m_mapCodes.erase(it);
+        m_nCodeMapRevision = ++g_codeMapRevisions;
         // The last-update list must not keep a pointer to a security that may be destroyed.
         std::erase(m_arrLastUpdate, security);
     }
@@ -344,6 +354,13 @@ int CSecMarket::Update5DayAvgVolumes(uint32_t date, const std::function<bool(int
     std::vector<SHisData> bars;
     for (auto& [code, sec] : m_mapCodes) {
         ++position;
+        // A security without a record of the day gets its average when it
+        // takes one (TakeRealRecord); its bars are not read now.
+        if (!sec->HasRealData()) {
+            if (progress && !progress(position))
+                break;
+            continue;
+        }
         ReadHisBars(*sec, 6, bars);
         {
             std::unique_lock lock(m_lock);
@@ -353,6 +370,27 @@ int CSecMarket::Update5DayAvgVolumes(uint32_t date, const std::function<bool(int
             break;
     }
     return position;
+}
+
+bool CSecMarket::TakeRealRecord(CSecurities& security)
+{
+    if (security.GetRealData())
+        return true;
+    {
+        std::unique_lock lock(m_lock);
+        if (!security.TakeRealData())
+            return false;
+    }
+    // The day's averages were computed before this security had a record.
+    const bool averaged = m_t5DayBase != 0 && ChinaDayNumber(m_t5DayBase) == ChinaDayNumber(m_tTradingDate) &&
+                          (m_strCode == "SH" || m_strCode == "SZ") && GetMirrorSetting(kCalc5DayAvgVolumeSetting) != 0;
+    if (!averaged || security.GetRealData()->GetBits(REAL_5DAYAVGTIME) == m_t5DayBase)
+        return true;
+    std::vector<SHisData> bars;
+    ReadHisBars(security, 6, bars);
+    std::unique_lock lock(m_lock);
+    Update5DayAvgVolume(security, m_t5DayBase, bars);
+    return true;
 }
 
 void CSecMarket::AdvanceTradingDate(uint32_t quoteTime)

@@ -93,6 +93,10 @@ public:
     int GetSecurityCount() const { return static_cast<int>(m_mapCodes.size()); }
     // Every security by code, ordered by byte comparison of the codes.
     const std::map<std::string, CSecurities*>& GetCodeMap() const { return m_mapCodes; }
+    // Changes whenever a security enters or leaves the code map; no two
+    // markets ever have the same one. Who keeps security pointers found in
+    // the map may keep them while it stays the same.
+    uint64_t GetCodeMapRevision() const { return m_nCodeMapRevision; }
 
     // ---- the day
     uint32_t GetTradingDate() const { return m_tTradingDate; }
@@ -119,6 +123,12 @@ public:
     // lies on an earlier day and the setting asks for them); the time becomes
     // the trading date.
     void AdvanceTradingDate(uint32_t quoteTime);
+    // Gives the security its realtime record of the day (an entry of the
+    // realtime store) before its first quote of the day is written, with its
+    // 5-day average volume when the market computed the day's averages
+    // before it had a record. Takes the lock itself: the caller holds none.
+    // False when the store has no room for it.
+    bool TakeRealRecord(CSecurities& security);
 
     // Files delivered by the data driver: written as received under the F10
     // (".TXT") or info-mine (".dat", ".lst") folder. Only codes in the admitted
@@ -171,6 +181,7 @@ private:
     std::string m_strMineFolder;
     std::string m_strHisTickFolder;
     std::map<std::string, CSecurities*> m_mapCodes;
+    uint64_t m_nCodeMapRevision;
     uint32_t m_bTradingStarted = 0;
     uint32_t m_tTradingDate = 0;
     uint32_t m_t5DayBase = 0;

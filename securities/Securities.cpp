@@ -198,6 +198,14 @@ bool CSecurities::HasRealData()
     return store && store->AttachSecurity(*this) && GetRealData() != nullptr;
 }
 
+bool CSecurities::TakeRealData()
+{
+    if (GetRealData())
+        return true;
+    IRealDataStore* store = m_pMarket ? m_pMarket->GetRealDataStore() : nullptr;
+    return store && store->TakeEntry(*this) && GetRealData() != nullptr;
+}
+
 float CSecurities::GetRealFieldAt(int slot)
 {
     return HasRealData() ? GetRealData()->Get(slot) : 0.0f;

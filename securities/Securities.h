@@ -87,9 +87,13 @@ public:
     void SetDataModified(uint16_t kind, bool on);
 
     // Realtime record. HasRealData binds the record through the market's
-    // realtime store on first use; readers may do that too (the store
-    // serialises it and every binder stores the same address).
+    // realtime store on first use when the store holds one; readers may do
+    // that too (the store serialises it and every binder stores the same
+    // address). TakeRealData gives the security a record of the day when it
+    // has none: only for the writer of its quote (GUI thread, market lock
+    // held exclusively).
     bool HasRealData();
+    bool TakeRealData();
     void BindRealData(SRealData* record) { m_pRealData.store(record, std::memory_order_release); }
     SRealData* GetRealData() const { return m_pRealData.load(std::memory_order_acquire); }
     // Slot 0..55 as a float (slot 0 holds the time's bits); 0 without a record.

@@ -1,13 +1,18 @@
 // Realtime batches through the dispatch's ProcessReports, all four passes,
-// over 5,000 securities bound to report.dat: a batch in which every quote
+// over 5,000 securities with report.dat: a batch in which every quote
 // changed (each one a grown volume, so each writes a tick) and a batch of
-// quotes that changed nothing (they stop at the comparison).
+// quotes that changed nothing (they stop at the comparison). The day's first
+// batch, in which every security takes its entry and its first tick block,
+// is timed too.
+
+#include "bench/realtime/BatchTimes.h"
 
 #include "acquisition/DriverDataDispatch.h"
 #include "foundation/util/SettingMirror.h"
 #include "marketdata/MarketDataFactory.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Gbk.h"
+#include "securities/DataManagerBase.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
@@ -39,6 +44,10 @@ public:
             m_list.GetMarketAt(i)->Init();
         }
         m_securities = marketgen::PopulateSecurities(m_list, 5, kSecurities);
+        // As at the program's start: the realtime stores load once the master list is read.
+        for (int i = 0; i < m_list.GetMarketCount(); ++i)
+            if (IRealDataStore* store = m_list.GetMarketAt(i)->GetRealDataStore())
+                store->LoadAll();
         m_buffer.assign(sizeof(RCV_DATA) + m_securities.size() * sizeof(RCV_REPORT_STRUCTEx), 0);
         RCV_DATA head{};
         head.count = uint32_t(m_securities.size());
@@ -103,14 +112,20 @@ void ChangedQuoteBatches(benchmark::State& state)
 {
     ClearMirrorSettings();
     CBatchFixture batch;
-    batch.Deliver(); // the securities bind their records
+    CBatchTimes times;
+    times.Start();
+    batch.Deliver(); // the day's first: the securities take their records
+    times.Stop();
     for (auto _ : state) {
         state.PauseTiming();
         batch.Advance();
         state.ResumeTiming();
+        times.Start();
         batch.Deliver();
+        times.Stop();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(batch.Count()));
+    times.Report(state);
 }
 
 void UnchangedQuoteBatches(benchmark::State& state)

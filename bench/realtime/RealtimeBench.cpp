@@ -1,6 +1,10 @@
 // Applying batches of 5,000 quotes (each one a grown volume, so each records
 // a tick) to securities bound to report.dat, as quotes per second, with the
-// time of the day's first batch and of the slowest one.
+// time of the day's first batch and of the slowest one. The day starts as in
+// the program: a new day's file, in which the first batch gives every
+// security its entry and its first tick block.
+
+#include "bench/realtime/BatchTimes.h"
 
 #include "marketdata/MarketDataFactory.h"
 #include "platform/core/MessageBox.h"
@@ -13,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -29,7 +32,7 @@ void ApplyQuoteBatches(benchmark::State& state)
     std::filesystem::remove_all(folder);
     const uint32_t day = marketgen::ChinaDay(2024, 3, 4);
     int64_t quotes = 0;
-    double firstMs = 0, slowestMs = 0;
+    CBatchTimes times;
     {
         CMarketDataFactory factory;
         CSecuritiesList list;
@@ -42,7 +45,7 @@ void ApplyQuoteBatches(benchmark::State& state)
             list.GetMarketAt(i)->Init();
         }
         securities = marketgen::PopulateSecurities(list, 5, 5000);
-        // The trading day begins as in the program: a new day's file with every security bound.
+        // The trading day begins as in the program: a new day's file.
         for (int i = 0; i < list.GetMarketCount(); ++i)
             list.GetMarketAt(i)->ResetRealData(false);
         std::map<CSecMarket*, std::vector<std::pair<CSecurities*, SRealData>>> batches;
@@ -53,7 +56,7 @@ void ApplyQuoteBatches(benchmark::State& state)
         }
         uint32_t step = 0;
         for (auto _ : state) {
-            const auto started = std::chrono::steady_clock::now();
+            times.Start();
             ++step;
             for (auto& [market, batch] : batches) {
                 for (auto& [s, q] : batch) {
@@ -64,17 +67,12 @@ void ApplyQuoteBatches(benchmark::State& state)
                 }
                 quotes += ApplyRealtimeQuotes(*market, batch);
             }
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-            if (step == 1)
-                firstMs = ms;
-            slowestMs = std::max(slowestMs, ms);
+            times.Stop();
         }
     }
     std::filesystem::remove_all(folder);
     state.SetItemsProcessed(quotes);
-    // The day's first batch gives every security its first tick block.
-    state.counters["first_batch_ms"] = firstMs;
-    state.counters["slowest_batch_ms"] = slowestMs;
+    times.Report(state);
 }
 
 } // namespace

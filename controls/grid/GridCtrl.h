@@ -210,6 +210,9 @@ public:
     virtual void EnableScrollBars(int bar, BOOL enable = TRUE);
     virtual void ResetScrollBars();
     int GetScrollBarState() const { return m_nBarState; }
+    // Whether the last size message changed the window itself; false when
+    // only a scroll bar appearing or going changed its client area.
+    bool WasWindowResized() const { return m_bWindowResized; }
     int GetVScrollMax() const { return m_nVScrollMax; }
     int GetHScrollMax() const { return m_nHScrollMax; }
 
@@ -485,6 +488,10 @@ protected:
     bool m_bColumnsReorderable = false;
     bool m_bTabLeavesGrid = false;
     bool m_bInOnSize = false;
+    // The window's whole size at the last size message, and whether that
+    // message changed it (or only the client area, by a scroll bar).
+    CSize m_windowSize;
+    bool m_bWindowResized = false;
 };
 
 // The timer that scrolls while the mouse selects beyond the edges.

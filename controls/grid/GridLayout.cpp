@@ -380,12 +380,20 @@ void CGridCtrl::OnSize(UINT, int, int)
     // A size change made while handling one is not handled again.
     if (m_bInOnSize || !IsWindow())
         return;
-    m_bInOnSize = true;
     // Drops are taken from the first size on, when the window exists.
     if (!m_pDropTarget) {
         m_pDropTarget = std::make_unique<CGridDropTarget>();
         m_pDropTarget->Register(this);
     }
+    // A scroll bar shown or hidden changes the client area but not the
+    // window: the bars were decided from the whole window already, and
+    // deciding them again would only show or hide them once more.
+    const CSize outer(GetWidget()->width(), GetWidget()->height());
+    m_bWindowResized = outer != m_windowSize;
+    m_windowSize = outer;
+    if (!m_bWindowResized)
+        return;
+    m_bInOnSize = true;
     EndEditing();
     ResetScrollBars();
     m_bInOnSize = false;

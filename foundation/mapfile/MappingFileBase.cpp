@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,10 +14,14 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 enum : unsigned { IDS_MAPPING_FAILED = 63544 };
+
+// Said when the file's folder has no room for what the file must hold.
+constexpr const char* kNoRoomText = "磁盘空间不足：%s\r\n%s 无法扩展到 %llu 字节";
 
 uint64_t PageSize()
 {
@@ -43,6 +48,38 @@ unsigned char* ReserveRange(uint64_t& bytes)
     return nullptr;
 }
 
+bool IsNoRoomError(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Gives the file real room on disk from `from` to `to`: pages of a mapping
+// past what the filesystem holds would kill the process when first touched
+// (SIGBUS), so room is taken before it is mapped. A filesystem without
+// preallocation gets the room written with zeros. On failure the file is cut
+// back to `from` and the error is returned; 0 when the room is there.
+int ReserveFileRoom(int fd, uint64_t from, uint64_t to)
+{
+    int error;
+    do
+        error = ::posix_fallocate(fd, off_t(from), off_t(to - from));
+    while (error == EINTR);
+    if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
+        static const std::vector<char> zeros(1 << 16, 0);
+        error = 0;
+        for (uint64_t at = from; at < to && !error;) {
+            const size_t n = size_t(std::min<uint64_t>(zeros.size(), to - at));
+            const ssize_t written = ::pwrite(fd, zeros.data(), n, off_t(at));
+            if (written > 0)
+                at += uint64_t(written);
+            else if (written < 0 && errno != EINTR)
+                error = errno;
+            else if (written == 0)
+                error = ENOSPC;
+        }
+    }
+    if (error)
+        (void)::ftruncate(fd, off_t(from));
+    return error;
+}
+
 } // namespace
 
 CMappingFileBase::CMappingFileBase(uint64_t reserveBytes) : m_nReserve(RoundUpToPage(reserveBytes)) {}
@@ -57,11 +94,31 @@ CMappingFileBase::~CMappingFileBase()
 
 void CMappingFileBase::ReportMappingFailure()
 {
+    if (IsNoRoomError(m_nLastError)) {
+        ReportNoRoom();
+        return;
+    }
     std::string text = LoadResString(IDS_MAPPING_FAILED);
     size_t at = text.find("%s");
     if (at != std::string::npos)
         text.replace(at, 2, m_strFileName);
+    // Why, when the system said.
+    if (m_nLastError) {
+        char buffer[256];
+        text += "\r\n";
+        text += ::strerror_r(m_nLastError, buffer, sizeof buffer);
+    }
     QVMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+void CMappingFileBase::ReportNoRoom()
+{
+    const std::string folder = std::filesystem::path(m_strFileName).parent_path().string();
+    char text[1024];
+    std::snprintf(text, sizeof text, kNoRoomText, folder.c_str(),
+                  std::filesystem::path(m_strFileName).filename().string().c_str(),
+                  static_cast<unsigned long long>(m_nWantedBytes));
+    QVMessageBox(text, MB_OK | MB_ICONERROR | m_nReportFlags);
 }
 
 // Maps the file up to newCapacity bytes: only the pages behind those already
@@ -72,16 +129,25 @@ bool CMappingFileBase::MapRange(uint64_t newCapacity)
     if (bytes > m_nReserve)
         return false;
     struct stat st;
-    if (::fstat(m_nFd, &st) != 0)
+    if (::fstat(m_nFd, &st) != 0) {
+        m_nLastError = errno;
         return false;
-    if (uint64_t(st.st_size) < newCapacity && ::ftruncate(m_nFd, off_t(newCapacity)) != 0)
-        return false;
+    }
+    if (uint64_t(st.st_size) < newCapacity) {
+        m_nWantedBytes = newCapacity;
+        if (const int error = ReserveFileRoom(m_nFd, uint64_t(st.st_size), newCapacity)) {
+            m_nLastError = error;
+            return false;
+        }
+    }
     if (bytes > m_nMappedBytes) {
         void* at = m_pReserved + m_nMappedBytes;
         void* p = ::mmap(at, bytes - m_nMappedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, m_nFd,
                          off_t(m_nMappedBytes));
-        if (p != at)
+        if (p != at) {
+            m_nLastError = errno;
             return false;
+        }
         m_nMappedBytes = bytes;
     }
     m_nCapacity = newCapacity;
@@ -104,6 +170,8 @@ int CMappingFileBase::Open(const std::string& name, uint32_t extra)
         Close();
     m_bOpen = 0;
     m_bFailed = false;
+    m_nLastError = 0;
+    m_bToldNoRoom = false;
     std::error_code ec;
     m_strFileName = std::filesystem::absolute(name, ec).lexically_normal().string();
     if (ec)
@@ -111,8 +179,10 @@ int CMappingFileBase::Open(const std::string& name, uint32_t extra)
 
     uint64_t headerRoom = ::access(m_strFileName.c_str(), R_OK | W_OK) != 0 ? kHeaderSize : 0;
     int fd = ::open(m_strFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        m_nLastError = errno;
         return 0;
+    }
     // Held while mapped, so that no other holder cuts the file under this view
     // (touching a page past the end of the file kills the process). Waits only
     // while another holder is cutting the file at its Close.
@@ -244,6 +314,25 @@ int CMappingFileBase::Reserve(uint32_t count)
     m_nMappedSize = newSize;
     m_nEnd = std::max(m_nEnd, newSize); // the whole room counts as used from now on
     return 1;
+}
+
+bool CMappingFileBase::GrowRoom(uint64_t capacity)
+{
+    if (!Usable())
+        return false;
+    if (capacity <= m_nCapacity)
+        return true;
+    if (RoundUpToPage(capacity) > m_nReserve || !MapRange(capacity)) {
+        // Room asked for ahead of need: the file and its view stay as they
+        // were, and the user hears of it once.
+        if (!m_bToldNoRoom && IsNoRoomError(m_nLastError)) {
+            m_bToldNoRoom = true;
+            ReportNoRoom();
+        }
+        return false;
+    }
+    OnUnmapped();
+    return true;
 }
 
 int CMappingFileBase::Rewind(uint32_t count)

@@ -16,6 +16,12 @@
 // (each holder keeps a shared flock on it while open; the cut needs an
 // exclusive one). After a growth fails, every call fails (the
 // old view stays in place for whoever still reads it) until Close.
+//
+// Room is real: the file is given its bytes on disk (posix_fallocate, or
+// zeros written where the filesystem cannot preallocate) before they are
+// mapped, so no page of the view lies past what the disk holds. A folder
+// without room is reported as "磁盘空间不足" with the folder; the file keeps
+// what it held.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +65,15 @@ public:
     int Reserve(uint32_t count);
     // SeekToBegin, then Reserve(count).
     int Rewind(uint32_t count);
+    // Maps the file up to capacity bytes (room asked for ahead of its use;
+    // the used length stays). False when it cannot: the object stays usable
+    // and a disk without room is reported once while the file is open.
+    bool GrowRoom(uint64_t capacity);
+    // Extra MB_ flags of the boxes this file shows (MB_NOWAIT from callers
+    // that must not wait on the user).
+    void SetReportFlags(unsigned flags) { m_nReportFlags = flags; }
+    // The system's error number of the last failure; 0 when none.
+    int GetLastError() const { return m_nLastError; }
     // Address at the cursor; null when closed, not mapped or failed.
     unsigned char* GetCursor();
 
@@ -74,6 +89,7 @@ private:
     bool Usable() const { return m_nFd >= 0 && m_pView && !m_bFailed; }
     bool MapRange(uint64_t newCapacity);
     void ReportMappingFailure();
+    void ReportNoRoom();
     void ReleaseView();
 
     int m_nFd = -1;
@@ -88,5 +104,9 @@ private:
     bool m_bFailed = false;
     std::string m_strFileName;
     uint32_t m_nGrowStep = 1024;
+    int m_nLastError = 0;
+    uint64_t m_nWantedBytes = 0; // the size the last growth asked of the file
+    bool m_bToldNoRoom = false;
+    unsigned m_nReportFlags = 0;
     uint64_t m_nReserve;
 };

@@ -23,6 +23,10 @@ enum : unsigned {
     MB_ICONINFORMATION = 0x40,
     MB_ICONMASK = 0xF0,
     MB_DEFBUTTON2 = 0x100,
+    // An OK message shown without waiting for the user: the call returns IDOK
+    // at once. For what the program says from inside a driver's delivery,
+    // where a box's own event loop would let the driver deliver again.
+    MB_NOWAIT = 0x100000,
 };
 
 // Answers.

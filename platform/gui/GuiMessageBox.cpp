@@ -32,6 +32,19 @@ int answerAtOnce(const MessageBoxRequest& req)
     return NoChangeMessageBoxAnswer(req.type);
 }
 
+// A message the caller does not wait for: it stays on screen until closed,
+// and the call goes on at once.
+int showWithoutWaiting(const MessageBoxRequest& req, QMessageBox::Icon icon)
+{
+    QWidget* parent = AfxGetMainWnd() ? AfxGetMainWnd()->GetWidget() : nullptr;
+    const std::string caption = req.caption.empty() ? ProductTitle() : req.caption;
+    auto* box = new QMessageBox(icon, ToQString(caption), ToQString(req.text), QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    return IDOK;
+}
+
 int showBox(const MessageBoxRequest& req)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -42,6 +55,8 @@ int showBox(const MessageBoxRequest& req)
     case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
     default: break;
     }
+    if ((req.type & MB_NOWAIT) && (req.type & MB_TYPEMASK) == MB_OK)
+        return showWithoutWaiting(req, icon);
     QWidget* parent = AfxGetMainWnd() ? AfxGetMainWnd()->GetWidget() : nullptr;
     const std::string caption = req.caption.empty() ? ProductTitle() : req.caption;
     QMessageBox box(icon, ToQString(caption), ToQString(req.text), QMessageBox::NoButton, parent);

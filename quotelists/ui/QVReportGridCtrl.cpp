@@ -143,8 +143,11 @@ BOOL CQVReportGridCtrl::FillGrid()
             SetTimer(kFlashTimer, static_cast<UINT>(std::max(1, m_options.highlightDelayMs)));
         else
             KillTimer(kFlashTimer);
-        if (GetRowCount() < 100)
-            SetRowCount(100);
+        // The row count is set once, from the list, below: a count set and
+        // taken back in every fill shows and hides the scroll bar each time.
+        // Only a pending row needs rows to select before the list is loaded.
+        if (m_bPendingRow && GetRowCount() <= m_nPendingRow)
+            SetRowCount(std::max(100, m_nPendingRow + 1));
         if (m_bPendingRow) {
             SelectRow(m_nPendingRow, TRUE, TRUE);
             m_bPendingRow = 0;
@@ -503,7 +506,11 @@ void CQVReportGridCtrl::OnHScroll(UINT code, UINT pos, CWnd* bar)
 void CQVReportGridCtrl::OnSize(UINT type, int cx, int cy)
 {
     CQVGridCtrlBase::OnSize(type, cx, cy);
-    RequestFill();
+    // A scroll bar that a fill showed or hid brings no new rows into view
+    // that the fill did not load (it loads twice the rows on screen); asking
+    // for a fill then would set the row count again and loop.
+    if (WasWindowResized())
+        RequestFill();
 }
 
 void CQVReportGridCtrl::OnChar(UINT ch, UINT repeat, UINT flags)

@@ -6,114 +6,27 @@
 // finds all of it as it was. What the stores hold is read with the program's
 // own readers and compared with what the server says it sent.
 
-#include "foundation/util/HisData.h"
-#include "marketdata/HisDataManager.h"
-#include "marketdata/MarketDataFactory.h"
-#include "platform/core/MessageBox.h"
-#include "platform/text/Gbk.h"
-#include "securities/MarketGroup.h"
-#include "securities/SecMarket.h"
-#include "securities/Securities.h"
-#include "securities/SecuritiesList.h"
-#include "securities/SecurityTypes.h"
-#include "securities/TodayBars.h"
+#include "tests/e2e/LiveStores.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/terminalrun/LoopbackTerminal.h"
-
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kChinaOffset = 8 * 3600;
+using namespace livestores;
+
 // The securities whose history the run asks for.
 const std::vector<std::string> kCharted = {"SH600000", "SZ000002"};
 // The server's wire types of the bar replies, by the history file they fill.
 const std::map<std::string, uint32_t> kBarTypes = {{"Day.Dat", 10032}, {"Min5.Dat", 10022}, {"Min1.Dat", 10012}};
 constexpr uint32_t kMinuteType = 11111; // today's minutes of the SH/SZ group
-
-uint32_t ChinaDayOf(uint32_t time) { return (time + kChinaOffset) / 86400; }
-
-template <typename T>
-T At(const std::string& bytes, size_t offset)
-{
-    T v;
-    std::memcpy(&v, bytes.data() + offset, sizeof v);
-    return v;
-}
-
-// A 158-byte host record as the server computed it.
-struct SentQuote {
-    std::string fullCode;
-    std::string name;
-    uint32_t time = 0;
-    float prevClose = 0, open = 0, high = 0, low = 0, last = 0, volume = 0, amount = 0;
-};
-
-SentQuote ParseReport(const std::string& r)
-{
-    SentQuote q;
-    const uint16_t market = At<uint16_t>(r, 6);
-    q.fullCode = std::string{char(market & 0xFF), char(market >> 8)} + std::string(r.c_str() + 8, strnlen(r.c_str() + 8, 10));
-    q.name = GbkToUtf8(std::string_view(r.c_str() + 18, strnlen(r.c_str() + 18, 32)));
-    q.time = At<uint32_t>(r, 2);
-    q.prevClose = At<float>(r, 50);
-    q.open = At<float>(r, 54);
-    q.high = At<float>(r, 58);
-    q.low = At<float>(r, 62);
-    q.last = At<float>(r, 66);
-    q.volume = At<float>(r, 70);
-    q.amount = At<float>(r, 74);
-    return q;
-}
-
-// What the server wrote to its dump: the last full set of reports, and the
-// data of every block it sent, by code and wire type.
-struct ServerDump {
-    std::map<std::string, SentQuote> quotes;
-    std::map<std::pair<std::string, uint32_t>, std::string> blocks;
-    int connections = 0;
-};
-
-ServerDump ReadDump(const std::string& path)
-{
-    ServerDump dump;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
-        if (o.value("event").toString() == "connection")
-            ++dump.connections;
-        if (o.value("expect").toString() == "reports") {
-            dump.quotes.clear();
-            for (const auto& hex : o.value("records").toArray()) {
-                const SentQuote q = ParseReport(QByteArray::fromHex(hex.toString().toLatin1()).toStdString());
-                dump.quotes[q.fullCode] = q;
-            }
-        }
-        if (o.value("expect").toString() == "block") {
-            const std::string data = QByteArray::fromHex(o.value("data").toString().toLatin1()).toStdString();
-            std::string code = o.value("code").toString().toStdString();
-            // A minute or tick block names its security in its head entry.
-            if (code.empty() && data.size() >= 52)
-                code = std::string(data.c_str() + 4, strnlen(data.c_str() + 4, 10));
-            dump.blocks[{code, uint32_t(o.value("type").toInt())}] = data;
-        }
-    }
-    return dump;
-}
 
 std::vector<SHisData> BarsOf(const std::string& bytes)
 {
@@ -125,58 +38,6 @@ std::vector<SHisData> BarsOf(const std::string& bytes)
 bool SameBars(const std::vector<SHisData>& a, const std::vector<SHisData>& b)
 {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SHisData)) == 0);
-}
-
-// What the stores of the data folder hold, read as the program reads them at start.
-struct StoreContents {
-    std::vector<std::string> codes; // the master list, in market order
-    std::map<std::string, std::string> names;
-    std::map<std::string, std::vector<float>> records; // realtime slots 0..55 (slot 0: the time's bits)
-    std::map<std::string, std::vector<STickData>> ticks;
-    std::map<std::string, std::vector<SHisData>> todayBars;
-    std::map<std::pair<std::string, std::string>, std::vector<SHisData>> history; // (code, file)
-    std::vector<std::string> messages;
-};
-
-StoreContents ReadStores(const std::string& root)
-{
-    StoreContents c;
-    ScriptedMessageBoxes boxes;
-    CMarketGroup group;
-    group.Load(root + "/System/");
-    CMarketDataFactory factory;
-    CSecuritiesList list;
-    list.SetDataFolder(root + "/Data/");
-    list.SetDataManagerFactory(&factory);
-    if (!list.Init(group.GetDefinitions())) {
-        c.messages = boxes.Texts();
-        c.messages.push_back("the master list did not open");
-        return c;
-    }
-    const std::map<std::string, uint16_t> kinds = {{"Day.Dat", 1}, {"Min5.Dat", 2}, {"Min1.Dat", 3}};
-    for (int m = 0; m < list.GetMarketCount(); ++m) {
-        CSecMarket* market = list.GetMarketAt(m);
-        for (const auto& [bare, security] : market->GetCodeMap()) {
-            CSecurities& s = *security;
-            const std::string code = s.GetFullCode();
-            c.codes.push_back(code);
-            c.names[code] = s.GetName();
-            if (s.HasRealData()) {
-                std::vector<float>& r = c.records[code];
-                for (int slot = 0; slot < 56; ++slot)
-                    r.push_back(s.GetRealFieldAt(slot));
-            }
-            for (const STickData* t : s.TickPointers())
-                c.ticks[code].push_back(*t);
-            BuildTodayMinuteBars(s, c.todayBars[code]);
-            for (const auto& [file, kind] : kinds)
-                if (auto* manager = dynamic_cast<CHisDataManager*>(market->GetDataManager(kind)))
-                    manager->ReadAllRecords(s.GetCode(), c.history[{code, file}]);
-        }
-    }
-    for (const std::string& text : boxes.Texts())
-        c.messages.push_back(text);
-    return c;
 }
 
 class LiveDataTest : public ::testing::Test {

@@ -218,7 +218,7 @@ TEST_F(RealDataFileTest, NewCodeStartsWithAnEmptyEntryWhateverTheSlotHeld)
     }
     MakeList();
     CSecurities& s = Security("600000");
-    ASSERT_TRUE(s.HasRealData());
+    ASSERT_TRUE(s.TakeRealData());
     EXPECT_EQ(s.GetRealData()->GetBits(0), 0u);
     EXPECT_EQ(m_store->ReadTicks(s, true), 0);
     auto ticks = Ticks(2);
@@ -260,7 +260,7 @@ TEST_F(RealDataFileTest, TicksFillBlocksAndTheDailyLimitHolds)
 TEST_F(RealDataFileTest, GrowthKeepsRecordsAndTicksInPlace)
 {
     CSecurities& a = Security("600000");
-    ASSERT_TRUE(a.HasRealData());
+    ASSERT_TRUE(a.TakeRealData());
     SRealData* record = a.GetRealData();
     auto ticks = Ticks(1280);
     ASSERT_EQ(AddTicks(a, ticks.data(), 10, false), 1);
@@ -410,7 +410,7 @@ TEST_F(RealDataFileTest, RiseSpeedComparesWithTheTickBeforeTheWindow)
 TEST_F(RealDataFileTest, FiveDayAverageSkipsTheBarOfTheDay)
 {
     CSecurities& s = Security("600000");
-    ASSERT_TRUE(s.HasRealData());
+    ASSERT_TRUE(s.TakeRealData());
     const uint32_t today = kDay + 8 * 3600;
     std::vector<SHisData> bars(6);
     for (int i = 0; i < 6; ++i) {
@@ -448,21 +448,36 @@ TEST_F(RealDataFileTest, ReopenedFileShowsTheSameDay)
     EXPECT_EQ(GetTickList(b)[1]->price, 8.1f);
 }
 
-TEST_F(RealDataFileTest, NewDayListsEverySecurityInCodeOrderWithZeroValues)
+// Only a security with a record of the day has an entry: a listed security
+// that was never quoted, or only looked at, has none, and a new day's file
+// keeps entries only for the securities whose records carry values into it,
+// in the market's code order.
+TEST_F(RealDataFileTest, EntriesAreTakenByTheDaysRecordsOnly)
 {
     CSecurities& b = Security("600004");
     CSecurities& a = Security("600000");
+    CSecurities& quiet = Security("600002");
+    EXPECT_FALSE(quiet.HasRealData());
+    EXPECT_EQ(quiet.GetRealFieldAt(REAL_LAST), 0.0f);
     ASSERT_TRUE(ApplyRealtimeQuote(b, Quote(At(9, 31), 10.1f, 1000)));
     ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(9, 31), 10.1f, 1000)));
-    {
-        std::unique_lock lock(m_market->GetLock());
-        ASSERT_EQ(m_store->ResetDay(), 1);
-    }
+    EXPECT_EQ(m_store->GetHeader().entriesInUse, 2);
+    EXPECT_EQ(m_store->FindEntry("600002"), 0u);
+
+    ASSERT_EQ(m_market->ResetRealData(false), 1);
+    EXPECT_EQ(m_store->GetHeader().entriesInUse, 2);
     EXPECT_EQ(m_store->FindEntry("600000"), 24u);
     EXPECT_EQ(m_store->FindEntry("600004"), 24u + 250);
     EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_PREVCLOSE), 10.0f);
     EXPECT_TRUE(GetTickList(a).empty());
     EXPECT_EQ(m_store->GetHeader().blocksAllocated, 0u);
+    EXPECT_FALSE(quiet.HasRealData());
+
+    ASSERT_EQ(m_market->ResetRealData(true), 1);
+    EXPECT_EQ(m_store->GetHeader().entriesInUse, 0);
+    EXPECT_FALSE(a.HasRealData());
+    EXPECT_EQ(m_store->FindEntry("600000"), 0u);
 }
 
 TEST_F(RealDataFileTest, NewDayKeepsThePreviousCloseAndFiveDayAverageInTheNewFile)
@@ -509,6 +524,8 @@ TEST_F(RealDataFileTest, FiveDayAveragesOfAMarketFillTheVolumeRatio)
     CSecurities& b = Security("600004");
     GiveDayBars(a, kDay); // today's bar is left out: 100..500
     b.SetDataLoaded(DATAKIND_DAY, true); // no bars
+    ASSERT_TRUE(a.TakeRealData());
+    ASSERT_TRUE(b.TakeRealData());
     b.SetRealFieldAt(REAL_5DAYAVGVOL, 7);
     EXPECT_EQ(m_market->Update5DayAvgVolumes(At(10, 0)), 2);
     const uint32_t base = kDay + 8 * 3600;
@@ -550,12 +567,16 @@ TEST_F(RealDataFileTest, QuotesOfANewDayStartItWithFreshAverages)
     const uint32_t next = At(9, 30) + 86400;
     m_market->AdvanceTradingDate(next);
     EXPECT_EQ(m_market->GetTradingDate(), next);
-    EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
-    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 400.0f); // yesterday's bar counts: 200..600
+    EXPECT_FALSE(a.HasRealData()); // no record of the new day yet
     EXPECT_EQ(m_market->Get5DayBaseTime(), kDay + 86400 + 8 * 3600);
+    // Its record of the day comes with the day's average: yesterday's bar counts, 200..600.
+    ASSERT_TRUE(m_market->TakeRealRecord(a));
+    EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
+    EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 400.0f);
 
     SetMirrorSetting(14, 0);
     m_market->AdvanceTradingDate(next + 86400);
+    ASSERT_TRUE(m_market->TakeRealRecord(a));
     EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 0.0f); // cleared, not computed
     EXPECT_EQ(m_market->Get5DayBaseTime(), kDay + 86400 + 8 * 3600);
 }

@@ -188,12 +188,12 @@ TEST_F(RealtimeQuotesTest, TheFirstQuoteOfANewDayClearsTheMarketBeforeAnyRecordI
     EXPECT_EQ(a.GetRealData()->Get(REAL_VOLUME), 100);
     ASSERT_EQ(StoredTicks(a).size(), 1u);
     EXPECT_EQ(StoredTicks(a)[0].volume, 100);
-    // Not quoted yet today: cleared with the market.
+    // Not quoted yet today: cleared with the market, without a record of the day.
     EXPECT_TRUE(StoredTicks(b).empty());
-    EXPECT_EQ(b.GetRealData()->Get(REAL_VOLUME), 0);
+    EXPECT_FALSE(b.HasRealData());
     // A quote of the day before is no longer taken.
     DeliverQuotes({Report("SH", "600004", "白云机场", At(14, 59, 30), 8.1f, 8000, 8.0f)});
-    EXPECT_EQ(b.GetRealData()->Get(REAL_VOLUME), 0);
+    EXPECT_FALSE(b.HasRealData());
 }
 
 TEST_F(RealtimeQuotesTest, ANewCodeBecomesASecurityInItsKindBlockAndItsQuoteIsApplied)

@@ -48,7 +48,8 @@ public:
             std::stable_sort(order.begin(), order.end(), [&](CSecurities* a, CSecurities* b) {
                 return sortOrder == kSortAscending ? price[a] < price[b] : price[a] > price[b];
             });
-        if (firstRow > static_cast<int>(order.size()))
+        // An empty list loads nothing, as a region's empty block does.
+        if (firstRow > 1 && firstRow > static_cast<int>(order.size()))
             return false;
         for (int i = firstRow - 1; i < static_cast<int>(order.size()) && static_cast<int>(rows.size()) < rowsToLoad; ++i)
             rows.push_back(MakeRow(i + 1, order[static_cast<size_t>(i)]));

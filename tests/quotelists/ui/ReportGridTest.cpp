@@ -234,6 +234,30 @@ TEST_F(SelfSelectedDragTest, DragsThatChangeNothing)
     EXPECT_EQ(Codes(), before);
 }
 
+// An idle list fills when asked and then rests: its fills neither show nor
+// hide the scroll bar in a way that asks for the next fill. An empty list, a
+// list shorter than the grid's first hundred rows and a list longer than the
+// window (which needs the bar) each rest after their first fill.
+class IdleReportGridTest : public ReportGridTest, public ::testing::WithParamInterface<int> {
+protected:
+    IdleReportGridTest() : ReportGridTest(GetParam()) {}
+};
+
+TEST_P(IdleReportGridTest, MakesNoFillAfterTheFirst)
+{
+    guitest::PumpFor(200); // what the window's creation asked for
+    const size_t settled = data.requests.size();
+    guitest::PumpFor(800);
+    EXPECT_EQ(data.requests.size(), settled);
+    EXPECT_EQ(grid.GetRowCount(), GetParam() + 1);
+    // A resize of the window still fills, once.
+    W()->resize(400, 260);
+    guitest::PumpFor(300);
+    EXPECT_EQ(data.requests.size(), settled + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListLengths, IdleReportGridTest, ::testing::Values(0, 3, 40, 5000));
+
 TEST(CellColorsTest, ColourStatesGiveTheListColours)
 {
     SQuoteGridOptions plain;

@@ -72,6 +72,13 @@ Options:
                                 with more records (33200) than one host block holds; the
                                 server's store ignores it, so the deltas after it are made
                                 against the records as they were before it
+  --flood N                     after the complete packets, one delta packet of group 1000
+                                with N records of new SH codes (630000 on, named 批量测试)
+                                in new slots, sound quotes of the quote clock's time
+  --replay-earlier N            after the complete packets, one delta packet of group 1000
+                                with N records of new SH codes (670000 on) and a copy of every
+                                SH and SZ record, all stamped one day before the quote clock,
+                                in new slots (the records of the known slots stay as they are)
   --keep-running                run on when standard input closes (a server started by hand)
   --verbose                     log each packet on standard error
 """
@@ -455,6 +462,26 @@ def todays_entries(quote, step, rng):
 
 
 
+def flood_codes(count, first=630000):
+    """count (market word, code, name) of SH codes no group holds."""
+    name = "批量测试".encode("gbk")
+    return [(market_word("SH"), ("%06d" % (first + i)).encode(), name) for i in range(count)]
+
+
+def hostile_records(first_slot, codes, qtime, rng):
+    """Delta records in new slots from first_slot on: against the zero record
+    of a new slot, a delta is the record itself. Each a sound quote at qtime."""
+    records = []
+    for i, (word, code, name) in enumerate(codes):
+        close = rng.randrange(300, 6000)
+        last = close + rng.randrange(-20, 21)
+        volume = rng.randrange(1, 500) * 100
+        fields = [first_slot + i, 100, word, code, name, close, close, max(close, last), min(close, last), qtime,
+                  last, volume, float(volume) * last / 100]
+        records.append(QUOTE_RECORD.pack(*fields, *book_around(last, rng)))
+    return records
+
+
 def packet(command, body=b"", serial=0, flags=FLAG_NO_COMPLETION):
     return HEAD.pack(HEAD.size + len(body), flags, command, serial) + body
 
@@ -621,6 +648,7 @@ class Session:
         self.snapshot_sent.set()
         if args.over_capacity:
             self.push_over_capacity()
+        self.push_hostile_quotes()
         for round_ in range(args.deltas):
             if args.interval:
                 time.sleep(args.interval)
@@ -637,6 +665,30 @@ class Session:
                     self.server.dump_reports()
                 self.send(market.packet(1, deltas))
         self.server.dump({"event": "pushed", "connection": self.number})
+
+    def push_hostile_quotes(self):
+        """The flood of new codes and the earlier-day replay (--flood,
+        --replay-earlier): each one delta packet of group 1000 in slots past
+        the group's records, so the records of the known slots and the
+        deltas that follow stay as they are."""
+        args = self.server.args
+        if 1000 not in self.server.groups:
+            return
+        market = self.server.market(1000)
+        with self.server.lock:
+            now = self.server.clock.now if self.server.clock is not None else 1700000000
+        if args.flood:
+            records = hostile_records(len(market.records), flood_codes(args.flood), now, self.rng)
+            self.server.dump({"event": "flood", "count": args.flood})
+            self.send(market.packet(1, records))
+        if args.replay_earlier:
+            codes = flood_codes(args.replay_earlier, first=670000)
+            codes += [(word, code, name) for (_slot, _div, word, code, name, *_rest)
+                      in (QUOTE_RECORD.unpack(r) for r in market.records)]
+            base = len(market.records) + (args.flood or 0)
+            records = hostile_records(base, codes, now - DAY, self.rng)
+            self.server.dump({"event": "replay-earlier", "count": len(codes)})
+            self.send(market.packet(1, records))
 
     def push_notices(self):
         title = "系统公告".encode("gbk").ljust(100, b"\0")
@@ -883,6 +935,8 @@ def main(argv):
     parser.add_argument("--fault", default=None)
     parser.add_argument("--bad-size-word", action="store_true")
     parser.add_argument("--over-capacity", action="store_true")
+    parser.add_argument("--flood", type=int, default=0)
+    parser.add_argument("--replay-earlier", type=int, default=0)
     parser.add_argument("--keep-running", action="store_true")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)

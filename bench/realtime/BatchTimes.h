@@ -1,0 +1,62 @@
+#pragma once
+// The time of each batch of a quote benchmark, by the wall clock and by the
+// calling thread's CPU clock: on a machine shared with other work the wall
+// time of the slowest batch is mostly the scheduler's, while the thread's
+// CPU time (the kernel's page work included) is the batch's own.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+class CBatchTimes {
+public:
+    // Starts timing one batch.
+    void Start()
+    {
+        m_wall = std::chrono::steady_clock::now();
+        m_cpu = ThreadCpuMs();
+    }
+    // Ends it; the first batch timed is the day's first.
+    void Stop()
+    {
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_wall).count();
+        const double cpu = ThreadCpuMs() - m_cpu;
+        if (m_walls.empty()) {
+            m_firstWall = wall;
+            m_firstCpu = cpu;
+        }
+        m_walls.push_back(wall);
+        m_cpus.push_back(cpu);
+    }
+    // first_batch_ms, slowest_batch_ms and batches_over_5ms by the wall clock,
+    // their _cpu counterparts and the 99th percentile of the CPU times.
+    void Report(benchmark::State& state) const
+    {
+        if (m_walls.empty())
+            return;
+        state.counters["first_batch_ms"] = m_firstWall;
+        state.counters["first_batch_cpu_ms"] = m_firstCpu;
+        state.counters["slowest_batch_ms"] = *std::max_element(m_walls.begin(), m_walls.end());
+        state.counters["slowest_batch_cpu_ms"] = *std::max_element(m_cpus.begin(), m_cpus.end());
+        std::vector<double> cpus = m_cpus;
+        std::sort(cpus.begin(), cpus.end());
+        state.counters["p99_batch_cpu_ms"] = cpus[cpus.size() * 99 / 100];
+        state.counters["batches_over_5ms"] = double(std::count_if(m_walls.begin(), m_walls.end(), [](double ms) { return ms >= 5; }));
+        state.counters["batches_over_5ms_cpu"] = double(std::count_if(m_cpus.begin(), m_cpus.end(), [](double ms) { return ms >= 5; }));
+    }
+
+private:
+    static double ThreadCpuMs()
+    {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    std::chrono::steady_clock::time_point m_wall;
+    double m_cpu = 0;
+    double m_firstWall = 0, m_firstCpu = 0;
+    std::vector<double> m_walls, m_cpus;
+};
