@@ -5,6 +5,7 @@
 #include "chartwindows/ui/ChartWindowWiring.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "quotelists/ui/QuoteListWiring.h"
+#include "securities/ui/PassProgressWindow.h"
 #include "shell/GlobalManagers.h"
 #include "shell/MoraineApp.h"
 #include "shell/MoraineDoc.h"
@@ -35,6 +36,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     RegisterChartcoreRegionKinds();
     OpenChartWindows(g.formulas.get(), g.document.Get());
     InstallQuoteLists(g, &RegisterChildViewMaker);
+    InstallSecuritiesWindows();
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
     SetHotKeyService(m_hotKeys.get());
 
@@ -61,6 +63,7 @@ void CTerminalSession::Close()
     RemoveFrameCommandHost(m_frame.get());
     m_frame.reset();
     RemoveQuoteLists();
+    SetPassProgressView(nullptr);
     CloseChartWindows();
     if (m_hotKeys) {
         if (GetHotKeyService() == m_hotKeys.get())
