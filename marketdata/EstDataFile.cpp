@@ -43,8 +43,12 @@ std::unique_ptr<CEstDataFile> CEstDataFile::Open(const std::string& path)
     auto store = std::unique_ptr<CEstDataFile>(new CEstDataFile);
     if (!Exists(path) && !Exists(path + ".jnl"))
         return store->Create(path) ? std::move(store) : nullptr;
+    // A file that cannot be opened (rights, a folder in its place) is left
+    // as it is, and the store stays closed.
+    if (!store->m_file.Open(path))
+        return nullptr;
     bool damaged = false;
-    if (store->m_file.Open(path) && store->Load(&damaged))
+    if (store->Load(&damaged))
         return store;
     store->m_file.Close();
     // Not ours, or not whole: kept aside rather than truncated.

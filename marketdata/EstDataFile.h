@@ -27,7 +27,8 @@ SHisFileHeader MakeEstDataPreset();
 class CEstDataFile : public IEstDataStore {
 public:
     // Opens the file at path, or makes it when it is missing or not one of
-    // ours; null when neither can be done.
+    // ours (that one set aside); null when neither can be done, or when the
+    // file is there but cannot be opened.
     static std::unique_ptr<CEstDataFile> Open(const std::string& path);
 
     uint32_t Count(int entry) override;

@@ -1,5 +1,6 @@
 #include "securities/SecuritiesList.h"
 
+#include "foundation/util/FolderUtil.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/DataRoot.h"
 #include "platform/core/MessageBox.h"
@@ -85,6 +86,8 @@ bool CSecuritiesList::OpenEstData()
     std::string folder = m_strDataFolder;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
+    if (!folder.empty() && !CreateFolderOfPath(folder))
+        return false;
     m_pEstData = m_pFactory->OpenEstDataStore(folder + "estdata.dat");
     return m_pEstData != nullptr;
 }
