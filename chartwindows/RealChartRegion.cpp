@@ -199,7 +199,10 @@ void CRealChartRegion::Calculate()
 {
     const int n = m_pDataList ? m_pDataList->GetCount() : 0;
     if (n == 0) {
-        m_pValueAxis->SetValueRange(10.0f, 0, FALSE, FALSE);
+        // Before the first minute the scale stands about the previous close
+        // when there is one, so the labels read right from the start.
+        if (!m_bPriceRangeValid)
+            m_pValueAxis->SetValueRange(10.0f, 0, FALSE, FALSE);
         m_pVolRatioLine->ClearValues();
         m_longShort.clear();
         m_showVolRatio = 0;

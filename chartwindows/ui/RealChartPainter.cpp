@@ -159,18 +159,26 @@ void DrawHours(CDC* dc, CRealChartRegion& chart, const SChartPaintContext& pc, c
     }
 }
 
+// A line through the values of the minutes; with prices, a minute without
+// one (an average before the first trade) leaves a gap.
 void DrawLine(CDC* dc, const CRealChartRegion& chart, const CCoordinateAxis& axis, const float* values, int n,
-              COLORREF colour)
+              COLORREF colour, bool prices)
 {
     CPen pen(PS_SOLID, 1, colour);
     dc->SelectObject(&pen);
+    bool drawing = false;
     for (int i = 0; i < n; ++i) {
+        if (prices && !(values[i] > 0)) {
+            drawing = false;
+            continue;
+        }
         const int x = chart.Time().BarX(static_cast<float>(i));
         const int y = Y(axis, values[i]);
-        if (i == 0)
-            dc->MoveTo(x, y);
-        else
+        if (drawing)
             dc->LineTo(x, y);
+        else
+            dc->MoveTo(x, y);
+        drawing = true;
     }
 }
 
@@ -235,8 +243,8 @@ void DrawSeriesAndOverlays(CDC* dc, CRealChartRegion& chart, const SChartPaintCo
         closes[size_t(i)] = list.BarAt(i).close;
         averages[size_t(i)] = list.GetMinuteItem(i)->average;
     }
-    DrawLine(dc, chart, chart.PriceAxis(), closes.data(), n, RGB(255, 255, 255));
-    DrawLine(dc, chart, chart.PriceAxis(), averages.data(), n, RGB(255, 255, 0));
+    DrawLine(dc, chart, chart.PriceAxis(), closes.data(), n, RGB(255, 255, 255), true);
+    DrawLine(dc, chart, chart.PriceAxis(), averages.data(), n, RGB(255, 255, 0), true);
     const CRect& strip = chart.m_rcStrip;
     if (chart.m_overlayLastLine && n > 0) {
         const int y = Y(chart.PriceAxis(), closes.back());
@@ -315,7 +323,7 @@ void DrawRealChart(CDC* dc, CRealChartRegion& chart, const SChartPaintContext& p
         DrawVolumeLevels(dc, chart, pc, rows);
         if (chart.m_showVolRatio && chart.VolRatioLine().HasValues())
             DrawLine(dc, chart, chart.VolRatioAxis(), chart.VolRatioLine().Values(),
-                     std::min(n, chart.VolRatioLine().GetCount()), pc.Colour(CHART_CLR_LINE1));
+                     std::min(n, chart.VolRatioLine().GetCount()), pc.Colour(CHART_CLR_LINE1), false);
         if (list)
             DrawVolumes(dc, chart, pc, *list);
         const CRect& va = chart.GetVolumeAxis()->m_rcAxis;
