@@ -37,20 +37,6 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// The bytes of a new file: the header and every entry empty (block slots 0xFFFF).
-std::string NewFileBytes(const SHisFileHeader& header)
-{
-    std::string bytes(size_t(header.TableEnd()), '\0');
-    auto* p = reinterpret_cast<unsigned char*>(bytes.data());
-    header.Encode(p);
-    for (uint32_t i = 0; i < header.entryCount; ++i) {
-        unsigned char* e = p + header.EntryOffset(i);
-        for (uint32_t s = 0; s < header.slotsPerEntry; ++s)
-            PutU16(e + kEntryTableOffset + 2 * s, kNoBlock);
-    }
-    return bytes;
-}
-
 // A header whose fields cannot describe a file of this layout.
 bool HeaderIsDamaged(const SHisFileHeader& h, uint16_t expectedRecordSize, uint64_t fileLength)
 {
@@ -128,7 +114,7 @@ bool CHisDataManager::Create()
     h.dataOffset = uint32_t(h.TableEnd());
     std::unique_lock lock(m_lock);
     m_file.Close();
-    if (!WriteFileAtomically(path, NewFileBytes(h)) || !m_file.Open(path))
+    if (!WriteFileAtomically(path, NewBlockFileBytes(h)) || !m_file.Open(path))
         return false;
     m_header = h;
     m_mapIndex.clear();
@@ -187,34 +173,9 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
     return true;
 }
 
-// An entry is damaged when its record count passes what an entry holds, or a
-// block number lies past the allocation counter or is used a second time (by
-// it or by another entry): both entries sharing a block are.
 void CHisDataManager::FindDamagedEntries(const std::vector<unsigned char>& table)
 {
-    m_setDamaged.clear();
-    const SHisFileHeader& h = m_header;
-    std::vector<int32_t> owner(h.blocksAllocated, -1);
-    for (uint32_t i = 0; i < h.entriesInUse; ++i) {
-        const unsigned char* e = table.data() + size_t(i) * h.entrySize;
-        bool damaged = GetU32(e + kHisCodeBytes) > h.EntryCapacity();
-        for (uint32_t s = 0; s < h.slotsPerEntry; ++s) {
-            const uint16_t block = GetU16(e + kEntryTableOffset + 2 * s);
-            if (block == kNoBlock)
-                continue;
-            if (block >= h.blocksAllocated) {
-                damaged = true;
-                continue;
-            }
-            if (owner[block] >= 0) {
-                damaged = true;
-                m_setDamaged.insert(h.EntryOffset(uint32_t(owner[block])));
-            }
-            owner[block] = int32_t(i);
-        }
-        if (damaged)
-            m_setDamaged.insert(h.EntryOffset(i));
-    }
+    m_setDamaged = ::FindDamagedEntries(m_header, table.data(), m_header.entriesInUse);
 }
 
 bool CHisDataManager::IsDamagedEntry(uint32_t entry) const
@@ -236,7 +197,7 @@ bool CHisDataManager::MoveAsideAndCreate()
     h.entriesInUse = 0;
     h.blocksAllocated = 0;
     h.dataOffset = uint32_t(h.TableEnd());
-    if (!WriteFileAtomically(path, NewFileBytes(h)) || !m_file.Open(path))
+    if (!WriteFileAtomically(path, NewBlockFileBytes(h)) || !m_file.Open(path))
         return false;
     m_header = h;
     m_mapIndex.clear();

@@ -123,6 +123,13 @@ public:
     // with repair, times below 86400 become 86400 and the user is told.
     int ReadExtRecords(CSecurities& security, std::vector<SExtDataRecord>& records, bool repair);
 
+    // The clean-up's error pass over the security's stored bars (the tests of
+    // HisErrorBars.h): the faulty bars are taken out of the file, which is
+    // written again from the first faulty (or reordered) bar on, and the
+    // kind's cache reloads. The number of faulty bars.
+    int CleanErrorBars(uint32_t errorFlags, float priceLimit, uint32_t rangeStart, uint32_t rangeEnd,
+                       CSecurities& security) override;
+
     // Records per security and file the settings allow (17, 18, 19, 106).
     int GetStorageLimit() const;
 

@@ -33,6 +33,33 @@ void SEntryTable::WriteCount(CHisBlockFile& file, uint32_t entryOffset, uint32_t
     file.WriteAt(entryOffset + kHisCodeBytes, raw, 4);
 }
 
+std::set<uint32_t> FindDamagedEntries(const SHisFileHeader& h, const unsigned char* table, uint32_t entries)
+{
+    std::set<uint32_t> damagedEntries;
+    std::vector<int32_t> owner(h.blocksAllocated, -1);
+    for (uint32_t i = 0; i < entries; ++i) {
+        const unsigned char* e = table + size_t(i) * h.entrySize;
+        bool damaged = GetU32(e + kHisCodeBytes) > h.EntryCapacity();
+        for (uint32_t s = 0; s < h.slotsPerEntry; ++s) {
+            const uint16_t block = GetU16(e + kEntryTableOffset + 2 * s);
+            if (block == kNoBlock)
+                continue;
+            if (block >= h.blocksAllocated) {
+                damaged = true;
+                continue;
+            }
+            if (owner[block] >= 0) {
+                damaged = true;
+                damagedEntries.insert(h.EntryOffset(uint32_t(owner[block])));
+            }
+            owner[block] = int32_t(i);
+        }
+        if (damaged)
+            damagedEntries.insert(h.EntryOffset(i));
+    }
+    return damagedEntries;
+}
+
 void WriteHeaderCounter(CHisBlockFile& file, const SHisFileHeader& header)
 {
     unsigned char raw[4];

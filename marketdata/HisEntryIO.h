@@ -7,6 +7,7 @@
 #include "marketdata/HisFileLayout.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class CHisBlockFile;
@@ -20,6 +21,13 @@ struct SEntryTable {
     void WriteBlocks(CHisBlockFile& file, uint32_t entryOffset) const;
     static void WriteCount(CHisBlockFile& file, uint32_t entryOffset, uint32_t count);
 };
+
+// The offsets of the damaged entries among the first entries of table (the
+// entry table as read, entries x entrySize bytes): an entry is damaged when
+// its record count passes what an entry holds, or a block number lies past
+// the allocation counter or is used a second time (by it or by another
+// entry: both entries sharing a block are).
+std::set<uint32_t> FindDamagedEntries(const SHisFileHeader& header, const unsigned char* table, uint32_t entries);
 
 // These two throw CFileException; the manager reports it.
 //

@@ -50,6 +50,19 @@ SHisFileHeader MakeRealFilePreset()
     return h;
 }
 
+std::string NewBlockFileBytes(const SHisFileHeader& header)
+{
+    std::string bytes(size_t(header.TableEnd()), '\0');
+    auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+    header.Encode(p);
+    for (uint32_t i = 0; i < header.entryCount; ++i) {
+        unsigned char* e = p + header.EntryOffset(i);
+        for (uint32_t s = 0; s < header.slotsPerEntry; ++s)
+            PutU16(e + kEntryTableOffset + 2 * s, kNoBlock);
+    }
+    return bytes;
+}
+
 void EncodeEntryCode(const std::string& code, unsigned char out[kHisCodeBytes])
 {
     std::memset(out, 0, kHisCodeBytes);

@@ -50,6 +50,9 @@ SHisFileHeader MakeHisFilePreset(uint16_t dataKind);
 // The realtime file: 6 slots, 4096 entries of 250 bytes, 68-byte ticks.
 SHisFileHeader MakeRealFilePreset();
 
+// The bytes of a new file: the header and every entry empty (block slots 0xFFFF).
+std::string NewBlockFileBytes(const SHisFileHeader& header);
+
 // The code bytes of an entry: up to 10 characters, zero-padded, with no
 // terminator when 10 long.
 void EncodeEntryCode(const std::string& code, unsigned char out[kHisCodeBytes]);

@@ -1,5 +1,6 @@
 #include "marketdata/MarketDataFactory.h"
 
+#include "marketdata/EstDataFile.h"
 #include "marketdata/HisDataManager.h"
 #include "marketdata/RealDataManagerEx.h"
 #include "securities/SecInfoDataManager.h"
@@ -15,4 +16,9 @@ std::unique_ptr<CBaseDataManager> CMarketDataFactory::CreateDataManager(uint16_t
     case 6: return std::make_unique<CSecInfoDataManager>(); // Codeinfo.Dat
     default: return nullptr;
     }
+}
+
+std::unique_ptr<IEstDataStore> CMarketDataFactory::OpenEstDataStore(const std::string& path)
+{
+    return CEstDataFile::Open(path);
 }

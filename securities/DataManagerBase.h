@@ -5,8 +5,11 @@
 // store interfaces below that apply to its kind, and registers a factory with
 // the master list at start-up.
 
+#include "securities/EstData.h"
+
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CSecMarket;
 class CSecurities;
@@ -28,6 +31,16 @@ public:
 
     uint16_t GetDataKind() const { return m_wDataKind; }
     CSecMarket* GetMarket() const { return m_pMarket; }
+
+    // The error pass of the clean-up over one security's stored bars of this
+    // store: the bars failing a test of errorFlags are taken out of the store
+    // (see the history files' store for the tests). The number taken out; a
+    // store without bars has none.
+    virtual int CleanErrorBars(uint32_t errorFlags, float priceLimit, uint32_t rangeStart, uint32_t rangeEnd,
+                               CSecurities& security)
+    {
+        return 0;
+    }
 
 protected:
     uint16_t m_wDataKind = 0;
@@ -82,4 +95,7 @@ class IDataManagerFactory {
 public:
     virtual ~IDataManagerFactory() = default;
     virtual std::unique_ptr<CBaseDataManager> CreateDataManager(uint16_t dataKind, CSecMarket& market) = 0;
+    // The extended-data value store at path, opened or made; null when it
+    // cannot be (or the factory keeps no such store).
+    virtual std::unique_ptr<IEstDataStore> OpenEstDataStore(const std::string& path) { return nullptr; }
 };

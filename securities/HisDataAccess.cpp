@@ -26,6 +26,15 @@ uint32_t CacheKeyOf(uint32_t adjustFlags)
 
 } // namespace
 
+bool IHisBarStore::ReadNewestRecords(CSecurities& security, uint16_t dataKind, int n, std::vector<SHisData>& out)
+{
+    if (!ReadAllRecords(security, dataKind, out))
+        return false;
+    if (n >= 0 && out.size() > size_t(n))
+        out.erase(out.begin(), out.end() - n);
+    return true;
+}
+
 void SetHisBarStore(IHisBarStore* store)
 {
     g_store.store(store);
@@ -138,14 +147,12 @@ bool ReadHisBars(CSecurities& security, uint16_t n, std::vector<SHisData>& out)
     out.clear();
     BarSnapshot cached = security.GetBarCache(DATAKIND_DAY)->Find(0);
     const std::vector<SHisData>* source = cached.get();
-    std::vector<SHisData> read;
     if (!source) {
+        // Only the end of the entry: a day entry may hold thousands of bars.
         if (IHisBarStore* store = GetHisBarStore())
-            if (store->ReadAllRecords(security, DATAKIND_DAY, read))
-                source = &read;
-    }
-    if (!source)
+            store->ReadNewestRecords(security, DATAKIND_DAY, n, out);
         return true;
+    }
     const size_t from = source->size() > n ? source->size() - n : 0;
     out.assign(source->begin() + static_cast<std::ptrdiff_t>(from), source->end());
     return true;

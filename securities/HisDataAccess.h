@@ -44,6 +44,9 @@ public:
     virtual bool ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out) = 0;
     // Replaces the security's stored bars of the kind by bars.
     virtual bool RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars) = 0;
+    // The newest n stored bars of the kind, oldest first. A store that can
+    // read the end of an entry alone should: this one reads every bar.
+    virtual bool ReadNewestRecords(CSecurities& security, uint16_t dataKind, int n, std::vector<SHisData>& out);
 };
 
 void SetHisBarStore(IHisBarStore* store);
@@ -67,7 +70,8 @@ bool CopyBaseHisData(CSecurities& security, uint16_t baseCycle, std::vector<SHis
 bool BuildCycleData(CSecurities& security, uint16_t cycle, std::vector<SHisData>& out,
                     const SHisDataRequest* options);
 
-// The last n stored day bars (the cached stored form, else read from the store).
+// The last n stored day bars (the cached stored form, else only those n read
+// from the store).
 bool ReadHisBars(CSecurities& security, uint16_t n, std::vector<SHisData>& out);
 // The bars of the period on the day of time (no adjustment, no today's bars).
 void GetBarsOfDay(CSecurities& security, uint16_t cycle, uint32_t day, std::vector<SHisData>& out);

@@ -192,6 +192,16 @@ void UpdateInnerOuterVolumeIncrementally(CSecurities& security)
     walk.Store(*security.GetRealData());
 }
 
+void StoreVolumeRatio(SRealData& rec, const CSecMarket* market)
+{
+    const float avg = rec.Get(REAL_5DAYAVGVOL);
+    if (avg < 1.0f || !market || market->GetTotalMinutes() == 0)
+        return;
+    const uint32_t m = market->GetMinuteIndex(rec.GetTime(), false);
+    if (m > 0)
+        rec.Set(SLOT_VOLRATIO, rec.Get(REAL_VOLUME) / (avg / float(market->GetTotalMinutes()) * float(m)));
+}
+
 void UpdateVolumeRatio(CSecurities& security)
 {
     SRealData* rec = security.GetRealData();
@@ -201,12 +211,7 @@ void UpdateVolumeRatio(CSecurities& security)
     const SRealData& snap = security.GetPrevSnapshot();
     rec->SetBits(REAL_5DAYAVGVOL, snap.GetBits(REAL_5DAYAVGVOL));
     rec->SetBits(REAL_5DAYAVGTIME, snap.GetBits(REAL_5DAYAVGTIME));
-    const float avg = rec->Get(REAL_5DAYAVGVOL);
-    if (avg < 1.0f || !market || market->GetTotalMinutes() == 0)
-        return;
-    const uint32_t m = market->GetMinuteIndex(rec->GetTime(), false);
-    if (m > 0)
-        rec->Set(SLOT_VOLRATIO, rec->Get(REAL_VOLUME) / (avg / float(market->GetTotalMinutes()) * float(m)));
+    StoreVolumeRatio(*rec, market);
 }
 
 float GetPriceSpeed(CSecurities& security, uint32_t t)
@@ -362,13 +367,8 @@ void CountTradesFromTicks(CSecurities& security)
     rec->Set(SLOT_OUTER, 0);
     rec->Set(SLOT_INNER, 0);
     UpdateInnerOuterVolume(security);
-    CSecMarket* market = security.GetMarket();
-    const float avg = rec->Get(REAL_5DAYAVGVOL);
-    if (volumeChanged && avg >= 1.0f && market && market->GetTotalMinutes() > 0) {
-        const uint32_t m = market->GetMinuteIndex(rec->GetTime(), false);
-        if (m > 0)
-            rec->Set(SLOT_VOLRATIO, rec->Get(REAL_VOLUME) / (avg / float(market->GetTotalMinutes()) * float(m)));
-    }
+    if (volumeChanged)
+        StoreVolumeRatio(*rec, security.GetMarket());
     security.SetDataModified(DATAKIND_REALTIME, true);
 }
 
@@ -389,6 +389,10 @@ void Update5DayAvgVolume(CSecurities& security, uint32_t date, const std::vector
             rec->Set(REAL_5DAYAVGVOL, float(sum / double(end - begin)));
     }
     rec->SetBits(REAL_5DAYAVGTIME, date);
+    // Quotes of the day may have come before the average (the pass runs
+    // beside them): their ratio is made now, not at the next quote.
+    if (rec->Get(REAL_VOLUME) > 0.0f)
+        StoreVolumeRatio(*rec, security.GetMarket());
     security.SetDataModified(DATAKIND_REALTIME, true);
 }
 

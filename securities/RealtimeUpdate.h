@@ -48,13 +48,18 @@ void UpdateInnerOuterVolume(CSecurities& security);
 // first ticks (slot 50 counts them) and walking only the ticks after them.
 void UpdateInnerOuterVolumeIncrementally(CSecurities& security);
 void UpdateVolumeRatio(CSecurities& security);
+// The volume ratio (slot 40) of the record from its volume and 5-day average
+// volume at its time's trading minute; unchanged without an average or
+// before the first minute.
+void StoreVolumeRatio(SRealData& rec, const CSecMarket* market);
 // Rise speed in percent over the window before t (the last tick's time when
 // t is below 86400); sets the security's speed reference.
 float GetPriceSpeed(CSecurities& security, uint32_t t);
 // Trades, volume, amount and inner/outer volume recounted after tick blocks.
 void CountTradesFromTicks(CSecurities& security);
 // The 5-day average volume from the newest day bars (at most 6, sorted), for
-// the trading date's 08:00 stamp.
+// the trading date's 08:00 stamp; a record that holds volume gets its
+// volume ratio from it.
 void Update5DayAvgVolume(CSecurities& security, uint32_t date, const std::vector<SHisData>& lastBars);
 
 // The realtime dispatcher's steps for one quote: snapshot, clear, the raw

@@ -7,7 +7,10 @@
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/File.h"
+#include "platform/text/Format.h"
+#include "resources/StringTable.h"
 #include "securities/DataManagerBase.h"
+#include "securities/DataThreadCalc.h"
 #include "securities/HisDataAccess.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecuritiesHooks.h"
@@ -29,6 +32,9 @@ constexpr uint16_t kDeleteOrder[] = {1, 2, 3, 4, 6, 10};
 
 // Setting 14: the 5-day average volumes are computed on a new trading day.
 constexpr int kCalc5DayAvgVolumeSetting = 14;
+// The progress window of that pass: "初始化数据", "[%s] 正在初始化数据...".
+constexpr unsigned kInitDataTitle = 62815;
+constexpr unsigned kInitDataText = 62814;
 
 // Splits at ';'. keepEmpty keeps empty pieces between separators; a trailing
 // ';' never adds one.
@@ -69,6 +75,8 @@ CSecMarket::CSecMarket(CSecuritiesList* owner) : m_pOwner(owner), m_nCodeMapRevi
 
 CSecMarket::~CSecMarket()
 {
+    // The pass reads the stores and the securities.
+    m_5DayPass.Stop();
     SaveCodeInfo();
     for (uint16_t kind : kDeleteOrder)
         for (auto& m : m_arrManagers)
@@ -342,29 +350,54 @@ int CSecMarket::ResetRealData(bool clearAll)
     return result;
 }
 
+std::vector<std::string> CSecMarket::CodesInOrder() const
+{
+    std::shared_lock lock(m_lock);
+    std::vector<std::string> codes;
+    codes.reserve(m_mapCodes.size());
+    for (const auto& entry : m_mapCodes)
+        codes.push_back(entry.first);
+    return codes;
+}
+
 int CSecMarket::Update5DayAvgVolumes(uint32_t date, const std::function<bool(int position)>& progress)
 {
     if (m_strCode != "SH" && m_strCode != "SZ")
         return 0;
     const int64_t day = ChinaDayNumber(date ? date : m_tTradingDate);
     // 08:00 China time of the day: the stamp of that day's bar.
-    const uint32_t base = uint32_t(day * 86400 - kChinaUtcOffsetSeconds + 8 * 3600);
-    m_t5DayBase = base;
+    m_t5DayBase = uint32_t(day * 86400 - kChinaUtcOffsetSeconds + 8 * 3600);
+    return Update5DayAvgVolumesAt(m_t5DayBase, progress);
+}
+
+int CSecMarket::Update5DayAvgVolumesAt(uint32_t base, const std::function<bool(int position)>& progress)
+{
     int position = 0;
     std::vector<SHisData> bars;
-    for (auto& [code, sec] : m_mapCodes) {
+    for (const std::string& code : CodesInOrder()) {
         ++position;
-        // A security without a record of the day gets its average when it
-        // takes one (TakeRealRecord); its bars are not read now.
-        if (!sec->HasRealData()) {
-            if (progress && !progress(position))
-                break;
-            continue;
+        {
+            // Readers of the history files hold the lock shared; a security
+            // deleted meanwhile is simply gone from the map. A security
+            // without a record of the day gets its average when it takes one
+            // (TakeRealRecord); its bars are not read now.
+            std::shared_lock lock(m_lock);
+            auto it = m_mapCodes.find(code);
+            if (it == m_mapCodes.end())
+                continue;
+            if (!it->second->HasRealData()) {
+                lock.unlock();
+                if (progress && !progress(position))
+                    break;
+                continue;
+            }
+            ReadHisBars(*it->second, 6, bars);
         }
-        ReadHisBars(*sec, 6, bars);
         {
             std::unique_lock lock(m_lock);
-            Update5DayAvgVolume(*sec, base, bars);
+            auto it = m_mapCodes.find(code);
+            if (it != m_mapCodes.end())
+                Update5DayAvgVolume(*it->second, base, bars);
         }
         if (progress && !progress(position))
             break;
@@ -393,18 +426,77 @@ bool CSecMarket::TakeRealRecord(CSecurities& security)
     return true;
 }
 
+bool CSecMarket::Start5DayAvgVolumePass(uint32_t date)
+{
+    if (m_strCode != "SH" && m_strCode != "SZ")
+        return false;
+    m_5DayPass.Stop();
+    const int64_t day = ChinaDayNumber(date ? date : m_tTradingDate);
+    m_t5DayBase = uint32_t(day * 86400 - kChinaUtcOffsetSeconds + 8 * 3600);
+    const uint32_t base = m_t5DayBase;
+    m_5DayPass.Start(GetSecurityCount(), LoadResString(kInitDataTitle),
+                     Format(LoadResString(kInitDataText).c_str(), GetName().c_str()), [this, base](SPassProgress& pass) {
+                         return Update5DayAvgVolumesAt(base, [&pass](int position) {
+                             pass.position = position;
+                             return !pass.cancelled;
+                         });
+                     });
+    return true;
+}
+
 void CSecMarket::AdvanceTradingDate(uint32_t quoteTime)
 {
     if (ChinaDayNumber(quoteTime) == ChinaDayNumber(m_tTradingDate)) {
         m_tTradingDate = quoteTime;
         return;
     }
+    // A pass of the day before must not write into the new day's records.
+    m_5DayPass.Stop();
     if (m_tTradingDate != 0)
         ResetRealData(true);
     m_tTradingDate = quoteTime;
     BuildSessionTimes();
     if (ChinaDayNumber(m_t5DayBase) < ChinaDayNumber(quoteTime) && GetMirrorSetting(kCalc5DayAvgVolumeSetting) != 0)
-        Update5DayAvgVolumes(0);
+        Start5DayAvgVolumePass(0);
+}
+
+// ---- clean-up ---------------------------------------------------------------
+
+int CSecMarket::TrimAllHisData(uint32_t flags, uint32_t from, uint32_t to)
+{
+    const std::vector<std::string> codes = CodesInOrder();
+    CDataStepper step(static_cast<int>(codes.size()));
+    int done = 0;
+    for (const std::string& code : codes) {
+        if (!step.Next())
+            break;
+        // The waiting messages may have brought or taken securities.
+        std::unique_lock lock(m_lock);
+        auto it = m_mapCodes.find(code);
+        if (it != m_mapCodes.end() && TrimHisDataByFlags(*it->second, flags, from, to))
+            ++done;
+    }
+    return done;
+}
+
+int CSecMarket::ClearDataOfKind(uint16_t dataKind, uint32_t errorFlags, float priceLimit, uint32_t rangeStart,
+                                uint32_t rangeEnd)
+{
+    CBaseDataManager* manager = GetDataManager(dataKind);
+    if (!manager)
+        return 0;
+    const std::vector<std::string> codes = CodesInOrder();
+    CDataStepper step(static_cast<int>(codes.size()));
+    int faulty = 0;
+    for (const std::string& code : codes) {
+        if (!step.Next())
+            break;
+        std::unique_lock lock(m_lock);
+        auto it = m_mapCodes.find(code);
+        if (it != m_mapCodes.end())
+            faulty += manager->CleanErrorBars(errorFlags, priceLimit, rangeStart, rangeEnd, *it->second);
+    }
+    return faulty;
 }
 
 bool CSecMarket::SaveDriverFile(const std::string& folder, const std::string& code, const char* ext,

@@ -12,6 +12,7 @@
 // take it exclusively too. The lock is not recursive.
 
 #include "foundation/util/HisData.h"
+#include "securities/BackgroundPass.h"
 #include "foundation/util/TradingSessions.h"
 #include "securities/MarketObj.h"
 #include "securities/SecKindInfo.h"
@@ -111,17 +112,26 @@ public:
     // and its date are kept in the new day's records. Holds the lock.
     int ResetRealData(bool clearAll);
     // The 5-day average volume of every security (Shanghai and Shenzhen
-    // only; 0 for other markets) from its newest day bars, for 08:00 of the
-    // day of date (of the trading date when 0), which becomes the five-day
-    // base time. progress, when given, hears each position (from 1) and
-    // stops the walk by returning false. The securities handled.
+    // only; 0 for other markets) from its newest six day bars, for 08:00 of
+    // the day of date (of the trading date when 0), which becomes the
+    // five-day base time; a security that has traded already gets its volume
+    // ratio from the new average. progress, when given, hears each position
+    // (from 1) and stops the walk by returning false. The securities
+    // handled. May run on a worker: it takes the lock for each security.
     int Update5DayAvgVolumes(uint32_t date, const std::function<bool(int position)>& progress = {});
+    // The same pass on a worker thread, shown in the program's progress
+    // window ("初始化数据", "[%s] 正在初始化数据...") with its cancel button:
+    // the GUI thread goes on at once. False (no pass, no window) for a
+    // market other than Shanghai and Shenzhen. A pass still running stops first.
+    bool Start5DayAvgVolumePass(uint32_t date);
+    // Waits for the pass to end; the securities it handled (0 without one).
+    int Wait5DayAvgVolumePass() { return m_5DayPass.Wait(); }
     // The realtime dispatcher's step for the latest quote time of a batch of
     // this market: a time of another day than the trading date starts a new
-    // trading day (the market cleared unless it had no trading date yet, the
-    // sessions rebuilt, and the 5-day averages computed when the base time
-    // lies on an earlier day and the setting asks for them); the time becomes
-    // the trading date.
+    // trading day (a pass still running stopped, the market cleared unless it
+    // had no trading date yet, the sessions rebuilt, and the 5-day averages
+    // computed on a worker when the base time lies on an earlier day and the
+    // setting asks for them); the time becomes the trading date.
     void AdvanceTradingDate(uint32_t quoteTime);
     // Gives the security its realtime record of the day (an entry of the
     // realtime store) before its first quote of the day is written, with its
@@ -129,6 +139,20 @@ public:
     // before it had a record. Takes the lock itself: the caller holds none.
     // False when the store has no room for it.
     bool TakeRealRecord(CSecurities& security);
+
+    // ---- clean-up (the maintenance dialog; GUI thread)
+    // Both walk the securities in code order through the program's data
+    // operation state (CDataThreadCalc): before each one the progress bar
+    // steps and the waiting messages are handled, and a cancel stops the walk
+    // there; what was done stays done.
+    // The stored bars of the kinds in flags (2 day, 4 5-minute, 8 1-minute)
+    // removed between from and to (every bar without a valid range); the
+    // number of securities whose removal succeeded.
+    int TrimAllHisData(uint32_t flags, uint32_t from, uint32_t to);
+    // The error pass of the store of a data kind over every security; the
+    // number of faulty bars it took out. 0 for a kind without a store.
+    int ClearDataOfKind(uint16_t dataKind, uint32_t errorFlags, float priceLimit, uint32_t rangeStart,
+                        uint32_t rangeEnd);
 
     // Files delivered by the data driver: written as received under the F10
     // (".TXT") or info-mine (".dat", ".lst") folder. Only codes in the admitted
@@ -171,6 +195,9 @@ public:
     std::shared_mutex& GetLock() const { return m_lock; }
 
 private:
+    int Update5DayAvgVolumesAt(uint32_t base, const std::function<bool(int position)>& progress);
+    // The codes of the map now, for walks that let other work in between.
+    std::vector<std::string> CodesInOrder() const;
     bool SaveDriverFile(const std::string& folder, const std::string& code, const char* ext,
                         const std::string& bytes);
     int64_t TodayMidnight() const;
@@ -196,4 +223,6 @@ private:
     std::vector<CSecBlock*> m_arrKindBlocks;
     std::function<int64_t()> m_fnNow;
     mutable std::shared_mutex m_lock;
+    // Last: stopped before anything it reads goes.
+    CBackgroundPass m_5DayPass;
 };

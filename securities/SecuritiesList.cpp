@@ -1,5 +1,6 @@
 #include "securities/SecuritiesList.h"
 
+#include "foundation/util/FolderUtil.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/DataRoot.h"
 #include "platform/core/MessageBox.h"
@@ -73,7 +74,46 @@ bool CSecuritiesList::Init(const std::vector<const CMarketObj*>& definitions)
         if (IRealDataStore* real = market->GetRealDataStore())
             real->LoadAll();
     }
+    OpenEstData();
     return true;
+}
+
+bool CSecuritiesList::OpenEstData()
+{
+    m_pEstData.reset();
+    if (!m_pFactory)
+        return false;
+    std::string folder = m_strDataFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    if (!folder.empty() && !CreateFolderOfPath(folder))
+        return false;
+    m_pEstData = m_pFactory->OpenEstDataStore(folder + "estdata.dat");
+    return m_pEstData != nullptr;
+}
+
+uint32_t CSecuritiesList::WriteEstData(const SExtValue* records, uint32_t n, int itemNumber, int mode)
+{
+    const int entry = itemNumber - m_nEstDataBase;
+    if (entry < 0 || entry >= kEstDataEntries || !m_pEstData)
+        return 0;
+    if (!records)
+        return m_pEstData->Count(entry);
+    if (n > kEstDataEntryCapacity) {
+        records += n - kEstDataEntryCapacity;
+        n = kEstDataEntryCapacity;
+    }
+    if (mode == kEstWriteCheck)
+        return 0;
+    return m_pEstData->Write(entry, records, n);
+}
+
+uint32_t CSecuritiesList::ReadEstData(std::vector<SExtValue>* out, int itemNumber)
+{
+    const int entry = itemNumber - m_nEstDataBase;
+    if (entry < 0 || entry >= kEstDataEntries || !m_pEstData || !out)
+        return 0;
+    return m_pEstData->Read(entry, *out);
 }
 
 CSecMarket* CSecuritiesList::AddMarket(const CMarketObj& definition)
@@ -246,4 +286,5 @@ void CSecuritiesList::Clear()
     m_arrMarkets.clear();
     m_lstSecurities.clear();
     InvalidateNameIndex();
+    m_pEstData.reset();
 }

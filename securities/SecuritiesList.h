@@ -9,6 +9,7 @@
 // the security's market lock exclusively (CSecMarket::GetLock). A worker walks
 // a market's code map under that lock held shared, not this list.
 
+#include "securities/EstData.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
@@ -101,8 +102,28 @@ public:
     static uint32_t ImportFinanceBlock(const void* block, size_t length, CSecuritiesList* list = nullptr);
     static uint32_t ImportExRightsBlock(const void* block, size_t length, CSecuritiesList* list = nullptr);
 
-    // Saves what the markets hold and deletes them; the destructor calls it
-    // unless it ran.
+    // ---- estdata.dat, the statistic items' series (data folder)
+    // Opens the file or makes it anew (header, 500 empty entries); a file of
+    // another kind or a damaged one is set aside, not truncated. Made through
+    // the data-manager factory; without one, or when the file can be neither
+    // opened nor made, every estdata operation gives 0. Init calls it last.
+    bool OpenEstData();
+    bool IsEstDataOpen() const { return m_pEstData != nullptr; }
+    // Item numbers count from the base number of the extended-data
+    // definitions (their per-security item count, 19 until they say).
+    void SetEstDataBaseNumber(int base) { m_nEstDataBase = base; }
+    // Mode kEstWriteCheck writes nothing. Without records: the stored count
+    // of the item's entry. With records (n may be 0, which empties the
+    // entry): at most the last 51,200 are kept, written in place of what
+    // was stored; the records written. 0 for an item outside the 500
+    // entries or without the file.
+    static constexpr int kEstWriteCheck = 3;
+    uint32_t WriteEstData(const SExtValue* records, uint32_t n, int itemNumber, int mode);
+    // The item's records into out; their number (0 when out is null).
+    uint32_t ReadEstData(std::vector<SExtValue>* out, int itemNumber);
+
+    // Saves what the markets hold and deletes them, and closes estdata.dat;
+    // the destructor calls it unless it ran.
     void Clear();
 
     // ---- for the markets
@@ -126,6 +147,8 @@ private:
     IWorkspaceHooks* m_pWorkspace = nullptr;
     uint32_t m_bCleared = 0;
     uint32_t m_tStartTime = 0;
+    std::unique_ptr<IEstDataStore> m_pEstData;
+    int m_nEstDataBase = 19;
 
     mutable std::mutex m_indexMutex;
     mutable std::vector<SPinyinEntry> m_arrPinyinIndex;

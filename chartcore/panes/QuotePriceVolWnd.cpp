@@ -195,7 +195,7 @@ void CQuotePriceVolWnd::CalcPriceAxisRange(BOOL useQuote)
             const float open = GetQuoteField(13, security);
             const std::string market = m_pMarket ? m_pMarket->GetCode() : std::string();
             bool openBased = false;
-            if (market == "SH" || market == "SZ") {
+            if (m_bOpenBasedScale && (market == "SH" || market == "SZ")) {
                 const std::string name = security->GetName();
                 openBased = (!name.empty() && name[0] == 'N' && GetQuoteField(55, security) < 1.0f) ||
                             std::fabs(open - base) / base > 0.15f;

@@ -42,6 +42,11 @@ public:
     CRect m_rcVolumeArea;
     BOOL m_bIntraday = TRUE;
     BOOL m_bPriceRangeValid = FALSE;
+    // Shanghai and Shenzhen scales of a new listing, or of a day that opened
+    // more than 15% away from the previous close, are centred on the first
+    // minute's open (the base price becomes that open). The intraday chart
+    // keeps the previous close: its percentages read against it.
+    BOOL m_bOpenBasedScale = TRUE;
     float m_fPriceLow = 0;
     float m_fPriceHigh = 0;
     float m_fBasePrice = 10.0f;

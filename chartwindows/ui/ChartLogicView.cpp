@@ -1,6 +1,7 @@
 #include "chartwindows/ui/ChartLogicView.h"
 
 #include "acquisition/DataRequest.h"
+#include "chartwindows/MainChartFollower.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartcore/RegionLayout.h"
 #include "chartwindows/ChartCycles.h"
@@ -133,6 +134,7 @@ void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* ch
         m_pTipWnd->m_bEnabled = TRUE;
     }
     m_mainChart->SetTipSink(&CChartLogicView::ShowChartTip, this);
+    m_mainChart->SetLinkedRegionsSink(&CChartLogicView::NotifyLinkedRegions, this);
     RebuildAccelerators();
     if (CLogicChildWindow* window = Window()) {
         window->m_pChartTarget = this;
@@ -373,6 +375,16 @@ void CChartLogicView::OnPageTab(int index)
 {
     if (CLayoutItemGroup* page = GetSchemePage(index))
         LoadLayoutPage(page, -1, true);
+}
+
+void CChartLogicView::NotifyLinkedRegions(void* context)
+{
+    auto* self = static_cast<CChartLogicView*>(context);
+    for (CBaseChartRegion* region : self->m_ownRegions)
+        if (auto* follower = dynamic_cast<IMainChartFollower*>(region); follower && region->m_bVisible) {
+            follower->FollowMainChart();
+            self->InvalidateRegionRect(region->m_rcRegion);
+        }
 }
 
 void CChartLogicView::RefreshRegions()
@@ -744,6 +756,10 @@ bool CChartLogicView::OnViewCommand(UINT id)
     switch (id) {
     case kCmdToggleIntradayDay: ToggleIntradayDay(); return true;
     case kCmdNextCycle: NextCycle(); return true;
+    case kCmdVolumeRatioLine:
+        SetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY, GetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY) != 0 ? 0 : 1);
+        m_mainChart->Refresh();
+        return true;
     default: return false;
     }
 }

@@ -96,6 +96,7 @@ public:
     bool OnViewCommand(UINT id);
     static constexpr UINT kCmdToggleIntradayDay = 32874; // "分时日线切换	F5"
     static constexpr UINT kCmdNextCycle = 32875;         // "分析周期切换	F8"
+    static constexpr UINT kCmdVolumeRatioLine = 23006;   // "叠加量比曲线"
 
     // ---- formulas changed: every indicator of the shown panes is made
     // again from its formula (one whose formula left the tree goes)
@@ -166,6 +167,9 @@ private:
     BOOL OnEscape();
     // The main chart's hover tips go to the view's tip window.
     static void ShowChartTip(void* context, int x, int y, const std::string& title, const std::string& text);
+    // The main chart's range or cursor changed: the page's regions that
+    // follow it refresh.
+    static void NotifyLinkedRegions(void* context);
     void Repaint();
     // The chart history of what the window shows, asked of the driver once
     // the event loop turns again (at once without a view window).

@@ -12,6 +12,7 @@
 #include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "chartwindows/BarTip.h"
+#include "chartwindows/RealChartRegion.h"
 #include "chartwindows/CursorLabels.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "foundation/profile/SettingIds.h"
@@ -54,10 +55,10 @@ CCoordinateAxis* CMainChartWnd::ValueAxisAt(int y, bool* pricePane) const
 {
     *pricePane = false;
     if (IsRealMode()) {
-        if (y >= m_realVolumeRect.top) 
-            return const_cast<CCoordinateAxis*>(&m_realVolume);
+        if (y >= RealVolumeRect().top) 
+            return const_cast<CCoordinateAxis*>(&RealVolume());
         *pricePane = true;
-        return const_cast<CCoordinateAxis*>(&m_realPrice);
+        return const_cast<CCoordinateAxis*>(&RealPrice());
     }
     for (int i = 0; i < m_kline.count && i < static_cast<int>(m_paneRects.size()); ++i)
         if (y >= m_paneRects[i].top && y < m_paneRects[i].bottom) {
@@ -80,16 +81,20 @@ void CMainChartWnd::UpdateLabels()
     m_cursorValue = value;
     CSecurities* s = GetSecurity();
     const int decimals = s ? DecimalsOf(*s) : 2;
-    const CTimeCoordinateAxis& time = IsRealMode() ? m_realTime : *m_pPricePane->GetOwnTimeAxis();
+    const CTimeCoordinateAxis& time = IsRealMode() ? RealTime() : *m_pPricePane->GetOwnTimeAxis();
     if (IsRealMode()) {
-        m_timeText = n > 0 ? FormatIntradayCursorTime(m_klineData.BarAt(std::min(m_range.cursorIndex, n - 1)).time)
-                           : std::string("N/A");
-        if (axis == &m_realVolume) {
+        // A minute past the loaded ones still has its clock time.
+        const CSecMarket* market = s ? s->GetMarket() : nullptr;
+        const uint32_t t = m_range.cursorIndex < n ? m_klineData.BarAt(m_range.cursorIndex).time
+                           : market                ? market->GetMinuteTime(uint32_t(m_range.cursorIndex + 1))
+                                                   : 0;
+        m_timeText = n > 0 && t ? FormatIntradayCursorTime(t) : std::string("N/A");
+        if (axis == &RealVolume()) {
             m_valueText = FormatCursorValue(value * 0.1f, 0, false, decimals);
             m_secondText.clear();
         } else {
             m_valueText = FormatCursorValue(value, 0, true, decimals);
-            m_secondText = FormatCursorChange(value, m_previousClose);
+            m_secondText = FormatCursorChange(value, m_pRealChart ? m_pRealChart->BasePrice() : 0.0f);
         }
     } else {
         const uint32_t t = n > 0 ? const_cast<CTimeCoordinateAxis&>(time).GetTimeAt(m_range.cursorIndex) : 0;
@@ -161,10 +166,19 @@ void CMainChartWnd::SetCursorBar(int bar)
     const int n = m_klineData.GetCount();
     if (n < 1)
         return;
-    bar = std::clamp(bar, 0, n - 1);
-    const SHisData& b = m_klineData.BarAt(bar);
-    const float v = IsRealMode() ? b.close : BarPrice(b, m_cursorPriceId);
-    CCoordinateAxis& axis = IsRealMode() ? m_realPrice : *m_pPricePane->GetValueAxis();
+    float v = 0;
+    if (IsRealMode()) {
+        // Any minute of the trading day; one not loaded yet shows the last price.
+        CSecurities* security = GetSecurity();
+        if (!security)
+            return;
+        bar = std::clamp(bar, 0, std::max(m_realMinutes - 1, 0));
+        v = bar < n ? m_klineData.BarAt(bar).close : GetQuoteField(16, security);
+    } else {
+        bar = std::clamp(bar, 0, n - 1);
+        v = BarPrice(m_klineData.BarAt(bar), m_cursorPriceId);
+    }
+    CCoordinateAxis& axis = IsRealMode() ? RealPrice() : *m_pPricePane->GetValueAxis();
     const int x = TimeAxis().BarX(static_cast<float>(bar));
     const int y = static_cast<int>(std::lround(axis.ValueToPixel(v)));
     const std::vector<CRect> before = OverlayMarks();

@@ -13,6 +13,7 @@
 #include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "chartwindows/BarTip.h"
+#include "chartwindows/RealChartRegion.h"
 #include "chartwindows/CursorLabels.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "formula/FormulaObject.h"
@@ -88,11 +89,8 @@ void CMainChartWnd::UpdateRealViewRange()
 {
     const int n = m_klineData.GetCount();
     CSecurities* security = GetSecurity();
-    if (security && security->GetMarket() && security->GetMarket()->GetTotalMinutes() > 0)
-        m_realMinutes = static_cast<int>(security->GetMarket()->GetTotalMinutes());
-    m_realTime.SetSource(&m_klineData, security);
-    m_realTime.RebuildTimes();
-    m_realTime.SetValueRange(static_cast<float>(m_realMinutes - 1), 0, FALSE, FALSE);
+    if (m_pRealChart)
+        m_realMinutes = m_pRealChart->DayMinutes();
     m_range.cursorIndex = std::max(n - 1, 0);
     if (!security || n < 1)
         return;
@@ -113,7 +111,12 @@ void CMainChartWnd::Refresh()
     ReadRangeSettings();
     const bool loaded = LoadData() && m_klineData.GetCount() > 0;
     if (IsRealMode()) {
-        m_previousClose = loaded ? m_klineData.BarAt(0).open : 0;
+        // The chart takes its rectangle first: its scales are made for it.
+        LayoutIntraday();
+        if (m_pRealChart) {
+            m_pRealChart->SetDataList(&m_klineData);
+            m_pRealChart->Calculate();
+        }
         UpdateRealViewRange();
     } else {
         CTimeCoordinateAxis& time = TimeAxis();

@@ -31,6 +31,12 @@ void CMainChartWnd::ApplyZoomResult()
     Invalidate();
 }
 
+void CMainChartWnd::NotifyLinkedRegions()
+{
+    if (m_linkedSink)
+        m_linkedSink(m_linkedContext);
+}
+
 void CMainChartWnd::MoveCursorByKey(EChartKeyAction action)
 {
     const int n = m_klineData.GetCount();
@@ -43,7 +49,7 @@ void CMainChartWnd::MoveCursorByKey(EChartKeyAction action)
         else if (action == EChartKeyAction::CursorHome)
             m_range.cursorIndex = 0;
         else
-            m_range.cursorIndex = StepIntradayCursor(m_range.cursorIndex, n, m_crosshairOn, left, m_realTime);
+            m_range.cursorIndex = StepIntradayCursor(m_range.cursorIndex, n, m_crosshairOn, left, RealTime());
     } else {
         bool scrolled = false;
         if (action == EChartKeyAction::CursorEnd)
@@ -110,8 +116,10 @@ void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
         // The intraday day has all its minutes in view: nothing to zoom.
         if (!IsRealMode() &&
             m_range.Zoom(action == EChartKeyAction::ZoomOut, TimeAxis(), GetMirrorSetting(SET_ALLOW_FURTHER_SHRINK) != 0) ==
-                CChartViewRange::ZOOM_CHANGED)
+                CChartViewRange::ZOOM_CHANGED) {
             ApplyZoomResult();
+            NotifyLinkedRegions();
+        }
         return;
     case EChartKeyAction::ScrollHome:
         ScrollAndRepaint(-m_range.firstVisible);

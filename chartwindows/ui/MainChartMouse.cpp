@@ -6,6 +6,7 @@
 #include "chartcore/series/ChartObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartcore/RegionOwner.h"
+#include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartDragCapture.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
@@ -47,7 +48,7 @@ int CMainChartWnd::HitPane(int x, int y) const
 CRect CMainChartWnd::ValueAxisRect(int pane) const
 {
     if (IsRealMode())
-        return pane == 0 ? m_realPrice.m_rcAxis : CRect();
+        return pane == 0 ? RealPrice().m_rcAxis : CRect();
     CIndicatorRegion* p = KLinePane(pane);
     return p ? p->GetValueAxis()->m_rcAxis : CRect();
 }
@@ -63,7 +64,7 @@ int CMainChartWnd::HitPane(int x, int y, bool dataArea)
     m_hitPane = -1;
     if (IsRealMode()) {
         // The intraday chart: its price area and its volume area.
-        if (m_realPriceRect.PtInRect(p) || m_realVolumeRect.PtInRect(p))
+        if (RealPriceRect().PtInRect(p) || RealVolumeRect().PtInRect(p))
             m_hitPane = 0;
         return m_hitPane;
     }
@@ -206,10 +207,16 @@ void CMainChartWnd::ShowMenu(EChartMenu menu, int x, int y)
 
 void CMainChartWnd::OnRealLButtonDown(int x, int y)
 {
+    // The small box at the volume axis hides or shows the volume area.
+    if (m_pRealChart && m_pRealChart->m_toggleRect.PtInRect(CPoint(x, y))) {
+        m_pRealChart->m_showVolume = !m_pRealChart->m_showVolume;
+        Refresh();
+        return;
+    }
     if (m_klineData.GetCount() < 1 || HitPane(x, y, true) < 0 || m_bandActive)
         return;
     m_lastMouse = CPoint(x, y);
-    StartBand(x, y, m_realPriceRect.PtInRect(CPoint(x, y)) ? m_realPriceRect : m_realVolumeRect);
+    StartBand(x, y, RealPriceRect().PtInRect(CPoint(x, y)) ? RealPriceRect() : RealVolumeRect());
 }
 
 void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
@@ -308,7 +315,7 @@ void CMainChartWnd::OnRButtonDown(UINT flags, int x, int y)
         return;
     if (IsRealMode()) {
         if (HitPane(x, y, true) >= 0 && !m_bandActive)
-            StartBand(x, y, m_realPriceRect.PtInRect(CPoint(x, y)) ? m_realPriceRect : m_realVolumeRect);
+            StartBand(x, y, RealPriceRect().PtInRect(CPoint(x, y)) ? RealPriceRect() : RealVolumeRect());
         m_lastMouse = CPoint(x, y);
         return;
     }
@@ -465,13 +472,13 @@ void CMainChartWnd::OnLButtonDblClk(UINT, int x, int y)
 {
     const CPoint p(x, y);
     if (IsRealMode()) {
-        if (m_realPrice.m_rcAxis.PtInRect(p)) {
+        if (RealPrice().m_rcAxis.PtInRect(p)) {
             SetMirrorSetting(SET_INTRADAY_AXIS_TYPE,
                              NextIntradayAxisKind(static_cast<int>(GetMirrorSetting(SET_INTRADAY_AXIS_TYPE))));
             Refresh();
             return;
         }
-        if (m_realPriceRect.PtInRect(p) || m_realVolumeRect.PtInRect(p)) {
+        if (RealPriceRect().PtInRect(p) || RealVolumeRect().PtInRect(p)) {
             ToggleCrosshair();
             if (m_crosshairOn)
                 MoveCrosshair(x, y, -1);

@@ -13,6 +13,8 @@
 #include "chartcore/ui/PanePainter.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "chartwindows/ChartAlertLines.h"
+#include "chartwindows/RealChartRegion.h"
+#include "chartwindows/ui/RealChartPainter.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/DrawUtil.h"
@@ -107,91 +109,8 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
 
 void CMainChartWnd::DrawIntraday(CDC* dc, const SChartPaintContext& pc)
 {
-    CChartDcGuard guard(dc);
-    DrawIntradayHours(dc, pc);
-    DrawValueAxis(dc, m_realPrice, TRUE, pc);
-    DrawValueAxis(dc, m_realVolume, TRUE, pc);
-    CPen frame(PS_SOLID, 1, pc.Colour(CHART_CLR_AXIS));
-    dc->SelectObject(&frame);
-    const int baseY = static_cast<int>(std::lround(m_realPrice.ValueToPixel(m_previousClose)));
-    dc->MoveTo(m_realPriceRect.left, baseY);
-    dc->LineTo(m_realPriceRect.right, baseY);
-    dc->MoveTo(m_realPriceRect.left, m_realVolumeRect.top - 1);
-    dc->LineTo(m_realPriceRect.right, m_realVolumeRect.top - 1);
-    dc->MoveTo(m_realPriceRect.right, m_rcRegion.top);
-    dc->LineTo(m_realPriceRect.right, m_rcRegion.bottom);
-    const int n = m_klineData.GetCount();
-    CPen price(PS_SOLID, 1, RGB(255, 255, 255));
-    CPen average(PS_SOLID, 1, RGB(255, 255, 0));
-    const auto line = [&](CPen& pen, bool avg) {
-        dc->SelectObject(&pen);
-        for (int i = 0; i < n; ++i) {
-            const float v = avg ? m_klineData.GetMinuteItem(i)->average : m_klineData.BarAt(i).close;
-            const int x = m_realTime.BarX(static_cast<float>(i));
-            const int y = static_cast<int>(std::lround(m_realPrice.ValueToPixel(v)));
-            if (i == 0)
-                dc->MoveTo(x, y);
-            else
-                dc->LineTo(x, y);
-        }
-    };
-    line(price, false);
-    line(average, true);
-    CPen up(PS_SOLID, 1, pc.Colour(CHART_CLR_RISING));
-    CPen down(PS_SOLID, 1, pc.Colour(CHART_CLR_FALLING));
-    const int volumeBottom = static_cast<int>(std::lround(m_realVolume.ValueToPixel(0)));
-    for (int i = 0; i < n; ++i) {
-        const SHisData& b = m_klineData.BarAt(i);
-        const float before = i > 0 ? m_klineData.BarAt(i - 1).close : m_previousClose;
-        dc->SelectObject(b.close >= before ? &up : &down);
-        const int x = m_realTime.BarX(static_cast<float>(i));
-        dc->MoveTo(x, volumeBottom);
-        dc->LineTo(x, static_cast<int>(std::lround(m_realVolume.ValueToPixel(b.volume))));
-    }
-}
-
-void CMainChartWnd::DrawIntradayHours(CDC* dc, const SChartPaintContext& pc)
-{
-    // The trading day's clock along the time axis: a label on every hour from
-    // the open, a dotted line through both areas every half hour.
-    const CRect& axis = m_realTime.m_rcAxis;
-    CRect inner = axis;
-    inner.DeflateRect(1, 1);
-    dc->FillSolidRect(inner, pc.Colour(CHART_CLR_BACKGROUND));
-    CChartDcGuard guard(dc);
-    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
-    dc->MoveTo(axis.left, axis.top);
-    dc->LineTo(axis.right, axis.top);
-    CSecurities* s = GetSecurity();
-    const CSecMarket* market = s ? s->GetMarket() : nullptr;
-    if (!market || m_realMinutes < 1)
-        return;
-    const COLORREF grid = pc.GridColour(false);
-    int labelEnd = axis.left - 10;
-    for (int k = 0; k <= m_realMinutes; k += 30) {
-        // Minute k ends at the right of bar k - 1.
-        const int x = k == 0 ? m_realPriceRect.left : std::min(m_realTime.BarX(static_cast<float>(k - 1)), axis.right - 1);
-        if (k > 0 && k < m_realMinutes) {
-            DrawDotLine(dc, x, m_realPriceRect.top, m_realPriceRect.bottom, 3, FALSE, grid);
-            DrawDotLine(dc, x, m_realVolumeRect.top, m_realVolumeRect.bottom, 3, FALSE, grid);
-        }
-        if (k % 60 != 0 && k != m_realMinutes)
-            continue;
-        const uint32_t t = market->GetMinuteTime(static_cast<uint32_t>(k));
-        if (t == 0)
-            continue;
-        const ChinaDateTime c = ToChinaTime(t);
-        const std::string text = Format("%02d:%02d", c.hour, c.minute);
-        const int w = dc->GetTextExtent(text).cx;
-        // Centred on its minute, kept inside the axis and clear of the last label.
-        const int left = std::clamp(x - w / 2, axis.left + 2, axis.right - w - 2);
-        if (left <= labelEnd + 4)
-            continue;
-        dc->MoveTo(x, axis.top);
-        dc->LineTo(x, axis.top + 4);
-        dc->TextOut(left, axis.top + 3, text);
-        labelEnd = left + w;
-    }
+    if (m_pRealChart)
+        DrawRealChart(dc, *m_pRealChart, pc);
 }
 
 // ---- pane titles
@@ -200,8 +119,8 @@ std::vector<CRect> CMainChartWnd::TitleRects() const
 {
     std::vector<CRect> rects;
     if (IsRealMode()) {
-        rects.emplace_back(m_rcRegion.left, m_rcRegion.top, m_realPriceRect.right,
-                           m_rcRegion.top + m_metrics[kMetricTitle]);
+        if (m_pRealChart && !m_pRealChart->m_rcTitle.IsRectEmpty())
+            rects.push_back(m_pRealChart->m_rcTitle);
         return rects;
     }
     for (CIndicatorRegion* pane : ShownKLinePanes())
@@ -241,29 +160,8 @@ void CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintContext& pc)
 
 void CMainChartWnd::DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc)
 {
-    const std::vector<CRect> rects = TitleRects();
-    const CRect strip = rects.front();
-    dc->FillSolidRect(strip, pc.Colour(CHART_CLR_BACKGROUND));
-    CChartDcGuard guard(dc);
-    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
-    int x = strip.left + 4;
-    const auto piece = [&](const std::string& text, COLORREF colour) {
-        dc->SetTextColor(colour);
-        dc->TextOut(x, strip.top + 1, text);
-        x += dc->GetTextExtent(text).cx + 6;
-    };
-    CSecurities* s = GetSecurity();
-    piece(s ? s->GetName() + "(分时走势)" : std::string("分时走势"), pc.Colour(CHART_CLR_TEXT));
-    const int n = m_klineData.GetCount();
-    if (n == 0)
-        return;
-    const ChinaDateTime day = ToChinaTime(m_klineData.BarAt(0).time);
-    piece(Format("%04d/%02d/%02d", day.year, day.month, day.day), pc.Colour(CHART_CLR_TEXT));
-    // The minute under the crosshair, in the colours of its two lines.
-    const int i = std::clamp(m_range.cursorIndex, 0, n - 1);
-    const int decimals = s && s->GetKindInfo() ? s->GetKindInfo()->decimals : 2;
-    piece("价格 " + FormatCursorValue(m_klineData.BarAt(i).close, 0, true, decimals), RGB(255, 255, 255));
-    piece("均价 " + FormatCursorValue(m_klineData.GetMinuteItem(i)->average, 0, true, decimals), RGB(255, 255, 0));
+    if (m_pRealChart)
+        DrawRealChartTitle(dc, *m_pRealChart, pc);
 }
 
 void CMainChartWnd::NoteTitlesPainted(CDC* dc)
@@ -288,7 +186,7 @@ void CMainChartWnd::NoteTitlesPainted(CDC* dc)
 
 CCoordinateAxis& CMainChartWnd::MainValueAxis()
 {
-    return IsRealMode() || !m_pPricePane ? m_realPrice : *m_pPricePane->GetValueAxis();
+    return IsRealMode() || !m_pPricePane ? RealPrice() : *m_pPricePane->GetValueAxis();
 }
 
 void CMainChartWnd::DrawAlertLines(CDC* dc)
@@ -297,7 +195,7 @@ void CMainChartWnd::DrawAlertLines(CDC* dc)
     if (alerts.empty() || (!IsRealMode() && !m_pPricePane))
         return;
     const CCoordinateAxis& axis = MainValueAxis();
-    const CRect area = IsRealMode() ? m_realPriceRect : m_pPricePane->m_rcArea;
+    const CRect area = IsRealMode() ? RealPriceRect() : m_pPricePane->m_rcArea;
     const COLORREF colour = Paint().Colour(kAlertLineColour);
     for (const SChartAlertCondition& alert : alerts) {
         float price = 0;
@@ -380,7 +278,7 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
         DrawTitles(dc, pc);
     if (!m_crosshairOn || !m_crossMarksShown)
         return;
-    CRect plot = IsRealMode() ? CRect(m_realPriceRect.left, m_rcRegion.top, m_realPriceRect.right, m_rcRegion.bottom)
+    CRect plot = IsRealMode() ? CRect(RealPriceRect().left, m_rcRegion.top, RealPriceRect().right, m_rcRegion.bottom)
                               : PlotRect();
     {
         CXorPen pen(dc);

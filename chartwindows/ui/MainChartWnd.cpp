@@ -12,6 +12,7 @@
 #include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "chartwindows/BarTip.h"
+#include "chartwindows/RealChartRegion.h"
 #include "chartwindows/CursorLabels.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "formula/FormulaObject.h"
@@ -56,9 +57,7 @@ CMainChartWnd::CMainChartWnd()
     m_kline.count = 3;
     m_real.indicatorList = "N/A";
     m_real.count = 1;
-    m_realTime.SetPlacement(AXIS_BOTTOM);
-    m_realPrice.SetScaleType(AXIS_SCALE_ARITHMETIC, 0);
-    m_realVolume.SetScaleType(AXIS_SCALE_ARITHMETIC, 0);
+    m_spareTime.SetPlacement(AXIS_BOTTOM);
     m_klineTemplBar = std::make_unique<CFormulaTemplGroup>();
     m_realTemplBar = std::make_unique<CFormulaTemplGroup>();
     m_klineCommonBar = std::make_unique<CCommonFmlGroup>();
@@ -86,8 +85,11 @@ bool CMainChartWnd::HasIndicator(const std::string& name) const
 
 std::unique_ptr<IChartPane> CMainChartWnd::MakeMainPane(bool intraday, const std::string& mainIndicator)
 {
-    if (intraday)
-        return std::make_unique<CPaneAdapter>(std::make_unique<CIndicatorRegion>());
+    if (intraday) {
+        auto real = std::make_unique<CRealChartRegion>();
+        m_pRealChart = real.get();
+        return std::make_unique<CPaneAdapter>(std::move(real));
+    }
     auto price = std::make_unique<CCandleChartRegion>();
     m_pPricePane = price.get();
     if (!mainIndicator.empty() && m_pFormulaTree)
@@ -125,7 +127,7 @@ CIndicatorRegion* CMainChartWnd::RealPane(int i) const
 
 CTimeCoordinateAxis& CMainChartWnd::TimeAxis()
 {
-    return IsRealMode() || !m_pPricePane ? m_realTime : *m_pPricePane->GetOwnTimeAxis();
+    return IsRealMode() || !m_pPricePane ? RealTime() : *m_pPricePane->GetOwnTimeAxis();
 }
 
 int CMainChartWnd::OnCreate(IRegionOwner*, uint16_t)
@@ -213,37 +215,42 @@ void CMainChartWnd::AutoScalePanes(bool rescale)
 
 void CMainChartWnd::LayoutIntraday()
 {
-    const CRect plot = PlotRect();
-    const int timeTop = plot.bottom - m_metrics[kMetricTimeAxis];
-    const int volumeTop = plot.top + (timeTop - plot.top) * 7 / 10;
-    m_realPriceRect = CRect(plot.left, plot.top + m_metrics[kMetricTitle], plot.right, volumeTop - 1);
-    m_realVolumeRect = CRect(plot.left, volumeTop, plot.right, timeTop);
-    m_paneRects = {CRect(m_rcRegion.left, m_rcRegion.top, m_rcRegion.right, volumeTop - 1),
+    if (!m_pRealChart)
+        return;
+    m_pRealChart->SetRect(&m_rcRegion, this);
+    m_pRealChart->SetMetrics(m_metrics);
+    m_pRealChart->RecalcLayout();
+    const CRect& price = m_pRealChart->m_priceArea;
+    const int volumeTop = m_pRealChart->m_showVolume ? m_pRealChart->m_volumeArea.top : m_rcRegion.bottom;
+    m_paneRects = {CRect(m_rcRegion.left, m_rcRegion.top, m_rcRegion.right, price.bottom),
                    CRect(m_rcRegion.left, volumeTop, m_rcRegion.right, m_rcRegion.bottom)};
-    m_realTime.SetAxisRect(plot.left, timeTop, plot.right, plot.bottom);
-    m_realTime.SetValueRange(static_cast<float>(m_realMinutes - 1), 0, FALSE, FALSE);
-    m_realTime.m_rcGrid = CRect(plot.left, plot.top, plot.right, timeTop);
-    const auto place = [&](CCoordinateAxis& axis, const CRect& area) {
-        axis.SetPlacement(AXIS_RIGHT);
-        axis.m_nStartMargin = 4;
-        axis.m_nEndMargin = 4;
-        axis.m_rcPlot = area;
-        axis.m_rcGrid = area;
-        axis.SetAxisRect(plot.right, area.top, m_rcRegion.right, area.bottom);
-    };
-    place(m_realPrice, m_realPriceRect);
-    place(m_realVolume, m_realVolumeRect);
-    float hi = m_previousClose, lo = m_previousClose, vol = 1;
-    for (int i = 0; i < m_klineData.GetCount(); ++i) {
-        const SHisData& b = m_klineData.BarAt(i);
-        hi = std::max(hi, b.close);
-        lo = std::min(lo, b.close);
-        vol = std::max(vol, b.volume);
-    }
-    // Symmetric about the previous close, as a trader reads the day.
-    const float spread = std::max(std::max(hi - m_previousClose, m_previousClose - lo), m_previousClose * 0.01f);
-    m_realPrice.SetValueRange(m_previousClose + spread, m_previousClose - spread, TRUE, TRUE);
-    m_realVolume.SetValueRange(vol, 0, TRUE, TRUE);
+}
+
+CTimeCoordinateAxis& CMainChartWnd::RealTime() const
+{
+    return m_pRealChart ? m_pRealChart->Time() : m_spareTime;
+}
+
+CCoordinateAxis& CMainChartWnd::RealPrice() const
+{
+    return m_pRealChart ? m_pRealChart->PriceAxis() : m_spareAxis;
+}
+
+CCoordinateAxis& CMainChartWnd::RealVolume() const
+{
+    return m_pRealChart ? *m_pRealChart->GetVolumeAxis() : m_spareAxis;
+}
+
+const CRect& CMainChartWnd::RealPriceRect() const
+{
+    static const CRect none;
+    return m_pRealChart ? m_pRealChart->m_priceArea : none;
+}
+
+const CRect& CMainChartWnd::RealVolumeRect() const
+{
+    static const CRect none;
+    return m_pRealChart ? m_pRealChart->m_volumeArea : none;
 }
 
 void CMainChartWnd::BindKLinePanes(bool always)

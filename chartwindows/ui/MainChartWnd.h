@@ -23,6 +23,7 @@
 
 class CCandleChartRegion;
 class CCommonFmlGroup;
+class CRealChartRegion;
 class CFormulaObject;
 class CFormulaTemplGroup;
 class CFormulaTemplItem;
@@ -102,6 +103,17 @@ public:
     // Ends a band without zooming.
     void CancelBand();
 
+    // ---- linked regions: the regions of the page that follow the main
+    // chart's range and cursor are told when they change (the logic view
+    // refreshes them).
+    using LinkedRegionsSink = void (*)(void* context);
+    void SetLinkedRegionsSink(LinkedRegionsSink sink, void* context)
+    {
+        m_linkedSink = sink;
+        m_linkedContext = context;
+    }
+    void NotifyLinkedRegions();
+
     // ---- hover tips: the tip for the bar under a resting mouse, handed to
     // the sink (the logic view's tip window); empty texts mean no tip.
     using TipSink = void (*)(void* context, int x, int y, const std::string& title, const std::string& text);
@@ -167,6 +179,8 @@ public:
     // the default templates are not saved.
     void SetFixedPanes(bool fixed) { m_fixedPanes = fixed; }
     CIndicatorRegion* RealPane(int i) const;
+    // The intraday chart (null before the panes are made).
+    CRealChartRegion* RealChart() const { return m_pRealChart; }
     // The active pane of the current mode (null: none).
     CIndicatorRegion* ActivePane() const;
 
@@ -265,13 +279,17 @@ private:
     CChartViewRange m_range;
     uint64_t (*m_clock)() = nullptr;
 
-    // Intraday display: price over volume on the minutes of the trading day.
-    CTimeCoordinateAxis m_realTime;
-    CCoordinateAxis m_realPrice;
-    CCoordinateAxis m_realVolume;
-    CRect m_realPriceRect, m_realVolumeRect;
+    // Intraday display: the intraday chart, the intraday stack's main pane
+    // (owned by m_real). Before the panes exist the spare axes stand in.
+    CRealChartRegion* m_pRealChart = nullptr;
     int m_realMinutes = 240;
-    float m_previousClose = 0;
+    CTimeCoordinateAxis& RealTime() const;
+    CCoordinateAxis& RealPrice() const;
+    CCoordinateAxis& RealVolume() const;
+    const CRect& RealPriceRect() const;
+    const CRect& RealVolumeRect() const;
+    mutable CTimeCoordinateAxis m_spareTime;
+    mutable CCoordinateAxis m_spareAxis;
 
     // Overlay state.
     bool m_crosshairOn = false;
@@ -287,6 +305,8 @@ private:
     CPoint m_bandStart, m_bandCorner;
     TipSink m_tipSink = nullptr;
     void* m_tipContext = nullptr;
+    LinkedRegionsSink m_linkedSink = nullptr;
+    void* m_linkedContext = nullptr;
     std::string m_tipTitle, m_tipText;
     bool m_ctrlDown = false, m_shiftDown = false;
     uint32_t m_cursorPriceId = 0x40117;
@@ -347,7 +367,6 @@ private:
     std::vector<CIndicatorRegion*> ShownKLinePanes() const;
     void DrawTitles(CDC* dc, const SChartPaintContext& pc);
     void DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc);
-    void DrawIntradayHours(CDC* dc, const SChartPaintContext& pc);
     void NoteTitlesPainted(CDC* dc);
     // The bar the overlay should draw the titles of: -1 while the kept
     // picture's titles show the cursor bar.

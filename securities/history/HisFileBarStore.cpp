@@ -21,6 +21,16 @@ bool CHisFileBarStore::ReadAllRecords(CSecurities& security, uint16_t dataKind, 
     return true;
 }
 
+bool CHisFileBarStore::ReadNewestRecords(CSecurities& security, uint16_t dataKind, int n, std::vector<SHisData>& out)
+{
+    out.clear();
+    CHisDataManager* manager = ManagerOf(security, dataKind);
+    if (!manager)
+        return false;
+    manager->ReadNewestRecords(security.GetCode(), n, out);
+    return true;
+}
+
 bool CHisFileBarStore::RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars)
 {
     CHisDataManager* manager = ManagerOf(security, dataKind);

@@ -14,6 +14,7 @@ class CHisFileBarStore : public IHisBarStore {
 public:
     bool ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out) override;
     bool RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars) override;
+    bool ReadNewestRecords(CSecurities& security, uint16_t dataKind, int n, std::vector<SHisData>& out) override;
 
     // The market's history file of the kind; null when it has none.
     static CHisDataManager* ManagerOf(const CSecurities& security, uint16_t dataKind);

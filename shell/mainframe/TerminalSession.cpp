@@ -5,6 +5,7 @@
 #include "chartwindows/ui/ChartWindowWiring.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "quotelists/ui/QuoteListWiring.h"
+#include "securities/ui/PassProgressWindow.h"
 #include "shell/GlobalManagers.h"
 #include "shell/MoraineApp.h"
 #include "shell/MoraineDoc.h"
@@ -37,6 +38,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     RegisterChartcoreRegionKinds();
     OpenChartWindows(g.formulas.get(), g.document.Get());
     InstallQuoteLists(g, &RegisterChildViewMaker);
+    InstallSecuritiesWindows();
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
     SetHotKeyService(m_hotKeys.get());
 
@@ -74,6 +76,7 @@ void CTerminalSession::Close()
     m_app.SetWindowRaiser(nullptr);
     m_frame.reset();
     RemoveQuoteLists();
+    SetPassProgressView(nullptr);
     CloseChartWindows();
     if (m_hotKeys) {
         if (GetHotKeyService() == m_hotKeys.get())

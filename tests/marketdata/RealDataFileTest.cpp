@@ -10,7 +10,9 @@
 #include "platform/core/MessageBox.h"
 #include "securities/DefaultMarkets.h"
 #include "securities/RealtimeUpdate.h"
+#include "securities/BackgroundPass.h"
 #include "securities/BaseBarCache.h"
+#include "securities/HisDataAccess.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
@@ -21,6 +23,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -569,6 +573,7 @@ TEST_F(RealDataFileTest, QuotesOfANewDayStartItWithFreshAverages)
     EXPECT_EQ(m_market->GetTradingDate(), next);
     EXPECT_FALSE(a.HasRealData()); // no record of the new day yet
     EXPECT_EQ(m_market->Get5DayBaseTime(), kDay + 86400 + 8 * 3600);
+    EXPECT_EQ(m_market->Wait5DayAvgVolumePass(), 1); // the pass runs on a worker
     // Its record of the day comes with the day's average: yesterday's bar counts, 200..600.
     ASSERT_TRUE(m_market->TakeRealRecord(a));
     EXPECT_EQ(a.GetRealFieldAt(REAL_LAST), 0.0f);
@@ -576,7 +581,155 @@ TEST_F(RealDataFileTest, QuotesOfANewDayStartItWithFreshAverages)
 
     SetMirrorSetting(14, 0);
     m_market->AdvanceTradingDate(next + 86400);
+    EXPECT_EQ(m_market->Wait5DayAvgVolumePass(), 1); // the pass of the day before, no new one
     ASSERT_TRUE(m_market->TakeRealRecord(a));
     EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 0.0f); // cleared, not computed
     EXPECT_EQ(m_market->Get5DayBaseTime(), kDay + 86400 + 8 * 3600);
+}
+
+// A store of 2,500 day bars per security that counts what the pass reads,
+// and can hold the pass at its first read until the test lets it go.
+class CCountingDayStore : public IHisBarStore {
+public:
+    bool ReadAllRecords(CSecurities&, uint16_t, std::vector<SHisData>& out) override
+    {
+        ++wholeReads;
+        out = bars;
+        return true;
+    }
+    bool RewriteAll(CSecurities&, uint16_t, const std::vector<SHisData>&) override { return false; }
+    bool ReadNewestRecords(CSecurities&, uint16_t, int n, std::vector<SHisData>& out) override
+    {
+        if (holdFirst.exchange(false)) {
+            std::unique_lock lock(mutex);
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return released; });
+        }
+        newestRead = n;
+        ++tailReads;
+        out.assign(bars.end() - std::min<ptrdiff_t>(n, ptrdiff_t(bars.size())), bars.end());
+        return true;
+    }
+    void WaitHeld()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return held; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    std::vector<SHisData> bars;
+    std::atomic<int> wholeReads{0}, tailReads{0}, newestRead{0};
+    std::atomic<bool> holdFirst{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, released = false;
+};
+
+// What the progress window was asked to show.
+class CRecordingPassView : public IPassProgressView {
+public:
+    void Show(const std::shared_ptr<SPassProgress>& p, const std::string& t, const std::string& x) override
+    {
+        pass = p;
+        title = t;
+        text = x;
+        ++shown;
+    }
+    std::shared_ptr<SPassProgress> pass;
+    std::string title, text;
+    int shown = 0;
+};
+
+class NewDayPassTest : public RealDataFileTest {
+protected:
+    void SetUp() override
+    {
+        RealDataFileTest::SetUp();
+        m_days.bars.resize(2500);
+        for (size_t i = 0; i < m_days.bars.size(); ++i) {
+            m_days.bars[i].time = kDay + 8 * 3600 - uint32_t(2500 - i) * 86400;
+            m_days.bars[i].volume = float(i % 100 == 99 ? 1000 : 100); // the last five: 100 100 100 100 1000
+        }
+        SetHisBarStore(&m_days);
+        SetPassProgressView(&m_view);
+    }
+    void TearDown() override
+    {
+        m_days.Release();
+        m_market->Wait5DayAvgVolumePass();
+        SetPassProgressView(nullptr);
+        SetHisBarStore(nullptr);
+        RealDataFileTest::TearDown();
+    }
+    CCountingDayStore m_days;
+    CRecordingPassView m_view;
+};
+
+TEST_F(NewDayPassTest, ReadsOnlyTheNewestSixBarsOfEachSecurityOnAWorkerWithAWindow)
+{
+    for (const char* code : {"600000", "600004", "600006"})
+        Security(code);
+    ASSERT_TRUE(m_market->Start5DayAvgVolumePass(At(9, 0)));
+    EXPECT_EQ(m_market->Wait5DayAvgVolumePass(), 3);
+    EXPECT_EQ(m_days.wholeReads, 0);
+    EXPECT_EQ(m_days.tailReads, 3);
+    EXPECT_EQ(m_days.newestRead, 6);
+    // Bars before today: 100 100 100 100 1000 (today's none).
+    EXPECT_EQ(Security("600004").GetRealFieldAt(REAL_5DAYAVGVOL), 280.0f);
+    EXPECT_EQ(m_view.shown, 1);
+    EXPECT_EQ(m_view.title, "初始化数据");
+    EXPECT_EQ(m_view.text, "[上海证券交易所] 正在初始化数据...");
+    ASSERT_TRUE(m_view.pass);
+    EXPECT_EQ(m_view.pass->range, 3);
+    EXPECT_EQ(m_view.pass->position, 3);
+    EXPECT_TRUE(m_view.pass->finished);
+}
+
+TEST_F(NewDayPassTest, TheCancelButtonStopsItAfterTheSecurityInHand)
+{
+    for (const char* code : {"600000", "600004", "600006"})
+        Security(code);
+    m_days.holdFirst = true;
+    ASSERT_TRUE(m_market->Start5DayAvgVolumePass(At(9, 0)));
+    m_days.WaitHeld(); // the GUI thread is free meanwhile
+    m_view.pass->cancelled = true;
+    m_days.Release();
+    EXPECT_EQ(m_market->Wait5DayAvgVolumePass(), 1);
+    EXPECT_EQ(Security("600000").GetRealFieldAt(REAL_5DAYAVGVOL), 280.0f);
+    EXPECT_EQ(Security("600006").GetRealFieldAt(REAL_5DAYAVGVOL), 0.0f);
+}
+
+TEST_F(NewDayPassTest, QuotesThatCameFirstGetTheirVolumeRatioWhenTheAverageLands)
+{
+    // The pass runs beside the quotes: the day's first quote may be applied
+    // before the security's average is in.
+    CSecurities& a = Security("600000");
+    ASSERT_EQ(ApplyRealtimeQuotes(*m_market, {{&a, Quote(At(10, 0), 10.1f, 2800)}}), 1);
+    EXPECT_EQ(a.GetRealFieldAt(40), 0.0f);
+    ASSERT_TRUE(m_market->Start5DayAvgVolumePass(At(9, 0)));
+    ASSERT_EQ(m_market->Wait5DayAvgVolumePass(), 1);
+    const float minute = float(m_market->GetMinuteIndex(At(10, 0), false));
+    ASSERT_GT(minute, 0.0f);
+    EXPECT_FLOAT_EQ(a.GetRealFieldAt(40), 2800.0f / (280.0f / float(m_market->GetTotalMinutes()) * minute));
+}
+
+TEST_F(NewDayPassTest, AFuturesMarketHasNoPassAndNoWindow)
+{
+    auto defs = BuildDefaultMarketDefinitions();
+    defs[0]->m_strCode = "DL";
+    CSecMarket* futures = m_list->AddMarket(*defs[0]);
+    ASSERT_NE(futures, nullptr);
+    futures->SetClock([] { return int64_t(At(10, 0)); });
+    SetMirrorSetting(14, 1);
+    futures->AdvanceTradingDate(At(9, 0));
+    EXPECT_FALSE(futures->Start5DayAvgVolumePass(At(9, 0)));
+    EXPECT_EQ(futures->Wait5DayAvgVolumePass(), 0);
+    EXPECT_EQ(m_view.shown, 0);
+    EXPECT_EQ(m_days.tailReads, 0);
 }

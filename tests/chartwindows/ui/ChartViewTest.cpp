@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace charttest {
 namespace {
 
@@ -76,6 +78,8 @@ TEST(ChartView, ChangeSecurityWithACycleSwitchesPageAndChart)
     EXPECT_EQ(v.Pages().pageName, "技术分析");
     EXPECT_EQ(v.MainChart()->GetRegionCycle(), 8);
     // F5's switch: to intraday and back to the K-line cycle shown before.
+    // Every switch, with its page or without, asks for the cycle's data:
+    // the intraday chart for the day's minutes before it opened.
     v.SetChartCycle(5);
     v.SwitchCycle(-1);
     EXPECT_EQ(v.MainChart()->GetRegionCycle(), 1);
@@ -185,6 +189,33 @@ TEST(ChartView, ChartWindowsGetTheChartViewOnceOpened)
     view.reset();
     CloseChartWindows();
     EXPECT_FALSE(IsChildViewMakerRegistered(CWK_CHART));
+}
+
+TEST(ChartView, EveryCycleSwitchAsksForThatCycle)
+{
+    ChartViewHarness h;
+    CChartLogicView& v = h.Logic();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        uint16_t cycle;
+    };
+    const Step steps[] = {
+        {"a security shown on the intraday cycle", [&] { v.ChangeSecurity(h.pingan, false, 1); }, 1},
+        {"to day bars by the intraday page's switch", [&] { v.SetChartCycle(0); }, 8},
+        {"back to intraday, its page loaded", [&] { v.SetChartCycle(0); }, 1},
+        {"F5 from intraday", [&] { v.SwitchCycle(-1); }, 8},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        h.requests.clear();
+        s.act();
+        ASSERT_EQ(h.requests.size(), 1u);
+        EXPECT_EQ(h.requests[0].mode, uint32_t(DATAREQ_HISTORY));
+        ASSERT_EQ(h.requests[0].entries.size(), 1u);
+        EXPECT_EQ(h.requests[0].entries[0].code, h.pingan->GetFullCode());
+        EXPECT_EQ(h.requests[0].entries[0].cycle, s.cycle);
+    }
 }
 
 } // namespace
