@@ -7,7 +7,7 @@
 #include "securities/SecuritiesList.h"
 #include "shell/MoraineApp.h"
 #include "shell/mainframe/MainFrame.h"
-#include "shell/mainframe/TerminalSession.h"
+#include "app/TerminalSession.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
 

@@ -21,7 +21,7 @@
 #include "shell/GlobalManagers.h"
 #include "shell/MoraineApp.h"
 #include "shell/mainframe/MainFrame.h"
-#include "shell/mainframe/TerminalSession.h"
+#include "app/TerminalSession.h"
 #include "shell/ui/ViewFrame.h"
 #include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/LogicChildWindow.h"

@@ -7,7 +7,7 @@
 #include "shell/MoraineApp.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/mainframe/MainFrame.h"
-#include "shell/mainframe/TerminalSession.h"
+#include "app/TerminalSession.h"
 #include "shell/ui/BaseDockingFrame.h"
 #include "shell/ui/BaseView.h"
 #include "shell/ui/ViewFrame.h"

@@ -10,7 +10,7 @@
 #include "shell/MoraineApp.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/mainframe/SplashWnd.h"
-#include "shell/mainframe/TerminalSession.h"
+#include "app/TerminalSession.h"
 #include "shell/ui/RunPasswordSetDlg.h"
 #include "shell/ui/TipDlg.h"
 

@@ -1,4 +1,4 @@
-#include "shell/mainframe/TerminalSession.h"
+#include "app/TerminalSession.h"
 
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartcore/ui/PlaceholderRegion.h"
