@@ -5,7 +5,7 @@
 // repetition ends the program again (the stores saved), outside the timing.
 
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "shell/mainframe/MainFrame.h"
 #include "app/TerminalSession.h"
 #include "tests/support/TempDir.h"

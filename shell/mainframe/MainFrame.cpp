@@ -13,7 +13,7 @@
 #include "platform/uikit/MdiTabClient.h"
 #include "securities/SecMarket.h"
 #include "securities/SecuritiesList.h"
-#include "shell/DocTemplates.h"
+#include "shell/document/DocTemplates.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/mainframe/FrameMenus.h"
 #include "shell/mainframe/WorkSpaceBar.h"

@@ -4,7 +4,7 @@
 // Created at start-up, rebuilt when the user changes the scheme or fonts.
 
 #include "platform/gui/GdiObjects.h"
-#include "shell/SchemeColorTables.h"
+#include "shell/scheme/SchemeColorTables.h"
 
 #include <memory>
 

@@ -5,8 +5,8 @@
 #include "foundation/zip/QvZip.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
-#include "shell/DataBackup.h"
-#include "shell/MoraineApp.h"
+#include "shell/backup/DataBackup.h"
+#include "shell/startup/MoraineApp.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TempDir.h"
 

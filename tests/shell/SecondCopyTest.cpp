@@ -2,8 +2,8 @@
 #include "platform/core/DataFolderLock.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
-#include "shell/MoraineApp.h"
-#include "shell/RunningCopyChannel.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/runningcopy/RunningCopyChannel.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TempDir.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/uikit/MdiTabClient.h"
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/mainframe/MainFrame.h"
 #include "app/TerminalSession.h"

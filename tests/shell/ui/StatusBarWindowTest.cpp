@@ -12,7 +12,7 @@
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineDoc.h"
+#include "shell/document/MoraineDoc.h"
 #include "shell/ui/MainFrameServices.h"
 #include "shell/ui/QVStatusBar.h"
 #include "shell/ui/SchemeDrawObjects.h"

@@ -1,4 +1,4 @@
-#include "shell/ExitSignals.h"
+#include "shell/startup/ExitSignals.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "shell/StartupPassword.h"
+#include "shell/password/StartupPassword.h"
 
 #include "foundation/crypto/Md5.h"
 #include "foundation/util/TextHelpers.h"

@@ -1,4 +1,4 @@
-#include "shell/FormulaDataBinding.h"
+#include "shell/formulabinding/FormulaDataBinding.h"
 
 #include "formula/interp/ExtensionLibraries.h"
 #include "securities/history/HisDataList.h"

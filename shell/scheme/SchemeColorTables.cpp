@@ -1,4 +1,4 @@
-#include "shell/SchemeColorTables.h"
+#include "shell/scheme/SchemeColorTables.h"
 
 #include "foundation/profile/SettingsManager.h"
 

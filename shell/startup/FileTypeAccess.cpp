@@ -1,4 +1,4 @@
-#include "shell/FileTypeAccess.h"
+#include "shell/startup/FileTypeAccess.h"
 
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/PathUtil.h"

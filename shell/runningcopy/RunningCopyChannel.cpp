@@ -1,4 +1,4 @@
-#include "shell/RunningCopyChannel.h"
+#include "shell/runningcopy/RunningCopyChannel.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -6,7 +6,7 @@
 //
 // GUI thread only.
 
-#include "shell/DocumentView.h"
+#include "shell/document/DocumentView.h"
 
 #include <cstdint>
 #include <functional>

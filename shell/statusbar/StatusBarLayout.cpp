@@ -1,4 +1,4 @@
-#include "shell/StatusBarLayout.h"
+#include "shell/statusbar/StatusBarLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/MarketClose.h"
+#include "shell/marketclose/MarketClose.h"
 
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/SettingsManager.h"

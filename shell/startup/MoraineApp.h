@@ -8,8 +8,8 @@
 // and restarts the program when that was asked for.
 
 #include "platform/core/DataFolderLock.h"
-#include "shell/GlobalObjectTable.h"
-#include "shell/RunningCopyChannel.h"
+#include "shell/startup/GlobalObjectTable.h"
+#include "shell/runningcopy/RunningCopyChannel.h"
 
 #include <cstdint>
 #include <functional>

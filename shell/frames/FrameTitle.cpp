@@ -1,4 +1,4 @@
-#include "shell/FrameTitle.h"
+#include "shell/frames/FrameTitle.h"
 
 #include "resources/StringTable.h"
 

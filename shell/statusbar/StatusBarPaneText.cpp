@@ -1,10 +1,10 @@
-#include "shell/StatusBarPaneText.h"
+#include "shell/statusbar/StatusBarPaneText.h"
 
 #include "platform/core/ChinaTime.h"
 #include "platform/text/Format.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
-#include "shell/StatusBarSettings.h"
+#include "shell/statusbar/StatusBarSettings.h"
 
 #include <cfloat>
 

@@ -1,4 +1,4 @@
-#include "shell/MoraineDoc.h"
+#include "shell/document/MoraineDoc.h"
 
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"

@@ -1,4 +1,4 @@
-#include "shell/StatusBarSettings.h"
+#include "shell/statusbar/StatusBarSettings.h"
 
 #include "platform/core/Archive.h"
 #include "platform/text/StringUtil.h"

@@ -1,4 +1,4 @@
-#include "shell/DataBackup.h"
+#include "shell/backup/DataBackup.h"
 
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/UserInfoManager.h"

@@ -1,16 +1,16 @@
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 
 
-#include "shell/DataBackup.h"
-#include "shell/FileTypeAccess.h"
-#include "shell/FormulaDataBinding.h"
-#include "shell/GlobalManagers.h"
+#include "shell/backup/DataBackup.h"
+#include "shell/startup/FileTypeAccess.h"
+#include "shell/formulabinding/FormulaDataBinding.h"
+#include "shell/startup/GlobalManagers.h"
 #include "shell/layout/LayoutTree.h"
-#include "shell/StartupPassword.h"
+#include "shell/password/StartupPassword.h"
 
 #include "acquisition/DataProcessManager.h"
 #include "chartcore/BaseGraphicCtrl.h"
-#include "shell/MoraineDoc.h"
+#include "shell/document/MoraineDoc.h"
 #include "shell/accel/AccelGroup.h"
 #include "shell/accel/AccelToolGroup.h"
 #include "formula/FmlParamGroup.h"

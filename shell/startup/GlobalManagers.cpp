@@ -1,4 +1,4 @@
-#include "shell/GlobalManagers.h"
+#include "shell/startup/GlobalManagers.h"
 
 namespace {
 GlobalManagers* g_managers = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/ViewNotifier.h"
+#include "shell/document/ViewNotifier.h"
 
 #include <algorithm>
 

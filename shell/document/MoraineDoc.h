@@ -9,7 +9,7 @@
 // workers write.
 
 #include "platform/core/RuntimeClass.h"
-#include "shell/ViewNotifier.h"
+#include "shell/document/ViewNotifier.h"
 #include "shell/workspace/QuoteListPages.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "shell/DocTemplates.h"
+#include "shell/document/DocTemplates.h"
 
 #include "platform/core/RuntimeClass.h"
 
