@@ -1,10 +1,7 @@
 #include "app/TerminalSession.h"
 
-#include "chartcore/ui/ChartPaintTables.h"
-#include "chartcore/ui/PlaceholderRegion.h"
-#include "chartwindows/ui/ChartWindowWiring.h"
+#include "app/SubsystemInstalls.h"
 #include "foundation/profile/UserInfoManager.h"
-#include "quotelists/ui/QuoteListWiring.h"
 #include "shell/startup/GlobalManagers.h"
 #include "shell/startup/MoraineApp.h"
 #include "shell/document/MoraineDoc.h"
@@ -30,11 +27,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
         return false;
     m_services = std::make_unique<CAppServices>();
     m_services->CreatePensAndFonts(g.profile->Settings());
-    // Regions painted before the profile was read would keep the built-in scheme.
-    RebuildChartPaintTables();
-    RegisterChartcoreRegionKinds();
-    OpenChartWindows(g.formulas.get(), g.document.Get());
-    InstallQuoteLists(g, &RegisterChildViewMaker);
+    InstallSubsystems(g);
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
     SetHotKeyService(m_hotKeys.get());
 
@@ -60,8 +53,7 @@ void CTerminalSession::Close()
 {
     RemoveFrameCommandHost(m_frame.get());
     m_frame.reset();
-    RemoveQuoteLists();
-    CloseChartWindows();
+    RemoveSubsystems();
     if (m_hotKeys) {
         if (GetHotKeyService() == m_hotKeys.get())
             SetHotKeyService(nullptr);

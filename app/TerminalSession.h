@@ -1,8 +1,10 @@
 #pragma once
-// What the program puts up once its stores are loaded and takes down before
-// they are saved: the scheme's drawing objects, the region kinds of the
-// chart framework, the hot-key service, the main frame with the workspaces'
-// windows, the splash window.
+// app/ is the top of the order and the only place where subsystems meet:
+// the session puts the program together from the shell and the subsystems
+// above it. What it puts up once the stores are loaded and takes down before
+// they are saved: the scheme's drawing objects, every subsystem of the one
+// install list (SubsystemInstalls.h), the hot-key service, the main frame
+// with the workspaces' windows, the splash window.
 
 #include <memory>
 

@@ -1,4 +1,5 @@
-// The workstation program.
+// The workstation program. It lives in app/, the only folder where the
+// subsystems meet: the session (TerminalSession.h) puts them together.
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverLibraryCheck.h"
