@@ -11,7 +11,7 @@
 #include "shell/mainframe/MainFrame.h"
 #include "shell/mainframe/SplashWnd.h"
 #include "shell/ui/AppServices.h"
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 
 CTerminalSession::CTerminalSession(CMoraineApp& app) : m_app(app) {}
 

@@ -21,7 +21,7 @@
 #include "shell/ui/BaseDockingFrame.h"
 #include "shell/ui/BaseView.h"
 #include "shell/ui/QVStatusBar.h"
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/workspace/ChartListLink.h"
 #include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/LogicChildWindow.h"

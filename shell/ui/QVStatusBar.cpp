@@ -12,7 +12,7 @@
 #include "shell/document/MoraineDoc.h"
 #include "shell/statusbar/StatusBarPaneText.h"
 #include "shell/ui/MainFrameServices.h"
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/ui/ViewLogic.h"
 
 #include <algorithm>

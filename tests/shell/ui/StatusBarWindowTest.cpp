@@ -15,7 +15,7 @@
 #include "shell/document/MoraineDoc.h"
 #include "shell/ui/MainFrameServices.h"
 #include "shell/ui/QVStatusBar.h"
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/ui/ViewLogic.h"
 #include "tests/shell/QuotedSecurities.h"
 #include "tests/support/TempDir.h"

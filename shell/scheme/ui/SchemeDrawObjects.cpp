@@ -1,4 +1,4 @@
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 
 #include "foundation/profile/SettingsManager.h"
 
