@@ -6,7 +6,7 @@
 
 #include "securities/DefaultMarkets.h"
 #include "securities/SecuritiesList.h"
-#include "shell/StatusBarSettings.h"
+#include "shell/statusbar/StatusBarSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

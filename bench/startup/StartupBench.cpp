@@ -5,9 +5,9 @@
 // repetition ends the program again (the stores saved), outside the timing.
 
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "shell/mainframe/MainFrame.h"
-#include "shell/mainframe/TerminalSession.h"
+#include "app/TerminalSession.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
 

@@ -22,7 +22,7 @@
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineDoc.h"
+#include "shell/document/MoraineDoc.h"
 #include "shell/accel/AccelGroup.h"
 #include "shell/layout/LayoutItemObj.h"
 #include "shell/layout/LayoutTree.h"

@@ -4,7 +4,7 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/SettingsManager.h"
 #include "platform/gui/GdiObjects.h"
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 
 SQuoteGridOptions ReadQuoteGridOptions(const CSettingsManager& settings)
 {

@@ -1,6 +1,6 @@
 #include "shell/mainframe/WorkSpaceBar.h"
 
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/workspace/WorkSpaceManager.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "shell/ui/BaseChildFrame.h"
 #include "shell/ui/BaseDockingFrame.h"
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 
 CWnd* CAppServices::OpenChildWindow(uint16_t kind, int)
 {

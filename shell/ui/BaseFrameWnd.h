@@ -5,7 +5,7 @@
 // Views and the main frame find the child window and its logic from any frame
 // through it.
 
-#include "shell/FrameTitle.h"
+#include "shell/frames/FrameTitle.h"
 
 #include <cstdint>
 

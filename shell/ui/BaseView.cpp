@@ -5,7 +5,7 @@
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineDoc.h"
+#include "shell/document/MoraineDoc.h"
 #include "shell/ui/BaseFrameWnd.h"
 #include "shell/ui/MainFrameServices.h"
 

@@ -9,8 +9,8 @@
 
 #include "platform/core/RuntimeClass.h"
 #include "platform/gui/Wnd.h"
-#include "shell/DocumentView.h"
-#include "shell/ViewNotifier.h"
+#include "shell/document/DocumentView.h"
+#include "shell/document/ViewNotifier.h"
 #include "shell/ui/ViewLogic.h"
 
 class CMoraineDoc;

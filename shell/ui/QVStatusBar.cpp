@@ -9,10 +9,10 @@
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineDoc.h"
-#include "shell/StatusBarPaneText.h"
+#include "shell/document/MoraineDoc.h"
+#include "shell/statusbar/StatusBarPaneText.h"
 #include "shell/ui/MainFrameServices.h"
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/ui/ViewLogic.h"
 
 #include <algorithm>

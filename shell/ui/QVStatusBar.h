@@ -9,8 +9,8 @@
 
 #include "acquisition/RadarDataProcess.h"
 #include "platform/gui/Wnd.h"
-#include "shell/StatusBarLayout.h"
-#include "shell/StatusBarSettings.h"
+#include "shell/statusbar/StatusBarLayout.h"
+#include "shell/statusbar/StatusBarSettings.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "foundation/ini/GlobalObjects.h"
 #include "platform/core/MessageBox.h"
-#include "shell/StartupPassword.h"
+#include "shell/password/StartupPassword.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // the links between quote lists and the charts that follow them.
 
 #include "chartcore/RegionChildWindow.h"
-#include "shell/FrameTitle.h"
+#include "shell/frames/FrameTitle.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "platform/core/File.h"
-#include "shell/FileTypeAccess.h"
+#include "shell/startup/FileTypeAccess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

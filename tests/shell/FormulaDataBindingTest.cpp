@@ -1,4 +1,4 @@
-#include "shell/FormulaDataBinding.h"
+#include "shell/formulabinding/FormulaDataBinding.h"
 
 #include "formula/FormulaTree.h"
 #include "formula/interp/PerformerServices.h"

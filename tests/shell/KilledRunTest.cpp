@@ -7,7 +7,7 @@
 #include "foundation/util/FolderUtil.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "marketdata/BarList.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"

@@ -10,7 +10,7 @@
 #include "securities/SecMarket.h"
 #include "securities/SecuritiesList.h"
 #include "securities/history/HisFileBarStore.h"
-#include "shell/MarketClose.h"
+#include "shell/marketclose/MarketClose.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
 

@@ -9,8 +9,8 @@
 #include "platform/core/DataRoot.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
-#include "shell/MoraineApp.h"
-#include "shell/StartupPassword.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/password/StartupPassword.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include "acquisition/DataProcessManager.h"

@@ -6,7 +6,7 @@
 #include "securities/DefaultMarkets.h"
 #include "securities/SecBlockManager.h"
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineDoc.h"
+#include "shell/document/MoraineDoc.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

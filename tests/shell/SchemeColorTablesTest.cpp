@@ -1,7 +1,7 @@
 // The scheme and interface colour tables follow the current scheme.
 
 #include "foundation/profile/SettingsManager.h"
-#include "shell/SchemeColorTables.h"
+#include "shell/scheme/SchemeColorTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "foundation/crypto/Md5.h"
-#include "shell/StartupPassword.h"
+#include "shell/password/StartupPassword.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
-#include "shell/StatusBarLayout.h"
-#include "shell/StatusBarPaneText.h"
-#include "shell/StatusBarSettings.h"
+#include "shell/statusbar/StatusBarLayout.h"
+#include "shell/statusbar/StatusBarPaneText.h"
+#include "shell/statusbar/StatusBarSettings.h"
 #include "tests/shell/QuotedSecurities.h"
 #include "tests/support/TempDir.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecuritiesList.h"
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/WorkSpaceLytGroup.h"
 #include "shell/workspace/WorkSpaceLytObj.h"

@@ -16,8 +16,8 @@
 #include "foundation/crypto/Md5.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "platform/core/MessageBox.h"
-#include "shell/MoraineApp.h"
-#include "shell/StartupPassword.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/password/StartupPassword.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 

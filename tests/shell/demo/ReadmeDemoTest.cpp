@@ -108,7 +108,7 @@ TEST(ReadmeDemo, TheChartShowsTheServersHistoryAndTakesTheKeysAfterTheWizard)
     QtApp();
     TempDir dir;
     const std::string home = dir.File("home");
-    const QString source = QStringLiteral(MORAINE_SOURCE_DIR);
+    const QString source = QString::fromUtf8(MORAINE_SOURCE_DIR);
 
     // Terminal one: scripts/loopback-server --home DIR.
     QProcess server;

@@ -2,7 +2,7 @@
 // are written, pages nobody changed are not written again, and the global
 // pages wait while one of them holds a record that cannot be stored yet.
 
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "shell/layout/LayoutTree.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"

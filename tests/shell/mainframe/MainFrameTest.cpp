@@ -4,10 +4,10 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/uikit/MdiTabClient.h"
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/mainframe/MainFrame.h"
-#include "shell/mainframe/TerminalSession.h"
+#include "app/TerminalSession.h"
 #include "shell/ui/BaseDockingFrame.h"
 #include "shell/ui/BaseView.h"
 #include "shell/ui/ViewFrame.h"

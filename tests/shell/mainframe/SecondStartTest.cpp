@@ -1,9 +1,9 @@
 // A second start on the folder of the running program: the running copy's
 // main window comes forward, maximised and active, also from minimised.
 
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "shell/mainframe/MainFrame.h"
-#include "shell/mainframe/TerminalSession.h"
+#include "app/TerminalSession.h"
 #include "tests/shell/SecondStart.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"

@@ -2,9 +2,9 @@
 // standard bar shows with its buttons at the frame's left edge, the cycle and
 // drawing bars are hidden, and what the user showed or hid comes back.
 
-#include "shell/MoraineApp.h"
+#include "shell/startup/MoraineApp.h"
 #include "shell/mainframe/MainFrame.h"
-#include "shell/mainframe/TerminalSession.h"
+#include "app/TerminalSession.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 

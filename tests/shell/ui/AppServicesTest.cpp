@@ -6,7 +6,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/ui/BaseChildFrame.h"
 #include "shell/ui/BaseDockingFrame.h"
-#include "shell/ui/SchemeDrawObjects.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 

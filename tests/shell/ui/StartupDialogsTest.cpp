@@ -6,7 +6,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Registry.h"
 #include "platform/text/Gbk.h"
-#include "shell/StartupPassword.h"
+#include "shell/password/StartupPassword.h"
 #include "shell/ui/RunPasswordSetDlg.h"
 #include "shell/ui/TipDlg.h"
 #include "tests/support/TempDir.h"

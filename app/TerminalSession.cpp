@@ -1,0 +1,79 @@
+#include "app/TerminalSession.h"
+
+#include "app/SubsystemInstalls.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "shell/startup/GlobalManagers.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/document/MoraineDoc.h"
+#include "shell/accel/HotKeyService.h"
+#include "shell/accel/ui/AccelKeys.h"
+#include "shell/mainframe/FrameCommandHost.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/mainframe/SplashWnd.h"
+#include "shell/ui/AppServices.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
+#include "shell/workspace/WorkspaceDataHooks.h"
+#include "securities/SecuritiesList.h"
+
+CTerminalSession::CTerminalSession(CMoraineApp& app) : m_app(app) {}
+
+CTerminalSession::~CTerminalSession()
+{
+    Close();
+}
+
+bool CTerminalSession::Open(bool hidden, bool splash)
+{
+    SMoraineGlobals& g = m_app.Globals();
+    if (!g.profile || !g.globalManagers)
+        return false;
+    m_services = std::make_unique<CAppServices>();
+    m_services->CreatePensAndFonts(g.profile->Settings());
+    InstallSubsystems(g);
+    m_hotKeys = std::make_unique<CShortcutHotKeys>();
+    SetHotKeyService(m_hotKeys.get());
+
+    SMainFrameContext context;
+    context.settings = &g.profile->Settings();
+    context.securities = g.securities.get();
+    context.workSpaces = &g.globalManagers->WorkSpaces();
+    context.listPages = &g.document->m_listPages;
+    context.document = g.document.Get();
+    context.statusBarPath = g.profile->m_strUserFolder + "bar.dat";
+    m_frame = std::make_unique<CMainFrame>(context);
+    if (!m_frame->CreateFrame(hidden))
+        return false;
+    InstallFrameCommandHost(*m_frame, m_app);
+    m_app.SetWindowRaiser([frame = m_frame.get()] { frame->BringToFront(); });
+    // Bars, ex-rights and ticks written under open windows reload the ones that show them.
+    m_dataHooks = std::make_unique<CWorkspaceDataHooks>(g.globalManagers->WorkSpaces());
+    if (g.securities)
+        g.securities->SetWorkspaceHooks(m_dataHooks.get());
+    if (splash)
+        CSplashWnd::ShowSplashScreen(m_frame.get());
+    // The windows open once the frame can show them.
+    g.globalManagers->LoadWorkSpaces();
+    return true;
+}
+
+void CTerminalSession::Close()
+{
+    if (m_dataHooks) {
+        if (CSecuritiesList* list = m_app.Globals().securities.get(); list && list->GetWorkspaceHooks() == m_dataHooks.get())
+            list->SetWorkspaceHooks(nullptr);
+        m_dataHooks.reset();
+    }
+    RemoveFrameCommandHost(m_frame.get());
+    m_app.SetWindowRaiser(nullptr);
+    m_frame.reset();
+    RemoveSubsystems();
+    if (m_hotKeys) {
+        if (GetHotKeyService() == m_hotKeys.get())
+            SetHotKeyService(nullptr);
+        m_hotKeys.reset();
+    }
+    if (m_services) {
+        m_services->DeletePensAndFonts();
+        m_services.reset();
+    }
+}

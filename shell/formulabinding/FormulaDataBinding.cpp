@@ -1,0 +1,38 @@
+#include "shell/formulabinding/FormulaDataBinding.h"
+
+#include "formula/interp/ExtensionLibraries.h"
+#include "securities/history/HisDataList.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CFormulaDataBinding> g_binding;
+
+} // namespace
+
+bool CFormulaDataBinding::LoadBars(CSecurities& security, uint16_t period, bool adjusted, SHisDataList& out)
+{
+    if (!adjusted)
+        return FillHisDataList(security, period, out, nullptr) && out.GetCount() > 0;
+    SHisDataRequest request;
+    request.cycle = period;
+    request.adjust = 1; // the settings' adjustment flags
+    return FillHisDataList(security, period, out, &request) && out.GetCount() > 0;
+}
+
+void BindFormulaData(CSecuritiesList* securities, CFormulaTree* tree, const std::string& extDllFolder)
+{
+    InstallFormulaBinding(nullptr);
+    g_binding = std::make_unique<CFormulaDataBinding>(securities, tree);
+    SetExtensionFolder(extDllFolder);
+    InstallFormulaBinding(g_binding.get());
+}
+
+CFormulaDataBinding* GetProgramFormulaBinding() { return g_binding.get(); }
+
+void UnbindFormulaData()
+{
+    InstallFormulaBinding(nullptr);
+    g_binding.reset();
+}
