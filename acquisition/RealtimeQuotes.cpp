@@ -11,11 +11,11 @@
 
 #include "acquisition/MarketWriteLocks.h"
 #include "foundation/util/CodePattern.h"
+#include "foundation/util/Pinyin.h"
 #include "marketdata/HisFileLayout.h"
+#include "platform/core/ChinaTime.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
-#include "foundation/util/Pinyin.h"
-#include "platform/core/ChinaTime.h"
 #include "platform/text/Gbk.h"
 #include "securities/MarketStatistics.h"
 #include "securities/RealtimeUpdate.h"
@@ -83,8 +83,8 @@ bool IsSoundRecord(const RCV_REPORT_STRUCTEx& record)
     return volume >= 0 && amount >= 0 && !(volume > 0 && open == 0);
 }
 
-constexpr const char* kRefusedCodesText =
-    "%s 市场一批行情带来 %d 个新代码，而市场文件最多容纳 %d 个证券（尚余 %d 个）：这批及当日以后的新代码不再加入，已有证券的行情照常更新。";
+constexpr const char* kRefusedCodesText = "%s 市场一批行情带来 %d 个新代码，而市场文件最多容纳 %d 个证券"
+                                          "（尚余 %d 个）：这批及当日以后的新代码不再加入，已有证券的行情照常更新。";
 
 } // namespace
 

@@ -100,7 +100,7 @@ struct SDirectionWalk {
 ITickStore* GetTickStore(const CSecurities& security)
 {
     CSecMarket* market = security.GetMarket();
-    return market ? dynamic_cast<ITickStore*>(market->GetRealDataStore()) : nullptr;
+    return market ? market->GetTickStore() : nullptr;
 }
 
 bool AppendTickFromRealData(CSecurities& security)

@@ -17,6 +17,7 @@
 #include "securities/SecuritiesList.h"
 #include "securities/Securities.h"
 #include "securities/SecurityCode.h"
+#include "securities/TickStore.h"
 
 #include <atomic>
 #include <mutex>
@@ -78,6 +79,8 @@ CSecMarket::~CSecMarket()
     // The pass reads the stores and the securities.
     m_5DayPass.Stop();
     SaveCodeInfo();
+    m_pRealStore = nullptr;
+    m_pTickStore = nullptr;
     for (uint16_t kind : kDeleteOrder)
         for (auto& m : m_arrManagers)
             if (m && m->GetDataKind() == kind)
@@ -86,6 +89,19 @@ CSecMarket::~CSecMarket()
 }
 
 // ---- life -------------------------------------------------------------------
+
+namespace {
+
+template <typename Interface>
+Interface* FindStore(const std::vector<std::unique_ptr<CBaseDataManager>>& managers, uint16_t kind)
+{
+    for (const auto& m : managers)
+        if (m && m->GetDataKind() == kind)
+            return dynamic_cast<Interface*>(m.get());
+    return nullptr;
+}
+
+} // namespace
 
 bool CSecMarket::Init()
 {
@@ -111,6 +127,9 @@ bool CSecMarket::Init()
         if (!manager->Open())
             return false;
         m_arrManagers.push_back(std::move(manager));
+        // Asked for with every quote and tick: found once, not by a cast each time.
+        m_pRealStore = FindStore<IRealDataStore>(m_arrManagers, 4);
+        m_pTickStore = dynamic_cast<ITickStore*>(m_pRealStore);
     }
     return true;
 }
@@ -125,18 +144,6 @@ CBaseDataManager* CSecMarket::GetDataManager(uint16_t dataKind) const
     return nullptr;
 }
 
-namespace {
-
-template <typename Interface>
-Interface* FindStore(const std::vector<std::unique_ptr<CBaseDataManager>>& managers, uint16_t kind)
-{
-    for (const auto& m : managers)
-        if (m && m->GetDataKind() == kind)
-            return dynamic_cast<Interface*>(m.get());
-    return nullptr;
-}
-
-} // namespace
 
 ICodeInfoStore* CSecMarket::GetCodeInfoStore() const
 {
@@ -145,7 +152,7 @@ ICodeInfoStore* CSecMarket::GetCodeInfoStore() const
 
 IRealDataStore* CSecMarket::GetRealDataStore() const
 {
-    return FindStore<IRealDataStore>(m_arrManagers, 4);
+    return m_pRealStore;
 }
 
 IExtSeriesSource* CSecMarket::GetExtSeriesSource() const

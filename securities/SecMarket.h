@@ -32,6 +32,7 @@ class CSecuritiesList;
 class ICodeInfoStore;
 class IExtSeriesSource;
 class IRealDataStore;
+class ITickStore;
 
 struct SCodeMask {
     std::string mask;
@@ -58,6 +59,7 @@ public:
     CBaseDataManager* GetDataManager(uint16_t dataKind) const;
     ICodeInfoStore* GetCodeInfoStore() const;
     IRealDataStore* GetRealDataStore() const;
+    ITickStore* GetTickStore() const { return m_pTickStore; }
     IExtSeriesSource* GetExtSeriesSource() const;
     // The code-information store writes what is marked modified.
     void SaveCodeInfo();
@@ -216,6 +218,8 @@ private:
     // Stores in creation order: code information, day, 5-minute, 1-minute,
     // realtime, extended data.
     std::vector<std::unique_ptr<CBaseDataManager>> m_arrManagers;
+    IRealDataStore* m_pRealStore = nullptr; // the realtime store of m_arrManagers
+    ITickStore* m_pTickStore = nullptr;     // the same store as a tick store
     std::vector<std::string> m_arrBlockedMasks;
     std::map<std::string, std::string> m_mapBlockedCache;
     std::vector<SCodeMask> m_arrMasks;

@@ -69,9 +69,7 @@ TEST_P(HostileQuotesTest, OnlyTheServersSecuritiesAreStoredWithTheirQuotesOfToda
         SCOPED_TRACE(code);
         ASSERT_EQ(stored.records.count(code), 1u);
         const std::vector<float>& r = stored.records.at(code);
-        uint32_t time;
-        std::memcpy(&time, &r[REAL_TIME], 4);
-        EXPECT_EQ(time, quote.time);
+        EXPECT_EQ(RecordTime(r), quote.time);
         EXPECT_EQ(r[REAL_LAST], quote.last);
         EXPECT_EQ(r[REAL_VOLUME], quote.volume);
     }

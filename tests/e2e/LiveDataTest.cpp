@@ -70,9 +70,7 @@ TEST_F(LiveDataTest, QuotesTicksAndHistoryReachTheStoresAndSurviveARestart)
         EXPECT_EQ(stored.names.at(code), quote.name);
         ASSERT_EQ(stored.records.count(code), 1u);
         const std::vector<float>& r = stored.records.at(code);
-        uint32_t time;
-        std::memcpy(&time, &r[REAL_TIME], 4);
-        EXPECT_EQ(time, quote.time);
+        EXPECT_EQ(RecordTime(r), quote.time);
         EXPECT_EQ(r[REAL_PREVCLOSE], quote.prevClose);
         EXPECT_EQ(r[REAL_OPEN], quote.open);
         EXPECT_EQ(r[REAL_HIGH], quote.high);

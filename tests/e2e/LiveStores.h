@@ -102,6 +102,14 @@ inline ServerDump ReadDump(const std::string& path)
     return dump;
 }
 
+// The quote time of a stored realtime record (slot 0 holds its bits).
+inline uint32_t RecordTime(const std::vector<float>& record)
+{
+    uint32_t time;
+    std::memcpy(&time, &record[REAL_TIME], 4);
+    return time;
+}
+
 // What the stores of the data folder hold, read as the program reads them at start.
 struct StoreContents {
     std::vector<std::string> codes; // the master list, in market order

@@ -106,6 +106,18 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& part)
     return false;
 }
 
+// The master list of a start over the folder, with the markets' files.
+struct SStart {
+    CMarketDataFactory factory;
+    CSecuritiesList list;
+    explicit SStart(const std::string& folder)
+    {
+        list.SetDataFolder(folder + "/Data/");
+        list.SetDataManagerFactory(&factory);
+        marketgen::AddDefaultMarkets(list, kDay);
+    }
+};
+
 class RealDataDiskFullTest : public ::testing::Test {
 protected:
     TempDir m_dir;
@@ -116,11 +128,8 @@ TEST_F(RealDataDiskFullTest, AFirstStartOnATinyDiskRefusesTheStoreWithTheMessage
     const std::string folder = m_dir.Path();
     const SChildRun run = RunOnSmallDisk(folder, 4 << 20, [&](std::vector<std::string>& out) {
         ScriptedMessageBoxes boxes;
-        CMarketDataFactory factory;
-        CSecuritiesList list;
-        list.SetDataFolder(folder + "/Data/");
-        list.SetDataManagerFactory(&factory);
-        marketgen::AddDefaultMarkets(list, kDay);
+        SStart start(folder);
+        CSecuritiesList& list = start.list;
         // Every market, as a start opens them: their files together pass the disk.
         for (int m = 0; m < list.GetMarketCount(); ++m) {
             CSecMarket* market = list.GetMarketAt(m);
@@ -146,12 +155,8 @@ TEST_F(RealDataDiskFullTest, ANearlyFullDiskRefusesTicksButQuotesGoOn)
     const SChildRun run = RunOnSmallDisk(folder, 112 << 20, [&](std::vector<std::string>& out) {
         ScriptedMessageBoxes boxes;
         {
-            CMarketDataFactory factory;
-            CSecuritiesList list;
-            list.SetDataFolder(folder + "/Data/");
-            list.SetDataManagerFactory(&factory);
-            marketgen::AddDefaultMarkets(list, kDay);
-            CSecMarket* market = list.FindMarket("SH");
+            SStart start(folder);
+            CSecMarket* market = start.list.FindMarket("SH");
             market->SetClock([] { return int64_t(kDay + 10 * 3600); });
             if (!market->Init()) {
                 out.push_back("refused");
@@ -180,12 +185,8 @@ TEST_F(RealDataDiskFullTest, ANearlyFullDiskRefusesTicksButQuotesGoOn)
         boxes.Clear();
         {
             // The file as the next start finds it.
-            CMarketDataFactory factory;
-            CSecuritiesList list;
-            list.SetDataFolder(folder + "/Data/");
-            list.SetDataManagerFactory(&factory);
-            marketgen::AddDefaultMarkets(list, kDay);
-            CSecMarket* market = list.FindMarket("SH");
+            SStart start(folder);
+            CSecMarket* market = start.list.FindMarket("SH");
             if (market->Init()) {
                 CSecurities* s = market->CreateSecurity(std::to_string(600000 + kSecurities - 1), "证券");
                 market->GetRealDataStore()->LoadAll();
