@@ -197,4 +197,22 @@ TEST_F(QuoteListViewTest, ClosingTheViewUnlinksItsCharts)
     EXPECT_EQ(link.unlinked[0], &child);
 }
 
+TEST_F(QuoteListViewTest, TheGridShowsWholeRowsAboveTheTabRow)
+{
+    // Whatever the window's height, the last row the grid shows is whole:
+    // none is cut by the scroll bar or the tab row under it.
+    for (const int height : {330, 331, 337, 345, 352, 401}) {
+        SCOPED_TRACE(height);
+        host.MoveWindow(CRect(0, 0, 560, height));
+        view->MoveWindow(CRect(0, 0, 560, height));
+        guitest::PumpFor(30);
+        const int rowHeight = Grid()->GetRowHeight(Grid()->GetFixedRowCount());
+        ASSERT_GT(rowHeight, 0);
+        EXPECT_EQ((Grid()->GetClientRect().Height() - Grid()->GetFixedRowHeight()) % rowHeight, 0);
+        const QRect grid = Grid()->GetWidget()->geometry();
+        EXPECT_LE(grid.bottom() + 1, height - CSecReportListWnd::kTabRowHeight);
+        EXPECT_GT(grid.bottom() + 1, height - CSecReportListWnd::kTabRowHeight - rowHeight);
+    }
+}
+
 } // namespace
