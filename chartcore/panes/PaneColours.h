@@ -1,7 +1,7 @@
 #pragma once
 // Colour-table entries for the panes' computing side (series colours are
-// stored as values): entry k of the current colour scheme, else of the
-// built-in one.
+// stored as values): entry k of the program's scheme table (shell/scheme),
+// else of the built-in scheme; 0 outside the table.
 
 #include "platform/core/GdiTypes.h"
 

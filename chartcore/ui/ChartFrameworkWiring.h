@@ -1,7 +1,7 @@
 #pragma once
-// The chart framework joining the running program: its paint tables taken
-// from the profile's scheme (regions painted before the profile was read
-// would keep the built-in one) and its own region kinds in the factory.
-// Install before any window builds its regions; nothing to take out.
+// The chart framework joining the running program: its own region kinds in
+// the region factory. Install before any window builds its regions; nothing
+// to take out. Its regions paint with the shell's scheme objects, which the
+// session makes before installing any subsystem.
 
 void InstallChartFramework();

@@ -1,7 +1,8 @@
 #pragma once
 // What chart painters take from the program's drawing resources: the colour
 // table (the 42 colours of the current scheme, by entry) and the nine fonts.
-// The panes pass one in; tests and benchmarks use the built-in scheme.
+// The panes pass one in: the program's windows that of the current scheme
+// (CurrentChartPaintContext), tests and benchmarks the built-in one.
 
 #include "platform/gui/Dc.h"
 

@@ -9,7 +9,7 @@
 #include "chartcore/series/ChartObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartcore/ui/AxisPainter.h"
-#include "chartcore/ui/ChartPaintContext.h"
+#include "chartcore/ui/ChartPaintTables.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "chartwindows/BarTip.h"
 #include "chartwindows/RealChartRegion.h"
@@ -73,9 +73,9 @@ CMainChartWnd::~CMainChartWnd()
         SaveDefaultTemplates();
 }
 
-const SChartPaintContext& CMainChartWnd::Paint() const
+SChartPaintContext CMainChartWnd::Paint() const
 {
-    return m_pPaint ? *m_pPaint : BuiltinChartPaintContext();
+    return CurrentChartPaintContext();
 }
 
 bool CMainChartWnd::HasIndicator(const std::string& name) const

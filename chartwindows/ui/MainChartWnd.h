@@ -227,7 +227,6 @@ public:
     bool SeriesTip(int x, int y, std::string* title, std::string* text) const;
 
     int m_metrics[4] = {16, 18, 64, 12};
-    const SChartPaintContext* m_pPaint = nullptr; // null: the built-in scheme
 
     // ---- chartregion
     // The panes' title lines show the values at bar index (clamped into the
@@ -264,7 +263,7 @@ private:
     void ScrollAndRepaint(int delta);
     void ApplyZoomResult();
     void HoverTip(int x, int y);
-    const SChartPaintContext& Paint() const;
+    SChartPaintContext Paint() const;
     CRect PlotRect() const;
     CCoordinateAxis* ValueAxisAt(int y, bool* pricePane) const;
 

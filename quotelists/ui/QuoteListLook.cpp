@@ -24,10 +24,7 @@ SQuoteGridOptions ReadQuoteGridOptions(const CSettingsManager& settings)
 
 const CSchemeColorTables& QuoteListColors()
 {
-    if (CSchemeDrawObjects* objects = GetSchemeDrawObjects())
-        return objects->Colors();
-    static const CSchemeColorTables builtin;
-    return builtin;
+    return CurrentSchemeDrawObjects().Colors();
 }
 
 COLORREF QuoteListColor(int slot) { return QuoteListColors().SchemeColor(slot); }
@@ -36,11 +33,5 @@ COLORREF QuoteListAuxColor(int entry) { return QuoteListColors().InterfaceColor(
 
 CFont* QuoteListFont()
 {
-    if (CSchemeDrawObjects* objects = GetSchemeDrawObjects())
-        if (CFont* font = objects->GetFont(kListFontIndex))
-            return font;
-    static CFont builtin;
-    if (!builtin.IsCreated())
-        builtin.CreateFontIndirect(&BuiltinSchemeFont(kListFontIndex));
-    return &builtin;
+    return CurrentSchemeDrawObjects().GetFont(kListFontIndex);
 }

@@ -32,6 +32,8 @@ const COLORREF kLightInterfaceColors[kInterfaceColorCount] = {
     RGB(233, 238, 247), RGB(233, 238, 247), RGB(190, 190, 190), RGB(233, 238, 247), RGB(233, 238, 247), RGB(0, 0, 0),
     RGB(233, 238, 247), RGB(255, 255, 255), RGB(0, 0, 0),
 };
+const CSchemeColorTables* g_programTables = nullptr;
+
 } // namespace
 
 const COLORREF* BuiltinInterfaceColors(int scheme)
@@ -57,4 +59,15 @@ bool CSchemeColorTables::Rebuild(const CSettingsManager& settings)
     std::copy_n(settings.m_schemes[scheme], kSchemeColorCount, m_schemeColors);
     std::copy_n(BuiltinInterfaceColors(static_cast<int>(scheme)), kInterfaceColorCount, m_interfaceColors);
     return true;
+}
+
+const CSchemeColorTables* GetProgramSchemeColors() { return g_programTables; }
+void SetProgramSchemeColors(const CSchemeColorTables* tables) { g_programTables = tables; }
+
+const CSchemeColorTables& CurrentSchemeColors()
+{
+    if (g_programTables)
+        return *g_programTables;
+    static const CSchemeColorTables builtin;
+    return builtin;
 }

@@ -3,7 +3,8 @@
 // the scheme colour table (the scheme's 42 colours, by the scheme's slot
 // numbers) and the interface colour table (27 colours of the frame, bars and
 // tabs, one of three built-in tables chosen by the scheme number). The pens
-// and fonts made from them live with the window code (shell/ui).
+// and fonts made from them live with the window code (scheme/ui), whose
+// objects own the program's one copy of these tables.
 
 #include "foundation/profile/ColorSchemes.h"
 #include "platform/core/GdiTypes.h"
@@ -39,3 +40,11 @@ private:
     COLORREF m_schemeColors[kSchemeColorCount];
     COLORREF m_interfaceColors[kInterfaceColorCount];
 };
+
+// The program's tables while they exist (set with the scheme's drawing
+// objects); null otherwise.
+const CSchemeColorTables* GetProgramSchemeColors();
+void SetProgramSchemeColors(const CSchemeColorTables* tables);
+// What to colour with: the program's tables, else (before start-up, in tests
+// without the shell) those of the built-in scheme.
+const CSchemeColorTables& CurrentSchemeColors();

@@ -4,15 +4,18 @@
 #include <QIcon>
 #include <QImage>
 
-#include "chartcore/ui/ChartPaintTables.h"
 #include "controls/gdi/DIBLite.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/QtConvert.h"
 #include "platform/text/StringUtil.h"
 #include "shell/accel/ui/SharedImages.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 
 namespace {
+
+// The scheme slot of the text on charts, which an unchecked tool's glyph takes.
+constexpr int kSchemeChartTextSlot = 1;
 
 // The rectangle's outline in the current pen, nothing filled.
 void DrawRectLines(CDC* dc, const CRect& rc)
@@ -39,7 +42,10 @@ std::string lowerExtension(const std::string& path)
 
 } // namespace
 
-void CAccelToolItem::Draw(CDC* dc) const { Draw(dc, ChartColor(kColorChartText)); }
+void CAccelToolItem::Draw(CDC* dc) const
+{
+    Draw(dc, CurrentSchemeDrawObjects().SchemeColor(kSchemeChartTextSlot));
+}
 
 void CAccelToolItem::Draw(CDC* dc, COLORREF offColour) const
 {

@@ -6,6 +6,11 @@ namespace {
 CSchemeDrawObjects* g_drawObjects = nullptr;
 }
 
+CSchemeDrawObjects::CSchemeDrawObjects()
+{
+    MakePensAndFonts([](int i) { return &BuiltinSchemeFont(i); });
+}
+
 CSchemeDrawObjects::CSchemeDrawObjects(const CSettingsManager& settings)
 {
     Rebuild(settings);
@@ -14,15 +19,33 @@ CSchemeDrawObjects::CSchemeDrawObjects(const CSettingsManager& settings)
 void CSchemeDrawObjects::Rebuild(const CSettingsManager& settings)
 {
     m_tables.Rebuild(settings);
+    MakePensAndFonts([&settings](int i) { return &settings.m_fonts[i]; });
+}
+
+void CSchemeDrawObjects::MakePensAndFonts(const std::function<const LOGFONT*(int)>& font)
+{
     for (int i = 0; i < kSchemeColorCount; ++i) {
         m_pens[i].DeleteObject();
         m_pens[i].CreatePen(PS_SOLID, 1, m_tables.SchemeColor(i));
     }
     for (int i = 0; i < kSchemeFontCount; ++i) {
+        m_logFonts[i] = *font(i);
         m_fonts[i].DeleteObject();
-        m_fonts[i].CreateFontIndirect(&settings.m_fonts[i]);
+        m_fonts[i].CreateFontIndirect(&m_logFonts[i]);
     }
 }
 
 CSchemeDrawObjects* GetSchemeDrawObjects() { return g_drawObjects; }
-void SetSchemeDrawObjects(CSchemeDrawObjects* objects) { g_drawObjects = objects; }
+void SetSchemeDrawObjects(CSchemeDrawObjects* objects)
+{
+    g_drawObjects = objects;
+    SetProgramSchemeColors(objects ? &objects->Colors() : nullptr);
+}
+
+CSchemeDrawObjects& CurrentSchemeDrawObjects()
+{
+    if (g_drawObjects)
+        return *g_drawObjects;
+    static CSchemeDrawObjects builtin;
+    return builtin;
+}

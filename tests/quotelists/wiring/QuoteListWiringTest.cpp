@@ -5,11 +5,14 @@
 // and the session closes cleanly.
 
 #include "acquisition/DataProcessManager.h"
+#include "chartcore/panes/PaneColours.h"
+#include "chartcore/ui/ChartPaintTables.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
 #include "quotelists/ReportListCtrlManager.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/QuoteListLook.h"
 #include "quotelists/ui/QuoteListSource.h"
 #include "quotelists/ui/SecReportListWnd.h"
 #include "quotelists/ui/ReportLogicView.h"
@@ -20,7 +23,9 @@
 #include "securities/SecuritiesList.h"
 #include "shell/startup/GlobalManagers.h"
 #include "shell/startup/MoraineApp.h"
+#include "shell/document/MoraineDoc.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "app/TerminalSession.h"
 #include "shell/ui/ViewFrame.h"
 #include "shell/workspace/ChildWindowKinds.h"
@@ -146,6 +151,63 @@ TEST_F(QuoteListWiringTest, EnterOpensTheRowsChartThroughTheLink)
     EXPECT_TRUE(list->IsLinked(chart));
     EXPECT_EQ(chart->m_pSecurity, third);
     EXPECT_EQ(session->Frame()->GetActiveChildWindow(), chart);
+}
+
+// The pixels of the image in the colour.
+int CountPixels(const QImage& image, COLORREF colour)
+{
+    const unsigned rgb = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += guitest::PixelRgb(image, x, y) == rgb;
+    return count;
+}
+
+// The program keeps one copy of the scheme: changing it reaches an open
+// chart and an open list, each in its own slot.
+TEST_F(QuoteListWiringTest, ASchemeChangeReachesAnOpenChartAndAnOpenList)
+{
+    grid->SetFocusRow(2);
+    guitest::SendKey(grid->GetWidget(), Qt::Key_Return);
+    CLogicChildWindow* chart = live->FindFirstOfKind(CWK_CHART);
+    ASSERT_NE(chart, nullptr);
+    CViewFrame* chartFrame = session->Frame()->FrameOf(chart);
+    ASSERT_NE(chartFrame, nullptr);
+    CWnd* chartView = chartFrame->GetActiveView();
+    ASSERT_NE(chartView, nullptr);
+    guitest::PumpFor(50);
+
+    const COLORREF chartBack = RGB(3, 77, 5), listBack = RGB(6, 7, 99);
+    ASSERT_EQ(CountPixels(guitest::RenderWindow(chartView), chartBack), 0);
+    ASSERT_EQ(CountPixels(guitest::RenderWindow(view), listBack), 0);
+
+    CSettingsManager& settings = app->Globals().profile->Settings();
+    ASSERT_LT(settings.m_nCurrentScheme, settings.m_nSchemeCount);
+    settings.m_schemes[settings.m_nCurrentScheme][kColorBackground] = chartBack;
+    settings.m_schemes[settings.m_nCurrentScheme][QLC_LIST_BACK] = listBack;
+    ASSERT_NE(GetSchemeDrawObjects(), nullptr) << "the session made the scheme's drawing objects";
+    // What a change of colours does: the scheme's objects are made again and
+    // every view re-reads its look and repaints.
+    GetSchemeDrawObjects()->Rebuild(settings);
+    app->Globals().document->NotifyAllViews(false, false);
+    guitest::PumpFor(50);
+    EXPECT_EQ(PaneColour(kColorBackground), chartBack) << "the panes' series colours come from the same table";
+
+    const QImage chartImage = guitest::RenderWindow(chartView);
+    // The list shows the new colours from its next fill, which runs while it is in front.
+    ASSERT_TRUE(session->Frame()->ActivateChildWindow(list));
+    guitest::PumpFor(50);
+    ASSERT_TRUE(grid->FillGrid());
+    const QImage listImage = guitest::RenderWindow(view);
+    guitest::SaveTestImage(chartImage, "scheme_change_chart");
+    guitest::SaveTestImage(listImage, "scheme_change_list");
+    // The left half is the main chart's panes (the side panel is on the right).
+    const QImage panes = chartImage.copy(0, 0, chartImage.width() / 2, chartImage.height());
+    EXPECT_GT(CountPixels(panes, chartBack), panes.width() * panes.height() / 2)
+        << "the chart paints its panes' background in the new colour";
+    EXPECT_GT(CountPixels(listImage, listBack), listImage.width() * listImage.height() / 4)
+        << "the list paints its rows' background in the new colour";
 }
 
 TEST_F(QuoteListWiringTest, ABlockTheListShowsCanBeDeletedWhileTheListIsOpen)

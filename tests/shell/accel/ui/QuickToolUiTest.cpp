@@ -5,7 +5,6 @@
 #include <QKeySequence>
 #include <fstream>
 
-#include "chartcore/ui/ChartPaintTables.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/FileDialog.h"
@@ -14,6 +13,7 @@
 #include "shell/accel/QuickToolState.h"
 #include "shell/accel/ui/AccelKeys.h"
 #include "shell/accel/ui/AddAccelToolDlg.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -89,7 +89,7 @@ TEST(QuickToolDrawTest, DefaultBarShowsSixTextButtonsAndTheOnOneInItsColour)
         bar.GetItem(1)->m_rect = CRect(1, 2, 21, 22);
         bar.GetItem(1)->Draw(&dc);
     }
-    const COLORREF text = ChartColor(kColorChartText);
+    const COLORREF text = CurrentSchemeDrawObjects().SchemeColor(1); // the text on charts
     const unsigned rgb = (GetRValue(text) << 16) | (GetGValue(text) << 8) | GetBValue(text);
     EXPECT_GT(CountColour(schemed, CRect(2, 3, 20, 21), rgb), 5);
 }
