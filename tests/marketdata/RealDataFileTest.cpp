@@ -673,8 +673,9 @@ protected:
 
 TEST_F(NewDayPassTest, ReadsOnlyTheNewestSixBarsOfEachSecurityOnAWorkerWithAWindow)
 {
+    // Only securities with a record of the day are averaged by the pass.
     for (const char* code : {"600000", "600004", "600006"})
-        Security(code);
+        ASSERT_TRUE(m_market->TakeRealRecord(Security(code)));
     ASSERT_TRUE(m_market->Start5DayAvgVolumePass(At(9, 0)));
     EXPECT_EQ(m_market->Wait5DayAvgVolumePass(), 3);
     EXPECT_EQ(m_days.wholeReads, 0);
@@ -693,8 +694,9 @@ TEST_F(NewDayPassTest, ReadsOnlyTheNewestSixBarsOfEachSecurityOnAWorkerWithAWind
 
 TEST_F(NewDayPassTest, TheCancelButtonStopsItAfterTheSecurityInHand)
 {
+    // Only securities with a record of the day are averaged by the pass.
     for (const char* code : {"600000", "600004", "600006"})
-        Security(code);
+        ASSERT_TRUE(m_market->TakeRealRecord(Security(code)));
     m_days.holdFirst = true;
     ASSERT_TRUE(m_market->Start5DayAvgVolumePass(At(9, 0)));
     m_days.WaitHeld(); // the GUI thread is free meanwhile

@@ -50,8 +50,9 @@ TEST(SecondCopy, HandsItsFormulaFileToTheRunningCopyWhichAsksBeforeImporting)
     const std::string path = home.dir.File("x.fml");
     std::string said;
     EXPECT_EQ(shelltest::RunSecondStart(home.dir.Path(), home.Root(), "x.fml", &said), 0); // answered No
-    // The second start says in one line what became of it.
-    EXPECT_NE(said.find("terminal: handed over to the copy already running on " + home.Root() + ", with x.fml\n"),
+    // The second start says in one line what became of it, naming the file
+    // as it sent it: made absolute against its own working folder.
+    EXPECT_NE(said.find("terminal: handed over to the copy already running on " + home.Root() + ", with " + path + "\n"),
               std::string::npos)
         << said;
     EXPECT_EQ(shelltest::RunSecondStart(home.dir.Path(), home.Root(), "x.fml"), 0); // answered Yes

@@ -206,10 +206,12 @@ TEST(ChartView, EveryCycleSwitchAsksForThatCycle)
         {"back to intraday, its page loaded", [&] { v.SetChartCycle(0); }, 1},
         {"F5 from intraday", [&] { v.SwitchCycle(-1); }, 8},
     };
+    guitest::PumpFor(20); // the opening's own request
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         h.requests.clear();
         s.act();
+        guitest::PumpFor(20); // the request goes out once the event loop turns
         ASSERT_EQ(h.requests.size(), 1u);
         EXPECT_EQ(h.requests[0].mode, uint32_t(DATAREQ_HISTORY));
         ASSERT_EQ(h.requests[0].entries.size(), 1u);
