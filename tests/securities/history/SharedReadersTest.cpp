@@ -176,7 +176,9 @@ protected:
             const bool gotDays = LoadHisData(security, days, RequestOf(CYCLE_DAY, kFlags[f]), false);
             const SHisDataRequest weekRequest = RequestOf(CYCLE_WEEK, kFlags[f]);
             const bool gotWeeks = BuildCycleData(security, CYCLE_WEEK, weeks, &weekRequest);
-            const bool bound = security.HasRealData(); // the first readers bind it
+            // A security takes its realtime entry with its first record of the
+            // day, never by being read: bound once a quote batch is in.
+            const bool bound = security.HasRealData() || m_quotesApplied == 0;
             lock.unlock();
             if (!gotBase || !SameBars(base, e.base))
                 ++m_badBase;
