@@ -416,7 +416,8 @@ TEST_F(FeedSessionLoopbackTest, RequestsAfterThePushesStartedAreAnsweredWithTheM
     for (const auto& [key, report] : recorder.latest) {
         RCV_REPORT_STRUCTEx r;
         std::memcpy(&r, report.data(), sizeof r);
-        seenTime = std::max<uint32_t>(seenTime, r.time);
+        const uint32_t time = r.time; // a packed field: copied, never bound to a reference
+        seenTime = std::max(seenTime, time);
     }
     const std::vector<uint8_t> intraday = RequestBlock(2, {Entry("SH600000", 4)});
     session.SendHostRequests(reinterpret_cast<const DriverRequestBlock*>(intraday.data()));
