@@ -120,19 +120,24 @@ uint32_t CEstDataFile::Count(int entry)
     return CountLocked(entry);
 }
 
-uint32_t CEstDataFile::CountLocked(int entry)
+bool CEstDataFile::ReadTable(int entry, SEntryTable& table) const
 {
     const uint32_t offset = EntryOffset(entry);
     if (!offset)
-        return 0;
-    SEntryTable table;
+        return false;
     try {
         table.Read(m_file, m_header, offset);
     } catch (const CFileException& e) {
         ReportFileException(e, std::string());
-        return 0;
+        return false;
     }
-    return table.count;
+    return true;
+}
+
+uint32_t CEstDataFile::CountLocked(int entry)
+{
+    SEntryTable table;
+    return ReadTable(entry, table) ? table.count : 0;
 }
 
 uint32_t CEstDataFile::Write(int entry, const SExtValue* records, uint32_t n)
@@ -150,12 +155,10 @@ uint32_t CEstDataFile::Read(int entry, std::vector<SExtValue>& out)
 {
     std::lock_guard lock(m_mutex);
     out.clear();
-    const uint32_t offset = EntryOffset(entry);
-    if (!offset)
-        return 0;
     SEntryTable table;
+    if (!ReadTable(entry, table))
+        return 0;
     try {
-        table.Read(m_file, m_header, offset);
         // No more than the entry holds and the file has room for.
         const uint64_t length = m_file.GetLength();
         const uint64_t inFile = length > m_header.dataOffset ? (length - m_header.dataOffset) / m_header.recordSize : 0;

@@ -13,6 +13,7 @@
 // the calls are serialised.
 
 #include "marketdata/HisBlockFile.h"
+#include "marketdata/HisEntryIO.h"
 #include "marketdata/HisFileLayout.h"
 #include "securities/EstData.h"
 
@@ -43,6 +44,8 @@ private:
     // The entry's offset, 0 for one out of range or damaged.
     uint32_t EntryOffset(int entry) const;
     uint32_t CountLocked(int entry);
+    // The entry's count and blocks; false (a file error reported) when it has none to read.
+    bool ReadTable(int entry, SEntryTable& table) const;
 
     CHisBlockFile m_file;
     SHisFileHeader m_header;

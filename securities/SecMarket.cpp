@@ -469,21 +469,26 @@ void CSecMarket::AdvanceTradingDate(uint32_t quoteTime)
 
 // ---- clean-up ---------------------------------------------------------------
 
-int CSecMarket::TrimAllHisData(uint32_t flags, uint32_t from, uint32_t to)
+int CSecMarket::WalkForCleanUp(const std::function<int(CSecurities&)>& step)
 {
     const std::vector<std::string> codes = CodesInOrder();
-    CDataStepper step(static_cast<int>(codes.size()));
-    int done = 0;
+    CDataStepper stepper(static_cast<int>(codes.size()));
+    int total = 0;
     for (const std::string& code : codes) {
-        if (!step.Next())
+        if (!stepper.Next())
             break;
         // The waiting messages may have brought or taken securities.
         std::unique_lock lock(m_lock);
         auto it = m_mapCodes.find(code);
-        if (it != m_mapCodes.end() && TrimHisDataByFlags(*it->second, flags, from, to))
-            ++done;
+        if (it != m_mapCodes.end())
+            total += step(*it->second);
     }
-    return done;
+    return total;
+}
+
+int CSecMarket::TrimAllHisData(uint32_t flags, uint32_t from, uint32_t to)
+{
+    return WalkForCleanUp([&](CSecurities& security) { return TrimHisDataByFlags(security, flags, from, to) ? 1 : 0; });
 }
 
 int CSecMarket::ClearDataOfKind(uint16_t dataKind, uint32_t errorFlags, float priceLimit, uint32_t rangeStart,
@@ -492,18 +497,9 @@ int CSecMarket::ClearDataOfKind(uint16_t dataKind, uint32_t errorFlags, float pr
     CBaseDataManager* manager = GetDataManager(dataKind);
     if (!manager)
         return 0;
-    const std::vector<std::string> codes = CodesInOrder();
-    CDataStepper step(static_cast<int>(codes.size()));
-    int faulty = 0;
-    for (const std::string& code : codes) {
-        if (!step.Next())
-            break;
-        std::unique_lock lock(m_lock);
-        auto it = m_mapCodes.find(code);
-        if (it != m_mapCodes.end())
-            faulty += manager->CleanErrorBars(errorFlags, priceLimit, rangeStart, rangeEnd, *it->second);
-    }
-    return faulty;
+    return WalkForCleanUp([&](CSecurities& security) {
+        return manager->CleanErrorBars(errorFlags, priceLimit, rangeStart, rangeEnd, security);
+    });
 }
 
 bool CSecMarket::SaveDriverFile(const std::string& folder, const std::string& code, const char* ext,

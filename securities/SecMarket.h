@@ -200,6 +200,9 @@ private:
     int Update5DayAvgVolumesAt(uint32_t base, const std::function<bool(int position)>& progress);
     // The codes of the map now, for walks that let other work in between.
     std::vector<std::string> CodesInOrder() const;
+    // The clean-up's walk: step for each security still there, under the
+    // lock, after the progress bar moved on; the sum of what step gave.
+    int WalkForCleanUp(const std::function<int(CSecurities&)>& step);
     bool SaveDriverFile(const std::string& folder, const std::string& code, const char* ext,
                         const std::string& bytes);
     int64_t TodayMidnight() const;

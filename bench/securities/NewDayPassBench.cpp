@@ -96,10 +96,9 @@ SWorld& World()
     return world;
 }
 
-void NewDayPass(benchmark::State& state)
+void RunPasses(benchmark::State& state, IHisBarStore& store)
 {
     SWorld& world = World();
-    CHisFileBarStore store;
     SetHisBarStore(&store);
     int handled = 0;
     for (auto _ : state)
@@ -108,16 +107,16 @@ void NewDayPass(benchmark::State& state)
     SetHisBarStore(nullptr);
 }
 
+void NewDayPass(benchmark::State& state)
+{
+    CHisFileBarStore store;
+    RunPasses(state, store);
+}
+
 void NewDayPassReadingWholeEntries(benchmark::State& state)
 {
-    SWorld& world = World();
     CWholeEntryStore store;
-    SetHisBarStore(&store);
-    int handled = 0;
-    for (auto _ : state)
-        handled = world.Pass();
-    state.counters["securities"] = handled;
-    SetHisBarStore(nullptr);
+    RunPasses(state, store);
 }
 
 } // namespace

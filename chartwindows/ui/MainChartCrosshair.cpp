@@ -55,7 +55,7 @@ CCoordinateAxis* CMainChartWnd::ValueAxisAt(int y, bool* pricePane) const
 {
     *pricePane = false;
     if (IsRealMode()) {
-        if (y >= RealVolumeRect().top) 
+        if (!RealVolumeRect().IsRectEmpty() && y >= RealVolumeRect().top)
             return const_cast<CCoordinateAxis*>(&RealVolume());
         *pricePane = true;
         return const_cast<CCoordinateAxis*>(&RealPrice());
