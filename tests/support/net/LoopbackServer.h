@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -62,14 +63,25 @@ public:
         }
         return true;
     }
-    // Waits until the peer closes; true when it did.
+    // Waits until the peer closes, reading past whatever it still sends (a
+    // peer that goes on talking must not end the connection from this side);
+    // true when it closed within limitMs.
     bool WaitForClose(int limitMs = 5000)
     {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, limitMs) <= 0)
-            return false;
-        char c;
-        return ::recv(fd_, &c, 1, 0) == 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buf[4096];
+            const ssize_t r = ::recv(fd_, buf, sizeof buf, 0);
+            if (r == 0)
+                return true;
+            if (r < 0 && errno != EINTR && errno != EAGAIN)
+                return false;
+        }
     }
 
 private:
