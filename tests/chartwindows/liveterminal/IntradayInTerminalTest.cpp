@@ -46,7 +46,9 @@ TEST(IntradayInTerminal, TheChartShowsTodaysMinutesFromTheServer)
 // the caption's "分时走势" (magenta), the rows the white minute line takes in
 // the chart's morning half and the columns the white volume-ratio line takes
 // in its volume area. The chart lies right of the left panel and left of the
-// side panel, the volume area in the lower third above the label strip.
+// side panel, the volume area in the lower third above the label strip (its
+// top reaches up to about two thirds of the window, where a ratio line near
+// the area's top lies).
 struct SIntradayPicture {
     int captionPixels = 0;
     int morningRows = 0;
@@ -79,7 +81,7 @@ SIntradayPicture ReadIntradayPicture(const QImage& image)
         for (int x = left; x < morningEnd; ++x)
             if (White(image.pixelColor(x, y)))
                 rows.insert(y);
-    for (int y = image.height() * 7 / 10; y < image.height() - 50; ++y)
+    for (int y = image.height() * 66 / 100; y < image.height() - 50; ++y)
         for (int x = left; x < morningEnd; ++x)
             if (White(image.pixelColor(x, y)))
                 columns.insert(x);
