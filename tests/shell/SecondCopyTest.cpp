@@ -85,9 +85,10 @@ TEST(SecondCopy, TheSocketLivesInAPrivateFolderOfTheUser)
 
 // Where no runtime folder is set, the socket lives in the data folder: a
 // folder another user made first in /tmp changes nothing, and the data
-// folder named as "DIR/./" or through a link is the same one. Run in a mount
-// namespace of its own, so the /tmp of everything else on the machine stays
-// as it is.
+// folder named as "DIR/./" or through a link is the same one. The other
+// user's folder is a tmpfs mounted in a mount namespace of its own, so
+// nothing else on the machine sees it, and the rest of /tmp (where a clone
+// and its build may live) stays in sight.
 TEST(SecondCopy, AFolderAnotherUserTookInTmpDoesNotStopTheHandOver)
 {
     const std::string base = std::string(MORAINE_TEST_TMP) + "/second-copy-XXXXXX";
@@ -98,8 +99,9 @@ TEST(SecondCopy, AFolderAnotherUserTookInTmpDoesNotStopTheHandOver)
     ASSERT_TRUE(WriteFileAtomically(work + "/x.fml", "formula"));
     ASSERT_TRUE(WriteFileAtomically(work + "/run.sh", R"(
 T="$1"; H="$2"; W="$3"
-mount -t tmpfs none /tmp || exit 90
-mkdir -m 0777 /tmp/moraine-$(id -u) && chown 65534:65534 /tmp/moraine-$(id -u) || exit 91
+D=/tmp/moraine-$(id -u)
+if [ ! -e "$D" ]; then mkdir "$D" || exit 91; trap 'umount "$D" 2>/dev/null; rmdir "$D"' EXIT; fi
+mount -t tmpfs -o mode=0777,uid=65534,gid=65534 none "$D" || exit 90
 unset XDG_RUNTIME_DIR
 export QT_QPA_PLATFORM=offscreen
 "$T" --no-splash --home "$H" > "$W/first.out" 2>&1 &
