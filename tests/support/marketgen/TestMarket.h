@@ -58,7 +58,10 @@ private:
 };
 
 struct STestMarketOptions {
-    uint32_t tradingDate = 0;             // the markets' session times for that date (0: none, today's times)
+    // China midnight of the trading date: the markets' session times are built
+    // for it and the generated ticks fall on it (0: no trading date, today's
+    // session times, ticks on 2024-06-03).
+    uint32_t tradingDate = 0;
     std::string dataFolder{};             // the list's data folder; empty: none
     bool open = false;                    // the markets opened over in-memory realtime stores
                                           // (they make their folders in dataFolder)
