@@ -11,27 +11,14 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace {
 
 using marketgen::ChinaDay;
 using marketgen::ChinaTimeOf;
-
-class CMemoryBarStore : public IHisBarStore {
-public:
-    bool ReadAllRecords(CSecurities&, uint16_t kind, std::vector<SHisData>& out) override
-    {
-        out = stored[kind];
-        return !fail;
-    }
-    bool RewriteAll(CSecurities&, uint16_t, const std::vector<SHisData>&) override { return false; }
-    std::map<uint16_t, std::vector<SHisData>> stored;
-    bool fail = false;
-};
 
 SHisData Day(int year, int month, int day, float close)
 {
@@ -142,17 +129,13 @@ protected:
     void SetUp() override
     {
         ClearMirrorSettings();
-        marketgen::AddDefaultMarkets(list);
-        security = list.AddSecurity("SH600000", "浦发银行");
+        security = market.Add("SH600000", "浦发银行");
         ASSERT_NE(security, nullptr);
-        store.stored[1] = {Day(2024, 1, 8, 10), Day(2024, 1, 9, 11), Day(2024, 1, 10, 12), Day(2024, 1, 11, 13)};
-        SetHisBarStore(&store);
+        market.bars.SetBars(1, {Day(2024, 1, 8, 10), Day(2024, 1, 9, 11), Day(2024, 1, 10, 12), Day(2024, 1, 11, 13)});
     }
-    void TearDown() override { SetHisBarStore(nullptr); }
 
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.installBarStore = true}};
     CSecurities* security = nullptr;
-    CMemoryBarStore store;
 };
 
 TEST_F(ChartLoaderTest, DayBarsWithTheirExRightsMark)
@@ -176,7 +159,7 @@ TEST_F(ChartLoaderTest, AFailedBuildLeavesTheListAsItWas)
     ASSERT_TRUE(LoadChartDataList(&chart, security, CYCLE_DAY));
     InvalidateExRightsCaches(*security);
     security->SetDataLoaded(1, false);
-    store.fail = true;
+    market.bars.fail = true;
     EXPECT_FALSE(LoadChartDataList(&chart, security, CYCLE_DAY));
     EXPECT_EQ(chart.GetCount(), 4);
 }
@@ -213,10 +196,8 @@ TEST_F(ChartLoaderTest, TicksBecomeOneBarEachWithTheirOwnVolume)
 
 TEST_F(ChartLoaderTest, IntradayAverageStartsOnceTheVolumeExceedsOne)
 {
-    CSecuritiesList today;
-    const uint32_t day = ChinaDay(2024, 1, 11);
-    marketgen::AddDefaultMarkets(today, day);
-    CSecurities* s = today.AddSecurity("SH600000", "浦发银行");
+    marketgen::CTestMarket today({.tradingDate = ChinaDay(2024, 1, 11)});
+    CSecurities* s = today.Add("SH600000", "浦发银行");
     ASSERT_NE(s, nullptr);
     // Minutes 1, 2, 3 carry volumes 1, 0 and 3 at closes 10, 11 and 12.
     STickData ticks[3] = {};

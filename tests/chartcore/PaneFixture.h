@@ -11,6 +11,7 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <memory>
 #include <string>
@@ -77,8 +78,7 @@ struct SPaneMarket {
     explicit SPaneMarket(int days = 160, uint64_t seed = 21, const char* code = "SZ000001",
                          const char* name = "平安银行")
     {
-        marketgen::AddDefaultMarkets(securities);
-        security = securities.AddSecurity(code, name);
+        security = market.Add(code, name);
         marketgen::SDayHistoryOptions options;
         options.firstDay = marketgen::ChinaDay(2023, 1, 3);
         options.tradingDays = days;
@@ -93,7 +93,8 @@ struct SPaneMarket {
         owner.shown = std::min(120, data.GetCount());
     }
 
-    CSecuritiesList securities;
+    marketgen::CTestMarket market;
+    CSecuritiesList& securities = market.list;
     CSecurities* security = nullptr;
     std::vector<SHisData> bars;
     SChartDataList data;

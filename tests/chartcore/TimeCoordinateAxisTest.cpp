@@ -7,6 +7,7 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,14 @@ class TimeCoordinateAxisTest : public ::testing::Test {
 protected:
     TimeCoordinateAxisTest() : chart(std::vector<SBar>(5, SBar{10, 11, 9, 10, 100}))
     {
-        marketgen::AddDefaultMarkets(list);
-        security = marketgen::PopulateSecurities(list, 3, 1).front();
+        security = market.Generated().front();
         chart.time.SetSource(&chart.list, security);
         chart.time.RebuildTimes();
     }
 
     uint32_t BarTime(int i) const { return chart.list.GetTimeAt(i); }
 
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.seed = 3, .securities = 1}};
     CSecurities* security = nullptr;
     SChartFixture chart;
 };

@@ -11,6 +11,7 @@
 #include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -157,8 +158,7 @@ class ExRightsListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        marketgen::AddDefaultMarkets(list);
-        sec = list.AddSecurity("SH600000", "浦发银行");
+        sec = market.Add("SH600000", "浦发银行");
         ASSERT_NE(sec, nullptr);
         sec->SetDataModified(DATAKIND_EXRIGHTS, false);
     }
@@ -169,7 +169,7 @@ protected:
             return std::make_shared<const std::vector<SHisData>>(1, Flat(June(1), 10, 10));
         });
     }
-    CSecuritiesList list;
+    marketgen::CTestMarket market;
     CSecurities* sec = nullptr;
 };
 

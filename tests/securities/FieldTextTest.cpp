@@ -11,6 +11,7 @@
 #include "securities/SecuritiesList.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +49,12 @@ class FieldTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        list.SetDataFolder(data.Path() + "/");
-        list.SetDataManagerFactory(&factory);
-        marketgen::AddDefaultMarkets(list);
-        for (int i = 0; i < list.GetMarketCount(); ++i)
-            ASSERT_TRUE(list.GetMarketAt(i)->Init());
-        sec = list.AddSecurity("SH600000", "浦发银行");
+        ASSERT_TRUE(market.Opened());
+        sec = market.Add("SH600000", "浦发银行");
     }
     TempDir data;
-    marketgen::CMemoryStoreFactory factory;
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.dataFolder = data.Path() + "/", .open = true}};
+    CSecuritiesList& list = market.list;
     CSecurities* sec = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "securities/SecuritiesList.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@ class MarketStatisticsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        list.SetDataFolder(dir.Path() + "/Data/");
-        list.SetDataManagerFactory(&factory);
-        marketgen::AddDefaultMarkets(list);
-        for (int i = 0; i < list.GetMarketCount(); ++i)
-            ASSERT_TRUE(list.GetMarketAt(i)->Init());
+        ASSERT_TRUE(market.Opened());
         folder = dir.Path() + "/";
     }
     // A quote: last price, change, order volumes, limits, amount.
@@ -50,8 +47,8 @@ protected:
         return m;
     }
     TempDir dir;
-    marketgen::CMemoryStoreFactory factory;
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.dataFolder = dir.Path() + "/Data/", .open = true}};
+    CSecuritiesList& list = market.list;
     std::string folder;
 };
 

@@ -6,6 +6,7 @@
 #include "securities/SecuritiesList.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,9 @@ class RealDataAtTimeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        list.SetDataManagerFactory(&factory);
-        list.SetDataFolder(dir.Path());
-        marketgen::AddDefaultMarkets(list, kDay);
-        for (int i = 0; i < list.GetMarketCount(); ++i)
-            ASSERT_TRUE(list.GetMarketAt(i)->Init());
-        stock = list.AddSecurity("SH600000", "浦发银行");
-        index = list.AddSecurity("SH000001", "上证指数");
+        ASSERT_TRUE(market.Opened());
+        stock = market.Add("SH600000", "浦发银行");
+        index = market.Add("SH000001", "上证指数");
         ASSERT_NE(stock, nullptr);
         ASSERT_NE(index, nullptr);
         ASSERT_TRUE(index->IsIndex());
@@ -74,8 +71,8 @@ protected:
     }
 
     TempDir dir;
-    marketgen::CMemoryStoreFactory factory;
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.tradingDate = kDay, .dataFolder = dir.Path(), .open = true}};
+    CSecuritiesList& list = market.list;
     CSecurities* stock = nullptr;
     CSecurities* index = nullptr;
 };

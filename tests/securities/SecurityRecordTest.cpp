@@ -5,6 +5,7 @@
 #include "securities/SecMarket.h"
 #include "securities/SecuritiesList.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,16 @@ class SecurityRecordTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        list.SetDataManagerFactory(&factory);
-        list.SetDataFolder(dir.Path());
-        marketgen::AddDefaultMarkets(list);
-        for (int i = 0; i < list.GetMarketCount(); ++i)
-            ASSERT_TRUE(list.GetMarketAt(i)->Init());
-        stock = list.AddSecurity("SH600000", "浦发银行");
-        index = list.AddSecurity("SH000001", "上证指数");
-        bshare = list.AddSecurity("SH900901", "云赛B股");
-        store = factory.StoreOf(*list.FindMarket("SH"));
+        ASSERT_TRUE(market.Opened());
+        stock = market.Add("SH600000", "浦发银行");
+        index = market.Add("SH000001", "上证指数");
+        bshare = market.Add("SH900901", "云赛B股");
+        store = market.RealStoreOf("SH");
         ASSERT_NE(store, nullptr);
     }
     TempDir dir;
-    marketgen::CMemoryStoreFactory factory;
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.dataFolder = dir.Path(), .open = true}};
+    CSecuritiesList& list = market.list;
     marketgen::CMemoryRealDataStore* store = nullptr;
     CSecurities* stock = nullptr;
     CSecurities* index = nullptr;

@@ -4,15 +4,15 @@
 #include "formula/interp/PerformerServices.h"
 #include "marketdata/BarList.h"
 #include "securities/SecuritiesList.h"
-#include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
 TEST(FormulaDataBinding, OneObjectCarriesEverythingFormulasNeed)
 {
-    CSecuritiesList list;
-    marketgen::AddDefaultMarkets(list);
-    CSecurities* stock = list.AddSecurity("SH600000", "浦发银行");
+    marketgen::CTestMarket market;
+    CSecuritiesList& list = market.list;
+    CSecurities* stock = market.Add("SH600000", "浦发银行");
     ASSERT_NE(stock, nullptr);
     CFormulaTree tree;
     BindFormulaData(&list, &tree, "/nonexistent/ExtDll");

@@ -21,23 +21,13 @@
 #include "securities/SecuritiesList.h"
 #include "tests/chartcore/ChartFixture.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace charttest {
-
-class CDayBarStore : public IHisBarStore {
-public:
-    bool ReadAllRecords(CSecurities&, uint16_t kind, std::vector<SHisData>& out) override
-    {
-        out = kind == 1 ? bars : std::vector<SHisData>();
-        return true;
-    }
-    bool RewriteAll(CSecurities&, uint16_t, const std::vector<SHisData>&) override { return false; }
-    std::vector<SHisData> bars;
-};
 
 class CKLinePane {
 public:
@@ -53,15 +43,14 @@ public:
         SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
         SetMirrorSetting(SET_DASHED_GRID_LINES, 1);
         SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
-        marketgen::AddDefaultMarkets(list);
-        security = list.AddSecurity("SZ000001", "平安银行");
+        security = market.Add("SZ000001", "平安银行");
         marketgen::SDayHistoryOptions options;
         options.firstDay = marketgen::ChinaDay(2023, 1, 3);
         options.tradingDays = days;
         options.startPrice = 12.0f;
         options.exRightsChance = 0;
-        store.bars = marketgen::MakeDayHistory(seed, options).bars;
-        SetHisBarStore(&store);
+        market.bars.SetBars(1, marketgen::MakeDayHistory(seed, options).bars);
+        SetHisBarStore(&market.bars);
         data.SetCycle(CYCLE_DAY);
         LoadChartDataList(&data, security, CYCLE_DAY);
         SetHisBarStore(nullptr);
@@ -143,9 +132,8 @@ public:
 
     std::vector<CChartObjArr*> Series() { return {&candles, &ma5, &ma10, &volume}; }
 
-    CSecuritiesList list;
+    marketgen::CTestMarket market;
     CSecurities* security = nullptr;
-    CDayBarStore store;
     SChartDataList data;
     CFakeSeriesOwner owner;
     CTimeCoordinateAxis time;

@@ -11,6 +11,7 @@
 #include "securities/SecuritiesList.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,7 @@ protected:
     {
         guitest::EnsureQApplication();
         ClearMirrorSettings();
-        marketgen::AddDefaultMarkets(list);
-        security = list.AddSecurity("SH600000", "浦发银行");
+        security = market.Add("SH600000", "浦发银行");
         image = QImage(140, 130, QImage::Format_RGB32);
         image.fill(ToQColor(Colour(CHART_CLR_BACKGROUND)));
     }
@@ -51,7 +51,7 @@ protected:
         DrawChartSeries(&dc, series, BuiltinChartPaintContext());
     }
 
-    CSecuritiesList list;
+    marketgen::CTestMarket market;
     CSecurities* security = nullptr;
     QImage image;
 };

@@ -9,6 +9,7 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,12 @@
 
 namespace {
 
-class CDayStore : public IHisBarStore {
-public:
-    bool ReadAllRecords(CSecurities&, uint16_t kind, std::vector<SHisData>& out) override
-    {
-        out = kind == 1 ? days : std::vector<SHisData>();
-        return true;
-    }
-    bool RewriteAll(CSecurities&, uint16_t, const std::vector<SHisData>&) override { return false; }
-    std::vector<SHisData> days;
-};
-
 struct QuoteValueTest : ::testing::Test {
     void SetUp() override
     {
-        marketgen::AddDefaultMarkets(list);
-        security = list.AddSecurity("SH600000", "浦发银行");
+        security = market.Add("SH600000", "浦发银行");
         ASSERT_NE(security, nullptr);
-        SetHisBarStore(&store);
     }
-    void TearDown() override { SetHisBarStore(nullptr); }
     void Quote()
     {
         security->BindRealData(&record);
@@ -43,9 +30,8 @@ struct QuoteValueTest : ::testing::Test {
         security->SetRealFieldAt(5, 11.0f); // last price
     }
 
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.installBarStore = true}};
     CSecurities* security = nullptr;
-    CDayStore store;
     SRealData record{};
 };
 
@@ -61,8 +47,8 @@ TEST_F(QuoteValueTest, FieldsOutsideTheQuoteOrWithoutASecurityAreZero)
 
 TEST_F(QuoteValueTest, PreviousCloseFallsBackToTheLastStoredDay)
 {
-    store.days = {SHisData{marketgen::ChinaDay(2009, 3, 19), 9, 10, 8, 9.5f, 100, 950},
-                  SHisData{marketgen::ChinaDay(2009, 3, 20), 9.5f, 10, 9, 9.8f, 100, 980}};
+    market.bars.SetBars(1, {SHisData{marketgen::ChinaDay(2009, 3, 19), 9, 10, 8, 9.5f, 100, 950},
+                            SHisData{marketgen::ChinaDay(2009, 3, 20), 9.5f, 10, 9, 9.8f, 100, 980}});
     EXPECT_EQ(GetSecurityQuoteValue(12, security), 9.8f); // no realtime record at all
     security->BindRealData(&record);
     EXPECT_EQ(GetSecurityQuoteValue(12, security), 9.8f); // a record without the previous close

@@ -20,6 +20,7 @@
 #include "shell/workspace/LogicChildWindow.h"
 #include "shell/workspace/LogicWorkSpace.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 namespace charttest {
 
@@ -74,12 +75,10 @@ struct ChartViewHarness {
         SetMirrorSetting(SET_RUN_MODE, 1);
         SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, 1);
         RegisterChartcoreRegionKinds();
-        marketgen::AddDefaultMarkets(list);
-        pufa = list.AddSecurity("SH600000", "浦发银行");
-        pingan = list.AddSecurity("SZ000001", "平安银行");
-        vanke = list.AddSecurity("SZ000002", "万科A");
-        store.bars = GeneratedDays(5, marketgen::ChinaDay(2008, 1, 2), days);
-        SetHisBarStore(&store);
+        pufa = market.Add("SH600000", "浦发银行");
+        pingan = market.Add("SZ000001", "平安银行");
+        vanke = market.Add("SZ000002", "万科A");
+        market.bars.SetBars(1, GeneratedDays(5, marketgen::ChinaDay(2008, 1, 2), days));
         tree = std::make_unique<CLayoutTree>(dir.Path(), CLayoutTree::MarketCodesOf(list));
         tree->Load();
         SChartWindowServices& s = ChartWindowServices();
@@ -109,7 +108,6 @@ struct ChartViewHarness {
     ~ChartViewHarness()
     {
         view.reset(); // the view before the windows, as the frame does
-        SetHisBarStore(nullptr);
         ChartWindowServices() = SChartWindowServices();
     }
     CChartLogicView& Logic() { return view->Logic(); }
@@ -125,9 +123,9 @@ struct ChartViewHarness {
     }
 
     TempDir dir;
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.installBarStore = true}};
+    CSecuritiesList& list = market.list;
     CSecurities *pufa = nullptr, *pingan = nullptr, *vanke = nullptr;
-    CDayBarStore store;
     std::unique_ptr<CLayoutTree> tree;
     std::vector<SDataRequest> requests;
     CLogicWorkSpace workspace;

@@ -18,6 +18,7 @@
 #include "tests/chartcore/ui/KLinePaneFixture.h"
 #include "tests/chartcore/ui/RegionViewFixture.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <memory>
 #include <string>
@@ -99,10 +100,8 @@ struct MainChartHarness : regiontest::ViewHarness {
         : regiontest::ViewHarness(nullptr, size)
     {
         UseFreshChartSettings();
-        marketgen::AddDefaultMarkets(list);
-        security = list.AddSecurity("SZ000001", "平安银行");
-        store.bars = GeneratedDays(7, marketgen::ChinaDay(2006, 1, 4), days);
-        SetHisBarStore(&store);
+        security = market.Add("SZ000001", "平安银行");
+        market.bars.SetBars(1, GeneratedDays(7, marketgen::ChinaDay(2006, 1, 4), days));
         const uint32_t day = marketgen::ChinaDay(2009, 3, 20);
         chart = child.Add<CTestMainChart>(0, 100, 0, 100);
         chart->minutes = marketgen::MakeMinuteBars(3, {{930, 1130}, {1300, 1500}}, day, 12.0f, 1);
@@ -111,11 +110,9 @@ struct MainChartHarness : regiontest::ViewHarness {
         Bind();
         chart->Refresh();
     }
-    ~MainChartHarness() { SetHisBarStore(nullptr); }
-
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.installBarStore = true}};
+    CSecuritiesList& list = market.list;
     CSecurities* security = nullptr;
-    CDayBarStore store;
     CTestMainChart* chart = nullptr;
 };
 

@@ -94,9 +94,9 @@ TEST(MainChartRange, NewBarsShowTheNewestAtTheZoomTheUserChose)
     ASSERT_EQ(zoomed, 61);
     c.Range().Scroll(-100, c.TimeAxis());
     const int before = c.DataList().GetCount();
-    SHisData next = h.store.bars.back();
+    SHisData next = h.market.bars.SharedBars(1).back();
     next.time += 24 * 3600;
-    h.store.bars.push_back(next);
+    h.market.bars.SharedBars(1).push_back(next);
     h.security->GetBarCache(1)->Clear(); // the day bars are read again
     c.Refresh();
     const int n = c.DataList().GetCount();
@@ -142,7 +142,7 @@ TEST(MainChartRange, QuoteFieldsComeFromTheChartsSecurity)
     MainChartHarness h(400);
     CMainChartWnd& c = *h.chart;
     // No quote yet: the previous close is the last stored day's close.
-    EXPECT_EQ(c.GetQuoteField(12, nullptr), h.store.bars.back().close);
+    EXPECT_EQ(c.GetQuoteField(12, nullptr), h.market.bars.SharedBars(1).back().close);
     EXPECT_EQ(c.GetQuoteField(67, nullptr), 0.0f);
 }
 

@@ -3,16 +3,16 @@
 
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
-#include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 struct IndexMarket {
     IndexMarket()
     {
-        marketgen::AddDefaultMarkets(list);
-        index = list.AddSecurity("SH000001", "上证指数");
-        stock = list.AddSecurity("SH600205", "测试");
+        index = market.Add("SH000001", "上证指数");
+        stock = market.Add("SH600205", "测试");
     }
-    CSecuritiesList list;
+    marketgen::CTestMarket market;
+    CSecuritiesList& list = market.list;
     CSecurities* index = nullptr;
     CSecurities* stock = nullptr;
 };

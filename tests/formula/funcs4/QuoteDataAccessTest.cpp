@@ -16,6 +16,7 @@
 #include "tests/formula/interp/CodeBuilder.h"
 #include "tests/formula/interp/TestFormulaBinding.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +94,8 @@ class IndexRun : public testing::Test {
 protected:
     void SetUp() override
     {
-        marketgen::AddDefaultMarkets(m_list);
-        m_index = m_list.AddSecurity("SH000001", "上证指数");
-        m_stock = m_list.AddSecurity("SH600205", "测试");
+        m_index = m_market.Add("SH000001", "上证指数");
+        m_stock = m_market.Add("SH600205", "测试");
         ASSERT_TRUE(m_index && m_stock);
         m_binding.list = &m_list;
         std::vector<SHisData> index;
@@ -136,7 +136,8 @@ protected:
         return error;
     }
 
-    CSecuritiesList m_list;
+    marketgen::CTestMarket m_market;
+    CSecuritiesList& m_list = m_market.list;
     CTestFormulaBinding m_binding;
     CSecurities* m_index = nullptr;
     CSecurities* m_stock = nullptr;

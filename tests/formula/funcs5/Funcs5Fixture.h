@@ -15,6 +15,7 @@
 #include "securities/SecuritiesList.h"
 #include "tests/formula/interp/TestFormulaBinding.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,9 @@ class BoundPerformer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        marketgen::AddDefaultMarkets(list);
         binding.list = &list;
         binding.services = &services;
-        security = list.AddSecurity("SH600000", "浦发银行");
+        security = market.Add("SH600000", "浦发银行");
         ASSERT_NE(security, nullptr);
         Bind(20);
     }
@@ -133,7 +133,8 @@ protected:
         return Top().text;
     }
 
-    CSecuritiesList list;
+    marketgen::CTestMarket market;
+    CSecuritiesList& list = market.list;
     // Services of subsystems that have no data for these securities.
     IFormulaDataServices services;
     CTestFormulaBinding binding;

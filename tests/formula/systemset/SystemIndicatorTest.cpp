@@ -28,6 +28,7 @@
 #include "securities/SecuritiesList.h"
 
 #include "tests/formula/interp/TestFormulaBinding.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,12 @@ class BoundIndex {
 public:
     BoundIndex()
     {
-        marketgen::AddDefaultMarkets(m_list);
-        m_security = m_list.AddSecurity("SH000001", "上证指数");
+        m_security = m_market.Add("SH000001", "上证指数");
         m_bars.SetCycle(8);
         m_bars.Assign(MakeSystemSetBars());
     }
     CSecurities* Get() const { return m_security; }
-    CSecuritiesList* List() { return &m_list; }
+    CSecuritiesList* List() { return &m_market.list; }
     int Count() const { return m_bars.GetCount(); }
     // Runs the formula with its default parameters; the run's error code.
     int Run(CActionPerformer& p, CFormulaObject* f)
@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    CSecuritiesList m_list;
+    marketgen::CTestMarket m_market;
     CSecurities* m_security = nullptr;
     SHisDataList m_bars;
 };

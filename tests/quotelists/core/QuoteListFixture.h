@@ -8,6 +8,7 @@
 #include "securities/SecuritiesList.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ class QuoteListFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        list.SetDataFolder(data.Path() + "/");
-        list.SetDataManagerFactory(&factory);
-        marketgen::AddDefaultMarkets(list);
-        for (int i = 0; i < list.GetMarketCount(); ++i)
-            ASSERT_TRUE(list.GetMarketAt(i)->Init());
+        ASSERT_TRUE(market.Opened());
     }
     CSecurities* Add(const std::string& fullCode, const std::string& name)
     {
@@ -48,6 +45,6 @@ protected:
     static void SetField(CSecurities* s, uint32_t fieldId, float v) { s->SetRealFieldAt(int(fieldId - 11), v); }
 
     TempDir data;
-    marketgen::CMemoryStoreFactory factory;
-    CSecuritiesList list;
+    marketgen::CTestMarket market{{.dataFolder = data.Path() + "/", .open = true}};
+    CSecuritiesList& list = market.list;
 };

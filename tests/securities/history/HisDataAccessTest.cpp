@@ -17,10 +17,10 @@
 #include "securities/history/HisFileBarStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -37,48 +37,22 @@ SHisData Day(int d, float close)
     return SHisData{June(d), close, close, close, close, 1000, close * 1000 * 100};
 }
 
-// Stored bars in memory, counting the reads.
-class CFakeBarStore : public IHisBarStore {
-public:
-    bool ReadAllRecords(CSecurities&, uint16_t kind, std::vector<SHisData>& out) override
-    {
-        ++loads;
-        out = stored[kind];
-        return !fail;
-    }
-    bool RewriteAll(CSecurities&, uint16_t kind, const std::vector<SHisData>& bars) override
-    {
-        if (fail)
-            return false;
-        stored[kind] = bars;
-        return true;
-    }
-    std::map<uint16_t, std::vector<SHisData>> stored;
-    int loads = 0;
-    bool fail = false;
-};
-
 class HisDataAccessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ClearMirrorSettings();
         SetMirrorSetting(SET_ADJUST_DEFAULT, 1); // forward by difference
-        marketgen::AddDefaultMarkets(list);
-        sec = list.AddSecurity("SH600000", "浦发银行");
+        sec = market.Add("SH600000", "浦发银行");
         ASSERT_NE(sec, nullptr);
-        store.stored[DATAKIND_DAY] = {Day(1, 10), Day(2, 10), Day(3, 10), Day(4, 10), Day(8, 10)};
-        SetHisBarStore(&store);
+        store.SetBars(DATAKIND_DAY, {Day(1, 10), Day(2, 10), Day(3, 10), Day(4, 10), Day(8, 10)});
         AddExRights(*sec, {ChinaDay(2010, 6, 3), 1, 0, 0, 0}, false);
     }
-    void TearDown() override
-    {
-        SetHisBarStore(nullptr);
-        ClearMirrorSettings();
-    }
-    CSecuritiesList list;
+    void TearDown() override { ClearMirrorSettings(); }
+    marketgen::CTestMarket market{{.installBarStore = true}};
+    CSecuritiesList& list = market.list;
+    marketgen::CMemoryBarStore& store = market.bars;
     CSecurities* sec = nullptr;
-    CFakeBarStore store;
 };
 
 TEST_F(HisDataAccessTest, EachFormIsMadeOnceAndNeverChanged)
@@ -88,12 +62,12 @@ TEST_F(HisDataAccessTest, EachFormIsMadeOnceAndNeverChanged)
     EXPECT_FLOAT_EQ((*forward)[0].close, 5);
     EXPECT_FLOAT_EQ((*forward)[2].close, 10);
     EXPECT_EQ(LoadBaseHisData(*sec, CYCLE_DAY, 2), forward);
-    EXPECT_EQ(store.loads, 1);
+    EXPECT_EQ(store.reads, 1);
 
     // Other flags get their own form; the forward one is not touched.
     const BarSnapshot plain = LoadBaseHisData(*sec, CYCLE_DAY, 0);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(store.loads, 2);
+    EXPECT_EQ(store.reads, 2);
     EXPECT_FLOAT_EQ((*plain)[0].close, 10);
     EXPECT_FLOAT_EQ((*forward)[0].close, 5);
     // Backward and alternating builds start from the stored form.
@@ -107,13 +81,13 @@ TEST_F(HisDataAccessTest, EachFormIsMadeOnceAndNeverChanged)
     AddExRights(*sec, {ChinaDay(2010, 6, 2), 1, 0, 0, 0}, false);
     const BarSnapshot again = LoadBaseHisData(*sec, CYCLE_DAY, 2);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(store.loads, 2);
+    EXPECT_EQ(store.reads, 2);
     EXPECT_FLOAT_EQ((*again)[0].close, 2.5f);
     EXPECT_FLOAT_EQ((*again)[1].close, 5);
     EXPECT_FLOAT_EQ((*forward)[0].close, 5);
 
     // Changed stored bars drop every form.
-    store.stored[DATAKIND_DAY][0].close = 12;
+    store.SharedBars(DATAKIND_DAY)[0].close = 12;
     sec->SetDataLoaded(DATAKIND_DAY, false);
     EXPECT_TRUE(sec->GetBarCache(DATAKIND_DAY)->IsEmpty());
     EXPECT_FLOAT_EQ((*LoadBaseHisData(*sec, CYCLE_DAY, 0))[0].close, 12);
@@ -230,13 +204,13 @@ TEST_F(HisDataAccessTest, LocalRangesAndTrimming)
     EXPECT_EQ(lastBars[0].time, June(4));
 
     ASSERT_TRUE(TrimHisData(*sec, CYCLE_DAY, June(2), June(3)));
-    EXPECT_EQ(store.stored[DATAKIND_DAY].size(), 3u);
+    EXPECT_EQ(store.BarsOf(*sec, DATAKIND_DAY).size(), 3u);
     EXPECT_FALSE(sec->IsDataLoaded(DATAKIND_DAY));
     store.fail = true;
     EXPECT_FALSE(TrimHisData(*sec, CYCLE_DAY, June(4), June(4)));
     store.fail = false;
     ASSERT_TRUE(TrimHisDataByFlags(*sec, 2, 0, 0));
-    EXPECT_TRUE(store.stored[DATAKIND_DAY].empty());
+    EXPECT_TRUE(store.BarsOf(*sec, DATAKIND_DAY).empty());
     EXPECT_FALSE(TrimHisData(*sec, CYCLE_WEEK, 1, 2));
 }
 
@@ -323,10 +297,10 @@ TEST_F(HisDataAccessTest, CachesUsedLeastRecentlyAreDroppedOverBudget)
     EXPECT_TRUE(sec->IsDataLoaded(DATAKIND_DAY));
 
     // A dropped cache is simply read again.
-    const int loads = store.loads;
+    const int loads = store.reads;
     const BarSnapshot reread = LoadBaseHisData(*other, CYCLE_DAY, 0);
     ASSERT_NE(reread, nullptr);
-    EXPECT_EQ(store.loads, loads + 1);
+    EXPECT_EQ(store.reads, loads + 1);
     EXPECT_EQ(reread->size(), 5u);
 }
 

@@ -5,7 +5,7 @@
 
 #include "securities/SecuritiesList.h"
 #include "shell/keyboard/KeyboardCandidates.h"
-#include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <string>
 #include <vector>
@@ -14,13 +14,12 @@ class KeyboardMarket {
 public:
     KeyboardMarket()
     {
-        marketgen::AddDefaultMarkets(list);
         for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>>{
                  {"SH600000", "浦发银行"}, {"SH600036", "招商银行"}, {"SZ000001", "平安银行"},
                  {"SZ000002", "万科A"},    {"SZ000651", "格力电器"}, {"SZ000063", "中兴通讯"},
                  {"SZ002594", "比亚迪"},   {"SH601006", "大秦铁路"}, {"SZ300750", "宁德时代"},
                  {"SH000001", "上证指数"}, {"SZ399001", "深证成指"}})
-            list.AddSecurity(code, name);
+            market.Add(code, name);
         sources.securities = &list;
     }
 
@@ -35,6 +34,7 @@ public:
         return out;
     }
 
-    CSecuritiesList list;
+    marketgen::CTestMarket market;
+    CSecuritiesList& list = market.list;
     SKeyboardSources sources;
 };
