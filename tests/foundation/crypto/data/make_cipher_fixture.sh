@@ -42,3 +42,10 @@ row() { # key plain twice
     row "10086" "secret" 1
     row "" "" 1
 } > cipher_texts.tsv
+
+# A locked formula: the lock word is the password ("密码pw" in GBK) under the
+# built-in key; the source is enciphered with the lock word's text as key.
+LOCK=$(encipher "$(printf '\303\334\302\353pw')" "")
+SOURCE=$(encipher "MA5:MA(CLOSE,5),COLORRED;" "$LOCK")
+mkdir -p ../../../formula/data
+printf '%s\t%s\n' "$LOCK" "$SOURCE" > ../../../formula/data/locked_formula.tsv
