@@ -47,6 +47,7 @@ BOOL CXTabCtrl::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id)
     }));
     QObject::connect(m_pTabBar, &QTabBar::currentChanged, m_pTabBar, [this](int index) { OnCurrentChanged(index); });
     m_pTabBar->setGeometry(0, 0, rect.Width(), m_ptTabWindow.y - 4);
+    m_pTabBar->show();
     return TRUE;
 }
 
