@@ -6,6 +6,7 @@
 #include "platform/gui/QtConvert.h"
 
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,7 +24,14 @@ CLabel::~CLabel() = default;
 
 COLORREF CLabel::FaceColour() const
 {
-    return m_bCustomBrush ? m_crBkStart : GetSysColor(COLOR_BTNFACE);
+    if (m_bCustomBrush)
+        return m_crBkStart;
+    // The face of the dialog the label sits on.
+    if (IsWindow()) {
+        const QColor face = GetWidget()->palette().color(QPalette::Window);
+        return RGB(face.red(), face.green(), face.blue());
+    }
+    return GetSysColor(COLOR_BTNFACE);
 }
 
 void CLabel::PreSubclassWindow()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QPalette>
 #include <QWidget>
 
 namespace {
@@ -87,7 +88,13 @@ void CXHyperLink::OnPaint()
 {
     CPaintDC dc(this);
     const CRect rc = GetClientRect();
-    dc.FillSolidRect(rc, m_crBackground == 0xFFFFFFFF ? GetSysColor(COLOR_BTNFACE) : m_crBackground);
+    if (m_crBackground == 0xFFFFFFFF) {
+        // No colour of its own: the face of the dialog it sits on.
+        const QColor face = GetWidget()->palette().color(QPalette::Window);
+        dc.FillSolidRect(rc, RGB(face.red(), face.green(), face.blue()));
+    } else {
+        dc.FillSolidRect(rc, m_crBackground);
+    }
     CFont font;
     LOGFONT lf = GetLogFont();
     lf.lfUnderline = Underlined() ? 1 : 0;

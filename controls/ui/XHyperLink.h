@@ -32,7 +32,7 @@ public:
     COLORREF m_crLinkColour = RGB(0, 0, 0xEE);
     COLORREF m_crVisitedColour = RGB(0x55, 0x1A, 0x8B);
     COLORREF m_crHoverColour = RGB(0xFF, 0, 0);
-    COLORREF m_crBackground = 0xFFFFFFFF; // none: the dialog face colour
+    COLORREF m_crBackground = 0xFFFFFFFF; // none: the face of the dialog it sits on
     BOOL m_bOverControl = FALSE;
     BOOL m_bVisited = FALSE;
     int m_nUnderline = -1; // -1 while hovered, 0 never, 1 always
