@@ -2,6 +2,10 @@
 
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
+#include "controls/ui/TextInputDlg.h"
+#include "formula/FormulaLockServices.h"
+#include "formula/FormulaTextCipherInstall.h"
+#include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
 #include "securities/BackgroundPass.h"
 #include "securities/ui/PassProgressWindow.h"
@@ -44,4 +48,19 @@ void RemoveSubsystems()
     for (auto it = std::rbegin(kSubsystems); it != std::rend(kSubsystems); ++it)
         if (it->remove)
             it->remove();
+}
+
+void InstallStartServices()
+{
+    // formula/ with foundation/'s cipher; the password in the masked input box over the main window.
+    InstallFormulaTextCipher();
+    SetFormulaPasswordPrompt([](const std::string& caption, const std::string& prompt, std::string* answer) {
+        return CTextInputDlg::AskPassword(caption, prompt, *answer, AfxGetMainWnd());
+    });
+}
+
+void RemoveStartServices()
+{
+    SetFormulaPasswordPrompt(nullptr);
+    SetFormulaTextCipher({});
 }

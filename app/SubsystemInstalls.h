@@ -14,3 +14,10 @@ struct SMoraineGlobals;
 void InstallSubsystems(SMoraineGlobals& globals);
 // In the reverse order, once the main frame is gone; what is not installed is skipped.
 void RemoveSubsystems();
+
+// What must be in place before the stores load, installed before the
+// application object starts: the formula lock's cipher (so locked formulas
+// read their sources as the files load) and its password question. A
+// process that starts the program more than once removes them in between.
+void InstallStartServices();
+void RemoveStartServices();

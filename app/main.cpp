@@ -16,6 +16,7 @@
 #include "shell/mainframe/MainFrame.h"
 #include "shell/mainframe/ScriptedUser.h"
 #include "shell/mainframe/SplashWnd.h"
+#include "app/SubsystemInstalls.h"
 #include "app/TerminalSession.h"
 #include "shell/ui/TipDlg.h"
 
@@ -160,6 +161,7 @@ int main(int argc, char** argv)
     if (noSplash != args.end())
         args.erase(noSplash);
 
+    InstallStartServices();
     CMoraineApp app(args);
     // A start-up password set by the user is asked for, in the text input box,
     // before anything opens. A right entry over the old MD5 form stores the

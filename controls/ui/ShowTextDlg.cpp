@@ -1,10 +1,9 @@
 #include "controls/ui/ShowTextDlg.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QPlainTextEdit>
 
 #include "controls/ui/DialogControls.h"
+#include "foundation/util/ui/Clipboard.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/QtConvert.h"
@@ -88,18 +87,5 @@ void CShowTextDlg::OnCopy()
     UpdateData(TRUE);
     if (m_strText.empty())
         return;
-    if (PutOnClipboard(m_strText))
-        QVMessageBox("数据已拷贝到剪贴板", MB_OK | MB_ICONINFORMATION);
-    else
-        QVMessageBox("数据拷贝到剪贴板失败", MB_OK | MB_ICONWARNING);
-}
-
-bool CShowTextDlg::PutOnClipboard(const std::string& text)
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    if (!clipboard)
-        return false;
-    const QString wanted = ToQString(text);
-    clipboard->setText(wanted);
-    return clipboard->text() == wanted;
+    CopyTextToClipboard(m_strText);
 }

@@ -35,6 +35,4 @@ public:
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCopy();
-    // Puts the text on the system clipboard; true when the clipboard holds it afterwards.
-    virtual bool PutOnClipboard(const std::string& text);
 };

@@ -132,3 +132,15 @@ bool CTextInputDlg::AskStartupPassword(std::string& storedForm, const SStartupPa
     typed.swap(dlg.m_strPassword);
     return true;
 }
+
+bool CTextInputDlg::AskPassword(const std::string& caption, const std::string& label, std::string& typed, CWnd* parent)
+{
+    CTextInputDlg dlg(parent);
+    dlg.m_strCaption = caption;
+    dlg.m_strLabel = label;
+    dlg.m_bPasswordEdit = TRUE;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    typed.swap(dlg.m_strPassword);
+    return true;
+}

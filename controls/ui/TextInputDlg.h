@@ -35,6 +35,10 @@ public:
     // the password. False when the user quit.
     static bool AskStartupPassword(std::string& storedForm, const SStartupPasswordRules& rules, std::string& typed,
                                    CWnd* parent = nullptr);
+    // A password in the masked edit under the caption and label; typed gets
+    // it. False when the user cancels (the box refuses an empty entry).
+    static bool AskPassword(const std::string& caption, const std::string& label, std::string& typed,
+                            CWnd* parent = nullptr);
 
     CQVButton m_btnOK;
     CQVButton m_btnCancel;

@@ -15,7 +15,10 @@ WebUrlLauncher& Launcher()
 
 } // namespace
 
-bool ParseWebUrl(const std::string& text, QUrl* out)
+namespace {
+
+// The text as a strict absolute URL; false for anything else.
+bool ParseAbsoluteUrl(const std::string& text, QUrl* out)
 {
     const QString s = ToQString(text);
     if (s.isEmpty())
@@ -28,23 +31,59 @@ bool ParseWebUrl(const std::string& text, QUrl* out)
     const QUrl url(s, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
         return false;
+    *out = url;
+    return true;
+}
+
+bool IsWebUrl(const QUrl& url)
+{
     const QString scheme = url.scheme(); // QUrl gives it in lower case
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return false;
-    if (url.host().isEmpty())
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+bool IsMailUrl(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("mailto") && !url.path().isEmpty() && url.host().isEmpty();
+}
+
+BOOL Launch(const QUrl& url)
+{
+    const WebUrlLauncher& launch = Launcher();
+    return launch && launch(url) ? TRUE : FALSE;
+}
+
+} // namespace
+
+bool ParseWebUrl(const std::string& text, QUrl* out)
+{
+    QUrl url;
+    if (!ParseAbsoluteUrl(text, &url) || !IsWebUrl(url))
         return false;
     if (out)
         *out = url;
     return true;
 }
 
+bool ParseLinkUrl(const std::string& text, QUrl* out)
+{
+    QUrl url;
+    if (!ParseAbsoluteUrl(text, &url) || !(IsWebUrl(url) || IsMailUrl(url)))
+        return false;
+    if (out)
+        *out = url;
+    return true;
+}
+
+BOOL OpenLinkUrl(const std::string& text)
+{
+    QUrl url;
+    return ParseLinkUrl(text, &url) ? Launch(url) : FALSE;
+}
+
 BOOL OpenWebUrl(const std::string& text)
 {
     QUrl url;
-    if (!ParseWebUrl(text, &url))
-        return FALSE;
-    const WebUrlLauncher& launch = Launcher();
-    return launch && launch(url) ? TRUE : FALSE;
+    return ParseWebUrl(text, &url) ? Launch(url) : FALSE;
 }
 
 WebUrlLauncher SetWebUrlLauncher(WebUrlLauncher launcher)

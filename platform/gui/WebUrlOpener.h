@@ -1,6 +1,6 @@
 #pragma once
 // Opens a web link in the user's browser. Only an absolute http or https URL
-// with a host is opened; any other scheme (file:, mailto:, telnet:, a program
+// with a host is opened (link controls also open mailto: addresses); any other scheme (file:, mailto:, telnet:, a program
 // handler) and any malformed text is refused, so a link written into a cell
 // or a page cannot start other programs or open local files.
 
@@ -16,6 +16,12 @@ bool ParseWebUrl(const std::string& text, QUrl* url);
 
 // TRUE when the link was handed to the browser.
 BOOL OpenWebUrl(const std::string& text);
+
+// The links a user clicks on a link control: a web URL as above, or a
+// "mailto:" address (with something after the scheme), which opens the
+// mail program. Everything else is refused as above.
+bool ParseLinkUrl(const std::string& text, QUrl* url);
+BOOL OpenLinkUrl(const std::string& text);
 
 // What OpenWebUrl hands an accepted URL to (the desktop's opener unless
 // replaced); returns the previous one. Tests replace it to see what would open.

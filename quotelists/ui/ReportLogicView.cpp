@@ -1,6 +1,7 @@
 #include "quotelists/ui/ReportLogicView.h"
 
 #include "chartcore/RegionChildWindow.h"
+#include "foundation/util/ui/Clipboard.h"
 #include "quotelists/ui/QuoteListWorkspaceLink.h"
 #include "quotelists/ui/SecReportListWnd.h"
 
@@ -57,6 +58,11 @@ BOOL CReportLogicView::OnCommand(UINT id)
     }
     if (id == ID_REPORT_AUTO_PAGE) {
         grid->ToggleAutoPage();
+        return TRUE;
+    }
+    if (id == ID_REPORT_COPY) {
+        CopyTextToClipboard(CopyData());
+        grid->Invalidate();
         return TRUE;
     }
     if (id >= ID_REPORT_RANK_FIRST && id <= ID_REPORT_RANK_LAST) {

@@ -37,7 +37,7 @@ public:
     bool OpenChart(CSecurities* security, int period);
     // The commands of the view; TRUE when handled.
     BOOL OnCommand(UINT id);
-    // Clipboard text of the grid ("复制数据"), for the view to place.
+    // Clipboard text of the grid; "复制数据" puts it on the clipboard.
     std::string CopyData() const;
 
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -20,6 +20,7 @@ constexpr int TW(ToolWindowKind k) { return static_cast<int>(k); }
 const std::vector<SFrameCommand> kCommands = {
     // File and view
     {23429, 23429, "新建窗口", K::Subsystem},
+    {57664, 57664, "关于", K::Frame},
     {32811, 32812, "新建工作区/打开工作区", K::Ignored},
     {32813, 32813, "选择证券", K::Subsystem},
     {23244, 23244, "工作区栏", K::Frame},

@@ -12,6 +12,8 @@
 #include "shell/keyboard/ui/KeyboardWizard.h"
 #include "shell/mainframe/FrameKeyboard.h"
 #include "shell/mainframe/MainFrame.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "shell/ui/AboutDlg.h"
 #include "shell/ui/BaseFrameWnd.h"
 #include "shell/ui/QVStatusBar.h"
 #include "shell/ui/RunPasswordSetDlg.h"
@@ -94,6 +96,11 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
         return true;
     }
     case 23321: return SaveWindowPicture(m_frame, m_frame.GetActiveChildWindow());
+    case ID_APP_ABOUT: {
+        CAboutDlg about({g_strProductTitle, g_strEditionName, g_strWebAddress, g_strServiceNumber}, &m_frame);
+        about.DoModal();
+        return true;
+    }
     case 23464: return ToggleTopMost();
     case 23277:
         if (CMdiTabClient* tabs = m_frame.TabClient())

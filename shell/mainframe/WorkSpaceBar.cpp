@@ -10,7 +10,11 @@ constexpr int kBarHeight = 22;
 
 BOOL CWorkSpaceBar::Create(CWnd* parent)
 {
-    return CWnd::Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, kBarHeight), parent, 183);
+    m_nHeaderHeight = kBarHeight - 2;
+    if (!CHeaderToolbar::Create(parent, 183))
+        return FALSE;
+    MoveWindow(0, 0, 400, kBarHeight);
+    return TRUE;
 }
 
 int CWorkSpaceBar::TabFromPoint(CPoint point) const
@@ -30,7 +34,12 @@ void CWorkSpaceBar::OnPaint()
     CSchemeDrawObjects* draw = GetSchemeDrawObjects();
     const COLORREF background = draw ? draw->SchemeColor(39) : RGB(32, 32, 32);
     const COLORREF text = draw ? draw->SchemeColor(1) : RGB(192, 192, 192);
-    dc.FillSolidRect(rc, background);
+    // The band in the scheme's background, the tabs on it.
+    if (m_brBackground.Color() != background) {
+        m_brBackground.DeleteObject();
+        m_brBackground.CreateSolidBrush(background);
+    }
+    DrawHeader(&dc, rc);
     dc.SetBkMode(TRANSPARENT);
     int x = 2;
     for (int i = 0; m_pManager && i < m_pManager->GetCount(); ++i) {

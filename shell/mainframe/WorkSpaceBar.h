@@ -1,12 +1,12 @@
 #pragma once
-// The workspace bar: the saved workspaces as tabs; clicking another one than
-// the current activates it.
+// The workspace bar: a header band in the scheme's colours with the saved
+// workspaces as tabs on it; clicking another one than the current activates it.
 
-#include "platform/gui/Wnd.h"
+#include "controls/ui/HeaderToolbar.h"
 
 class CWorkSpaceManager;
 
-class CWorkSpaceBar : public CWnd {
+class CWorkSpaceBar : public CHeaderToolbar {
 public:
     explicit CWorkSpaceBar(CWorkSpaceManager* manager) : m_pManager(manager) {}
     BOOL Create(CWnd* parent);

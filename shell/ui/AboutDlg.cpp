@@ -6,18 +6,6 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QLabel>
-#include <QUrl>
-
-namespace {
-
-// Only web links open; anything else is shown but not followed.
-bool IsWebLink(const std::string& target)
-{
-    const QUrl url(QString::fromStdString(target));
-    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https");
-}
-
-} // namespace
 
 void RegisterAboutDialogTemplate()
 {
@@ -83,18 +71,8 @@ BOOL CAboutDlg::OnInitDialog()
     SetDlgItemText(IDC_ABOUT_VERSION, VersionLine(kHostVersion));
     SetDlgItemText(IDC_ABOUT_MAKER, std::string()); // the maker text is empty in this program
     SetDlgItemText(IDC_ABOUT_CONTACT, ContactLine());
-    if (auto* web = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_ABOUT_WEB))) {
-        const std::string target = WebTarget();
-        if (IsWebLink(target)) {
-            web->setTextFormat(Qt::RichText);
-            web->setText(QStringLiteral("网址:<a href=\"%1\">%2</a>")
-                             .arg(QString::fromStdString(target).toHtmlEscaped(),
-                                  QString::fromStdString(m_identity.website).toHtmlEscaped()));
-            web->setOpenExternalLinks(true);
-        } else {
-            web->setTextFormat(Qt::PlainText);
-            web->setText(QString::fromStdString(WebLine()));
-        }
-    }
+    SetDlgItemText(IDC_ABOUT_WEB, WebLine());
+    m_webLink.SetURL(WebTarget());
+    m_webLink.SubclassDlgItem(IDC_ABOUT_WEB, this);
     return TRUE;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The about box (dialog 100): the program icon at the left, the version line,
-// the maker line, the web-site link and the contact line, and OK.
+// the maker line, the web-site link and the contact line, and OK. The link
+// opens the web site in the browser; a site that is no web address is shown
+// but not followed.
 
 #include "controls/dialogs/QVBaseDialog.h"
+#include "controls/ui/XHyperLink.h"
 
 #include <string>
 
@@ -33,12 +36,14 @@ public:
     std::string WebLine() const { return "网址:" + m_identity.website; }
     std::string WebTarget() const { return m_identity.website.empty() ? std::string("#") : m_identity.website; }
     std::string ContactLine() const { return m_identity.contact.empty() ? std::string() : "QQ群:" + m_identity.contact; }
+    CXHyperLink& WebLink() { return m_webLink; }
 
 protected:
     void BuildControls(const DialogTemplate& tmpl) override;
 
 private:
     SAboutIdentity m_identity;
+    CXHyperLink m_webLink;
 };
 
 // Registers the template of dialog 100 (done by the first CAboutDlg too).

@@ -22,6 +22,7 @@
 #include "controls/ui/SelectMultiFileDialog.h"
 #include "controls/ui/ShowTextDlg.h"
 #include "controls/ui/TextInputDlg.h"
+#include "foundation/util/ui/Clipboard.h"
 #include "platform/core/MessageBox.h"
 #include "tests/controls/ui/UiTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -254,15 +255,6 @@ TEST_F(SmallDialogsTest, TheStartupPasswordIsCheckedByTheRulesGiven)
     EXPECT_EQ(typed, "MiMa");
 }
 
-// A clipboard that refuses the text.
-class RefusedCopyDlg : public CShowTextDlg {
-public:
-    using CShowTextDlg::CShowTextDlg;
-
-protected:
-    bool PutOnClipboard(const std::string&) override { return false; }
-};
-
 TEST_F(SmallDialogsTest, TheTextViewerCopiesAndSaysWhenTheCopyFailed)
 {
     {
@@ -283,12 +275,15 @@ TEST_F(SmallDialogsTest, TheTextViewerCopiesAndSaysWhenTheCopyFailed)
     }
     boxes.Clear();
     {
-        RefusedCopyDlg dlg(&owner);
+        // A clipboard that does not keep the text.
+        ClipboardWriter previous = SetClipboardWriter([](const std::string&) { return ClipboardResult::NotHeld; });
+        CShowTextDlg dlg(&owner);
         dlg.m_strText = "数据";
         RunModal(dlg, [&] {
             Button(dlg, IDC_SHOWTEXT_COPY)->click();
             Button(dlg, IDCANCEL)->click();
         });
+        SetClipboardWriter(std::move(previous));
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"数据拷贝到剪贴板失败"});
     }
     boxes.Clear();

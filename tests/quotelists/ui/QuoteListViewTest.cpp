@@ -4,6 +4,7 @@
 // picture of the list with live values.
 
 #include "chartcore/RegionChildWindow.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gui/TextMetrics.h"
 #include "quotelists/ui/QuoteListWorkspaceLink.h"
 #include "quotelists/ui/ReportLogicView.h"
@@ -13,6 +14,7 @@
 #include "tests/quotelists/ui/FakeGridData.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
+#include <QClipboard>
 #include <gtest/gtest.h>
 
 using quotelisttest::CFakeGridData;
@@ -216,3 +218,14 @@ TEST_F(QuoteListViewTest, TheGridShowsWholeRowsAboveTheTabRow)
 }
 
 } // namespace
+
+TEST_F(QuoteListViewTest, CopyDataPutsTheGridsTextOnTheClipboard)
+{
+    ScriptedMessageBoxes boxes;
+    QGuiApplication::clipboard()->clear();
+    view->SendMessage(WM_COMMAND, ID_REPORT_COPY, 0);
+    const std::string text = view->GetReportLogic()->CopyData();
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"数据已拷贝到剪贴板"});
+}

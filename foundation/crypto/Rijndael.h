@@ -1,0 +1,43 @@
+#pragma once
+// The AES block cipher (FIPS 197) with a 128-bit key on 16-byte blocks, the
+// only form the program stores texts in. Each block is enciphered on its own;
+// chaining modes are the caller's business (the string cipher uses none).
+//
+// Misuse raises CRijndaelError carrying one of "Empty key", "Incorrect key
+// length", "Incorrect block length" or "Object not Initialized". Threads: an
+// object holds only its own key schedule; share none between threads.
+
+#include <cstdint>
+#include <stdexcept>
+
+class CRijndaelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class CRijndael {
+public:
+    static constexpr int kBlockSize = 16;
+    static constexpr int kKeySize = 16;
+    static constexpr int kRounds = 10;
+
+    CRijndael() = default;
+    virtual ~CRijndael();
+
+    // Builds the round keys from the first keyLength bytes at key. Only 16 is
+    // taken for both lengths. The chain block (blockLength bytes, may be
+    // null) is kept but no block operation here reads it.
+    void MakeKey(const char* key, const char* chain, int keyLength = kKeySize, int blockLength = kBlockSize);
+    // One block of 16 bytes; in and out may be the same buffer.
+    void EncryptBlock(const char* in, char* out) const;
+    void DecryptBlock(const char* in, char* out) const;
+
+    bool IsInitialized() const { return m_bKeyInit; }
+
+private:
+    bool m_bKeyInit = false;
+    uint8_t m_chain0[kBlockSize] = {};
+    uint8_t m_chain[kBlockSize] = {};
+    // Round keys, 16 bytes per round, the input key first.
+    uint8_t m_roundKeys[(kRounds + 1) * kBlockSize] = {};
+};
