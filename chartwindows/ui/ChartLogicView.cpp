@@ -167,6 +167,7 @@ void CChartLogicView::Activate()
 void CChartLogicView::OnOptionsChanged()
 {
     m_bShowPageTool = GetMirrorSetting(SET_RUN_MODE) != 0 && GetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS) != 0;
+    RebuildAccelerators(); // the user may have given chart shortcuts new keys
     m_mainChart->OnOptionsChanged();
     for (CBaseChartRegion* region : m_ownRegions)
         if (region != m_mainChart.get())
