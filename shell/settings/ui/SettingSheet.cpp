@@ -28,8 +28,11 @@ BOOL CSettingSheet::OnInitDialog()
     auto* tabs = GetWidget()->findChild<QTabWidget*>();
     if (!tabs)
         return TRUE;
-    // The pages are chosen in the tree, not by tabs.
+    // The pages are chosen in the tree, not by tabs; only the chosen page
+    // shows (the sheet showed each page as it added it).
     tabs->tabBar()->hide();
+    for (int i = 0; i < tabs->count(); ++i)
+        tabs->widget(i)->setVisible(i == tabs->currentIndex());
     tabs->setDocumentMode(true);
     QWidget* area = tabs->parentWidget();
     auto* areaLayout = qobject_cast<QBoxLayout*>(area->layout());
