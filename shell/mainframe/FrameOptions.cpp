@@ -6,8 +6,8 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/SettingsManager.h"
 #include "foundation/profile/UserInfoManager.h"
-#include "platform/gui/GuiApp.h"
 #include "shell/accel/AccelGroup.h"
+#include "shell/accel/ui/AccelKeys.h"
 #include "shell/document/MoraineDoc.h"
 #include "shell/settings/ui/SettingSheet.h"
 #include "shell/ui/QVStatusBar.h"
@@ -77,20 +77,9 @@ void CMainFrame::ApplyAcceleratorTables(uint16_t context)
 
 bool CMainFrame::TranslateAccelerator(const MSG& msg)
 {
-    if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || m_accelerators.empty())
+    const ACCEL* entry = FindAccelerator(m_accelerators, msg);
+    if (!entry)
         return false;
-    uint8_t held = FVIRTKEY;
-    if (GetKeyState(VK_SHIFT) < 0)
-        held |= FSHIFT;
-    if (GetKeyState(VK_CONTROL) < 0)
-        held |= FCONTROL;
-    if (GetKeyState(VK_MENU) < 0 || msg.message == WM_SYSKEYDOWN)
-        held |= FALT;
-    constexpr uint8_t kKeyAndModifiers = FVIRTKEY | FSHIFT | FCONTROL | FALT;
-    for (const ACCEL& entry : m_accelerators)
-        if (entry.key == msg.wParam && (entry.fVirt & kKeyAndModifiers) == held) {
-            PostMessage(WM_COMMAND, entry.cmd, 0);
-            return true;
-        }
-    return false;
+    PostMessage(WM_COMMAND, entry->cmd, 0);
+    return true;
 }

@@ -15,6 +15,7 @@
 #include "shell/accel/ui/SharedImages.h"
 #include "shell/commands/CommandTreeItems.h"
 #include "shell/commands/ui/ListCommondTree.h"
+#include "shell/settings/ui/CustomArea.h"
 
 namespace {
 
@@ -39,15 +40,6 @@ void RegisterTemplate()
     (void)done;
 }
 
-template <typename W>
-W* Fill(QWidget* area, W* widget)
-{
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(widget);
-    return widget;
-}
-
 } // namespace
 
 CSetAccelToolsDlg::CSetAccelToolsDlg(CWnd* parent, CAccelToolGroup* tools, CAccelGroup* accelerators)
@@ -65,8 +57,8 @@ void CSetAccelToolsDlg::BuildControls(const DialogTemplate& tmpl)
 {
     CQVBaseDialog::BuildControls(tmpl);
     QWidget* body = GetWidget();
-    m_pTree = Fill(GetDlgItemWidget(IDC_TREE), new CListCommondTree);
-    m_pList = Fill(GetDlgItemWidget(IDC_TOOLS), new QTreeWidget);
+    m_pTree = FillCustomArea(GetDlgItemWidget(IDC_TREE), new CListCommondTree);
+    m_pList = FillCustomArea(GetDlgItemWidget(IDC_TOOLS), new QTreeWidget);
     m_pList->setRootIsDecorated(false);
     m_pList->setColumnCount(1);
     m_pList->setHeaderLabels({QStringLiteral("名称")});

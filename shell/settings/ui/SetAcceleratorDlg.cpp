@@ -8,6 +8,7 @@
 #include "shell/accel/AccelGroup.h"
 #include "shell/accel/HotKeyService.h"
 #include "shell/settings/ui/HotKeyEdit.h"
+#include "shell/settings/ui/CustomArea.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ void RegisterTemplate()
     (void)done;
 }
 
-// Put into the custom area of the template.
-template <typename W>
-W* Fill(QWidget* area, W* widget)
-{
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(widget);
-    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return widget;
-}
-
 } // namespace
 
 CSetAcceleratorDlg::CSetAcceleratorDlg(CAccelGroup* accelerators, CWnd* hotKeyWindow)
@@ -53,8 +43,10 @@ void CSetAcceleratorDlg::BuildControls(const DialogTemplate& tmpl)
     QWidget* body = GetWidget();
     m_pClasses = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_CLASSES));
     m_pCommands = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_COMMANDS));
-    m_pCurrentKey = Fill(GetDlgItemWidget(IDC_CURRENT_KEY), new CHotKeyEdit(true));
-    m_pNewKey = Fill(GetDlgItemWidget(IDC_NEW_KEY), new CHotKeyEdit(false));
+    m_pCurrentKey = FillCustomArea(GetDlgItemWidget(IDC_CURRENT_KEY), new CHotKeyEdit(true));
+    m_pNewKey = FillCustomArea(GetDlgItemWidget(IDC_NEW_KEY), new CHotKeyEdit(false));
+    for (UINT id : {IDC_CURRENT_KEY, IDC_NEW_KEY})
+        GetDlgItemWidget(id)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QWidget* assign = GetDlgItemWidget(IDC_ASSIGN);
     // Lists side by side, the two key boxes and the button to the right.
     delete body->layout();

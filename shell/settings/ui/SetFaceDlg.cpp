@@ -14,6 +14,7 @@
 #include "platform/gui/FontFaceMap.h"
 #include "platform/gui/QtConvert.h"
 #include "shell/scheme/ui/SchemeDrawObjects.h"
+#include "shell/settings/ui/CustomArea.h"
 #include "shell/settings/ui/FacePreview.h"
 
 namespace {
@@ -113,15 +114,11 @@ void CSetFaceDlg::BuildControls(const DialogTemplate& tmpl)
     m_pLineWidth = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LINE_WIDTH));
     QWidget* paletteArea = GetDlgItemWidget(IDC_PALETTE);
     QWidget* previewArea = GetDlgItemWidget(IDC_PREVIEW);
-    m_pPalette = new CFacePalette(m_editor, [this](int swatch) {
+    m_pPalette = FillCustomArea(paletteArea, new CFacePalette(m_editor, [this](int swatch) {
         m_editor.OnPaletteClick(swatch, m_pColours ? m_pColours->currentRow() : -1);
         Repaint();
-    }, paletteArea);
-    (new QVBoxLayout(paletteArea))->addWidget(m_pPalette);
-    paletteArea->layout()->setContentsMargins(0, 0, 0, 0);
-    m_pPreview = new CFacePreview(m_editor, previewArea);
-    (new QVBoxLayout(previewArea))->addWidget(m_pPreview);
-    previewArea->layout()->setContentsMargins(0, 0, 0, 0);
+    }));
+    m_pPreview = FillCustomArea(previewArea, new CFacePreview(m_editor));
 
     // Left: the scheme, the colours and the palette; right: the preview over the fonts.
     delete body->layout();
