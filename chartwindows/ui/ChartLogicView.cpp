@@ -13,6 +13,7 @@
 #include "foundation/util/SettingMirror.h"
 #include "marketdata/DataKinds.h"
 #include "platform/gui/GuiApp.h"
+#include "shell/accel/ui/AccelKeys.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/Wnd.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -167,6 +168,7 @@ void CChartLogicView::Activate()
 void CChartLogicView::OnOptionsChanged()
 {
     m_bShowPageTool = GetMirrorSetting(SET_RUN_MODE) != 0 && GetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS) != 0;
+    RebuildAccelerators(); // the user may have given chart shortcuts new keys
     m_mainChart->OnOptionsChanged();
     for (CBaseChartRegion* region : m_ownRegions)
         if (region != m_mainChart.get())
@@ -734,21 +736,8 @@ void CChartLogicView::RebuildAccelerators()
 
 bool CChartLogicView::TranslateShortcut(const MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
-        return false;
-    uint8_t held = FVIRTKEY;
-    if (GetKeyState(VK_SHIFT) < 0)
-        held |= FSHIFT;
-    if (GetKeyState(VK_CONTROL) < 0)
-        held |= FCONTROL;
-    if (GetKeyState(VK_MENU) < 0 || msg.message == WM_SYSKEYDOWN)
-        held |= FALT;
-    // The first entry of the keystroke decides, as in the list's order.
-    constexpr uint8_t kKeyAndModifiers = FVIRTKEY | FSHIFT | FCONTROL | FALT;
-    for (const ACCEL& entry : m_accelerators)
-        if (entry.key == msg.wParam && (entry.fVirt & kKeyAndModifiers) == held)
-            return OnViewCommand(entry.cmd);
-    return false;
+    const ACCEL* entry = FindAccelerator(m_accelerators, msg);
+    return entry && OnViewCommand(entry->cmd);
 }
 
 bool CChartLogicView::OnViewCommand(UINT id)

@@ -101,6 +101,7 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
         about.DoModal();
         return true;
     }
+    case 32854: m_frame.OnOptions(); return true;
     case 23464: return ToggleTopMost();
     case 23277:
         if (CMdiTabClient* tabs = m_frame.TabClient())
@@ -129,7 +130,7 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
             return false;
         g_pDataProcessManager->DriverProcess().ShowDriverWindow(id == 23240 ? 1 : id == 23241 ? 2 : 3);
         return true;
-    default: return false; // full screen, lock, options, languages... come with their parts of the frame
+    default: return false; // full screen, lock, languages... come with their parts of the frame
     }
 }
 

@@ -184,6 +184,7 @@ int CMainFrame::OnCreate()
     if (!m_commandBars.Attach(window, this))
         return -1;
     SetTimer(kStartupTimer, 900);
+    BuildAccelerators();
     m_dockManager.Install(window, [this](int code, CDockingPane* pane) { return OnDockingPaneNotify(code, pane); });
 
     // The centre panel's pane.
@@ -322,6 +323,7 @@ void CMainFrame::BringToFront()
 void CMainFrame::OnDestroy()
 {
     g_bAppClosing = true;
+    ReleaseAccelerators();
     if (g_pDataProcessManager) {
         if (g_pDataProcessManager->Radar())
             g_pDataProcessManager->Radar()->SetEventPane(nullptr);
@@ -381,6 +383,8 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
         if (active && active->m_pLogicView && active->m_pLogicView->PreTranslateKey(msg))
             return TRUE;
     }
+    if (TranslateAccelerator(*msg))
+        return TRUE;
     return CWnd::PreTranslateMessage(msg);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gui/Wnd.h"
 #include "platform/uikit/CommandBars.h"
 #include "platform/uikit/DockingPaneManager.h"
+#include "shell/accel/AcceleratorItem.h"
 #include "shell/ui/FrameCommandHandler.h"
 #include "shell/ui/MainFrameServices.h"
 #include "shell/workspace/ChildWindowHost.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBaseChildFrame;
 class CBaseDockingFrame;
@@ -130,6 +132,15 @@ public:
     void OnChildFrameActivated(CWnd* frame, CWnd* activeView) override;
 
     // ---- options and bars
+    // "选项": the system settings sheet; after OK the frame and every view
+    // take the new settings, colours and fonts.
+    void OnOptions();
+    // The frame's own shortcut table (the global shortcuts) and the hide
+    // keys registered on the frame; Release drops both.
+    void BuildAccelerators();
+    void ReleaseAccelerators();
+    // The windows of a shortcut class take the rebuilt tables.
+    void ApplyAcceleratorTables(uint16_t context);
     int ReloadFrameSettings();
     void ApplyManagementPanel();
     void ApplyStatusBarMode(int mode);
@@ -183,6 +194,7 @@ private:
     void RefreshTabs();
     void ApplyTabOptions();
     void SavePaneSize(UINT id);
+    bool TranslateAccelerator(const MSG& msg);
 
     SMainFrameContext m_ctx;
     CCommandBars m_commandBars;
@@ -205,6 +217,7 @@ private:
     int m_nStatusBarMode = 0;
     bool m_bClosing = false;
     bool m_bForcedExit = false; // an exit without the question: no view can stop it
+    std::vector<ACCEL> m_accelerators; // the global shortcuts, in list order
     IFrameCommandHandler* m_pCommandHandler = nullptr;
     std::function<void(const std::string&)> m_importer;
 };

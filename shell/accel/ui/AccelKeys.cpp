@@ -2,6 +2,7 @@
 
 #include <QShortcut>
 
+#include "platform/gui/GuiApp.h"
 #include "platform/gui/KeyMap.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/Wnd.h"
@@ -40,6 +41,24 @@ QKeySequence KeySequenceFromHotKey(uint16_t modifiers, uint16_t key)
     if (key == 0)
         return {};
     return sequence(key, modifiers & MOD_SHIFT, modifiers & MOD_CONTROL, modifiers & MOD_ALT);
+}
+
+const ACCEL* FindAccelerator(const std::vector<ACCEL>& table, const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return nullptr;
+    uint8_t held = FVIRTKEY;
+    if (GetKeyState(VK_SHIFT) < 0)
+        held |= FSHIFT;
+    if (GetKeyState(VK_CONTROL) < 0)
+        held |= FCONTROL;
+    if (GetKeyState(VK_MENU) < 0 || msg.message == WM_SYSKEYDOWN)
+        held |= FALT;
+    constexpr uint8_t kKeyAndModifiers = FVIRTKEY | FSHIFT | FCONTROL | FALT;
+    for (const ACCEL& entry : table)
+        if (entry.key == msg.wParam && (entry.fVirt & kKeyAndModifiers) == held)
+            return &entry;
+    return nullptr;
 }
 
 CShortcutHotKeys::CShortcutHotKeys() = default;

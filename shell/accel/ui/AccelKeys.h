@@ -7,16 +7,22 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "shell/accel/AcceleratorItem.h"
 #include "shell/accel/HotKeyService.h"
 
 class QShortcut;
+struct MSG;
 
 // The keystroke of an accelerator entry (fVirt flags, virtual key).
 QKeySequence KeySequenceFromAccel(const ACCEL& entry);
 // The keystroke of a hot key (MOD_* flags, virtual key).
 QKeySequence KeySequenceFromHotKey(uint16_t modifiers, uint16_t key);
+
+// The first entry of the table (list order decides) whose keystroke is that
+// of a key-down message with the modifiers held now; null for none.
+const ACCEL* FindAccelerator(const std::vector<ACCEL>& table, const MSG& msg);
 
 class CShortcutHotKeys : public IHotKeyService {
 public:
