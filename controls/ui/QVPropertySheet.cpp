@@ -58,10 +58,13 @@ BOOL CQVPropertySheet::OnInitDialog()
         w->setParent(nullptr);
         page->ModifyStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_CHILD);
         m_tabs->addTab(w, title);
-        w->show();
     }
     if (m_nSelectPage < static_cast<UINT>(m_tabs->count()))
         m_tabs->setCurrentIndex(static_cast<int>(m_nSelectPage));
+    // The tab widget keeps the pages that are not current hidden; a page
+    // shown by hand would lie over the current one.
+    if (QWidget* current = m_tabs->currentWidget())
+        current->show();
 
     if (auto* main = qobject_cast<QBoxLayout*>(sheet->layout())) {
         m_buttonRow = new QHBoxLayout;
