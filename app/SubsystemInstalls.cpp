@@ -2,6 +2,7 @@
 
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
+#include "formulatools/ui/FormulaToolsWiring.h"
 #include "quotelists/ui/QuoteListWiring.h"
 #include "securities/BackgroundPass.h"
 #include "securities/ui/PassProgressWindow.h"
@@ -29,6 +30,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {[](SMoraineGlobals& g) { OpenChartWindows(g.formulas.get(), g.document.Get()); }, &CloseChartWindows},
     // quotelists/
     {[](SMoraineGlobals& g) { InstallQuoteLists(g, &RegisterChildViewMaker); }, &RemoveQuoteLists},
+    // formulatools/: after the chart windows, whose services it fills in
+    {[](SMoraineGlobals& g) { InstallFormulaTools(g.formulas.get(), g.formulaParams.get(), g.document.Get()); },
+     &RemoveFormulaTools},
 };
 
 } // namespace
