@@ -55,6 +55,9 @@ BOOL CSetIndiParamDlg::OnInitDialog()
     if (!formula)
         return TRUE;
     SetWindowText("调整指标参数-" + formula->m_strName);
+    m_nDefaults = std::clamp(formula->GetParamCount(), 0, kParamGuideMaxParams);
+    for (int i = 0; i < m_nDefaults; ++i)
+        m_fDefaults[i] = formula->m_params[i].m_fDefault;
     // The editor takes the placeholder's place in the layout.
     if (m_editor.Create(this, CRect(0, 0, 318, 186), IDD_PARAM_EDIT))
         ReplaceDialogControl(*this, IDC_SETPARAM_PLACE, m_editor);
@@ -95,7 +98,7 @@ void CSetIndiParamDlg::MakeDefault()
     if (!formula)
         return;
     for (int i = 0; i < formula->GetParamCount() && i < kParamGuideMaxParams; ++i)
-        formula->m_params[i].m_fDefault = m_editor.m_fValues[i];
+        formula->m_params[i].m_fDefault = m_fDefaults[i] = m_editor.m_fValues[i];
     if (CFormulaTree* tree = Tree())
         tree->SetModifiedFor(formula);
 }
@@ -104,12 +107,7 @@ void CSetIndiParamDlg::RestoreDefault()
 {
     if (QVMessageBox("确定恢复指标缺省参数", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CFormulaObject* formula = m_formula.Resolve(Tree());
-    if (!formula)
-        return;
-    float defaults[kParamGuideMaxParams] = {};
-    for (int i = 0; i < formula->GetParamCount() && i < kParamGuideMaxParams; ++i)
-        defaults[i] = formula->m_params[i].m_fDefault;
-    m_editor.SetParamValues(defaults, std::min(formula->GetParamCount(), kParamGuideMaxParams));
+    // The defaults as the formula had them when the dialog opened, or as set here since.
+    m_editor.SetParamValues(m_fDefaults, m_nDefaults);
     m_editor.NotifyParamsChanged();
 }

@@ -53,6 +53,8 @@ private:
     const CFormulaObject* m_pFormulaAtStart = nullptr;
     float m_fInitial[kParamGuideMaxParams] = {};
     int m_nInitial = 0;
+    float m_fDefaults[kParamGuideMaxParams] = {};
+    int m_nDefaults = 0;
     std::function<void(const float*)> m_apply;
     CFormulaTree* m_pTree = nullptr;
 };
