@@ -355,8 +355,3 @@ void CFormulaTreeCtrl::ShowSearch()
     if (m_pSearch->Create(FALSE))
         m_pSearch->ShowWindow(SW_RESTORE);
 }
-
-LRESULT CFormulaTreeCtrl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return CBaseTreeCtrl::WindowProc(msg, wParam, lParam);
-}

@@ -90,7 +90,6 @@ public:
     bool RunCommand(UINT id);
     void ShowSearch();
 
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
