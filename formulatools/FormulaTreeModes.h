@@ -30,6 +30,8 @@ const char* FormulaListModeCaption(int mode);
 
 // The tree mode editable trees use (the formula manager).
 inline constexpr uint16_t kEditableTreeMode = 1;
+// The tree mode of a chart's formula picker and the formula player.
+inline constexpr uint16_t kChartPickerTreeMode = 3;
 // The tree mode that lists only formulas reading further securities' data.
 inline constexpr uint16_t kCorrelationTreeMode = 10;
 // The formula flag that mode looks for.

@@ -5,6 +5,7 @@
 // their own. An empty member means the feature is not there yet: its
 // command says "「名称」尚未提供".
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,11 @@ struct SFormulaToolServices {
 };
 
 SFormulaToolServices& FormulaToolServices();
+
+// The view of the main frame's active child window when that window is of
+// the kind (2: a chart window); null otherwise.
+class CWnd;
+CWnd* ActiveViewOfKind(uint16_t childWindowKind);
 
 // Says that the named feature is not there yet.
 void SayNotAvailable(const std::string& name);

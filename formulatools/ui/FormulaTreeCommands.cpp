@@ -6,6 +6,9 @@
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
 
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/SecChartView.h"
 #include "controls/ui/ConfirmDlg.h"
 #include "controls/ui/ShowTextDlg.h"
 #include "controls/ui/TextInputDlg.h"
@@ -18,6 +21,7 @@
 #include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
 #include "platform/text/StringUtil.h"
+#include "shell/workspace/ChildWindowKinds.h"
 
 #include <QFont>
 #include <QTreeWidget>
@@ -88,7 +92,8 @@ bool CFormulaTreeCtrl::BuildContextMenu(HTREEITEM item, CMenu& menu)
         menu.AppendMenu(MF_STRING, ID_FML_EXPORT, "导出公式");
         return true;
     case FTI_GROUP: {
-        const bool changeable = editable && GetItemText(item) != OtherGroupName();
+        // Date items of list mode 4 are no groups to delete or rename.
+        const bool changeable = editable && m_bGroupBy && GetItemText(item) != OtherGroupName();
         menu.AppendMenu(MF_STRING, ID_FML_NEW, "新建公式");
         menu.AppendMenu(MF_STRING | Grey(changeable), ID_FML_DELETE, "删除公式组");
         menu.AppendMenu(MF_STRING | Grey(changeable), ID_FML_RENAME_GROUP, "重命名公式组");
@@ -237,7 +242,16 @@ void CFormulaTreeCtrl::ExpandBelow(HTREEITEM item, bool expand)
 
 void CFormulaTreeCtrl::OnDoubleClick(HTREEITEM item)
 {
-    switch (GetItemKind(item)) {
+    const FormulaTreeItemKind kind = GetItemKind(item);
+    // From the manager or a chart's picker the formula goes into the active chart.
+    if (kind == FTI_FORMULA && (m_bEditable || m_wTreeMode == kChartPickerTreeMode)) {
+        if (auto* view = dynamic_cast<CSecChartView*>(ActiveViewOfKind(CWK_CHART))) {
+            if (CMainChartWnd* chart = view->Logic().MainChart())
+                chart->SetIndicator(FormulaOf(item), nullptr, false, nullptr, true);
+            return;
+        }
+    }
+    switch (kind) {
     case FTI_FORMULA:
         if (CFormulaObject* f = FormulaOf(item))
             EditFormula(f);

@@ -5,9 +5,7 @@
 #include "platform/gui/Messages.h"
 #include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
-#include "shell/mainframe/MainFrame.h"
-#include "shell/ui/ViewFrame.h"
-#include "shell/workspace/LogicChildWindow.h"
+#include "formulatools/ui/FormulaToolServices.h"
 
 #include <QTreeWidget>
 
@@ -68,12 +66,7 @@ void CFuncTree::RunSelected()
             main->SendMessage(WM_COMMAND, e->command, 0);
         return;
     }
-    auto* frame = dynamic_cast<CMainFrame*>(main);
-    CLogicChildWindow* active = frame ? frame->GetActiveChildWindow() : nullptr;
-    if (!active || active->GetChildWindowKind() != e->target)
-        return;
-    CViewFrame* viewFrame = frame->FrameOf(active);
-    if (CWnd* view = viewFrame ? viewFrame->GetActiveView() : nullptr)
+    if (CWnd* view = ActiveViewOfKind(e->target))
         view->SendMessage(WM_COMMAND, e->command, 0);
 }
 

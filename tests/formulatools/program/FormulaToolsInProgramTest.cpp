@@ -206,3 +206,22 @@ TEST_F(FormulaToolsInProgramTest, DeletingAFormulaAChartShowsAndADialogHoldsLeav
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormulaToolsInProgramTest, DoubleClickingAFormulaInTheManagerPutsItIntoTheActiveChart)
+{
+    CIndicatorRegion* pane = ActivatePaneOf("MACD");
+    ASSERT_TRUE(pane);
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        const auto found = dlg.Tree().GetTree()->findItems("KDJ", Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        dlg.Tree().SelectItem(found.front());
+        emit dlg.Tree().GetTree()->itemDoubleClicked(found.front(), 0);
+        Click(dlg, IDOK);
+    });
+    m_frame->RouteCommand(32896);
+    EXPECT_EQ(pane->GetFormulaName(), "KDJ");
+}
+
+} // namespace
