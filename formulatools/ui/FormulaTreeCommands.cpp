@@ -20,6 +20,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
+#include "platform/text/Gbk.h"
 #include "platform/text/StringUtil.h"
 #include "shell/workspace/ChildWindowKinds.h"
 
@@ -432,7 +433,12 @@ void CFormulaTreeCtrl::NewGroup(HTREEITEM kindItem)
     font.setBold(true);
     group->setFont(0, font);
     group->setForeground(0, ToQColor(m_crBranch));
-    kindItem->sortChildren(0, Qt::AscendingOrder);
+    // In its place among the groups, by the GBK bytes of the names as the tree sorts them.
+    kindItem->removeChild(group);
+    int at = 0;
+    while (at < kindItem->childCount() && GbkCompare(GetItemText(kindItem->child(at)), name) <= 0)
+        ++at;
+    kindItem->insertChild(at, group);
     kindItem->setExpanded(true);
 }
 

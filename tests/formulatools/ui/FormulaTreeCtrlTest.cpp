@@ -1,6 +1,7 @@
 // The formula tree control as a user meets it: its menus by item, the
 // refusals on "其它", the common lists, the search, deleting and moving.
 
+#include "controls/ui/TextInputDlg.h"
 #include "formula/FormulaClass.h"
 #include "formulatools/ui/FmlManagerDlg.h"
 #include "formulatools/ui/FmlMoveToDlg.h"
@@ -12,6 +13,8 @@
 #include "tests/formulatools/FormulaFixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -276,6 +279,40 @@ TEST_F(FormulaTreeCtrlTest, TheMoveDialogOffersTheOtherGroupsAndMovesOnOk)
         const int answer = uitest::RunModal(dlg, [&] { uitest::Button(dlg, IDOK)->click(); });
         EXPECT_EQ(answer, IDOK);
     }
+}
+
+// Answers the next input box with the text (OK), as the user types it.
+void AnswerInputBox(const std::string& text)
+{
+    QTimer::singleShot(0, [text] {
+        CTextInputDlg* dlg = nullptr;
+        guitest::WaitUntil([&] {
+            QWidget* w = QApplication::activeModalWidget();
+            dlg = w ? dynamic_cast<CTextInputDlg*>(CWnd::FromHandle(w)) : nullptr;
+            return dlg != nullptr;
+        });
+        ASSERT_TRUE(dlg);
+        if (auto* edit = qobject_cast<QLineEdit*>(dlg->GetDlgItemWidget(IDC_TEXTINPUT_VALUE)))
+            edit->setText(QString::fromStdString(text));
+        uitest::Button(*dlg, IDOK)->click();
+    });
+}
+
+TEST_F(FormulaTreeCtrlTest, ANewGroupTakesItsPlaceAndAnExistingNameMakesNothing)
+{
+    tree.SetTreeMode(kEditableTreeMode);
+    HTREEITEM indicators = Select("技术指标");
+    AnswerInputBox("波动"); // bo: before liang
+    tree.RunCommand(32808);
+    ASSERT_GE(indicators->childCount(), 1);
+    EXPECT_EQ(tree.GetItemText(indicators->child(0)), "波动");
+    EXPECT_EQ(tree.GetItemKind(indicators->child(0)), FTI_GROUP);
+    EXPECT_GE(formulas->IndexOfGroup("波动", 0), 0);
+    const int groups = indicators->childCount();
+    Select("技术指标");
+    AnswerInputBox("趋势");
+    tree.RunCommand(32808);
+    EXPECT_EQ(indicators->childCount(), groups);
 }
 
 TEST_F(FormulaTreeCtrlTest, TheManagersCommonButtonFollowsTheSelection)
