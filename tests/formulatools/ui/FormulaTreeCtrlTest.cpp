@@ -189,6 +189,26 @@ TEST_F(FormulaTreeCtrlTest, ASearchThatFindsNothingSaysSoOnceAndKeepsTheSelectio
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
+TEST_F(FormulaTreeCtrlTest, SteppingThroughFormulasWrapsAroundAndStopsOnAnEmptyTree)
+{
+    tree.SetTreeMode(kEditableTreeMode);
+    // Tree order: 技术指标 {量能 {VOL}, 其它 {KDJ}, 趋势 {MA, MACD}}, 条件选股 {选股 {突破}}, 五彩K线 {其它 {红绿}}.
+    const char* forward[] = {"VOL VOL说明", "KDJ KDJ说明", "MA MA说明", "MACD MACD说明", "突破 突破说明", "红绿 红绿说明",
+                             "VOL VOL说明"};
+    for (const char* text : forward)
+        EXPECT_EQ(tree.GetItemText(tree.SelectNextFormula()), text);
+    EXPECT_EQ(tree.GetItemText(tree.SelectPreviousFormula()), "红绿 红绿说明");
+    // Nothing to step to: no selection, null.
+    for (int c = 0; c < 4; ++c) {
+        CFormulaClass* cls = formulas->GetClass(c);
+        while (cls->GetCount() > 0)
+            formulas->RemoveFormula(cls->GetFormula(0), c);
+    }
+    tree.Refill();
+    EXPECT_EQ(tree.SelectNextFormula(), nullptr);
+    EXPECT_EQ(tree.SelectPreviousFormula(), nullptr);
+}
+
 TEST_F(FormulaTreeCtrlTest, DeletingAFormulaAsksRefillsAndTellsTheHolders)
 {
     tree.SetTreeMode(kEditableTreeMode);
