@@ -5,6 +5,7 @@
 #include "controls/ui/TextInputDlg.h"
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
+#include "formulatools/ui/FormulaToolsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
 #include "securities/BackgroundPass.h"
@@ -33,6 +34,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {[](SMoraineGlobals& g) { OpenChartWindows(g.formulas.get(), g.document.Get()); }, &CloseChartWindows},
     // quotelists/
     {[](SMoraineGlobals& g) { InstallQuoteLists(g, &RegisterChildViewMaker); }, &RemoveQuoteLists},
+    // formulatools/: after the chart windows, whose services it fills in
+    {[](SMoraineGlobals& g) { InstallFormulaTools(g.formulas.get(), g.formulaParams.get(), g.document.Get()); },
+     &RemoveFormulaTools},
 };
 
 } // namespace

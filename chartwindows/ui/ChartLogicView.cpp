@@ -745,6 +745,7 @@ bool CChartLogicView::OnViewCommand(UINT id)
     switch (id) {
     case kCmdToggleIntradayDay: ToggleIntradayDay(); return true;
     case kCmdNextCycle: NextCycle(); return true;
+    case kCmdAdjustParams: AdjustIndicatorParams(nullptr, 0); return true;
     case kCmdVolumeRatioLine:
         SetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY, GetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY) != 0 ? 0 : 1);
         m_mainChart->Refresh();

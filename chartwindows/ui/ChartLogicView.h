@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class CIndicatorRegion;
 class CLayoutItemObj;
 class CLogicChildWindow;
 class CMainChartWnd;
@@ -97,6 +98,11 @@ public:
     static constexpr UINT kCmdToggleIntradayDay = 32874; // "分时日线切换	F5"
     static constexpr UINT kCmdNextCycle = 32875;         // "分析周期切换	F8"
     static constexpr UINT kCmdVolumeRatioLine = 23006;   // "叠加量比曲线"
+    static constexpr UINT kCmdAdjustParams = 22982;      // "调整参数"
+    // The parameter dialog for group `group` of the pane (null: the first
+    // indicator of the main chart's active pane): values change live, Cancel
+    // gives the kept ones back, OK keeps them for the cycle (setting 38).
+    void AdjustIndicatorParams(CIndicatorRegion* pane, int group);
 
     // ---- formulas changed: every indicator of the shown panes is made
     // again from its formula (one whose formula left the tree goes)

@@ -6,7 +6,10 @@
 
 #include <functional>
 
+class CFmlParamGroup;
+class CFormulaObject;
 class CFormulaTree;
+class CWnd;
 class CLayoutTree;
 class CMoraineDoc;
 class CSecuritiesList;
@@ -18,6 +21,13 @@ struct SChartWindowServices {
     CSecuritiesList* securities = nullptr; // null: the program's master list
     CMoraineDoc* document = nullptr;
     std::function<void(SDataRequest&)> requestData;
+    // The indicator parameter dialog over parent for the formula: it starts
+    // from values (16 cells), hands every complete set the user types to
+    // apply, and gives true on OK with the confirmed set in values.
+    std::function<bool(CWnd* parent, CFormulaObject* formula, float* values,
+                       const std::function<void(const float*)>& apply)>
+        adjustParams;
+    CFmlParamGroup* paramSets = nullptr; // where confirmed values are kept (setting 38)
 };
 
 SChartWindowServices& ChartWindowServices();

@@ -1,5 +1,7 @@
 #include "shell/mainframe/FrameCommandHost.h"
 
+#include "shell/commands/SubsystemCommands.h"
+
 #include "acquisition/DataProcessManager.h"
 #include "chartcore/ui/BaseLogicView.h"
 #include "foundation/profile/SettingIds.h"
@@ -136,6 +138,8 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
 
 bool CFrameCommandHost::RunSubsystemCommand(unsigned id)
 {
+    if (::RunSubsystemCommand(id))
+        return true;
     if (id == 23231) {
         // The base information page of the active chart (the quote list's popup comes with the list).
         CLogicChildWindow* active = m_frame.GetActiveChildWindow();

@@ -1,0 +1,38 @@
+#pragma once
+// What the formula tree and the management dialogs take from the running
+// program: the formula tree, how a formula is edited, and whom to tell when
+// formulas change. Start-up fills it in (FormulaToolsWiring.h); tests give
+// their own. An empty member means the feature is not there yet: its
+// command says "「名称」尚未提供".
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CFormulaObject;
+class CFormulaTree;
+class CFormulaTreeCtrl;
+
+struct SFormulaToolServices {
+    CFormulaTree* formulas = nullptr;
+    // Opens the formula editor on a formula (isNew: a formula made by the
+    // tree that enters it only when saved); the editor tells the tree through
+    // CFormulaTreeCtrl::OnFormulaSaved.
+    std::function<void(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree)> editFormula;
+    // A formula was deleted or its groups changed: every holder of formulas
+    // (the chart panes) lets go of what left the tree, before anything paints.
+    std::function<void()> formulasChanged;
+    // The program's own formula tree control (the management panel's), refilled
+    // after changes made in another tree; null when there is none.
+    CFormulaTreeCtrl* mainTree = nullptr;
+};
+
+SFormulaToolServices& FormulaToolServices();
+
+// The view of the main frame's active child window when that window is of
+// the kind (2: a chart window); null otherwise.
+class CWnd;
+CWnd* ActiveViewOfKind(uint16_t childWindowKind);
+
+// Says that the named feature is not there yet.
+void SayNotAvailable(const std::string& name);

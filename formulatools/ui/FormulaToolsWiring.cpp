@@ -1,0 +1,69 @@
+#include "formulatools/ui/FormulaToolsWiring.h"
+
+#include "chartwindows/ui/ChartWindowServices.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "formula/FormulaObject.h"
+#include "formulatools/ui/FmlManagerDlg.h"
+#include "formulatools/ui/FormulaToolServices.h"
+#include "formulatools/ui/SetIndiParamDlg.h"
+#include "platform/gui/GuiApp.h"
+#include "shell/commands/SubsystemCommands.h"
+#include "shell/document/MoraineDoc.h"
+
+namespace {
+
+constexpr unsigned kFormulaManagerCommand = 32896;
+
+CMoraineDoc* g_pDocument = nullptr;
+
+// Synchronous, so no chart paints with a formula that has left the tree.
+void TellChartsFormulasChanged()
+{
+    if (!g_pDocument)
+        return;
+    g_pDocument->Views().ForEach([](IDocumentView& view) {
+        if (view.GetDocumentViewKind() != IDocumentView::Kind::Chart)
+            return;
+        if (auto* wnd = dynamic_cast<CWnd*>(&view); wnd && wnd->IsWindow())
+            wnd->SendMessage(WM_CHART_FORMULAS_CHANGED, 0, 0);
+    });
+    g_pDocument->NotifyAllViews(false, false);
+}
+
+bool RunIndicatorParamsDialog(CWnd* parent, CFormulaObject* formula, float* values,
+                              const std::function<void(const float*)>& apply)
+{
+    CSetIndiParamDlg dlg(parent, apply);
+    dlg.SetFormula(formula);
+    dlg.SetParamValues(values, formula ? formula->GetParamCount() : 0);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    std::copy(dlg.Values(), dlg.Values() + kParamGuideMaxParams, values);
+    return true;
+}
+
+} // namespace
+
+void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMoraineDoc* document)
+{
+    g_pDocument = document;
+    SFormulaToolServices& services = FormulaToolServices();
+    services.formulas = formulas;
+    services.formulasChanged = &TellChartsFormulasChanged;
+    RegisterSubsystemCommand(kFormulaManagerCommand, [] {
+        CFmlManagerDlg dlg(AfxGetMainWnd());
+        dlg.DoModal();
+    });
+    SChartWindowServices& charts = ChartWindowServices();
+    charts.adjustParams = &RunIndicatorParamsDialog;
+    charts.paramSets = paramSets;
+}
+
+void RemoveFormulaTools()
+{
+    RegisterSubsystemCommand(kFormulaManagerCommand, nullptr);
+    ChartWindowServices().adjustParams = nullptr;
+    ChartWindowServices().paramSets = nullptr;
+    FormulaToolServices() = SFormulaToolServices();
+    g_pDocument = nullptr;
+}

@@ -1,0 +1,227 @@
+// The formula manager and "调整参数" as the user reaches them in the real
+// main frame: 公式管理 from the frame's command, then the parameters of the
+// MACD pane of a chart, changed live and given back by Cancel; and a formula
+// deleted in the manager while a chart shows it and a dialog holds it.
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "app/TerminalSession.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/series/ObjArrGroup.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/ChartWindowServices.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "formula/FormulaTree.h"
+#include "formulatools/ui/FmlManagerDlg.h"
+#include "formulatools/ui/FmlMoveToDlg.h"
+#include "formulatools/ui/SetIndiParamDlg.h"
+#include "platform/core/MessageBox.h"
+#include "securities/SecuritiesList.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/GlobalObjectTable.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+class FormulaToolsInProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
+        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
+        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        m_pufa = CSecuritiesList::GetGlobal()->AddSecurity("SH600000", "浦发银行");
+        ASSERT_TRUE(m_pufa);
+        m_session = std::make_unique<CTerminalSession>(*m_app);
+        ASSERT_TRUE(m_session->Open(false, false));
+        m_frame = m_session->Frame();
+        m_frame->GetWidget()->resize(1100, 760);
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
+        ChartWindowServices().requestData = [](SDataRequest&) {};
+        CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
+        m_frame->ActivateChildWindow(live->FindFirstOfKind(CWK_QUOTE_LIST));
+        m_frame->ShowSecurityInChart(m_pufa, 0, 8, "", -1);
+        m_chart = live->FindFirstOfKind(CWK_CHART);
+        ASSERT_TRUE(m_chart);
+        CViewFrame* frame = m_frame->FrameOf(m_chart);
+        m_view = frame ? dynamic_cast<CSecChartView*>(frame->GetActiveView()) : nullptr;
+        ASSERT_TRUE(m_view);
+        Deliver("SH600000");
+        ASSERT_TRUE(guitest::WaitUntil([this] { return MainChart()->DataList().GetCount() >= 100; }));
+    }
+
+    void TearDown() override
+    {
+        m_session->Close();
+        m_app->ExitInstance();
+        ASSERT_EQ(chdir("/"), 0);
+    }
+
+    void Deliver(const std::string& code)
+    {
+        marketgen::SDayHistoryOptions options;
+        options.firstDay = marketgen::ChinaDay(2008, 6, 2);
+        options.tradingDays = 160;
+        options.exRightsChance = 0;
+        std::vector<SHisData> bars = marketgen::MakeDayHistory(7, options).bars;
+        DriverDataBlock block{};
+        std::strncpy(block.code, code.c_str(), sizeof block.code - 1);
+        block.kind = DRIVER_DATA_DAY;
+        block.count = static_cast<uint32_t>(bars.size());
+        block.data = bars.data();
+        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+    }
+
+    CMainChartWnd* MainChart() const { return m_view->Logic().MainChart(); }
+    // The pane showing the formula, made the active one as a click on it does.
+    CIndicatorRegion* ActivatePaneOf(const std::string& name)
+    {
+        CPaneStack& stack = MainChart()->KLineStack();
+        for (int i = 1; i < stack.count; ++i) {
+            CIndicatorRegion* pane = MainChart()->KLinePane(i);
+            if (pane && pane->GetFormulaName() == name) {
+                stack.SelectPane(i);
+                return pane;
+            }
+        }
+        return nullptr;
+    }
+    // Runs act once a modal dialog of type T is up.
+    template <class T>
+    void WhenModal(std::function<void(T&)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            T* dlg = nullptr;
+            guitest::WaitUntil([&] {
+                QWidget* w = QApplication::activeModalWidget();
+                dlg = w ? dynamic_cast<T*>(CWnd::FromHandle(w)) : nullptr;
+                return dlg && dlg->IsWindowVisible();
+            });
+            ASSERT_TRUE(dlg);
+            act(*dlg);
+        });
+    }
+    static void Click(CWnd& dlg, UINT id)
+    {
+        if (auto* b = qobject_cast<QPushButton*>(dlg.GetDlgItemWidget(id)))
+            b->click();
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<CMoraineApp> m_app;
+    std::unique_ptr<CTerminalSession> m_session;
+    CMainFrame* m_frame = nullptr;
+    CSecurities* m_pufa = nullptr;
+    CLogicChildWindow* m_chart = nullptr;
+    CSecChartView* m_view = nullptr;
+};
+
+TEST_F(FormulaToolsInProgramTest, FormulaManagementThenAdjustingTheMacdPane)
+{
+    // 公式管理(&F): the manager over the program's formulas.
+    bool sawMacd = false;
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        const auto found = dlg.Tree().GetTree()->findItems("MACD", Qt::MatchStartsWith | Qt::MatchRecursive);
+        sawMacd = !found.isEmpty();
+        if (sawMacd) {
+            dlg.Tree().GetTree()->scrollToItem(found.front());
+            dlg.Tree().SelectItem(found.front());
+        }
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(dlg.GetWidget()->grab().toImage(), "program-formula-manager");
+        Click(dlg, IDOK);
+    });
+    EXPECT_TRUE(m_frame->RouteCommand(32896));
+    EXPECT_TRUE(sawMacd);
+
+    // 调整参数 on the MACD pane: the values change the pane while typed; Cancel gives them back.
+    CIndicatorRegion* macd = ActivatePaneOf("MACD");
+    ASSERT_TRUE(macd);
+    const std::vector<float> before(macd->Groups()[0]->m_fParamValues, macd->Groups()[0]->m_fParamValues + 3);
+    float live = 0;
+    WhenModal<CSetIndiParamDlg>([&](CSetIndiParamDlg& dlg) {
+        EXPECT_EQ(dlg.GetWindowText(), "调整指标参数-MACD");
+        dlg.Editor().Edit(0)->setText("8");
+        live = macd->Groups()[0]->m_fParamValues[0];
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(dlg.GetWidget()->grab().toImage(), "program-adjust-macd-dialog");
+        guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-adjust-macd-live");
+        Click(dlg, IDCANCEL);
+    });
+    m_view->SendMessage(WM_COMMAND, CChartLogicView::kCmdAdjustParams, 0);
+    EXPECT_EQ(live, 8.0f);
+    const std::vector<float> after(macd->Groups()[0]->m_fParamValues, macd->Groups()[0]->m_fParamValues + 3);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(FormulaToolsInProgramTest, DeletingAFormulaAChartShowsAndADialogHoldsLeavesBothSafe)
+{
+    CFormulaTree* formulas = m_app->Globals().formulas.get();
+    ASSERT_TRUE(formulas);
+    CFormulaObject* macd = formulas->FindFormula("MACD", 0);
+    ASSERT_TRUE(macd);
+    ASSERT_TRUE(ActivatePaneOf("MACD"));
+    CFmlMoveToDlg held(m_frame);
+    held.SetFormula(macd);
+
+    ScriptedMessageBoxes boxes({IDYES, IDYES});
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        ASSERT_TRUE(dlg.Tree().SelectFormula(macd));
+        Click(dlg, IDC_FMLMAN_DELETE);
+        Click(dlg, IDOK);
+    });
+    m_frame->RouteCommand(32896);
+    EXPECT_FALSE(formulas->FindFormula("MACD", 0));
+    // No pane holds it any more, and the chart paints.
+    for (int i = 0; i < MainChart()->KLineStack().count; ++i)
+        if (CIndicatorRegion* pane = MainChart()->KLinePane(i))
+            for (const CObjArrGroup* g : pane->Groups())
+                EXPECT_TRUE(formulas->Contains(g->m_pFormula)) << "pane " << i;
+    const QImage picture = m_view->GetWidget()->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    // The dialog that held it finds nothing to move and closes.
+    WhenModal<CFmlMoveToDlg>([&](CFmlMoveToDlg& dlg) { Click(dlg, IDOK); });
+    EXPECT_EQ(held.DoModal(), IDOK);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormulaToolsInProgramTest, DoubleClickingAFormulaInTheManagerPutsItIntoTheActiveChart)
+{
+    CIndicatorRegion* pane = ActivatePaneOf("MACD");
+    ASSERT_TRUE(pane);
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        const auto found = dlg.Tree().GetTree()->findItems("KDJ", Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        dlg.Tree().SelectItem(found.front());
+        emit dlg.Tree().GetTree()->itemDoubleClicked(found.front(), 0);
+        Click(dlg, IDOK);
+    });
+    m_frame->RouteCommand(32896);
+    EXPECT_EQ(pane->GetFormulaName(), "KDJ");
+}
+
+} // namespace
