@@ -4,7 +4,10 @@
 #include "chartwindows/ui/ChartWindowWiring.h"
 #include "quotelists/ui/QuoteListWiring.h"
 #include "securities/BackgroundPass.h"
-#include "securities/ui/PassProgressWindow.h"
+#include "securities/ui/BlockManagerDlg.h"
+#include "securities/ui/SecuritiesCommands.h"
+#include "shell/commands/SubsystemCommands.h"
+#include "shell/document/MoraineDoc.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/startup/GlobalObjectTable.h"
 
@@ -21,8 +24,20 @@ struct SSubsystemInstall {
 // that paints a region; the quote lists come after the charts, whose window a
 // list's row is shown in.
 constexpr SSubsystemInstall kSubsystems[] = {
-    // securities/: the progress window of the passes that run on a worker
-    {[](SMoraineGlobals&) { InstallSecuritiesWindows(); }, [] { SetPassProgressView(nullptr); }},
+    // securities/: the progress window of the passes that run on a worker, the
+    // block manager and the block commands of the frame, charts and lists
+    {[](SMoraineGlobals& g) {
+         InstallSecuritiesWindows(&RegisterSubsystemCommand);
+         CMoraineDoc* document = g.document.Get();
+         SetBlockColorsChangedHandler([document] {
+             if (document)
+                 document->NotifyAllViews(true, false);
+         });
+     },
+     [] {
+         SetBlockColorsChangedHandler(nullptr);
+         RemoveSecuritiesWindows(&RegisterSubsystemCommand);
+     }},
     // chartcore/
     {[](SMoraineGlobals&) { InstallChartFramework(); }, nullptr},
     // chartwindows/

@@ -42,6 +42,7 @@ bool BuildBelongBlockRow(CSecBlock* block, CSecurities* security, SBelongBlockRo
     const float ratio = 100.0f / n;
     const auto share = [ratio](float part, float sum) { return sum > 0 ? part / sum * 100.0f : ratio; };
     row.block = block;
+    row.name = block->GetName();
     row.values[0] = n;
     row.values[1] = ratio;
     row.values[2] = share(p * f, sumPF);
@@ -85,7 +86,7 @@ void SortBelongBlockRows(std::vector<SBelongBlockRow>& rows, int column, bool as
     if (column < 0 || column >= kBelongBlockColumns)
         return;
     std::stable_sort(rows.begin(), rows.end(), [column, ascending](const SBelongBlockRow& a, const SBelongBlockRow& b) {
-        const int c = column == 0 ? GbkCompare(a.block->GetName(), b.block->GetName())
+        const int c = column == 0 ? GbkCompare(a.name, b.name)
                                   : (a.values[column - 1] < b.values[column - 1]   ? -1
                                      : a.values[column - 1] > b.values[column - 1] ? 1
                                                                                    : 0);
@@ -96,8 +97,25 @@ void SortBelongBlockRows(std::vector<SBelongBlockRow>& rows, int column, bool as
 std::string BelongBlockCellText(const SBelongBlockRow& row, int column)
 {
     if (column == 0)
-        return row.block ? row.block->GetName() : std::string();
+        return row.name;
     if (column < 0 || column >= kBelongBlockColumns)
         return {};
     return column == 1 ? Format("%.0f", row.values[0]) : Format("%.3f%%", row.values[column - 1]);
+}
+
+const char* const BelongBlockColumnTitles[kBelongBlockColumns] = {"板块名称", "证券数量", "比例",     "占市值",
+                                                                  "占流通盘", "占总市值", "占总股本", "平均涨幅"};
+
+std::string BelongBlockRowsText(const std::vector<SBelongBlockRow>& rows)
+{
+    std::string text;
+    for (int c = 0; c < kBelongBlockColumns; ++c)
+        text += std::string(c ? "\t" : "") + BelongBlockColumnTitles[c];
+    text += "\r\n";
+    for (const SBelongBlockRow& row : rows) {
+        for (int c = 0; c < kBelongBlockColumns; ++c)
+            text += (c ? "\t" : "") + BelongBlockCellText(row, c);
+        text += "\r\n";
+    }
+    return text;
 }

@@ -13,6 +13,9 @@ class CSecurities;
 
 struct SBelongBlockRow {
     CSecBlock* block = nullptr;
+    // The block's name when the row was made: a window that keeps rows finds
+    // the block again by it (the block may be deleted meanwhile).
+    std::string name;
     // member count, ratio, share of float value, share of float, share of
     // total value, share of total shares, average change (column order)
     float values[7] = {};
@@ -38,3 +41,8 @@ void SortBelongBlockRows(std::vector<SBelongBlockRow>& rows, int column, bool as
 
 // The cell text: the name, the count with "%.0f", the others with "%.3f%%".
 std::string BelongBlockCellText(const SBelongBlockRow& row, int column);
+
+// The column titles in order ("板块名称" ... "平均涨幅").
+extern const char* const BelongBlockColumnTitles[kBelongBlockColumns];
+// The titles and the rows as text: cells separated by tabs, rows by CR LF.
+std::string BelongBlockRowsText(const std::vector<SBelongBlockRow>& rows);

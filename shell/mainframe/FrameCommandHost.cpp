@@ -10,6 +10,7 @@
 #include "shell/startup/GlobalObjectTable.h"
 #include "shell/startup/MoraineApp.h"
 #include "shell/keyboard/ui/KeyboardWizard.h"
+#include "shell/commands/SubsystemCommands.h"
 #include "shell/mainframe/FrameKeyboard.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/ui/BaseFrameWnd.h"
@@ -128,6 +129,9 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
 
 bool CFrameCommandHost::RunSubsystemCommand(unsigned id)
 {
+    if (CLogicChildWindow* active = m_frame.GetActiveChildWindow();
+        RunRegisteredSubsystemCommand(id, active ? active->GetSecurity() : nullptr))
+        return true;
     if (id == 23231) {
         // The base information page of the active chart (the quote list's popup comes with the list).
         CLogicChildWindow* active = m_frame.GetActiveChildWindow();

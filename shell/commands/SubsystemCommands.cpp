@@ -1,0 +1,31 @@
+#include "shell/commands/SubsystemCommands.h"
+
+#include <map>
+
+namespace {
+
+std::map<unsigned, SubsystemCommandHandler>& Handlers()
+{
+    static std::map<unsigned, SubsystemCommandHandler> handlers;
+    return handlers;
+}
+
+} // namespace
+
+void RegisterSubsystemCommand(unsigned id, SubsystemCommandHandler handler)
+{
+    if (handler)
+        Handlers()[id] = std::move(handler);
+    else
+        Handlers().erase(id);
+}
+
+bool RunRegisteredSubsystemCommand(unsigned id, CSecurities* current)
+{
+    auto it = Handlers().find(id);
+    if (it == Handlers().end())
+        return false;
+    // A copy: the handler may run a dialog during which the registry changes.
+    const SubsystemCommandHandler handler = it->second;
+    return handler(id, current);
+}

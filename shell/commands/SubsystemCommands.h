@@ -1,0 +1,16 @@
+#pragma once
+// The commands that later subsystems carry out for the main frame: each
+// registers its command ids at start-up with a handler, which gets the
+// security of the active child window (null when none). The frame's command
+// table asks here before it says that a command is not provided yet.
+
+#include <functional>
+
+class CSecurities;
+
+using SubsystemCommandHandler = std::function<bool(unsigned id, CSecurities* current)>;
+
+// An empty handler takes the id out again.
+void RegisterSubsystemCommand(unsigned id, SubsystemCommandHandler handler);
+// False when no handler holds the id (or it declined).
+bool RunRegisteredSubsystemCommand(unsigned id, CSecurities* current);
