@@ -356,8 +356,6 @@ void CSelectBlockDlg::ImportFiles(const std::vector<std::string>& paths)
     CSecBlockManager* manager = Manager();
     if (!manager || paths.empty())
         return;
-    // The import rebuilds the tree from Block.xml: what changed here is written first so that it stays.
-    manager->SaveAll();
     int securities = 0, textFiles = 0;
     for (const std::string& path : paths) {
         const std::string ext = ToUpperAscii(path.substr(path.rfind('.') == std::string::npos ? path.size() : path.rfind('.') + 1));
