@@ -68,8 +68,9 @@ void CBlockManagerDlg::AddPage(CDialog& page, const std::string& title)
     QWidget* w = page.GetWidget();
     w->setParent(nullptr);
     page.ModifyStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_CHILD);
-    m_pTabs->addTab(w, QString::fromStdString(title));
-    w->show();
+    // The tab shows a page when it becomes current; showing the others now would lay them over the first.
+    if (m_pTabs->addTab(w, QString::fromStdString(title)) == 0)
+        w->show();
 }
 
 BOOL CBlockManagerDlg::OnInitDialog()
