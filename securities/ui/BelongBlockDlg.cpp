@@ -27,7 +27,7 @@ std::unique_ptr<CBelongBlockDlg>& TheWindow()
 void RegisterTemplate()
 {
     static const bool done = [] {
-        RegisterDialogTemplate({CBelongBlockDlg::IDD, "所属分类板块", 330, 180,
+        RegisterDialogTemplate({CBelongBlockDlg::IDD, "所属分类板块", 420, 180,
                                 {{DlgCtl::DropList, CBelongBlockDlg::IDC_KINDS, ""},
                                  {DlgCtl::Custom, CBelongBlockDlg::IDC_LIST, ""},
                                  {DlgCtl::Button, CBelongBlockDlg::IDC_COPY, "拷贝"},
@@ -69,7 +69,7 @@ BOOL CBelongBlockDlg::OnInitDialog()
     for (const char* title : BelongBlockColumnTitles)
         titles << QString::fromUtf8(title);
     m_pList->setHeaderLabels(titles);
-    const int w = std::max(m_pList->viewport()->width(), 480) / 8 - 3;
+    const int w = std::max(m_pList->viewport()->width(), 600) / 8 - 3;
     for (int c = 0; c < kBelongBlockColumns; ++c) {
         const double scale = c == 0 ? 1.2 : c == 2 ? 0.9 : 1.0;
         m_pList->setColumnWidth(c, static_cast<int>(w * scale));

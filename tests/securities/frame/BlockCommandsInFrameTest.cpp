@@ -5,6 +5,9 @@
 #include "platform/core/MessageBox.h"
 #include "securities/SecBlockManager.h"
 #include "securities/SecuritiesList.h"
+#include "securities/Securities.h"
+#include "securities/SecurityTypes.h"
+#include "securities/ui/BelongBlockDlg.h"
 #include "securities/ui/SecuritiesCommands.h"
 #include "shell/commands/SubsystemCommands.h"
 #include "shell/mainframe/FrameCommandHost.h"
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +209,47 @@ TEST_F(BlockCommandsInFrameTest, TheChartsAddToBlockPutsItsSecurityIntoThePicked
     host->ShowSecurityInChart(pf);
     EXPECT_TRUE(frame->RouteCommand(ID_ADD_TO_BLOCK));
     EXPECT_EQ(estate->Members(), std::vector<CSecurities*>{vk});
+}
+
+TEST_F(BlockCommandsInFrameTest, TheChartsBelongBlocksShowsOneWindowThatFollowsTheSecurity)
+{
+    pf->Capital()[CAPITAL_FLOAT] = 300;
+    pa->Capital()[CAPITAL_FLOAT] = 100;
+    CSecBlock* sole = blocks->GetOrCreateBlock({0, "独家"}, 1);
+    sole->AddSecurity(pf, true);
+    blocks->GetBlocksOfKind("行业")->AddChild(sole, 1);
+    ASSERT_TRUE(workSpaces.GetLiveWorkSpace()->OpenChildWindow(CWK_CHART));
+    CLogicChildWindow* chart = workSpaces.GetLiveWorkSpace()->FindFirstOfKind(CWK_CHART);
+    ASSERT_TRUE(chart);
+    guitest::WaitUntil([&] { return frame->GetActiveChildWindow() == chart; });
+    host->ShowSecurityInChart(pf);
+
+    EXPECT_TRUE(frame->RouteCommand(ID_BELONG_BLOCKS));
+    CBelongBlockDlg* window = GetBelongBlockDlg();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsWindow());
+    EXPECT_TRUE(window->GetWidget()->isVisible());
+    EXPECT_EQ(window->GetWidget()->windowTitle().toStdString(), "所属分类板块-浦发银行");
+    QTreeWidget* rows = window->List();
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0).toStdString(), "银行");
+    EXPECT_EQ(rows->topLevelItem(0)->text(4).toStdString(), "75.000%"); // share of float
+    EXPECT_EQ(rows->topLevelItem(1)->text(2).toStdString(), "100.000%"); // the sole member
+    window->GetWidget()->resize(640, 200);
+    guitest::SaveTestImage(guitest::RenderWidget(window->GetWidget()), "belong-blocks-from-chart");
+
+    // The member count twice: descending, then ascending.
+    window->OnColumnClick(1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0).toStdString(), "银行");
+    window->OnColumnClick(1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0).toStdString(), "独家");
+
+    // Another security: the same window, renewed.
+    host->ShowSecurityInChart(pa);
+    EXPECT_TRUE(frame->RouteCommand(ID_BELONG_BLOCKS));
+    EXPECT_EQ(GetBelongBlockDlg(), window);
+    EXPECT_EQ(window->GetWidget()->windowTitle().toStdString(), "所属分类板块-平安银行");
+    EXPECT_EQ(rows->topLevelItemCount(), 1);
 }
 
 } // namespace
