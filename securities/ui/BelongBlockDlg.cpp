@@ -5,6 +5,7 @@
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
 #include "securities/ui/SecuritiesWindowHooks.h"
 
 #include <QApplication>
@@ -88,6 +89,12 @@ BOOL CBelongBlockDlg::OnInitDialog()
     return TRUE;
 }
 
+void CBelongBlockDlg::SetSecurity(CSecurities* security)
+{
+    m_pSecurity = security;
+    m_strFullCode = security ? security->GetFullCode() : std::string();
+}
+
 void CBelongBlockDlg::UpdateTitle()
 {
     FillList();
@@ -98,6 +105,8 @@ void CBelongBlockDlg::FillList()
 {
     m_rows.clear();
     CSecBlockManager* manager = CSecBlockManager::GetGlobal();
+    if (manager && manager->GetList())
+        m_pSecurity = m_strFullCode.empty() ? nullptr : manager->GetList()->FindSecurity(m_strFullCode);
     if (manager && m_pKinds) {
         const std::string kind = m_pKinds->currentIndex() <= 0 ? std::string() : FromQString(m_pKinds->currentText());
         m_rows = CollectBelongBlockRows(*manager, m_pSecurity, kind);
@@ -160,7 +169,7 @@ void ShowBelongBlocks(CSecurities* security)
     std::unique_ptr<CBelongBlockDlg>& window = TheWindow();
     if (!window)
         window = std::make_unique<CBelongBlockDlg>(AfxGetMainWnd());
-    window->m_pSecurity = security;
+    window->SetSecurity(security);
     if (!window->IsWindow())
         window->Create(FALSE);
     else

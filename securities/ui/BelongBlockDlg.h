@@ -22,7 +22,11 @@ public:
     void OnDblClk();
     void OnCopy();
 
+    // The security shown; kept by its full code too and found again at each
+    // fill, so that a security deleted meanwhile is not read.
+    void SetSecurity(CSecurities* security);
     CSecurities* m_pSecurity = nullptr;
+    std::string m_strFullCode;
     std::vector<SBelongBlockRow> m_rows;
     bool m_bAscending = false;
     QTreeWidget* List() const { return m_pList; }

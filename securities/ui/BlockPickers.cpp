@@ -1,6 +1,5 @@
 #include "securities/ui/BlockPickers.h"
 
-#include "controls/ui/DialogControls.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
@@ -40,12 +39,7 @@ CSeleBlksTreeDlg::CSeleBlksTreeDlg(CWnd* parent) : CQVBaseDialog((RegisterTempla
 BOOL CSeleBlksTreeDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
-    m_tree.SetOwner(this);
-    m_tree.SetOpenOnDoubleClick(0);
-    if (m_tree.Create(WS_CHILD | WS_VISIBLE, CRect(), this, IDC_TREE))
-        ReplaceDialogControl(*this, IDC_TREE, m_tree);
-    m_tree.SetColorStyle(1);
-    m_tree.SelectKind(1);
+    m_tree.EmbedInPicker(*this, IDC_TREE);
     WatchWizardKeys(m_tree.GetTree(), [this](char typed) {
         if (CSecBlock* block = PickBlockByKeyboard(typed, this)) {
             m_pChosen = block;

@@ -1,5 +1,6 @@
 #include "securities/ui/MarketTreeWnd.h"
 
+#include "controls/ui/DialogControls.h"
 #include "foundation/profile/ColorSchemes.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
@@ -69,6 +70,16 @@ BOOL CMarketTreeWnd::Create(DWORD style, const CRect& rect, CWnd* parent, UINT i
     QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [this] { OnDoubleClick(); });
     SetColorStyle(m_dwColorStyle);
     return TRUE;
+}
+
+CSecBlock* CMarketTreeWnd::EmbedInPicker(CWnd& dialog, UINT id)
+{
+    SetOwner(&dialog);
+    SetOpenOnDoubleClick(0);
+    if (Create(WS_CHILD | WS_VISIBLE, CRect(), &dialog, id))
+        ReplaceDialogControl(dialog, id, *this);
+    SetColorStyle(1);
+    return SelectKind(1);
 }
 
 void CMarketTreeWnd::InsertNodes(const std::vector<SMarketTreeNode>& nodes, HTREEITEM parent, int topIndex)

@@ -39,6 +39,10 @@ public:
     void SetOpenOnDoubleClick(uint32_t open) { m_dwOpenOnDoubleClick = open; }
 
     BOOL Create(DWORD style, const CRect& rect, CWnd* parent, UINT id);
+    // A picker's tree: made in place of the dialog's control id, telling the
+    // dialog instead of opening lists, in the dialogs' colours, with the second
+    // kind of the first market selected. That kind's block, or none.
+    CSecBlock* EmbedInPicker(CWnd& dialog, UINT id);
     void Fill();
     // Empties and fills again; a tree that is not the main one refreshes the main one too.
     void Refresh();

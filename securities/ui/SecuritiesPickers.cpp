@@ -1,6 +1,5 @@
 #include "securities/ui/SecuritiesPickers.h"
 
-#include "controls/ui/DialogControls.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
@@ -64,14 +63,10 @@ void CSelectSecuritiesDlg::BuildControls(const DialogTemplate& tmpl)
 BOOL CSelectSecuritiesDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
-    m_tree.SetOwner(this);
-    m_tree.SetOpenOnDoubleClick(0);
-    if (m_tree.Create(WS_CHILD | WS_VISIBLE, CRect(), this, IDC_TREE))
-        ReplaceDialogControl(*this, IDC_TREE, m_tree);
-    m_tree.SetColorStyle(1);
+    CSecBlock* first = m_tree.EmbedInPicker(*this, IDC_TREE);
     if (CWnd* hint = GetDlgItem(IDC_HINT))
         hint->ShowWindow(m_bSingle ? SW_HIDE : SW_SHOW);
-    ShowObject(m_tree.SelectKind(1));
+    ShowObject(first);
     return TRUE;
 }
 

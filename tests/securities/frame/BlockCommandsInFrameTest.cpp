@@ -17,9 +17,7 @@
 #include "shell/workspace/LogicWorkSpace.h"
 #include "shell/workspace/WorkSpaceManager.h"
 #include "foundation/profile/SettingsManager.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/gui/GuiTestSupport.h"
-#include "tests/support/marketgen/MarketGen.h"
+#include "tests/securities/ui/BlockFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,25 +35,14 @@
 
 namespace {
 
-class BlockCommandsInFrameTest : public ::testing::Test {
+// The main frame with its command host and the securities' commands, as the
+// program installs them, over the block list.
+class BlockCommandsInFrameTest : public BlockWindowTest {
 protected:
     void SetUp() override
     {
-        guitest::EnsureQApplication();
-        marketgen::AddDefaultMarkets(list);
-        pf = list.AddSecurity("SH600000", "浦发银行");
-        pa = list.AddSecurity("SZ000001", "平安银行");
-        vk = list.AddSecurity("SZ000002", "万科A");
-        blocks = std::make_unique<CSecBlockManager>(&list, dir.Path() + "/block/");
-        list.SetBlockHooks(blocks.get());
-        blocks->Init();
-        CSecBlockManager::SetGlobal(blocks.get());
-        CSecBlock* industry = blocks->NewBlockKind("行业");
-        bank = blocks->GetOrCreateBlock({0, "银行"}, 1);
-        bank->AddSecurity(pf, true);
-        bank->AddSecurity(pa, true);
-        industry->AddChild(bank, 1);
-        estate = blocks->GetOrCreateBlock({0, "地产"}, 1);
+        BlockWindowTest::SetUp();
+        estate = manager->GetOrCreateBlock({0, "地产"}, 1);
         industry->AddChild(estate, 1);
 
         SMainFrameContext context;
@@ -72,7 +59,7 @@ protected:
         SFrameCommandSources sources;
         sources.settings = &settings;
         sources.securities = &list;
-        sources.blocks = blocks.get();
+        sources.blocks = manager.get();
         host = std::make_unique<CFrameCommandHost>(*frame, sources);
         frame->SetFrameCommandHandler(host.get());
         InstallSecuritiesWindows(&RegisterSubsystemCommand);
@@ -83,8 +70,7 @@ protected:
         frame->SetFrameCommandHandler(nullptr);
         host.reset();
         frame.reset();
-        CSecBlockManager::SetGlobal(nullptr);
-        list.SetBlockHooks(nullptr);
+        BlockWindowTest::TearDown();
     }
     // The menu item of the menu bar with that text.
     QAction* MenuItem(const QString& text)
@@ -128,15 +114,10 @@ protected:
         emit w->itemClicked(found[0]);
     }
 
-    TempDir dir;
-    CSecuritiesList list;
-    std::unique_ptr<CSecBlockManager> blocks;
     CSettingsManager settings;
     CWorkSpaceManager workSpaces;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CFrameCommandHost> host;
-    CSecurities *pf = nullptr, *pa = nullptr, *vk = nullptr;
-    CSecBlock* bank = nullptr;
     CSecBlock* estate = nullptr;
 };
 
@@ -215,9 +196,9 @@ TEST_F(BlockCommandsInFrameTest, TheChartsBelongBlocksShowsOneWindowThatFollowsT
 {
     pf->Capital()[CAPITAL_FLOAT] = 300;
     pa->Capital()[CAPITAL_FLOAT] = 100;
-    CSecBlock* sole = blocks->GetOrCreateBlock({0, "独家"}, 1);
+    CSecBlock* sole = manager->GetOrCreateBlock({0, "独家"}, 1);
     sole->AddSecurity(pf, true);
-    blocks->GetBlocksOfKind("行业")->AddChild(sole, 1);
+    manager->GetBlocksOfKind("行业")->AddChild(sole, 1);
     ASSERT_TRUE(workSpaces.GetLiveWorkSpace()->OpenChildWindow(CWK_CHART));
     CLogicChildWindow* chart = workSpaces.GetLiveWorkSpace()->FindFirstOfKind(CWK_CHART);
     ASSERT_TRUE(chart);
@@ -250,6 +231,13 @@ TEST_F(BlockCommandsInFrameTest, TheChartsBelongBlocksShowsOneWindowThatFollowsT
     EXPECT_EQ(GetBelongBlockDlg(), window);
     EXPECT_EQ(window->GetWidget()->windowTitle().toStdString(), "所属分类板块-平安银行");
     EXPECT_EQ(rows->topLevelItemCount(), 1);
+
+    // The security goes while the window stays: the window shows nothing of it.
+    ASSERT_TRUE(list.DeleteSecurity(pa));
+    window->UpdateTitle();
+    EXPECT_EQ(window->m_pSecurity, nullptr);
+    EXPECT_EQ(rows->topLevelItemCount(), 0);
+    EXPECT_EQ(window->GetWidget()->windowTitle().toStdString(), "所属分类板块-");
 }
 
 } // namespace

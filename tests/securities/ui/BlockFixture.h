@@ -1,29 +1,17 @@
 #pragma once
-// A small master list with its block tree, registered as the program's
-// block manager, for the securities' windows.
+// The block list of the block tests, registered as the program's block
+// manager, with the kind "行业" holding the block "银行" (浦发银行, 平安银行),
+// for the securities' windows.
 
-#include "securities/SecBlockManager.h"
-#include "securities/SecuritiesList.h"
-#include "tests/support/TempDir.h"
+#include "tests/securities/BlockListFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
-#include "tests/support/marketgen/MarketGen.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-class BlockWindowTest : public ::testing::Test {
+class BlockWindowTest : public BlockListTest {
 protected:
     void SetUp() override
     {
         guitest::EnsureQApplication();
-        marketgen::AddDefaultMarkets(list);
-        pf = list.AddSecurity("SH600000", "浦发银行");
-        pa = list.AddSecurity("SZ000001", "平安银行");
-        vk = list.AddSecurity("SZ000002", "万科A");
-        manager = std::make_unique<CSecBlockManager>(&list, dir.Path() + "/block/");
-        list.SetBlockHooks(manager.get());
-        manager->Init();
+        BlockListTest::SetUp();
         CSecBlockManager::SetGlobal(manager.get());
         industry = manager->NewBlockKind("行业");
         bank = manager->GetOrCreateBlock({0, "银行"}, 1);
@@ -34,12 +22,8 @@ protected:
     void TearDown() override
     {
         CSecBlockManager::SetGlobal(nullptr);
-        list.SetBlockHooks(nullptr);
+        BlockListTest::TearDown();
     }
-    TempDir dir;
-    CSecuritiesList list;
-    std::unique_ptr<CSecBlockManager> manager;
-    CSecurities *pf = nullptr, *pa = nullptr, *vk = nullptr;
     CSecBlock* industry = nullptr;
     CSecBlock* bank = nullptr;
 };
