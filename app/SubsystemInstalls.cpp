@@ -9,13 +9,50 @@
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
 #include "securities/BackgroundPass.h"
-#include "securities/ui/PassProgressWindow.h"
+#include "securities/ui/BlockManagerDlg.h"
+#include "securities/ui/SecuritiesCommands.h"
+#include "securities/ui/SecuritiesWindowHooks.h"
+#include "shell/keyboard/KeyboardItemKinds.h"
+#include "shell/keyboard/ui/KeyboardWizard.h"
+#include "shell/commands/SubsystemCommands.h"
+#include "shell/document/MoraineDoc.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/startup/GlobalObjectTable.h"
 
 #include <iterator>
 
 namespace {
+
+// The pickers of the securities open the keyboard wizard for blocks or securities.
+template <class T>
+T* PickByKeyboard(uint32_t kind, char typed, CWnd* owner)
+{
+    CKeyboardWizard* wizard = GetKeyboardWizard();
+    SKeyboardItem item;
+    if (!wizard || !wizard->RunKeyboardWizard(kind, typed, &item, owner) || item.kind != kind)
+        return nullptr;
+    return reinterpret_cast<T*>(item.target);
+}
+
+void InstallSecurities(SMoraineGlobals& g)
+{
+    InstallSecuritiesWindows(&RegisterSubsystemCommand);
+    SetKeyboardWizards(
+        [](char typed, CWnd* owner) { return PickByKeyboard<CSecBlock>(KEYBOARD_ITEM_BLOCK, typed, owner); },
+        [](char typed, CWnd* owner) { return PickByKeyboard<CSecurities>(KEYBOARD_ITEM_SECURITY, typed, owner); });
+    CMoraineDoc* document = g.document.Get();
+    SetBlockColorsChangedHandler([document] {
+        if (document)
+            document->NotifyAllViews(true, false);
+    });
+}
+
+void RemoveSecurities()
+{
+    SetBlockColorsChangedHandler(nullptr);
+    SetKeyboardWizards(nullptr, nullptr);
+    RemoveSecuritiesWindows(&RegisterSubsystemCommand);
+}
 
 struct SSubsystemInstall {
     void (*install)(SMoraineGlobals& globals);
@@ -26,8 +63,9 @@ struct SSubsystemInstall {
 // that paints a region; the quote lists come after the charts, whose window a
 // list's row is shown in.
 constexpr SSubsystemInstall kSubsystems[] = {
-    // securities/: the progress window of the passes that run on a worker
-    {[](SMoraineGlobals&) { InstallSecuritiesWindows(); }, [] { SetPassProgressView(nullptr); }},
+    // securities/: the progress window of the passes that run on a worker, the
+    // block manager and the block commands of the frame, charts and lists
+    {&InstallSecurities, &RemoveSecurities},
     // chartcore/
     {[](SMoraineGlobals&) { InstallChartFramework(); }, nullptr},
     // chartwindows/

@@ -100,6 +100,12 @@ public:
     void Rebuild();
     // OpenBlockFile, then Rebuild.
     void Reload();
+    // The quote lists renew their tabs after blocks changed in memory (no rebuild).
+    void NotifyTabListChanged()
+    {
+        if (m_pHooks)
+            m_pHooks->RebuildTabList();
+    }
 
     int OpenBlockFile();
     void BuildResultBlocks();

@@ -50,9 +50,10 @@ void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMor
     SFormulaToolServices& services = FormulaToolServices();
     services.formulas = formulas;
     services.formulasChanged = &TellChartsFormulasChanged;
-    RegisterSubsystemCommand(kFormulaManagerCommand, [] {
+    RegisterSubsystemCommand(kFormulaManagerCommand, [](unsigned, CSecurities*) {
         CFmlManagerDlg dlg(AfxGetMainWnd());
         dlg.DoModal();
+        return true;
     });
     SChartWindowServices& charts = ChartWindowServices();
     charts.adjustParams = &RunIndicatorParamsDialog;

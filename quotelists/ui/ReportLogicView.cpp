@@ -4,6 +4,8 @@
 #include "foundation/util/ui/Clipboard.h"
 #include "quotelists/ui/QuoteListWorkspaceLink.h"
 #include "quotelists/ui/SecReportListWnd.h"
+#include "securities/ui/BelongBlockDlg.h"
+#include "securities/ui/SecuritiesCommands.h"
 
 namespace {
 
@@ -64,6 +66,25 @@ BOOL CReportLogicView::OnCommand(UINT id)
         CopyTextToClipboard(CopyData());
         grid->Invalidate();
         return TRUE;
+    }
+    if (id == ID_ADD_TO_BLOCK) {
+        // The selected rows join a block the user picks; nothing selected: the focus row.
+        std::vector<CSecurities*> chosen;
+        grid->GetSelectedSecurities(&chosen);
+        if (chosen.empty() && grid->GetFocusSecurity())
+            chosen.push_back(grid->GetFocusSecurity());
+        if (chosen.empty())
+            return FALSE; // the frame answers for a list without rows
+        if (AddSecuritiesToChosenBlock(chosen))
+            m_pListRegion->Refresh();
+        return TRUE;
+    }
+    if (id == ID_BELONG_BLOCKS) {
+        if (CSecurities* security = grid->GetFocusSecurity()) {
+            ShowBelongBlocks(security);
+            return TRUE;
+        }
+        return FALSE;
     }
     if (id >= ID_REPORT_RANK_FIRST && id <= ID_REPORT_RANK_LAST) {
         RankBy(kRankFields[id - ID_REPORT_RANK_FIRST]);

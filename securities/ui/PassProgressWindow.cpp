@@ -49,9 +49,3 @@ void CPassProgressWindow::Show(const std::shared_ptr<SPassProgress>& pass, const
 {
     new CPassWatch(pass, title, text);
 }
-
-void InstallSecuritiesWindows()
-{
-    static CPassProgressWindow window;
-    SetPassProgressView(&window);
-}

@@ -11,5 +11,5 @@ public:
     void Show(const std::shared_ptr<SPassProgress>& pass, const std::string& title, const std::string& text) override;
 };
 
-// Registers the window as the progress view of every pass (start-up).
-void InstallSecuritiesWindows();
+// InstallSecuritiesWindows (SecuritiesCommands.h) registers the window as the
+// progress view of every pass.

@@ -67,7 +67,11 @@ const std::vector<SFrameCommand> kCommands = {
     {23053, 23054, "接收系统", K::Frame},
     {23240, 23241, "接收系统设置", K::Frame},
     {23466, 23466, "通讯设置", K::Frame},
-    {23261, 23262, "板块管理", K::Subsystem},
+    {23261, 23261, "板块管理", K::Subsystem},
+    {23262, 23262, "自选股管理", K::Subsystem},
+    // The active chart's or list's security, when the window itself does not take them.
+    {23189, 23189, "加入板块", K::Subsystem},
+    {22931, 22931, "所属板块", K::Subsystem},
     {23458, 23458, "自选和委托导入", K::Subsystem},
     {23010, 23010, "数据管理", K::Subsystem},
     {23062, 23062, "市场管理", K::ToolWindow, TW(ToolWindowKind::MarketManager)},

@@ -4,29 +4,28 @@
 
 namespace {
 
-std::map<unsigned, SubsystemCommand>& Commands()
+std::map<unsigned, SubsystemCommandHandler>& Handlers()
 {
-    static std::map<unsigned, SubsystemCommand> commands;
-    return commands;
+    static std::map<unsigned, SubsystemCommandHandler> handlers;
+    return handlers;
 }
 
 } // namespace
 
-void RegisterSubsystemCommand(unsigned id, SubsystemCommand command)
+void RegisterSubsystemCommand(unsigned id, SubsystemCommandHandler handler)
 {
-    if (command)
-        Commands()[id] = std::move(command);
+    if (handler)
+        Handlers()[id] = std::move(handler);
     else
-        Commands().erase(id);
+        Handlers().erase(id);
 }
 
-bool RunSubsystemCommand(unsigned id)
+bool RunRegisteredSubsystemCommand(unsigned id, CSecurities* current)
 {
-    auto it = Commands().find(id);
-    if (it == Commands().end())
+    auto it = Handlers().find(id);
+    if (it == Handlers().end())
         return false;
-    // A copy: the command may register or remove commands while it runs.
-    const SubsystemCommand command = it->second;
-    command();
-    return true;
+    // A copy: the handler may run a dialog during which the registry changes.
+    const SubsystemCommandHandler handler = it->second;
+    return handler(id, current);
 }

@@ -1,14 +1,16 @@
 #pragma once
-// The main frame's commands that open another subsystem's dialog or window:
-// each subsystem registers what its commands do when it is installed and
-// takes it out when removed. A command with nothing registered says that it
-// is not there yet (the frame's command table does that).
+// The commands that later subsystems carry out for the main frame: each
+// registers its command ids at start-up with a handler, which gets the
+// security of the active child window (null when none). The frame's command
+// table asks here before it says that a command is not provided yet.
 
 #include <functional>
 
-using SubsystemCommand = std::function<void()>;
+class CSecurities;
 
-// An empty command removes the id's.
-void RegisterSubsystemCommand(unsigned id, SubsystemCommand command);
-// False when nothing is registered for the id.
-bool RunSubsystemCommand(unsigned id);
+using SubsystemCommandHandler = std::function<bool(unsigned id, CSecurities* current)>;
+
+// An empty handler takes the id out again.
+void RegisterSubsystemCommand(unsigned id, SubsystemCommandHandler handler);
+// False when no handler holds the id (or it declined).
+bool RunRegisteredSubsystemCommand(unsigned id, CSecurities* current);

@@ -12,6 +12,7 @@
 #include "shell/startup/GlobalObjectTable.h"
 #include "shell/startup/MoraineApp.h"
 #include "shell/keyboard/ui/KeyboardWizard.h"
+#include "shell/commands/SubsystemCommands.h"
 #include "shell/mainframe/FrameKeyboard.h"
 #include "shell/mainframe/MainFrame.h"
 #include "foundation/ini/GlobalObjects.h"
@@ -138,7 +139,8 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
 
 bool CFrameCommandHost::RunSubsystemCommand(unsigned id)
 {
-    if (::RunSubsystemCommand(id))
+    if (CLogicChildWindow* active = m_frame.GetActiveChildWindow();
+        RunRegisteredSubsystemCommand(id, active ? active->GetSecurity() : nullptr))
         return true;
     if (id == 23231) {
         // The base information page of the active chart (the quote list's popup comes with the list).

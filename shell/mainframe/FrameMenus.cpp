@@ -41,6 +41,7 @@ void RegisterFrameMenus()
             {1, MF_STRING, 23053, "启动接收系统(&R)"},
             {1, MF_STRING, 23054, "关闭接收系统(&C)"},
             {1, MF_STRING, 23261, "板块管理(&B)"},
+            {1, MF_STRING, 23262, "自选股管理(&U)"},
             {1, MF_STRING, 23010, "数据管理(&D)"},
             {0, MF_POPUP, 0, "窗口(&W)"},
             {1, MF_STRING, 57650, "层叠窗口(&C)"},

@@ -8,6 +8,7 @@
 #include "securities/BlockExchange.h"
 #include "securities/SecBlockManager.h"
 #include "securities/SecuritiesList.h"
+#include "tests/securities/BlockListFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -42,23 +43,7 @@ std::string Record(const std::string& code)
     return r;
 }
 
-class BlockExchangeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        marketgen::AddDefaultMarkets(list);
-        pf = list.AddSecurity("SH600000", "浦发银行");
-        pa = list.AddSecurity("SZ000001", "平安银行");
-        vk = list.AddSecurity("SZ000002", "万科A");
-        manager = std::make_unique<CSecBlockManager>(&list, dir.Path() + "/block/");
-        list.SetBlockHooks(manager.get());
-        manager->Init();
-    }
-    TempDir dir;
-    CSecuritiesList list;
-    std::unique_ptr<CSecBlockManager> manager;
-    CSecurities *pf = nullptr, *pa = nullptr, *vk = nullptr;
-};
+using BlockExchangeTest = BlockListTest;
 
 TEST_F(BlockExchangeTest, BlockTextExportsAndImportsBack)
 {

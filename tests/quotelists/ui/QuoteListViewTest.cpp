@@ -12,9 +12,14 @@
 #include "quotelists/ui/SecReportListWnd.h"
 #include "shell/layout/LayoutItemObj.h"
 #include "tests/quotelists/ui/FakeGridData.h"
+#include "securities/ui/BelongBlockDlg.h"
+#include "securities/ui/SecuritiesCommands.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using quotelisttest::CFakeGridData;
@@ -139,6 +144,30 @@ TEST_F(QuoteListViewTest, EnterOpensTheRowInTheLinkedChart)
     view->SendMessage(WM_COMMAND, ID_REPORT_OPEN, 0);
     ASSERT_EQ(link.shown.size(), 2u);
     EXPECT_EQ(link.shown[1].period, -1);
+}
+
+TEST_F(QuoteListViewTest, TheRowsBlockCommandsActOnTheListsSecurities)
+{
+    QWidget* grid = Grid()->GetWidget();
+    guitest::SendMouse(grid, QEvent::MouseButtonPress, Centre(4, 4), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(grid, QEvent::MouseButtonRelease, Centre(4, 4), Qt::LeftButton, Qt::NoButton);
+    // "所属板块": the one window of the program, for the row's security.
+    view->SendMessage(WM_COMMAND, ID_BELONG_BLOCKS, 0);
+    ASSERT_NE(GetBelongBlockDlg(), nullptr);
+    EXPECT_EQ(GetBelongBlockDlg()->m_pSecurity, data->At(3));
+    EXPECT_TRUE(GetBelongBlockDlg()->GetWidget()->isVisible());
+    DestroyBelongBlockDlg();
+
+    // "加入板块": the block picker opens over the list; cancelled, nothing changes.
+    QString caption;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            caption = dialog->windowTitle();
+            static_cast<QDialog*>(dialog)->reject();
+        }
+    });
+    view->SendMessage(WM_COMMAND, ID_ADD_TO_BLOCK, 0);
+    EXPECT_EQ(caption.toStdString(), "加入板块");
 }
 
 TEST_F(QuoteListViewTest, TypedCodesGoToTheKeyboardWizard)
