@@ -2,6 +2,7 @@
 
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
+#include "panels/ui/PanelsWiring.h"
 #include "quotelists/ui/QuoteListWiring.h"
 #include "securities/BackgroundPass.h"
 #include "securities/ui/PassProgressWindow.h"
@@ -29,6 +30,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {[](SMoraineGlobals& g) { OpenChartWindows(g.formulas.get(), g.document.Get()); }, &CloseChartWindows},
     // quotelists/
     {[](SMoraineGlobals& g) { InstallQuoteLists(g, &RegisterChildViewMaker); }, &RemoveQuoteLists},
+    // panels/: the side quote panel and the sheet regions of chart pages
+    {[](SMoraineGlobals&) { InstallPanels(); }, &RemovePanels},
 };
 
 } // namespace

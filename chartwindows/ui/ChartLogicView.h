@@ -97,6 +97,13 @@ public:
     static constexpr UINT kCmdToggleIntradayDay = 32874; // "分时日线切换	F5"
     static constexpr UINT kCmdNextCycle = 32875;         // "分析周期切换	F8"
     static constexpr UINT kCmdVolumeRatioLine = 23006;   // "叠加量比曲线"
+    // Commands that bring up a sheet of the page's sheet containers.
+    static constexpr UINT kCmdShortLineSprite = 23249; // "短线精灵(&A)"
+    static constexpr UINT kQuickTickList = 10006;      // "个股成交明细"
+    static constexpr UINT kQuickPriceVolume = 10007;   // "个股分价"
+    // Restores a maximised region, then the first sheet container of the
+    // page that holds a sheet of that kind shows it; nothing when none does.
+    void ShowSheetKind(uint32_t sheetKind);
 
     // ---- formulas changed: every indicator of the shown panes is made
     // again from its formula (one whose formula left the tree goes)
@@ -148,7 +155,7 @@ public:
     // items come with their windows.
     void OnMultiChartCommand(unsigned) override {}
     void ToggleTickList() override {}
-    void ShowSheetRegionOfKind(int) override {}
+    void ShowSheetRegionOfKind(int kind) override;
     void ShowInfoMine() override {}
     void RunLayoutItem(const std::string&, uintptr_t) override {}
 
@@ -171,6 +178,8 @@ private:
     // follow it refresh.
     static void NotifyLinkedRegions(void* context);
     void Repaint();
+    // The sheet commands above; false for any other id.
+    bool OnSheetCommand(UINT id);
     // The chart history of what the window shows, asked of the driver once
     // the event loop turns again (at once without a view window).
     void RequestData();

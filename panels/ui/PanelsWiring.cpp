@@ -1,0 +1,45 @@
+#include "panels/ui/PanelsWiring.h"
+
+#include "chartcore/BaseGraphicCtrl.h"
+#include "panels/ui/AskBidChartRegion.h"
+#include "panels/ui/PlaceholderSheetRegions.h"
+#include "panels/ui/RealQuoteChartRegion.h"
+#include "panels/ui/SheetPanelWnd.h"
+
+namespace {
+
+template <typename Region>
+CBaseChartRegion* Make(uintptr_t)
+{
+    return new Region;
+}
+
+struct SPanelKind {
+    uint16_t kind;
+    RegionMaker maker;
+};
+
+const SPanelKind kPanelKinds[] = {
+    {WK_SHEET_PANEL, &Make<CSheetPanelWnd>},
+    {WK_SHEET_CONTAINER, &Make<CSheetRegionContainer>},
+    {26, &Make<CAskBidChartRegion>},
+    {5, &Make<CRealQuoteChartRegion>},
+    {18, &Make<CPlaterimChartRegion>},
+    {19, &Make<CQuoteQueueChartRegion>},
+    {21, &Make<CMarketStatistChartRegion>},
+    {24, &Make<CBuySellExtRegion>},
+};
+
+} // namespace
+
+void InstallPanels()
+{
+    for (const SPanelKind& k : kPanelKinds)
+        RegisterRegionKind(k.kind, k.maker);
+}
+
+void RemovePanels()
+{
+    for (const SPanelKind& k : kPanelKinds)
+        RegisterRegionKind(k.kind, nullptr);
+}
