@@ -31,7 +31,7 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // quotelists/
     {[](SMoraineGlobals& g) { InstallQuoteLists(g, &RegisterChildViewMaker); }, &RemoveQuoteLists},
     // panels/: the side quote panel and the sheet regions of chart pages
-    {[](SMoraineGlobals&) { InstallPanels(); }, &RemovePanels},
+    {[](SMoraineGlobals& g) { InstallPanels(g); }, &RemovePanels},
 };
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "panels/ui/PanelsWiring.h"
 
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
 #include "chartcore/BaseGraphicCtrl.h"
+#include "panels/ui/PanelRealtimeHub.h"
+#include "shell/startup/GlobalObjectTable.h"
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
 #include "panels/ui/RealQuoteChartRegion.h"
@@ -30,16 +34,28 @@ const SPanelKind kPanelKinds[] = {
     {24, &Make<CBuySellExtRegion>},
 };
 
+CDriverDataDispatch*& Dispatch()
+{
+    static CDriverDataDispatch* dispatch = nullptr;
+    return dispatch;
+}
+
 } // namespace
 
-void InstallPanels()
+void InstallPanels(SMoraineGlobals& globals)
 {
     for (const SPanelKind& k : kPanelKinds)
         RegisterRegionKind(k.kind, k.maker);
+    Dispatch() = globals.dataProcess ? globals.dataProcess->Dispatch() : nullptr;
+    if (Dispatch())
+        Dispatch()->AddRealtimeListener(ERealtimeStage::workspace, &PanelRealtimeHub());
 }
 
 void RemovePanels()
 {
+    if (Dispatch())
+        Dispatch()->RemoveRealtimeListener(&PanelRealtimeHub());
+    Dispatch() = nullptr;
     for (const SPanelKind& k : kPanelKinds)
         RegisterRegionKind(k.kind, nullptr);
 }

@@ -5,5 +5,9 @@
 // any window builds its regions; remove gives the kinds back to the
 // placeholder.
 
-void InstallPanels();
+struct SMoraineGlobals;
+
+// The realtime batches of the program's data dispatch (when it has one)
+// reach the open containers.
+void InstallPanels(SMoraineGlobals& globals);
 void RemovePanels();

@@ -7,6 +7,7 @@
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "panels/RegionMenuEntries.h"
+#include "panels/ui/PanelRealtimeHub.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
 #include "panels/ui/SheetRegionBaseWnd.h"
 #include "platform/gui/Dc.h"
@@ -39,6 +40,7 @@ CSheetRegionContainer::CSheetRegionContainer()
 
 CSheetRegionContainer::~CSheetRegionContainer()
 {
+    PanelRealtimeHub().Remove(this);
     for (CSheetRegionBaseWnd* region : m_regions) {
         if (m_pOwner)
             m_pOwner->ForgetRegion(region);
@@ -79,6 +81,7 @@ int CSheetRegionContainer::OnCreate(IRegionOwner* owner, uint16_t mode)
     if (!m_tabs.Create(&empty, owner, mode))
         return -1;
     m_tabs.SetCallback(&CSheetRegionContainer::TabCallback, reinterpret_cast<uintptr_t>(this));
+    PanelRealtimeHub().Add(this);
     if (!m_pMainChart)
         if (auto* view = dynamic_cast<CChartLogicView*>(owner); view && (mode == kModeMdiChild || mode == kModeDocking))
             m_pMainChart = view->MainChart();
