@@ -42,10 +42,15 @@ CDriverDataDispatch*& Dispatch()
 
 } // namespace
 
-void InstallPanels(SMoraineGlobals& globals)
+void RegisterPanelRegionKinds()
 {
     for (const SPanelKind& k : kPanelKinds)
         RegisterRegionKind(k.kind, k.maker);
+}
+
+void InstallPanels(SMoraineGlobals& globals)
+{
+    RegisterPanelRegionKinds();
     Dispatch() = globals.dataProcess ? globals.dataProcess->Dispatch() : nullptr;
     if (Dispatch())
         Dispatch()->AddRealtimeListener(ERealtimeStage::workspace, &PanelRealtimeHub());

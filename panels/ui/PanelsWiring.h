@@ -10,4 +10,6 @@ struct SMoraineGlobals;
 // The realtime batches of the program's data dispatch (when it has one)
 // reach the open containers.
 void InstallPanels(SMoraineGlobals& globals);
+// Only the region kinds (what InstallPanels registers first).
+void RegisterPanelRegionKinds();
 void RemovePanels();
