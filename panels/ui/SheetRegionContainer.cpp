@@ -82,8 +82,9 @@ int CSheetRegionContainer::OnCreate(IRegionOwner* owner, uint16_t mode)
         return -1;
     m_tabs.SetCallback(&CSheetRegionContainer::TabCallback, reinterpret_cast<uintptr_t>(this));
     PanelRealtimeHub().Add(this);
+    // The owner is the view's logic itself, whatever frame holds the view.
     if (!m_pMainChart)
-        if (auto* view = dynamic_cast<CChartLogicView*>(owner); view && (mode == kModeMdiChild || mode == kModeDocking))
+        if (auto* view = dynamic_cast<CChartLogicView*>(owner))
             m_pMainChart = view->MainChart();
     while (!m_regions.empty())
         RemoveRegion(m_regions.back());
