@@ -17,4 +17,7 @@ public:
     virtual void ShowSheetAt(int index) = 0;
     // The kind of the shown sheet; 0 when none is shown.
     virtual uint16_t ShownSheetKind() const = 0;
+    // Shows the held tick list and switches it between the compact list and
+    // the full list over the whole view; false without a tick list.
+    virtual bool ToggleFullTickList() = 0;
 };

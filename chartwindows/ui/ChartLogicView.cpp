@@ -791,6 +791,22 @@ void CChartLogicView::ShowSheetKind(uint32_t sheetKind)
         }
 }
 
+void CChartLogicView::ToggleTickList()
+{
+    // A full list over the view goes back to its place.
+    if (auto* shown = dynamic_cast<ISheetContainerLink*>(m_pMaxRegion); shown && shown->ShownSheetKind() == WK_FULL_TICK) {
+        shown->ToggleFullTickList();
+        return;
+    }
+    if (m_pMaxRegion)
+        MaximizeRegion(nullptr);
+    for (CBaseChartRegion* region : m_ownRegions)
+        if (auto* container = dynamic_cast<ISheetContainerLink*>(region); container && container->FindSheetOfKind(7) >= 0) {
+            container->ToggleFullTickList();
+            return;
+        }
+}
+
 void CChartLogicView::ShowSheetRegionOfKind(int kind)
 {
     if (kind > 0)

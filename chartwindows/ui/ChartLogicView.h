@@ -154,7 +154,9 @@ public:
     // Multi-chart mode, the sheet regions, the info mine and the layout
     // items come with their windows.
     void OnMultiChartCommand(unsigned) override {}
-    void ToggleTickList() override {}
+    // The keyboard wizard's "01": the page's tick list between its compact
+    // form and the full list over the whole view.
+    void ToggleTickList() override;
     void ShowSheetRegionOfKind(int kind) override;
     void ShowInfoMine() override {}
     void RunLayoutItem(const std::string&, uintptr_t) override {}

@@ -6,6 +6,9 @@
 #include "panels/ui/PanelRealtimeHub.h"
 #include "shell/startup/GlobalObjectTable.h"
 #include "panels/ui/AskBidChartRegion.h"
+#include "panels/ui/FinanceChartRegion.h"
+#include "panels/ui/PriceVolRegion.h"
+#include "panels/ui/TickFullListRegion.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
 #include "panels/ui/RealQuoteChartRegion.h"
 #include "panels/ui/SheetPanelWnd.h"
@@ -18,6 +21,12 @@ CBaseChartRegion* Make(uintptr_t)
     return new Region;
 }
 
+template <int Mode>
+CBaseChartRegion* MakeTickList(uintptr_t)
+{
+    return new CTickFullListRegion(nullptr, Mode);
+}
+
 struct SPanelKind {
     uint16_t kind;
     RegionMaker maker;
@@ -28,6 +37,10 @@ const SPanelKind kPanelKinds[] = {
     {WK_SHEET_CONTAINER, &Make<CSheetRegionContainer>},
     {26, &Make<CAskBidChartRegion>},
     {5, &Make<CRealQuoteChartRegion>},
+    {7, &MakeTickList<0>},
+    {8, &Make<CPriceVolRegion>},
+    {9, &Make<CFinanceChartRegion>},
+    {31, &MakeTickList<1>},
     {18, &Make<CPlaterimChartRegion>},
     {19, &Make<CQuoteQueueChartRegion>},
     {21, &Make<CMarketStatistChartRegion>},

@@ -7,6 +7,7 @@
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/RealQuoteChartRegion.h"
 #include "panels/ui/SheetRegionBaseWnd.h"
+#include "panels/ui/TickFullListRegion.h"
 #include "platform/gui/Dc.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
@@ -147,6 +148,15 @@ void CSheetPanelWnd::Draw(CDC* dc)
         m_tabs.Draw(dc);
     if (m_pShown && !m_pShown->GetRegionRect().IsRectEmpty())
         m_pShown->Draw(dc);
+}
+
+void CSheetPanelWnd::OnMaximizeChanged()
+{
+    auto* list = dynamic_cast<CTickFullListRegion*>(m_pShown);
+    if (!list)
+        return;
+    m_bWholePanel = m_bMaximized != 0;
+    list->SetMode(m_bMaximized ? 1 : 0, false);
 }
 
 bool CSheetPanelWnd::InTabbedArea(int x, int y) const

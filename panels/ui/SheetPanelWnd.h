@@ -33,6 +33,9 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
     void OnOptionsChanged() override;
     CSheetRegionBaseWnd* SetActiveRegion(int index, BOOL redraw) override;
+    // The shown full tick list follows the panel's maximised state: the full
+    // list over the whole panel while maximised, the compact list otherwise.
+    void OnMaximizeChanged() override;
 
     const CRect& BidAskArea() const { return m_areas.bidAsk; }
     const CRect& QuoteArea() const { return m_areas.quote; }

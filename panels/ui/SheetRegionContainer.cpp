@@ -10,6 +10,7 @@
 #include "panels/ui/PanelRealtimeHub.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
 #include "panels/ui/SheetRegionBaseWnd.h"
+#include "panels/ui/TickFullListRegion.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Messages.h"
@@ -555,4 +556,19 @@ void CSheetRegionContainer::ShowSheetAt(int index)
 uint16_t CSheetRegionContainer::ShownSheetKind() const
 {
     return m_pShown ? m_pShown->SheetKind() : 0;
+}
+
+bool CSheetRegionContainer::ToggleFullTickList()
+{
+    int index = -1;
+    CSheetRegionBaseWnd* found = FindRegion(31, &index);
+    if (!found)
+        found = FindRegion(7, &index);
+    auto* list = dynamic_cast<CTickDealChartRegion*>(found);
+    if (!list)
+        return false;
+    if (m_pShown != list)
+        SetActiveRegion(index, TRUE);
+    list->ToggleFullList();
+    return true;
 }

@@ -82,6 +82,7 @@ public:
     int FindSheetOfKind(uint16_t kind) const override;
     void ShowSheetAt(int index) override;
     uint16_t ShownSheetKind() const override;
+    bool ToggleFullTickList() override;
     // IMainChartFollower
     void FollowMainChart() override { OnChartCursorMoved(); }
 
