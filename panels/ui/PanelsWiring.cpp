@@ -11,6 +11,7 @@
 #include "panels/ui/TickFullListRegion.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
 #include "panels/ui/RealQuoteChartRegion.h"
+#include "panels/ui/ShortLineChartRegion.h"
 #include "panels/ui/SheetPanelWnd.h"
 
 namespace {
@@ -40,6 +41,7 @@ const SPanelKind kPanelKinds[] = {
     {7, &MakeTickList<0>},
     {8, &Make<CPriceVolRegion>},
     {9, &Make<CFinanceChartRegion>},
+    {WK_SHORT_LINE, &Make<CShortLineChartRegion>},
     {31, &MakeTickList<1>},
     {18, &Make<CPlaterimChartRegion>},
     {19, &Make<CQuoteQueueChartRegion>},
@@ -65,6 +67,7 @@ void InstallPanels(SMoraineGlobals& globals)
 {
     RegisterPanelRegionKinds();
     Dispatch() = globals.dataProcess ? globals.dataProcess->Dispatch() : nullptr;
+    SetPanelRadar(globals.dataProcess ? globals.dataProcess->Radar() : nullptr);
     if (Dispatch())
         Dispatch()->AddRealtimeListener(ERealtimeStage::workspace, &PanelRealtimeHub());
 }
@@ -74,6 +77,7 @@ void RemovePanels()
     if (Dispatch())
         Dispatch()->RemoveRealtimeListener(&PanelRealtimeHub());
     Dispatch() = nullptr;
+    SetPanelRadar(nullptr);
     for (const SPanelKind& k : kPanelKinds)
         RegisterRegionKind(k.kind, nullptr);
 }
