@@ -10,6 +10,10 @@
 #include "securities/SecBlockManager.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QVariant>
 
 using namespace radarctl;
@@ -128,6 +132,43 @@ CRadarSetupDlg::CRadarSetupDlg(CRadarParam* param, CRadarDataProcess* radar, CWn
       m_pRadar(radar ? radar : PanelRadar())
 {
     RegisterTemplate();
+}
+
+void CRadarSetupDlg::BuildControls(const DialogTemplate& tmpl)
+{
+    CQVBaseDialog::BuildControls(tmpl);
+    const auto toGrid = [this](const UINT* ids, int count, int columns) {
+        QWidget* first = GetDlgItemWidget(ids[0]);
+        auto* form = first && first->parentWidget() ? qobject_cast<QFormLayout*>(first->parentWidget()->layout()) : nullptr;
+        if (!form)
+            return;
+        auto* grid = new QGridLayout;
+        for (int i = 0; i < count; ++i)
+            if (QWidget* w = GetDlgItemWidget(ids[i])) {
+                form->takeRow(w);
+                grid->addWidget(w, i / columns, i % columns);
+            }
+        form->insertRow(0, grid);
+    };
+    toGrid(kSwitchIds, 16, 4);
+    UINT kinds[kKindCount];
+    for (unsigned i = 0; i < kKindCount; ++i)
+        kinds[i] = kFirstKind + i;
+    toGrid(kinds, static_cast<int>(kKindCount), 5);
+    // The groups side by side: the switches, the big trades and the watched
+    // range at the left, the other thresholds at the right.
+    const QList<QGroupBox*> groups = GetWidget()->findChildren<QGroupBox*>();
+    auto* main = groups.isEmpty() ? nullptr : qobject_cast<QVBoxLayout*>(groups.first()->parentWidget()->layout());
+    if (!main || groups.size() < 7)
+        return;
+    auto* columns = new QGridLayout;
+    int left = 0, right = 0;
+    for (int i = 0; i < groups.size(); ++i) {
+        main->removeWidget(groups[i]);
+        const bool atLeft = i == 0 || i == 3 || i == groups.size() - 1;
+        columns->addWidget(groups[i], atLeft ? left++ : right++, atLeft ? 0 : 1);
+    }
+    main->insertLayout(0, columns);
 }
 
 int CRadarSetupDlg::RadioIndex(UINT first, int count) const

@@ -32,6 +32,11 @@ public:
     void UpdateEnabling();
     void SaveSettings();
 
+protected:
+    // The switches and the kinds in grids, the groups in two columns, so the
+    // dialog fits a screen.
+    void BuildControls(const DialogTemplate& tmpl) override;
+
 private:
     void FillBlocks();
     void ShowStartText();
