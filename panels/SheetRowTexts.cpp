@@ -2,9 +2,11 @@
 
 #include "platform/core/ChinaTime.h"
 #include "platform/text/Format.h"
+#include "quotelists/RealDataCtrlManager.h"
 #include "securities/TickData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 int PriceColorEntry(float price, float reference)
@@ -122,4 +124,24 @@ float CRunningAveragePrice::Add(float price, float ownVolume)
     m_amount += static_cast<double>(price) * ownVolume;
     m_volume += ownVolume;
     return m_volume > 1 ? static_cast<float>(m_amount / m_volume) : 0.0f;
+}
+
+void MergeLevelsAtDecimals(std::vector<SVolumeByPrice>& levels, int decimals)
+{
+    const double scale = std::pow(10.0, std::clamp(decimals, 0, 6));
+    const auto step = [scale](float price) { return std::llround(static_cast<double>(price) * scale); };
+    size_t kept = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const bool same = kept > 0 && std::isfinite(levels[i].price) && std::isfinite(levels[kept - 1].price) &&
+                          step(levels[i].price) == step(levels[kept - 1].price);
+        if (same) {
+            SVolumeByPrice& into = levels[kept - 1];
+            into.volume += levels[i].volume;
+            into.outerVolume += levels[i].outerVolume;
+            into.sharePercent += levels[i].sharePercent;
+            continue;
+        }
+        levels[kept++] = levels[i];
+    }
+    levels.resize(kept);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct STickData;
+struct SVolumeByPrice;
 
 // Colour entry of a price against a reference: 9 above, 11 below, 10 equal.
 int PriceColorEntry(float price, float reference);
@@ -71,3 +72,8 @@ private:
     double m_amount = 0;
     double m_volume = 0;
 };
+
+// Merges the adjacent levels (highest price first) whose prices show the
+// same at that many decimals: the feed's prices of one price step may differ
+// in their last float bits, and one step is one row.
+void MergeLevelsAtDecimals(std::vector<SVolumeByPrice>& levels, int decimals);

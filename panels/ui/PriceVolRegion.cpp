@@ -28,8 +28,10 @@ void CPriceVolRegion::Refresh()
         security->GetRealField(13, reference);
     m_fReference = reference;
     CRealDataCtrlManager::GetGlobal().CalcVolumeByPrice(security, m_levels, m_fLargest);
+    const int decimals = security->GetKindInfo() ? security->GetKindInfo()->decimals : 2;
+    MergeLevelsAtDecimals(m_levels, decimals);
     SetRows(static_cast<int>(m_levels.size()));
-    m_strPriceFormat = PriceFormatOf(security->GetKindInfo() ? security->GetKindInfo()->decimals : 2);
+    m_strPriceFormat = PriceFormatOf(decimals);
 }
 
 void CPriceVolRegion::DrawRow(CDC* dc, const CRect& row, int index)

@@ -104,6 +104,21 @@ TEST(SheetRowTexts, LevelColoursAndVolumes)
     EXPECT_EQ(ShareBarWidth(80, 50), 40);
 }
 
+TEST(SheetRowTexts, PricesOfOneStepMakeOneLevel)
+{
+    // 10.80 as the feed sends it in two float forms, then 10.79.
+    std::vector<SVolumeByPrice> levels = {
+        {10.800001f, 30, 300, 100}, {10.8f, 20, 200, 0}, {10.79f, 50, 500, 0}};
+    MergeLevelsAtDecimals(levels, 2);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].volume, 500.0f);
+    EXPECT_EQ(levels[0].sharePercent, 50.0f);
+    EXPECT_EQ(levels[0].outerVolume, 100.0f);
+    EXPECT_EQ(levels[1].price, 10.79f);
+    MergeLevelsAtDecimals(levels, 3);
+    EXPECT_EQ(levels.size(), 2u);
+}
+
 TEST(TickListScrolling, TheWheelAndTheNewestRows)
 {
     EXPECT_EQ(WheelScrollPosition(10, -240, 50), 12) << "towards the user: newer rows";

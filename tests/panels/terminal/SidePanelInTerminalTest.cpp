@@ -58,4 +58,35 @@ TEST(SidePanelInTerminal, TheChartShowsTheOrderBookAndQuoteBesideIt)
     EXPECT_GT(panel.textPixels, 300) << "labels and prices";
 }
 
+// The keyboard wizard over the chart: "01" shows the full tick list over the
+// whole window, "01" again brings the chart back, "02" shows the volume by
+// price in the panel's tabs.
+TEST(SidePanelInTerminal, TheKeyboardWizardBringsUpTheTickListsAndTheVolumeByPrice)
+{
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "8", "--interval", "0.2", "--today", "--start",
+                               "10:30", "--realistic"});
+    ASSERT_NE(terminal.Port(), 0);
+    const std::string dir = std::string(MORAINE_TEST_TMP) + "/gui-images";
+    std::filesystem::create_directories(dir);
+    const std::string full = dir + "/terminal-wizard-01-full-tick-list.png";
+    const std::string back = dir + "/terminal-wizard-01-again.png";
+    const std::string priceVolume = dir + "/terminal-wizard-02-volume-by-price.png";
+    for (const std::string& path : {full, back, priceVolume})
+        std::filesystem::remove(path);
+    const std::string keys = "{known:SH600000}{wait:2500}01{wait:500}{Enter}{wait:1200}{shot:" + full +
+                             "}01{wait:500}{Enter}{wait:1200}{shot:" + back + "}02{wait:500}{Enter}{wait:1200}{shot:" +
+                             priceVolume + "}";
+    const TerminalRun run = terminal.Run(14, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
+    EXPECT_EQ(run.status, 0) << run.output;
+    QImage fullImage, backImage, priceVolumeImage;
+    ASSERT_TRUE(fullImage.load(QString::fromStdString(full))) << run.output;
+    ASSERT_TRUE(backImage.load(QString::fromStdString(back))) << run.output;
+    ASSERT_TRUE(priceVolumeImage.load(QString::fromStdString(priceVolume))) << run.output;
+    // Over the whole window the list's ticks fill the chart's left part,
+    // where the chart's axes were.
+    const SPanelPicture chartPart = ReadPanel(fullImage.copy(0, 0, fullImage.width() - 200, fullImage.height()));
+    EXPECT_GT(chartPart.upPixels + chartPart.downPixels, 300) << "tick rows over the chart's place";
+    EXPECT_GT(ReadPanel(priceVolumeImage).upPixels, 200);
+}
+
 } // namespace
