@@ -1,8 +1,7 @@
 #include "panels/ui/PlaceholderSheetRegions.h"
 
-#include "chartcore/ui/ChartPaintTables.h"
+#include "chartcore/ui/PlaceholderRegion.h"
 #include "panels/RegionMenuEntries.h"
-#include "platform/gui/Dc.h"
 #include "platform/text/Format.h"
 #include "shell/layout/RegionKindCatalogue.h"
 
@@ -47,12 +46,5 @@ std::string CSheetPlaceholderRegion::Text() const
 
 void CSheetPlaceholderRegion::Draw(CDC* dc)
 {
-    CFont* oldFont = dc->SelectObject(ChartFont(kFontIndicator));
-    const COLORREF oldText = dc->SetTextColor(ChartColor(kColorChartText));
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    CRect rc = m_rcRegion;
-    dc->DrawText(Text(), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(oldText);
-    dc->SelectObject(oldFont);
+    DrawPlaceholderText(dc, m_rcRegion, Text());
 }

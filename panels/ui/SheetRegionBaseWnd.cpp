@@ -1,5 +1,6 @@
 #include "panels/ui/SheetRegionBaseWnd.h"
 
+#include "foundation/util/HitTest.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -16,9 +17,10 @@ namespace {
 // The chart font of the scheme ("图形字体").
 constexpr int kChartFont = 3;
 
+// Edges included.
 bool Inside(const CRect& r, int x, int y)
 {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
 }
 
 } // namespace

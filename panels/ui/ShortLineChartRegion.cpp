@@ -1,5 +1,6 @@
 #include "panels/ui/ShortLineChartRegion.h"
 
+#include "foundation/util/HitTest.h"
 #include "acquisition/RadarDataProcess.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "panels/ui/RadarSetupDlg.h"
@@ -22,9 +23,10 @@ constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
+// Edges included.
 bool Inside(const CRect& r, int x, int y)
 {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "panels/ui/TickFullListRegion.h"
 
+#include "foundation/util/HitTest.h"
 #include "chartcore/ui/BaseLogicView.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartcore/ui/QVTabRegion.h"
@@ -24,9 +25,10 @@ constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
+// Edges included.
 bool Inside(const CRect& r, int x, int y)
 {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
 }
 
 // A dotted line of one pixel every five.
