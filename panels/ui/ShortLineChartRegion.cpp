@@ -102,7 +102,7 @@ void CShortLineChartRegion::Draw(CDC* dc)
             dc->DrawText(item->GetKindText() + Format("%02d:%02d", t.hour, t.minute), CRect(L, top, m, bottom), kLeft);
             dc->DrawText(item->m_pSecurity->GetName(), CRect(L + (m - L) / 2, top, m, bottom), kLeft);
             dc->DrawText(LoadResString(kStringFirstEventCaption + item->m_wKind), CRect(m + 4, top, R, bottom), kLeft);
-            dc->DrawText(item->FormatText(0), CRect(m + 4, top, R, bottom), kRight);
+            dc->DrawText(item->FormatText(1), CRect(m + 4, top, R, bottom), kRight);
         }
     }
     dc->SetBkMode(oldMode);
