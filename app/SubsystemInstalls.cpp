@@ -6,6 +6,7 @@
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
+#include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
 #include "securities/BackgroundPass.h"
@@ -75,6 +76,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // formulatools/: after the chart windows, whose services it fills in
     {[](SMoraineGlobals& g) { InstallFormulaTools(g.formulas.get(), g.formulaParams.get(), g.document.Get()); },
      &RemoveFormulaTools},
+    // panels/: the side quote panel and the sheet regions of chart pages
+    {[](SMoraineGlobals& g) { InstallPanels(g); }, &RemovePanels},
 };
 
 } // namespace

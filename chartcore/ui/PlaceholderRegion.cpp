@@ -41,16 +41,21 @@ std::string CPlaceholderRegion::Text() const
     return Format("窗口类型%u尚未提供", static_cast<unsigned>(m_wRegionKind));
 }
 
-void CPlaceholderRegion::Draw(CDC* dc)
+void DrawPlaceholderText(CDC* dc, const CRect& rect, const std::string& text)
 {
     CFont* oldFont = dc->SelectObject(ChartFont(kFontIndicator));
     const COLORREF oldText = dc->SetTextColor(ChartColor(kColorChartText));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    CRect rc = m_rcRegion;
-    dc->DrawText(Text(), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    CRect rc = rect;
+    dc->DrawText(text, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldText);
     dc->SelectObject(oldFont);
+}
+
+void CPlaceholderRegion::Draw(CDC* dc)
+{
+    DrawPlaceholderText(dc, m_rcRegion, Text());
 }
 
 void RegisterChartcoreRegionKinds()

@@ -16,6 +16,9 @@ public:
     std::string Text() const;
 };
 
+// Draws a "not provided" text centred in rect, as the placeholder does.
+void DrawPlaceholderText(CDC* dc, const CRect& rect, const std::string& text);
+
 // Registers the regions of this library with the region factory: the empty
 // cell (kind 41) and the placeholder for kinds not built yet.
 void RegisterChartcoreRegionKinds();

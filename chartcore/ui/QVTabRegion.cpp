@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kColourBackground = 0, kColourText = 1, kColourAxis = 2, kColourHighlight = 19, kColourTab = 39;
 
-LOGFONT CaptionFont()
+} // namespace
+
+LOGFONT CQVTabRegion::CaptionFont()
 {
     LOGFONT font{};
     font.lfHeight = 12;
@@ -24,8 +26,6 @@ LOGFONT CaptionFont()
     font.lfFaceName = "宋体";
     return font;
 }
-
-} // namespace
 
 void CQVTabRegion::Setup(const CRect& rect, uintptr_t context, BOOL horizontal, int count, int style, BOOL frame,
                          BOOL sizeCap)

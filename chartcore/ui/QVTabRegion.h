@@ -35,6 +35,8 @@ public:
     using Callback = void (*)(uintptr_t context, UINT message, const STabClick* click, const CPoint* screen);
 
     CQVTabRegion() = default;
+    // The font the row and column looks draw their captions in.
+    static LOGFONT CaptionFont();
 
     void Setup(const CRect& rect, uintptr_t context, BOOL horizontal, int count, int style, BOOL frame,
                BOOL sizeCap);

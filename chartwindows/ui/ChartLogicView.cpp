@@ -2,6 +2,7 @@
 
 #include "acquisition/DataRequest.h"
 #include "chartwindows/MainChartFollower.h"
+#include "chartwindows/SheetContainerLink.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartcore/RegionLayout.h"
 #include "chartwindows/ChartCycles.h"
@@ -742,6 +743,8 @@ bool CChartLogicView::TranslateShortcut(const MSG& msg)
 
 bool CChartLogicView::OnViewCommand(UINT id)
 {
+    if (OnSheetCommand(id))
+        return true;
     switch (id) {
     case kCmdToggleIntradayDay: ToggleIntradayDay(); return true;
     case kCmdNextCycle: NextCycle(); return true;
@@ -752,6 +755,52 @@ bool CChartLogicView::OnViewCommand(UINT id)
         return true;
     default: return false;
     }
+}
+
+bool CChartLogicView::OnSheetCommand(UINT id)
+{
+    switch (id) {
+    case kQuickTickList: ShowSheetKind(7); return true;
+    case kQuickPriceVolume: ShowSheetKind(8); return true;
+    case kCmdShortLineSprite: ShowSheetKind(WK_SHORT_LINE); return true;
+    default: return false;
+    }
+}
+
+void CChartLogicView::ShowSheetKind(uint32_t sheetKind)
+{
+    if (m_pMaxRegion)
+        MaximizeRegion(nullptr);
+    for (CBaseChartRegion* region : m_ownRegions)
+        if (auto* container = dynamic_cast<ISheetContainerLink*>(region)) {
+            const int index = container->FindSheetOfKind(static_cast<uint16_t>(sheetKind));
+            if (index >= 0) {
+                container->ShowSheetAt(index);
+                return;
+            }
+        }
+}
+
+void CChartLogicView::ToggleTickList()
+{
+    // A full list over the view goes back to its place.
+    if (auto* shown = dynamic_cast<ISheetContainerLink*>(m_pMaxRegion); shown && shown->ShownSheetKind() == WK_FULL_TICK) {
+        shown->ToggleFullTickList();
+        return;
+    }
+    if (m_pMaxRegion)
+        MaximizeRegion(nullptr);
+    for (CBaseChartRegion* region : m_ownRegions)
+        if (auto* container = dynamic_cast<ISheetContainerLink*>(region); container && container->FindSheetOfKind(7) >= 0) {
+            container->ToggleFullTickList();
+            return;
+        }
+}
+
+void CChartLogicView::ShowSheetRegionOfKind(int kind)
+{
+    if (kind > 0)
+        ShowSheetKind(static_cast<uint32_t>(kind));
 }
 
 BOOL CChartLogicView::OnEscape()

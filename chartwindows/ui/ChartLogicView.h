@@ -103,6 +103,13 @@ public:
     // indicator of the main chart's active pane): values change live, Cancel
     // gives the kept ones back, OK keeps them for the cycle (setting 38).
     void AdjustIndicatorParams(CIndicatorRegion* pane, int group);
+    // Commands that bring up a sheet of the page's sheet containers.
+    static constexpr UINT kCmdShortLineSprite = 23249; // "短线精灵(&A)"
+    static constexpr UINT kQuickTickList = 10006;      // "个股成交明细"
+    static constexpr UINT kQuickPriceVolume = 10007;   // "个股分价"
+    // Restores a maximised region, then the first sheet container of the
+    // page that holds a sheet of that kind shows it; nothing when none does.
+    void ShowSheetKind(uint32_t sheetKind);
 
     // ---- formulas changed: every indicator of the shown panes is made
     // again from its formula (one whose formula left the tree goes)
@@ -153,8 +160,10 @@ public:
     // Multi-chart mode, the sheet regions, the info mine and the layout
     // items come with their windows.
     void OnMultiChartCommand(unsigned) override {}
-    void ToggleTickList() override {}
-    void ShowSheetRegionOfKind(int) override {}
+    // The keyboard wizard's "01": the page's tick list between its compact
+    // form and the full list over the whole view.
+    void ToggleTickList() override;
+    void ShowSheetRegionOfKind(int kind) override;
     void ShowInfoMine() override {}
     void RunLayoutItem(const std::string&, uintptr_t) override {}
 
@@ -177,6 +186,8 @@ private:
     // follow it refresh.
     static void NotifyLinkedRegions(void* context);
     void Repaint();
+    // The sheet commands above; false for any other id.
+    bool OnSheetCommand(UINT id);
     // The chart history of what the window shows, asked of the driver once
     // the event loop turns again (at once without a view window).
     void RequestData();

@@ -118,6 +118,12 @@ public:
     // the sink (the logic view's tip window); empty texts mean no tip.
     using TipSink = void (*)(void* context, int x, int y, const std::string& title, const std::string& text);
     void SetTipSink(TipSink sink, void* context) { m_tipSink = sink; m_tipContext = context; }
+    // A tip of another region of the page (a side panel's) through the same sink.
+    void RequestTip(int x, int y, const std::string& title, const std::string& text) const
+    {
+        if (m_tipSink)
+            m_tipSink(m_tipContext, x, y, title, text);
+    }
     // The tip of bar index (title: the security's name).
     bool BarTip(int index, std::string* title, std::string* text) const;
     const std::string& TipTitle() const { return m_tipTitle; }

@@ -1,0 +1,147 @@
+#include "panels/ui/ShortLineChartRegion.h"
+
+#include "foundation/util/HitTest.h"
+#include "acquisition/RadarDataProcess.h"
+#include "chartcore/ui/ChartPaintTables.h"
+#include "panels/ui/RadarSetupDlg.h"
+#include "platform/core/ChinaTime.h"
+#include "platform/gui/Dc.h"
+#include "platform/text/Format.h"
+#include "resources/StringTable.h"
+#include "securities/Securities.h"
+#include "shell/mainframe/MainFrame.h"
+
+#include <algorithm>
+
+namespace {
+
+CRadarDataProcess* g_radar = nullptr;
+
+constexpr UINT kStringFirstEventCaption = 62359;
+constexpr int kCaptionColour = 39;
+constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+// Edges included.
+bool Inside(const CRect& r, int x, int y)
+{
+    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
+}
+
+} // namespace
+
+CRadarDataProcess* PanelRadar() { return g_radar; }
+void SetPanelRadar(CRadarDataProcess* radar) { g_radar = radar; }
+
+CShortLineChartRegion::CShortLineChartRegion(CSheetRegionContainer* container) : CSheetRegionBaseWnd(container)
+{
+    m_wSheetKind = 12;
+    m_strTitle = "短线精灵";
+    m_strShortTitle = "短线";
+    m_strIconLetter = "短";
+    m_bHasScrollBar = true;
+}
+
+void CShortLineChartRegion::Refresh()
+{
+    m_pRadar = PanelRadar();
+    m_nRowCount = m_pRadar ? m_pRadar->GetCount() : 0;
+    m_scrollBar.SetRange(m_nRowCount, FALSE);
+    RecalcLayout();
+}
+
+void CShortLineChartRegion::RecalcLayout()
+{
+    CSheetRegionBaseWnd::RecalcLayout();
+    const int h = m_nRowHeight;
+    const CRect& c = m_rcCaption;
+    m_rcSettings = CRect(c.right - h, c.top, c.right, c.bottom);
+    m_rcStatistics = CRect(c.right - 2 * h, c.top, c.right - h, c.bottom);
+    m_rcTitle = CRect(c.left, c.top, m_rcStatistics.left, c.bottom);
+    m_nRowsPerPage = h > 0 ? std::max(0, m_rcData.Height() / h) : 0;
+    m_scrollBar.SetPageSize(m_nRowsPerPage, FALSE);
+    // Every refresh shows the newest events.
+    m_nFirstRow = std::max(0, m_nRowCount - m_nRowsPerPage);
+    m_scrollBar.SetScrollPos(m_nFirstRow, TRUE);
+}
+
+void CShortLineChartRegion::Draw(CDC* dc)
+{
+    DrawScrollBar(dc);
+    CFont* oldFont = dc->SelectObject(ChartFont(2));
+    CPen* oldPen = dc->SelectObject(ChartPen(2));
+    const COLORREF oldText = dc->SetTextColor(ChartColor(1));
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    dc->FillSolidRect(m_rcCaption, ChartColor(kCaptionColour));
+    dc->DrawText(m_strTitle, m_rcTitle, kCentre);
+    dc->MoveTo(m_rcCaption.left, m_rcCaption.bottom);
+    dc->LineTo(m_rcCaption.right, m_rcCaption.bottom);
+    for (int x : {m_rcTitle.right, m_rcStatistics.right}) {
+        dc->MoveTo(x, m_rcCaption.top);
+        dc->LineTo(x, m_rcCaption.bottom);
+    }
+    dc->DrawText("统", m_rcStatistics, kCentre);
+    dc->DrawText("设", m_rcSettings, kCentre);
+    // The radar's list as it is now (a new day may have emptied it).
+    const int count = m_pRadar ? std::min(m_nRowCount, m_pRadar->GetCount()) : 0;
+    if (count > 0) {
+        const int first = std::clamp(m_scrollBar.GetScrollPos(), 0, std::max(0, count - m_nRowsPerPage));
+        const int shown = std::min(m_nRowsPerPage, count - first);
+        for (int i = first; i < first + shown; ++i) {
+            const CRadarItem* item = m_pRadar->GetItem(i);
+            if (!item || !item->m_pSecurity)
+                break;
+            const int top = m_rcData.top + (i - first) * m_nRowHeight;
+            const int L = m_rcData.left + 2, R = m_rcData.right - 2, m = L + (R - L) / 2 - 2;
+            if (i == m_nSelectedRow)
+                dc->FillSolidRect(CRect(m_rcData.left, top, m_rcData.right, top + m_nRowHeight), ChartColor(19));
+            dc->SetTextColor(ChartColor(item->GetColorEntry()));
+            const ChinaDateTime t = ToChinaTime(item->m_tTime);
+            const int bottom = top + m_nRowHeight;
+            dc->DrawText(item->GetKindText() + Format("%02d:%02d", t.hour, t.minute), CRect(L, top, m, bottom), kLeft);
+            dc->DrawText(item->m_pSecurity->GetName(), CRect(L + (m - L) / 2, top, m, bottom), kLeft);
+            dc->DrawText(LoadResString(kStringFirstEventCaption + item->m_wKind), CRect(m + 4, top, R, bottom), kLeft);
+            dc->DrawText(item->FormatText(1), CRect(m + 4, top, R, bottom), kRight);
+        }
+    }
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldText);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldFont);
+}
+
+void CShortLineChartRegion::OnLButtonDblClk(UINT, int, int)
+{
+    if (!m_pRadar || m_nSelectedRow < 0 || m_nSelectedRow >= m_pRadar->GetCount())
+        return;
+    const CRadarItem* item = m_pRadar->GetItem(m_nSelectedRow);
+    if (CMainFrame* frame = GetMainFrame(); frame && item && item->m_pSecurity)
+        frame->ShowSecurityInChart(item->m_pSecurity, 0, -1, std::string(), 0);
+}
+
+void CShortLineChartRegion::OnLButtonDown(UINT flags, int x, int y)
+{
+    if (Inside(m_rcSettings, x, y)) {
+        CRadarSetupDlg dialog;
+        dialog.DoModal();
+        Refresh();
+        Invalidate();
+        return;
+    }
+    if (Inside(m_rcStatistics, x, y))
+        return;
+    CSheetRegionBaseWnd::OnLButtonDown(flags, x, y);
+}
+
+void CShortLineChartRegion::OnMouseMove(UINT flags, int x, int y)
+{
+    if (Inside(m_rcTitle, x, y))
+        ShowTip(x, y, "短线精灵提示信息");
+    else if (Inside(m_rcSettings, x, y))
+        ShowTip(x, y, "设置");
+    else if (Inside(m_rcStatistics, x, y))
+        ShowTip(x, y, "统计");
+    else
+        CSheetRegionBaseWnd::OnMouseMove(flags, x, y);
+}
