@@ -4,6 +4,7 @@
 #include "chartwindows/MainChartFollower.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartcore/RegionLayout.h"
+#include "chartwindows/ChartCommands.h"
 #include "chartwindows/ChartCycles.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -160,6 +161,12 @@ void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* ch
 
 void CChartLogicView::Activate()
 {
+    // The regions refresh once the activation is over; activating again
+    // before then refreshes them once.
+    if (m_pView && m_pView->IsWindow()) {
+        StartViewTimer(kTimerActivated, 100);
+        return;
+    }
     RefreshRegions();
     Repaint();
 }
@@ -753,15 +760,10 @@ bool CChartLogicView::TranslateShortcut(const MSG& msg)
 
 bool CChartLogicView::OnViewCommand(UINT id)
 {
-    switch (id) {
-    case kCmdToggleIntradayDay: ToggleIntradayDay(); return true;
-    case kCmdNextCycle: NextCycle(); return true;
-    case kCmdVolumeRatioLine:
-        SetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY, GetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY) != 0 ? 0 : 1);
-        m_mainChart->Refresh();
-        return true;
-    default: return false;
-    }
+    // The menus, the frame's tool bars, the shortcuts and the keyboard
+    // wizard's chart styles all come here.
+    const SChartCommand* command = FindChartCommand(id);
+    return command && RunChartCommand(*command, id);
 }
 
 BOOL CChartLogicView::OnEscape()

@@ -78,6 +78,12 @@ BOOL CSecChartView::OnCommand(WPARAM wParam, LPARAM lParam)
     return CBaseView::OnCommand(wParam, lParam);
 }
 
+void CSecChartView::OnUpdateCmdUI(CCmdUI* cmdUI)
+{
+    if (!Logic().OnUpdateViewCommand(cmdUI))
+        CBaseView::OnUpdateCmdUI(cmdUI);
+}
+
 LRESULT CSecChartView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {

@@ -33,6 +33,8 @@ public:
     std::string GetPageName() const override;
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The chart's commands answer for their check marks (the frame's tool bars ask).
+    void OnUpdateCmdUI(CCmdUI* cmdUI) override;
 
 protected:
     // The paint hands the logic the parts to paint, so a crosshair move

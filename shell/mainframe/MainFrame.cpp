@@ -518,8 +518,21 @@ void CMainFrame::OnUpdateCmdUI(CCmdUI* cmdUI)
         cmdUI->SetCheck(g_generalCalcParam.m_toolsBar.m_bShow ? 1 : 0);
     else if (id >= ID_TABS_TOP && id <= ID_TABS_RIGHT)
         cmdUI->SetCheck(static_cast<int>(id - ID_TABS_TOP) == m_pTabClient->GetPosition() ? 1 : 0);
-    else if (m_pCommandHandler)
+    else if (!UpdateFromActiveView(cmdUI) && m_pCommandHandler)
         m_pCommandHandler->OnUpdateFrameCommand(cmdUI);
+}
+
+bool CMainFrame::UpdateFromActiveView(CCmdUI* cmdUI)
+{
+    // The window in front answers for its own commands first, as its command
+    // route does: a chart's period buttons show the chart's period.
+    CBaseDockingFrame* dock = GetFocusDockingFrame();
+    CLogicChildWindow* active = dock ? nullptr : GetActiveChildWindow();
+    CWnd* view = dock ? dock->GetActiveView() : active ? ViewOf(active) : nullptr;
+    if (!view || !view->IsWindow())
+        return false;
+    view->OnUpdateCmdUI(cmdUI);
+    return cmdUI->m_enable || cmdUI->m_check || cmdUI->m_text;
 }
 
 void CMainFrame::SavePaneSize(UINT id)

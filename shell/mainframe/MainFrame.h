@@ -173,6 +173,8 @@ private:
     struct SHosted; // a window's frame and view
     CViewFrame* NewFrameForKind(uint16_t kind, bool docking) const;
     CBaseView* ViewOf(CLogicChildWindow* window) const;
+    // The state the window in front gives the command; false when it gives none.
+    bool UpdateFromActiveView(CCmdUI* cmdUI);
     void MoveFrameChildren(CViewFrame* from, CViewFrame* to);
     LRESULT OnDockingPaneNotify(int code, CDockingPane* pane);
     void OnTabRightClick(int index, CPoint point);
