@@ -69,6 +69,7 @@ class CTestMainChart : public CMainChartWnd {
 public:
     int LoadData() override
     {
+        ++loads;
         if (!IsRealMode())
             return CMainChartWnd::LoadData();
         SChartDataList& list = DataList();
@@ -92,6 +93,7 @@ public:
     }
     std::vector<SHisData> minutes;
     int draws = 0;
+    int loads = 0;
 };
 
 struct MainChartHarness : regiontest::ViewHarness {
