@@ -5,6 +5,7 @@
 #include "chartwindows/ui/ChartLogicView.h"
 
 #include "chartwindows/ChartCommands.h"
+#include "chartwindows/ui/ChartMenus.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "foundation/profile/SettingIds.h"
@@ -175,6 +176,19 @@ void CChartLogicView::ShowInfoMine()
 void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t)
 {
     SayNotProvided(name);
+}
+
+void CChartLogicView::ShowChartMenu(void* context, int, int x, int y)
+{
+    auto* self = static_cast<CChartLogicView*>(context);
+    CWnd* view = self->m_pView;
+    CMenu menu;
+    if (!view || !view->IsWindow() || !menu.LoadMenu(kChartMenuId) || !menu.GetSubMenu(0))
+        return;
+    CPoint at(x, y);
+    view->ClientToScreen(&at);
+    // The chosen command comes back to the view as WM_COMMAND.
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, view);
 }
 
 // ---- check marks

@@ -136,6 +136,9 @@ void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* ch
     }
     m_mainChart->SetTipSink(&CChartLogicView::ShowChartTip, this);
     m_mainChart->SetLinkedRegionsSink(&CChartLogicView::NotifyLinkedRegions, this);
+    m_mainChart->SetMenuSink([](void* context, CMainChartWnd::EChartMenu menu, int x, int y) {
+        ShowChartMenu(context, static_cast<int>(menu), x, y);
+    }, this);
     RebuildAccelerators();
     if (CLogicChildWindow* window = Window()) {
         window->m_pChartTarget = this;

@@ -1,6 +1,7 @@
 #include "chartwindows/ui/SecChartView.h"
 
 #include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/ChartMenus.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "shell/mainframe/RegionHostView.h"
 #include "shell/workspace/LogicChildWindow.h"
@@ -82,6 +83,11 @@ void CSecChartView::OnUpdateCmdUI(CCmdUI* cmdUI)
 {
     if (!Logic().OnUpdateViewCommand(cmdUI))
         CBaseView::OnUpdateCmdUI(cmdUI);
+}
+
+UINT CSecChartView::GetFrameMenuId() const
+{
+    return kChartMenuId;
 }
 
 LRESULT CSecChartView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -668,9 +668,30 @@ void CMainFrame::RearrangeNewWindow()
     PostMessage(WM_REARRANGE, 0, 0);
 }
 
+void CMainFrame::ApplyWindowMenu(CLogicChildWindow* window)
+{
+    CBaseView* view = window ? ViewOf(window) : nullptr;
+    const UINT id = view ? view->GetFrameMenuId() : 0;
+    if (id == m_nWindowMenuId)
+        return;
+    CMenu menu, own;
+    if (!menu.LoadMenu(kMainMenuId))
+        return;
+    // The window's drop-downs stand before "窗口" and "帮助", as its template's menu has them.
+    if (id && own.LoadMenu(id)) {
+        UINT at = static_cast<UINT>(std::max(menu.GetMenuItemCount() - 2, 0));
+        for (int i = 0; i < own.GetMenuItemCount(); ++i)
+            if (CMenu* popup = own.GetSubMenu(i))
+                menu.InsertMenu(at++, MF_BYPOSITION | MF_POPUP, popup, own.GetMenuString(i, MF_BYPOSITION));
+    }
+    if (m_commandBars.SetMenu(menu))
+        m_nWindowMenuId = id;
+}
+
 void CMainFrame::OnTabActivated(QWidget* activated)
 {
     CLogicChildWindow* window = WindowOfFrameWidget(activated);
+    ApplyWindowMenu(window);
     if (CLogicWorkSpace* live = LiveWorkSpace(); live && window) {
         live->m_pActiveWindow = window;
         live->BringChartToFront(window);

@@ -35,6 +35,9 @@
 #include <QListView>
 #include <QStatusBar>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
 #include <QToolBar>
 
@@ -251,6 +254,73 @@ TEST_F(ChartCommandsInFrame, TheWizardsChartStylesReachTheChart)
         guitest::PumpFor(50);
         Save(std::string("chartcommands-style-") + c.typed);
     }
+}
+
+} // namespace
+
+namespace {
+
+QMenu* SubMenu(QWidget* parent, const QString& title)
+{
+    const QList<QAction*> actions =
+        qobject_cast<QMenuBar*>(parent) ? parent->actions() : static_cast<QMenu*>(parent)->actions();
+    for (QAction* a : actions)
+        if (a->menu() && a->text().contains(title))
+            return a->menu();
+    return nullptr;
+}
+
+QAction* Item(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (!a->menu() && a->text().startsWith(text))
+            return a;
+    return nullptr;
+}
+
+TEST_F(ChartCommandsInFrame, TheMenuBarCarriesTheChartMenuWhileAChartIsInFront)
+{
+    QMenuBar* bar = m_frame->CommandBars().MenuBar();
+    QMenu* chartMenu = SubMenu(bar, "画面");
+    ASSERT_NE(chartMenu, nullptr);
+    emit chartMenu->aboutToShow();
+    QMenu* periods = SubMenu(chartMenu, "分析周期");
+    ASSERT_NE(periods, nullptr);
+    emit periods->aboutToShow();
+    ASSERT_NE(Item(periods, "周线图"), nullptr);
+    Item(periods, "周线图")->trigger();
+    guitest::PumpFor(30);
+    EXPECT_EQ(Chart().GetRegionCycle(), 9);
+    // Opened again, the menu checks the chart's period.
+    periods = SubMenu(chartMenu, "分析周期");
+    emit periods->aboutToShow();
+    EXPECT_TRUE(Item(periods, "周线图")->isChecked());
+    EXPECT_FALSE(Item(periods, "日线图")->isChecked());
+    QAction* title = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() == chartMenu)
+            title = a;
+    ASSERT_NE(title, nullptr);
+    chartMenu->popup(bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()));
+    guitest::PumpFor(30);
+    periods->popup(chartMenu->mapToGlobal(QPoint(chartMenu->width(), 0)));
+    guitest::PumpFor(50);
+    QImage picture = wizardtest::Picture(m_frame->GetWidget(), chartMenu);
+    {
+        QPainter p(&picture);
+        p.drawImage(m_frame->GetWidget()->mapFromGlobal(periods->mapToGlobal(QPoint(0, 0))),
+                    guitest::RenderWidget(periods));
+    }
+    guitest::SaveTestImage(picture, "chartcommands-menu-periods");
+    periods->close();
+    chartMenu->close();
+    // A quote list in front: the frame's own menu, without the chart's.
+    m_frame->ActivateChildWindow(m_frame->WorkSpaces()->GetLiveWorkSpace()->FindFirstOfKind(CWK_QUOTE_LIST));
+    guitest::PumpFor(30);
+    EXPECT_EQ(SubMenu(bar, "画面"), nullptr);
+    m_frame->ActivateChildWindow(m_chart);
+    guitest::PumpFor(30);
+    EXPECT_NE(SubMenu(bar, "画面"), nullptr);
 }
 
 } // namespace

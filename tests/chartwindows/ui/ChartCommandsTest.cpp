@@ -7,6 +7,7 @@
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartwindows/ChartCommands.h"
 #include "chartwindows/RealChartRegion.h"
+#include "chartwindows/ui/ChartMenus.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
 
@@ -370,6 +371,33 @@ TEST(ChartCommands, ActivationRefreshesOnceAfterAPause)
     ASSERT_TRUE(guitest::WaitUntil([&] { return h.chart->loads > loads; }));
     guitest::PumpFor(300);
     EXPECT_EQ(h.chart->loads, loads + 1);
+}
+
+} // namespace
+} // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST(ChartCommands, ARightClickOnTheChartOpensTheChartMenu)
+{
+    RegisterChartMenus();
+    ChartViewHarness h;
+    std::vector<std::string> titles;
+    MenuTrackHandler previous = SetMenuTrackHandler([&](const CMenu& menu, CPoint) -> UINT {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            if (menu.GetSubMenu(i))
+                titles.push_back(menu.GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
+        return 22967; // 美国线
+    });
+    const CPoint p = h.chart->PaneRects().at(0).CenterPoint();
+    QWidget* widget = h.view->GetWidget();
+    guitest::SendMouse(widget, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::RightButton, Qt::RightButton);
+    guitest::SendMouse(widget, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::RightButton);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return h.chart->CandleStyle() == 3; }, 1000)) << h.chart->CandleStyle();
+    SetMenuTrackHandler(previous);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front(), "分析周期(&C)");
 }
 
 } // namespace
