@@ -100,7 +100,6 @@ public:
     bool OnUpdateViewCommand(CCmdUI* cmdUI);
     static constexpr UINT kCmdToggleIntradayDay = 32874; // "分时日线切换	F5"
     static constexpr UINT kCmdNextCycle = 32875;         // "分析周期切换	F8"
-    static constexpr UINT kCmdVolumeRatioLine = 23006;   // "叠加量比曲线"
 
     // ---- timers of the view: 205 automatic page turning, 207 the refresh
     // after activation; ids from 30050 up reach the shown regions.
