@@ -215,8 +215,8 @@ public:
     bool HotPaneOverlay() const;
     // The intraday chart takes its overlay settings.
     void ApplyIntradayOverlays();
-    // Panes shown in the current display, the main pane included.
-    int GetPaneCount() const { return IsRealMode() ? m_real.count : m_kline.count; }
+    // Panes of the K-line display, the price pane included: what SetPaneCount sets.
+    int GetPaneCount() const { return m_kline.count; }
 
     // ---- chartview: formulas changed
     // Every indicator of the shown K-line panes made again from its formula,
