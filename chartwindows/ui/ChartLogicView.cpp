@@ -5,6 +5,7 @@
 #include "chartwindows/SheetContainerLink.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartcore/RegionLayout.h"
+#include "chartwindows/ChartCommands.h"
 #include "chartwindows/ChartCycles.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -137,6 +138,9 @@ void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* ch
     }
     m_mainChart->SetTipSink(&CChartLogicView::ShowChartTip, this);
     m_mainChart->SetLinkedRegionsSink(&CChartLogicView::NotifyLinkedRegions, this);
+    m_mainChart->SetMenuSink([](void* context, CMainChartWnd::EChartMenu menu, int x, int y) {
+        ShowChartMenu(context, static_cast<int>(menu), x, y);
+    }, this);
     RebuildAccelerators();
     if (CLogicChildWindow* window = Window()) {
         window->m_pChartTarget = this;
@@ -162,6 +166,12 @@ void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* ch
 
 void CChartLogicView::Activate()
 {
+    // The regions refresh once the activation is over; activating again
+    // before then refreshes them once.
+    if (m_pView && m_pView->IsWindow()) {
+        StartViewTimer(kTimerActivated, 100);
+        return;
+    }
     RefreshRegions();
     Repaint();
 }
@@ -745,16 +755,10 @@ bool CChartLogicView::OnViewCommand(UINT id)
 {
     if (OnSheetCommand(id))
         return true;
-    switch (id) {
-    case kCmdToggleIntradayDay: ToggleIntradayDay(); return true;
-    case kCmdNextCycle: NextCycle(); return true;
-    case kCmdAdjustParams: AdjustIndicatorParams(nullptr, 0); return true;
-    case kCmdVolumeRatioLine:
-        SetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY, GetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY) != 0 ? 0 : 1);
-        m_mainChart->Refresh();
-        return true;
-    default: return false;
-    }
+    // The menus, the frame's tool bars, the shortcuts and the keyboard
+    // wizard's chart styles all come here.
+    const SChartCommand* command = FindChartCommand(id);
+    return command && RunChartCommand(*command, id);
 }
 
 bool CChartLogicView::OnSheetCommand(UINT id)

@@ -26,6 +26,7 @@ class CLayoutItemObj;
 class CLogicChildWindow;
 class CMainChartWnd;
 class CSecuritiesList;
+class CCmdUI;
 
 class CChartLogicView : public CBaseLogicView,
                         public IChartSecurityTarget,
@@ -95,9 +96,11 @@ public:
     // ---- commands of the view (the window's menu and shortcuts); false
     // for a command this window does not carry out
     bool OnViewCommand(UINT id);
+    // The check mark or enabled state of a command this window carries out;
+    // false for any other command.
+    bool OnUpdateViewCommand(CCmdUI* cmdUI);
     static constexpr UINT kCmdToggleIntradayDay = 32874; // "分时日线切换	F5"
     static constexpr UINT kCmdNextCycle = 32875;         // "分析周期切换	F8"
-    static constexpr UINT kCmdVolumeRatioLine = 23006;   // "叠加量比曲线"
     static constexpr UINT kCmdAdjustParams = 22982;      // "调整参数"
     // The parameter dialog for group `group` of the pane (null: the first
     // indicator of the main chart's active pane): values change live, Cancel
@@ -110,6 +113,21 @@ public:
     // Restores a maximised region, then the first sheet container of the
     // page that holds a sheet of that kind shows it; nothing when none does.
     void ShowSheetKind(uint32_t sheetKind);
+
+    // ---- timers of the view: 205 automatic page turning, 207 the refresh
+    // after activation; ids from 30050 up reach the shown regions.
+    static constexpr UINT kTimerPageTurn = 205;
+    static constexpr UINT kTimerActivated = 207;
+    static constexpr UINT kFirstRegionTimer = 30050;
+    void OnTimer(UINT_PTR id) override;
+    // Automatic page turning on or off: the next security of the quote list
+    // every setting 32 seconds (10 below 1).
+    void TogglePageCycling();
+    bool PageCycling() const { return m_bAutoPageOn; }
+    unsigned PageCyclingSeconds() const { return m_nAutoPageSeconds; }
+    // The main chart over the whole view, or back into its cell; nothing
+    // while the page does not show it.
+    void ToggleMaximizeMainChart();
 
     // ---- formulas changed: every indicator of the shown panes is made
     // again from its formula (one whose formula left the tree goes)
@@ -158,14 +176,14 @@ public:
     void ShowBaseInfoPage() override;
     void PostViewCommand(unsigned id) override;
     // Multi-chart mode, the sheet regions, the info mine and the layout
-    // items come with their windows.
-    void OnMultiChartCommand(unsigned) override {}
+    // items come with their windows; until then the choices say so.
+    void OnMultiChartCommand(unsigned id) override;
     // The keyboard wizard's "01": the page's tick list between its compact
     // form and the full list over the whole view.
     void ToggleTickList() override;
     void ShowSheetRegionOfKind(int kind) override;
-    void ShowInfoMine() override {}
-    void RunLayoutItem(const std::string&, uintptr_t) override {}
+    void ShowInfoMine() override;
+    void RunLayoutItem(const std::string& name, uintptr_t target) override;
 
 private:
     CLogicChildWindow* Window() const;
@@ -193,6 +211,21 @@ private:
     void RequestData();
     void SendDataRequest();
     static void PageTabCallback(uintptr_t context, UINT message, const STabClick* click, const CPoint* screen);
+
+    // The chart window's commands (ChartCommands.h) carried out.
+    bool RunChartCommand(const struct SChartCommand& command, UINT id);
+    void RunAdjustment(UINT id);
+    void RunIntradayOption(UINT id, int setting);
+    void SavePicture();
+    void ConfirmHideQuickPageTools();
+    // Every chart view of the shared document lays itself out again.
+    void BroadcastLayout();
+    void StartViewTimer(UINT id, UINT elapseMs);
+    void StopViewTimer(UINT id);
+    // The main chart's right click: the chart menu at the point (client coordinates).
+    static void ShowChartMenu(void* context, int menu, int x, int y);
+    bool m_bAutoPageOn = false;
+    unsigned m_nAutoPageSeconds = 10;
 
     std::unique_ptr<CMainChartWnd> m_mainChart;
     std::vector<CBaseChartRegion*> m_ownRegions; // the page's regions; all but the main chart owned

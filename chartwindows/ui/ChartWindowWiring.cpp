@@ -2,6 +2,7 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataProcess.h"
+#include "chartwindows/ui/ChartMenus.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
@@ -18,6 +19,7 @@ void OpenChartWindows(CFormulaTree* formulas, CMoraineDoc* document)
             g_pDataProcessManager->DriverProcess().RequestData(request);
     };
     RegisterMainChartKinds();
+    RegisterChartMenus();
     RegisterChildViewMaker(CWK_CHART, [](CLogicChildWindow* window) -> CBaseView* {
         return new CSecChartView(window);
     });

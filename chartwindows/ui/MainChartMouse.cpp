@@ -473,8 +473,9 @@ void CMainChartWnd::OnLButtonDblClk(UINT, int x, int y)
     const CPoint p(x, y);
     if (IsRealMode()) {
         if (RealPrice().m_rcAxis.PtInRect(p)) {
-            SetMirrorSetting(SET_INTRADAY_AXIS_TYPE,
-                             NextIntradayAxisKind(static_cast<int>(GetMirrorSetting(SET_INTRADAY_AXIS_TYPE))));
+            // For this run only: the axis kind the settings hold comes back at the next start.
+            SetVolatileMirrorSetting(SET_INTRADAY_AXIS_TYPE,
+                                     NextIntradayAxisKind(static_cast<int>(GetMirrorSetting(SET_INTRADAY_AXIS_TYPE))));
             Refresh();
             return;
         }

@@ -92,6 +92,7 @@ std::unique_ptr<IChartPane> CMainChartWnd::MakeMainPane(bool intraday, const std
     }
     auto price = std::make_unique<CCandleChartRegion>();
     m_pPricePane = price.get();
+    ApplyCandleStyle();
     if (!mainIndicator.empty() && m_pFormulaTree)
         price->AddIndicator(m_pFormulaTree->FindFormula(mainIndicator, kIndicatorClass));
     return std::make_unique<CPaneAdapter>(std::move(price));

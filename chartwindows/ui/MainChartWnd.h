@@ -204,6 +204,26 @@ public:
     int GetEndBarIndex() const override { return m_range.lastVisible; }
     bool GetVisibleBarRange(int* first, int* last) const override;
 
+    // ---- display options (the chart window's commands)
+    // The price bars in style 1..7 (CandleChartType); kept for a price pane made anew.
+    void SetCandleStyle(int style);
+    int CandleStyle() const;
+    // The price axis: axis type 0 normal, 1 logarithmic; scale type 0..4.
+    // Stored as the settings of the axis; K-line display only.
+    void SetMainAxisType(int axisType, int scaleType);
+    int MainAxisType() const;
+    int MainScaleType() const;
+    // Every axis takes the light and dashed grid-line settings.
+    void ApplyGridOptions();
+    // The pane the mouse last went over draws the candles too, or no longer;
+    // false without such an indicator pane.
+    bool ToggleHotPaneOverlay();
+    bool HotPaneOverlay() const;
+    // The intraday chart takes its overlay settings.
+    void ApplyIntradayOverlays();
+    // Panes of the K-line display, the price pane included: what SetPaneCount sets.
+    int GetPaneCount() const { return m_kline.count; }
+
     // ---- chartview: formulas changed
     // Every indicator of the shown K-line panes made again from its formula,
     // in order (one whose formula left the tree goes); the panes recalculate
@@ -359,6 +379,10 @@ private:
     void UpdateViewRange();
     void UpdateRealViewRange();
     void ClearEmptyPanes();
+    // ---- display options
+    void ApplyCandleStyle();
+    std::vector<CCoordinateAxis*> AllAxes(bool timeAxes) const;
+    int m_candleStyle = 0; // 0: as the price pane starts
     // ---- charttips
     bool m_crossMarksShown = true;
     int32_t m_cursorKind = 0;

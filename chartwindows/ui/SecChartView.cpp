@@ -1,6 +1,7 @@
 #include "chartwindows/ui/SecChartView.h"
 
 #include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/ChartMenus.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "shell/mainframe/RegionHostView.h"
 #include "shell/workspace/LogicChildWindow.h"
@@ -76,6 +77,17 @@ BOOL CSecChartView::OnCommand(WPARAM wParam, LPARAM lParam)
     if (Logic().OnViewCommand(LOWORD(wParam)))
         return TRUE;
     return CBaseView::OnCommand(wParam, lParam);
+}
+
+void CSecChartView::OnUpdateCmdUI(CCmdUI* cmdUI)
+{
+    if (!Logic().OnUpdateViewCommand(cmdUI))
+        CBaseView::OnUpdateCmdUI(cmdUI);
+}
+
+UINT CSecChartView::GetFrameMenuId() const
+{
+    return kChartMenuId;
 }
 
 LRESULT CSecChartView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)

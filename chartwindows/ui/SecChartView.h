@@ -33,6 +33,10 @@ public:
     std::string GetPageName() const override;
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The chart's commands answer for their check marks (the frame's tool bars ask).
+    void OnUpdateCmdUI(CCmdUI* cmdUI) override;
+    // "画面" in the frame's menu bar while the chart is in front.
+    UINT GetFrameMenuId() const override;
 
 protected:
     // The paint hands the logic the parts to paint, so a crosshair move

@@ -206,7 +206,7 @@ void CSettingsManager::UpdateValueTexts()
     for (auto& [id, s] : m_settings) {
         if (id >= kMirrorEntries)
             continue;
-        double m = GetMirrorSettingExact(id);
+        double m = GetMirrorSettingToStore(id);
         if (IsIntegral(s.type)) {
             double t = std::trunc(m);
             int n = !(t == t) ? 0 : t > INT_MAX ? INT_MAX : t < INT_MIN ? INT_MIN : static_cast<int>(t);

@@ -5,6 +5,9 @@
 namespace {
 
 std::atomic<double> g_mirror[kSettingMirrorSize];
+// Entries changed for the running program only, with the value they replaced.
+std::atomic<bool> g_volatile[kSettingMirrorSize];
+std::atomic<double> g_stored[kSettingMirrorSize];
 static_assert(std::atomic<double>::is_always_lock_free, "mirror reads must not lock");
 
 bool InRange(int id) { return id >= 0 && id < kSettingMirrorSize; }
@@ -23,12 +26,34 @@ double GetMirrorSettingExact(int id)
 
 void SetMirrorSetting(int id, double value)
 {
-    if (InRange(id))
-        g_mirror[id].store(value, std::memory_order_relaxed);
+    if (!InRange(id))
+        return;
+    g_volatile[id].store(false, std::memory_order_relaxed);
+    g_mirror[id].store(value, std::memory_order_relaxed);
+}
+
+void SetVolatileMirrorSetting(int id, double value)
+{
+    if (!InRange(id))
+        return;
+    // The first volatile change keeps the value the settings hold; later ones keep it still.
+    if (!g_volatile[id].exchange(true, std::memory_order_relaxed))
+        g_stored[id].store(g_mirror[id].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    g_mirror[id].store(value, std::memory_order_relaxed);
+}
+
+double GetMirrorSettingToStore(int id)
+{
+    if (!InRange(id))
+        return 0.0;
+    return g_volatile[id].load(std::memory_order_relaxed) ? g_stored[id].load(std::memory_order_relaxed)
+                                                          : g_mirror[id].load(std::memory_order_relaxed);
 }
 
 void ClearMirrorSettings()
 {
     for (auto& v : g_mirror)
         v.store(0.0, std::memory_order_relaxed);
+    for (auto& v : g_volatile)
+        v.store(false, std::memory_order_relaxed);
 }

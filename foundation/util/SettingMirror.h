@@ -17,5 +17,12 @@ float GetMirrorSetting(int id);
 // The entry at full precision.
 double GetMirrorSettingExact(int id);
 void SetMirrorSetting(int id, double value);
+// A change for the running program only: every reader sees the value, but
+// the settings keep the value they had (the saved one comes back at the
+// next start). A later SetMirrorSetting of the id is stored again.
+void SetVolatileMirrorSetting(int id, double value);
+// The value the settings take back from the mirror when they are saved: the
+// entry, or for a volatile change the value it replaced.
+double GetMirrorSettingToStore(int id);
 // Sets every entry to 0.
 void ClearMirrorSettings();

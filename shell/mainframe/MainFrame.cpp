@@ -522,8 +522,21 @@ void CMainFrame::OnUpdateCmdUI(CCmdUI* cmdUI)
         cmdUI->SetCheck(g_generalCalcParam.m_toolsBar.m_bShow ? 1 : 0);
     else if (id >= ID_TABS_TOP && id <= ID_TABS_RIGHT)
         cmdUI->SetCheck(static_cast<int>(id - ID_TABS_TOP) == m_pTabClient->GetPosition() ? 1 : 0);
-    else if (m_pCommandHandler)
+    else if (!UpdateFromActiveView(cmdUI) && m_pCommandHandler)
         m_pCommandHandler->OnUpdateFrameCommand(cmdUI);
+}
+
+bool CMainFrame::UpdateFromActiveView(CCmdUI* cmdUI)
+{
+    // The window in front answers for its own commands first, as its command
+    // route does: a chart's period buttons show the chart's period.
+    CBaseDockingFrame* dock = GetFocusDockingFrame();
+    CLogicChildWindow* active = dock ? nullptr : GetActiveChildWindow();
+    CWnd* view = dock ? dock->GetActiveView() : active ? ViewOf(active) : nullptr;
+    if (!view || !view->IsWindow())
+        return false;
+    view->OnUpdateCmdUI(cmdUI);
+    return cmdUI->m_enable || cmdUI->m_check || cmdUI->m_text;
 }
 
 void CMainFrame::SavePaneSize(UINT id)
@@ -659,9 +672,30 @@ void CMainFrame::RearrangeNewWindow()
     PostMessage(WM_REARRANGE, 0, 0);
 }
 
+void CMainFrame::ApplyWindowMenu(CLogicChildWindow* window)
+{
+    CBaseView* view = window ? ViewOf(window) : nullptr;
+    const UINT id = view ? view->GetFrameMenuId() : 0;
+    if (id == m_nWindowMenuId)
+        return;
+    CMenu menu, own;
+    if (!menu.LoadMenu(kMainMenuId))
+        return;
+    // The window's drop-downs stand before "窗口" and "帮助", as its template's menu has them.
+    if (id && own.LoadMenu(id)) {
+        UINT at = static_cast<UINT>(std::max(menu.GetMenuItemCount() - 2, 0));
+        for (int i = 0; i < own.GetMenuItemCount(); ++i)
+            if (CMenu* popup = own.GetSubMenu(i))
+                menu.InsertMenu(at++, MF_BYPOSITION | MF_POPUP, popup, own.GetMenuString(i, MF_BYPOSITION));
+    }
+    if (m_commandBars.SetMenu(menu))
+        m_nWindowMenuId = id;
+}
+
 void CMainFrame::OnTabActivated(QWidget* activated)
 {
     CLogicChildWindow* window = WindowOfFrameWidget(activated);
+    ApplyWindowMenu(window);
     if (CLogicWorkSpace* live = LiveWorkSpace(); live && window) {
         live->m_pActiveWindow = window;
         live->BringChartToFront(window);

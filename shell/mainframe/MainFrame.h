@@ -184,6 +184,11 @@ private:
     struct SHosted; // a window's frame and view
     CViewFrame* NewFrameForKind(uint16_t kind, bool docking) const;
     CBaseView* ViewOf(CLogicChildWindow* window) const;
+    // The menu bar: the frame's menu with the drop-downs of the window in front.
+    void ApplyWindowMenu(CLogicChildWindow* window);
+    UINT m_nWindowMenuId = 0;
+    // The state the window in front gives the command; false when it gives none.
+    bool UpdateFromActiveView(CCmdUI* cmdUI);
     void MoveFrameChildren(CViewFrame* from, CViewFrame* to);
     LRESULT OnDockingPaneNotify(int code, CDockingPane* pane);
     void OnTabRightClick(int index, CPoint point);

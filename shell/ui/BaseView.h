@@ -37,6 +37,9 @@ public:
 
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The menu resource whose drop-downs the frame's menu bar shows while
+    // this view is in front (0: the frame's own menu alone).
+    virtual UINT GetFrameMenuId() const { return 0; }
 
     // IDocumentView
     void OnDocumentRefresh() override { Refresh(); }

@@ -70,6 +70,7 @@ class CTestMainChart : public CMainChartWnd {
 public:
     int LoadData() override
     {
+        ++loads;
         if (!IsRealMode())
             return CMainChartWnd::LoadData();
         SChartDataList& list = DataList();
@@ -93,6 +94,7 @@ public:
     }
     std::vector<SHisData> minutes;
     int draws = 0;
+    int loads = 0;
 };
 
 struct MainChartHarness : regiontest::ViewHarness {

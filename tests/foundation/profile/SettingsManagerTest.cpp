@@ -190,4 +190,24 @@ TEST(SettingsManager, DirectMirrorWritesAreTakenBackOnSave)
     EXPECT_EQ(m.FindSetting(SET_UPGRADE_TIME)->valueText, "1700000123");
 }
 
+TEST(SettingsManager, VolatileMirrorWritesAreNotStored)
+{
+    CSettingsManager m;
+    ASSERT_EQ(m.GetInt(SET_INTRADAY_AXIS_TYPE), 0);
+    SetVolatileMirrorSetting(SET_INTRADAY_AXIS_TYPE, 1);
+    SetVolatileMirrorSetting(SET_INTRADAY_AXIS_TYPE, 2);
+    EXPECT_EQ(GetMirrorSetting(SET_INTRADAY_AXIS_TYPE), 2.0f); // every reader sees it
+    m.UpdateValueTexts();
+    EXPECT_EQ(m.FindSetting(SET_INTRADAY_AXIS_TYPE)->valueText, "0");
+    // A stored write after it is stored.
+    SetMirrorSetting(SET_INTRADAY_AXIS_TYPE, 2);
+    m.UpdateValueTexts();
+    EXPECT_EQ(m.FindSetting(SET_INTRADAY_AXIS_TYPE)->valueText, "2");
+    // And a volatile one after that keeps the stored 2.
+    SetVolatileMirrorSetting(SET_INTRADAY_AXIS_TYPE, 1);
+    m.UpdateValueTexts();
+    EXPECT_EQ(m.FindSetting(SET_INTRADAY_AXIS_TYPE)->valueText, "2");
+    EXPECT_EQ(GetMirrorSetting(SET_INTRADAY_AXIS_TYPE), 1.0f);
+}
+
 } // namespace

@@ -1,0 +1,135 @@
+#include "chartwindows/ChartCommands.h"
+
+#include "foundation/profile/SettingIds.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using K = ChartCommandKind;
+
+// Single ids before ranges: the first entry that holds an id is its entry.
+const SChartCommand kCommands[] = {
+    {32874, 32874, K::ToggleIntradayDay, "分时日线切换"},
+    {32875, 32875, K::NextCycle, "分析周期切换"},
+    {22998, 22998, K::KLineOverlay, "叠加K线"},
+    {22908, 22908, K::NotYet, "预设画线颜色"},
+    {23321, 23321, K::SavePicture, "保存图形"},
+    {22982, 22982, K::AdjustParams, "调整参数"},
+    {32857, 32857, K::NotYet, "加入自选股"},
+    {22962, 22962, K::NotYet, "从板块中删除"},
+    {22990, 22990, K::NotYet, "成交堆积"},
+    {22991, 22991, K::NotYet, "线性成交堆积"},
+    {22992, 22992, K::NotYet, "加权成交堆积"},
+    {23318, 23318, K::NotYet, "市场轮廓图"},
+    {22944, 22944, K::Adjustment, "价格复权"},
+    {22945, 22945, K::Adjustment, "向后复权"},
+    {22947, 22947, K::Adjustment, "等比复权"},
+    {22949, 22949, K::Adjustment, "交替复权"},
+    {22979, 22979, K::FlipSetting, "浅色坐标线", SET_LIGHT_GRID_LINES},
+    {22999, 22999, K::FlipSetting, "显示水平坐标线", SET_SHOW_HORZ_GRID},
+    {23000, 23000, K::FlipSetting, "虚线坐标线", SET_DASHED_GRID_LINES},
+    {23001, 23001, K::FlipSetting, "显示横坐标线", SET_SHOW_VERT_GRID},
+    {22997, 22997, K::FlipSetting, "右坐标轴", SET_RIGHT_AXIS},
+    {22995, 22995, K::PaneStep, "增加副图"},
+    {22996, 22996, K::PaneStep, "减少副图"},
+    {23003, 23003, K::IntradayOption, "叠加分价分量", SET_INTRADAY_OVERLAY_PRICE_VOLUME},
+    {23004, 23004, K::IntradayOption, "叠加买卖盘", SET_INTRADAY_OVERLAY_BID_ASK},
+    {23005, 23005, K::IntradayOption, "叠加最新价线", SET_INTRADAY_OVERLAY_LAST_LINE},
+    {23006, 23006, K::IntradayOption, "叠加量比曲线", SET_INTRADAY_VOLUME_RATIO_OVERLAY},
+    {23007, 23007, K::IntradayOption, "分色显示成交量", SET_INTRADAY_VOLUME_COLORS},
+    {23008, 23008, K::IntradayOption, "分色显示走势", SET_INTRADAY_TREND_COLORED},
+    {23236, 23236, K::IntradayOption, "10%分时线坐标", SET_INTRADAY_AXIS_TYPE},
+    {23245, 23245, K::Crosshair, "十字光标"},
+    {23273, 23273, K::QuickPageTools, "显示快速页面工具栏"},
+    {23239, 23239, K::HideQuickPageTools, "隐藏页面快速工具"},
+    {23274, 23274, K::NotYet, "显示常用指标工具栏"},
+    {23275, 23275, K::NotYet, "显示快速工具栏"},
+    {23335, 23335, K::DragSlider, "显示滚动滑块"},
+    {23390, 23390, K::PageCycling, "自动翻页"},
+    {10009, 10009, K::PageCycling, "自动翻页"}, // the frame's quick command
+    {23247, 23247, K::MaximizeMainChart, "证券信息"},
+    {23304, 23304, K::MaximizeMainChart, "全屏显示"},
+    {kFirstPeriodCommand, kLastPeriodCommand, K::Period, "分析周期"},
+    {32900, 32908, K::PaneCount, "图组合"},
+    {22965, 22971, K::CandleStyle, "主图类型"},
+    {22950, 22956, K::AxisKind, "坐标类型"},
+    {22908, 22916, K::NotYet, "画线选项"},
+};
+
+constexpr uint16_t kPeriodCycles[kLastPeriodCommand - kFirstPeriodCommand + 1] = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 11, 16, 15, 0,
+};
+
+} // namespace
+
+const SChartCommand* ChartCommandsBegin() { return std::begin(kCommands); }
+const SChartCommand* ChartCommandsEnd() { return std::end(kCommands); }
+
+const SChartCommand* FindChartCommand(unsigned id)
+{
+    const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                 [id](const SChartCommand& c) { return id >= c.first && id <= c.last; });
+    return it == std::end(kCommands) ? nullptr : &*it;
+}
+
+uint16_t CycleOfPeriodCommand(unsigned id)
+{
+    if (id < kFirstPeriodCommand || id > kLastPeriodCommand)
+        return 0;
+    return kPeriodCycles[id - kFirstPeriodCommand];
+}
+
+bool PeriodCommandShowsCycle(unsigned id, uint16_t cycle)
+{
+    // 32872 (multi-minute) and 32873 have no menu item to check.
+    return id >= kFirstPeriodCommand && id <= 32871 && CycleOfPeriodCommand(id) == cycle;
+}
+
+int AdjustmentSettingOfCommand(unsigned id, bool alternateOn)
+{
+    switch (id) {
+    case 22944: return SET_ADJUST_DEFAULT;
+    case 22945: return alternateOn ? -1 : SET_ADJUST_BACKWARD;
+    case 22947: return alternateOn ? -1 : SET_ADJUST_PROPORTIONAL;
+    case 22949: return SET_ADJUST_ALTERNATE;
+    default: return -1;
+    }
+}
+
+bool AdjustmentCommandChecked(unsigned id, uint32_t flags)
+{
+    if (flags == 0)
+        return false;
+    switch (id) {
+    case 22944: return true;
+    case 22945: return (flags & 4) != 0;
+    case 22947: return (flags & 8) != 0;
+    case 22949: return (flags & 32) != 0;
+    default: return false;
+    }
+}
+
+int NextIntradayOptionValue(unsigned id, int current)
+{
+    switch (id) {
+    case 23007: return current > 0 ? 0 : 2; // one colour, or three
+    case 23236: return current == 2 ? 0 : 2; // the fixed 10% axis, or the automatic one
+    default: return current != 0 ? 0 : 1;
+    }
+}
+
+int PaneCountAfterStep(unsigned id, int count)
+{
+    if (id == 22995)
+        return count < 9 ? count + 1 : count;
+    if (id == 22996)
+        return count >= 2 ? count - 1 : count;
+    return count;
+}
+
+unsigned PageTurnSeconds(int setting)
+{
+    return setting < 1 ? 10u : static_cast<unsigned>(setting);
+}

@@ -1,0 +1,300 @@
+// The chart window's own commands: the period, pane-count and style
+// commands, the display options, automatic page turning, full screen and
+// the picture of the window, with their check marks; and the view's timers.
+
+#include "chartwindows/ui/ChartLogicView.h"
+
+#include "chartwindows/ChartCommands.h"
+#include "chartwindows/ui/ChartMenus.h"
+#include "chartwindows/ui/ChartWindowServices.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/Wnd.h"
+#include "platform/text/Format.h"
+#include "resources/StringTable.h"
+#include "securities/ExRightsAdjust.h"
+#include "securities/Securities.h"
+#include "shell/document/DocumentView.h"
+#include "shell/document/MoraineDoc.h"
+#include "shell/ui/SaveScreenDlg.h"
+
+#include <QWidget>
+
+namespace {
+
+using K = ChartCommandKind;
+
+constexpr UINT kIdsHideQuickPageTools = 63482;
+
+void SayNotProvided(const std::string& name)
+{
+    QVMessageBox(Format("「%s」尚未提供", name.c_str()), MB_OK | MB_ICONINFORMATION);
+}
+
+bool SettingOn(int id)
+{
+    return GetMirrorSetting(id) != 0;
+}
+
+void FlipSetting(int id)
+{
+    SetMirrorSetting(id, SettingOn(id) ? 0 : 1);
+}
+
+} // namespace
+
+bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
+{
+    CMainChartWnd& chart = *m_mainChart;
+    switch (command.kind) {
+    case K::Period: SetChartCycle(CycleOfPeriodCommand(id)); return true;
+    case K::ToggleIntradayDay: ToggleIntradayDay(); return true;
+    case K::NextCycle: NextCycle(); return true;
+    case K::PaneCount: chart.SetPaneCount(static_cast<int>(id - 32899)); return true;
+    case K::PaneStep:
+        if (const int n = PaneCountAfterStep(id, chart.GetPaneCount()); n != chart.GetPaneCount())
+            chart.SetPaneCount(n);
+        return true;
+    case K::CandleStyle: chart.SetCandleStyle(static_cast<int>(id - 22964)); return true;
+    case K::KLineOverlay: chart.ToggleHotPaneOverlay(); return true;
+    case K::SavePicture: SavePicture(); return true;
+    case K::Adjustment: RunAdjustment(id); return true;
+    case K::AxisKind:
+        if (id <= 22951)
+            chart.SetMainAxisType(static_cast<int>(id - 22950), chart.MainScaleType());
+        else
+            chart.SetMainAxisType(chart.MainAxisType(), static_cast<int>(id - 22952));
+        return true;
+    case K::FlipSetting:
+        FlipSetting(command.setting);
+        chart.ApplyGridOptions();
+        Repaint();
+        return true;
+    case K::IntradayOption: RunIntradayOption(id, command.setting); return true;
+    case K::Crosshair: chart.ToggleCrosshair(); return true;
+    case K::QuickPageTools:
+        SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, SettingOn(SET_SHOW_LEFT_PAGE_TOOLS) ? 0 : 1);
+        BroadcastLayout();
+        return true;
+    case K::HideQuickPageTools: ConfirmHideQuickPageTools(); return true;
+    case K::DragSlider:
+        FlipSetting(SET_SHOW_MAIN_DRAG_SLIDER);
+        if (CMoraineDoc* doc = ChartWindowServices().document)
+            doc->NotifyAllViews(true, false);
+        else
+            Repaint();
+        return true;
+    case K::PageCycling: TogglePageCycling(); return true;
+    case K::MaximizeMainChart: ToggleMaximizeMainChart(); return true;
+    case K::AdjustParams: AdjustIndicatorParams(nullptr, 0); return true;
+    case K::NotYet: SayNotProvided(command.name); return true;
+    }
+    return false;
+}
+
+void CChartLogicView::RunAdjustment(UINT id)
+{
+    const int setting = AdjustmentSettingOfCommand(id, SettingOn(SET_ADJUST_ALTERNATE));
+    if (setting < 0)
+        return;
+    FlipSetting(setting);
+    RefreshRegions();
+    Repaint();
+}
+
+void CChartLogicView::RunIntradayOption(UINT id, int setting)
+{
+    SetMirrorSetting(setting, NextIntradayOptionValue(id, static_cast<int>(GetMirrorSetting(setting))));
+    m_mainChart->ApplyIntradayOverlays();
+    if (id == 23236)
+        RefreshRegions();
+    else
+        m_mainChart->Refresh();
+    Repaint();
+}
+
+void CChartLogicView::SavePicture()
+{
+    if (!m_pView || !m_pView->IsWindow())
+        return;
+    const CRect client = m_pView->GetClientRect();
+    if (client.IsRectEmpty())
+        return;
+    CSaveScreenDlg dialog(m_pView);
+    dialog.m_pSourceWnd = m_pView;
+    // The code comes from the quote server: the dialog makes a plain file name of it.
+    CSecurities* security = GetCurrentSecurity();
+    dialog.m_strBaseName = security ? security->GetCode() : std::string();
+    dialog.m_nCurWidth = client.Width();
+    dialog.m_nCurHeight = client.Height();
+    dialog.DoModal();
+}
+
+void CChartLogicView::ConfirmHideQuickPageTools()
+{
+    if (QVMessageBox(LoadResString(kIdsHideQuickPageTools), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, 0);
+    BroadcastLayout();
+}
+
+void CChartLogicView::BroadcastLayout()
+{
+    CMoraineDoc* doc = ChartWindowServices().document;
+    if (!doc) {
+        OnOptionsChanged();
+        RelayoutClient();
+        Repaint();
+        return;
+    }
+    doc->Views().ForEach([](IDocumentView& view) {
+        if (view.GetDocumentViewKind() == IDocumentView::Kind::Chart)
+            view.OnDocumentRefresh();
+    });
+}
+
+void CChartLogicView::ToggleMaximizeMainChart()
+{
+    if (!m_mainChart->m_bVisible)
+        return;
+    MaximizeRegion(m_pMaxRegion == m_mainChart.get() ? nullptr : m_mainChart.get());
+    Repaint();
+}
+
+void CChartLogicView::OnMultiChartCommand(unsigned)
+{
+    SayNotProvided("多图切换");
+}
+
+void CChartLogicView::ShowInfoMine()
+{
+    SayNotProvided("信息地雷");
+}
+
+void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t)
+{
+    SayNotProvided(name);
+}
+
+void CChartLogicView::ShowChartMenu(void* context, int, int x, int y)
+{
+    auto* self = static_cast<CChartLogicView*>(context);
+    CWnd* view = self->m_pView;
+    CMenu menu;
+    if (!view || !view->IsWindow() || !menu.LoadMenu(kChartMenuId) || !menu.GetSubMenu(0))
+        return;
+    CPoint at(x, y);
+    view->ClientToScreen(&at);
+    // The chosen command comes back to the view as WM_COMMAND.
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, view);
+}
+
+// ---- check marks
+
+bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
+{
+    const UINT id = ui->m_nID;
+    const SChartCommand* command = FindChartCommand(id);
+    if (!command)
+        return false;
+    const CMainChartWnd& chart = *m_mainChart;
+    const bool kline = !chart.IsRealMode();
+    ui->Enable(TRUE);
+    switch (command->kind) {
+    case K::Period:
+        if (id <= 32871)
+            ui->SetCheck(PeriodCommandShowsCycle(id, chart.GetRegionCycle()) ? 1 : 0);
+        break;
+    case K::PaneCount: ui->SetCheck(chart.GetPaneCount() == static_cast<int>(id - 32899) ? 1 : 0); break;
+    case K::Adjustment: ui->SetCheck(AdjustmentCommandChecked(id, GetExRightsAdjustFlags()) ? 1 : 0); break;
+    case K::AxisKind:
+        ui->Enable(kline ? TRUE : FALSE);
+        if (kline)
+            ui->SetCheck((id <= 22951 ? chart.MainAxisType() == static_cast<int>(id - 22950)
+                                      : chart.MainScaleType() == static_cast<int>(id - 22952))
+                             ? 1
+                             : 0);
+        break;
+    case K::FlipSetting: ui->SetCheck(SettingOn(command->setting) ? 1 : 0); break;
+    case K::IntradayOption:
+        if (id == 23236) {
+            ui->Enable(kline ? FALSE : TRUE);
+            ui->SetCheck(GetMirrorSetting(command->setting) == 2 ? 1 : 0);
+        } else {
+            ui->SetCheck(GetMirrorSetting(command->setting) > 0 ? 1 : 0);
+        }
+        break;
+    case K::KLineOverlay: ui->SetCheck(chart.HotPaneOverlay() ? 1 : 0); break;
+    case K::Crosshair: ui->SetCheck(chart.CrosshairOn() ? 1 : 0); break;
+    case K::QuickPageTools: ui->SetCheck(SettingOn(SET_SHOW_LEFT_PAGE_TOOLS) ? 1 : 0); break;
+    case K::DragSlider: ui->SetCheck(SettingOn(SET_SHOW_MAIN_DRAG_SLIDER) ? 1 : 0); break;
+    case K::PageCycling: ui->SetCheck(m_bAutoPageOn ? 1 : 0); break;
+    case K::MaximizeMainChart:
+        if (id == 23247)
+            ui->SetCheck(m_pMaxRegion != m_mainChart.get() ? 1 : 0);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+// ---- timers
+
+void CChartLogicView::StartViewTimer(UINT id, UINT elapseMs)
+{
+    // Setting a timer again restarts it: one timer per purpose.
+    if (m_pView && m_pView->IsWindow())
+        m_pView->SetTimer(id, elapseMs);
+}
+
+void CChartLogicView::StopViewTimer(UINT id)
+{
+    if (m_pView && m_pView->IsWindow())
+        m_pView->KillTimer(id);
+}
+
+void CChartLogicView::TogglePageCycling()
+{
+    m_bAutoPageOn = !m_bAutoPageOn;
+    if (!m_bAutoPageOn) {
+        StopViewTimer(kTimerPageTurn);
+        return;
+    }
+    m_nAutoPageSeconds = PageTurnSeconds(static_cast<int>(GetMirrorSetting(SET_AUTO_PAGE_INTERVAL_SEC)));
+    StartViewTimer(kTimerPageTurn, m_nAutoPageSeconds * 1000);
+}
+
+void CChartLogicView::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case kTimerPageTurn:
+        StopViewTimer(kTimerPageTurn);
+        StepSecurity(true);
+        // Armed again only after the step, so a slow step never queues a second one.
+        if (m_bAutoPageOn)
+            StartViewTimer(kTimerPageTurn, m_nAutoPageSeconds * 1000);
+        return;
+    case kTimerActivated:
+        StopViewTimer(kTimerActivated);
+        RefreshRegions();
+        Repaint();
+        return;
+    default: break;
+    }
+    if (id < kFirstRegionTimer)
+        return;
+    // A region's own timer reaches that region; any other id of the regions'
+    // range reaches every region the page shows.
+    const CRegionTimerDispatcher::Target target = m_timers.Find(id);
+    for (CBaseChartRegion* region : m_ownRegions) {
+        if (!region->m_bVisible)
+            continue;
+        if (!target.region)
+            region->OnTimer(id);
+        else if (target.region == region)
+            region->OnTimer(target.id);
+    }
+}

@@ -1,0 +1,326 @@
+// The chart window's commands as a user gives them in the program's main
+// frame: every button of the period tool bar and of the standard tool bar
+// is clicked, and "K" and "BAR" are typed into the keyboard wizard over the
+// chart. After each step the chart's cycle or style is checked and a picture
+// of the frame is saved.
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "shell/startup/GlobalObjectTable.h"
+#include "platform/core/MessageBox.h"
+#include "platform/uikit/CommandBars.h"
+#include "securities/SecuritiesList.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/MoraineApp.h"
+#include "app/TerminalSession.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/marketgen/MarketGen.h"
+#include "tests/shell/keyboard/ui/WizardTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QStatusBar>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr UINT kStandardBar = 446, kCycleBar = 501;
+
+class ChartCommandsInFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
+        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No data driver is installed here: the frame is not to start one.
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+        CSecuritiesList* list = CSecuritiesList::GetGlobal();
+        m_pufa = list->AddSecurity("SH600000", "浦发银行");
+        ASSERT_TRUE(m_pufa);
+        m_session = std::make_unique<CTerminalSession>(*m_app);
+        ASSERT_TRUE(m_session->Open(false, false));
+        m_frame = m_session->Frame();
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
+        m_frame->GetWidget()->resize(1200, 800);
+        m_frame->GetWidget()->activateWindow();
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isActiveWindow(); }));
+        DeliverDays();
+        // The chart of the list, as the list's Enter opens it.
+        CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
+        CLogicChildWindow* listWindow = live ? live->FindFirstOfKind(CWK_QUOTE_LIST) : nullptr;
+        ASSERT_TRUE(listWindow);
+        m_frame->ActivateChildWindow(listWindow);
+        m_frame->ShowSecurityInChart(m_pufa, 0, 8, "", -1);
+        m_chart = live->FindFirstOfKind(CWK_CHART);
+        ASSERT_TRUE(m_chart);
+        ASSERT_TRUE(guitest::WaitUntil([this] { return View() && Chart().DataList().GetCount() > 100; }));
+        guitest::PumpFor(100);
+    }
+
+    void TearDown() override
+    {
+        m_session->Close();
+        m_app->ExitInstance();
+        ASSERT_EQ(chdir("/"), 0); // the profile makes the program folder the current one
+    }
+
+    void DeliverDays()
+    {
+        marketgen::SDayHistoryOptions options;
+        options.firstDay = marketgen::ChinaDay(2008, 6, 2);
+        options.tradingDays = 400;
+        options.exRightsChance = 0;
+        std::vector<SHisData> bars = marketgen::MakeDayHistory(9, options).bars;
+        DriverDataBlock block{};
+        std::strcpy(block.code, "SH600000");
+        block.kind = DRIVER_DATA_DAY;
+        block.count = static_cast<uint32_t>(bars.size());
+        block.data = bars.data();
+        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+    }
+
+    CSecChartView* View() const
+    {
+        CViewFrame* frame = m_chart ? m_frame->FrameOf(m_chart) : nullptr;
+        return frame ? dynamic_cast<CSecChartView*>(frame->GetActiveView()) : nullptr;
+    }
+    CMainChartWnd& Chart() const { return *View()->Logic().MainChart(); }
+
+    QAction* Button(UINT bar, UINT id) const
+    {
+        for (QAction* a : m_frame->CommandBars().FindToolBar(bar)->actions())
+            if (!a->isSeparator() && a->data().toUInt() == id)
+                return a;
+        return nullptr;
+    }
+    std::vector<UINT> Buttons(UINT bar) const
+    {
+        std::vector<UINT> ids;
+        for (QAction* a : m_frame->CommandBars().FindToolBar(bar)->actions())
+            if (!a->isSeparator())
+                ids.push_back(a->data().toUInt());
+        return ids;
+    }
+    // The frame without its status bar, whose clock and quotes change on their own.
+    QImage Picture() const
+    {
+        QImage image = guitest::RenderWindow(m_frame);
+        const QStatusBar* status = static_cast<QMainWindow*>(m_frame->GetWidget())->statusBar();
+        return status && status->isVisible() ? image.copy(0, 0, image.width(), status->geometry().top()) : image;
+    }
+    void Save(const std::string& name) const { guitest::SaveTestImage(guitest::RenderWindow(m_frame), name); }
+
+    TempDir m_dir;
+    std::unique_ptr<CMoraineApp> m_app;
+    std::unique_ptr<CTerminalSession> m_session;
+    CMainFrame* m_frame = nullptr;
+    CSecurities* m_pufa = nullptr;
+    CLogicChildWindow* m_chart = nullptr;
+};
+
+TEST_F(ChartCommandsInFrame, ThePeriodBarSwitchesTheChartAndShowsItsPeriod)
+{
+    ASSERT_TRUE(m_frame->RouteCommand(23360)); // 查看: the period bar
+    ASSERT_TRUE(m_frame->CommandBars().IsToolBarVisible(kCycleBar));
+    const struct {
+        UINT id;
+        uint16_t cycle;
+    } cases[] = {{32860, 3}, {32861, 4}, {32862, 5},  {32863, 6},  {32864, 7},  {32865, 8},
+                 {32866, 9}, {32867, 10}, {32871, 16}, {32868, 12}, {32870, 11}};
+    ASSERT_EQ(Buttons(kCycleBar).size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAction* button = Button(kCycleBar, c.id);
+        ASSERT_NE(button, nullptr);
+        ScriptedMessageBoxes boxes;
+        button->trigger();
+        guitest::PumpFor(30);
+        EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+        EXPECT_EQ(Chart().GetRegionCycle(), c.cycle);
+        // The bar shows the chart's period: this button checked, no other.
+        m_frame->CommandBars().UpdateButtons();
+        for (UINT other : Buttons(kCycleBar))
+            EXPECT_EQ(Button(kCycleBar, other)->isChecked(), other == c.id) << other;
+        Save("chartcommands-period-" + std::to_string(c.id));
+    }
+}
+
+TEST_F(ChartCommandsInFrame, EveryStandardButtonAnswers)
+{
+    ASSERT_TRUE(m_frame->CommandBars().IsToolBarVisible(kStandardBar));
+    // Whatever a button opens is closed again, after it is noted.
+    std::vector<std::string> opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened.push_back(modal->windowTitle().toStdString());
+            modal->reject();
+        }
+    });
+    closer.start(20);
+    for (UINT id : Buttons(kStandardBar)) {
+        SCOPED_TRACE(id);
+        // Each button starts from the chart in front, on the day cycle
+        // ("日线图" from the intraday chart).
+        m_frame->ActivateChildWindow(m_chart);
+        View()->Logic().SetChartCycle(id == 23282 ? 1 : 8);
+        guitest::PumpFor(50);
+        const QImage before = Picture();
+        const size_t openedBefore = opened.size();
+        ScriptedMessageBoxes boxes;
+        Button(kStandardBar, id)->trigger();
+        guitest::PumpFor(150);
+        const bool said = !boxes.Texts().empty();
+        const bool dialog = opened.size() > openedBefore;
+        const bool changed = !guitest::SamePixels(before, Picture());
+        EXPECT_TRUE(said || dialog || changed) << "the button shows nothing";
+        Save("chartcommands-standard-" + std::to_string(id));
+        if (id == 23281)
+            EXPECT_EQ(Chart().GetRegionCycle(), 1);
+        if (id == 23282)
+            EXPECT_EQ(Chart().GetRegionCycle(), 8);
+    }
+}
+
+TEST_F(ChartCommandsInFrame, TheWizardsChartStylesReachTheChart)
+{
+    const struct {
+        const char* typed;
+        const char* firstRow;
+        int style;
+    } cases[] = {{"BAR", "BAR  美国线", 3}, {"K", "K  蜡烛图(空心)", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_frame->ActivateChildWindow(m_chart);
+        View()->GetWidget()->setFocus();
+        guitest::PumpFor(30);
+        QStringList rows;
+        bool chosen = false;
+        const std::string typed = c.typed;
+        QTimer* watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, watch, [&, watch, typed] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            if (!dlg || !dlg->isVisible())
+                return;
+            watch->stop();
+            watch->deleteLater();
+            auto* edit = dlg->findChild<QLineEdit*>();
+            for (size_t i = 1; i < typed.size(); ++i)
+                guitest::SendKey(edit, Qt::Key_A + (typed[i] - 'A'), Qt::NoModifier, QString(QChar(typed[i])));
+            guitest::PumpFor(30);
+            auto* list = dlg->findChild<QListView*>();
+            for (int r = 0; list && r < list->model()->rowCount() && r < 3; ++r)
+                rows << list->model()->index(r, 0).data().toString();
+            guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dlg),
+                                   std::string("chartcommands-wizard-") + typed);
+            guitest::SendKey(edit, Qt::Key_Return);
+            chosen = true;
+        });
+        watch->start(5);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        guitest::SendKey(focus, Qt::Key_A + (c.typed[0] - 'A'), Qt::NoModifier, QString(QChar(c.typed[0])));
+        ASSERT_TRUE(guitest::WaitUntil([&] { return chosen && !QApplication::activeModalWidget(); }));
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.front().toStdString(), c.firstRow);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return Chart().CandleStyle() == c.style; }))
+            << Chart().CandleStyle();
+        guitest::PumpFor(50);
+        Save(std::string("chartcommands-style-") + c.typed);
+    }
+}
+
+} // namespace
+
+namespace {
+
+QMenu* SubMenu(QWidget* parent, const QString& title)
+{
+    const QList<QAction*> actions =
+        qobject_cast<QMenuBar*>(parent) ? parent->actions() : static_cast<QMenu*>(parent)->actions();
+    for (QAction* a : actions)
+        if (a->menu() && a->text().contains(title))
+            return a->menu();
+    return nullptr;
+}
+
+QAction* Item(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (!a->menu() && a->text().startsWith(text))
+            return a;
+    return nullptr;
+}
+
+TEST_F(ChartCommandsInFrame, TheMenuBarCarriesTheChartMenuWhileAChartIsInFront)
+{
+    QMenuBar* bar = m_frame->CommandBars().MenuBar();
+    QMenu* chartMenu = SubMenu(bar, "画面");
+    ASSERT_NE(chartMenu, nullptr);
+    emit chartMenu->aboutToShow();
+    QMenu* periods = SubMenu(chartMenu, "分析周期");
+    ASSERT_NE(periods, nullptr);
+    emit periods->aboutToShow();
+    ASSERT_NE(Item(periods, "周线图"), nullptr);
+    Item(periods, "周线图")->trigger();
+    guitest::PumpFor(30);
+    EXPECT_EQ(Chart().GetRegionCycle(), 9);
+    // Opened again, the menu checks the chart's period.
+    periods = SubMenu(chartMenu, "分析周期");
+    emit periods->aboutToShow();
+    EXPECT_TRUE(Item(periods, "周线图")->isChecked());
+    EXPECT_FALSE(Item(periods, "日线图")->isChecked());
+    QAction* title = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() == chartMenu)
+            title = a;
+    ASSERT_NE(title, nullptr);
+    chartMenu->popup(bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()));
+    guitest::PumpFor(30);
+    periods->popup(chartMenu->mapToGlobal(QPoint(chartMenu->width(), 0)));
+    guitest::PumpFor(50);
+    QImage picture = wizardtest::Picture(m_frame->GetWidget(), chartMenu);
+    {
+        QPainter p(&picture);
+        p.drawImage(m_frame->GetWidget()->mapFromGlobal(periods->mapToGlobal(QPoint(0, 0))),
+                    guitest::RenderWidget(periods));
+    }
+    guitest::SaveTestImage(picture, "chartcommands-menu-periods");
+    periods->close();
+    chartMenu->close();
+    // A quote list in front: the frame's own menu, without the chart's.
+    m_frame->ActivateChildWindow(m_frame->WorkSpaces()->GetLiveWorkSpace()->FindFirstOfKind(CWK_QUOTE_LIST));
+    guitest::PumpFor(30);
+    EXPECT_EQ(SubMenu(bar, "画面"), nullptr);
+    m_frame->ActivateChildWindow(m_chart);
+    guitest::PumpFor(30);
+    EXPECT_NE(SubMenu(bar, "画面"), nullptr);
+}
+
+} // namespace

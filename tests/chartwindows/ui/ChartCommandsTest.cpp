@@ -1,0 +1,403 @@
+// The chart window's own commands sent to its view as the menus and tool
+// bars send them: each command of the window's map with what it changes,
+// the check marks the frame's bars and menus read, and the view's timers.
+
+#include "tests/chartwindows/ui/ChartViewFixture.h"
+
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartwindows/ChartCommands.h"
+#include "chartwindows/RealChartRegion.h"
+#include "chartwindows/ui/ChartMenus.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/Menu.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace charttest {
+namespace {
+
+void Send(ChartViewHarness& h, UINT id)
+{
+    h.view->SendMessage(WM_COMMAND, id, 0);
+}
+
+int CheckOf(ChartViewHarness& h, UINT id)
+{
+    CCmdUI ui;
+    ui.m_nID = id;
+    h.view->OnUpdateCmdUI(&ui);
+    return ui.m_check.value_or(-1);
+}
+
+bool EnabledOf(ChartViewHarness& h, UINT id)
+{
+    CCmdUI ui;
+    ui.m_nID = id;
+    h.view->OnUpdateCmdUI(&ui);
+    return ui.m_enable.value_or(true);
+}
+
+float Setting(int id)
+{
+    return GetMirrorSetting(id);
+}
+
+struct CommandCase {
+    UINT id;
+    const char* what;
+    std::function<void(ChartViewHarness&)> before;
+    std::function<void(ChartViewHarness&)> expect;
+};
+
+void NoSetup(ChartViewHarness&) {}
+
+// The setting turned to its opposite by the command.
+CommandCase Flips(UINT id, int setting)
+{
+    auto start = std::make_shared<float>(0);
+    return {id, "flips its setting", [=](ChartViewHarness&) { *start = Setting(setting); },
+            [=](ChartViewHarness&) { EXPECT_EQ(Setting(setting), *start != 0 ? 0.0f : 1.0f); }};
+}
+
+CommandCase Cycle(UINT id, uint16_t from, uint16_t to)
+{
+    return {id, "the chart's cycle", [=](ChartViewHarness& h) { h.Logic().SetChartCycle(from); },
+            [=](ChartViewHarness& h) { EXPECT_EQ(h.chart->GetRegionCycle(), to); }};
+}
+
+CommandCase Style(UINT id)
+{
+    return {id, "the price bars' style", NoSetup,
+            [=](ChartViewHarness& h) { EXPECT_EQ(h.chart->CandleStyle(), static_cast<int>(id - 22964)); }};
+}
+
+CommandCase Panes(UINT id, int from, int to)
+{
+    return {id, "the pane count", [=](ChartViewHarness& h) { h.chart->SetPaneCount(from); },
+            [=](ChartViewHarness& h) { EXPECT_EQ(h.chart->GetPaneCount(), to); }};
+}
+
+CommandCase NotYet(UINT id, const std::string& text)
+{
+    auto boxes = std::make_shared<std::unique_ptr<ScriptedMessageBoxes>>();
+    return {id, "says it is not there yet",
+            [=](ChartViewHarness&) { *boxes = std::make_unique<ScriptedMessageBoxes>(std::vector<int>{IDOK}); },
+            [=](ChartViewHarness&) {
+                EXPECT_EQ((*boxes)->Texts(), std::vector<std::string>{text});
+                boxes->reset();
+            }};
+}
+
+// From a logarithmic axis of scale type 2: the command changes one of the two.
+CommandCase Axis(UINT id, int axisType, int scaleType)
+{
+    return {id, "the price axis kind", [](ChartViewHarness& h) { h.chart->SetMainAxisType(1, 2); },
+            [=](ChartViewHarness& h) {
+                EXPECT_EQ(h.chart->MainAxisType(), axisType);
+                EXPECT_EQ(h.chart->MainScaleType(), scaleType);
+            }};
+}
+
+std::vector<CommandCase> AllCases()
+{
+    std::vector<CommandCase> cases = {
+        Cycle(32858, 8, 1), Cycle(32859, 8, 2), Cycle(32860, 8, 3), Cycle(32861, 8, 4), Cycle(32862, 8, 5),
+        Cycle(32863, 8, 6), Cycle(32864, 8, 7), Cycle(32865, 3, 8), Cycle(32866, 8, 9), Cycle(32867, 8, 10),
+        Cycle(32868, 8, 12), Cycle(32869, 8, 13), Cycle(32870, 8, 11), Cycle(32871, 8, 16), Cycle(32872, 8, 15),
+        // 32873 passes 0: intraday from a K-line cycle, the day chart from intraday.
+        Cycle(32873, 9, 1), Cycle(32873, 1, 8),
+        Cycle(32874, 8, 1), Cycle(32875, 8, 9),
+        Panes(32900, 3, 1), Panes(32904, 3, 5), Panes(32908, 3, 9),
+        Panes(22995, 3, 4), Panes(22995, 9, 9), Panes(22996, 3, 2), Panes(22996, 1, 1),
+        Style(22965), Style(22966), Style(22967), Style(22968), Style(22969), Style(22970), Style(22971),
+        Axis(22951, 1, 2), Axis(22950, 0, 2), Axis(22952, 1, 0), Axis(22953, 1, 1), Axis(22956, 1, 4),
+        Flips(22944, SET_ADJUST_DEFAULT), Flips(22945, SET_ADJUST_BACKWARD), Flips(22947, SET_ADJUST_PROPORTIONAL),
+        Flips(22949, SET_ADJUST_ALTERNATE),
+        Flips(22979, SET_LIGHT_GRID_LINES), Flips(22999, SET_SHOW_HORZ_GRID), Flips(23001, SET_SHOW_VERT_GRID),
+        Flips(22997, SET_RIGHT_AXIS),
+        {23000, "dashed grid lines on every axis", NoSetup,
+         [](ChartViewHarness& h) {
+             EXPECT_EQ(Setting(SET_DASHED_GRID_LINES), 0.0f); // the fixture starts with them on
+             EXPECT_FALSE(h.chart->KLinePane(1)->GetValueAxis()->m_bDashedGrid);
+         }},
+        {23003, "the intraday chart's price-volume overlay", [](ChartViewHarness& h) { h.Logic().SetChartCycle(1); },
+         [](ChartViewHarness& h) {
+             EXPECT_EQ(Setting(SET_INTRADAY_OVERLAY_PRICE_VOLUME), 1.0f);
+             ASSERT_NE(h.chart->RealChart(), nullptr);
+             EXPECT_TRUE(h.chart->RealChart()->m_overlayPriceVol);
+         }},
+        Flips(23004, SET_INTRADAY_OVERLAY_BID_ASK), Flips(23005, SET_INTRADAY_OVERLAY_LAST_LINE),
+        Flips(23006, SET_INTRADAY_VOLUME_RATIO_OVERLAY), Flips(23008, SET_INTRADAY_TREND_COLORED),
+        {23007, "two colours become one", [](ChartViewHarness&) { SetMirrorSetting(SET_INTRADAY_VOLUME_COLORS, 1); },
+         [](ChartViewHarness&) { EXPECT_EQ(Setting(SET_INTRADAY_VOLUME_COLORS), 0.0f); }},
+        {23007, "one colour becomes three", [](ChartViewHarness&) { SetMirrorSetting(SET_INTRADAY_VOLUME_COLORS, 0); },
+         [](ChartViewHarness&) { EXPECT_EQ(Setting(SET_INTRADAY_VOLUME_COLORS), 2.0f); }},
+        {23236, "the fixed 10% axis goes", [](ChartViewHarness&) { SetMirrorSetting(SET_INTRADAY_AXIS_TYPE, 2); },
+         [](ChartViewHarness&) { EXPECT_EQ(Setting(SET_INTRADAY_AXIS_TYPE), 0.0f); }},
+        {23245, "the crosshair", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->CrosshairOn()); }},
+        {23273, "the page tool strip", [](ChartViewHarness&) { SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, 1); },
+         [](ChartViewHarness& h) {
+             EXPECT_EQ(Setting(SET_SHOW_LEFT_PAGE_TOOLS), 0.0f);
+             EXPECT_FALSE(h.Logic().ShowsPageTool());
+         }},
+        Flips(23335, SET_SHOW_MAIN_DRAG_SLIDER),
+        {23390, "automatic page turning", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.Logic().PageCycling()); }},
+        {10009, "automatic page turning", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.Logic().PageCycling()); }},
+        {23247, "the main chart over the view", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.Logic().GetMaximizedRegion(), h.chart); }},
+        {23304, "the main chart over the view", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.Logic().GetMaximizedRegion(), h.chart); }},
+        {22998, "the hot pane draws the candles",
+         [](ChartViewHarness& h) {
+             const CPoint p = h.chart->PaneRects().at(1).CenterPoint();
+             ASSERT_EQ(h.chart->HitPane(p.x, p.y, true), 1);
+         },
+         [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->KLinePane(1)->m_bCandleOverlay); }},
+        NotYet(22908, "「预设画线颜色」尚未提供"), NotYet(22912, "「画线选项」尚未提供"),
+        NotYet(22982, "「调整参数」尚未提供"), NotYet(32857, "「加入自选股」尚未提供"),
+        NotYet(22962, "「从板块中删除」尚未提供"), NotYet(22990, "「成交堆积」尚未提供"),
+        NotYet(22991, "「线性成交堆积」尚未提供"), NotYet(22992, "「加权成交堆积」尚未提供"),
+        NotYet(23318, "「市场轮廓图」尚未提供"), NotYet(23274, "「显示常用指标工具栏」尚未提供"),
+        NotYet(23275, "「显示快速工具栏」尚未提供"),
+    };
+    auto question = std::make_shared<std::unique_ptr<ScriptedMessageBoxes>>();
+    cases.push_back({23239, "hides the page tools when the user agrees",
+                     [=](ChartViewHarness&) {
+                         SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, 1);
+                         *question = std::make_unique<ScriptedMessageBoxes>(std::vector<int>{IDYES});
+                     },
+                     [=](ChartViewHarness&) {
+                         ASSERT_EQ((*question)->Shown().size(), 1u);
+                         EXPECT_EQ((*question)->Shown()[0].type & MB_YESNO, static_cast<unsigned>(MB_YESNO));
+                         EXPECT_EQ(Setting(SET_SHOW_LEFT_PAGE_TOOLS), 0.0f);
+                         question->reset();
+                     }});
+    auto dialogPath = std::make_shared<std::string>();
+    cases.push_back({23321, "the save-picture dialog, named after the security",
+                     [=](ChartViewHarness&) {
+                         QTimer::singleShot(0, [=] {
+                             if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                                 for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+                                     *dialogPath += edit->text().toStdString() + ";";
+                                 modal->reject();
+                             }
+                         });
+                     },
+                     [=](ChartViewHarness&) { EXPECT_NE(dialogPath->find("600000.bmp"), std::string::npos) << *dialogPath; }});
+    return cases;
+}
+
+TEST(ChartCommands, EveryCommandOfTheWindowDoesWhatItSays)
+{
+    for (const CommandCase& c : AllCases()) {
+        ChartViewHarness h;
+        c.before(h);
+        Send(h, c.id);
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
+        c.expect(h);
+    }
+}
+
+TEST(ChartCommands, TheCasesCoverEveryCommandOfTheMap)
+{
+    const std::vector<CommandCase> cases = AllCases();
+    for (const SChartCommand* c = ChartCommandsBegin(); c != ChartCommandsEnd(); ++c) {
+        const bool covered = std::any_of(cases.begin(), cases.end(), [&](const CommandCase& k) {
+            return k.id >= c->first && k.id <= c->last && FindChartCommand(k.id) == c;
+        });
+        EXPECT_TRUE(covered) << c->first << " " << c->name;
+    }
+}
+
+TEST(ChartCommands, AlternatingAdjustmentLeavesBackwardAndProportionalAlone)
+{
+    ChartViewHarness h;
+    SetMirrorSetting(SET_ADJUST_ALTERNATE, 1);
+    Send(h, 22945);
+    Send(h, 22947);
+    EXPECT_EQ(Setting(SET_ADJUST_BACKWARD), 0.0f);
+    EXPECT_EQ(Setting(SET_ADJUST_PROPORTIONAL), 0.0f);
+    Send(h, 22949); // alternation off: they work again
+    Send(h, 22945);
+    EXPECT_EQ(Setting(SET_ADJUST_BACKWARD), 1.0f);
+}
+
+TEST(ChartCommands, HidingThePageToolsAsksAndAnAnswerOtherThanYesChangesNothing)
+{
+    for (int answer : {IDNO, IDCANCEL}) {
+        ChartViewHarness h;
+        SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, 1);
+        ScriptedMessageBoxes boxes({answer});
+        Send(h, 23239);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"隐藏此快速页面标签后，\r\n可在选项/设置中再次打开，\r\n是否隐藏"});
+        EXPECT_EQ(Setting(SET_SHOW_LEFT_PAGE_TOOLS), 1.0f) << answer;
+    }
+}
+
+TEST(ChartCommands, CheckMarksFollowTheChart)
+{
+    ChartViewHarness h;
+    Send(h, 32870); // the year chart: its command is checked, not the quarter's
+    EXPECT_EQ(CheckOf(h, 32870), 1);
+    EXPECT_EQ(CheckOf(h, 32868), 0);
+    EXPECT_EQ(CheckOf(h, 32865), 0);
+    Send(h, 32868);
+    EXPECT_EQ(CheckOf(h, 32868), 1);
+    EXPECT_EQ(CheckOf(h, 32870), 0);
+    // The pane counts.
+    Send(h, 32903);
+    EXPECT_EQ(CheckOf(h, 32903), 1);
+    EXPECT_EQ(CheckOf(h, 32902), 0);
+    // The adjustment marks: nothing while adjustment is off.
+    SetMirrorSetting(SET_ADJUST_DEFAULT, 0);
+    SetMirrorSetting(SET_ADJUST_BACKWARD, 1);
+    EXPECT_EQ(CheckOf(h, 22945), 0);
+    SetMirrorSetting(SET_ADJUST_DEFAULT, 1);
+    EXPECT_EQ(CheckOf(h, 22944), 1);
+    EXPECT_EQ(CheckOf(h, 22945), 1);
+    EXPECT_EQ(CheckOf(h, 22947), 0);
+    // The 10% intraday axis is for the intraday chart; the price axis kinds for K-lines.
+    EXPECT_FALSE(EnabledOf(h, 23236));
+    EXPECT_TRUE(EnabledOf(h, 22951));
+    Send(h, 32858);
+    EXPECT_TRUE(EnabledOf(h, 23236));
+    EXPECT_FALSE(EnabledOf(h, 22951));
+    // Full screen: "证券信息" is checked while the chart is not maximised.
+    EXPECT_EQ(CheckOf(h, 23247), 1);
+    Send(h, 23247);
+    EXPECT_EQ(CheckOf(h, 23247), 0);
+    Send(h, 23247);
+    EXPECT_EQ(h.Logic().GetMaximizedRegion(), nullptr);
+    // Commands of other windows are not answered here.
+    CCmdUI other;
+    other.m_nID = 32913;
+    h.view->OnUpdateCmdUI(&other);
+    EXPECT_FALSE(other.m_check || other.m_enable);
+}
+
+TEST(ChartCommands, TheStyleStaysWhenThePricePaneIsMadeAgain)
+{
+    ChartViewHarness h;
+    Send(h, 22967);
+    Send(h, 32858); // intraday and back: the K-line panes are bound again
+    Send(h, 32865);
+    EXPECT_EQ(h.chart->CandleStyle(), 3);
+}
+
+TEST(ChartCommands, PageTurningTakesTheSettingAndTenSecondsBelowOne)
+{
+    const struct {
+        int setting;
+        unsigned seconds;
+    } cases[] = {{0, 10}, {-1, 10}, {3, 3}, {1, 1}};
+    for (const auto& c : cases) {
+        ChartViewHarness h;
+        SetMirrorSetting(SET_AUTO_PAGE_INTERVAL_SEC, c.setting);
+        h.Logic().TogglePageCycling();
+        EXPECT_TRUE(h.Logic().PageCycling());
+        EXPECT_EQ(h.Logic().PageCyclingSeconds(), c.seconds) << c.setting;
+        h.Logic().TogglePageCycling();
+        EXPECT_FALSE(h.Logic().PageCycling());
+    }
+}
+
+TEST(ChartCommands, EachPageTurnShowsTheNextSecurityOfTheList)
+{
+    ChartViewHarness h;
+    ASSERT_TRUE(h.chartWindow->LinkToList(h.listWindow));
+    SetMirrorSetting(SET_AUTO_PAGE_INTERVAL_SEC, 1);
+    Send(h, 23390);
+    h.Logic().OnTimer(CChartLogicView::kTimerPageTurn);
+    EXPECT_EQ(h.Shown(), h.pingan);
+    // The real timer turns on by itself, once a second.
+    ASSERT_TRUE(guitest::WaitUntil([&] { return h.Shown() == h.vanke; }, 2500));
+    Send(h, 23390);
+    guitest::PumpFor(1200);
+    EXPECT_EQ(h.Shown(), h.vanke);
+}
+
+// A region that counts the timer ids it receives.
+class CTimerRegion : public CBaseChartRegion {
+public:
+    void OnTimer(UINT_PTR id) override { ids.push_back(id); }
+    std::vector<UINT_PTR> ids;
+};
+
+TEST(ChartCommands, RegionTimerIdsReachOnlyTheShownRegions)
+{
+    constexpr uint16_t kKind = 42;
+    ASSERT_FALSE(IsRegionKindRegistered(kKind));
+    RegisterRegionKind(kKind, [](uintptr_t) -> CBaseChartRegion* { return new CTimerRegion; });
+    {
+        ChartViewHarness h;
+        auto* shown = static_cast<CTimerRegion*>(h.Logic().CreateRegion(kKind, nullptr));
+        auto* hidden = static_cast<CTimerRegion*>(h.Logic().CreateRegion(kKind, nullptr));
+        ASSERT_TRUE(shown && hidden);
+        shown->m_bVisible = 1;
+        hidden->m_bVisible = 0;
+        h.Logic().OnTimer(30049); // below the regions' range: no one
+        h.Logic().OnTimer(200);
+        h.Logic().OnTimer(30050);
+        h.Logic().OnTimer(30051);
+        EXPECT_EQ(shown->ids, (std::vector<UINT_PTR>{30050, 30051}));
+        EXPECT_TRUE(hidden->ids.empty());
+        // A region's own timer (through the view's timer space) reaches it alone.
+        ASSERT_TRUE(h.Logic().SetRegionTimer(hidden, 7, 10000));
+        ASSERT_TRUE(h.Logic().SetRegionTimer(shown, 7, 10000));
+        shown->ids.clear();
+        h.Logic().KillRegionTimer(hidden, 7);
+        h.Logic().OnTimer(CRegionTimerDispatcher::kFirstViewId + 1);
+        EXPECT_EQ(shown->ids, (std::vector<UINT_PTR>{7}));
+        EXPECT_TRUE(hidden->ids.empty());
+    }
+    RegisterRegionKind(kKind, nullptr);
+}
+
+TEST(ChartCommands, ActivationRefreshesOnceAfterAPause)
+{
+    ChartViewHarness h;
+    const int loads = h.chart->loads;
+    h.Logic().Activate();
+    h.Logic().Activate(); // again before the pause is over: still one refresh
+    EXPECT_EQ(h.chart->loads, loads);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return h.chart->loads > loads; }));
+    guitest::PumpFor(300);
+    EXPECT_EQ(h.chart->loads, loads + 1);
+}
+
+} // namespace
+} // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST(ChartCommands, ARightClickOnTheChartOpensTheChartMenu)
+{
+    RegisterChartMenus();
+    ChartViewHarness h;
+    std::vector<std::string> titles;
+    MenuTrackHandler previous = SetMenuTrackHandler([&](const CMenu& menu, CPoint) -> UINT {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            if (menu.GetSubMenu(i))
+                titles.push_back(menu.GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
+        return 22967; // 美国线
+    });
+    const CPoint p = h.chart->PaneRects().at(0).CenterPoint();
+    QWidget* widget = h.view->GetWidget();
+    guitest::SendMouse(widget, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::RightButton, Qt::RightButton);
+    guitest::SendMouse(widget, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::RightButton);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return h.chart->CandleStyle() == 3; }, 1000)) << h.chart->CandleStyle();
+    SetMenuTrackHandler(previous);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front(), "分析周期(&C)");
+}
+
+} // namespace
+} // namespace charttest
