@@ -3,9 +3,12 @@
 #include "foundation/util/PathUtil.h"
 #include "foundation/util/XmlFileUtil.h"
 #include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/FieldCatalog.h"
 #include "quotelists/RealDataCtrlManager.h"
+#include "resources/StringTable.h"
 #include "securities/FieldText.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
@@ -15,8 +18,12 @@
 #include "shell/layout/LayoutNames.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,24 +92,49 @@ void CReportListCtrlManager::LoadAllStyles()
         namespace fs = std::filesystem;
         std::vector<std::string> files;
         std::error_code ec;
+        // Whatever stands under a style file's name is listed, a folder or a
+        // loop of links too, so that its damage is told.
         for (fs::directory_iterator it(m_strStyleFolder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
             std::error_code sec;
-            if (HasXmlSuffix(name) && it->is_regular_file(sec) && it->file_size(sec) <= kMaxStyleFileBytes)
+            if (HasXmlSuffix(name) && (!it->is_regular_file(sec) || it->file_size(sec) <= kMaxStyleFileBytes))
                 files.push_back(name);
         }
         // Name order, so which of two same-named styles wins does not depend on the folder.
         std::sort(files.begin(), files.end());
-        for (const std::string& name : files) {
-            const std::string path = m_strStyleFolder + name;
-            std::string text;
-            if (CXmlDoc::ReadTextFile(path, text) && !text.empty())
-                ReadStyleFile(text, styles, path);
-        }
+        for (const std::string& name : files)
+            ReadUserStyleFile(m_strStyleFolder + name);
     }
     ReadStyleFile(BuiltInStyleText(), styles);
     styles.sort(CompareStyleId);
     nextStyleId = styles.empty() ? 1 : styles.back().ID + 1u;
+}
+
+bool CReportListCtrlManager::ReadUserStyleFile(const std::string& path)
+{
+    std::string text;
+    StyleList read;
+    if (CXmlDoc::ReadTextFile(path, text) && ReadStyleFile(text, read, path) && styleDoc.IsWellFormed()) {
+        // The first file of the folder to name a style wins.
+        for (auto it = read.begin(); it != read.end();) {
+            auto next = std::next(it);
+            if (!FindStyleByName(it->Name, styles))
+                styles.splice(styles.end(), read, it);
+            it = next;
+        }
+        return true;
+    }
+    // Empty, not XML, cut short, no style list, or a folder or a loop of
+    // links in its place: told once and put aside; the built-in styles stand
+    // in for it, and a style written later makes the file anew. A file that
+    // is there but may not be read (permissions) is told and left alone.
+    struct stat st;
+    const bool neverReadable = ::stat(path.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno == ELOOP;
+    const bool readable = ::access(path.c_str(), R_OK) == 0;
+    QVMessageBox(Format(LoadResString(63814).c_str(), GetFileNamePart(path).c_str()), MB_OK | MB_ICONWARNING);
+    if (neverReadable || readable)
+        MoveFileAside(path);
+    return false;
 }
 
 bool CReportListCtrlManager::LoadBuiltInStyles()

@@ -404,3 +404,9 @@ bool MoveFileAside(const std::string& linkOrFile, std::string* aside)
     }
     return false;
 }
+
+bool PathEntryExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}

@@ -118,3 +118,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // stays (the next save through it makes the file anew). The name used goes to
 // aside when given. False when nothing moved.
 bool MoveFileAside(const std::string& path, std::string* aside = nullptr);
+// Whether anything stands at path: a file, a folder, a link (even one that
+// leads nowhere or to itself).
+bool PathEntryExists(const std::string& path);
