@@ -2,7 +2,7 @@
 // The kinds of damage a store read at start-up meets, made from a good file
 // of the store, for table-driven tests of the one rule (docs/stores.md):
 //
-//   for (const SDamage& d : kDamages) {
+//   for (const SDamage& d : kDamages) {   // kTextDamages for a text store
 //       SCOPED_TRACE(d.what);
 //       ASSERT_TRUE(MakeDamage(path, d.kind, good, 12));
 //       ... load: one report, IsSetAside(path, d.kind, good, 12), the default back ...
@@ -22,6 +22,7 @@ enum class EDamage {
     hugeCount,  // a good file whose count word says 0x7FFFFFFF
     folder,     // a folder (holding a file) in the file's place
     linkToSelf, // a symbolic link that names itself
+    nested,     // elements nested 200,000 deep (a text store's huge count)
 };
 
 struct SDamage {
@@ -34,6 +35,17 @@ inline constexpr SDamage kDamages[] = {
     {"cut", EDamage::cut},
     {"random bytes", EDamage::random},
     {"a huge count", EDamage::hugeCount},
+    {"a folder in its place", EDamage::folder},
+    {"a link to itself", EDamage::linkToSelf},
+};
+
+// The same for a text store (XML): it keeps no count, so its huge count is
+// a nesting no reader should follow.
+inline constexpr SDamage kTextDamages[] = {
+    {"empty", EDamage::empty},
+    {"cut", EDamage::cut},
+    {"random bytes", EDamage::random},
+    {"nested 200,000 deep", EDamage::nested},
     {"a folder in its place", EDamage::folder},
     {"a link to itself", EDamage::linkToSelf},
 };
@@ -51,6 +63,14 @@ inline std::string DamagedBytes(EDamage kind, const std::string& good, size_t co
         for (char& c : noise)
             c = static_cast<char>(random());
         return noise;
+    }
+    case EDamage::nested: {
+        std::string deep;
+        for (int i = 0; i < 200000; ++i)
+            deep += "<a>";
+        for (int i = 0; i < 200000; ++i)
+            deep += "</a>";
+        return deep;
     }
     case EDamage::hugeCount: {
         std::string huge = good;

@@ -248,31 +248,16 @@ TEST(ListStyleTest, EveryDamagedStyleFileIsToldOnceAndKeptAside)
 {
     const std::string good =
         StyleText("<ReportlistStyle Name=\"行情\" ID=\"1\"><Col><value>2</value></Col></ReportlistStyle>");
-    std::string deep;
-    for (int i = 0; i < 200000; ++i)
-        deep += "<a>";
-    for (int i = 0; i < 200000; ++i)
-        deep += "</a>";
-    struct Case {
-        const char* what;
-        EDamage kind;
-        std::string good;
-    };
-    std::vector<Case> cases;
-    for (const SDamage& d : kDamages)
-        if (d.kind != EDamage::hugeCount) // a text file keeps no count
-            cases.push_back({d.what, d.kind, good});
-    cases.push_back({"nested 200,000 deep", EDamage::hugeCount, deep});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const SDamage& d : kTextDamages) {
+        SCOPED_TRACE(d.what);
         TempDir dir;
         const std::string path = dir.File("mine.xml");
-        ASSERT_TRUE(MakeDamage(path, c.kind, c.good, c.good.size()));
+        ASSERT_TRUE(MakeDamage(path, d.kind, good, 0));
         ScriptedMessageBoxes boxes;
         CReportListCtrlManager m(dir.Path());
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_EQ(boxes.Texts()[0], "读取mine.xml文件失败");
-        EXPECT_TRUE(IsSetAside(path, c.kind, c.good, c.good.size()));
+        EXPECT_TRUE(IsSetAside(path, d.kind, good, 0));
         ASSERT_EQ(m.styles.size(), 4u);
         SReportListStyle* quotes = m.FindStyle("行情");
         ASSERT_NE(quotes, nullptr);
