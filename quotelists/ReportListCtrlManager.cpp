@@ -18,16 +18,24 @@
 #include "shell/layout/LayoutNames.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 CReportListCtrlManager* g_pManager = nullptr;
+
+// Style files have the top element the program writes them with; any other
+// is not a style file (and writing into it would put it aside).
+constexpr const char kStyleFileTop[] = "Styles";
+
+bool IsStyleFileTop(CXmlDoc& doc)
+{
+    doc.ResetPos();
+    return doc.FindElem(kStyleFileTop);
+}
 
 bool HasXmlSuffix(const std::string& name)
 {
@@ -114,7 +122,8 @@ bool CReportListCtrlManager::ReadUserStyleFile(const std::string& path)
 {
     std::string text;
     StyleList read;
-    if (CXmlDoc::ReadTextFile(path, text) && ReadStyleFile(text, read, path) && styleDoc.IsWellFormed()) {
+    if (CXmlDoc::ReadTextFile(path, text) && ReadStyleFile(text, read, path) && styleDoc.IsWellFormed() &&
+        IsStyleFileTop(styleDoc)) {
         // The first file of the folder to name a style wins.
         for (auto it = read.begin(); it != read.end();) {
             auto next = std::next(it);
@@ -124,15 +133,12 @@ bool CReportListCtrlManager::ReadUserStyleFile(const std::string& path)
         }
         return true;
     }
-    // Empty, not XML, cut short, no style list, or a folder or a loop of
+    // Empty, not XML, cut short, not a style file, or a folder or a loop of
     // links in its place: told once and put aside; the built-in styles stand
     // in for it, and a style written later makes the file anew. A file that
     // is there but may not be read (permissions) is told and left alone.
-    struct stat st;
-    const bool neverReadable = ::stat(path.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno == ELOOP;
-    const bool readable = ::access(path.c_str(), R_OK) == 0;
     QVMessageBox(Format(LoadResString(63814).c_str(), GetFileNamePart(path).c_str()), MB_OK | MB_ICONWARNING);
-    if (neverReadable || readable)
+    if (IsNeverReadableAsFile(path) || ::access(path.c_str(), R_OK) == 0)
         MoveFileAside(path);
     return false;
 }
@@ -164,7 +170,7 @@ bool CReportListCtrlManager::WriteStyleToFile(const SReportListStyle& style, con
 {
     // A damaged file is moved aside and reported by the helper; the style is
     // then written into a fresh document. It never ends the program.
-    CreateXmlFileIfMissing(path, styleDoc, "报价表样式", "Styles");
+    CreateXmlFileIfMissing(path, styleDoc, "报价表样式", kStyleFileTop);
     WriteStyleElement(styleDoc, style);
     return styleDoc.Save(path);
 }
