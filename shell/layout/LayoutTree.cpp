@@ -89,6 +89,9 @@ BOOL CLayoutTree::Load()
     CreateFolderOfPath(m_strRoot);
     const std::string defaultScheme = LoadResString(IDS_DEFAULT_SCHEME);
     const bool defaultSchemeSetAside = SetAsideWhatIsNoFolder(m_strRoot, defaultScheme);
+    // The folder of the default scheme's built-in pages, when that scheme is there.
+    const bool defaultPagesSetAside =
+        !defaultSchemeSetAside && SetAsideWhatIsNoFolder(m_strRoot, defaultScheme + "/" + kPublicFolderName);
     SetAsideWhatIsNoFolder(m_strRoot, kPublicFolderName);
     bool publicSeen = false;
     for (const std::string& folder : ListSubFolders(m_strRoot)) {
@@ -109,7 +112,7 @@ BOOL CLayoutTree::Load()
             for (const SDefaultPage& d : kDefaultSchemePages) {
                 const std::string name = LoadResString(d.nameId);
                 const auto& unread = scheme->UnreadPublicPages();
-                if (std::find(unread.begin(), unread.end(), name) == unread.end())
+                if (!defaultPagesSetAside && std::find(unread.begin(), unread.end(), name) == unread.end())
                     continue;
                 scheme->AddPublicPage(NewDefaultSchemePage(*scheme, d));
                 remade = true;

@@ -173,17 +173,10 @@ TEST_F(MarketDefinitionFileTest, HandMadeFileReadAndWrittenByteForByte)
 // markets (never a program without markets), told once; the file is kept aside.
 TEST_F(MarketDefinitionFileTest, EveryDamagedFileGivesTheDefaultsAndIsKeptAside)
 {
-    struct Case {
-        const char* what;
-        EDamage kind;
-        std::string good;
-    };
-    std::vector<Case> cases;
-    for (const SDamage& d : kDamages)
-        cases.push_back({d.what, d.kind, HandMadeFile()});
+    std::vector<SDamageCase> cases = DamageCasesOf(HandMadeFile());
     // Its first half: a whole file of kind 515.
     cases.push_back({"a file of another kind", EDamage::cut, HandMadeFile(515) + HandMadeFile(515)});
-    for (const Case& c : cases) {
+    for (const SDamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(Path() + ".bad");
         ASSERT_TRUE(MakeDamage(Path(), c.kind, c.good, 12));

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 enum class EDamage {
     empty,      // a file of no bytes
@@ -49,6 +50,23 @@ inline constexpr SDamage kTextDamages[] = {
     {"a folder in its place", EDamage::folder},
     {"a link to itself", EDamage::linkToSelf},
 };
+
+// One row of a damage table: the damage and the good file it is made from.
+struct SDamageCase {
+    std::string what;
+    EDamage kind;
+    std::string good;
+};
+
+// Every damage of kDamages made from the one good file; a test adds rows of
+// its own (a file of another kind) after them.
+inline std::vector<SDamageCase> DamageCasesOf(const std::string& good)
+{
+    std::vector<SDamageCase> cases;
+    for (const SDamage& d : kDamages)
+        cases.push_back({d.what, d.kind, good});
+    return cases;
+}
 
 // The bytes a damage of a file kind puts in place of good; countOffset is
 // where the good file keeps its u32 count.

@@ -111,16 +111,9 @@ TEST(ObjModel, EveryKindOfDamageIsToldOnceAndPutAsideAtOnce)
     }
     std::string foreign = whole;
     foreign.replace(4, 2, "\x01\x02", 2); // kind 513
-    struct Case {
-        const char* what;
-        EDamage kind;
-        std::string good; // what the damage is made from
-    };
-    std::vector<Case> cases;
-    for (const SDamage& d : kDamages)
-        cases.push_back({d.what, d.kind, whole});
+    std::vector<SDamageCase> cases = DamageCasesOf(whole);
     cases.push_back({"a file of another kind (its count never read)", EDamage::hugeCount, foreign});
-    for (const Case& c : cases) {
+    for (const SDamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string path = dir.File("store.dat");

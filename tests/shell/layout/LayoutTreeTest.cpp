@@ -225,18 +225,11 @@ TEST_F(LayoutTreeTest, ADamagedBuiltInPageIsToldSetAsideAndMadeAgain)
     const std::string page = "默认方案/PUBLIC/技术分析.lyt";
     std::string good;
     ASSERT_TRUE(ReadWholeFile(Root() + page, good));
-    struct Case {
-        const char* what;
-        EDamage kind;
-        std::string good;
-    };
-    std::vector<Case> cases;
-    for (const SDamage& d : kDamages)
-        cases.push_back({d.what, d.kind, good});
+    std::vector<SDamageCase> cases = DamageCasesOf(good);
     // A header of another kind, whatever its count says.
     cases.push_back({"a header of another kind", EDamage::hugeCount, good.substr(0, 8) + "\x01\x02" + good.substr(10)});
     const size_t countOffset = 16; // after the two version words and five header fields
-    for (const Case& c : cases) {
+    for (const SDamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(MakeDamage(Root() + page, c.kind, c.good, countOffset));
         ScriptedMessageBoxes boxes;
@@ -272,6 +265,7 @@ TEST_F(LayoutTreeTest, WhatStandsInPlaceOfAFolderOfOursIsToldSetAsideAndMadeAgai
         {"a file for the default scheme", "默认方案", false, "默认方案/PUBLIC/技术分析.lyt"},
         {"a link to itself for the default scheme", "默认方案", true, "默认方案/PUBLIC/分时走势.lyt"},
         {"a file for the global pages", "PUBLIC", false, "PUBLIC/动态显示牌.lyt"},
+        {"a file for the default scheme's pages", "默认方案/PUBLIC", false, "默认方案/PUBLIC/全屏.lyt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
