@@ -203,7 +203,7 @@ int CFormulaTemplItem::Save()
 int CFormulaTemplItem::Load(const std::string& path, const CFormulaTree* tree)
 {
     m_strFilePath = path;
-    if (!LoadFile(path) || IsForeignFile())
+    if (!LoadFile(path))
         return 0;
     for (int i = 0; i < GetCount(); ++i)
         GetPane(i)->ResolveFormulas(tree);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,9 +21,13 @@ inline const TempDir& Folder()
     return dir;
 }
 
-// Writes the bytes to path (made or replaced) and returns path.
+// Writes the bytes to path (made or replaced) and returns path. The copy a
+// reader set aside from an earlier input goes first, so damaged inputs never
+// pile up numbered copies that every later run would have to step past.
 inline std::string WriteFile(const std::string& path, const uint8_t* data, size_t size)
 {
+    std::error_code ec;
+    std::filesystem::remove_all(path + ".bad", ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     return path;

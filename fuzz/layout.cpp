@@ -42,7 +42,6 @@ CLayoutItemGroup PageOfScheme()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string folder = Root() + "S/PUBLIC/";
-    std::filesystem::remove(folder + "in.lyt.bad");
     fuzz::WriteFile(folder + "in.lyt", data, size);
     CLayoutItemGroup page = PageOfScheme();
     if (!page.LoadFromFolder("in"))

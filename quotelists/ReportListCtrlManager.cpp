@@ -3,9 +3,12 @@
 #include "foundation/util/PathUtil.h"
 #include "foundation/util/XmlFileUtil.h"
 #include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/FieldCatalog.h"
 #include "quotelists/RealDataCtrlManager.h"
+#include "resources/StringTable.h"
 #include "securities/FieldText.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
@@ -18,9 +21,21 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace {
 
 CReportListCtrlManager* g_pManager = nullptr;
+
+// Style files have the top element the program writes them with; any other
+// is not a style file (and writing into it would put it aside).
+constexpr const char kStyleFileTop[] = "Styles";
+
+bool IsStyleFileTop(CXmlDoc& doc)
+{
+    doc.ResetPos();
+    return doc.FindElem(kStyleFileTop);
+}
 
 bool HasXmlSuffix(const std::string& name)
 {
@@ -85,24 +100,47 @@ void CReportListCtrlManager::LoadAllStyles()
         namespace fs = std::filesystem;
         std::vector<std::string> files;
         std::error_code ec;
+        // Whatever stands under a style file's name is listed, a folder or a
+        // loop of links too, so that its damage is told.
         for (fs::directory_iterator it(m_strStyleFolder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
             std::error_code sec;
-            if (HasXmlSuffix(name) && it->is_regular_file(sec) && it->file_size(sec) <= kMaxStyleFileBytes)
+            if (HasXmlSuffix(name) && (!it->is_regular_file(sec) || it->file_size(sec) <= kMaxStyleFileBytes))
                 files.push_back(name);
         }
         // Name order, so which of two same-named styles wins does not depend on the folder.
         std::sort(files.begin(), files.end());
-        for (const std::string& name : files) {
-            const std::string path = m_strStyleFolder + name;
-            std::string text;
-            if (CXmlDoc::ReadTextFile(path, text) && !text.empty())
-                ReadStyleFile(text, styles, path);
-        }
+        for (const std::string& name : files)
+            ReadUserStyleFile(m_strStyleFolder + name);
     }
     ReadStyleFile(BuiltInStyleText(), styles);
     styles.sort(CompareStyleId);
     nextStyleId = styles.empty() ? 1 : styles.back().ID + 1u;
+}
+
+bool CReportListCtrlManager::ReadUserStyleFile(const std::string& path)
+{
+    std::string text;
+    StyleList read;
+    if (CXmlDoc::ReadTextFile(path, text) && ReadStyleFile(text, read, path) && styleDoc.IsWellFormed() &&
+        IsStyleFileTop(styleDoc)) {
+        // The first file of the folder to name a style wins.
+        for (auto it = read.begin(); it != read.end();) {
+            auto next = std::next(it);
+            if (!FindStyleByName(it->Name, styles))
+                styles.splice(styles.end(), read, it);
+            it = next;
+        }
+        return true;
+    }
+    // Empty, not XML, cut short, not a style file, or a folder or a loop of
+    // links in its place: told once and put aside; the built-in styles stand
+    // in for it, and a style written later makes the file anew. A file that
+    // is there but may not be read (permissions) is told and left alone.
+    QVMessageBox(Format(LoadResString(63814).c_str(), GetFileNamePart(path).c_str()), MB_OK | MB_ICONWARNING);
+    if (IsNeverReadableAsFile(path) || ::access(path.c_str(), R_OK) == 0)
+        MoveFileAside(path);
+    return false;
 }
 
 bool CReportListCtrlManager::LoadBuiltInStyles()
@@ -132,7 +170,7 @@ bool CReportListCtrlManager::WriteStyleToFile(const SReportListStyle& style, con
 {
     // A damaged file is moved aside and reported by the helper; the style is
     // then written into a fresh document. It never ends the program.
-    CreateXmlFileIfMissing(path, styleDoc, "报价表样式", "Styles");
+    CreateXmlFileIfMissing(path, styleDoc, "报价表样式", kStyleFileTop);
     WriteStyleElement(styleDoc, style);
     return styleDoc.Save(path);
 }

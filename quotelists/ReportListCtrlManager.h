@@ -129,6 +129,9 @@ public:
     std::function<void()> onTabListRebuilt;
 
 private:
+    // Adds the styles of one file of the style folder; a damaged file gives
+    // none, is told once and put aside (false).
+    bool ReadUserStyleFile(const std::string& path);
     bool WriteStyleToFile(const SReportListStyle& style, const std::string& path);
 
     const CFieldCatalog& m_catalog;

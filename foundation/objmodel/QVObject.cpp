@@ -64,10 +64,15 @@ int CQVArchiveObj::LoadFile(const std::string& path)
     if (!file.Open(path, CFile::modeRead, &openError)) {
         if (openError.m_lOsError == ENOENT || openError.m_lOsError == ENOTDIR)
             return 0; // a missing file is normal: the object keeps its defaults
-        // It is there but cannot be read (permissions, a folder in its place):
-        // never taken as missing, so the defaults do not silently replace it.
         ReportFileException(openError, name);
-        m_strProtectedPath = path;
+        // A folder or a loop of links in the file's place can never be read:
+        // it is damage, put aside at once so the defaults can take its place.
+        // Anything else that is there but cannot be read (permissions, an I/O
+        // error) is never taken as missing, so the defaults do not silently
+        // replace it.
+        const bool neverReadable = openError.m_lOsError == EISDIR || openError.m_lOsError == ELOOP;
+        if (!neverReadable || !MoveFileAside(path))
+            m_strProtectedPath = path;
         return 0;
     }
 
@@ -100,6 +105,12 @@ int CQVArchiveObj::LoadFile(const std::string& path)
     }
     file.Abort();
 
+    // A file of another kind holds nothing this object can take: damaged like
+    // any other, so the owner falls back to its defaults and writes them.
+    if (failure == Failure::none && m_bForeignFile) {
+        ReportFileException(CArchiveException(CArchiveException::badIndex, name), name);
+        failure = Failure::damaged;
+    }
     switch (failure) {
     case Failure::none: break;
     case Failure::olderVersion:
@@ -124,9 +135,7 @@ int CQVArchiveObj::LoadFile(const std::string& path)
         m_strProtectedPath = path;
         return 0;
     }
-    if (m_bForeignFile)
-        m_strProtectedPath = path;
-    else if (m_strProtectedPath == path)
+    if (m_strProtectedPath == path)
         m_strProtectedPath.clear();
     return 1;
 }

@@ -74,9 +74,11 @@ public:
     //   is kept: the next save there moves it aside (".bad") before writing;
     // - an older version the object refuses: told, and asked whether to put
     //   the file aside now (else the next save does);
-    // - damaged (cut short, or holding what no reader can take): told, and put
-    //   aside at once.
-    // A file of another kind reads as an empty object with result 1 (see IsForeignFile).
+    // - damaged (empty, cut short, a file of another kind, holding what no
+    //   reader can take, a folder or a loop of links in its place): told once,
+    //   and put aside at once; the owner then makes and writes its defaults.
+    // What was read before the damage stays in the object; a file of another
+    // kind leaves it empty (see IsForeignFile).
     virtual int LoadFile(const std::string& path);
     // Writes the whole object to a temporary file and renames it over path.
     // 1 when written (modified flag cleared); 0 otherwise (state word 0 on a

@@ -33,16 +33,26 @@ int CreateXmlFileIfMissing(const std::string& path, CXmlDoc& doc, const std::str
         CXmlDoc::WriteTextFile(path, fresh);
 
     std::string text;
-    if (!CXmlDoc::ReadTextFile(path, text)) {
-        // There but unreadable: it stays as it is, and the program works on
-        // with the defaults in memory.
+    const bool readOk = CXmlDoc::ReadTextFile(path, text);
+    const bool neverReadable = !readOk && IsNeverReadableAsFile(path);
+    if (!readOk && !neverReadable) {
+        // There but not readable now (permissions, an I/O error): it stays as
+        // it is, and the program works on with the defaults in memory.
         QVMessageBox(Format(LoadResString(63814).c_str(), displayName.c_str()), MB_OK | MB_ICONWARNING);
         doc.SetDoc(fresh);
         doc.ResetPos();
         return 0;
     }
     int read = 1;
-    if (!doc.SetDoc(std::move(text))) {
+    // Damage: not XML (empty, cut short, random bytes), XML of another kind
+    // (its top element is not the store's), or a folder or a loop of links in
+    // the file's place.
+    bool damaged = neverReadable || !doc.SetDoc(std::move(text));
+    if (!damaged) {
+        doc.ResetPos();
+        damaged = !doc.FindElem(rootName);
+    }
+    if (damaged) {
         // Keep the damaged file for the user instead of deleting it, and carry
         // on with a fresh one.
         read = 0;

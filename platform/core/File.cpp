@@ -404,3 +404,17 @@ bool MoveFileAside(const std::string& linkOrFile, std::string* aside)
     }
     return false;
 }
+
+bool PathEntryExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsNeverReadableAsFile(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return !S_ISREG(st.st_mode);
+    return errno == ELOOP;
+}

@@ -118,3 +118,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // stays (the next save through it makes the file anew). The name used goes to
 // aside when given. False when nothing moved.
 bool MoveFileAside(const std::string& path, std::string* aside = nullptr);
+// Whether anything stands at path: a file, a folder, a link (even one that
+// leads nowhere or to itself).
+bool PathEntryExists(const std::string& path);
+// Whether what stands at path can never be read as a file: a folder, a loop
+// of links, anything but a regular file. Such a thing is damage, put aside
+// at once; a file that only may not be read now (permissions) is not.
+bool IsNeverReadableAsFile(const std::string& path);

@@ -1,6 +1,5 @@
 #include "shell/layout/LayoutItemGroup.h"
 
-#include "foundation/util/FileErrors.h"
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/PathUtil.h"
 #include "foundation/util/Pinyin.h"
@@ -135,18 +134,6 @@ std::string CLayoutItemGroup::BuildFilePath(const std::string& name)
         return {};
     CreateFolderOfPath(folder);
     return folder + name + "." + kLayoutFileExtension;
-}
-
-int CLayoutItemGroup::LoadFile(const std::string& path)
-{
-    if (CQVArchiveObj::LoadFile(path) != 1)
-        return 0;
-    if (!IsForeignFile())
-        return 1;
-    const std::string name = GetFileNamePart(path);
-    ReportFileException(CArchiveException(CArchiveException::badIndex, name), name);
-    MoveFileAside(path);
-    return 0;
 }
 
 BOOL CLayoutItemGroup::LoadFromFolder(const std::string& name)

@@ -44,9 +44,6 @@ public:
     // folder it was read from, whatever the file says, so it is always written
     // back where it lives.
     BOOL LoadFromFolder(const std::string& name);
-    // As CQVArchiveObj::LoadFile, but a file of another kind (random bytes
-    // read as a header) is damage like any other: told once, set aside, 0.
-    int LoadFile(const std::string& path) override;
     // Writes the page (atomically) to BuildFilePath(name); clears the modified flag.
     BOOL SaveToFolder(const std::string& name);
     // False while the page holds a record whose stored form is not known yet

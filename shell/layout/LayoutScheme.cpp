@@ -2,6 +2,7 @@
 
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/Pinyin.h"
+#include "platform/core/File.h"
 #include "resources/StringTable.h"
 #include "shell/layout/LayoutNames.h"
 
@@ -32,20 +33,12 @@ std::vector<std::string> ListFolder(const std::string& folder, Keep keep)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Whether anything is at path, a link (even a broken one) included.
-bool PathEntryExists(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
 } // namespace
 
 std::vector<std::string> ListLayoutFileTitles(const std::string& folder)
 {
     return ListFolder(folder, [](const std::filesystem::directory_entry& e, std::string& title) {
-        std::error_code ec;
-        if (!e.is_regular_file(ec) || e.path().extension() != std::string(".") + kLayoutFileExtension)
+        if (e.path().extension() != std::string(".") + kLayoutFileExtension)
             return false;
         title = e.path().stem().string();
         return true;

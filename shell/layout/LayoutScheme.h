@@ -96,7 +96,9 @@ private:
     std::vector<std::string> m_arrUnreadPublicPages;
 };
 
-// Titles of the .lyt files in a folder, sorted (the platform lists in no fixed order).
+// Titles of the .lyt entries in a folder, sorted (the platform lists in no
+// fixed order). A folder or a link standing under such a name is listed too:
+// reading it tells the damage and puts it aside.
 std::vector<std::string> ListLayoutFileTitles(const std::string& folder);
 // Names of the sub-folders of a folder, sorted; "." and ".." never appear.
 std::vector<std::string> ListSubFolders(const std::string& folder);

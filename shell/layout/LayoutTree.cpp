@@ -1,13 +1,18 @@
 #include "shell/layout/LayoutTree.h"
 
+#include "foundation/util/FileErrors.h"
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/PathUtil.h"
+#include "platform/core/File.h"
 #include "foundation/util/Pinyin.h"
 #include "resources/StringTable.h"
 #include "securities/SecuritiesList.h"
 #include "shell/layout/LayoutNames.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 CLayoutTree* g_pLayoutTree = nullptr;
@@ -25,6 +30,22 @@ const SDefaultPage kDefaultSchemePages[] = {
     {CLayoutTree::IDS_PAGE_FULL_SCREEN, &CLayoutItemGroup::BuildFullScreenPage},
     {CLayoutTree::IDS_PAGE_BASE_INFO, &CLayoutItemGroup::BuildBaseInfoPage},
 };
+
+// Something that is no folder (a file, a loop of links) standing where the
+// program keeps one of its own folders is damage: told once and put aside,
+// so the folder can be made again. True when that was done.
+bool SetAsideWhatIsNoFolder(const std::string& root, const std::string& name)
+{
+    const std::string path = root + name;
+    struct stat st;
+    if (!PathEntryExists(path))
+        return false;
+    const int error = ::stat(path.c_str(), &st) == 0 ? (S_ISDIR(st.st_mode) ? 0 : ENOTDIR) : errno;
+    if (error == 0 || error == ENOENT)
+        return false;
+    ReportFileException(CFileException(CFileException::CauseFromErrno(error), error, path), name);
+    return MoveFileAside(path);
+}
 
 std::unique_ptr<CLayoutItemGroup> NewDefaultSchemePage(const CLayoutSchemeGroup& scheme, const SDefaultPage& d)
 {
@@ -66,6 +87,12 @@ CLayoutTree::~CLayoutTree() = default;
 BOOL CLayoutTree::Load()
 {
     CreateFolderOfPath(m_strRoot);
+    const std::string defaultScheme = LoadResString(IDS_DEFAULT_SCHEME);
+    const bool defaultSchemeSetAside = SetAsideWhatIsNoFolder(m_strRoot, defaultScheme);
+    // The folder of the default scheme's built-in pages, when that scheme is there.
+    const bool defaultPagesSetAside =
+        !defaultSchemeSetAside && SetAsideWhatIsNoFolder(m_strRoot, defaultScheme + "/" + kPublicFolderName);
+    SetAsideWhatIsNoFolder(m_strRoot, kPublicFolderName);
     bool publicSeen = false;
     for (const std::string& folder : ListSubFolders(m_strRoot)) {
         if (folder == kPublicFolderName) {
@@ -81,11 +108,11 @@ BOOL CLayoutTree::Load()
         // A damaged built-in page of the default scheme was set aside: it is
         // made again (and written at exit), so the user keeps the page.
         bool remade = false;
-        if (folder == LoadResString(IDS_DEFAULT_SCHEME))
+        if (folder == defaultScheme)
             for (const SDefaultPage& d : kDefaultSchemePages) {
                 const std::string name = LoadResString(d.nameId);
                 const auto& unread = scheme->UnreadPublicPages();
-                if (std::find(unread.begin(), unread.end(), name) == unread.end())
+                if (!defaultPagesSetAside && std::find(unread.begin(), unread.end(), name) == unread.end())
                     continue;
                 scheme->AddPublicPage(NewDefaultSchemePage(*scheme, d));
                 remade = true;
@@ -98,7 +125,9 @@ BOOL CLayoutTree::Load()
         if ((loaded || remade) && !scheme->MarketSchemes().empty())
             m_arrSchemes.push_back(std::move(scheme));
     }
-    if (m_arrSchemes.empty())
+    // The default scheme is made when there is none, and made again when what
+    // stood in its place was put aside.
+    if (m_arrSchemes.empty() || (defaultSchemeSetAside && !FindScheme(defaultScheme)))
         CreateDefaultScheme();
     if (!publicSeen)
         CreateDefaultPublicPages();

@@ -35,7 +35,7 @@ void CStatusBarSettings::SetDefaults()
 
 bool CStatusBarSettings::Load(const std::string& path)
 {
-    if (!LoadFile(path) || IsForeignFile()) {
+    if (!LoadFile(path)) {
         SetDefaults();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "shell/workspace/WorkSpaceManager.h"
 
 #include "chartcore/BaseChartRegion.h"
+#include "platform/core/File.h"
 #include "resources/StringTable.h"
 #include "securities/SecBlockManager.h"
 #include "shell/layout/WindowKinds.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -32,11 +34,11 @@ std::vector<std::string> ListWorkSpaceTitles(const std::string& folder)
 {
     std::vector<std::string> titles;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fileError;
-        if (it->is_regular_file(fileError) && it->path().extension() == std::string(".") + kWorkSpaceFileExtension)
+    // Whatever stands under a workspace's name is listed, a folder or a loop
+    // of links too: reading it tells the damage and puts it aside.
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == std::string(".") + kWorkSpaceFileExtension)
             titles.push_back(it->path().stem().string());
-    }
     // The folder's own order is not stable across file systems: name order is.
     std::sort(titles.begin(), titles.end());
     return titles;
@@ -78,16 +80,29 @@ bool CWorkSpaceManager::LoadAll(const SInitialLayoutOption& initialLayout)
 {
     // Loading is no edit: only made defaults are written back at exit.
     const uint32_t modified = m_bModified;
+    std::vector<std::string> setAside;
     for (const std::string& title : ListWorkSpaceTitles(m_strFolder)) {
         if (!IsUsableWorkSpaceName(title))
             continue;
         std::unique_ptr<CWorkSpaceLytGroup> group(NewGroup(title));
         if (group->LoadFromFile() == 1)
             Add(group.release());
+        else if (!PathEntryExists(group->FilePath()))
+            setAside.push_back(title); // damaged and put aside; one still there is never written over
     }
     m_bModified = modified;
-    if (GetCount() == 0)
+    if (GetCount() == 0) {
         CreateDefaultWorkSpaces();
+    } else {
+        // A damaged default workspace is made again (and written at exit), so
+        // the user keeps it.
+        bool anyCurrent = false;
+        for (int i = 0; i < GetCount(); ++i)
+            anyCurrent = anyCurrent || GetWorkSpace(i)->m_bCurrent;
+        for (size_t d = 0; d < std::size(kDefaults); ++d)
+            if (std::find(setAside.begin(), setAside.end(), kDefaults[d].name) != setAside.end())
+                anyCurrent = AddDefaultWorkSpace(d, !anyCurrent) || anyCurrent;
+    }
     if (GetCount() == 0)
         return false;
     m_dwNextSerial = 1;
@@ -105,30 +120,38 @@ bool CWorkSpaceManager::LoadAll(const SInitialLayoutOption& initialLayout)
 void CWorkSpaceManager::CreateDefaultWorkSpaces()
 {
     SetModified();
-    for (const SDefaultWorkSpace& d : kDefaults) {
-        std::unique_ptr<CWorkSpaceLytGroup> group(NewGroup(d.name));
-        group->m_bCurrent = d.current;
-        group->m_dwReserved1 = 1;
-        group->m_dwReserved2 = 0;
-        group->m_dwReserved3 = 1;
-        CWorkSpaceLytObj* entry = group->AddEntry(CWK_QUOTE_LIST);
-        entry->m_bOpen = 1;
-        entry->m_dwListMode = d.listMode;
-        bool anyBlock = !d.blocks[0];
-        for (const char* name : d.blocks) {
-            if (!name)
-                continue;
-            if (m_pBlocks && m_pBlocks->FindBlock(name)) {
-                entry->m_pages.push_back({name});
-                anyBlock = true;
-            }
-        }
-        if (!anyBlock)
+    for (size_t d = 0; d < std::size(kDefaults); ++d)
+        AddDefaultWorkSpace(d, true);
+}
+
+bool CWorkSpaceManager::AddDefaultWorkSpace(size_t index, bool mayBeCurrent)
+{
+    const SDefaultWorkSpace& d = kDefaults[index];
+    std::unique_ptr<CWorkSpaceLytGroup> group(NewGroup(d.name));
+    group->m_bCurrent = mayBeCurrent ? d.current : 0;
+    group->m_dwReserved1 = 1;
+    group->m_dwReserved2 = 0;
+    group->m_dwReserved3 = 1;
+    CWorkSpaceLytObj* entry = group->AddEntry(CWK_QUOTE_LIST);
+    entry->m_bOpen = 1;
+    entry->m_dwListMode = d.listMode;
+    bool anyBlock = !d.blocks[0];
+    for (const char* name : d.blocks) {
+        if (!name)
             continue;
-        group->m_dwSerial = m_dwNextSerial++;
-        group->SetModified();
-        Add(group.release());
+        if (m_pBlocks && m_pBlocks->FindBlock(name)) {
+            entry->m_pages.push_back({name});
+            anyBlock = true;
+        }
     }
+    if (!anyBlock)
+        return false;
+    const bool current = group->m_bCurrent != 0;
+    group->m_dwSerial = m_dwNextSerial++;
+    group->SetModified();
+    Add(group.release());
+    SetModified();
+    return current;
 }
 
 bool CWorkSpaceManager::ActivateWorkSpace(CWorkSpaceLytGroup* group, bool showInitialLayout,

@@ -1,6 +1,6 @@
 #pragma once
 // The saved workspaces (one .wks file each, four defaults when the folder
-// holds none) and the live workspace. Start-up loads them and activates the
+// holds none, a damaged default made again) and the live workspace. Start-up loads them and activates the
 // current one, which opens its windows; exit writes them back when one was
 // added; data changes refresh every open window.
 
@@ -55,6 +55,9 @@ public:
 
 private:
     CWorkSpaceLytGroup* NewGroup(const std::string& name);
+    // Adds the default workspace of that index (of the four) when its blocks
+    // exist, current only when mayBeCurrent; true when it was added as current.
+    bool AddDefaultWorkSpace(size_t index, bool mayBeCurrent);
 
     std::unique_ptr<CLogicWorkSpace> m_pLiveWorkSpace;
     CWorkSpaceLytGroup* m_pCurrent = nullptr;

@@ -3,6 +3,7 @@
 
 #include "formula/FmlParamGroup.h"
 #include "formula/FormulaTree.h"
+#include "platform/core/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,12 @@ TEST_F(FmlParamTest, OutOfRangeCountsAndForeignFiles)
     g->Add(new CFormulaParam(ma, 8));
     g->m_wKindId = 502;
     ASSERT_EQ(g->Save(), 1);
+    const std::string foreign = Read(g->FilePath());
+    ScriptedMessageBoxes boxes;
     auto h = NewGroup();
     h->Load();
     EXPECT_EQ(h->GetCount(), 0);
+    // A file of another kind is damage: told once and kept aside.
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(Read(g->FilePath() + ".bad"), foreign);
 }

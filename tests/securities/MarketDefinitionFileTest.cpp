@@ -1,12 +1,13 @@
 // market.dat: the defaults when it is missing, a hand-made file read field by
 // field and written back byte for byte (reserved texts, today's sessions,
 // conditional blocked-code texts), order numbers handed out on load and kept
-// unique, and a file of another kind.
+// unique, and every kind of damage, a file of another kind among it.
 
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Gbk.h"
 #include "securities/MarketGroup.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/NoAccessOverride.h"
 #include "tests/support/TempDir.h"
 
@@ -168,13 +169,31 @@ TEST_F(MarketDefinitionFileTest, HandMadeFileReadAndWrittenByteForByte)
     EXPECT_EQ(saved, expected);
 }
 
-TEST_F(MarketDefinitionFileTest, FileOfAnotherKindGivesNoMarkets)
+// Damage of every kind, a file of another kind among it, gives the default
+// markets (never a program without markets), told once; the file is kept aside.
+TEST_F(MarketDefinitionFileTest, EveryDamagedFileGivesTheDefaultsAndIsKeptAside)
 {
-    ASSERT_TRUE(WriteFileAtomically(Path(), HandMadeFile(515)));
-    CMarketGroup group;
-    ASSERT_TRUE(group.Load(dir.Path()));
-    EXPECT_EQ(group.GetDefinitionCount(), 0);
-    EXPECT_EQ(group.Kinds().GetCount(), 2);
+    std::vector<SDamageCase> cases = DamageCasesOf(HandMadeFile());
+    // Its first half: a whole file of kind 515.
+    cases.push_back({"a file of another kind", EDamage::cut, HandMadeFile(515) + HandMadeFile(515)});
+    for (const SDamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Path() + ".bad");
+        ASSERT_TRUE(MakeDamage(Path(), c.kind, c.good, 12));
+        ScriptedMessageBoxes told;
+        CMarketGroup group;
+        ASSERT_TRUE(group.Load(dir.Path()));
+        EXPECT_EQ(group.GetMarketCount(), 2);
+        EXPECT_EQ(group.Kinds().GetCount(), 11);
+        EXPECT_EQ(told.Texts().size(), 1u);
+        EXPECT_TRUE(IsSetAside(Path(), c.kind, c.good, 12));
+        EXPECT_TRUE(group.IsModified()) << "written at exit";
+        ASSERT_TRUE(group.Save(dir.Path()));
+        CMarketGroup back;
+        ASSERT_TRUE(back.Load(dir.Path()));
+        EXPECT_EQ(back.GetMarketCount(), 2);
+        EXPECT_EQ(told.Texts().size(), 1u);
+    }
 }
 
 TEST_F(MarketDefinitionFileTest, BrokenFileGivesTheDefaults)

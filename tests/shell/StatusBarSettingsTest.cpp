@@ -129,11 +129,15 @@ TEST_F(StatusBarSettingsTest, AFileOfAnotherKindGivesTheDefaultsAndIsKeptAside)
     EXPECT_EQ(bar.m_nIndexPanes, 2u);
     EXPECT_EQ(bar.m_bSecondRow, 0u);
     EXPECT_EQ(bar.m_panes[1].intervalMs, 3000u);
-    // The next save puts the foreign file aside instead of deleting it.
-    ASSERT_TRUE(bar.Save(path));
+    // Damage like any other: told once and kept aside at once; the save writes the defaults.
+    EXPECT_EQ(boxes.Texts().size(), 1u);
     std::string kept;
     ASSERT_TRUE(ReadWholeFile(path + ".bad", kept));
     EXPECT_EQ(kept, bytes);
+    ASSERT_TRUE(bar.Save(path));
+    CStatusBarSettings back(&list);
+    EXPECT_TRUE(back.Load(path));
+    EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
 TEST_F(StatusBarSettingsTest, ACodeListOfOtherThanFourCodesIsReplacedByTheDefault)

@@ -1,6 +1,7 @@
 #include "foundation/objmodel/QVObject.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/NoAccessOverride.h"
 #include "tests/support/TempDir.h"
 
@@ -94,27 +95,48 @@ TEST(ObjModel, GroupOfThreeRoundTrips)
     EXPECT_EQ(fileBytes(path), bytes);
 }
 
-TEST(ObjModel, ForeignKindLoadsEmptyWithoutMessageAndIsNotOverwrittenBlindly)
+// Every kind of damage meets the one rule: told once, put aside at once, and
+// the defaults written in its place read back. A file of another kind is
+// damage too: it holds nothing the object can take.
+TEST(ObjModel, EveryKindOfDamageIsToldOnceAndPutAsideAtOnce)
 {
-    TempDir dir;
-    std::string path = dir.File("other.dat");
-    TestGroup g;
-    g.m_wKindId = 513;
-    g.Add(new TestItem(1));
-    ASSERT_EQ(g.SaveFile(path), 1);
-    std::string foreign = fileBytes(path);
+    TestGroup good;
+    good.Add(new TestItem(1));
+    good.Add(new TestItem(2));
+    std::string whole;
+    {
+        TempDir dir;
+        ASSERT_EQ(good.SaveFile(dir.File("g.dat")), 1);
+        whole = fileBytes(dir.File("g.dat"));
+    }
+    std::string foreign = whole;
+    foreign.replace(4, 2, "\x01\x02", 2); // kind 513
+    std::vector<SDamageCase> cases = DamageCasesOf(whole);
+    cases.push_back({"a file of another kind (its count never read)", EDamage::hugeCount, foreign});
+    for (const SDamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.File("store.dat");
+        const size_t countOffset = 12;
+        ASSERT_TRUE(MakeDamage(path, c.kind, c.good, countOffset));
+        ScriptedMessageBoxes boxes;
+        TestGroup group;
+        EXPECT_EQ(group.LoadFile(path), 0);
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0].rfind("store.dat 文件操作错误:", 0), 0u) << boxes.Texts()[0];
+        EXPECT_FALSE(PathEntryExists(path)) << "put aside at once";
+        EXPECT_TRUE(IsSetAside(path, c.kind, c.good, countOffset));
 
-    TestGroup reader;
-    ScriptedMessageBoxes boxes;
-    EXPECT_EQ(reader.LoadFile(path), 1);
-    EXPECT_EQ(reader.GetCount(), 0);
-    EXPECT_EQ(reader.m_wKindId, 530);
-    EXPECT_TRUE(reader.IsForeignFile());
-    EXPECT_TRUE(boxes.Shown().empty());
-
-    // Saving over it keeps the foreign content aside.
-    ASSERT_EQ(reader.SaveFile(path), 1);
-    EXPECT_EQ(fileBytes(path + ".bad"), foreign);
+        // The defaults the owner makes are written in its place and read back.
+        group.DeleteAll();
+        group.Add(new TestItem(5));
+        ASSERT_EQ(group.SaveFile(path), 1);
+        TestGroup back;
+        EXPECT_EQ(back.LoadFile(path), 1);
+        EXPECT_EQ(back.GetCount(), 1);
+        EXPECT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(dir.List(), (std::vector<std::string>{"store.dat", "store.dat.bad"}));
+    }
 }
 
 TEST(ObjModel, VersionZeroAsksAndKeepsTheFileOnNo)
@@ -182,10 +204,11 @@ TEST(ObjModel, DamagedFileIsReportedOnceAndPutAsideBesideEarlierCopies)
 
 TEST(ObjModel, FileThatCannotBeReadIsNeverTakenAsMissing)
 {
+    // A file of mode 000 (a folder in its place is damage, put aside at once).
     struct Case {
         const char* name;
-        const char* inside; // "/x": a folder in the file's place, holding x; "": a file of mode 000
-    } cases[] = {{"locked.dat", ""}, {"folder.dat", "/inside"}};
+        const char* inside;
+    } cases[] = {{"locked.dat", ""}};
     for (const Case& c : cases) {
         TempDir dir;
         const std::string path = dir.File(c.name);

@@ -7,7 +7,11 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Gbk.h"
+#include "tests/support/DamagedFile.h"
+#include "tests/support/NoAccessOverride.h"
 #include "tests/support/TempDir.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,21 +69,40 @@ TEST(CreateXmlFileIfMissing, DamagedFileIsMovedAsideAndReported)
     EXPECT_TRUE(doc.FindElem("Settings"));
 }
 
-TEST(CreateXmlFileIfMissing, FileThatCannotBeReadIsLeftAlone)
+// Damage of every kind is told once, kept aside, and a fresh file is written
+// and loaded in its place. The deep nesting is well-formed, but XML of
+// another kind (<a> at the top), damage too.
+TEST(CreateXmlFileIfMissing, EveryKindOfDamageIsToldKeptAsideAndAFreshFileWritten)
 {
-    // A folder in the file's place opens but cannot be read, as a file
-    // without read permission would be (tests may run as root, which reads those).
+    for (const SDamage& d : kTextDamages) {
+        SCOPED_TRACE(d.what);
+        TempDir dir;
+        const std::string path = dir.File("Settings.xml");
+        ASSERT_TRUE(MakeDamage(path, d.kind, kFresh, 0));
+        ScriptedMessageBoxes boxes;
+        CXmlDoc doc;
+        EXPECT_EQ(CreateXmlFileIfMissing(path, doc, "用户设置", "Settings"), 0);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"读取用户设置文件失败"});
+        EXPECT_TRUE(IsSetAside(path, d.kind, kFresh, 0));
+        EXPECT_EQ(Bytes(path), kFresh);
+        EXPECT_TRUE(doc.FindElem("Settings"));
+    }
+}
+
+TEST(CreateXmlFileIfMissing, FileThatMayNotBeReadIsLeftAlone)
+{
     TempDir dir;
     const std::string path = dir.File("Settings.xml");
-    ASSERT_TRUE(std::filesystem::create_directory(path));
-    ASSERT_TRUE(WriteFileAtomically(path + "/inside", "kept"));
+    ASSERT_TRUE(WriteFileAtomically(path, "kept"));
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    NoAccessOverride asUser;
     ScriptedMessageBoxes boxes;
     CXmlDoc doc;
     EXPECT_EQ(CreateXmlFileIfMissing(path, doc, "用户设置", "Settings"), 0);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"读取用户设置文件失败"});
-    EXPECT_TRUE(std::filesystem::is_directory(path));
-    EXPECT_EQ(Bytes(path + "/inside"), "kept");
     EXPECT_EQ(dir.List(), std::vector<std::string>{"Settings.xml"}); // nothing moved aside or created
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(Bytes(path), "kept");
     EXPECT_EQ(doc.GetDoc(), kFresh);
     EXPECT_TRUE(doc.FindElem("Settings"));
 }

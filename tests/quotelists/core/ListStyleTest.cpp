@@ -5,6 +5,8 @@
 #include "foundation/xml/XmlDoc.h"
 #include "quotelists/FieldCatalog.h"
 #include "quotelists/ReportListCtrlManager.h"
+#include "platform/core/MessageBox.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +239,37 @@ TEST(ListStyleTest, DamagedFileIsMovedAsideOnWrite)
     EXPECT_TRUE(std::filesystem::exists(dir.File("坏文件.xml.bad")));
     CReportListCtrlManager again(dir.Path());
     EXPECT_NE(again.FindStyle("坏文件"), nullptr);
+}
+
+// A style file damaged in any way, nested 200,000 deep among them, is told
+// once and kept aside; the built-in style it overrode stands in, and writing
+// that style makes the file anew.
+TEST(ListStyleTest, EveryDamagedStyleFileIsToldOnceAndKeptAside)
+{
+    const std::string good =
+        StyleText("<ReportlistStyle Name=\"行情\" ID=\"1\"><Col><value>2</value></Col></ReportlistStyle>");
+    for (const SDamage& d : kTextDamages) {
+        SCOPED_TRACE(d.what);
+        TempDir dir;
+        const std::string path = dir.File("mine.xml");
+        ASSERT_TRUE(MakeDamage(path, d.kind, good, 0));
+        ScriptedMessageBoxes boxes;
+        CReportListCtrlManager m(dir.Path());
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0], "读取mine.xml文件失败");
+        EXPECT_TRUE(IsSetAside(path, d.kind, good, 0));
+        ASSERT_EQ(m.styles.size(), 4u);
+        SReportListStyle* quotes = m.FindStyle("行情");
+        ASSERT_NE(quotes, nullptr);
+        EXPECT_EQ(quotes->columns.size(), 23u) << "the built-in style";
+        EXPECT_TRUE(quotes->sourceFile.empty());
+
+        ASSERT_TRUE(m.WriteStyleFile(quotes));
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("行情.xml")));
+        CReportListCtrlManager again(dir.Path());
+        EXPECT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(again.FindStyle("行情")->sourceFile, dir.File("行情.xml"));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "shell/accel/AccelGroup.h"
 #include "shell/accel/AccelToolGroup.h"
 #include "shell/accel/HotKeyService.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -160,7 +161,7 @@ TEST_F(AccelTest, FileLayoutIsTheDocumentedOne)
     EXPECT_EQ(bytes, want.b);
 }
 
-TEST_F(AccelTest, OlderAndForeignFilesLoadAsTheRulesSay)
+TEST_F(AccelTest, OlderFilesLoadAsTheRulesSayAndForeignOnesAreDamage)
 {
     struct Case {
         const char* what;
@@ -168,6 +169,7 @@ TEST_F(AccelTest, OlderAndForeignFilesLoadAsTheRulesSay)
         int items;        // after Load
         int tools;        // quick tools after Load
         bool modified;
+        bool damaged = false; // told once and kept aside
     };
     Bytes v2, v1, foreign2, foreign1, v3;
     v2.header(2, 514, 1).item("k", 0, 9, 65, 1, 100);
@@ -178,12 +180,15 @@ TEST_F(AccelTest, OlderAndForeignFilesLoadAsTheRulesSay)
     Case cases[] = {
         {"version 2 keeps its keys, no quick tools, written again", v2, 1, 0, true},
         {"version 1 gets the defaults", v1, 66, 6, true},
-        {"another kind of version 2 or more: no shortcuts at all", foreign2, 0, 0, false},
-        {"another kind below version 2: the defaults", foreign1, 66, 6, true},
+        // Another kind is damage whatever its version: never a list without shortcuts.
+        {"another kind of version 2 or more: the defaults", foreign2, 66, 6, true, true},
+        {"another kind below version 2: the defaults", foreign1, 66, 6, true, true},
         {"version 3 as stored", v3, 1, 0, false},
     };
     for (Case& c : cases) {
+        std::filesystem::remove(Path() + ".bad");
         WriteBytes(Path(), c.file.b);
+        const size_t told = boxes.Texts().size();
         CAccelToolGroup t;
         CAccelGroup g;
         g.SetRootFolder(dir.Path());
@@ -193,6 +198,8 @@ TEST_F(AccelTest, OlderAndForeignFilesLoadAsTheRulesSay)
         EXPECT_EQ(t.GetCount(), c.tools) << c.what;
         EXPECT_EQ(g.IsModified(), c.modified) << c.what;
         EXPECT_EQ(g.m_wVersion, 3) << c.what;
+        EXPECT_EQ(boxes.Texts().size() - told, c.damaged ? 1u : 0u) << c.what;
+        EXPECT_EQ(std::filesystem::exists(Path() + ".bad"), c.damaged) << c.what;
     }
     // What was read keeps every field.
     WriteBytes(Path(), v2.b);
@@ -208,15 +215,33 @@ TEST_F(AccelTest, OlderAndForeignFilesLoadAsTheRulesSay)
     EXPECT_EQ(g.TableCount(0), 1);
 }
 
-TEST_F(AccelTest, DamagedFileGivesTheDefaultsAndIsKeptAside)
+TEST_F(AccelTest, EveryDamagedFileGivesTheDefaultsWrittenBackAndIsKeptAside)
 {
-    Bytes cut;
-    cut.header(3, 514, 40).item("k", 0, 9, 65, 1, 100); // promises 40 items, holds one
-    WriteBytes(Path(), cut.b);
-    EXPECT_TRUE(group.Load());
-    EXPECT_EQ(group.GetCount(), 66);
-    EXPECT_EQ(tools.GetCount(), 6);
-    EXPECT_TRUE(std::filesystem::exists(Path() + ".bad"));
+    ASSERT_TRUE(group.Load());
+    ASSERT_TRUE(group.Save());
+    std::string good;
+    ASSERT_TRUE(ReadWholeFile(Path(), good));
+    for (const SDamage& d : kDamages) {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(MakeDamage(Path(), d.kind, good, 12));
+        std::filesystem::remove_all(Path() + ".bad");
+        ScriptedMessageBoxes told;
+        CAccelToolGroup t;
+        CAccelGroup g;
+        g.SetRootFolder(dir.Path());
+        g.SetToolGroup(&t);
+        EXPECT_TRUE(g.Load());
+        EXPECT_EQ(g.GetCount(), 66);
+        EXPECT_EQ(t.GetCount(), 6);
+        EXPECT_EQ(told.Texts().size(), 1u);
+        EXPECT_TRUE(IsSetAside(Path(), d.kind, good, 12));
+        // The exit writes the defaults back: the same file as a first start's.
+        ASSERT_TRUE(g.IsModified());
+        ASSERT_TRUE(g.Save());
+        std::string back;
+        ASSERT_TRUE(ReadWholeFile(Path(), back));
+        EXPECT_EQ(back.substr(16), good.substr(16)) << "the header's save time aside";
+    }
 }
 
 TEST_F(AccelTest, KeyConflictsSeeGlobalKeysAndTheirOwnContextOnly)

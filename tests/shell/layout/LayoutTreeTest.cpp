@@ -6,13 +6,13 @@
 #include "shell/layout/LayoutTree.h"
 #include "tests/formula/ArchiveBytes.h"
 #include "tests/shell/layout/LayoutFixtures.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
-#include <random>
 
 namespace fs = std::filesystem;
 
@@ -225,34 +225,67 @@ TEST_F(LayoutTreeTest, ADamagedBuiltInPageIsToldSetAsideAndMadeAgain)
     const std::string page = "默认方案/PUBLIC/技术分析.lyt";
     std::string good;
     ASSERT_TRUE(ReadWholeFile(Root() + page, good));
-    std::mt19937 random(49);
-    std::string noise(4096, '\0');
-    for (char& c : noise)
-        c = static_cast<char>(random());
-    noise.replace(0, 4, "\x7f\x7f\x7f\x7f"); // version words no reader refuses as older
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"empty", ""},
-        {"cut", good.substr(0, good.size() / 2)},
-        {"random bytes", noise},
-        {"a header of another kind", good.substr(0, 8) + "\x01\x02" + good.substr(10)},
-    };
-    for (const Case& c : cases) {
+    std::vector<SDamageCase> cases = DamageCasesOf(good);
+    // A header of another kind, whatever its count says.
+    cases.push_back({"a header of another kind", EDamage::hugeCount, good.substr(0, 8) + "\x01\x02" + good.substr(10)});
+    const size_t countOffset = 16; // after the two version words and five header fields
+    for (const SDamageCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteFileAtomically(Root() + page, c.bytes));
+        ASSERT_TRUE(MakeDamage(Root() + page, c.kind, c.good, countOffset));
         ScriptedMessageBoxes boxes;
         auto tree = Loaded();
         EXPECT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_TRUE(Exists(page + ".bad"));
+        EXPECT_TRUE(IsSetAside(Root() + page, c.kind, c.good, countOffset));
         EXPECT_NE(tree->FindPage("默认方案", "SH", "技术分析"), nullptr);
         tree->SaveAll();
         std::string back;
         ASSERT_TRUE(ReadWholeFile(Root() + page, back));
         EXPECT_EQ(back.size(), good.size());
-        fs::remove(Root() + page + ".bad");
+        fs::remove_all(Root() + page + ".bad");
+    }
+}
+
+// Something that is no folder where the default scheme's folder or the global
+// pages' folder stands is told once, kept aside, and the folder with its
+// pages is made again, beside a scheme of the user's that still loads.
+TEST_F(LayoutTreeTest, WhatStandsInPlaceOfAFolderOfOursIsToldSetAsideAndMadeAgain)
+{
+    {
+        auto tree = Loaded();
+        tree->SaveAll();
+    }
+    fs::copy(Root() + "默认方案", Root() + "我的方案", fs::copy_options::recursive);
+    struct Case {
+        const char* what;
+        const char* folder;
+        bool loop; // a link to itself; else a file
+        const char* page; // a page of it that comes back
+    };
+    const Case cases[] = {
+        {"a file for the default scheme", "默认方案", false, "默认方案/PUBLIC/技术分析.lyt"},
+        {"a link to itself for the default scheme", "默认方案", true, "默认方案/PUBLIC/分时走势.lyt"},
+        {"a file for the global pages", "PUBLIC", false, "PUBLIC/动态显示牌.lyt"},
+        {"a file for the default scheme's pages", "默认方案/PUBLIC", false, "默认方案/PUBLIC/全屏.lyt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Root() + c.folder;
+        fs::remove_all(path);
+        if (c.loop)
+            fs::create_symlink(c.folder, path);
+        else
+            ASSERT_TRUE(WriteFileAtomically(path, "not a folder"));
+        ScriptedMessageBoxes boxes;
+        auto tree = Loaded();
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_TRUE(fs::is_symlink(path + ".bad") || fs::is_regular_file(path + ".bad"));
+        EXPECT_NE(tree->FindScheme("默认方案"), nullptr);
+        EXPECT_NE(tree->FindScheme("我的方案"), nullptr);
+        tree->SaveAll();
+        EXPECT_TRUE(fs::is_directory(path)) << "made again at exit";
+        if (c.page)
+            EXPECT_TRUE(fs::is_regular_file(Root() + c.page));
+        fs::remove_all(path + ".bad");
     }
 }
 

@@ -5,6 +5,9 @@
 #include "shell/workspace/LogicChildWindow.h"
 #include "shell/workspace/WindowArrangement.h"
 #include "shell/workspace/WorkSpaceManager.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +104,9 @@ TEST(WorkSpaceManager, EmptyFolderGivesTheDefaultsWhoseBlocksExistAndTheyRoundTr
     EXPECT_TRUE(entry->ResolvePages(nullptr).empty());
 }
 
-TEST(WorkSpaceManager, TruncatedFileIsNoWorkspace)
+// A damaged default workspace, whatever the damage, is told once, kept aside
+// and made again beside the workspaces that still load; the exit writes it.
+TEST(WorkSpaceManager, EveryDamagedDefaultWorkspaceIsToldKeptAsideAndMadeAgain)
 {
     TempDir dir;
     FakeHost host;
@@ -112,14 +117,35 @@ TEST(WorkSpaceManager, TruncatedFileIsNoWorkspace)
         manager.LoadAll();
         manager.SaveAll();
     }
-    const std::string file = dir.Path() + "/" + "股票.wks";
-    std::filesystem::resize_file(file, 30);
-    CWorkSpaceManager again;
-    again.Bind(dir.Path(), nullptr, nullptr);
-    again.GetLiveWorkSpace()->SetHost(&host);
-    ASSERT_TRUE(again.LoadAll()); // the damaged file is put aside: the defaults come back
-    EXPECT_EQ(again.GetCount(), 1);
-    EXPECT_TRUE(std::filesystem::exists(file + ".bad"));
+    const std::string file = dir.File("股票.wks");
+    std::string good;
+    ASSERT_TRUE(ReadWholeFile(file, good));
+    ASSERT_TRUE(WriteFileAtomically(dir.File("我的.wks"), good)); // a workspace of the user's, current
+    for (const SDamage& d : kDamages) {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(MakeDamage(file, d.kind, good, 12));
+        std::filesystem::remove_all(file + ".bad");
+        ScriptedMessageBoxes boxes;
+        {
+            CWorkSpaceManager manager;
+            manager.Bind(dir.Path(), nullptr, nullptr);
+            manager.GetLiveWorkSpace()->SetHost(&host);
+            ASSERT_TRUE(manager.LoadAll());
+            EXPECT_EQ(boxes.Texts().size(), 1u);
+            EXPECT_TRUE(IsSetAside(file, d.kind, good, 12));
+            ASSERT_EQ(manager.GetCount(), 2);
+            EXPECT_EQ(manager.GetCurrentWorkSpace()->m_strName, "我的") << "the user's current one stays current";
+            ASSERT_TRUE(manager.IsModified());
+            manager.SaveAll();
+        }
+        CWorkSpaceManager again;
+        again.Bind(dir.Path(), nullptr, nullptr);
+        again.GetLiveWorkSpace()->SetHost(&host);
+        ASSERT_TRUE(again.LoadAll());
+        EXPECT_EQ(again.GetCount(), 2);
+        EXPECT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    }
 }
 
 TEST(LogicWorkSpace, ChartsFollowThePrimaryListAndUnlinkWhenEitherCloses)
