@@ -6,6 +6,7 @@
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
+#include "info/InfoWiring.h"
 #include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
@@ -78,6 +79,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
      &RemoveFormulaTools},
     // panels/: the side quote panel and the sheet regions of chart pages
     {[](SMoraineGlobals& g) { InstallPanels(g); }, &RemovePanels},
+    // info/: the news document and the receivers of the driver's news
+    {&InstallInfo, &RemoveInfo},
 };
 
 } // namespace

@@ -1,0 +1,190 @@
+#include "info/NewsDoc.h"
+
+#include "acquisition/DataRequest.h"
+#include "feedlink/interface/DriverInterface.h"
+#include "platform/core/File.h"
+#include "platform/text/Gbk.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kNewsNameLength = 8;
+
+// The length of a regular file, or -1 when it is none or cannot be asked.
+int64_t RegularFileLength(const std::string& path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(status))
+        return -1;
+    const uintmax_t size = fs::file_size(path, ec);
+    return ec ? -1 : int64_t(size);
+}
+
+} // namespace
+
+CNewsDoc::CNewsDoc(std::string folder, int keepCount) : m_folder(std::move(folder)), m_keepCount(keepCount)
+{
+    if (m_folder.empty() || m_folder.back() != '/')
+        m_folder += '/';
+    std::error_code ec;
+    fs::create_directories(m_folder, ec);
+    LoadIndexes();
+}
+
+CNewsDoc::~CNewsDoc() { ClearIndexes(); }
+
+bool CNewsDoc::IsNewsFileName(const char* code, size_t size, std::string* name)
+{
+    if (!code)
+        return false;
+    const size_t length = strnlen(code, size);
+    if (length != kNewsNameLength)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (code[i] < '0' || code[i] > '9')
+            return false;
+    if (name)
+        name->assign(code, length);
+    return true;
+}
+
+bool CNewsDoc::WritePacket(const DriverDataBlock& block, const char* extension)
+{
+    std::string name;
+    if (!IsNewsFileName(block.code, sizeof block.code, &name))
+        return false;
+    if (block.byteLength > kDriverDeliveryCapacity || (block.byteLength && !block.data))
+        return false;
+    const std::string bytes(static_cast<const char*>(block.data), block.data ? block.byteLength : 0);
+    return WriteFileAtomically(m_folder + name + extension, bytes);
+}
+
+bool CNewsDoc::OnNewsIndexPacket(const DriverDataBlock& block)
+{
+    if (!WritePacket(block, ".lst"))
+        return false;
+    LoadIndexes();
+    if (m_indexesChanged)
+        m_indexesChanged();
+    return true;
+}
+
+bool CNewsDoc::OnNewsItemsPacket(const DriverDataBlock& block)
+{
+    if (!WritePacket(block, ".dat"))
+        return false;
+    if (m_itemsArrived)
+        m_itemsArrived();
+    return true;
+}
+
+bool CNewsDoc::LoadIndexes()
+{
+    ClearIndexes();
+    std::error_code ec;
+    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (path.extension() != ".lst")
+            continue;
+        const std::string title = path.stem().string();
+        if (title.size() != kNewsNameLength)
+            continue;
+        auto index = std::make_unique<SNewsIndex>();
+        index->name = title;
+        index->date = uint32_t(std::strtoul(title.c_str(), nullptr, 10));
+        if (LoadIndexFile(path.string(), *index))
+            m_indexes.push_back(std::move(index));
+    }
+    std::sort(m_indexes.begin(), m_indexes.end(),
+              [](const auto& a, const auto& b) { return a->name > b->name; });
+    if (m_keepCount > 0)
+        while (m_indexes.size() > size_t(m_keepCount))
+            DeleteIndex(m_indexes.back().get(), true);
+    return true;
+}
+
+bool CNewsDoc::LoadIndexFile(const std::string& path, SNewsIndex& index)
+{
+    const int64_t length = RegularFileLength(path);
+    // No index larger than one delivery was ever written by the program.
+    if (length <= 0 || length % kInfoIndexRecordSize != 0 || length > int64_t(kDriverDeliveryCapacity))
+        return false;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.size() != size_t(length))
+        return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (size_t at = 0; at < bytes.size(); at += kInfoIndexRecordSize) {
+        SInfoIndexRecord record = SInfoIndexRecord::FromBytes(p + at);
+        const std::string type = record.Type();
+        SNewsGroup* group = FindGroup(&index, type);
+        if (!group) {
+            index.groups.push_back(std::make_unique<SNewsGroup>());
+            group = index.groups.back().get();
+            group->type = type;
+        }
+        group->records.push_back(record);
+    }
+    return true;
+}
+
+std::string CNewsDoc::GetItemText(const SNewsIndex* index, const SInfoIndexRecord* record)
+{
+    if (!index || !record)
+        return {};
+    const std::string path = m_folder + index->name + ".dat";
+    const int64_t length = RegularFileLength(path);
+    std::ifstream in;
+    if (length >= 0)
+        in.open(path, std::ios::binary);
+    if (length < 0 || !in) {
+        if (m_requester) {
+            SDataRequest request;
+            request.mode = DATAREQ_NEWS_ITEM;
+            request.entries.push_back({index->name});
+            m_requester(request);
+        }
+        return {};
+    }
+    if (!record->CheckTextRange(uint64_t(length)))
+        return {};
+    std::string bytes(record->Length(), '\0');
+    in.seekg(std::streamoff(record->Offset()));
+    if (!in.read(bytes.data(), std::streamsize(bytes.size())))
+        return {};
+    bytes.resize(strnlen(bytes.data(), bytes.size()));
+    return GbkToUtf8(bytes);
+}
+
+SNewsGroup* CNewsDoc::FindGroup(const SNewsIndex* index, const std::string& type)
+{
+    if (!index)
+        return nullptr;
+    for (const auto& group : index->groups)
+        if (group->type == type)
+            return group.get();
+    return nullptr;
+}
+
+void CNewsDoc::DeleteIndex(SNewsIndex* index, bool deleteFiles)
+{
+    auto it = std::find_if(m_indexes.begin(), m_indexes.end(), [index](const auto& p) { return p.get() == index; });
+    if (!index || it == m_indexes.end())
+        return;
+    if (deleteFiles) {
+        std::error_code ec;
+        fs::remove(m_folder + index->name + ".lst", ec);
+        fs::remove(m_folder + index->name + ".dat", ec);
+    }
+    m_indexes.erase(it);
+}
+
+void CNewsDoc::ClearIndexes() { m_indexes.clear(); }
