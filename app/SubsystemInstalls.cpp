@@ -7,6 +7,7 @@
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
 #include "info/InfoWiring.h"
+#include "info/ui/NewsView.h"
 #include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
@@ -79,8 +80,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
      &RemoveFormulaTools},
     // panels/: the side quote panel and the sheet regions of chart pages
     {[](SMoraineGlobals& g) { InstallPanels(g); }, &RemovePanels},
-    // info/: the news document and the receivers of the driver's news
-    {&InstallInfo, &RemoveInfo},
+    // info/: the news document, the receivers of the driver's news and the news window
+    {[](SMoraineGlobals& g) { InstallInfo(g); InstallNewsView(g.newsDocument.Get()); },
+     [] { RemoveNewsView(); RemoveInfo(); }},
 };
 
 } // namespace

@@ -1,0 +1,113 @@
+// The news as the user meets it in the real main frame: a news list and its
+// content delivered by the driver through the dispatch, then 公告资讯 opens
+// the news window with the items and the first item's text; find stops at
+// the end of the list.
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "app/TerminalSession.h"
+#include "info/InfoIndexRecord.h"
+#include "info/ui/NewsView.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/MoraineApp.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+std::string Record(uint32_t offset, uint32_t length, uint32_t time, const char* type, const char* title)
+{
+    std::string r(kInfoIndexRecordSize, '\0');
+    for (int i = 0; i < 4; ++i) {
+        r[4 + i] = char(offset >> (8 * i));
+        r[8 + i] = char(length >> (8 * i));
+        r[12 + i] = char(time >> (8 * i));
+    }
+    std::memcpy(&r[33], type, std::strlen(type));
+    std::memcpy(&r[50], title, std::strlen(title));
+    return r;
+}
+
+class NewsInProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
+        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
+        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        m_session = std::make_unique<CTerminalSession>(*m_app);
+        ASSERT_TRUE(m_session->Open(false, false));
+        m_frame = m_session->Frame();
+        m_frame->GetWidget()->resize(1100, 760);
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
+    }
+    void TearDown() override
+    {
+        m_session->Close();
+        m_app->ExitInstance();
+        ASSERT_EQ(chdir("/"), 0);
+    }
+    void Deliver(uint32_t kind, const char* code, std::string& payload)
+    {
+        DriverDataBlock block{};
+        std::strncpy(block.code, code, sizeof block.code);
+        block.kind = kind;
+        block.byteLength = uint32_t(payload.size());
+        block.data = payload.data();
+        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<CMoraineApp> m_app;
+    std::unique_ptr<CTerminalSession> m_session;
+    CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(NewsInProgramTest, DeliveredNewsIsShownByTheNoticesCommand)
+{
+    // 公告 / 浦发银行关于分红的公告 ; 新闻 / 市场综述
+    const char* notice = "\xB9\xAB\xB8\xE6";
+    std::string text = "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0\xB7\xD6\xBA\xEC\xB9\xAB\xB8\xE6\xA1\xA3\r\n\xB5\xDA\xB6\xFE\xD0\xD0";
+    std::string second = "\xCA\xD0\xB3\xA1\xD7\xDB\xCA\xF6";
+    std::string content = text + second;
+    std::string index = Record(0, uint32_t(text.size()), 1767578400, notice,
+                               "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0\xB9\xD8\xD3\xDA\xB7\xD6\xBA\xEC\xB5\xC4\xB9\xAB\xB8\xE6") +
+                        Record(uint32_t(text.size()), uint32_t(second.size()), 1767582000, "\xD0\xC2\xCE\xC5",
+                               "\xCA\xD0\xB3\xA1\xD7\xDB\xCA\xF6");
+    Deliver(DRIVER_DATA_NEWSLIST, "20260105", index);
+    Deliver(DRIVER_DATA_NEWS, "20260105", content);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("home") + "/News/20260105.lst"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("home") + "/News/20260105.dat"));
+
+    EXPECT_TRUE(m_frame->RouteCommand(23343));
+    CNewsView* view = GetNewsView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(guitest::WaitUntil([view] { return view->isVisible(); }));
+    ASSERT_EQ(view->List()->topLevelItemCount(), 2);
+    EXPECT_EQ(view->List()->topLevelItem(0)->text(0).toStdString(), "浦发银行关于分红的公告");
+    EXPECT_EQ(view->List()->topLevelItem(1)->text(1).toStdString(), "新闻");
+    EXPECT_EQ(view->List()->topLevelItem(0)->text(2).toStdString(), "2026-01-05 10:00");
+    EXPECT_EQ(view->ItemText(), "浦发银行分红公告。\n第二行");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(view->grab().toImage(), "program-news-window");
+
+    // Find from the selection on; at the end it stops, the selection stays.
+    EXPECT_TRUE(view->FindText("综述", true));
+    EXPECT_EQ(view->ItemText(), "市场综述");
+    EXPECT_FALSE(view->FindText("综述", true));
+    EXPECT_EQ(view->List()->indexOfTopLevelItem(view->List()->currentItem()), 1);
+    EXPECT_EQ(view->ListText(), "标题\t类型\t时间\r\n浦发银行关于分红的公告\t公告\t2026-01-05 10:00\r\n"
+                                "市场综述\t新闻\t2026-01-05 11:00\r\n");
+}
+
+} // namespace
