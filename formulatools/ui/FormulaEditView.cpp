@@ -58,7 +58,7 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     layout->addWidget(m_pPanel, 1);
     layout->addLayout(buttons);
 
-    QObject::connect(m_pName, &QLineEdit::textEdited, this, [this](const QString& name) {
+    QObject::connect(m_pName, &QLineEdit::textChanged, this, [this](const QString& name) {
         m_pShortcut->setText(QString::fromStdString(GetPinyinInitials(name.toStdString())));
     });
     QObject::connect(m_pCompile, &QPushButton::clicked, this, [this] { ToggleCompileMode(); });
