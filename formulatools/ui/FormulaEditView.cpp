@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <ctime>
@@ -31,6 +32,11 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
       m_pCompile(new QPushButton("编译公式", this)), m_pOk(new QPushButton("确   定", this)),
       m_pCancel(new QPushButton("取   消", this))
 {
+    // A form, not a chart: the dialog colours rather than the dark ones the
+    // main frame's children inherit.
+    setPalette(style()->standardPalette());
+    setAutoFillBackground(true);
+
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel("公式名称", this), 0, 0);
     fields->addWidget(m_pName, 0, 1);
