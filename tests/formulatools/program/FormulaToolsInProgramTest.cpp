@@ -291,6 +291,24 @@ TEST_F(FormulaToolsInProgramTest, NewFormulaFromTheManagerIsWrittenCompiledAndSa
     CFormulaTree reread;
     ASSERT_GT(reread.ReadFile(formulas->UserFilePath()), 0) << formulas->UserFilePath();
     EXPECT_TRUE(reread.FindFormula("测试均线", 0));
+
+    // The chart is in front again, and the new formula goes into one of its panes.
+    CViewFrame* chartFrame = m_frame->FrameOf(m_chart);
+    ASSERT_TRUE(chartFrame);
+    EXPECT_EQ(m_frame->TabClient()->ActiveWindow(), chartFrame->GetWidget());
+    CIndicatorRegion* pane = ActivatePaneOf("MACD");
+    ASSERT_TRUE(pane);
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        const auto found = dlg.Tree().GetTree()->findItems("测试均线", Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        dlg.Tree().SelectItem(found.front());
+        emit dlg.Tree().GetTree()->itemDoubleClicked(found.front(), 0);
+        Click(dlg, IDOK);
+    });
+    m_frame->RouteCommand(32896);
+    EXPECT_EQ(pane->GetFormulaName(), "测试均线");
+    guitest::PumpFor(100);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-editor-new-in-chart");
 }
 
 TEST_F(FormulaToolsInProgramTest, EditingAFormulaChangesItOnlyOnConfirm)
