@@ -330,8 +330,25 @@ TEST_F(FormulaToolsInProgramTest, EditingAFormulaChangesItOnlyOnConfirm)
     EXPECT_EQ(view.NameEdit().text().toStdString(), "MACD");
     guitest::PumpFor(50);
     guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-editor-macd");
-    view.Editor().SetText("DIF:EMA(CLOSE,12)-EMA(CLOSE,26);");
-    ASSERT_EQ(view.CheckFormula(), 0);
+    // The name and source checks, before any compile.
+    struct Case {
+        const char* name;
+        const char* source;
+        int code;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"KDJ", "DIF:EMA(CLOSE,12);", 3, "公式名称为空或已经存在"}, // another indicator's name
+        {"  ", "DIF:EMA(CLOSE,12);", 3, "公式名称为空或已经存在"},
+        {"MACD", " \n ", 4, "必须至少有一个公式输出表达式"},
+        {"MACD", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);", 0, "没有错误"}, // its own name stays allowed
+    };
+    for (const Case& c : cases) {
+        view.NameEdit().setText(QString::fromUtf8(c.name));
+        view.Editor().SetText(c.source);
+        EXPECT_EQ(view.CheckFormula(), c.code) << c.name;
+        EXPECT_EQ(view.CompilePanel().text().toStdString(), c.panel) << c.name;
+    }
     // Cancel: the formula keeps its source.
     view.Cancel();
     EXPECT_EQ(macd->m_strSource, source);
