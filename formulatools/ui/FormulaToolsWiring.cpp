@@ -4,6 +4,7 @@
 #include "chartwindows/ui/SecChartView.h"
 #include "formula/FormulaObject.h"
 #include "formulatools/ui/FmlManagerDlg.h"
+#include "formulatools/ui/FormulaEditChildFrm.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/SetIndiParamDlg.h"
 #include "platform/gui/GuiApp.h"
@@ -50,6 +51,9 @@ void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMor
     SFormulaToolServices& services = FormulaToolServices();
     services.formulas = formulas;
     services.formulasChanged = &TellChartsFormulasChanged;
+    services.editFormula = [](CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree) {
+        OpenFormulaEditor(formula, isNew, tree);
+    };
     RegisterSubsystemCommand(kFormulaManagerCommand, [](unsigned, CSecurities*) {
         CFmlManagerDlg dlg(AfxGetMainWnd());
         dlg.DoModal();

@@ -14,6 +14,10 @@
 #include "chartwindows/ui/SecChartView.h"
 #include "formula/FormulaTree.h"
 #include "formulatools/ui/FmlManagerDlg.h"
+#include "formulatools/ui/FormulaEditChildFrm.h"
+#include "formulatools/ui/FormulaEditCtrl.h"
+#include "formulatools/ui/FormulaEditView.h"
+#include "platform/uikit/MdiTabClient.h"
 #include "formulatools/ui/FmlMoveToDlg.h"
 #include "formulatools/ui/SetIndiParamDlg.h"
 #include "platform/core/MessageBox.h"
@@ -31,6 +35,7 @@
 #include "tests/support/marketgen/MarketGen.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -225,3 +230,127 @@ TEST_F(FormulaToolsInProgramTest, DoubleClickingAFormulaInTheManagerPutsItIntoTh
 }
 
 } // namespace
+
+namespace {
+
+// The editor as the user leaves it: the source typed, the name set.
+void TypeFormula(CFormulaEditView& view, const std::string& name, const std::string& source)
+{
+    view.NameEdit().setText(QString::fromStdString(name));
+    view.Editor().SetText(source);
+}
+
+} // namespace
+
+TEST_F(FormulaToolsInProgramTest, NewFormulaFromTheManagerIsWrittenCompiledAndSaved)
+{
+    CFormulaTree* formulas = m_app->Globals().formulas.get();
+    ASSERT_TRUE(formulas);
+    // 新建 in the manager with an indicator selected opens the editor in the main frame.
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        ASSERT_TRUE(dlg.Tree().SelectFormula(formulas->FindFormula("MACD", 0)));
+        Click(dlg, IDC_FMLMAN_NEW);
+        Click(dlg, IDOK);
+    });
+    m_frame->RouteCommand(32896);
+    CFormulaEditChildFrm* editor = CFormulaEditChildFrm::Current();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return editor->isVisible(); }));
+    EXPECT_EQ(m_frame->TabClient()->ActiveWindow(), editor);
+    CFormulaEditView& view = editor->View();
+
+    // A missing parenthesis: the compile names the row and column.
+    TypeFormula(view, "测试均线", "{五日均线}\nMA5:MA(CLOSE,5;\nMA10:MA(CLOSE,10);");
+    view.CompileButton().click();
+    const std::string failed = view.CompilePanel().text().toStdString();
+    EXPECT_EQ(failed.rfind("错误:", 0), 0u) << failed;
+    EXPECT_NE(failed.find("在2行"), std::string::npos) << failed;
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-editor-error");
+
+    // Confirming a formula that does not compile keeps the window open and the tree as it was.
+    view.OkButton().click();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(formulas->FindFormula("测试均线", 0));
+
+    view.Editor().SetText("{五日均线}\nMA5:MA(CLOSE,5);\nMA10:MA(CLOSE,10);");
+    EXPECT_EQ(view.CheckFormula(), 0);
+    EXPECT_EQ(view.CompilePanel().text().toStdString(), "没有错误");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-editor-compiled");
+
+    view.OkButton().click();
+    EXPECT_FALSE(editor->isVisible());
+    CFormulaObject* added = formulas->FindFormula("测试均线", 0);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->m_strShortcut, "CSJX");
+    EXPECT_EQ(added->m_strSource, "{五日均线}\r\nMA5:MA(CLOSE,5);\r\nMA10:MA(CLOSE,10);");
+    EXPECT_FALSE(added->DecryptOperand().empty());
+
+    // The user's formula file holds it: a tree read from it finds it.
+    CFormulaTree reread;
+    ASSERT_GT(reread.ReadFile(formulas->UserFilePath()), 0) << formulas->UserFilePath();
+    EXPECT_TRUE(reread.FindFormula("测试均线", 0));
+
+    // The chart is in front again, and the new formula goes into one of its panes.
+    CViewFrame* chartFrame = m_frame->FrameOf(m_chart);
+    ASSERT_TRUE(chartFrame);
+    EXPECT_EQ(m_frame->TabClient()->ActiveWindow(), chartFrame->GetWidget());
+    CIndicatorRegion* pane = ActivatePaneOf("MACD");
+    ASSERT_TRUE(pane);
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        const auto found = dlg.Tree().GetTree()->findItems("测试均线", Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        dlg.Tree().SelectItem(found.front());
+        emit dlg.Tree().GetTree()->itemDoubleClicked(found.front(), 0);
+        Click(dlg, IDOK);
+    });
+    m_frame->RouteCommand(32896);
+    EXPECT_EQ(pane->GetFormulaName(), "测试均线");
+    guitest::PumpFor(100);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-editor-new-in-chart");
+}
+
+TEST_F(FormulaToolsInProgramTest, EditingAFormulaChangesItOnlyOnConfirm)
+{
+    CFormulaTree* formulas = m_app->Globals().formulas.get();
+    CFormulaObject* macd = formulas ? formulas->FindFormula("MACD", 0) : nullptr;
+    ASSERT_TRUE(macd);
+    const std::string source = macd->m_strSource;
+    ScriptedMessageBoxes boxes({IDYES}); // a system formula: edit it anyway
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        ASSERT_TRUE(dlg.Tree().SelectFormula(macd));
+        Click(dlg, IDC_FMLMAN_EDIT);
+        Click(dlg, IDOK);
+    });
+    m_frame->RouteCommand(32896);
+    CFormulaEditChildFrm* editor = CFormulaEditChildFrm::Current();
+    ASSERT_TRUE(editor);
+    CFormulaEditView& view = editor->View();
+    EXPECT_EQ(view.NameEdit().text().toStdString(), "MACD");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-editor-macd");
+    // The name and source checks, before any compile.
+    struct Case {
+        const char* name;
+        const char* source;
+        int code;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"KDJ", "DIF:EMA(CLOSE,12);", 3, "公式名称为空或已经存在"}, // another indicator's name
+        {"  ", "DIF:EMA(CLOSE,12);", 3, "公式名称为空或已经存在"},
+        {"MACD", " \n ", 4, "必须至少有一个公式输出表达式"},
+        {"MACD", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);", 0, "没有错误"}, // its own name stays allowed
+    };
+    for (const Case& c : cases) {
+        view.NameEdit().setText(QString::fromUtf8(c.name));
+        view.Editor().SetText(c.source);
+        EXPECT_EQ(view.CheckFormula(), c.code) << c.name;
+        EXPECT_EQ(view.CompilePanel().text().toStdString(), c.panel) << c.name;
+    }
+    // Cancel: the formula keeps its source.
+    view.Cancel();
+    EXPECT_EQ(macd->m_strSource, source);
+    EXPECT_FALSE(editor->isVisible());
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The formula editor window: one child window of the main frame's tabbed
+// area titled "公式编辑", made on the first edit and afterwards only hidden
+// and shown again, over the one editor document. Opening it remembers the
+// child window active before, which becomes active again when the edit ends.
+
+#include <QWidget>
+
+class CFormulaEditView;
+class CFormulaObject;
+class CFormulaTreeCtrl;
+
+// The editor's document: one for the whole program; it holds no formula
+// data, the view edits its own working copy.
+class CFormulaEditDoc {
+public:
+    static CFormulaEditDoc& Shared();
+};
+
+class CFormulaEditChildFrm : public QWidget {
+public:
+    explicit CFormulaEditChildFrm(QWidget* parent);
+    ~CFormulaEditChildFrm() override;
+    CFormulaEditView& View() const { return *m_pView; }
+
+    // The open editor frame, or null.
+    static CFormulaEditChildFrm* Current();
+
+private:
+    CFormulaEditView* m_pView;
+};
+
+// Opens the editor in the main frame on a formula (isNew: a formula not yet
+// in the tree). Null when there is no main frame to open it in.
+CFormulaEditChildFrm* OpenFormulaEditor(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree);

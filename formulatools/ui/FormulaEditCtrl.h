@@ -1,0 +1,40 @@
+#pragma once
+// The text editor formula source is typed in: a plain-text editor whose rows
+// are coloured by the formula colouring scanner, the open comment, script
+// block or single-quoted text of a row carried to the next as its block
+// state. Ctrl+M or "彩色编辑" in its context menu turns the colouring off
+// and on (not stored).
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class CFormulaHighlighter;
+
+// The GBK bytes of one editor row and, for every GBK column, the position of
+// its character in the row (one entry more, for the row's end). Every
+// character is one column; one GBK cannot hold becomes "?".
+std::string FormulaRowToGbk(const QString& row, std::vector<int>* positionOfColumn);
+
+class CFormulaEditCtrl : public QPlainTextEdit {
+public:
+    explicit CFormulaEditCtrl(QWidget* parent = nullptr);
+    ~CFormulaEditCtrl() override;
+
+    bool IsColouring() const { return m_bColouring; }
+    void SetColouring(bool on);
+
+    // The text as UTF-8, and set from UTF-8.
+    std::string Text() const;
+    void SetText(const std::string& utf8);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    CFormulaHighlighter* m_pHighlighter;
+    bool m_bColouring = true;
+};
