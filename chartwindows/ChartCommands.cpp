@@ -1,5 +1,7 @@
 #include "chartwindows/ChartCommands.h"
 
+#include "chartwindows/ChartContextMenu.h"
+
 #include "foundation/profile/SettingIds.h"
 
 #include <algorithm>
@@ -51,11 +53,31 @@ const SChartCommand kCommands[] = {
     {10009, 10009, K::PageCycling, "自动翻页"}, // the frame's quick command
     {23247, 23247, K::MaximizeMainChart, "证券信息"},
     {23304, 23304, K::MaximizeMainChart, "全屏显示"},
+    {32851, 32851, K::PanMode, "平移画面"},
+    {32852, 32852, K::MeasureMode, "测量距离"},
+    {22986, 22986, K::NotYet, "设为常用"},
+    {23271, 23271, K::NotYet, "新增常用指标"},
+    {23272, 23272, K::NotYet, "删除常用指标"},
+    // The drawing commands wait for the chart's drawings.
+    {22841, 22841, K::NotYet, "画线复制"},
+    {22842, 22842, K::NotYet, "删除画线"},
+    {22843, 22843, K::NotYet, "锁定画线"},
+    {22917, 22917, K::NotYet, "保存画线"},
+    {22918, 22918, K::NotYet, "删除所有画线"},
+    {22909, 22909, K::NotYet, "连续画线"},
+    {22910, 22910, K::NotYet, "自动对齐"},
+    {22911, 22911, K::NotYet, "自动隐藏画线"},
+    {22912, 22912, K::NotYet, "另存为"},
+    {22913, 22913, K::NotYet, "打开文件"},
+    {22914, 22914, K::NotYet, "导入画线"},
+    {22915, 22915, K::NotYet, "导出画线"},
+    {22916, 22916, K::NotYet, "恢复默认"},
+    {22930, 22930, K::NotYet, "趋势线预警"},
     {kFirstPeriodCommand, kLastPeriodCommand, K::Period, "分析周期"},
+    {kFirstCommonIndicatorCommand, kLastCommonIndicatorCommand, K::CommonIndicator, "常用指标"},
     {32900, 32908, K::PaneCount, "图组合"},
     {22965, 22971, K::CandleStyle, "主图类型"},
     {22950, 22956, K::AxisKind, "坐标类型"},
-    {22908, 22916, K::NotYet, "画线选项"},
 };
 
 constexpr uint16_t kPeriodCycles[kLastPeriodCommand - kFirstPeriodCommand + 1] = {

@@ -28,6 +28,9 @@ enum class ChartCommandKind {
     PageCycling,       // automatic page turning
     MaximizeMainChart,
     AdjustParams,      // the parameter dialog of the active pane's indicator
+    PanMode,           // a left drag pans the view (K-line only)
+    MeasureMode,       // a left drag measures
+    CommonIndicator,   // common indicator id - 7301 into the active pane
     NotYet,            // says "「name」尚未提供"
 };
 

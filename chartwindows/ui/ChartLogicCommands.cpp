@@ -90,6 +90,12 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
     case K::PageCycling: TogglePageCycling(); return true;
     case K::MaximizeMainChart: ToggleMaximizeMainChart(); return true;
     case K::AdjustParams: AdjustIndicatorParams(nullptr, 0); return true;
+    case K::PanMode:
+        if (PanModeAvailable(chart.IsRealMode()))
+            chart.TogglePanMode();
+        return true;
+    case K::MeasureMode: chart.ToggleMeasureMode(); return true;
+    case K::CommonIndicator: chart.PutCommonIndicator(CommonIndicatorOfCommand(id)); return true;
     case K::NotYet: SayNotProvided(command.name); return true;
     }
     return false;
@@ -179,17 +185,26 @@ void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t)
     SayNotProvided(name);
 }
 
-void CChartLogicView::ShowChartMenu(void* context, int, int x, int y)
+void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)
 {
     auto* self = static_cast<CChartLogicView*>(context);
     CWnd* view = self->m_pView;
+    CMainChartWnd& chart = *self->m_mainChart;
+    const SChartMenuChoice choice = kind == CMainChartWnd::CHART_MENU_RANGE ? ChooseRangeMenu(chart.IsRealMode())
+                                                                           : ChooseChartMenu(chart.PointFacts(x, y));
     CMenu menu;
-    if (!view || !view->IsWindow() || !menu.LoadMenu(kChartMenuId) || !menu.GetSubMenu(0))
+    if (!view || !view->IsWindow() || choice.resource == 0 || !menu.LoadMenu(choice.resource))
         return;
+    CMenu* popup = menu.GetSubMenu(choice.popup);
+    if (!popup)
+        return;
+    if (choice == SChartMenuChoice{kChartMenusId, kIndicatorPanePopup})
+        chart.AddCommonIndicatorMenu(*popup);
     CPoint at(x, y);
     view->ClientToScreen(&at);
-    // The chosen command comes back to the view as WM_COMMAND.
-    menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, view);
+    // The chosen command comes back to the view as WM_COMMAND; its checks
+    // and greying come from the view's update handlers.
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, view);
 }
 
 // ---- check marks
@@ -229,6 +244,14 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
         break;
     case K::KLineOverlay: ui->SetCheck(chart.HotPaneOverlay() ? 1 : 0); break;
     case K::Crosshair: ui->SetCheck(chart.CrosshairOn() ? 1 : 0); break;
+    case K::PaneStep:
+        ui->Enable(PaneCountAfterStep(id, chart.GetPaneCount()) != chart.GetPaneCount() ? TRUE : FALSE);
+        break;
+    case K::PanMode:
+        ui->Enable(PanModeAvailable(!kline) ? TRUE : FALSE);
+        ui->SetCheck(chart.PanMode() ? 1 : 0);
+        break;
+    case K::MeasureMode: ui->SetCheck(chart.MeasureMode() ? 1 : 0); break;
     case K::QuickPageTools: ui->SetCheck(SettingOn(SET_SHOW_LEFT_PAGE_TOOLS) ? 1 : 0); break;
     case K::DragSlider: ui->SetCheck(SettingOn(SET_SHOW_MAIN_DRAG_SLIDER) ? 1 : 0); break;
     case K::PageCycling: ui->SetCheck(m_bAutoPageOn ? 1 : 0); break;

@@ -222,7 +222,8 @@ private:
     void BroadcastLayout();
     void StartViewTimer(UINT id, UINT elapseMs);
     void StopViewTimer(UINT id);
-    // The main chart's right click: the chart menu at the point (client coordinates).
+    // The main chart's right click: the menu of what lies under the point
+    // (client coordinates), or the chart menu of the mode over a picked range.
     static void ShowChartMenu(void* context, int menu, int x, int y);
     bool m_bAutoPageOn = false;
     unsigned m_nAutoPageSeconds = 10;

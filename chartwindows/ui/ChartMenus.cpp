@@ -1,12 +1,187 @@
 #include "chartwindows/ui/ChartMenus.h"
 
+#include <iterator>
+#include <vector>
+
+#include "chartwindows/ChartContextMenu.h"
 #include "platform/gui/Menu.h"
+
+namespace {
+
+// The period items of the chart menus and of the period button's menu.
+void AddPeriodRows(std::vector<MenuResourceRow>& rows, int depth)
+{
+    const MenuResourceRow periods[] = {
+        {depth, MF_STRING, 32858, "分时图"},    {depth, MF_STRING, 32859, "分笔成交"},
+        {depth, MF_STRING, 32860, "1分钟图"},   {depth, MF_STRING, 32861, "5分钟图"},
+        {depth, MF_STRING, 32862, "15分钟图"},  {depth, MF_STRING, 32863, "30分钟图"},
+        {depth, MF_STRING, 32864, "60分钟图"},  {depth, MF_STRING, 32865, "日线图"},
+        {depth, MF_STRING, 32866, "周线图"},    {depth, MF_STRING, 32867, "月线图"},
+        {depth, MF_STRING, 32868, "季线图"},    {depth, MF_STRING, 32869, "半年线图"},
+        {depth, MF_STRING, 32870, "年线图"},    {depth, MF_STRING, 32871, "多日线图"},
+        {depth, MF_STRING, 32872, "多分钟图"},
+    };
+    rows.insert(rows.end(), std::begin(periods), std::end(periods));
+}
+
+// Rows for the popups 0 .. count - 1 that the menu's choice does not use.
+void AddUnusedPopups(std::vector<MenuResourceRow>& rows, int count)
+{
+    for (int i = 0; i < count; ++i)
+        rows.push_back({0, MF_POPUP, 0, ""});
+}
+
+void RegisterContextMenus()
+{
+    // 156: 3 the K-line chart, 4 the intraday chart, 5 an indicator pane.
+    std::vector<MenuResourceRow> chart;
+    AddUnusedPopups(chart, kKLineChartPopup);
+    chart.push_back({0, MF_POPUP, 0, "K线图"});
+    chart.push_back({1, MF_POPUP, 0, "分析周期"});
+    AddPeriodRows(chart, 2);
+    chart.insert(chart.end(), {
+        {1, MF_POPUP, 0, "主图类型"},
+        {2, MF_STRING, 22965, "蜡烛图(空心)"},
+        {2, MF_STRING, 22966, "蜡烛图(实心)"},
+        {2, MF_STRING, 22967, "美国线"},
+        {2, MF_STRING, 22968, "价格线"},
+        {2, MF_STRING, 22969, "宝塔线"},
+        {2, MF_STRING, 22970, "鬼变脸"},
+        {2, MF_STRING, 22971, "压缩线"},
+        {1, MF_POPUP, 0, "指标窗口"},
+        {2, MF_STRING, 32900, "1图组合"}, {2, MF_STRING, 32901, "2图组合"}, {2, MF_STRING, 32902, "3图组合"},
+        {2, MF_STRING, 32903, "4图组合"}, {2, MF_STRING, 32904, "5图组合"}, {2, MF_STRING, 32905, "6图组合"},
+        {2, MF_STRING, 32906, "7图组合"}, {2, MF_STRING, 32907, "8图组合"}, {2, MF_STRING, 32908, "9图组合"},
+        {1, MF_POPUP, 0, "画线"},
+        {2, MF_STRING, 22841, "画线复制"},
+        {2, MF_STRING, 22843, "锁定画线"},
+        {2, MF_STRING, 22917, "保存画线"},
+        {2, MF_STRING, 22918, "删除所有画线"},
+        {2, MF_SEPARATOR, 0, ""},
+        {2, MF_STRING, 22909, "连续画线"},
+        {2, MF_STRING, 22910, "自动对齐"},
+        {2, MF_STRING, 22911, "自动隐藏画线"},
+        {2, MF_SEPARATOR, 0, ""},
+        {2, MF_STRING, 22912, "另存为"},
+        {2, MF_STRING, 22913, "打开文件"},
+        {2, MF_STRING, 22914, "导入画线"},
+        {2, MF_STRING, 22915, "导出画线"},
+        {2, MF_STRING, 22916, "恢复默认"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 23245, "十字光标"},
+        {1, MF_STRING, 32851, "平移画面"},
+        {1, MF_STRING, 32852, "测量距离"},
+        {1, MF_STRING, 22990, "成交堆积"},
+        {1, MF_STRING, 22991, "线性成交堆积"},
+        {1, MF_STRING, 22992, "加权成交堆积"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22995, "增加副图"},
+        {1, MF_STRING, 22996, "减少副图"},
+        {1, MF_STRING, 23273, "显示快速页面工具栏"},
+        {1, MF_STRING, 23275, "显示快速工具栏"},
+        {1, MF_STRING, 23274, "显示常用指标工具栏"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 23247, "证券信息"},
+        {1, MF_STRING, 23304, "全屏显示"},
+        {1, MF_STRING, 23321, "保存图形"},
+        {0, MF_POPUP, 0, "分时图"},
+        {1, MF_POPUP, 0, "分析周期"},
+    });
+    AddPeriodRows(chart, 2);
+    chart.insert(chart.end(), {
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 23003, "叠加分价分量"},
+        {1, MF_STRING, 23004, "叠加买卖盘"},
+        {1, MF_STRING, 23005, "叠加最新价线"},
+        {1, MF_STRING, 23236, "10%分时线坐标"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 23245, "十字光标"},
+        {1, MF_STRING, 32851, "平移画面"},
+        {1, MF_STRING, 32852, "测量距离"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22995, "增加副图"},
+        {1, MF_STRING, 22996, "减少副图"},
+        {1, MF_STRING, 23273, "显示快速页面工具栏"},
+        {1, MF_STRING, 23275, "显示快速工具栏"},
+        {1, MF_STRING, 23274, "显示常用指标工具栏"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 23247, "证券信息"},
+        {1, MF_STRING, 23304, "全屏显示"},
+        {1, MF_STRING, 23321, "保存图形"},
+        {0, MF_POPUP, 0, "指标窗口"},
+        {1, MF_STRING, 22982, "调整参数"},
+        {1, MF_STRING, 22986, "设为常用"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22998, "叠加K线"},
+        {1, MF_STRING, 23245, "十字光标"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22995, "增加副图"},
+        {1, MF_STRING, 22996, "减少副图"},
+    });
+    RegisterMenuResource(kChartMenusId, std::move(chart));
+
+    // 244: 1 the selected drawing.
+    std::vector<MenuResourceRow> drawing;
+    AddUnusedPopups(drawing, kDrawingPopup);
+    drawing.insert(drawing.end(), {
+        {0, MF_POPUP, 0, "画线"},
+        {1, MF_STRING, 22842, "删除画线"},
+        {1, MF_STRING, 22841, "画线复制"},
+        {1, MF_STRING, 22843, "锁定画线"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22930, "趋势线预警"},
+        {1, MF_STRING, 22917, "保存画线"},
+        {1, MF_STRING, 22918, "删除所有画线"},
+    });
+    RegisterMenuResource(kDrawingMenuId, std::move(drawing));
+
+    // 257: 3 the time axis, 4 the value axis, 5 the intraday volume area.
+    std::vector<MenuResourceRow> axes;
+    AddUnusedPopups(axes, kTimeAxisPopup);
+    axes.insert(axes.end(), {
+        {0, MF_POPUP, 0, "时间坐标"},
+        {1, MF_STRING, 23001, "显示横坐标线"},
+        {1, MF_STRING, 23335, "显示滚动滑块"},
+        {0, MF_POPUP, 0, "价格坐标"},
+        {1, MF_STRING, 22950, "普通坐标"},
+        {1, MF_STRING, 22951, "对数坐标"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22952, "等比坐标"},
+        {1, MF_STRING, 22953, "等差坐标"},
+        {1, MF_STRING, 22954, "等分坐标"},
+        {1, MF_STRING, 22955, "黄金分割坐标"},
+        {1, MF_STRING, 22956, "百分比坐标"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22944, "价格复权"},
+        {1, MF_STRING, 22945, "向后复权"},
+        {1, MF_STRING, 22947, "等比复权"},
+        {1, MF_STRING, 22949, "交替复权"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22997, "右坐标轴"},
+        {1, MF_STRING, 22999, "显示水平坐标线"},
+        {1, MF_STRING, 22979, "浅色坐标线"},
+        {1, MF_STRING, 23000, "虚线坐标线"},
+        {0, MF_POPUP, 0, "成交量"},
+        {1, MF_STRING, 23006, "叠加量比曲线"},
+        {1, MF_STRING, 23007, "分色显示成交量"},
+        {1, MF_STRING, 23008, "分色显示走势"},
+    });
+    RegisterMenuResource(kAxisMenusId, std::move(axes));
+
+    // 268: 0 the period button's periods.
+    std::vector<MenuResourceRow> periods{{0, MF_POPUP, 0, "分析周期"}};
+    AddPeriodRows(periods, 1);
+    RegisterMenuResource(kPeriodMenuId, std::move(periods));
+}
+
+} // namespace
 
 void RegisterChartMenus()
 {
     CMenu probe;
     if (probe.LoadMenu(kChartMenuId))
         return;
+    RegisterContextMenus();
     RegisterMenuResource(kChartMenuId, {
         {0, MF_POPUP, 0, "画面(&P)"},
         {1, MF_POPUP, 0, "分析周期(&C)"},
@@ -83,6 +258,8 @@ void RegisterChartMenus()
         {2, MF_STRING, 22992, "加权成交堆积"},
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 23245, "十字光标(&C)"},
+        {1, MF_STRING, 32851, "平移画面"},
+        {1, MF_STRING, 32852, "测量距离"},
         {1, MF_STRING, 22998, "叠加K线"},
         {1, MF_STRING, 23247, "证券信息(&I)"},
         {1, MF_STRING, 23304, "全屏显示"},

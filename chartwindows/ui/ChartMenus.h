@@ -1,10 +1,12 @@
 #pragma once
-// The chart window's menu "画面": the main frame's menu bar shows it while a
-// chart window is in front, and a right click on the main chart opens it.
+// The chart window's menus: "画面", which the main frame's menu bar shows
+// while a chart window is in front, and the right-button menus of the main
+// chart (the K-line and intraday charts, an indicator pane, the axes, the
+// intraday volume area, a drawing, the period button).
 
 #include "platform/core/WinTypes.h"
 
 constexpr UINT kChartMenuId = 239;
 
-// Registers the menu resource (once; again does nothing).
+// Registers the menu resources (once; again does nothing).
 void RegisterChartMenus();

@@ -73,6 +73,8 @@ void CMainChartWnd::UpdateCursorKind(int x, int y)
     hit.overPane = HitPane(x, y) >= 0;
     hit.paneMaximised = CurrentStack().zoomed;
     hit.onPaneBorder = HitSplitter(x, y) >= 0;
+    hit.panMode = m_panMode;
+    hit.measuring = m_measureMode;
     if (!hit.intraday && m_pPricePane && m_kline.count > 0) {
         CRect axis = m_pPricePane->GetValueAxis()->m_rcAxis;
         axis.DeflateRect(0, 20);

@@ -133,6 +133,16 @@ void CMainChartWnd::CycleCommonIndicator(bool back)
         SetIndicator(formula, nullptr, false, nullptr, true);
 }
 
+void CMainChartWnd::PutCommonIndicator(int i)
+{
+    const CCommonFmlGroup& common = CommonIndicators(IsRealMode());
+    if (i < 0 || i >= common.GetCount())
+        return;
+    CFormulaObject* formula = common.Entry(i)->m_pFormula;
+    if (IsIndicator(formula))
+        SetIndicator(formula, nullptr, false, nullptr, true);
+}
+
 void CMainChartWnd::StepIndicator(bool backwards)
 {
     const CPaneStack& s = CurrentStack();

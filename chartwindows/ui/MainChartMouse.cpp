@@ -21,7 +21,7 @@ namespace {
 constexpr int kSplitterBand = 2;
 constexpr int kPriceAxisEndBand = 20; // the price axis' ends belong to no axis drag
 constexpr int kSplitMinHeight = 20;   // a border drag leaves each pane this high
-constexpr int kCursorNormal = 0, kCursorPan = 7;
+constexpr int kCursorNormal = 0, kCursorPan = 7, kCursorMeasure = 11;
 
 } // namespace
 
@@ -189,12 +189,24 @@ void CMainChartWnd::DragView(int x, int y, bool shiftOnly, bool verticalOnly)
 
 void CMainChartWnd::TogglePanMode()
 {
-    m_panMode = !m_panMode;
+    SChartToolModes modes{m_panMode, m_measureMode};
+    modes.TogglePan();
+    m_panMode = modes.pan;
+    m_measureMode = modes.measure;
     SetViewCursorKind(m_panMode ? kCursorPan : kCursorNormal);
     if (!m_panMode && !IsRealMode()) {
         AutoScalePanes();
         Invalidate();
     }
+}
+
+void CMainChartWnd::ToggleMeasureMode()
+{
+    SChartToolModes modes{m_panMode, m_measureMode};
+    modes.ToggleMeasure();
+    m_panMode = modes.pan;
+    m_measureMode = modes.measure;
+    SetViewCursorKind(m_measureMode ? kCursorMeasure : kCursorNormal);
 }
 
 void CMainChartWnd::ShowMenu(EChartMenu menu, int x, int y)
@@ -314,6 +326,9 @@ void CMainChartWnd::OnRButtonDown(UINT flags, int x, int y)
     if (m_klineData.GetCount() < 1)
         return;
     if (IsRealMode()) {
+        // The indicator pane's menu acts on the pane clicked.
+        if (const int pane = HitPane(x, y, false); pane >= 1 && m_real.SelectPane(pane))
+            Invalidate();
         if (HitPane(x, y, true) >= 0 && !m_bandActive)
             StartBand(x, y, RealPriceRect().PtInRect(CPoint(x, y)) ? RealPriceRect() : RealVolumeRect());
         m_lastMouse = CPoint(x, y);

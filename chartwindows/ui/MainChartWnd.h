@@ -12,6 +12,7 @@
 #include "chartcore/axes/TimeCoordinateAxis.h"
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/panes/ChartPaneOwner.h"
+#include "chartwindows/ChartContextMenu.h"
 #include "chartwindows/ChartKeyAction.h"
 #include "chartwindows/ChartMouseRules.h"
 #include "chartwindows/ChartViewRange.h"
@@ -23,6 +24,7 @@
 
 class CCandleChartRegion;
 class CCommonFmlGroup;
+class CMenu;
 class CRealChartRegion;
 class CFormulaObject;
 class CFormulaTemplGroup;
@@ -76,8 +78,23 @@ public:
     int HitValueAxis(int x, int y) const;
     // Pan mode: a left drag over a pane moves the view and the pane's values
     // with the mouse instead of drawing a band (K-line only).
+    // Turning one tool mode on turns the other off.
     void TogglePanMode();
     bool PanMode() const { return m_panMode; }
+    // Measure mode: the measuring cursor over the chart.
+    void ToggleMeasureMode();
+    bool MeasureMode() const { return m_measureMode; }
+    // What lies under the point, for the choice of the right-button menu.
+    SChartPointFacts PointFacts(int x, int y);
+    // The value axis of a pane and the K-line chart's time axis.
+    CRect ValueAxisRect(int pane) const;
+    const CRect& KLineTimeAxisRect();
+    // The intraday chart's price and volume areas.
+    const CRect& RealPriceRect() const;
+    const CRect& RealVolumeRect() const;
+    // The menu of the indicator pane completed: the mode's common indicators
+    // (7301 + i) with the commands that keep the list, before 22986.
+    void AddCommonIndicatorMenu(CMenu& menu);
     // What the right button asks for at its release; the view shows it.
     enum EChartMenu { CHART_MENU_CONTEXT, CHART_MENU_RANGE };
     using MenuSink = void (*)(void* context, EChartMenu menu, int x, int y);
@@ -160,6 +177,9 @@ public:
     // Keyboard: the next (previous) common indicator, or the next indicator
     // of the formula tree, into the active pane.
     void CycleCommonIndicator(bool back);
+    // The mode's common indicator i into the active pane; nothing for an
+    // index outside the list.
+    void PutCommonIndicator(int i);
     void StepIndicator(bool backwards);
     // The panes of the current mode as a template (mode flag, count, weights,
     // one object per shown pane).
@@ -311,8 +331,6 @@ private:
     CTimeCoordinateAxis& RealTime() const;
     CCoordinateAxis& RealPrice() const;
     CCoordinateAxis& RealVolume() const;
-    const CRect& RealPriceRect() const;
-    const CRect& RealVolumeRect() const;
     mutable CTimeCoordinateAxis m_spareTime;
     mutable CCoordinateAxis m_spareAxis;
 
@@ -362,10 +380,9 @@ private:
     void OnRealLButtonDown(int x, int y);
     void SetPaneMaximize(const SPaneMaximize& state);
     void MoveCursorByKey(EChartKeyAction action);
-    CRect ValueAxisRect(int pane) const;
-    const CRect& KLineTimeAxisRect();
 
     bool m_panMode = false;
+    bool m_measureMode = false;
     bool m_valueAxisDrag = false;
     bool m_timeAxisZoomDrag = false;
     int m_hitPane = -1;

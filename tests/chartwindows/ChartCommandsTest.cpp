@@ -37,10 +37,14 @@ TEST(ChartCommands, EachIdFindsItsOwnEntry)
         ChartCommandKind kind;
         const char* name;
     } cases[] = {
-        // The single id wins over the range of drawing options that holds it.
         {22908, ChartCommandKind::NotYet, "预设画线颜色"},
-        {22909, ChartCommandKind::NotYet, "画线选项"},
-        {22916, ChartCommandKind::NotYet, "画线选项"},
+        {32851, ChartCommandKind::PanMode, "平移画面"},
+        {32852, ChartCommandKind::MeasureMode, "测量距离"},
+        {7301, ChartCommandKind::CommonIndicator, "常用指标"},
+        {22930, ChartCommandKind::NotYet, "趋势线预警"},
+        {22842, ChartCommandKind::NotYet, "删除画线"},
+        {22909, ChartCommandKind::NotYet, "连续画线"},
+        {22916, ChartCommandKind::NotYet, "恢复默认"},
         {32900, ChartCommandKind::PaneCount, "图组合"},
         {32908, ChartCommandKind::PaneCount, "图组合"},
         {22965, ChartCommandKind::CandleStyle, "主图类型"},

@@ -6,10 +6,13 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
+#include "chartcore/panes/IndicatorRegion.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
+#include "formula/FormulaTemplManager.h"
 #include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "shell/startup/GlobalObjectTable.h"
 #include "platform/core/MessageBox.h"
@@ -321,6 +324,107 @@ TEST_F(ChartCommandsInFrame, TheMenuBarCarriesTheChartMenuWhileAChartIsInFront)
     m_frame->ActivateChildWindow(m_chart);
     guitest::PumpFor(30);
     EXPECT_NE(SubMenu(bar, "画面"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// What a right click on the chart opened, as the user saw it.
+struct SOpenedMenu {
+    bool opened = false;
+    QStringList items;
+    QStringList greyed;
+    QStringList checked;
+};
+
+class ChartContextMenusInFrame : public ChartCommandsInFrame {
+protected:
+    // Right-clicks the chart's window at p, saves a picture of the menu that
+    // opens over the frame and picks the item path ("常用指标/KDJ": an item of
+    // a submenu); an empty pick closes the menu.
+    SOpenedMenu RightClick(CPoint p, const QStringList& pick, const std::string& picture)
+    {
+        SOpenedMenu seen;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || seen.opened)
+                return;
+            seen.opened = true;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                seen.items << a->text();
+                if (!a->isEnabled())
+                    seen.greyed << a->text();
+                if (a->isChecked())
+                    seen.checked << a->text();
+            }
+            guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), menu), picture);
+            QMenu* from = menu;
+            for (int i = 0; i + 1 < pick.size() && from; ++i)
+                from = SubMenu(from, pick[i]);
+            if (QAction* a = from && !pick.isEmpty() ? Item(from, pick.back()) : nullptr)
+                a->trigger();
+            menu->close();
+        });
+        timer.start();
+        QWidget* widget = View()->GetWidget();
+        guitest::SendMouse(widget, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::RightButton, Qt::RightButton);
+        guitest::SendMouse(widget, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::RightButton);
+        guitest::WaitUntil([&] { return seen.opened && !QApplication::activePopupWidget(); }, 2000);
+        timer.stop();
+        guitest::PumpFor(50);
+        return seen;
+    }
+};
+
+TEST_F(ChartContextMenusInFrame, TheKLineChartMenuTurnsOnPanMode)
+{
+    const SOpenedMenu m = RightClick(Chart().PaneRects().at(0).CenterPoint(), {"平移画面"}, "chartmenus-kline");
+    ASSERT_TRUE(m.opened);
+    EXPECT_TRUE(m.items.contains("分析周期"));
+    EXPECT_FALSE(m.checked.contains("平移画面"));
+    EXPECT_TRUE(Chart().PanMode());
+}
+
+TEST_F(ChartContextMenusInFrame, TheIntradayVolumeMenuFlipsTheVolumeRatioOverlay)
+{
+    View()->SendMessage(WM_COMMAND, 32858, 0);
+    guitest::PumpFor(100);
+    ASSERT_TRUE(Chart().IsRealMode());
+    const bool before = GetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY) != 0;
+    const SOpenedMenu m = RightClick(Chart().RealVolumeRect().CenterPoint(), {"叠加量比曲线"}, "chartmenus-volume");
+    ASSERT_TRUE(m.opened);
+    EXPECT_EQ(m.items, (QStringList{"叠加量比曲线", "分色显示成交量", "分色显示走势"}));
+    EXPECT_EQ(m.checked.contains("叠加量比曲线"), before);
+    EXPECT_EQ(GetMirrorSetting(SET_INTRADAY_VOLUME_RATIO_OVERLAY) != 0, !before);
+}
+
+TEST_F(ChartContextMenusInFrame, TheAxisMenusChangeTheAxes)
+{
+    SOpenedMenu m = RightClick(Chart().ValueAxisRect(0).CenterPoint(), {"对数坐标"}, "chartmenus-price-axis");
+    ASSERT_TRUE(m.opened);
+    EXPECT_TRUE(m.checked.contains("普通坐标"));
+    EXPECT_EQ(Chart().MainAxisType(), 1);
+    const bool grid = GetMirrorSetting(SET_SHOW_VERT_GRID) != 0;
+    m = RightClick(Chart().KLineTimeAxisRect().CenterPoint(), {"显示横坐标线"}, "chartmenus-time-axis");
+    ASSERT_TRUE(m.opened);
+    EXPECT_TRUE(m.items.contains("显示滚动滑块"));
+    EXPECT_EQ(GetMirrorSetting(SET_SHOW_VERT_GRID) != 0, !grid);
+}
+
+TEST_F(ChartContextMenusInFrame, TheIntradayChartMenuGreysPanAndTurnsOnMeasuring)
+{
+    View()->SendMessage(WM_COMMAND, 32858, 0);
+    guitest::PumpFor(100);
+    ASSERT_TRUE(Chart().IsRealMode());
+    const SOpenedMenu m = RightClick(Chart().RealPriceRect().CenterPoint(), {"测量距离"}, "chartmenus-intraday");
+    ASSERT_TRUE(m.opened);
+    EXPECT_TRUE(m.greyed.contains("平移画面"));
+    EXPECT_TRUE(Chart().MeasureMode());
 }
 
 } // namespace

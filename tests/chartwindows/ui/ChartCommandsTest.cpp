@@ -8,6 +8,7 @@
 #include "chartwindows/ChartCommands.h"
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartMenus.h"
+#include "formula/FormulaTemplManager.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
 
@@ -160,12 +161,30 @@ std::vector<CommandCase> AllCases()
              ASSERT_EQ(h.chart->HitPane(p.x, p.y, true), 1);
          },
          [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->KLinePane(1)->m_bCandleOverlay); }},
-        NotYet(22908, "「预设画线颜色」尚未提供"), NotYet(22912, "「画线选项」尚未提供"),
+        NotYet(22908, "「预设画线颜色」尚未提供"), NotYet(22912, "「另存为」尚未提供"),
         NotYet(22982, "「调整参数」尚未提供"), NotYet(32857, "「加入自选股」尚未提供"),
         NotYet(22962, "「从板块中删除」尚未提供"), NotYet(22990, "「成交堆积」尚未提供"),
         NotYet(22991, "「线性成交堆积」尚未提供"), NotYet(22992, "「加权成交堆积」尚未提供"),
         NotYet(23318, "「市场轮廓图」尚未提供"), NotYet(23274, "「显示常用指标工具栏」尚未提供"),
-        NotYet(23275, "「显示快速工具栏」尚未提供"),
+        NotYet(23275, "「显示快速工具栏」尚未提供"), NotYet(22986, "「设为常用」尚未提供"),
+        NotYet(23271, "「新增常用指标」尚未提供"), NotYet(23272, "「删除常用指标」尚未提供"),
+        NotYet(22841, "「画线复制」尚未提供"), NotYet(22842, "「删除画线」尚未提供"),
+        NotYet(22843, "「锁定画线」尚未提供"), NotYet(22917, "「保存画线」尚未提供"),
+        NotYet(22918, "「删除所有画线」尚未提供"), NotYet(22909, "「连续画线」尚未提供"),
+        NotYet(22910, "「自动对齐」尚未提供"), NotYet(22911, "「自动隐藏画线」尚未提供"),
+        NotYet(22913, "「打开文件」尚未提供"), NotYet(22914, "「导入画线」尚未提供"),
+        NotYet(22915, "「导出画线」尚未提供"), NotYet(22916, "「恢复默认」尚未提供"),
+        NotYet(22930, "「趋势线预警」尚未提供"),
+        {32851, "pan mode", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->PanMode()); }},
+        {32852, "measure mode", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->MeasureMode()); }},
+        {7302, "the second common indicator into the active pane",
+         [](ChartViewHarness& h) { h.UseCommonIndicators({"KDJ", "RSI", "MACD"}); },
+         [](ChartViewHarness& h) {
+             const CCommonFmlGroup& common = h.chart->CommonIndicators(false);
+             ASSERT_GT(common.GetCount(), 1);
+             ASSERT_NE(h.chart->ActivePane(), nullptr);
+             EXPECT_EQ(h.chart->ActivePane()->GetFirstFormula(), common.Entry(1)->m_pFormula);
+         }},
     };
     auto question = std::make_shared<std::unique_ptr<ScriptedMessageBoxes>>();
     cases.push_back({23239, "hides the page tools when the user agrees",
@@ -396,7 +415,7 @@ TEST(ChartCommands, ARightClickOnTheChartOpensTheChartMenu)
     ASSERT_TRUE(guitest::WaitUntil([&] { return h.chart->CandleStyle() == 3; }, 1000)) << h.chart->CandleStyle();
     SetMenuTrackHandler(previous);
     ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles.front(), "分析周期(&C)");
+    EXPECT_EQ(titles.front(), "分析周期");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/SecChartView.h"
+#include "formula/FormulaTemplManager.h"
 #include "platform/gui/Messages.h"
 #include "quotelists/ui/ReportGridData.h"
 #include "shell/layout/LayoutTree.h"
@@ -111,6 +112,15 @@ struct ChartViewHarness {
         ChartWindowServices() = SChartWindowServices();
     }
     CChartLogicView& Logic() { return view->Logic(); }
+    // The chart's K-line common indicators: the named system formulas.
+    void UseCommonIndicators(const std::vector<std::string>& names)
+    {
+        CCommonFmlGroup group;
+        for (const std::string& name : names)
+            if (CFormulaObject* f = SystemFormulas().FindFormula(name, 0))
+                group.AddEntry(f, 0);
+        chart->SetCommonIndicators(group, false);
+    }
     QImage Render() { return guitest::RenderWindow(view.get()); }
     CSecurities* Shown() { return Logic().GetCurrentSecurity(); }
     MSG Key(UINT vk)
