@@ -59,6 +59,15 @@ CRect CSecReportListWnd::GridRect() const
 {
     CRect r = m_rcRegion;
     r.bottom = std::max(r.top, r.bottom - kTabRowHeight);
+    r.left = std::min(r.right, r.left + CQuoteListPageStrip::kWidth);
+    return r;
+}
+
+CRect CSecReportListWnd::PageStripRect() const
+{
+    CRect r = m_rcRegion;
+    r.bottom = std::max(r.top, r.bottom - kTabRowHeight);
+    r.right = std::min(r.right, r.left + CQuoteListPageStrip::kWidth);
     return r;
 }
 
@@ -66,6 +75,7 @@ void CSecReportListWnd::SetRect(const CRect* rect)
 {
     CBaseChartRegion::SetRect(rect);
     m_rcGrid = CRect();
+    BuildPageTabs();
     FitGridToWholeRows();
 }
 
@@ -94,12 +104,13 @@ void CSecReportListWnd::Draw(CDC* dc)
 {
     // The tab row: the block shown, as the one tab; above it what the grid
     // left over of its room.
+    m_pageStrip.Draw(dc);
     CRect row(m_rcRegion.left, std::max(m_rcRegion.top, m_rcRegion.bottom - kTabRowHeight), m_rcRegion.right,
               m_rcRegion.bottom);
     if (row.IsRectEmpty())
         return;
     if (!m_rcGrid.IsRectEmpty() && m_rcGrid.bottom < row.top)
-        dc->FillSolidRect(CRect(row.left, m_rcGrid.bottom, row.right, row.top), QuoteListColor(QLC_BACKGROUND));
+        dc->FillSolidRect(CRect(m_rcGrid.left, m_rcGrid.bottom, row.right, row.top), QuoteListColor(QLC_BACKGROUND));
     dc->FillSolidRect(row, QuoteListColor(QLC_BACKGROUND));
     const CSecBlock* block = m_source ? m_source->CurrentBlock() : nullptr;
     if (!block)
@@ -168,6 +179,7 @@ void CSecReportListWnd::GoToFirstPage()
 {
     if (IQuoteListRegion* target = PagesTarget())
         target->GoToFirstPage();
+    BuildPageTabs();
 }
 
 void CSecReportListWnd::SetPages(const std::vector<SecBlockPage>& pages)
@@ -180,6 +192,7 @@ void CSecReportListWnd::Reload()
 {
     if (IQuoteListRegion* target = PagesTarget())
         target->Reload();
+    BuildPageTabs();
     Invalidate();
     Refresh();
 }
