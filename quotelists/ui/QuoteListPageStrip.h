@@ -12,7 +12,7 @@ class CDC;
 
 class CQuoteListPageStrip {
 public:
-    static constexpr int kWidth = 18;
+    static constexpr int kWidth = 20;
     static constexpr int kCharHeight = 14;
 
     // Lays the tabs out from the top of the strip's rectangle; a tab that no
