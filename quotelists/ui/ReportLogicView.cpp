@@ -51,6 +51,8 @@ bool CReportLogicView::OpenChart(CSecurities* security, int period)
 
 BOOL CReportLogicView::OnCommand(UINT id)
 {
+    if (m_pListRegion && m_pListRegion->OnPageCommand(id))
+        return TRUE;
     CQVReportGridCtrl* grid = GetGridCtrl();
     if (!grid)
         return FALSE;

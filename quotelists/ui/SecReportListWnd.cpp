@@ -3,6 +3,8 @@
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartcore/RegionOwner.h"
 #include "platform/gui/Dc.h"
+#include "quotelists/QuoteListTabLayout.h"
+#include "quotelists/ui/QuoteListSource.h"
 #include "quotelists/ui/ReportLogicView.h"
 #include "securities/SecBlock.h"
 
@@ -10,6 +12,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 QuoteListSourceMaker& SourceMaker()
@@ -59,6 +64,15 @@ CRect CSecReportListWnd::GridRect() const
 {
     CRect r = m_rcRegion;
     r.bottom = std::max(r.top, r.bottom - kTabRowHeight);
+    r.left = std::min(r.right, r.left + CQuoteListPageStrip::kWidth);
+    return r;
+}
+
+CRect CSecReportListWnd::PageStripRect() const
+{
+    CRect r = m_rcRegion;
+    r.bottom = std::max(r.top, r.bottom - kTabRowHeight);
+    r.right = std::min(r.right, r.left + CQuoteListPageStrip::kWidth);
     return r;
 }
 
@@ -66,6 +80,7 @@ void CSecReportListWnd::SetRect(const CRect* rect)
 {
     CBaseChartRegion::SetRect(rect);
     m_rcGrid = CRect();
+    BuildPageTabs();
     FitGridToWholeRows();
 }
 
@@ -92,31 +107,51 @@ void CSecReportListWnd::FitGridToWholeRows()
 
 void CSecReportListWnd::Draw(CDC* dc)
 {
-    // The tab row: the block shown, as the one tab; above it what the grid
-    // left over of its room.
+    // The page strip at the left, the tab row at the bottom; above the tab
+    // row what the grid left over of its room.
+    m_pageStrip.Draw(dc);
     CRect row(m_rcRegion.left, std::max(m_rcRegion.top, m_rcRegion.bottom - kTabRowHeight), m_rcRegion.right,
               m_rcRegion.bottom);
     if (row.IsRectEmpty())
         return;
     if (!m_rcGrid.IsRectEmpty() && m_rcGrid.bottom < row.top)
-        dc->FillSolidRect(CRect(row.left, m_rcGrid.bottom, row.right, row.top), QuoteListColor(QLC_BACKGROUND));
+        dc->FillSolidRect(CRect(m_rcGrid.left, m_rcGrid.bottom, row.right, row.top), QuoteListColor(QLC_BACKGROUND));
     dc->FillSolidRect(row, QuoteListColor(QLC_BACKGROUND));
-    const CSecBlock* block = m_source ? m_source->CurrentBlock() : nullptr;
-    if (!block)
-        return;
-    CRect tab(row.left, row.top, std::min(row.right, row.left + 90), row.bottom);
-    dc->FillSolidRect(tab, QuoteListColor(QLC_LIST_BACK));
+    // One tab per tab of the list, captioned with the block it shows, 90
+    // pixels each in the strip the region's width allows.
+    std::vector<std::pair<std::string, bool>> tabs;
+    if (auto* source = dynamic_cast<CQuoteListSource*>(m_source.get())) {
+        const CSecReportListInfoBase& info = source->Info();
+        const std::vector<SListTabItem>& items = info.tabsInUse ? *info.tabsInUse : info.tabs;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].currentBlock)
+                tabs.emplace_back(items[i].currentBlock->GetName(), static_cast<int>(i) == info.currentTab);
+    }
+    if (tabs.empty())
+        if (const CSecBlock* block = m_source ? m_source->CurrentBlock() : nullptr)
+            tabs.emplace_back(block->GetName(), true);
+    const int left = std::min(row.right, row.left + CQuoteListPageStrip::kWidth);
+    const int stripRight = std::min(row.right, left + MarketTabStripWidth(row.Width(), tabs.size()));
     CPen pen(PS_SOLID, 1, QuoteListColor(QLC_LIST_GRID));
-    CPen* old = dc->SelectObject(&pen);
-    dc->MoveTo(tab.left, tab.top);
-    dc->LineTo(tab.left, tab.bottom - 1);
-    dc->LineTo(tab.right - 1, tab.bottom - 1);
-    dc->LineTo(tab.right - 1, tab.top - 1);
-    dc->SelectObject(old);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CFont* oldFont = dc->SelectObject(QuoteListFont());
     dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(QuoteListColor(QLC_LIST_RISING));
-    dc->SelectObject(QuoteListFont());
-    dc->DrawText(block->GetName(), &tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const int x = left + static_cast<int>(i) * kMarketTabWidth;
+        if (x >= stripRight)
+            break;
+        CRect tab(x, row.top, std::min(stripRight, x + kMarketTabWidth), row.bottom);
+        if (tabs[i].second)
+            dc->FillSolidRect(tab, QuoteListColor(QLC_LIST_BACK));
+        dc->MoveTo(tab.left, tab.top);
+        dc->LineTo(tab.left, tab.bottom - 1);
+        dc->LineTo(tab.right - 1, tab.bottom - 1);
+        dc->LineTo(tab.right - 1, tab.top - 1);
+        dc->SetTextColor(QuoteListColor(tabs[i].second ? QLC_LIST_RISING : QLC_LABEL_TEXT));
+        dc->DrawText(tabs[i].first, &tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    dc->SelectObject(oldFont);
+    dc->SelectObject(oldPen);
 }
 
 void CSecReportListWnd::Refresh() { m_grid->RequestFill(); }
@@ -168,6 +203,7 @@ void CSecReportListWnd::GoToFirstPage()
 {
     if (IQuoteListRegion* target = PagesTarget())
         target->GoToFirstPage();
+    BuildPageTabs();
 }
 
 void CSecReportListWnd::SetPages(const std::vector<SecBlockPage>& pages)
@@ -180,6 +216,7 @@ void CSecReportListWnd::Reload()
 {
     if (IQuoteListRegion* target = PagesTarget())
         target->Reload();
+    BuildPageTabs();
     Invalidate();
     Refresh();
 }

@@ -10,13 +10,24 @@
 #include "acquisition/RealtimeBatchListener.h"
 #include "chartcore/BaseChartRegion.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/QuoteListPageStrip.h"
 #include "quotelists/ui/ReportGridData.h"
 #include "shell/workspace/QuoteListPages.h"
 
 #include <functional>
 #include <memory>
 
+class CQuoteListSource;
 class CReportLogicView;
+
+// Commands of the page strip's menu and the page switch key.
+enum QuoteListPageCommand : UINT {
+    ID_PAGE_NEW = 23461,             // "创建新页面"
+    ID_PAGE_DELETE = 23462,          // "删除页面"
+    ID_PAGE_RESTORE_DEFAULT = 23463, // "恢复默认页面"
+    ID_PAGE_HIDE_TOOLS = 23239,      // "隐藏页面快速工具"
+    ID_PAGE_NEXT = 23252,            // "页面切换"
+};
 
 class CSecReportListWnd : public CBaseChartRegion, public IReportGridData, public IQuoteListRegion {
 public:
@@ -34,6 +45,29 @@ public:
     void Refresh() override;
     void OnOptionsChanged() override;
     BOOL HandleKey(UINT, UINT) override { return FALSE; }
+    void OnLButtonDown(UINT flags, int x, int y) override;
+    void OnRButtonDown(UINT flags, int x, int y) override;
+
+    // ---- pages (the style manager's pages, in the strip at the left)
+    // Shows page i; an index that names no page (-1 included) changes
+    // nothing and answers FALSE.
+    BOOL SelectPage(int index);
+    // Selects tab i of the strip (after laying the strip out again when asked) and shows its page.
+    BOOL SelectPageTab(int index, bool rebuild);
+    // The page after the shown one, wrapping to the first.
+    void SelectNextPage();
+    // The page commands; TRUE when the id is one of them.
+    BOOL OnPageCommand(UINT id);
+    void NewPage();
+    void DeletePage();
+    void RestoreDefaultPage();
+    // The strip's menu at a client point, as a right click on the strip shows it.
+    void ShowPageMenu(CPoint point);
+    const CQuoteListPageStrip& PageStrip() const { return m_pageStrip; }
+    // The names of the pages, in strip order.
+    std::vector<std::string> PageNames() const;
+    // The shown page's name (empty without a page list).
+    std::string CurrentPageName() const;
 
     CQVReportGridCtrl* GetGrid() const { return m_grid.get(); }
     IReportGridData* GetSource() const { return m_source.get(); }
@@ -70,6 +104,10 @@ public:
 
 private:
     IQuoteListRegion* PagesTarget() const { return dynamic_cast<IQuoteListRegion*>(m_source.get()); }
+    CQuoteListSource* PageSource() const;
+    // Lays the page strip out with the pages and marks the shown one.
+    void BuildPageTabs();
+    CRect PageStripRect() const;
     // The room above the tab row.
     CRect GridRect() const;
     // The grid takes the room's height less what a part of a row would
@@ -85,6 +123,7 @@ private:
     SQuoteGridOptions m_options;
     CRect m_rcGrid; // where the grid lies now (empty before it is placed)
     bool m_bFitQueued = false;
+    CQuoteListPageStrip m_pageStrip;
 };
 
 // Makes the list source of a new quote list region (the quote-list core

@@ -1,0 +1,206 @@
+// The page strip of the quote list in the program's main frame: a right click
+// on a tab opens the page menu, "创建新页面" asks for a name and adds a tab
+// whose style file lies in the user's style folder, a click on a tab and the
+// page switch command change the page, a user page can be deleted, a system
+// page not, and a click between tabs changes nothing.
+
+#include "app/TerminalSession.h"
+#include "foundation/xml/XmlDoc.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/Menu.h"
+#include "quotelists/ReportListCtrlManager.h"
+#include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/ReportLogicView.h"
+#include "quotelists/ui/SecReportListView.h"
+#include "quotelists/ui/SecReportListWnd.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/GlobalManagers.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+class QuoteListPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
+        app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
+        ASSERT_TRUE(app->InitInstance()) << app->Error();
+        marketgen::PopulateSecurities(*app->Globals().securities, 36, 80);
+        session = std::make_unique<CTerminalSession>(*app);
+        ASSERT_TRUE(session->Open(true, false));
+        CMainFrame* frame = session->Frame();
+        frame->GetWidget()->resize(900, 600);
+        frame->ShowWindow(SW_SHOW);
+        CLogicWorkSpace* live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
+        ASSERT_NE(live, nullptr);
+        CLogicChildWindow* list = live->FindFirstOfKind(CWK_QUOTE_LIST);
+        ASSERT_NE(list, nullptr);
+        CViewFrame* listFrame = frame->FrameOf(list);
+        ASSERT_NE(listFrame, nullptr);
+        view = dynamic_cast<CSecReportListView*>(listFrame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        region = view->GetReportLogic()->GetListRegion();
+        ASSERT_NE(region, nullptr);
+        guitest::PumpFor(50);
+        ASSERT_TRUE(view->GetReportLogic()->GetGridCtrl()->FillGrid());
+        ASSERT_GE(region->PageNames().size(), 4u);
+    }
+    void TearDown() override
+    {
+        SetMenuTrackHandler({});
+        if (session)
+            session->Close();
+        session.reset();
+        if (app)
+            app->ExitInstance();
+        ASSERT_EQ(chdir("/"), 0);
+    }
+
+    // Presses the mouse button on the view at the centre of page tab i (or at a point).
+    void Click(QPoint at, Qt::MouseButton button)
+    {
+        guitest::SendMouse(view->GetWidget(), QEvent::MouseButtonPress, at, button, button);
+        guitest::SendMouse(view->GetWidget(), QEvent::MouseButtonRelease, at, button);
+        guitest::PumpFor(30);
+    }
+    QPoint TabCentre(int i) const
+    {
+        const CRect r = region->PageStrip().TabRect(i);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // Right-clicks tab i and chooses the command; the texts the menu offered.
+    std::vector<std::string> ChooseFromPageMenu(int tab, UINT command)
+    {
+        std::vector<std::string> offered;
+        SetMenuTrackHandler([&](const CMenu& menu, CPoint) -> UINT {
+            for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+                offered.push_back(menu.GetMenuString(i, MF_BYPOSITION));
+            return command;
+        });
+        Click(TabCentre(tab), Qt::RightButton);
+        guitest::PumpFor(30);
+        SetMenuTrackHandler({});
+        return offered;
+    }
+    // Types the name into the text-input box the next command opens and presses OK.
+    void TypeNameWhenAsked(const std::string& name)
+    {
+        // Polls until the box is up: a wait inside the timer would nest the
+        // box's own loop under it.
+        auto* poll = new QTimer(view->GetWidget());
+        QObject::connect(poll, &QTimer::timeout, [poll, name] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            const auto edits = box->findChildren<QLineEdit*>();
+            QPushButton* ok = nullptr;
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (b->text() == "确定")
+                    ok = b;
+            if (edits.empty() || !ok) {
+                box->close();
+                return;
+            }
+            edits.front()->setText(QString::fromStdString(name));
+            ok->click();
+        });
+        poll->start(10);
+    }
+    std::string StyleFolder() const { return CReportListCtrlManager::GetGlobal()->GetStyleFolder(); }
+
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<CMoraineApp> app;
+    std::unique_ptr<CTerminalSession> session;
+    CSecReportListView* view = nullptr;
+    CSecReportListWnd* region = nullptr;
+};
+
+TEST_F(QuoteListPagesTest, APageIsCreatedSwitchedToAndDeletedFromTheStripMenu)
+{
+    EXPECT_EQ(region->CurrentPageName(), region->PageNames().front());
+    const size_t pages = region->PageNames().size();
+
+    // A system page: restore is offered, delete is not.
+    TypeNameWhenAsked("我的页面");
+    const auto offered = ChooseFromPageMenu(0, ID_PAGE_NEW);
+    EXPECT_EQ(offered, (std::vector<std::string>{"创建新页面", "恢复默认页面", "隐藏页面快速工具"}));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return region->PageNames().size() == pages + 1; }));
+    EXPECT_EQ(region->CurrentPageName(), "我的页面");
+    EXPECT_EQ(region->PageStrip().GetCurrent(), static_cast<int>(pages));
+    EXPECT_TRUE(std::filesystem::exists(StyleFolder() + "我的页面.xml"));
+    guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_new_page");
+
+    // A click on a tab and the page switch key's command change the page.
+    Click(TabCentre(1), Qt::LeftButton);
+    EXPECT_EQ(region->CurrentPageName(), region->PageNames()[1]);
+    ASSERT_TRUE(view->GetReportLogic()->OnCommand(ID_PAGE_NEXT));
+    EXPECT_EQ(region->CurrentPageName(), region->PageNames()[2]);
+    guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_page_switched");
+
+    // A user page: delete is offered with its name, restore is not; No keeps it, Yes deletes it.
+    Click(TabCentre(static_cast<int>(pages)), Qt::LeftButton);
+    boxes.Answer(IDNO);
+    EXPECT_EQ(ChooseFromPageMenu(static_cast<int>(pages), ID_PAGE_DELETE),
+              (std::vector<std::string>{"创建新页面", "删除页面'我的页面'", "隐藏页面快速工具"}));
+    EXPECT_EQ(region->PageNames().size(), pages + 1);
+    boxes.Answer(IDYES);
+    ChooseFromPageMenu(static_cast<int>(pages), ID_PAGE_DELETE);
+    EXPECT_EQ(region->PageNames().size(), pages);
+    EXPECT_EQ(region->CurrentPageName(), region->PageNames().front());
+    EXPECT_FALSE(std::filesystem::exists(StyleFolder() + "我的页面.xml"));
+    const auto texts = boxes.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "确定删除页面'我的页面'吗"), 2);
+}
+
+TEST_F(QuoteListPagesTest, NamesAndPagesThatMustNotBeChangedAreRefused)
+{
+    const size_t pages = region->PageNames().size();
+    for (const char* name : {"行情", "../x", "a/b"}) {
+        boxes.Clear();
+        TypeNameWhenAsked(name);
+        ChooseFromPageMenu(0, ID_PAGE_NEW);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !boxes.Texts().empty(); })) << name;
+        if (std::string(name) == "行情")
+            EXPECT_EQ(boxes.Texts().back(), "该页面名称已经存在");
+        EXPECT_EQ(region->PageNames().size(), pages) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(StyleFolder()).parent_path().parent_path() / "x.xml"));
+
+    boxes.Clear();
+    ASSERT_TRUE(view->GetReportLogic()->OnCommand(ID_PAGE_DELETE));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"系统页面，不能删除"});
+    EXPECT_EQ(region->PageNames().size(), pages);
+
+    // Indexes that name no tab change nothing.
+    const std::string shown = region->CurrentPageName();
+    for (int bad : {-1, static_cast<int>(pages), 1000})
+        EXPECT_FALSE(region->SelectPage(bad)) << bad;
+    const CRect strip = region->PageStrip().GetRect();
+    Click(QPoint(strip.left + 4, strip.bottom - 2), Qt::LeftButton); // below the last tab
+    EXPECT_EQ(region->CurrentPageName(), shown);
+}
+
+} // namespace
