@@ -29,7 +29,7 @@ void CChartLogicView::AdjustIndicatorParams(CIndicatorRegion* pane, int group)
         return;
     SChartWindowServices& services = ChartWindowServices();
     if (!services.adjustParams) {
-        QVMessageBox("「调整参数」尚未提供", MB_OK | MB_ICONINFORMATION);
+        ShowNotProvided("调整参数");
         return;
     }
     std::array<float, CObjArrGroup::kMaxParams> kept{};

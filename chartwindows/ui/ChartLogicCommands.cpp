@@ -31,7 +31,7 @@ constexpr UINT kIdsHideQuickPageTools = 63482;
 
 void SayNotProvided(const std::string& name)
 {
-    QVMessageBox(Format("「%s」尚未提供", name.c_str()), MB_OK | MB_ICONINFORMATION);
+    ShowNotProvided(name);
 }
 
 bool SettingOn(int id)

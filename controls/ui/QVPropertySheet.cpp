@@ -139,7 +139,7 @@ BOOL CQVPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
         case ID_APPLY_NOW: ApplyPages(); return TRUE;
-        case IDHELP: QVMessageBox("「帮助」尚未提供", MB_OK | MB_ICONINFORMATION); return TRUE;
+        case IDHELP: ShowNotProvided("帮助"); return TRUE;
         default: break;
         }
     }

@@ -15,7 +15,7 @@ SFormulaToolServices& FormulaToolServices()
 
 void SayNotAvailable(const std::string& name)
 {
-    QVMessageBox(Format("「%s」尚未提供", name.c_str()), MB_OK | MB_ICONINFORMATION);
+    ShowNotProvided(name);
 }
 
 CWnd* ActiveViewOfKind(uint16_t childWindowKind)

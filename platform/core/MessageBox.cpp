@@ -64,6 +64,11 @@ int QVMessageBox(const std::string& text, unsigned type, const std::string& capt
     return DefaultMessageBoxAnswer(type);
 }
 
+void ShowNotProvided(const std::string& name)
+{
+    QVMessageBox("「" + name + "」尚未提供", MB_OK | MB_ICONINFORMATION);
+}
+
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {
     std::lock_guard<std::mutex> lock(handlerMutex());

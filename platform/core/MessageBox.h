@@ -54,6 +54,8 @@ const std::string& ProductTitle();
 
 // Shows a message box (or asks the installed handler) and returns the button pressed.
 int QVMessageBox(const std::string& text, unsigned type = MB_OK, const std::string& caption = {});
+// Tells the user that the named feature is not there yet: "「name」尚未提供".
+void ShowNotProvided(const std::string& name);
 
 // Installs a handler; returns the previous one. An empty handler restores the
 // headless default, which writes the text to stderr and gives the default button.

@@ -193,7 +193,7 @@ void SetSelectFormulaRunner(SelectFormulaRunner runner) { FormulaRunner() = std:
 bool RunSelectFormula(SFormulaChoice& choice, CWnd* parent)
 {
     if (!FormulaRunner()) {
-        QVMessageBox("「选择指标」尚未提供", MB_OK | MB_ICONINFORMATION);
+        ShowNotProvided("选择指标");
         return false;
     }
     return FormulaRunner()(choice, parent);

@@ -176,7 +176,7 @@ bool CMainFrameCommandTable::Execute(unsigned id)
 
 void CMainFrameCommandTable::NotAvailable(const SFrameCommand& entry)
 {
-    QVMessageBox(Format("「%s」尚未提供", entry.text), MB_OK | MB_ICONINFORMATION);
+    ShowNotProvided(entry.text);
 }
 
 void CMainFrameCommandTable::RunOwn(unsigned id, const SFrameCommand& entry)

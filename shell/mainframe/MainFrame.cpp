@@ -397,7 +397,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     // control's notification is no button's).
     if (!RouteCommand(id) && HIWORD(wParam) == 0 && lParam == 0)
         if (const std::string name = ToolButtonText(id); !name.empty())
-            QVMessageBox(Format("「%s」尚未提供", name.c_str()), MB_OK | MB_ICONINFORMATION);
+            ShowNotProvided(name);
     return TRUE;
 }
 

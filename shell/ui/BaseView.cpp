@@ -161,7 +161,7 @@ BOOL CBaseView::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == ID_SELECT_INDICATOR) {
         // The chart comes forward; the indicator picker is not there yet.
         FindChartForCommand();
-        QVMessageBox("「选择指标」尚未提供", MB_OK | MB_ICONINFORMATION);
+        ShowNotProvided("选择指标");
         return TRUE;
     }
     if (id == ID_SHOW_INTRADAY || id == ID_SHOW_DAY) {
