@@ -284,13 +284,17 @@ void CDriverDataDispatch::SaveDriverText(const DriverDataBlock& block, EDriverFi
     // The code names a file: only a known security's code in the admitted form does.
     if (!market || !IsSafeSecurityCode(code) || !market->FindSecurity(code))
         return;
-    // The text ends at its first zero byte, as a string of the driver does.
+    // The F10 text ends at its first zero byte, as a string of the driver
+    // does. The info-mine files are binary (128-byte index records, and a
+    // content file those records address by offset): cutting them at a zero
+    // byte would lose every record after it, so they keep all their bytes.
     const char* bytes = static_cast<const char*>(block.data);
-    const std::string text(bytes, strnlen(bytes, block.byteLength));
+    const size_t length = target == EDriverFile::f10 ? strnlen(bytes, block.byteLength) : block.byteLength;
+    const std::string data(bytes, length);
     switch (target) {
-    case EDriverFile::f10: market->SaveF10Text(code, text); break;
-    case EDriverFile::mineList: market->SaveInfoMineIndex(code, text); break;
-    case EDriverFile::mineData: market->SaveInfoMineItems(code, text); break;
+    case EDriverFile::f10: market->SaveF10Text(code, data); break;
+    case EDriverFile::mineList: market->SaveInfoMineIndex(code, data); break;
+    case EDriverFile::mineData: market->SaveInfoMineItems(code, data); break;
     }
 }
 

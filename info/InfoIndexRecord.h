@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr size_t kInfoIndexRecordSize = 128;
 // The largest text an item may claim: no delivery of the driver is larger.
@@ -44,3 +45,12 @@ private:
     uint32_t Word(size_t at) const;
     std::string Field(size_t at, size_t size) const;
 };
+
+// Reads an index file: false when it is missing, empty, no whole number of
+// records, or larger than one delivery of the driver can be.
+bool ReadInfoIndexFile(const std::string& path, std::vector<SInfoIndexRecord>& records);
+
+enum class EInfoTextRead { ok, noContentFile, badRange };
+// Reads the record's text from the content file as UTF-8 (GBK in the file,
+// up to its first zero byte); text is empty unless the result is ok.
+EInfoTextRead ReadInfoItemText(const std::string& contentPath, const SInfoIndexRecord& record, std::string& text);

@@ -5,6 +5,7 @@
 #include "acquisition/DriverDataDispatch.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "info/InfoRequests.h"
 #include "info/NewsDataReceivers.h"
 #include "info/NewsDoc.h"
 #include "platform/core/DataRoot.h"
@@ -35,6 +36,7 @@ void InstallInfo(SMoraineGlobals& g)
     if (g.dataProcess) {
         CDriverDataProcess* process = &g.dataProcess->DriverProcess();
         news.SetRequester([process](SDataRequest& request) { process->RequestData(request); });
+        SetInfoDataRequester([process](SDataRequest& request) { process->RequestData(request); });
     }
     SInstalled& installed = Installed();
     installed.receivers = std::make_unique<CNewsDataReceivers>(&news);
@@ -46,6 +48,7 @@ void InstallInfo(SMoraineGlobals& g)
 void RemoveInfo()
 {
     SInstalled& installed = Installed();
+    SetInfoDataRequester(nullptr);
     if (installed.dispatch)
         installed.dispatch->SetReceivers(nullptr);
     installed.dispatch = nullptr;

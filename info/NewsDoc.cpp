@@ -18,17 +18,6 @@ namespace {
 
 constexpr size_t kNewsNameLength = 8;
 
-// The length of a regular file, or -1 when it is none or cannot be asked.
-int64_t RegularFileLength(const std::string& path)
-{
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::is_regular_file(status))
-        return -1;
-    const uintmax_t size = fs::file_size(path, ec);
-    return ec ? -1 : int64_t(size);
-}
-
 } // namespace
 
 CNewsDoc::CNewsDoc(std::string folder, int keepCount) : m_folder(std::move(folder)), m_keepCount(keepCount)
@@ -114,16 +103,10 @@ bool CNewsDoc::LoadIndexes()
 
 bool CNewsDoc::LoadIndexFile(const std::string& path, SNewsIndex& index)
 {
-    const int64_t length = RegularFileLength(path);
-    // No index larger than one delivery was ever written by the program.
-    if (length <= 0 || length % kInfoIndexRecordSize != 0 || length > int64_t(kDriverDeliveryCapacity))
+    std::vector<SInfoIndexRecord> records;
+    if (!ReadInfoIndexFile(path, records))
         return false;
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.size() != size_t(length))
-        return false;
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    for (size_t at = 0; at < bytes.size(); at += kInfoIndexRecordSize) {
-        SInfoIndexRecord record = SInfoIndexRecord::FromBytes(p + at);
+    for (const SInfoIndexRecord& record : records) {
         const std::string type = record.Type();
         SNewsGroup* group = FindGroup(&index, type);
         if (!group) {
@@ -140,28 +123,15 @@ std::string CNewsDoc::GetItemText(const SNewsIndex* index, const SInfoIndexRecor
 {
     if (!index || !record)
         return {};
-    const std::string path = m_folder + index->name + ".dat";
-    const int64_t length = RegularFileLength(path);
-    std::ifstream in;
-    if (length >= 0)
-        in.open(path, std::ios::binary);
-    if (length < 0 || !in) {
-        if (m_requester) {
-            SDataRequest request;
-            request.mode = DATAREQ_NEWS_ITEM;
-            request.entries.push_back({index->name});
-            m_requester(request);
-        }
-        return {};
+    std::string text;
+    if (ReadInfoItemText(m_folder + index->name + ".dat", *record, text) == EInfoTextRead::noContentFile &&
+        m_requester) {
+        SDataRequest request;
+        request.mode = DATAREQ_NEWS_ITEM;
+        request.entries.push_back({index->name});
+        m_requester(request);
     }
-    if (!record->CheckTextRange(uint64_t(length)))
-        return {};
-    std::string bytes(record->Length(), '\0');
-    in.seekg(std::streamoff(record->Offset()));
-    if (!in.read(bytes.data(), std::streamsize(bytes.size())))
-        return {};
-    bytes.resize(strnlen(bytes.data(), bytes.size()));
-    return GbkToUtf8(bytes);
+    return text;
 }
 
 SNewsGroup* CNewsDoc::FindGroup(const SNewsIndex* index, const std::string& type)

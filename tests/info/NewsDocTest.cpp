@@ -5,6 +5,7 @@
 #include "feedlink/interface/DriverInterface.h"
 #include "info/NewsDataReceivers.h"
 #include "info/NewsDoc.h"
+#include "tests/info/InfoIndexBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,32 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct SItem {
-    uint32_t offset, length, time;
-    std::string type, title; // GBK bytes
-};
-
-// One index file's bytes: 128-byte records, little-endian.
-std::string IndexBytes(const std::vector<SItem>& items)
-{
-    std::string bytes;
-    for (const SItem& item : items) {
-        std::string r(kInfoIndexRecordSize, '\0');
-        auto put = [&r](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                r[at + i] = char(v >> (8 * i));
-        };
-        put(0, 0xDEADBEEF); // bytes the program does not read
-        put(4, item.offset);
-        put(8, item.length);
-        put(12, item.time);
-        std::memcpy(&r[33], item.type.data(), std::min<size_t>(item.type.size(), 17));
-        std::memcpy(&r[50], item.title.data(), std::min<size_t>(item.title.size(), 78));
-        bytes += r;
-    }
-    return bytes;
-}
 
 // A kind 15 or 16 delivery as the driver hands it over.
 struct SPacket {

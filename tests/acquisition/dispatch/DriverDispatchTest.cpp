@@ -183,20 +183,22 @@ TEST_F(DriverDispatchTest, TextsAreSavedUnderTheCodeOfAKnownSecurity)
     Security("SH600000");
     const std::string text = "公司概况\r\n";
     const std::string gbk = Utf8ToGbk(text) + std::string(1, '\0') + "after the end";
+    // The F10 text ends at its first zero byte; the binary info-mine files keep every byte.
     struct Case {
         uint32_t kind;
         std::string file;
+        std::string expected;
     };
     const Case cases[] = {
-        {DRIVER_DATA_F10, "/Data/SH/F10/600000.TXT"},
-        {DRIVER_DATA_MINELIST, "/Data/SH/Mine/600000.lst"},
-        {DRIVER_DATA_MINEDATA, "/Data/SH/Mine/600000.dat"},
+        {DRIVER_DATA_F10, "/Data/SH/F10/600000.TXT", Utf8ToGbk(text)},
+        {DRIVER_DATA_MINELIST, "/Data/SH/Mine/600000.lst", gbk},
+        {DRIVER_DATA_MINEDATA, "/Data/SH/Mine/600000.dat", gbk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         CDelivery d = DataBlock(c.kind, "SH600000", std::vector<char>(gbk.begin(), gbk.end()), uint32_t(gbk.size()));
         Deliver(d);
-        EXPECT_EQ(ReadFile(m_dir.Path() + c.file), Utf8ToGbk(text));
+        EXPECT_EQ(ReadFile(m_dir.Path() + c.file), c.expected);
     }
 }
 
