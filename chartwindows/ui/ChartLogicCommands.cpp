@@ -18,6 +18,7 @@
 #include "securities/ExRightsAdjust.h"
 #include "securities/Securities.h"
 #include "shell/document/DocumentView.h"
+#include "shell/commands/SubsystemCommands.h"
 #include "shell/document/MoraineDoc.h"
 #include "shell/ui/SaveScreenDlg.h"
 
@@ -177,7 +178,9 @@ void CChartLogicView::OnMultiChartCommand(unsigned)
 
 void CChartLogicView::ShowInfoMine()
 {
-    SayNotProvided("信息地雷");
+    // The information subsystem, which comes later, registers the window.
+    if (!RunRegisteredSubsystemCommand(kCmdInfoMine, GetCurrentSecurity()))
+        SayNotProvided("信息地雷");
 }
 
 void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t)

@@ -767,6 +767,7 @@ bool CChartLogicView::OnSheetCommand(UINT id)
     case kQuickTickList: ShowSheetKind(7); return true;
     case kQuickPriceVolume: ShowSheetKind(8); return true;
     case kCmdShortLineSprite: ShowSheetKind(WK_SHORT_LINE); return true;
+    case kCmdInfoMine: ShowInfoMine(); return true;
     default: return false;
     }
 }

@@ -3,11 +3,9 @@
 #include "foundation/util/ui/Clipboard.h"
 #include "info/NewsDoc.h"
 #include "info/NewsFind.h"
-#include "platform/core/ChinaTime.h"
+#include "info/ui/InfoListColumns.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/Wnd.h"
-#include "platform/text/Format.h"
-#include "platform/text/Gbk.h"
 #include "shell/commands/SubsystemCommands.h"
 
 #include <QHBoxLayout>
@@ -29,12 +27,6 @@ constexpr int kListHeight = 260;
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), int(utf8.size())); }
 
-std::string TimeText(uint32_t time)
-{
-    const ChinaDateTime t = ToChinaTime(int64_t(time));
-    return Format("%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
-}
-
 struct SInstalled {
     CNewsDoc* news = nullptr;
     QPointer<CNewsView> view;
@@ -53,8 +45,7 @@ CNewsView::CNewsView(CNewsDoc& news, QWidget* parent) : QWidget(parent, Qt::Wind
     setWindowTitle(QStringLiteral("公告资讯"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_list = new QTreeWidget(this);
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("类型"), QStringLiteral("时间")});
+    SetInfoListHeader(m_list);
     m_list->setFixedHeight(kListHeight);
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
@@ -96,23 +87,14 @@ void CNewsView::Reload()
         for (const auto& group : index->groups)
             for (const SInfoIndexRecord& record : group->records) {
                 m_rows.push_back({index.get(), &record});
-                auto* item = new QTreeWidgetItem(m_list);
-                item->setText(0, Q(GbkToUtf8(record.Title())));
-                item->setText(1, Q(GbkToUtf8(record.Type())));
-                item->setText(2, Q(TimeText(record.Time())));
+                AddInfoListRow(m_list, record);
             }
     SetColumnWidths();
     if (!m_rows.empty())
         m_list->setCurrentItem(m_list->topLevelItem(0));
 }
 
-void CNewsView::SetColumnWidths()
-{
-    const int w = m_list->viewport()->width() / 3 - 2;
-    m_list->setColumnWidth(0, w * 2);
-    m_list->setColumnWidth(1, int(w * 0.3));
-    m_list->setColumnWidth(2, int(w * 0.6));
-}
+void CNewsView::SetColumnWidths() { SetInfoListColumnWidths(m_list); }
 
 void CNewsView::resizeEvent(QResizeEvent* event)
 {

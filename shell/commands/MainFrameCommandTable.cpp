@@ -38,6 +38,7 @@ const std::vector<SFrameCommand> kCommands = {
     {23021, 23021, "综合排名", K::ToolWindow, TW(ToolWindowKind::OrderList)},
     {23364, 23370, "综合排名", K::Subsystem},
     {23343, 23343, "公告资讯", K::Subsystem},
+    {23336, 23336, "信息地雷", K::Subsystem},
     {32854, 32854, "选项", K::Frame},
     {32910, 32910, "大盘指数", K::Own},
     {23231, 23231, "基本资料", K::Subsystem},

@@ -1,0 +1,134 @@
+// The info mine as the user meets it in the real main frame: the driver
+// delivers a security's info-mine index and content through the dispatch,
+// then 信息地雷 on its chart (the frame's command, Alt+I, and the chart's
+// own entry the keyboard wizard's "16" uses) opens the window with the items
+// newest first and the first item's text; the buttons step through them.
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "app/TerminalSession.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/ChartWindowServices.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "info/ui/MineBrowseDlg.h"
+#include "platform/text/Gbk.h"
+#include "securities/SecuritiesList.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
+#include "tests/info/InfoIndexBytes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+class InfoMineInProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
+        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
+        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        m_pufa = CSecuritiesList::GetGlobal()->AddSecurity("SH600000", "浦发银行");
+        ASSERT_TRUE(m_pufa);
+        m_session = std::make_unique<CTerminalSession>(*m_app);
+        ASSERT_TRUE(m_session->Open(false, false));
+        m_frame = m_session->Frame();
+        m_frame->GetWidget()->resize(1100, 760);
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
+        ChartWindowServices().requestData = [](SDataRequest&) {};
+        CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
+        m_frame->ActivateChildWindow(live->FindFirstOfKind(CWK_QUOTE_LIST));
+        m_frame->ShowSecurityInChart(m_pufa, 0, 8, "", -1);
+        CLogicChildWindow* chart = live->FindFirstOfKind(CWK_CHART);
+        ASSERT_TRUE(chart);
+        CViewFrame* frame = m_frame->FrameOf(chart);
+        m_view = frame ? dynamic_cast<CSecChartView*>(frame->GetActiveView()) : nullptr;
+        ASSERT_TRUE(m_view);
+    }
+    void TearDown() override
+    {
+        m_session->Close();
+        m_app->ExitInstance();
+        ASSERT_EQ(chdir("/"), 0);
+    }
+    void Deliver(uint32_t kind, const char* code, std::string payload)
+    {
+        DriverDataBlock block{};
+        std::strncpy(block.code, code, sizeof block.code);
+        block.kind = kind;
+        block.byteLength = uint32_t(payload.size());
+        block.data = payload.data();
+        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<CMoraineApp> m_app;
+    std::unique_ptr<CTerminalSession> m_session;
+    CMainFrame* m_frame = nullptr;
+    CSecurities* m_pufa = nullptr;
+    CSecChartView* m_view = nullptr;
+};
+
+TEST_F(InfoMineInProgramTest, DeliveredInfoMineOpensFromTheChart)
+{
+    const std::string older = Utf8ToGbk("浦发银行第一季度报告摘要。\r\n营业收入同比增长。");
+    const std::string newer = Utf8ToGbk("浦发银行关于董事会决议的公告。");
+    Deliver(DRIVER_DATA_MINELIST, "SH600000",
+            IndexBytes({{0, uint32_t(older.size()), 1767578400, Utf8ToGbk("季报"), Utf8ToGbk("第一季度报告")},
+                        {uint32_t(older.size()), uint32_t(newer.size()), 1767664800, Utf8ToGbk("公告"),
+                         Utf8ToGbk("董事会决议公告")}}));
+    Deliver(DRIVER_DATA_MINEDATA, "SH600000", older + newer);
+
+    ASSERT_TRUE(m_frame->RouteCommand(23336));
+    CMineBrowseDlg* dlg = GetMineBrowseDlg();
+    ASSERT_TRUE(dlg);
+    QWidget* window = dlg->GetWidget();
+    ASSERT_TRUE(guitest::WaitUntil([window] { return window && window->isVisible(); }));
+    EXPECT_EQ(window->windowTitle().toStdString(), "信息地雷-浦发银行");
+    ASSERT_EQ(dlg->List()->topLevelItemCount(), 2);
+    EXPECT_EQ(dlg->List()->topLevelItem(0)->text(0).toStdString(), "董事会决议公告"); // newest first
+    EXPECT_EQ(dlg->List()->topLevelItem(0)->text(1).toStdString(), "公告");
+    EXPECT_EQ(dlg->List()->topLevelItem(0)->text(2).toStdString(), "2026-01-06 10:00");
+    EXPECT_EQ(dlg->TextPane()->toPlainText().toStdString(), "浦发银行关于董事会决议的公告。");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(window->grab().toImage(), "program-info-mine-window");
+
+    // Next, next again at the end (nothing), previous.
+    dlg->SendMessage(WM_COMMAND, CMineBrowseDlg::IDC_NEXT_ITEM, 0);
+    EXPECT_EQ(dlg->TextPane()->toPlainText().toStdString(), "浦发银行第一季度报告摘要。\n营业收入同比增长。");
+    dlg->SendMessage(WM_COMMAND, CMineBrowseDlg::IDC_NEXT_ITEM, 0);
+    EXPECT_EQ(dlg->List()->indexOfTopLevelItem(dlg->List()->currentItem()), 1);
+    dlg->SendMessage(WM_COMMAND, CMineBrowseDlg::IDC_PREV_ITEM, 0);
+    EXPECT_EQ(dlg->List()->indexOfTopLevelItem(dlg->List()->currentItem()), 0);
+
+    // Hidden and asked again from the chart's own entry: the one window comes back.
+    window->hide();
+    m_view->Logic().ShowInfoMine();
+    EXPECT_EQ(GetMineBrowseDlg(), dlg);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(InfoMineInProgramTest, AltIOnTheChartOpensTheWindowEvenWithoutItems)
+{
+    m_view->GetWidget()->setFocus();
+    guitest::SendKey(m_view->GetWidget(), Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(guitest::WaitUntil([] { return GetMineBrowseDlg() && GetMineBrowseDlg()->GetWidget() &&
+                                               GetMineBrowseDlg()->GetWidget()->isVisible(); }));
+    EXPECT_EQ(GetMineBrowseDlg()->List()->topLevelItemCount(), 0);
+    EXPECT_EQ(GetMineBrowseDlg()->Security(), m_pufa);
+}
+
+} // namespace
