@@ -7,6 +7,7 @@
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
 #include "info/InfoWiring.h"
+#include "info/ui/BaseInfoChartRegion.h"
 #include "info/ui/MineBrowseDlg.h"
 #include "info/ui/NewsView.h"
 #include "panels/ui/PanelsWiring.h"
@@ -82,8 +83,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // panels/: the side quote panel and the sheet regions of chart pages
     {[](SMoraineGlobals& g) { InstallPanels(g); }, &RemovePanels},
     // info/: the news document, the receivers of the driver's news and the news window
-    {[](SMoraineGlobals& g) { InstallInfo(g); InstallNewsView(g.newsDocument.Get()); InstallMineBrowser(); },
-     [] { RemoveMineBrowser(); RemoveNewsView(); RemoveInfo(); }},
+    {[](SMoraineGlobals& g) { InstallInfo(g); InstallNewsView(g.newsDocument.Get()); InstallMineBrowser(); RegisterInfoRegionKinds(); },
+     [] { UnregisterInfoRegionKinds(); RemoveMineBrowser(); RemoveNewsView(); RemoveInfo(); }},
 };
 
 } // namespace

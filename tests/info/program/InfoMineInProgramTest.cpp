@@ -10,7 +10,9 @@
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/SecChartView.h"
+#include "info/ui/BaseInfoChartRegion.h"
 #include "info/ui/MineBrowseDlg.h"
+#include "panels/ui/SheetRegionContainer.h"
 #include "platform/text/Gbk.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
@@ -129,6 +131,51 @@ TEST_F(InfoMineInProgramTest, AltIOnTheChartOpensTheWindowEvenWithoutItems)
                                                GetMineBrowseDlg()->GetWidget()->isVisible(); }));
     EXPECT_EQ(GetMineBrowseDlg()->List()->topLevelItemCount(), 0);
     EXPECT_EQ(GetMineBrowseDlg()->Security(), m_pufa);
+}
+
+// The base-information page of the chart (F10, the keyboard wizard's "10"):
+// the driver's F10 text, which arrives after the page opened, is cut into
+// the default f10.ini's tabs; Right steps to the next tab, the wheel scrolls.
+TEST_F(InfoMineInProgramTest, TheChartsBaseInformationPageShowsTheF10TextByTabs)
+{
+    m_view->Logic().ShowBaseInfoPage();
+    CBaseInfoChartRegion* region = nullptr;
+    for (CBaseChartRegion* r : m_view->Logic().PageRegions())
+        if (auto* container = dynamic_cast<CSheetRegionContainer*>(r))
+            if (auto* found = dynamic_cast<CBaseInfoChartRegion*>(container->FindRegion(WK_BASE_INFO)))
+                region = found;
+    ASSERT_TRUE(region);
+    EXPECT_TRUE(region->Sections().empty());
+
+    std::string profile = "万国测评 F10 资料\r\n◆ 最新指标\r\n每股收益：0.52元  每股净资产：12.30元\r\n"
+                          "◆ 公司概况\r\n公司名称：上海浦东发展银行股份有限公司\r\n注册地址：上海市中山东一路12号\r\n"
+                          "◆ 管理层简介\r\n董事长：某某\r\n";
+    for (int i = 0; i < 40; ++i)
+        profile += "经营范围：吸收公众存款；发放短期、中期和长期贷款；办理结算；办理票据贴现；发行金融债券。\r\n";
+    Deliver(DRIVER_DATA_F10, "SH600000", Utf8ToGbk(profile));
+    m_view->Logic().RefreshRegions();
+    ASSERT_TRUE(guitest::WaitUntil([region] { return region->Sections().size() == 3; }));
+    EXPECT_EQ(region->Sections()[0].title, "操盘必读");
+    EXPECT_EQ(region->Sections()[1].title, "公司概况");
+    EXPECT_EQ(region->Sections()[2].title, "管理层");
+    ASSERT_FALSE(region->Lines().empty());
+    EXPECT_EQ(region->Lines()[0], "◆ 最新指标");
+
+    EXPECT_TRUE(region->HandleKey(VK_RIGHT, 0));
+    EXPECT_EQ(region->CurrentSection(), 1);
+    EXPECT_EQ(region->Lines()[1], "公司名称：上海浦东发展银行股份有限公司");
+    EXPECT_TRUE(region->HandleKey(VK_RIGHT, 0));
+    EXPECT_TRUE(region->HandleKey(VK_RIGHT, 0));
+    EXPECT_EQ(region->CurrentSection(), 0); // round to the first
+    region->HandleKey(VK_LEFT, 0);
+    ASSERT_EQ(region->CurrentSection(), 2);
+    ASSERT_GT(int(region->Lines().size()), region->LinesPerPage());
+    region->OnMouseWheel(0, -240, 0, 0);
+    EXPECT_EQ(region->TopLine(), 2);
+    region->OnMouseWheel(0, 240, 0, 0);
+    EXPECT_EQ(region->TopLine(), 0);
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_view->GetWidget()->grab().toImage(), "program-chart-f10-page");
 }
 
 } // namespace
