@@ -10,6 +10,7 @@
 #include "info/ui/BaseInfoChartRegion.h"
 #include "info/ui/MineBrowseDlg.h"
 #include "info/ui/NewsView.h"
+#include "info/ui/ViewBaseInfoWnd.h"
 #include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
@@ -83,8 +84,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // panels/: the side quote panel and the sheet regions of chart pages
     {[](SMoraineGlobals& g) { InstallPanels(g); }, &RemovePanels},
     // info/: the news document, the receivers of the driver's news and the news window
-    {[](SMoraineGlobals& g) { InstallInfo(g); InstallNewsView(g.newsDocument.Get()); InstallMineBrowser(); RegisterInfoRegionKinds(); },
-     [] { UnregisterInfoRegionKinds(); RemoveMineBrowser(); RemoveNewsView(); RemoveInfo(); }},
+    {[](SMoraineGlobals& g) { InstallInfo(g); InstallNewsView(g.newsDocument.Get()); InstallMineBrowser(); RegisterInfoRegionKinds(); InstallBaseInfoPopup(); },
+     [] { RemoveBaseInfoPopup(); UnregisterInfoRegionKinds(); RemoveMineBrowser(); RemoveNewsView(); RemoveInfo(); }},
 };
 
 } // namespace

@@ -186,7 +186,12 @@ void CBaseInfoChartRegion::Draw(CDC* dc)
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     if (m_bPopup) {
         dc->FillSolidRect(r, ChartColor(kColorBackground));
-        dc->Rectangle(r.left, r.top, r.right, r.bottom);
+        // The frame one pixel in (lines: a rectangle would fill with the brush).
+        dc->MoveTo(r.left + 1, r.top + 1);
+        dc->LineTo(r.right - 2, r.top + 1);
+        dc->LineTo(r.right - 2, r.bottom - 2);
+        dc->LineTo(r.left + 1, r.bottom - 2);
+        dc->LineTo(r.left + 1, r.top + 1);
     }
     m_nTopLine = std::clamp(m_scrollBar.GetScrollPos(), 0, std::max(0, int(m_lines.size()) - 1));
     DrawScrollBar(dc);

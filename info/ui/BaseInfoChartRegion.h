@@ -46,7 +46,12 @@ public:
     // Cuts the security's F10 text by the program's f10.ini; false for no text.
     bool ParseSections();
 
-    void SetPopup(bool popup) { m_bPopup = popup; }
+    // In the popup the region shows its own security, not a chart's.
+    void SetPopup(bool popup)
+    {
+        m_bPopup = popup;
+        m_bFollowsMainChart = !popup;
+    }
     // What the popup does on its close button and on every repaint.
     void SetPopupHandlers(std::function<void()> close, std::function<void()> repaint)
     {

@@ -1,8 +1,9 @@
-// The info mine as the user meets it in the real main frame: the driver
-// delivers a security's info-mine index and content through the dispatch,
-// then 信息地雷 on its chart (the frame's command, Alt+I, and the chart's
-// own entry the keyboard wizard's "16" uses) opens the window with the items
-// newest first and the first item's text; the buttons step through them.
+// The info mine and the F10 text as the user meets them in the real main
+// frame: the driver delivers a security's info-mine files and F10 text
+// through the dispatch; 信息地雷 on its chart (the frame's command, Alt+I, and
+// the chart's own entry the keyboard wizard's "16" uses) opens the info-mine
+// window, the chart's 基本资料 page and the quote list's 基本资料(F10) popup
+// show the F10 text by its tabs.
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
@@ -12,6 +13,10 @@
 #include "chartwindows/ui/SecChartView.h"
 #include "info/ui/BaseInfoChartRegion.h"
 #include "info/ui/MineBrowseDlg.h"
+#include "info/ui/ViewBaseInfoWnd.h"
+#include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/ReportLogicView.h"
+#include "shell/workspace/LogicChildWindow.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "platform/text/Gbk.h"
 #include "securities/SecuritiesList.h"
@@ -34,7 +39,7 @@
 
 namespace {
 
-class InfoMineInProgramTest : public ::testing::Test {
+class InfoInProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -84,7 +89,7 @@ protected:
     CSecChartView* m_view = nullptr;
 };
 
-TEST_F(InfoMineInProgramTest, DeliveredInfoMineOpensFromTheChart)
+TEST_F(InfoInProgramTest, DeliveredInfoMineOpensFromTheChart)
 {
     const std::string older = Utf8ToGbk("浦发银行第一季度报告摘要。\r\n营业收入同比增长。");
     const std::string newer = Utf8ToGbk("浦发银行关于董事会决议的公告。");
@@ -123,7 +128,7 @@ TEST_F(InfoMineInProgramTest, DeliveredInfoMineOpensFromTheChart)
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(InfoMineInProgramTest, AltIOnTheChartOpensTheWindowEvenWithoutItems)
+TEST_F(InfoInProgramTest, AltIOnTheChartOpensTheWindowEvenWithoutItems)
 {
     m_view->GetWidget()->setFocus();
     guitest::SendKey(m_view->GetWidget(), Qt::Key_I, Qt::AltModifier);
@@ -136,7 +141,17 @@ TEST_F(InfoMineInProgramTest, AltIOnTheChartOpensTheWindowEvenWithoutItems)
 // The base-information page of the chart (F10, the keyboard wizard's "10"):
 // the driver's F10 text, which arrives after the page opened, is cut into
 // the default f10.ini's tabs; Right steps to the next tab, the wheel scrolls.
-TEST_F(InfoMineInProgramTest, TheChartsBaseInformationPageShowsTheF10TextByTabs)
+std::string ProfileText()
+{
+    std::string profile = "万国测评 F10 资料\r\n◆ 最新指标\r\n每股收益：0.52元  每股净资产：12.30元\r\n"
+                          "◆ 公司概况\r\n公司名称：上海浦东发展银行股份有限公司\r\n注册地址：上海市中山东一路12号\r\n"
+                          "◆ 管理层简介\r\n董事长：某某\r\n";
+    for (int i = 0; i < 40; ++i)
+        profile += "经营范围：吸收公众存款；发放短期、中期和长期贷款；办理结算；办理票据贴现；发行金融债券。\r\n";
+    return Utf8ToGbk(profile);
+}
+
+TEST_F(InfoInProgramTest, TheChartsBaseInformationPageShowsTheF10TextByTabs)
 {
     m_view->Logic().ShowBaseInfoPage();
     CBaseInfoChartRegion* region = nullptr;
@@ -147,12 +162,7 @@ TEST_F(InfoMineInProgramTest, TheChartsBaseInformationPageShowsTheF10TextByTabs)
     ASSERT_TRUE(region);
     EXPECT_TRUE(region->Sections().empty());
 
-    std::string profile = "万国测评 F10 资料\r\n◆ 最新指标\r\n每股收益：0.52元  每股净资产：12.30元\r\n"
-                          "◆ 公司概况\r\n公司名称：上海浦东发展银行股份有限公司\r\n注册地址：上海市中山东一路12号\r\n"
-                          "◆ 管理层简介\r\n董事长：某某\r\n";
-    for (int i = 0; i < 40; ++i)
-        profile += "经营范围：吸收公众存款；发放短期、中期和长期贷款；办理结算；办理票据贴现；发行金融债券。\r\n";
-    Deliver(DRIVER_DATA_F10, "SH600000", Utf8ToGbk(profile));
+    Deliver(DRIVER_DATA_F10, "SH600000", ProfileText());
     m_view->Logic().RefreshRegions();
     ASSERT_TRUE(guitest::WaitUntil([region] { return region->Sections().size() == 3; }));
     EXPECT_EQ(region->Sections()[0].title, "操盘必读");
@@ -176,6 +186,36 @@ TEST_F(InfoMineInProgramTest, TheChartsBaseInformationPageShowsTheF10TextByTabs)
     EXPECT_EQ(region->TopLine(), 0);
     guitest::PumpFor(50);
     guitest::SaveTestImage(m_view->GetWidget()->grab().toImage(), "program-chart-f10-page");
+}
+
+// 基本资料(F10) over the quote list: the popup over the grid for the focus
+// row's security, with the text delivered earlier; Esc closes it.
+TEST_F(InfoInProgramTest, TheQuoteListsF10PopupShowsTheFocusSecurity)
+{
+    Deliver(DRIVER_DATA_F10, "SH600000", ProfileText());
+    CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
+    CLogicChildWindow* listWindow = live->FindFirstOfKind(CWK_QUOTE_LIST);
+    m_frame->ActivateChildWindow(listWindow);
+    auto* list = dynamic_cast<CReportLogicView*>(listWindow->m_pLogicView);
+    ASSERT_TRUE(list);
+    CQVReportGridCtrl* grid = list->GetGridCtrl();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(guitest::WaitUntil([grid] { return grid->GetRowSecurity(grid->GetFixedRowCount()) != nullptr; }));
+    grid->SetFocusCell(grid->GetFixedRowCount(), grid->GetFixedColumnCount());
+    ASSERT_EQ(grid->GetFocusSecurity(), m_pufa);
+
+    ASSERT_TRUE(m_frame->RouteCommand(23231));
+    CViewBaseInfoWnd* popup = GetBaseInfoPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->IsShown());
+    ASSERT_EQ(popup->Region()->Sections().size(), 3u);
+    EXPECT_EQ(popup->Region()->Lines()[0], "◆ 最新指标");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(popup->GetWidget()->grab().toImage(), "program-quote-list-f10-popup");
+    guitest::SendKey(popup->GetWidget(), Qt::Key_Right);
+    EXPECT_EQ(popup->Region()->CurrentSection(), 1);
+    guitest::SendKey(popup->GetWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(popup->IsShown());
 }
 
 } // namespace
