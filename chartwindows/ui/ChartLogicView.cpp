@@ -768,6 +768,7 @@ bool CChartLogicView::OnSheetCommand(UINT id)
     case kQuickPriceVolume: ShowSheetKind(8); return true;
     case kCmdShortLineSprite: ShowSheetKind(WK_SHORT_LINE); return true;
     case kCmdInfoMine: ShowInfoMine(); return true;
+    case kCmdBaseInfo: ShowBaseInfoPage(); return true;
     default: return false;
     }
 }

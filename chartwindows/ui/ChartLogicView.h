@@ -109,6 +109,7 @@ public:
     // Commands that bring up a sheet of the page's sheet containers.
     static constexpr UINT kCmdShortLineSprite = 23249; // "短线精灵(&A)"
     static constexpr UINT kCmdInfoMine = 23336;        // "信息地雷" (Alt+I)
+    static constexpr UINT kCmdBaseInfo = 22935;        // "基本资料(F10)"
     static constexpr UINT kQuickTickList = 10006;      // "个股成交明细"
     static constexpr UINT kQuickPriceVolume = 10007;   // "个股分价"
     // Restores a maximised region, then the first sheet container of the

@@ -153,7 +153,7 @@ std::string ProfileText()
 
 TEST_F(InfoInProgramTest, TheChartsBaseInformationPageShowsTheF10TextByTabs)
 {
-    m_view->Logic().ShowBaseInfoPage();
+    m_view->SendMessage(WM_COMMAND, CChartLogicView::kCmdBaseInfo, 0); // 基本资料(F10)
     CBaseInfoChartRegion* region = nullptr;
     for (CBaseChartRegion* r : m_view->Logic().PageRegions())
         if (auto* container = dynamic_cast<CSheetRegionContainer*>(r))
