@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/FontFaceMap.h"
@@ -43,11 +44,55 @@ QPainter::CompositionMode compositionForRop(DWORD rop)
     }
 }
 
+// Coordinates a picture can use. A point beyond them (a price or a value
+// from damaged or hostile data, mapped to the edge of int) would make a line
+// of billions of pixels, or overflow the arithmetic that steps along it.
+constexpr int kDrawableLimit = 1 << 15;
+
+bool Drawable(QPoint p)
+{
+    return p.x() >= -kDrawableLimit && p.x() <= kDrawableLimit && p.y() >= -kDrawableLimit && p.y() <= kDrawableLimit;
+}
+
+// Cuts the segment to the drawable square (Liang-Barsky, in doubles so that
+// no difference of ints overflows); false when nothing of it is inside.
+// Segments inside the square are left exactly as they are.
+bool ClipToDrawable(QPoint& a, QPoint& b)
+{
+    if (Drawable(a) && Drawable(b))
+        return true;
+    const double x0 = a.x(), y0 = a.y(), dx = double(b.x()) - x0, dy = double(b.y()) - y0;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 + kDrawableLimit, kDrawableLimit - x0, y0 + kDrawableLimit, kDrawableLimit - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPoint from(int(std::lround(x0 + t0 * dx)), int(std::lround(y0 + t0 * dy)));
+    const QPoint to(int(std::lround(x0 + t1 * dx)), int(std::lround(y0 + t1 * dy)));
+    a = from;
+    b = to;
+    return true;
+}
+
 // The pixels of a line from a to b (a included, b left out, each once) as
 // runs of one row or one column, which fill far faster than single points:
 // an axis-aligned line is one run, and a chart's short slanted segments a few.
 void lineRuns(QPoint a, QPoint b, QVector<QRect>& runs)
 {
+    if (!ClipToDrawable(a, b))
+        return;
     int x = a.x(), y = a.y();
     const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
     const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
@@ -562,8 +607,11 @@ BOOL CDC::LineTo(int x, int y)
             QVector<QRect> runs;
             lineRuns(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y), runs);
             fillRuns(m_painter, runs, FillsBySpans());
-        } else
-            m_painter->drawLine(m_s.cur.x, m_s.cur.y, x, y);
+        } else {
+            QPoint a(m_s.cur.x, m_s.cur.y), b(x, y);
+            if (ClipToDrawable(a, b))
+                m_painter->drawLine(a, b);
+        }
     }
     m_s.cur = CPoint(x, y);
     return m_painter != nullptr;
@@ -582,9 +630,20 @@ BOOL CDC::Polyline(const CPoint* points, int count)
         return TRUE;
     }
     QPolygon poly;
-    for (int i = 0; i < count; ++i)
+    bool drawable = true;
+    for (int i = 0; i < count; ++i) {
         poly << QPoint(points[i].x, points[i].y);
-    m_painter->drawPolyline(poly);
+        drawable = drawable && Drawable(poly.back());
+    }
+    if (drawable) {
+        m_painter->drawPolyline(poly);
+        return TRUE;
+    }
+    for (int i = 1; i < count; ++i) {
+        QPoint a = poly[i - 1], b = poly[i];
+        if (ClipToDrawable(a, b))
+            m_painter->drawLine(a, b);
+    }
     return TRUE;
 }
 

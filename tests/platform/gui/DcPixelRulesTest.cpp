@@ -2,6 +2,8 @@
 // the rules the program's drawing code is written for.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/gui/Dc.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -53,6 +55,41 @@ TEST_F(DcPixelRulesTest, LinesInEveryDirectionDrawTheirStartAndLeaveOutTheirEnd)
         EXPECT_EQ(CountOf(lit), std::max(std::abs(d.dx), std::abs(d.dy)));
     }
     guitest::SaveTestImage(img.scaled(img.size() * 8), "dc-line-last-direction");
+}
+
+// A line to a point at the edge of int (a value from damaged data mapped to
+// pixels) draws at once just what the same line to a point past the picture
+// in the same direction draws; a line wholly outside draws nothing.
+TEST_F(DcPixelRulesTest, LinesToFarPointsDrawOnlyTheirVisiblePart)
+{
+    const struct {
+        CPoint from, far, near;
+    } cases[] = {
+        {{10, 20}, {10, INT_MIN}, {10, -5}},
+        {{10, 20}, {INT_MAX, 20}, {60, 20}},
+        {{5, 5}, {INT_MIN + 5, INT_MIN + 5}, {-5, -5}},
+        {{30, 10}, {INT_MIN + 40, INT_MAX - 70}, {-30, 70}},
+    };
+    auto draw = [](QImage& target, CPoint from, CPoint to) {
+        target.fill(0xFF000000u | kGrey);
+        CDC dc(&target);
+        CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+        dc.SelectObject(&pen);
+        dc.MoveTo(from);
+        dc.LineTo(to);
+        const CPoint poly[] = {to, from};
+        dc.Polyline(poly, 2);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.far.x << "," << c.far.y);
+        QImage nearImage = img;
+        draw(img, c.from, c.far);
+        draw(nearImage, c.from, c.near);
+        EXPECT_GT(CountOf(0xFF0000u), 0);
+        EXPECT_EQ(img, nearImage);
+    }
+    draw(img, CPoint(INT_MIN, INT_MIN), CPoint(INT_MIN, INT_MAX));
+    EXPECT_EQ(CountOf(0xFF0000u), 0);
 }
 
 // The expected picture of Rectangle(l, t, r, b): outline on l..r-1 x t..b-1, fill inside it.
