@@ -7,10 +7,7 @@
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
 #include "info/InfoWiring.h"
-#include "info/ui/BaseInfoChartRegion.h"
-#include "info/ui/MineBrowseDlg.h"
-#include "info/ui/NewsView.h"
-#include "info/ui/ViewBaseInfoWnd.h"
+#include "info/ui/InfoWindowsWiring.h"
 #include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
@@ -83,9 +80,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
      &RemoveFormulaTools},
     // panels/: the side quote panel and the sheet regions of chart pages
     {[](SMoraineGlobals& g) { InstallPanels(g); }, &RemovePanels},
-    // info/: the news document, the receivers of the driver's news and the news window
-    {[](SMoraineGlobals& g) { InstallInfo(g); InstallNewsView(g.newsDocument.Get()); InstallMineBrowser(); RegisterInfoRegionKinds(); InstallBaseInfoPopup(); },
-     [] { RemoveBaseInfoPopup(); UnregisterInfoRegionKinds(); RemoveMineBrowser(); RemoveNewsView(); RemoveInfo(); }},
+    // info/: the news document, the receivers of the driver's news and the information windows
+    {[](SMoraineGlobals& g) { InstallInfo(g); InstallInfoWindows(g.newsDocument.Get()); },
+     [] { RemoveInfoWindows(); RemoveInfo(); }},
 };
 
 } // namespace

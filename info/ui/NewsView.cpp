@@ -4,9 +4,9 @@
 #include "info/NewsDoc.h"
 #include "info/NewsFind.h"
 #include "info/ui/InfoListColumns.h"
+#include "info/ui/InfoTreeCtrl.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/Wnd.h"
-#include "shell/commands/SubsystemCommands.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr unsigned kNewsCommand = 23343;
 constexpr int kListHeight = 260;
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), int(utf8.size())); }
@@ -75,7 +74,7 @@ CNewsView::CNewsView(CNewsDoc& news, QWidget* parent) : QWidget(parent, Qt::Wind
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { m_find->setFocus(); m_find->selectAll(); });
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(close, &QShortcut::activated, this, [this] { hide(); });
+    connect(close, &QShortcut::activated, this, [this] { CloseNews(); });
     Reload();
 }
 
@@ -83,15 +82,34 @@ void CNewsView::Reload()
 {
     m_list->clear();
     m_rows.clear();
+    const bool all = m_sourceIndex.empty() && m_sourceType.empty();
     for (const auto& index : m_news.Indexes())
-        for (const auto& group : index->groups)
+        for (const auto& group : index->groups) {
+            if (!all && (index->name != m_sourceIndex || group->type != m_sourceType))
+                continue;
             for (const SInfoIndexRecord& record : group->records) {
                 m_rows.push_back({index.get(), &record});
                 AddInfoListRow(m_list, record);
             }
+        }
     SetColumnWidths();
     if (!m_rows.empty())
         m_list->setCurrentItem(m_list->topLevelItem(0));
+}
+
+void CNewsView::SetSource(const std::string& indexName, const std::string& type)
+{
+    m_sourceIndex = indexName;
+    m_sourceType = type;
+    m_text->clear();
+    Reload();
+}
+
+void CNewsView::CloseNews()
+{
+    m_sourceIndex.clear();
+    m_sourceType.clear();
+    hide();
 }
 
 void CNewsView::SetColumnWidths() { SetInfoListColumnWidths(m_list); }
@@ -166,32 +184,32 @@ void InstallNewsView(CNewsDoc* news)
     news->SetIndexesChanged([] {
         if (CNewsView* view = GetNewsView())
             view->Reload();
+        RefillInfoTree();
     });
     news->SetItemsArrived([] {
         if (CNewsView* view = GetNewsView())
             view->ShowSelectedText();
     });
-    RegisterSubsystemCommand(kNewsCommand, [](unsigned, CSecurities*) {
-        SInstalled& s = Installed();
-        if (!s.news)
-            return false;
-        if (!s.view) {
-            CWnd* main = AfxGetMainWnd();
-            s.view = new CNewsView(*s.news, main ? main->GetWidget() : nullptr);
-        } else {
-            s.view->Reload();
-        }
-        s.view->show();
-        s.view->raise();
-        s.view->activateWindow();
-        return true;
-    });
+}
+
+void ShowNewsSource(const std::string& indexName, const std::string& type)
+{
+    SInstalled& s = Installed();
+    if (!s.news)
+        return;
+    if (!s.view) {
+        CWnd* main = AfxGetMainWnd();
+        s.view = new CNewsView(*s.news, main ? main->GetWidget() : nullptr);
+    }
+    s.view->SetSource(indexName, type);
+    s.view->show();
+    s.view->raise();
+    s.view->activateWindow();
 }
 
 void RemoveNewsView()
 {
     SInstalled& installed = Installed();
-    RegisterSubsystemCommand(kNewsCommand, nullptr);
     if (installed.news) {
         installed.news->SetIndexesChanged(nullptr);
         installed.news->SetItemsArrived(nullptr);

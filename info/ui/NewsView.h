@@ -25,6 +25,13 @@ public:
 
     // Rebuilds the list from the document (after the indexes changed).
     void Reload();
+    // Shows the items of one news type of one index file (both empty: every
+    // item); kept by name and type, so a reload of the indexes finds them again.
+    void SetSource(const std::string& indexName, const std::string& type);
+    // Forgets the source and hides the window.
+    void CloseNews();
+    const std::string& SourceIndex() const { return m_sourceIndex; }
+    const std::string& SourceType() const { return m_sourceType; }
     // Shows the selected item's text again (after a content file arrived).
     void ShowSelectedText();
     // Selects the next (forward) or previous title holding text; false when there is none.
@@ -54,6 +61,8 @@ private:
     QPlainTextEdit* m_text;
     QLineEdit* m_find;
     std::vector<SRow> m_rows;
+    std::string m_sourceIndex;
+    std::string m_sourceType; // GBK bytes
 };
 
 // Registers 23343 公告资讯, which opens (or raises) the news window over the main frame.
@@ -61,3 +70,5 @@ void InstallNewsView(CNewsDoc* news);
 void RemoveNewsView();
 // The open news window; null when none was opened.
 CNewsView* GetNewsView();
+// Opens (or raises) the news window on one news type of one index file.
+void ShowNewsSource(const std::string& indexName, const std::string& type);

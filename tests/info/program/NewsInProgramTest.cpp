@@ -1,13 +1,15 @@
 // The news as the user meets it in the real main frame: a news list and its
-// content delivered by the driver through the dispatch, then 公告资讯 opens
-// the news window with the items and the first item's text; find stops at
-// the end of the list.
+// content delivered by the driver through the dispatch, then 公告资讯 shows
+// the information tree with the file and its news types, and picking a type
+// opens the news window with that type's items and the first item's text.
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "app/TerminalSession.h"
 #include "info/InfoIndexRecord.h"
+#include "info/ui/InfoTreeCtrl.h"
 #include "info/ui/NewsView.h"
+#include "platform/core/MessageBox.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
 #include "tests/support/TempDir.h"
@@ -89,25 +91,71 @@ TEST_F(NewsInProgramTest, DeliveredNewsIsShownByTheNoticesCommand)
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("home") + "/News/20260105.lst"));
     EXPECT_TRUE(std::filesystem::exists(m_dir.File("home") + "/News/20260105.dat"));
 
+    // 公告资讯 shows the information tree in its pane: the file and its two types.
     EXPECT_TRUE(m_frame->RouteCommand(23343));
+    CInfoTreeCtrl* tree = GetInfoTree();
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(guitest::WaitUntil([tree] { return tree->GetWidget()->isVisible(); }));
+    EXPECT_EQ(tree->GetItemText(tree->WebRoot()), "相关网站");
+    ASSERT_TRUE(tree->NewsRoot());
+    ASSERT_EQ(tree->NewsRoot()->childCount(), 1);
+    HTREEITEM file = tree->NewsRoot()->child(0);
+    EXPECT_EQ(tree->GetItemText(file), "20260105");
+    EXPECT_EQ(tree->ItemKind(file), CInfoTreeCtrl::kNewsFile);
+    ASSERT_EQ(file->childCount(), 2);
+    EXPECT_EQ(tree->GetItemText(file->child(0)), "公告(1)");
+    EXPECT_EQ(tree->GetItemText(file->child(1)), "新闻(1)");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-info-tree-pane");
+
+    // Picking a type shows its items in the news window.
+    tree->SelectItem(file->child(0));
     CNewsView* view = GetNewsView();
     ASSERT_TRUE(view);
     ASSERT_TRUE(guitest::WaitUntil([view] { return view->isVisible(); }));
-    ASSERT_EQ(view->List()->topLevelItemCount(), 2);
+    ASSERT_EQ(view->List()->topLevelItemCount(), 1);
     EXPECT_EQ(view->List()->topLevelItem(0)->text(0).toStdString(), "浦发银行关于分红的公告");
-    EXPECT_EQ(view->List()->topLevelItem(1)->text(1).toStdString(), "新闻");
+    EXPECT_EQ(view->List()->topLevelItem(0)->text(1).toStdString(), "公告");
     EXPECT_EQ(view->List()->topLevelItem(0)->text(2).toStdString(), "2026-01-05 10:00");
     EXPECT_EQ(view->ItemText(), "浦发银行分红公告。\n第二行");
     guitest::PumpFor(50);
     guitest::SaveTestImage(view->grab().toImage(), "program-news-window");
+    EXPECT_FALSE(view->FindText("综述", true)); // only this type's items
+    EXPECT_EQ(view->ListText(), "标题\t类型\t时间\r\n浦发银行关于分红的公告\t公告\t2026-01-05 10:00\r\n");
 
-    // Find from the selection on; at the end it stops, the selection stays.
-    EXPECT_TRUE(view->FindText("综述", true));
+    tree->SelectItem(file->child(1));
+    ASSERT_EQ(view->List()->topLevelItemCount(), 1);
     EXPECT_EQ(view->ItemText(), "市场综述");
-    EXPECT_FALSE(view->FindText("综述", true));
-    EXPECT_EQ(view->List()->indexOfTopLevelItem(view->List()->currentItem()), 1);
-    EXPECT_EQ(view->ListText(), "标题\t类型\t时间\r\n浦发银行关于分红的公告\t公告\t2026-01-05 10:00\r\n"
-                                "市场综述\t新闻\t2026-01-05 11:00\r\n");
+    // "关闭" from the tree's menu hides the window.
+    EXPECT_TRUE(tree->RunCommand(CInfoTreeCtrl::ID_CLOSE_NEWS));
+    EXPECT_FALSE(view->isVisible());
+}
+
+// "删除文件": asked first; No keeps the file, Yes deletes it with its content and refills.
+TEST_F(NewsInProgramTest, DeletingANewsFileFromTheTreeAsksFirst)
+{
+    std::string index = Record(0, 4, 1767578400, "t", "x");
+    std::string content = "text";
+    Deliver(DRIVER_DATA_NEWSLIST, "20260105", index);
+    Deliver(DRIVER_DATA_NEWS, "20260105", content);
+    ASSERT_TRUE(m_frame->RouteCommand(23343));
+    CInfoTreeCtrl* tree = GetInfoTree();
+    ASSERT_TRUE(tree && tree->NewsRoot() && tree->NewsRoot()->childCount() == 1);
+    tree->SelectItem(tree->NewsRoot()->child(0));
+    const std::string lst = m_dir.File("home") + "/News/20260105.lst";
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        EXPECT_TRUE(tree->RunCommand(CInfoTreeCtrl::ID_DELETE_FILE));
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"确定删除所选项吗"});
+    }
+    EXPECT_TRUE(std::filesystem::exists(lst));
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        EXPECT_TRUE(tree->RunCommand(CInfoTreeCtrl::ID_DELETE_FILE));
+    }
+    EXPECT_FALSE(std::filesystem::exists(lst));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("home") + "/News/20260105.dat"));
+    EXPECT_EQ(tree->NewsRoot()->childCount(), 0);
 }
 
 } // namespace
