@@ -13,6 +13,7 @@
 #include "quotelists/ui/QuoteListWiring.h"
 #include "securities/BackgroundPass.h"
 #include "securities/ui/BlockManagerDlg.h"
+#include "securities/ui/MarketManagerDlg.h"
 #include "securities/ui/SecuritiesCommands.h"
 #include "securities/ui/SecuritiesWindowHooks.h"
 #include "shell/keyboard/KeyboardItemKinds.h"
@@ -21,6 +22,7 @@
 #include "shell/document/MoraineDoc.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/startup/GlobalObjectTable.h"
+#include "shell/startup/MoraineApp.h"
 
 #include <iterator>
 
@@ -40,6 +42,11 @@ T* PickByKeyboard(uint32_t kind, char typed, CWnd* owner)
 void InstallSecurities(SMoraineGlobals& g)
 {
     InstallSecuritiesWindows(&RegisterSubsystemCommand);
+    SetMarketManagerServices(g.marketGroup.get(), [] {
+        CMoraineApp::RequestRestart();
+        if (CWnd* main = AfxGetMainWnd())
+            main->PostMessage(WM_CLOSE);
+    });
     SetKeyboardWizards(
         [](char typed, CWnd* owner) { return PickByKeyboard<CSecBlock>(KEYBOARD_ITEM_BLOCK, typed, owner); },
         [](char typed, CWnd* owner) { return PickByKeyboard<CSecurities>(KEYBOARD_ITEM_SECURITY, typed, owner); });
@@ -55,6 +62,7 @@ void RemoveSecurities()
     SetBlockColorsChangedHandler(nullptr);
     SetKeyboardWizards(nullptr, nullptr);
     RemoveSecuritiesWindows(&RegisterSubsystemCommand);
+    SetMarketManagerServices(nullptr, nullptr);
 }
 
 struct SSubsystemInstall {

@@ -6,11 +6,12 @@
 #include "securities/SecBlock.h"
 #include "securities/ui/BelongBlockDlg.h"
 #include "securities/ui/BlockManagerDlg.h"
+#include "securities/ui/MarketManagerDlg.h"
 #include "securities/ui/PassProgressWindow.h"
 
 namespace {
 
-constexpr unsigned kCommands[] = {23261, 23262, ID_ADD_TO_BLOCK, ID_BELONG_BLOCKS};
+constexpr unsigned kCommands[] = {23261, 23262, ID_ADD_TO_BLOCK, ID_BELONG_BLOCKS, ID_MARKET_MANAGER};
 
 void RunBlockManager(bool selfSelected)
 {
@@ -54,6 +55,7 @@ bool RunSecuritiesCommand(unsigned id, CSecurities* current)
         else
             ShowBelongBlocks(current);
         return true;
+    case ID_MARKET_MANAGER: ShowMarketManager(); return true;
     default: return false;
     }
 }
@@ -73,5 +75,6 @@ void RemoveSecuritiesWindows(SecuritiesCommandRegistrar registrar)
         for (unsigned id : kCommands)
             registrar(id, nullptr);
     DestroyBelongBlockDlg();
+    DestroyMarketManager();
     SetPassProgressView(nullptr);
 }

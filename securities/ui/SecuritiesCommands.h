@@ -14,6 +14,7 @@ class CWnd;
 
 constexpr unsigned ID_ADD_TO_BLOCK = 23189;
 constexpr unsigned ID_BELONG_BLOCKS = 22931;
+constexpr unsigned ID_MARKET_MANAGER = 23062; // 市场管理(&M)
 
 // The block picker titled title; on OK every security joins the chosen block.
 // The block, or none when the user picked none.

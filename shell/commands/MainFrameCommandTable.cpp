@@ -75,7 +75,7 @@ const std::vector<SFrameCommand> kCommands = {
     {22931, 22931, "所属板块", K::Subsystem},
     {23458, 23458, "自选和委托导入", K::Subsystem},
     {23010, 23010, "数据管理", K::Subsystem},
-    {23062, 23062, "市场管理", K::ToolWindow, TW(ToolWindowKind::MarketManager)},
+    {23062, 23062, "市场管理", K::Subsystem},
     {23011, 23012, "扩展数据管理", K::Subsystem},
     {23457, 23457, "自定义数据管理", K::Subsystem},
     {23064, 23064, "数据浏览器", K::ToolWindow, TW(ToolWindowKind::DataBrowse)},

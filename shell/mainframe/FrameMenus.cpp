@@ -43,6 +43,7 @@ void RegisterFrameMenus()
             {1, MF_STRING, 23261, "板块管理(&B)"},
             {1, MF_STRING, 23262, "自选股管理(&U)"},
             {1, MF_STRING, 23010, "数据管理(&D)"},
+            {1, MF_STRING, 23062, "市场管理(&M)"},
             {0, MF_POPUP, 0, "窗口(&W)"},
             {1, MF_STRING, 57650, "层叠窗口(&C)"},
             {1, MF_STRING, 23344, "水平平铺(&H)"},
