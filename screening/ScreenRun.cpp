@@ -311,6 +311,7 @@ int CPerformScreenFml::TestSecurity()
         list.clear();
         bool firstSeries = true;
         bool groupHasSeries = false;
+        bool listIsTrace = false; // the list holds only the end time of a condition without bars
         for (int c = 0; c < group->GetCount(); ++c) {
             const CCondition* condition = group->GetCondition(c);
             if (condition->m_nKind == COND_KIND_FINANCE || condition->m_nKind == COND_KIND_REALTIME) {
@@ -342,28 +343,36 @@ int CPerformScreenFml::TestSecurity()
                     times.push_back(ev.hasBars ? m_bars.GetTimeAt(i) : endTime);
             if (firstSeries) {
                 list = times;
+                listIsTrace = !ev.hasBars;
                 firstSeries = false;
             } else if (allOf) {
                 if (!ev.hasBars) {
                     if (!m_work[size_t(ev.end)])
                         list.clear();
-                } else if (m_bPeriodMode && list.size() == 1 && list[0] == endTime) {
+                } else if (m_bPeriodMode && listIsTrace && list.size() == 1 && list[0] == endTime) {
                     list = times;
+                    listIsTrace = false;
                 } else {
+                    // Each time stays when this condition holds at its bar. The end
+                    // time a condition without bars left is this condition's end
+                    // bar; a bar's own time is always checked, so a day at the end
+                    // date is not kept when its week fails.
                     const uint16_t period = condition->m_wPeriod;
                     std::erase_if(list, [&](uint32_t t) {
                         int at;
-                        if (period < CYCLE_DAY)
+                        if (listIsTrace && t == endTime)
+                            at = ev.end;
+                        else if (period < CYCLE_DAY)
                             at = m_bars.FindTime(uint32_t(ChinaDayStart(t) + 86399), false, 1);
-                        else if (t == endTime)
-                            return false;
                         else
                             at = m_bars.FindTime(uint32_t(ChinaDayStart(t)), false, 1);
                         return !(at >= ev.start && at <= ev.end && m_work[size_t(at)]);
                     });
+                    listIsTrace = false;
                 }
             } else {
                 list.insert(list.end(), times.begin(), times.end());
+                listIsTrace = listIsTrace && !ev.hasBars;
             }
             if (allOf && list.empty())
                 break;
