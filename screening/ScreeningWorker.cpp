@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <vector>
 
@@ -101,20 +102,29 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
             if (i >= n)
                 return;
             CSecurities* security = run->m_arrCandidates[size_t(i)];
-            if (security && !SkipsAsSuspended(tester, *security)) {
-                tester.m_pSecurity = security;
-                if (tester.TestSecurity()) {
-                    found[size_t(i)] = SScreenResultItem{security, tester.m_dwResultTime, tester.m_dwResultBars,
-                                                         tester.m_bPeriodMode ? FLT_MIN : tester.m_fMatchDegree};
-                    const int h = hits.fetch_add(1) + 1;
-                    std::lock_guard lock(reportMutex);
-                    lastHitText = HitText(h, n);
+            bool hit = false;
+            {
+                // The market's securities stay as they are while one of them is tested.
+                std::shared_lock<std::shared_mutex> marketLock;
+                if (CSecMarket* market = security ? security->GetMarket() : nullptr)
+                    marketLock = std::shared_lock<std::shared_mutex>(market->GetLock());
+                if (security && !SkipsAsSuspended(tester, *security)) {
+                    tester.m_pSecurity = security;
+                    hit = tester.TestSecurity() != 0;
+                    if (hit)
+                        found[size_t(i)] = SScreenResultItem{security, tester.m_dwResultTime, tester.m_dwResultBars,
+                                                             tester.m_bPeriodMode ? FLT_MIN : tester.m_fMatchDegree};
+                }
+            }
+            // Reports go out with no market lock held.
+            if (hit || tester.m_dwLastError != 0) {
+                std::lock_guard lock(reportMutex);
+                if (tester.m_dwLastError != 0 && &tester != run)
+                    run->m_dwLastError = tester.m_dwLastError;
+                if (hit) {
+                    lastHitText = HitText(hits.fetch_add(1) + 1, n);
                     if (report)
                         report->SetStatusText("正在选股!" + candidates + lastHitText);
-                }
-                if (tester.m_dwLastError != 0 && &tester != run) {
-                    std::lock_guard lock(reportMutex);
-                    run->m_dwLastError = tester.m_dwLastError;
                 }
             }
             tested.fetch_add(1);

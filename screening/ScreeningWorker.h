@@ -35,7 +35,9 @@ struct SScreenDone {
 };
 
 // Where the worker reports: status texts and the completion. Called on the
-// worker's threads, one call at a time; an owner with windows posts them on.
+// worker's threads, one call at a time and with no market lock held; an
+// owner with windows posts them on (never waits on its GUI thread, which
+// may be waiting for the worker).
 class IScreenReport {
 public:
     virtual ~IScreenReport() = default;
