@@ -7,7 +7,10 @@
 #include "formula/interp/ActionPerformer.h"
 #include "screening/ScreenRun.h"
 #include "screening/ScreeningWorker.h"
+#include "securities/SecMarket.h"
 #include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "tests/support/marketgen/MarketGen.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +229,48 @@ TEST(ScreeningRun, WorkerStopsAndJoinsWhenItGoes)
     } // going out of scope stops and joins
     ASSERT_EQ(r->report.done.size(), 1u);
     EXPECT_FALSE(r->claim.IsBusy());
+}
+
+TEST(ScreeningRun, ReportsGoOutWithNoMarketLockHeld)
+{
+    CSecuritiesList list;
+    marketgen::AddDefaultMarkets(list);
+    const std::vector<CSecurities*> made = marketgen::PopulateSecurities(list, 11, 40);
+    ASSERT_FALSE(made.empty());
+    CFixtureMarket fixture;
+    // Every security of the list gets the bars of a fixture security that
+    // is a hit (every seventh one).
+    for (CSecurities* s : made)
+        fixture.history[s] = fixture.history.at(fixture.securities[0].get());
+    auto tree = BuildFormulas();
+    CPerformScreenFml run;
+    run.SetBarSource(&fixture);
+    run.SetCondition(CloseAbove100(*tree).get(), tree.get());
+    run.SetCandidates(SecurityVector(made.begin(), made.end()));
+
+    struct CLockProbe : IScreenReport {
+        CSecMarket* market = nullptr;
+        int lockedDuringReport = 0;
+        void SetStatusText(const std::string&) override
+        {
+            if (market->GetLock().try_lock())
+                market->GetLock().unlock();
+            else
+                ++lockedDuringReport;
+        }
+        void ScreenDone(const SScreenDone&) override {}
+    } probe;
+    probe.market = made[0]->GetMarket();
+    ASSERT_NE(probe.market, nullptr);
+    CActionPerformer claim;
+    std::atomic<bool> running{true};
+    SScreenThreadParam param;
+    param.screen = &run;
+    param.running = &running;
+    param.report = &probe;
+    param.claim = &claim;
+    param.threads = 1;
+    ScreeningThreadProc(&param);
+    EXPECT_EQ(run.m_arrResults.size(), made.size());
+    EXPECT_EQ(probe.lockedDuringReport, 0);
 }
