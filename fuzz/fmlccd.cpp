@@ -15,6 +15,19 @@
 
 namespace {
 
+// Written back through a plain archive (a store's own save syncs to disk,
+// which would slow the run to a crawl).
+template <class T>
+void WriteBack(T& record)
+{
+    CFile out;
+    if (out.Open(fuzz::Folder().File("record.out"), CFile::modeCreate | CFile::modeWrite)) {
+        CArchive w(&out, CArchive::store);
+        record.Serialize(w);
+        w.Close();
+    }
+}
+
 template <class T>
 void ReadRecord(const std::string& path)
 {
@@ -30,12 +43,7 @@ void ReadRecord(const std::string& path)
         ar.Abort();
         return;
     }
-    CFile out;
-    if (out.Open(fuzz::Folder().File("record.out"), CFile::modeCreate | CFile::modeWrite)) {
-        CArchive w(&out, CArchive::store);
-        record.Serialize(w);
-        w.Close();
-    }
+    WriteBack(record);
 }
 
 } // namespace
@@ -57,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             store.GetCondition(i)->GetDescription(text, &tree);
             store.GetCondition(i)->GetTitle(text, &tree);
         }
-        store.SetFolder(fuzz::Folder().Path() + "/out-");
-        store.Save();
+        WriteBack(store);
         break;
     }
     case 1: ReadRecord<CCondition>(path); break;
