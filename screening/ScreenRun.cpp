@@ -113,8 +113,11 @@ void CPerformScreenFml::SetCondition(const CComposeCondition* condition, const C
                 if (!probe)
                     probe = TakePooledPerformer();
                 probe->SetFormula(copy.get());
-                // Asked once here, so the copies never write the answer into the formula.
+                // Asked once here, so the runs on other threads never write
+                // these answers into the shared copy: whether it reads bars, and
+                // its string constants split on first use.
                 probe->HasCodeKind(0);
+                copy->GetStringConstant(0);
                 probe->SetFormula(nullptr);
                 copies.emplace_back(found, copy);
                 it = copies.end() - 1;

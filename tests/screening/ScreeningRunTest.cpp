@@ -70,11 +70,13 @@ public:
     std::map<const CSecurities*, std::vector<SHisData>> history;
 };
 
+// The close, through a string constant too, so that runs on several
+// threads read the formula's constants at once.
 std::unique_ptr<CFormulaTree> BuildFormulas()
 {
     std::vector<SSystemFormulaSource> sources;
     std::string error;
-    EXPECT_TRUE(ParseSystemFormulaText("=== PRICE\nkind: indicator\nsource:\nP:CLOSE;\n", "test", &sources, &error))
+    EXPECT_TRUE(ParseSystemFormulaText("=== PRICE\nkind: indicator\nsource:\nP:CLOSE+STRLEN('ABC')-3;\n", "test", &sources, &error))
         << error;
     auto tree = std::make_unique<CFormulaTree>();
     std::vector<std::string> failures;
