@@ -6,11 +6,13 @@
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "info/InfoWiring.h"
 #include "info/ui/InfoWindowsWiring.h"
 #include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
+#include "screening/ConditionStoreInstall.h"
 #include "securities/BackgroundPass.h"
 #include "securities/ui/BlockManagerDlg.h"
 #include "securities/ui/MarketManagerDlg.h"
@@ -74,6 +76,9 @@ struct SSubsystemInstall {
 // that paints a region; the quote lists come after the charts, whose window a
 // list's row is shown in.
 constexpr SSubsystemInstall kSubsystems[] = {
+    // screening/: the composite conditions (fmlccd.dat), read before the
+    // alerts, which find them by name
+    {[](SMoraineGlobals& g) { LoadConditionStore(g.profile->m_strUserFolder); }, &SaveConditionStoreAtExit},
     // securities/: the progress window of the passes that run on a worker, the
     // block manager and the block commands of the frame, charts and lists
     {&InstallSecurities, &RemoveSecurities},

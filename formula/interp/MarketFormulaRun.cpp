@@ -3,52 +3,13 @@
 #include "formula/functions/FncAverageLanes.h"
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/FormulaLanes.h"
+#include "formula/interp/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
-
-// Instances kept between runs: making one clears a megabyte of code room.
-class CPerformerPool {
-public:
-    std::unique_ptr<CActionPerformer> Take()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_kept.empty()) {
-                std::unique_ptr<CActionPerformer> p = std::move(m_kept.back());
-                m_kept.pop_back();
-                return p;
-            }
-        }
-        auto p = std::make_unique<CActionPerformer>();
-        p->KeepOwnOutputLines(true);
-        return p;
-    }
-    void Give(std::unique_ptr<CActionPerformer> p)
-    {
-        p->ReleaseBinding();
-        p->SetFormula(nullptr);
-        std::lock_guard lock(m_mutex);
-        if (m_kept.size() < kKept)
-            m_kept.push_back(std::move(p));
-    }
-
-private:
-    static constexpr size_t kKept = 64;
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<CActionPerformer>> m_kept;
-};
-
-CPerformerPool& Pool()
-{
-    static CPerformerPool pool;
-    return pool;
-}
 
 void RunShare(CFormulaObject* formula, const std::vector<SMarketRunItem>& items, const SMarketRunOptions& options,
               int lanes, std::atomic<size_t>& next, const MarketRunCallback& onResult)
@@ -56,7 +17,7 @@ void RunShare(CFormulaObject* formula, const std::vector<SMarketRunItem>& items,
     std::vector<std::unique_ptr<CActionPerformer>> performers;
     std::vector<CActionPerformer*> group;
     for (int j = 0; j < lanes; ++j) {
-        performers.push_back(Pool().Take());
+        performers.push_back(TakePooledPerformer());
         performers.back()->SetFormula(formula);
         if (!options.params.empty())
             performers.back()->SetParamValues(int(options.params.size()), options.params.data());
@@ -83,7 +44,7 @@ void RunShare(CFormulaObject* formula, const std::vector<SMarketRunItem>& items,
             onResult(i, *group[i - from], errors[i - from]);
     }
     for (auto& p : performers)
-        Pool().Give(std::move(p));
+        GivePooledPerformer(std::move(p));
 }
 
 } // namespace
@@ -94,13 +55,7 @@ void RunFormulaOverMarket(CFormulaObject* formula, const std::vector<SMarketRunI
     if (!formula || items.empty())
         return;
     const int lanes = std::clamp(options.lanes, 1, kFncMaxLanes);
-    int threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, int((items.size() + size_t(lanes) - 1) / size_t(lanes)));
+    const int threads = ChooseWorkerThreadCount(options.threads, items.size(), size_t(lanes));
     std::atomic<size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&] { RunShare(formula, items, options, lanes, next, onResult); });
-    RunShare(formula, items, options, lanes, next, onResult);
-    for (std::thread& w : workers)
-        w.join();
+    RunOnWorkerThreads(threads, [&](int) { RunShare(formula, items, options, lanes, next, onResult); });
 }

@@ -1,0 +1,143 @@
+// One condition, MACD's DIF crossing up through DEA on the last day bar,
+// screened over 5,000 securities x 2,500 day bars (the market of the
+// formula benchmarks) by the screening worker: on every core and on one.
+// Each security's bars are handed over as a copy, as a load from the bar
+// caches gives them.
+
+#include "../formula_run/BenchMarket.h"
+
+#include "formula/FormulaResultObj.h"
+#include "formula/FormulaTree.h"
+#include "formula/interp/ActionPerformer.h"
+#include "formula/interp/MarketFormulaRun.h"
+#include "screening/ScreenRun.h"
+#include "screening/ScreeningWorker.h"
+#include "securities/Securities.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+class CBenchBars : public IScreenBarSource {
+public:
+    bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
+    {
+        const auto it = index.find(&security);
+        if (it == index.end())
+            return false;
+        const SHisDataList& h = bench::GetBenchMarket().History(it->second);
+        out.SetCycle(period);
+        out.Assign(h.Bars());
+        return true;
+    }
+    std::unordered_map<const CSecurities*, int> index;
+};
+
+struct SScreeningMarket {
+    std::vector<std::unique_ptr<CSecurities>> securities;
+    CBenchBars bars;
+    std::unique_ptr<CFormulaTree> formulas;
+    std::unique_ptr<CComposeCondition> macdCross;
+
+    SScreeningMarket()
+    {
+        for (int s = 0; s < bench::kSecurities; ++s) {
+            securities.push_back(std::make_unique<CSecurities>(nullptr, std::to_string(600000 + s), "样本"));
+            bars.index[securities.back().get()] = s;
+        }
+        std::string error;
+        formulas = bench::BuildSystemFormulaSet(&error);
+        const CFormulaObject* macd = formulas ? formulas->FindFormula("MACD", 0) : nullptr;
+        macdCross = std::make_unique<CComposeCondition>();
+        if (!macd)
+            return;
+        auto condition = std::make_unique<CCondition>();
+        condition->SetFormula(macd, 8);
+        condition->m_test.m_wLineIndex = 0;       // DIF
+        condition->m_test.m_wOperator = COND_OP_CROSS_UP;
+        condition->m_test.m_fValue1 = 1;          // through the line DEA
+        condition->m_test.m_bValue1IsLine = 1;
+        macdCross->AddCondition(condition.release(), 0);
+        expectedHits = CountCrossesByMarketRun(*macd);
+    }
+
+    // The same test read off the whole-market run's DIF and DEA lines: the
+    // check the screening's hits are held against before anything is timed.
+    static size_t CountCrossesByMarketRun(const CFormulaObject& macd)
+    {
+        std::unique_ptr<CFormulaObject> copy(CFormulaObject::CreateOfKind(macd, 0));
+        std::vector<char> crossed(bench::GetBenchMarket().items.size(), 0);
+        RunFormulaOverMarket(copy.get(), bench::GetBenchMarket().items, {}, [&](size_t i, const CActionPerformer& p, int error) {
+            const CFormulaResultObj* dif = p.GetOutputLine(0);
+            const CFormulaResultObj* dea = p.GetOutputLine(1);
+            if (error || !dif || !dea || !dif->m_pValues || !dea->m_pValues)
+                return;
+            const CDataObjArr& a = *dif->m_pValues;
+            const CDataObjArr& b = *dea->m_pValues;
+            const int n = a.GetCount() - 1;
+            crossed[i] = n >= 1 && a[n - 1] < b[n - 1] && a[n] >= b[n];
+        });
+        size_t count = 0;
+        for (char c : crossed)
+            count += c ? 1 : 0;
+        return count;
+    }
+
+    size_t expectedHits = 0;
+};
+
+const SScreeningMarket& Market()
+{
+    static const SScreeningMarket market;
+    return market;
+}
+
+void BM_ScreenMacdCross(benchmark::State& state)
+{
+    const SScreeningMarket& m = Market();
+    if (!m.macdCross->GetFirstCondition()) {
+        state.SkipWithError("MACD is not among the system formulas");
+        return;
+    }
+    SecurityVector candidates;
+    for (const auto& s : m.securities)
+        candidates.push_back(s.get());
+    CBenchBars& bars = const_cast<CBenchBars&>(m.bars);
+    CActionPerformer claim;
+    size_t hits = 0;
+    {
+        // Warmed once: the interpreters of the pool and the bars in memory.
+        CPerformScreenFml run;
+        run.SetBarSource(&bars);
+        run.SetCondition(m.macdCross.get(), m.formulas.get());
+        run.SetCandidates(candidates);
+        SScreenThreadParam param;
+        param.screen = &run;
+        param.claim = &claim;
+        ScreeningThreadProc(&param);
+    }
+    for (auto _ : state) {
+        CPerformScreenFml run;
+        run.SetBarSource(&bars);
+        run.SetCondition(m.macdCross.get(), m.formulas.get());
+        run.SetCandidates(candidates);
+        std::atomic<bool> running{true};
+        SScreenThreadParam param;
+        param.screen = &run;
+        param.running = &running;
+        param.claim = &claim;
+        param.threads = int(state.range(0));
+        ScreeningThreadProc(&param);
+        hits = run.m_arrResults.size();
+    }
+    if (hits != m.expectedHits)
+        state.SkipWithError("the screening's hits differ from the whole-market run's crosses");
+    state.counters["hits"] = double(hits);
+    state.counters["securities"] = double(candidates.size());
+}
+BENCHMARK(BM_ScreenMacdCross)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

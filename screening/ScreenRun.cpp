@@ -1,0 +1,413 @@
+#include "screening/ScreenRun.h"
+
+#include "formula/FormulaObject.h"
+#include "formula/FormulaTree.h"
+#include "formula/interp/ActionPerformer.h"
+#include "formula/interp/FormulaBinding.h"
+#include "formula/interp/WorkerThreads.h"
+#include "foundation/util/PeriodMath.h"
+#include "platform/core/ChinaTime.h"
+#include "screening/ConditionEvaluation.h"
+#include "securities/Securities.h"
+
+#include <algorithm>
+
+namespace {
+
+class CProgramBarSource : public IScreenBarSource {
+public:
+    bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
+    {
+        IFormulaBinding* binding = GetFormulaBinding();
+        return binding && binding->LoadBars(security, period, true, out);
+    }
+};
+
+int64_t ChinaDayStart(int64_t time)
+{
+    return ChinaDayNumber(time) * 86400 - kChinaUtcOffsetSeconds;
+}
+
+} // namespace
+
+IScreenBarSource& GetProgramBarSource()
+{
+    static CProgramBarSource source;
+    return source;
+}
+
+int CScreenSecurities::SetCandidates(SecurityVector candidates)
+{
+    return CopySecurityList(m_arrCandidates, candidates, true);
+}
+
+int CScreenSecurities::CollectHits(SecurityVector& out) const
+{
+    out.clear();
+    out.reserve(m_arrResults.size());
+    for (const SScreenResultItem& item : m_arrResults)
+        out.push_back(item.security);
+    return 1;
+}
+
+// The run's own view of its condition, shared read-only by the copies of
+// the run on other threads.
+struct CPerformScreenFml::SPrepared {
+    struct SCondition {
+        int kind = COND_KIND_NONE;
+        std::shared_ptr<CFormulaObject> formula; // the run's own copy; null: does not hold
+        bool usesBars = true;
+        int slot = -1;                           // of the interpreter bound to it
+        int lineCount = 0;
+    };
+    std::vector<std::vector<SCondition>> groups;
+    int slots = 0;
+};
+
+struct CPerformScreenFml::SEvaluation {
+    bool lacksData = false;
+    bool hasBars = false;
+    int start = 0;
+    int end = 0;
+};
+
+CPerformScreenFml::CPerformScreenFml()
+{
+    m_wScreenKind = 2;
+    m_work.assign(size_t(kInitialWorkBars), 0);
+    m_prepared = std::make_shared<SPrepared>();
+}
+
+CPerformScreenFml::~CPerformScreenFml()
+{
+    for (auto& p : m_performers)
+        GivePooledPerformer(std::move(p));
+}
+
+void CPerformScreenFml::SetCondition(const CComposeCondition* condition, const CFormulaTree* tree)
+{
+    if (!condition)
+        return;
+    m_condition.Copy(condition);
+    if (!tree)
+        tree = GetConditionFormulaTree();
+    auto prepared = std::make_shared<SPrepared>();
+    // One copy per formula even when several conditions name it.
+    std::vector<std::pair<const CFormulaObject*, std::shared_ptr<CFormulaObject>>> copies;
+    std::unique_ptr<CActionPerformer> probe;
+    for (int g = 0; g < m_condition.GetCount(); ++g) {
+        const CConditionGroup* group = m_condition.GetGroup(g);
+        auto& conditions = prepared->groups.emplace_back();
+        for (int c = 0; group && c < group->GetCount(); ++c) {
+            const CCondition* source = group->GetCondition(c);
+            SPrepared::SCondition& entry = conditions.emplace_back();
+            entry.kind = source ? source->m_nKind : COND_KIND_NONE;
+            const CFormulaObject* found = source ? source->FindSource(tree) : nullptr;
+            if (!found)
+                continue;
+            auto it = std::find_if(copies.begin(), copies.end(), [&](const auto& p) { return p.first == found; });
+            if (it == copies.end()) {
+                std::shared_ptr<CFormulaObject> copy(CFormulaObject::CreateOfKind(*found, uint16_t(found->GetKind())));
+                if (!copy)
+                    continue;
+                if (!probe)
+                    probe = TakePooledPerformer();
+                probe->SetFormula(copy.get());
+                // Asked once here, so the runs on other threads never write
+                // these answers into the shared copy: whether it reads bars, and
+                // its string constants split on first use.
+                probe->HasCodeKind(0);
+                copy->GetStringConstant(0);
+                probe->SetFormula(nullptr);
+                copies.emplace_back(found, copy);
+                it = copies.end() - 1;
+            }
+            entry.formula = it->second;
+            entry.usesBars = entry.formula->m_bReadsBarData != 0;
+            entry.lineCount = int(entry.formula->Outputs().size());
+            entry.slot = prepared->slots++;
+        }
+    }
+    if (probe)
+        GivePooledPerformer(std::move(probe));
+    for (auto& p : m_performers)
+        GivePooledPerformer(std::move(p));
+    m_performers.clear();
+    m_prepared = std::move(prepared);
+}
+
+std::unique_ptr<CScreenSecurities> CPerformScreenFml::CloneForWorker() const
+{
+    auto copy = std::make_unique<CPerformScreenFml>();
+    copy->m_condition.Copy(&m_condition);
+    copy->m_prepared = m_prepared;
+    copy->m_pBarSource = m_pBarSource;
+    copy->m_dwStartTime = m_dwStartTime;
+    copy->m_dwEndTime = m_dwEndTime;
+    copy->m_bPeriodMode = m_bPeriodMode;
+    copy->m_bIncludeSuspended = m_bIncludeSuspended;
+    copy->m_bLatestBar = m_bLatestBar;
+    copy->m_wAnalysisPeriod = m_wAnalysisPeriod;
+    return copy;
+}
+
+CActionPerformer* CPerformScreenFml::PerformerFor(int slot)
+{
+    if (slot < 0)
+        return nullptr;
+    if (m_performers.size() < size_t(m_prepared->slots))
+        m_performers.resize(size_t(m_prepared->slots));
+    std::unique_ptr<CActionPerformer>& p = m_performers[size_t(slot)];
+    if (!p) {
+        p = TakePooledPerformer();
+        for (const auto& group : m_prepared->groups)
+            for (const auto& entry : group)
+                if (entry.slot == slot)
+                    p->SetFormula(entry.formula.get());
+    }
+    return p.get();
+}
+
+void CPerformScreenFml::EnsureWork(int bars)
+{
+    if (bars > int(m_work.size()))
+        m_work.assign(size_t(bars), 0);
+}
+
+bool CPerformScreenFml::LoadBarsFor(uint16_t period)
+{
+    if (m_bars.GetCount() > 0 && m_wLoadedPeriod == period)
+        return true;
+    m_bars.Clear();
+    m_wLoadedPeriod = period;
+    IScreenBarSource& source = m_pBarSource ? *m_pBarSource : GetProgramBarSource();
+    if (!source.LoadBars(*m_pSecurity, period, m_bars))
+        m_bars.Clear();
+    if (m_bars.GetCycle() == 0)
+        m_bars.SetCycle(period);
+    return m_bars.GetCount() > 0;
+}
+
+CPerformScreenFml::SEvaluation CPerformScreenFml::EvaluateSeries(int g, int c)
+{
+    SEvaluation ev;
+    const CConditionGroup* group = m_condition.GetGroup(g);
+    const CCondition* condition = group->GetCondition(c);
+    const SPrepared::SCondition& entry = m_prepared->groups[size_t(g)][size_t(c)];
+    const bool formula = IsFormulaConditionKind(entry.kind) && entry.formula;
+    // Patterns, composites and formulas that are gone do not hold: one
+    // result without bars, never set.
+    if (!formula) {
+        m_work[0] = 0;
+        return ev;
+    }
+    ev.hasBars = entry.usesBars;
+    if (ev.hasBars) {
+        if (!LoadBarsFor(condition->m_wPeriod)) {
+            ev.lacksData = true;
+            return ev;
+        }
+        const int count = m_bars.GetCount();
+        const int end = m_dwEndTime ? m_bars.FindTime(m_dwEndTime, false, 1) : count - 1;
+        if (end < 0 || (m_bPeriodMode && m_dwStartTime > m_bars.GetTimeAt(count - 1))) {
+            ev.lacksData = true;
+            return ev;
+        }
+        EnsureWork(count);
+        ev.end = end;
+        ev.start = m_bPeriodMode ? m_bars.FindTime(m_dwStartTime, false, 0) : end;
+    }
+    if (ev.start > ev.end || ev.start < 0)
+        ev.start = ev.end;
+    m_nFirstBar = ev.start;
+    m_nLastBar = ev.end;
+    std::fill(m_work.begin() + ev.start, m_work.begin() + ev.end + 1, 0);
+
+    CActionPerformer* p = PerformerFor(entry.slot);
+    p->SetSecurity(m_pSecurity, condition->m_wPeriod, 0, 0);
+    p->SetDataList(ev.hasBars ? &m_bars : nullptr);
+    p->SetParamValues(std::min(condition->m_nParamCount, entry.formula->GetParamCount()), condition->m_fParams);
+    const int error = p->Run();
+    m_dwLastError = uint32_t(error);
+    if (error != 0)
+        return ev;
+
+    // Without period mode the latest bar the interpreter computed decides,
+    // stored at the end index.
+    const int barCount = p->GetBarCount();
+    int shift = 0;
+    if (!m_bPeriodMode && m_bLatestBar && barCount - 1 != ev.end)
+        shift = barCount - 1 - ev.end;
+    const int s = ev.start + shift;
+    const int e = ev.end + shift;
+    if (s < 0 || e < s)
+        return ev;
+    int* out = m_work.data();
+    if (shift != 0) {
+        m_shifted.assign(size_t(e + 1), 0);
+        out = m_shifted.data();
+    }
+    std::vector<CFormulaResultObj*> lines;
+    for (int i = 0; i < entry.lineCount; ++i)
+        lines.push_back(p->GetOutputLine(i));
+    const int nearBack = int(std::min<uint32_t>(group->m_dwNearBack, 1u << 20));
+    const int farBack = int(std::min<uint32_t>(group->m_dwFarBack, 1u << 20));
+    auto mark = [&](const CFormulaResultObj* line) {
+        if (line && line->m_wKind == FML_LINE_VALUES && line->m_pValues)
+            MarkConditionBars(out, line->m_pValues.get(), s, e, nearBack, farBack);
+    };
+    switch (entry.kind) {
+    case COND_KIND_INDICATOR: {
+        const int k = condition->m_test.m_wLineIndex;
+        const CFormulaResultObj* line = k < int(lines.size()) ? lines[size_t(k)] : nullptr;
+        if (!line || line->m_wKind != FML_LINE_VALUES || !line->m_pValues || line->m_pValues->GetFirstValid() < 0)
+            break;
+        const int from = std::max(s, line->m_pValues->GetFirstValid());
+        if (from <= e)
+            EvaluateConditionSeries(condition->m_test, out, line->m_pValues.get(), from, e, int(lines.size()),
+                                    lines.data(), nearBack, farBack);
+        break;
+    }
+    case COND_KIND_SCREENING: mark(lines.empty() ? nullptr : lines[0]); break;
+    case COND_KIND_TRADESYS: {
+        const int k = condition->m_test.m_wLineIndex;
+        if (k == 0)
+            for (const CFormulaResultObj* line : lines)
+                mark(line);
+        else if (k <= int(lines.size()))
+            mark(lines[size_t(k - 1)]);
+        break;
+    }
+    case COND_KIND_COLORCANDLE:
+        for (const CFormulaResultObj* line : lines)
+            mark(line);
+        break;
+    default: break;
+    }
+    if (shift != 0)
+        for (int i = ev.start; i <= ev.end; ++i)
+            m_work[size_t(i)] = m_shifted[size_t(i + shift)];
+    return ev;
+}
+
+int CPerformScreenFml::TestSecurity()
+{
+    m_arrHitTimes.clear();
+    m_dwResultTime = 0;
+    m_dwResultBars = 0;
+    m_dwLastError = 0;
+    struct SReleaseBars {
+        CPerformScreenFml& run;
+        ~SReleaseBars() { run.m_bars.Clear(); }
+    } release{*this};
+    if (!m_pSecurity || m_condition.GetCount() == 0)
+        return 0;
+    const bool allGroups = m_condition.m_bAllGroupsMustHold != 0;
+    int scalar = 0;
+    bool noSeriesYet = true;
+    bool hitsStarted = false;
+    std::vector<uint32_t> list, times;
+    for (int g = 0; g < m_condition.GetCount(); ++g) {
+        const CConditionGroup* group = m_condition.GetGroup(g);
+        const bool allOf = group->m_bAllMustHold != 0;
+        scalar = 1;
+        list.clear();
+        bool firstSeries = true;
+        bool groupHasSeries = false;
+        bool listIsTrace = false; // the list holds only the end time of a condition without bars
+        for (int c = 0; c < group->GetCount(); ++c) {
+            const CCondition* condition = group->GetCondition(c);
+            if (condition->m_nKind == COND_KIND_FINANCE || condition->m_nKind == COND_KIND_REALTIME) {
+                float value = 0;
+                if (condition->m_nKind == COND_KIND_FINANCE)
+                    value = m_pSecurity->GetBaseInfoField(condition->m_test.m_wLineIndex);
+                else
+                    m_pSecurity->GetRealField(condition->m_test.m_wLineIndex, value);
+                const int r = TestConditionValue(condition->m_test, value);
+                scalar = allOf ? (scalar && r) : (scalar || r);
+                if (allOf && !scalar)
+                    break;
+                continue;
+            }
+            noSeriesYet = false;
+            groupHasSeries = true;
+            const SEvaluation ev = EvaluateSeries(g, c);
+            if (ev.lacksData) {
+                if (allOf) {
+                    list.clear();
+                    break;
+                }
+                continue;
+            }
+            const uint32_t endTime = m_dwEndTime ? m_dwEndTime : uint32_t(CurrentTimeSeconds());
+            times.clear();
+            for (int i = ev.start; i <= ev.end; ++i)
+                if (m_work[size_t(i)])
+                    times.push_back(ev.hasBars ? m_bars.GetTimeAt(i) : endTime);
+            if (firstSeries) {
+                list = times;
+                listIsTrace = !ev.hasBars;
+                firstSeries = false;
+            } else if (allOf) {
+                if (!ev.hasBars) {
+                    if (!m_work[size_t(ev.end)])
+                        list.clear();
+                } else if (m_bPeriodMode && listIsTrace && list.size() == 1 && list[0] == endTime) {
+                    list = times;
+                    listIsTrace = false;
+                } else {
+                    // Each time stays when this condition holds at its bar. The end
+                    // time a condition without bars left is this condition's end
+                    // bar; a bar's own time is always checked, so a day at the end
+                    // date is not kept when its week fails.
+                    const uint16_t period = condition->m_wPeriod;
+                    std::erase_if(list, [&](uint32_t t) {
+                        int at;
+                        if (listIsTrace && t == endTime)
+                            at = ev.end;
+                        else if (period < CYCLE_DAY)
+                            at = m_bars.FindTime(uint32_t(ChinaDayStart(t) + 86399), false, 1);
+                        else
+                            at = m_bars.FindTime(uint32_t(ChinaDayStart(t)), false, 1);
+                        return !(at >= ev.start && at <= ev.end && m_work[size_t(at)]);
+                    });
+                    listIsTrace = false;
+                }
+            } else {
+                list.insert(list.end(), times.begin(), times.end());
+                listIsTrace = listIsTrace && !ev.hasBars;
+            }
+            if (allOf && list.empty())
+                break;
+        }
+        if (!scalar && allGroups)
+            return 0;
+        if (!noSeriesYet && allGroups && list.empty()) {
+            m_arrHitTimes.clear();
+            return 0;
+        }
+        // A group of quote-field tests alone has no times: it decides
+        // through its flag and leaves the times of the other groups as they are.
+        if (!groupHasSeries)
+            continue;
+        if (!hitsStarted) {
+            m_arrHitTimes = list;
+            hitsStarted = true;
+        } else if (allGroups) {
+            std::erase_if(m_arrHitTimes, [&](uint32_t t) {
+                return std::none_of(list.begin(), list.end(), [&](uint32_t u) {
+                    return CompareTimeByPeriod(t, u, DataCycle(m_wAnalysisPeriod), false) == 0;
+                });
+            });
+        } else {
+            for (uint32_t u : list)
+                if (std::none_of(m_arrHitTimes.begin(), m_arrHitTimes.end(), [&](uint32_t t) {
+                        return CompareTimeByPeriod(t, u, DataCycle(m_wAnalysisPeriod), false) == 0;
+                    }))
+                    m_arrHitTimes.push_back(u);
+        }
+    }
+    if (noSeriesYet)
+        return scalar ? 1 : 0;
+    return !m_arrHitTimes.empty() && scalar == 1 ? 1 : 0;
+}

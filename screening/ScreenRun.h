@@ -1,0 +1,129 @@
+#pragma once
+// A screening run: whether a composite condition holds for each candidate
+// security, at the end time or at any bar from the start to the end time.
+// The worker (ScreeningWorker.h) sets the security to test, calls
+// TestSecurity and collects the hits; to spread the candidates over several
+// threads it gives each thread a copy of the run made by CloneForWorker,
+// with buffers and interpreters of its own.
+//
+// SetCondition takes a copy of the composite condition and of every formula
+// it names (looked up by name and kind when the run is set up), so the run
+// never reads a formula that the user deletes or edits while it runs. A
+// condition whose formula, pattern or composite cannot be found does not
+// hold.
+
+#include "marketdata/BarList.h"
+#include "screening/ComposeCondition.h"
+#include "screening/SecurityVectors.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CActionPerformer;
+class CFormulaObject;
+class CFormulaTree;
+class CSecurities;
+
+struct SScreenResultItem {
+    CSecurities* security = nullptr;
+    uint32_t resultTime = 0;
+    uint32_t resultBars = 0;
+    float matchDegree = FLT_MIN;
+};
+
+// Where a run gets a security's bars of a period (the program: the formula
+// binding, as the general options adjust them). Called on worker threads.
+class IScreenBarSource {
+public:
+    virtual ~IScreenBarSource() = default;
+    virtual bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) = 0;
+};
+IScreenBarSource& GetProgramBarSource();
+
+class CScreenPeriod {
+public:
+    CScreenPeriod() = default;
+    virtual ~CScreenPeriod() = default;
+
+    CSecurities* m_pSecurity = nullptr;
+    SHisDataList m_bars;
+    int32_t m_nFirstBar = -1;
+    int32_t m_nLastBar = -1;
+    uint32_t m_dwStartTime = 0;
+    uint32_t m_dwEndTime = 0; // 0: up to the last bar
+};
+
+class CScreenSecurities : public CScreenPeriod {
+public:
+    CScreenSecurities() = default;
+    ~CScreenSecurities() override = default;
+
+    virtual void SetCondition(const CComposeCondition* condition, const CFormulaTree* tree = nullptr) {}
+    // 1 when the current security is a hit.
+    virtual int TestSecurity() { return 0; }
+    // A copy that tests on another thread at the same time (same condition,
+    // times and flags; no candidates, no results); null when the run cannot
+    // be split, and the worker then tests every candidate with this object.
+    virtual std::unique_ptr<CScreenSecurities> CloneForWorker() const { return nullptr; }
+
+    int SetCandidates(SecurityVector candidates);
+    int CollectHits(SecurityVector& out) const;
+
+    SecurityVector m_arrCandidates;
+    std::vector<SScreenResultItem> m_arrResults;
+    uint32_t m_bPeriodMode = 0;
+    uint32_t m_bIncludeSuspended = 0;
+    uint32_t m_dwLastError = 0;
+    uint16_t m_wScreenKind = 1;
+    uint32_t m_bLatestBar = 1;
+    uint32_t m_dwResultTime = 0;
+    uint32_t m_dwResultBars = 0;
+    float m_fMatchDegree = FLT_MIN;
+};
+
+class CPerformScreenFml : public CScreenSecurities {
+public:
+    static constexpr int kInitialWorkBars = 51200;
+
+    CPerformScreenFml();
+    ~CPerformScreenFml() override;
+
+    void SetCondition(const CComposeCondition* condition, const CFormulaTree* tree = nullptr) override;
+    int TestSecurity() override;
+    std::unique_ptr<CScreenSecurities> CloneForWorker() const override;
+
+    // The bars' source (the program's when none is set); kept by the caller.
+    void SetBarSource(IScreenBarSource* source) { m_pBarSource = source; }
+    const CComposeCondition& GetCondition() const { return m_condition; }
+    // The times at which the whole condition held for the last security.
+    const std::vector<uint32_t>& HitTimes() const { return m_arrHitTimes; }
+
+    uint16_t m_wAnalysisPeriod = 8;
+
+private:
+    struct SPrepared;
+    struct SEvaluation;
+
+    SEvaluation EvaluateSeries(int group, int condition);
+    bool LoadBarsFor(uint16_t period);
+    void EnsureWork(int bars);
+    CActionPerformer* PerformerFor(int slot);
+
+    CComposeCondition m_condition;
+    std::shared_ptr<const SPrepared> m_prepared;
+    IScreenBarSource* m_pBarSource = nullptr;
+    std::vector<int> m_work;
+    std::vector<int> m_shifted;
+    std::vector<uint32_t> m_arrHitTimes;
+    std::vector<std::unique_ptr<CActionPerformer>> m_performers; // per formula condition, bound once
+    uint16_t m_wLoadedPeriod = 0;
+};
+
+// Finance screening: reports no hit (no screening dialog path starts one).
+class CPerformScreenBaseInfo : public CScreenSecurities {
+public:
+    CPerformScreenBaseInfo() { m_wScreenKind = 4; }
+    CBaseInfoCondition m_baseInfo;
+};

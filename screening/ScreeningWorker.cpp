@@ -1,0 +1,183 @@
+#include "screening/ScreeningWorker.h"
+
+#include "formula/interp/ActionPerformer.h"
+#include "formula/interp/WorkerThreads.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "platform/text/Format.h"
+#include "resources/StringTable.h"
+#include "screening/ScreenRun.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Releases the claimed interpreter on every way out of a run.
+struct SClaimRelease {
+    CActionPerformer* claim = nullptr;
+    ~SClaimRelease()
+    {
+        if (claim) {
+            claim->SetFormula(nullptr);
+            claim->ResetBatchState();
+        }
+    }
+};
+
+// A suspended security (no trade today while its market's index traded)
+// is left out unless the run asks for those or screens a past range.
+bool SkipsAsSuspended(const CScreenSecurities& run, CSecurities& security)
+{
+    if (run.m_bIncludeSuspended || run.m_bPeriodMode || security.HasTradedToday())
+        return false;
+    CSecMarket* market = security.GetMarket();
+    CSecurities* index = market ? market->GetIndexSecurity() : nullptr;
+    return index && index != &security && index->HasTradedToday();
+}
+
+std::string CandidateText(int n)
+{
+    return Format(LoadResString(63012).c_str(), n);
+}
+
+std::string HitText(int hits, int n)
+{
+    return Format(" 选中:%d, 比例:%.1f%% ", hits, n > 0 ? hits * 100.0 / n : 0.0);
+}
+
+} // namespace
+
+uint32_t ScreeningThreadProc(SScreenThreadParam* param)
+{
+    if (!param)
+        return 0;
+    IScreenReport* report = param->report;
+    std::mutex reportMutex;
+    auto status = [&](const std::string& text) {
+        if (report) {
+            std::lock_guard lock(reportMutex);
+            report->SetStatusText(text);
+        }
+    };
+    SScreenDone done;
+    done.runId = param->runId;
+    auto finish = [&](ScreenRunStatus how) {
+        done.status = how;
+        if (param->running)
+            param->running->store(false, std::memory_order_release);
+        if (report)
+            report->ScreenDone(done);
+        return 0u;
+    };
+    CScreenSecurities* run = param->screen;
+    if (!run)
+        return finish(ScreenRunStatus::noRun);
+    CActionPerformer* claim = param->claim ? param->claim : g_screenPerformer.Get();
+    if (claim && !claim->TryClaim())
+        return finish(ScreenRunStatus::busy);
+    std::optional<SClaimRelease> release;
+    release.emplace();
+    release->claim = claim;
+
+    const int n = int(run->m_arrCandidates.size());
+    done.candidates = n;
+    param->progress.store(0, std::memory_order_relaxed);
+    const std::string candidates = CandidateText(n);
+    status("开始选股! " + candidates);
+    auto keepGoing = [&] { return !param->running || param->running->load(std::memory_order_acquire); };
+
+    std::vector<std::optional<SScreenResultItem>> found(static_cast<size_t>(n));
+    std::atomic<int> next{0}, hits{0}, tested{0};
+    std::string lastHitText;
+    auto share = [&](CScreenSecurities& tester) {
+        for (;;) {
+            if (!keepGoing())
+                return;
+            const int i = next.fetch_add(1);
+            if (i >= n)
+                return;
+            CSecurities* security = run->m_arrCandidates[size_t(i)];
+            bool hit = false;
+            {
+                // The market's securities stay as they are while one of them is tested.
+                std::shared_lock<std::shared_mutex> marketLock;
+                if (CSecMarket* market = security ? security->GetMarket() : nullptr)
+                    marketLock = std::shared_lock<std::shared_mutex>(market->GetLock());
+                if (security && !SkipsAsSuspended(tester, *security)) {
+                    tester.m_pSecurity = security;
+                    hit = tester.TestSecurity() != 0;
+                    if (hit)
+                        found[size_t(i)] = SScreenResultItem{security, tester.m_dwResultTime, tester.m_dwResultBars,
+                                                             tester.m_bPeriodMode ? FLT_MIN : tester.m_fMatchDegree};
+                }
+            }
+            // Reports go out with no market lock held.
+            if (hit || tester.m_dwLastError != 0) {
+                std::lock_guard lock(reportMutex);
+                if (tester.m_dwLastError != 0 && &tester != run)
+                    run->m_dwLastError = tester.m_dwLastError;
+                if (hit) {
+                    lastHitText = HitText(hits.fetch_add(1) + 1, n);
+                    if (report)
+                        report->SetStatusText("正在选股!" + candidates + lastHitText);
+                }
+            }
+            tested.fetch_add(1);
+            param->progress.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    // One copy of the run per thread; a run that cannot be copied is tested
+    // by itself on this thread.
+    std::vector<std::unique_ptr<CScreenSecurities>> copies;
+    const int threads = ChooseWorkerThreadCount(param->threads, size_t(n), 16);
+    for (int t = 0; t < threads; ++t) {
+        std::unique_ptr<CScreenSecurities> copy = run->CloneForWorker();
+        if (!copy)
+            break;
+        copies.push_back(std::move(copy));
+    }
+    if (copies.empty())
+        share(*run);
+    else
+        RunOnWorkerThreads(int(copies.size()), [&](int worker) { share(*copies[size_t(worker)]); });
+    copies.clear();
+
+    // The hits in the candidates' order, whatever thread found them.
+    for (auto& item : found)
+        if (item)
+            run->m_arrResults.push_back(*item);
+    release.reset();
+
+    done.tested = tested.load();
+    done.hits = hits.load();
+    const bool stopped = done.tested < n;
+    status(LoadResString(stopped ? 63016 : 63015) + candidates + lastHitText);
+    return finish(stopped ? ScreenRunStatus::stopped : ScreenRunStatus::completed);
+}
+
+void CScreeningWorker::Start(SScreenThreadParam* param)
+{
+    Stop();
+    m_param = param;
+    if (param)
+        m_thread = std::thread([param] { ScreeningThreadProc(param); });
+}
+
+void CScreeningWorker::Stop()
+{
+    if (m_param && m_param->running)
+        m_param->running->store(false, std::memory_order_release);
+    Join();
+}
+
+void CScreeningWorker::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_param = nullptr;
+}

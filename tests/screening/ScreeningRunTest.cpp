@@ -1,0 +1,278 @@
+// A screening over a fixture market of 200 securities: the hits, a run
+// stopped half-way, a run that finds the worker interpreter busy, and one
+// over no candidates.
+
+#include "formula/FormulaTree.h"
+#include "formula/compiler/SystemFormulaSource.h"
+#include "formula/interp/ActionPerformer.h"
+#include "screening/ScreenRun.h"
+#include "screening/ScreeningWorker.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int kSecurities = 200;
+constexpr int kBars = 300;
+
+// Every seventh security closes at 150 on its last bar, the others at 50.
+class CFixtureMarket : public IScreenBarSource {
+public:
+    CFixtureMarket()
+    {
+        for (int s = 0; s < kSecurities; ++s) {
+            securities.push_back(std::make_unique<CSecurities>(nullptr, std::to_string(600000 + s), "样本"));
+            std::vector<SHisData> bars(static_cast<size_t>(kBars));
+            for (int i = 0; i < kBars; ++i) {
+                SHisData& b = bars[size_t(i)];
+                b.time = 1700000000u + uint32_t(i) * 86400u;
+                b.open = b.high = b.low = b.close = 50.0f + float((s + i) % 5);
+                b.volume = 1000;
+            }
+            if (s % 7 == 0)
+                bars.back().close = bars.back().high = 150.0f;
+            history[securities.back().get()] = std::move(bars);
+        }
+    }
+    bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
+    {
+        auto it = history.find(&security);
+        if (it == history.end())
+            return false;
+        out.SetCycle(period);
+        out.Assign(it->second);
+        return true;
+    }
+    SecurityVector Candidates() const
+    {
+        SecurityVector v;
+        for (const auto& s : securities)
+            v.push_back(s.get());
+        return v;
+    }
+    SecurityVector ExpectedHits() const
+    {
+        SecurityVector v;
+        for (int s = 0; s < kSecurities; s += 7)
+            v.push_back(securities[size_t(s)].get());
+        return v;
+    }
+
+    std::vector<std::unique_ptr<CSecurities>> securities;
+    std::map<const CSecurities*, std::vector<SHisData>> history;
+};
+
+// The close, through a string constant too, so that runs on several
+// threads read the formula's constants at once.
+std::unique_ptr<CFormulaTree> BuildFormulas()
+{
+    std::vector<SSystemFormulaSource> sources;
+    std::string error;
+    EXPECT_TRUE(ParseSystemFormulaText("=== PRICE\nkind: indicator\nsource:\nP:CLOSE+STRLEN('ABC')-3;\n", "test", &sources, &error))
+        << error;
+    auto tree = std::make_unique<CFormulaTree>();
+    std::vector<std::string> failures;
+    EXPECT_EQ(BuildSystemFormulas(sources, tree.get(), &failures), 0);
+    return tree;
+}
+
+// The close above 100.
+std::unique_ptr<CComposeCondition> CloseAbove100(const CFormulaTree& tree)
+{
+    auto composite = std::make_unique<CComposeCondition>();
+    auto condition = std::make_unique<CCondition>();
+    condition->SetFormula(tree.FindFormula("PRICE", 0), 8);
+    condition->m_test.m_wOperator = COND_OP_GREATER;
+    condition->m_test.m_fValue1 = 100;
+    composite->AddCondition(condition.release(), 0);
+    return composite;
+}
+
+class CRecordingReport : public IScreenReport {
+public:
+    void SetStatusText(const std::string& text) override
+    {
+        std::lock_guard lock(mutex);
+        texts.push_back(text);
+        if (stopAfterHits > 0 && text.rfind("正在选股!", 0) == 0 && ++hitsSeen == stopAfterHits)
+            running->store(false);
+    }
+    void ScreenDone(const SScreenDone& d) override
+    {
+        std::lock_guard lock(mutex);
+        done.push_back(d);
+    }
+    std::mutex mutex;
+    std::vector<std::string> texts;
+    std::vector<SScreenDone> done;
+    std::atomic<bool>* running = nullptr;
+    int stopAfterHits = 0;
+    int hitsSeen = 0;
+};
+
+struct SRun {
+    CFixtureMarket market;
+    std::unique_ptr<CFormulaTree> tree = BuildFormulas();
+    CPerformScreenFml run;
+    CActionPerformer claim;
+    std::atomic<bool> running{true};
+    CRecordingReport report;
+    SScreenThreadParam param;
+
+    explicit SRun(int threads)
+    {
+        run.SetBarSource(&market);
+        run.SetCondition(CloseAbove100(*tree).get(), tree.get());
+        run.SetCandidates(market.Candidates());
+        param.screen = &run;
+        param.running = &running;
+        param.report = &report;
+        param.claim = &claim;
+        param.runId = 77;
+        param.threads = threads;
+        report.running = &running;
+    }
+    SecurityVector Hits() const
+    {
+        SecurityVector v;
+        run.CollectHits(v);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST(ScreeningRun, FindsTheExpectedHitsOnOneAndOnEveryCore)
+{
+    for (int threads : {1, 0}) {
+        SRun r(threads);
+        CScreeningWorker worker;
+        worker.Start(&r.param);
+        worker.Join();
+        EXPECT_EQ(r.Hits(), r.market.ExpectedHits()) << threads << " threads";
+        ASSERT_EQ(r.report.done.size(), 1u);
+        EXPECT_EQ(r.report.done[0].status, ScreenRunStatus::completed);
+        EXPECT_EQ(r.report.done[0].runId, 77u);
+        EXPECT_EQ(r.report.done[0].hits, 29);
+        EXPECT_EQ(r.param.progress.load(), kSecurities);
+        EXPECT_FALSE(r.running.load());
+        EXPECT_FALSE(r.claim.IsBusy()) << "the worker interpreter is released";
+        EXPECT_EQ(r.report.texts.front(), "开始选股! 候选证券:200");
+        EXPECT_EQ(r.report.texts.back(), "选股完成!候选证券:200 选中:29, 比例:14.5% ");
+    }
+}
+
+TEST(ScreeningRun, AStoppedRunKeepsItsHitsSoFar)
+{
+    SRun r(1);
+    r.report.stopAfterHits = 3;
+    CScreeningWorker worker;
+    worker.Start(&r.param);
+    worker.Join();
+    const SecurityVector expected = r.market.ExpectedHits();
+    EXPECT_EQ(r.Hits(), SecurityVector(expected.begin(), expected.begin() + 3));
+    ASSERT_EQ(r.report.done.size(), 1u);
+    EXPECT_EQ(r.report.done[0].status, ScreenRunStatus::stopped);
+    EXPECT_LT(r.report.done[0].tested, kSecurities);
+    EXPECT_EQ(r.report.texts.back().rfind("选股中止!", 0), 0u);
+    EXPECT_FALSE(r.claim.IsBusy());
+}
+
+TEST(ScreeningRun, ABusyInterpreterStillReportsTheEnd)
+{
+    SRun r(0);
+    ASSERT_TRUE(r.claim.TryClaim()); // another run holds it
+    CScreeningWorker worker;
+    worker.Start(&r.param);
+    worker.Join();
+    ASSERT_EQ(r.report.done.size(), 1u);
+    EXPECT_EQ(r.report.done[0].status, ScreenRunStatus::busy);
+    EXPECT_EQ(r.report.done[0].runId, 77u);
+    EXPECT_TRUE(r.Hits().empty());
+    EXPECT_FALSE(r.running.load()) << "the owner is not left running";
+    EXPECT_TRUE(r.claim.IsBusy()) << "the other run's claim stays";
+}
+
+TEST(ScreeningRun, NoCandidatesCompletesAtOnce)
+{
+    SRun r(0);
+    r.run.SetCandidates({});
+    ScreeningThreadProc(&r.param);
+    ASSERT_EQ(r.report.done.size(), 1u);
+    EXPECT_EQ(r.report.done[0].status, ScreenRunStatus::completed);
+    EXPECT_EQ(r.report.texts, (std::vector<std::string>{"开始选股! 候选证券:0", "选股完成!候选证券:0"}));
+}
+
+TEST(ScreeningRun, ConditionsThatDoNotResolveDoNotHold)
+{
+    SRun r(1);
+    CFormulaTree empty;
+    r.run.SetCondition(CloseAbove100(*r.tree).get(), &empty);
+    ScreeningThreadProc(&r.param);
+    EXPECT_TRUE(r.Hits().empty());
+    ASSERT_EQ(r.report.done.size(), 1u);
+    EXPECT_EQ(r.report.done[0].status, ScreenRunStatus::completed);
+}
+
+TEST(ScreeningRun, WorkerStopsAndJoinsWhenItGoes)
+{
+    auto r = std::make_unique<SRun>(0);
+    {
+        CScreeningWorker worker;
+        worker.Start(&r->param);
+    } // going out of scope stops and joins
+    ASSERT_EQ(r->report.done.size(), 1u);
+    EXPECT_FALSE(r->claim.IsBusy());
+}
+
+TEST(ScreeningRun, ReportsGoOutWithNoMarketLockHeld)
+{
+    CSecuritiesList list;
+    marketgen::AddDefaultMarkets(list);
+    const std::vector<CSecurities*> made = marketgen::PopulateSecurities(list, 11, 40);
+    ASSERT_FALSE(made.empty());
+    CFixtureMarket fixture;
+    // Every security of the list gets the bars of a fixture security that
+    // is a hit (every seventh one).
+    for (CSecurities* s : made)
+        fixture.history[s] = fixture.history.at(fixture.securities[0].get());
+    auto tree = BuildFormulas();
+    CPerformScreenFml run;
+    run.SetBarSource(&fixture);
+    run.SetCondition(CloseAbove100(*tree).get(), tree.get());
+    run.SetCandidates(SecurityVector(made.begin(), made.end()));
+
+    struct CLockProbe : IScreenReport {
+        CSecMarket* market = nullptr;
+        int lockedDuringReport = 0;
+        void SetStatusText(const std::string&) override
+        {
+            if (market->GetLock().try_lock())
+                market->GetLock().unlock();
+            else
+                ++lockedDuringReport;
+        }
+        void ScreenDone(const SScreenDone&) override {}
+    } probe;
+    probe.market = made[0]->GetMarket();
+    ASSERT_NE(probe.market, nullptr);
+    CActionPerformer claim;
+    std::atomic<bool> running{true};
+    SScreenThreadParam param;
+    param.screen = &run;
+    param.running = &running;
+    param.report = &probe;
+    param.claim = &claim;
+    param.threads = 1;
+    ScreeningThreadProc(&param);
+    EXPECT_EQ(run.m_arrResults.size(), made.size());
+    EXPECT_EQ(probe.lockedDuringReport, 0);
+}
