@@ -116,7 +116,11 @@ CSecurities* FindSecurityForCode(const std::string& code)
 
 CDataCleanUpDlg::CDataCleanUpDlg(CWnd* parent) : CDataPage((RegisterTemplate(), IDD), parent) {}
 
-CDataCleanUpDlg::~CDataCleanUpDlg() = default;
+CDataCleanUpDlg::~CDataCleanUpDlg()
+{
+    if (CDataThreadCalc::GetGlobal() == &m_ownCalc)
+        CDataThreadCalc::SetGlobal(nullptr);
+}
 
 BOOL CDataCleanUpDlg::OnInitDialog()
 {
@@ -171,11 +175,16 @@ void CDataCleanUpDlg::OnMarketChanged()
 void CDataCleanUpDlg::ToggleRunning()
 {
     m_bRunning = !m_bRunning;
+    // The walks read their progress bar and cancel flag from the program's state.
+    if (m_bRunning && !CDataThreadCalc::GetGlobal())
+        CDataThreadCalc::SetGlobal(&m_ownCalc);
     if (CDataThreadCalc* calc = CDataThreadCalc::GetGlobal()) {
         calc->m_bCancel = 0;
         calc->m_wPeriod = CDataThreadCalc::kNoPeriod;
         calc->m_pProgress = m_bRunning ? m_pProgress.get() : nullptr;
     }
+    if (!m_bRunning && CDataThreadCalc::GetGlobal() == &m_ownCalc)
+        CDataThreadCalc::SetGlobal(nullptr);
     SetDlgItemText(IDC_RUN, m_bRunning ? "取消清理" : "执行清理");
 }
 

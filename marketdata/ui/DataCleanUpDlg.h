@@ -56,6 +56,8 @@ private:
     QDateEdit* m_pEnd = nullptr;
     bool m_bRunning = false;
     std::unique_ptr<IDataProgressBar> m_pProgress;
+    // The program's data operation state while a run needs one and none is there.
+    CDataThreadCalc m_ownCalc;
 };
 
 // The security a typed code names: the full code, else the code behind each

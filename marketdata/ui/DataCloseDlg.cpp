@@ -160,6 +160,7 @@ CloseWorkOutcome CDataCloseDlg::RunCloseOnWorker(const SCloseWorkChoice& choice)
     });
     {
         CProgressWnd window(this, "收盘作业");
+        window.SetText("%s", "正在执行收盘作业...");
         while (!finished) {
             std::string text;
             int range = 0;
