@@ -8,6 +8,7 @@
 #include "formulatools/ui/FormulaToolsWiring.h"
 #include "info/InfoWiring.h"
 #include "info/ui/NewsView.h"
+#include "marketdata/ui/DataBrowseDlg.h"
 #include "marketdata/ui/DataMaintenanceCommands.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
 #include "panels/ui/PanelsWiring.h"
@@ -20,6 +21,7 @@
 #include "shell/keyboard/KeyboardItemKinds.h"
 #include "shell/keyboard/ui/KeyboardWizard.h"
 #include "shell/commands/SubsystemCommands.h"
+#include "shell/commands/ToolWindowSingletons.h"
 #include "shell/document/MoraineDoc.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/startup/GlobalObjectTable.h"
@@ -132,6 +134,18 @@ void RemoveDataMaintenance()
     RemoveDataMaintenanceWindows(&RegisterSubsystemCommand);
 }
 
+// The data browser as the frame keeps its tool windows.
+class CDataBrowserToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override
+    {
+        ShowDataBrowser();
+        return GetDataBrowser() && GetDataBrowser()->IsWindow();
+    }
+    void Restore() override { ShowDataBrowser(); }
+    void DestroyWindow() override { DestroyDataBrowser(); }
+};
+
 struct SSubsystemInstall {
     void (*install)(SMoraineGlobals& globals);
     void (*remove)(); // null: nothing to take out
@@ -190,4 +204,9 @@ void RemoveStartServices()
 {
     SetFormulaPasswordPrompt(nullptr);
     SetFormulaTextCipher({});
+}
+
+void InstallFrameToolWindows(CToolWindowSingletons& tools)
+{
+    tools.RegisterMaker(ToolWindowKind::DataBrowse, [] { return std::make_unique<CDataBrowserToolWindow>(); });
 }

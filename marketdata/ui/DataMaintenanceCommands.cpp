@@ -1,5 +1,6 @@
 #include "marketdata/ui/DataMaintenanceCommands.h"
 
+#include "marketdata/ui/DataBrowseDlg.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
 #include "marketdata/ui/DataManageDlg.h"
 
@@ -16,5 +17,6 @@ void RemoveDataMaintenanceWindows(DataMaintenanceRegistrar registrar)
 {
     if (registrar)
         registrar(ID_DATA_MANAGE, nullptr);
+    DestroyDataBrowser();
     DataMaintenanceServices() = {};
 }

@@ -9,10 +9,14 @@
 #include "foundation/ini/GlobalObjects.h"
 #include "marketdata/HisDataManager.h"
 #include "marketdata/RealDataManagerEx.h"
+#include "marketdata/DataBrowseTable.h"
 #include "marketdata/ui/DataBackUpDlg.h"
+#include "marketdata/ui/DataBrowseDlg.h"
 #include "marketdata/ui/DataCleanUpDlg.h"
 #include "marketdata/ui/DataCloseDlg.h"
 #include "marketdata/ui/DataExportDlg.h"
+#include "marketdata/ui/DataMaintenanceCommands.h"
+#include "marketdata/ui/EditHisDataDlg.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
 #include "marketdata/ui/DataManageDlg.h"
 #include "marketdata/ui/DataRestoreDlg.h"
@@ -320,4 +324,121 @@ TEST_F(DataManageDlgTest, TheBackupPacksTheUsersFilesAndTheRestoreRefusesAHostil
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("Block.xml")));
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("home/temp/Block.xml")));
     EXPECT_FALSE(DataMaintenanceServices().restartPending);
+}
+
+namespace {
+
+// The bar editor opened by the browser's edit: user acts on it, then it is cancelled if still open.
+void OnEditor(const std::function<void(CEditHisDataDlg&)>& user, bool* ran)
+{
+    QTimer::singleShot(0, [user, ran] {
+        guitest::WaitUntil([] {
+            return dynamic_cast<CEditHisDataDlg*>(CWnd::FromHandle(QApplication::activeModalWidget())) != nullptr;
+        });
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* dlg = dynamic_cast<CEditHisDataDlg*>(CWnd::FromHandle(w))) {
+            *ran = true;
+            guitest::SaveTestImage(guitest::RenderWidget(w), "databrowse_edit_bar");
+            user(*dlg);
+        }
+        if (QApplication::activeModalWidget() == w && w)
+            w->close();
+    });
+}
+
+} // namespace
+
+TEST_F(DataManageDlgTest, TheBrowserShowsTheDayBarsAndEditsAndDeletesOne)
+{
+    const uint32_t day = uint32_t(FromChinaTime(2012, 5, 2, 8));
+    std::vector<SHisData> stored = {{day, 10, 10.6f, 9.9f, 10.2f, 1000, 10200},
+                                    {day + 86400, 10.2f, 10.8f, 10.1f, 10.6f, 1200, 12700},
+                                    {day + 2 * 86400, 10.6f, 10.9f, 10.5f, 10.7f, 900, 9600}};
+    ASSERT_EQ(DayFile().WriteRecords(*m_security, stored.data(), 3, HISWRITE_REPLACE), 3);
+    m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
+    CDataBrowseDlg* browser = GetDataBrowser();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return browser->GetWidget()->isVisible(); }));
+    browser->SetSecurity(m_security);
+    browser->SelectType(BROWSE_DAY);
+    EXPECT_EQ(browser->GetWindowText(), "数据浏览器-浦发银行");
+    ASSERT_EQ(browser->List().GetItemCount(), 3);
+    EXPECT_EQ(browser->List().GetItemText(1, 0), "2012/05/03");
+    EXPECT_EQ(browser->List().GetItemText(1, 4), "10.60");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_day");
+
+    // The second row's close becomes 10.75 through the editor.
+    browser->List().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    bool ran = false;
+    OnEditor(
+        [](CEditHisDataDlg& dlg) {
+            dlg.SetDlgItemText(CEditHisDataDlg::IDC_CLOSE, "10.75");
+            Press(dlg.GetWidget(), "确定");
+        },
+        &ran);
+    browser->EditRow();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"数据修改成功"});
+    std::vector<SHisData> bars;
+    DayFile().ReadAllRecords(m_security->GetCode(), bars);
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_FLOAT_EQ(bars[1].close, 10.75f);
+    EXPECT_EQ(browser->List().GetItemText(1, 4), "10.75") << "the rows are read again";
+
+    // Deleting the day takes its stored bar out of the file.
+    m_boxes->Clear();
+    browser->List().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ran = false;
+    OnEditor([](CEditHisDataDlg& dlg) { Press(dlg.GetWidget(), "删除"); }, &ran);
+    browser->EditRow();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"是否确定删除[该日K线]"});
+    DayFile().ReadAllRecords(m_security->GetCode(), bars);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[1].time, day + 2 * 86400);
+    EXPECT_EQ(browser->List().GetItemCount(), 2);
+
+    // Kinds the program keeps nowhere yet say so; the command shows the same window again.
+    browser->SelectType(BROWSE_EXTDATA);
+    EXPECT_EQ(browser->GetDlgItemText(CDataBrowseDlg::IDC_NOTE), "「扩展数据」尚未提供");
+    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_extdata");
+    m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
+    EXPECT_EQ(GetDataBrowser(), browser);
+    EXPECT_EQ(browser->GetType(), BROWSE_EXTDATA);
+}
+
+TEST_F(DataManageDlgTest, TheBarEditorRefusesMissingTextsNonNumbersAndDisorderedPrices)
+{
+    const struct {
+        const char* what;
+        const char* high;
+        const char* low;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "10.00", "请完整填写字段"},
+        {"not a number", "abc", "10.00", "请输入数字"},
+        {"high below low", "9.99", "10.00", "最大最小值混乱"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxes->Clear();
+        CEditHisDataDlg dlg(m_frame);
+        dlg.SetBar(m_security, SHisData{uint32_t(FromChinaTime(2012, 5, 2, 8)), 10, 10, 10, 10, 100, 1000});
+        ASSERT_TRUE(dlg.Create(CEditHisDataDlg::IDD, m_frame));
+        dlg.SetDlgItemText(CEditHisDataDlg::IDC_HIGH, c.high);
+        dlg.SetDlgItemText(CEditHisDataDlg::IDC_LOW, c.low);
+        SHisData bar;
+        EXPECT_FALSE(dlg.ReadBar(bar));
+        EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{c.message});
+        dlg.DestroyWindow();
+    }
+    // Equal prices pass.
+    CEditHisDataDlg dlg(m_frame);
+    dlg.SetBar(m_security, SHisData{uint32_t(FromChinaTime(2012, 5, 2, 8)), 10, 10, 10, 10, 100, 1000});
+    ASSERT_TRUE(dlg.Create(CEditHisDataDlg::IDD, m_frame));
+    SHisData bar;
+    EXPECT_TRUE(dlg.ReadBar(bar));
+    EXPECT_EQ(bar.time, uint32_t(FromChinaTime(2012, 5, 2, 8)));
+    dlg.DestroyWindow();
 }
