@@ -26,6 +26,8 @@
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "shell/backup/DataBackup.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
 #include "tests/support/TempDir.h"
@@ -441,4 +443,48 @@ TEST_F(DataManageDlgTest, TheBarEditorRefusesMissingTextsNonNumbersAndDisordered
     EXPECT_TRUE(dlg.ReadBar(bar));
     EXPECT_EQ(bar.time, uint32_t(FromChinaTime(2012, 5, 2, 8)));
     dlg.DestroyWindow();
+}
+
+TEST_F(DataManageDlgTest, ARestoreFromTheBackupZipIsStagedEndsTheDialogAndComesBackWhole)
+{
+    const std::string backups = m_dir.File("backups/");
+    const std::string userFolder = g_pUserInfoManager->m_strUserFolder;
+    ASSERT_TRUE(WriteFileAtomically(userFolder + "usernote.dat", "the notes as backed up"));
+    bool restarted = false;
+    SDataMaintenanceServices& services = DataMaintenanceServices();
+    const auto restart = services.restart;
+    services.restart = [&] { restarted = true; };
+    std::string zip;
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ShowTab(dlg, CDataManageDlg::backupPage);
+        CDataPage& backup = *dlg.GetPage(CDataManageDlg::backupPage);
+        Check(backup, CDataBackUpDlg::IDC_COMPRESS, true);
+        Check(backup, 1089, true); // "备忘录"
+        backup.SetDlgItemText(CDataBackUpDlg::IDC_FOLDER, backups);
+        ASSERT_TRUE(Press(backup.GetWidget(), "执行操作"));
+        for (const auto& e : std::filesystem::directory_iterator(backups))
+            zip = e.path().string();
+    });
+    ASSERT_FALSE(zip.empty());
+    ASSERT_TRUE(WriteFileAtomically(userFolder + "usernote.dat", "changed since"));
+    m_boxes.reset();
+    m_boxes = std::make_unique<ScriptedMessageBoxes>(std::vector<int>{IDYES});
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ShowTab(dlg, CDataManageDlg::restorePage);
+        CDataPage& restore = *dlg.GetPage(CDataManageDlg::restorePage);
+        Check(restore, 1089, true);
+        restore.SetDlgItemText(CDataRestoreDlg::IDC_PATH, zip);
+        ASSERT_TRUE(Press(restore.GetWidget(), "执行操作"));
+        EXPECT_FALSE(dlg.GetWidget()->isVisible()) << "the dialog ends before the program does";
+    });
+    services.restart = restart;
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"数据恢复需要关闭客户端,是否继续"});
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(userFolder + "usernote.dat", bytes));
+    EXPECT_EQ(bytes, "changed since") << "nothing is put back under the running program";
+    // The next start applies the staging before anything loads.
+    EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_app->DataRoot()), 1);
+    ASSERT_TRUE(ReadWholeFile(userFolder + "usernote.dat", bytes));
+    EXPECT_EQ(bytes, "the notes as backed up");
 }
