@@ -122,13 +122,14 @@ BOOL CDataCloseDlg::ApplyOptions()
 {
     if (!IsWindow())
         return FALSE;
+    const SCloseWorkChoice c = ReadChoice();
     CCloseWorkParam& p = g_generalCalcParam.m_closeWork;
-    p.m_bSaveTicks = IsDlgButtonChecked(IDC_TICKS) ? 1 : 0;
-    p.m_bSaveMin1 = IsDlgButtonChecked(IDC_MIN1) ? 1 : 0;
-    p.m_bSaveMin5 = IsDlgButtonChecked(IDC_MIN5) ? 1 : 0;
-    p.m_bSaveDay = IsDlgButtonChecked(IDC_DAY) ? 1 : 0;
-    p.m_bSaveExtData = IsDlgButtonChecked(IDC_EXT) ? 1 : 0;
-    p.m_strMarkets = GetCheckedMarkets();
+    p.m_bSaveTicks = c.saveTicks;
+    p.m_bSaveMin1 = c.save1Min;
+    p.m_bSaveMin5 = c.save5Min;
+    p.m_bSaveDay = c.saveDay;
+    p.m_bSaveExtData = c.saveExtData;
+    p.m_strMarkets = c.markets;
     g_generalCalcParam.m_bModified = true;
     return TRUE;
 }

@@ -4,18 +4,10 @@
 // bytes; a cancel leaves a whole file of the sections written so far.
 
 #include "marketdata/BarFileExport.h"
-#include "marketdata/HisDataManager.h"
-#include "marketdata/MarketDataFactory.h"
 #include "platform/core/File.h"
-#include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
-#include "securities/SecMarket.h"
-#include "securities/Securities.h"
-#include "securities/SecuritiesList.h"
-#include "securities/SecurityTypes.h"
-#include "securities/history/HisFileBarStore.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/marketgen/MarketGen.h"
+#include "tests/marketdata/StoredBarsFixture.h"
+#include "tests/support/PythonCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -41,49 +33,22 @@ std::string BarLine(const SHisData& b)
     return Format("%u:%.4f,%.4f,%.4f,%.4f,%.4f,%.4f", b.time, b.open, b.high, b.low, b.close, b.volume, b.amount);
 }
 
-class BarFileExportTest : public ::testing::Test {
+class BarFileExportTest : public StoredBarsFixture {
 protected:
     void SetUp() override
     {
-        RegisterHisFileBarStore();
-        m_list.SetDataFolder(m_dir.Path() + "/Data/");
-        m_list.SetDataManagerFactory(&m_factory);
-        marketgen::AddDefaultMarkets(m_list);
-        m_market = m_list.FindMarket("SH");
-        ASSERT_TRUE(m_market->Init());
+        StoredBarsFixture::SetUp();
         m_securities = {m_list.AddSecurity("SH600000", "浦发银行"), m_list.AddSecurity("SH600004", "白云机场"),
                         m_list.AddSecurity("SH600006", "没有日线")};
-        Store(*m_securities[0], {Day(1, 10), Day(2, 10.5f), Day(3, 11), Day(4, 11.25f)});
-        Store(*m_securities[1], {Day(3, 20), Day(4, 21)});
-    }
-    void TearDown() override { SetHisBarStore(nullptr); }
-    void Store(CSecurities& s, std::vector<SHisData> bars)
-    {
-        auto* day = dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_DAY));
-        ASSERT_NE(day, nullptr);
-        ASSERT_EQ(day->WriteRecords(s, bars.data(), int(bars.size()), HISWRITE_REPLACE), int(bars.size()));
+        StoreDays(*m_securities[0], {Day(1, 10), Day(2, 10.5f), Day(3, 11), Day(4, 11.25f)});
+        StoreDays(*m_securities[1], {Day(3, 20), Day(4, 21)});
     }
     // What the Python reader makes of the file.
-    std::string PythonRead(const std::string& path) const
+    static std::string PythonRead(const std::string& path)
     {
-        const std::string cmd = std::string("python3 ") + MORAINE_SOURCE_DIR + "/tests/marketdata/bar_file_reader.py '" +
-                                path + "'";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t got;
-        while (p && (got = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, got);
-        if (p)
-            pclose(p);
-        return out;
+        return pycheck::Output(std::string(MORAINE_SOURCE_DIR) + "/tests/marketdata/bar_file_reader.py", path);
     }
 
-    ScriptedMessageBoxes m_boxes;
-    TempDir m_dir;
-    CMarketDataFactory m_factory;
-    CSecuritiesList m_list;
-    CSecMarket* m_market = nullptr;
     std::vector<CSecurities*> m_securities;
 };
 

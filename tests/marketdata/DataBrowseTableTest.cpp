@@ -3,47 +3,25 @@
 // rows without a security.
 
 #include "marketdata/DataBrowseTable.h"
-#include "marketdata/HisDataManager.h"
-#include "marketdata/MarketDataFactory.h"
-#include "platform/core/MessageBox.h"
 #include "securities/SecKindInfo.h"
-#include "securities/SecMarket.h"
-#include "securities/Securities.h"
-#include "securities/SecuritiesList.h"
-#include "securities/SecurityTypes.h"
-#include "securities/history/HisFileBarStore.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/marketgen/MarketGen.h"
+#include "tests/marketdata/StoredBarsFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DataBrowseTableTest : public ::testing::Test {
+class DataBrowseTableTest : public StoredBarsFixture {
 protected:
     void SetUp() override
     {
-        RegisterHisFileBarStore();
-        m_list.SetDataFolder(m_dir.Path() + "/Data/");
-        m_list.SetDataManagerFactory(&m_factory);
-        marketgen::AddDefaultMarkets(m_list);
-        m_market = m_list.FindMarket("SH");
-        ASSERT_TRUE(m_market->Init());
+        StoredBarsFixture::SetUp();
         m_security = m_list.AddSecurity("SH600000", "浦发银行");
         ASSERT_TRUE(m_security);
         const uint32_t day = marketgen::ChinaDay(2010, 6, 1) + 28800;
-        std::vector<SHisData> bars = {{day, 10.126f, 10.5f, 10, 10.25f, 1234.4f, 56789.6f}};
-        auto* file = dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_DAY));
-        ASSERT_EQ(file->WriteRecords(*m_security, bars.data(), 1, HISWRITE_REPLACE), 1);
+        StoreDays(*m_security, {{day, 10.126f, 10.5f, 10, 10.25f, 1234.4f, 56789.6f}});
         m_security->GetExRightsList().push_back({marketgen::ChinaDay(2010, 5, 20), 0.3f, 0.1f, 4.5f, 0.12f});
     }
-    void TearDown() override { SetHisBarStore(nullptr); }
 
-    ScriptedMessageBoxes m_boxes;
-    TempDir m_dir;
-    CMarketDataFactory m_factory;
-    CSecuritiesList m_list;
-    CSecMarket* m_market = nullptr;
     CSecurities* m_security = nullptr;
 };
 

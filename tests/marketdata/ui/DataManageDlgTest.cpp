@@ -101,6 +101,16 @@ protected:
     }
 
     CHisDataManager& DayFile() { return *dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_DAY)); }
+    // Three day bars from 2012-05-02 on; the second has the high given.
+    uint32_t StoreThreeDays(float secondHigh)
+    {
+        const uint32_t day = uint32_t(FromChinaTime(2012, 5, 2, 8));
+        std::vector<SHisData> stored = {{day, 10, 10.6f, 9.9f, 10.2f, 1000, 10200},
+                                        {day + 86400, 10.2f, secondHigh, 10.1f, 10.6f, 1200, 12700},
+                                        {day + 2 * 86400, 10.6f, 10.9f, 10.5f, 10.7f, 900, 9600}};
+        EXPECT_EQ(DayFile().WriteRecords(*m_security, stored.data(), 3, HISWRITE_REPLACE), 3);
+        return day;
+    }
 
     // Chooses "数据管理(&D)" in the frame's menus as the user does; user runs
     // while the dialog is open, which is closed afterwards whatever happened.
@@ -248,11 +258,7 @@ TEST_F(DataManageDlgTest, ACancelFromTheProgressWindowSaysSoAndWritesNoBars)
 
 TEST_F(DataManageDlgTest, TheErrorPassTakesOutABarWhoseHighLiesBelowItsLow)
 {
-    const uint32_t day = uint32_t(FromChinaTime(2012, 5, 2, 8));
-    std::vector<SHisData> stored = {{day, 10, 10.6f, 9.9f, 10.2f, 1000, 10200},
-                                    {day + 86400, 10.6f, 10.5f, 10.8f, 10.6f, 1000, 10600},
-                                    {day + 2 * 86400, 10.6f, 10.9f, 10.5f, 10.7f, 1000, 10700}};
-    ASSERT_EQ(DayFile().WriteRecords(*m_security, stored.data(), 3, HISWRITE_REPLACE), 3);
+    StoreThreeDays(10.05f); // below its low of 10.1
     RunDataManage([&](CDataManageDlg& dlg) {
         ShowTab(dlg, CDataManageDlg::cleanUpPage);
         auto& page = *static_cast<CDataCleanUpDlg*>(dlg.GetPage(CDataManageDlg::cleanUpPage));
@@ -352,11 +358,7 @@ void OnEditor(const std::function<void(CEditHisDataDlg&)>& user, bool* ran)
 
 TEST_F(DataManageDlgTest, TheBrowserShowsTheDayBarsAndEditsAndDeletesOne)
 {
-    const uint32_t day = uint32_t(FromChinaTime(2012, 5, 2, 8));
-    std::vector<SHisData> stored = {{day, 10, 10.6f, 9.9f, 10.2f, 1000, 10200},
-                                    {day + 86400, 10.2f, 10.8f, 10.1f, 10.6f, 1200, 12700},
-                                    {day + 2 * 86400, 10.6f, 10.9f, 10.5f, 10.7f, 900, 9600}};
-    ASSERT_EQ(DayFile().WriteRecords(*m_security, stored.data(), 3, HISWRITE_REPLACE), 3);
+    const uint32_t day = StoreThreeDays(10.8f);
     m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
     CDataBrowseDlg* browser = GetDataBrowser();
     ASSERT_TRUE(browser);
