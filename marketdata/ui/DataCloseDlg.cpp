@@ -3,6 +3,9 @@
 #include "controls/popups/ProgressWnd.h"
 #include "controls/ui/DialogControls.h"
 #include "foundation/ini/GlobalObjects.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/SettingsManager.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "foundation/util/TextHelpers.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/MessageBox.h"
@@ -195,7 +198,15 @@ void CDataCloseDlg::OnRunClose()
     }
     m_bRunning = true;
     EnableWindow(FALSE);
+    // Ticks asked for are kept at exit too while the close runs; the setting is
+    // switched here, on the GUI thread, so the close on its worker never writes it.
+    CSettingsManager* settings = g_pUserInfoManager ? &g_pUserInfoManager->Settings() : nullptr;
+    const bool switched = choice.saveTicks && settings && settings->GetInt(SET_SAVE_TICKS_ON_EXIT) == 0;
+    if (switched)
+        settings->SetInt(SET_SAVE_TICKS_ON_EXIT, 1);
     const CloseWorkOutcome outcome = RunCloseOnWorker(choice);
+    if (switched)
+        settings->SetInt(SET_SAVE_TICKS_ON_EXIT, 0);
     EnableWindow(TRUE);
     m_bRunning = false;
     // A cancelled close has said so itself; it is no completed one.
