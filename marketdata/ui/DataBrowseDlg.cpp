@@ -73,7 +73,7 @@ BOOL CDataBrowseDlg::OnInitDialog()
     if (auto* types = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
         for (const char* name : kDataBrowseTypeNames)
             types->addItem(QString::fromUtf8(name));
-    m_pDate = PlaceDatePicker(*this, IDC_DATE);
+    m_pDate = PlaceDatePicker(*this, IDC_DATE, IDC_DATE_LABEL);
     SelectType(m_nType);
     return TRUE;
 }

@@ -21,6 +21,7 @@ namespace {
 
 enum : uint32_t { DEL_DAY = 0x2, DEL_MIN5 = 0x4, DEL_MIN1 = 0x8, DEL_EXT = 0x10, DEL_RANGE = 0x20 };
 
+constexpr UINT kFromLabel = 1301, kToLabel = 1302;
 constexpr uint16_t kDataTypeKinds[] = {DATAKIND_DAY, DATAKIND_MIN5, DATAKIND_MIN1, 10};
 
 void RegisterTemplate()
@@ -53,9 +54,9 @@ void RegisterTemplate()
                                  {DlgCtl::Edit, C::IDC_CODE, ""},
                                  {DlgCtl::Static, 0, "(空格表示全部)"},
                                  {DlgCtl::Check, C::IDC_RANGE, "时间段"},
-                                 {DlgCtl::Static, 0, "从"},
+                                 {DlgCtl::Static, kFromLabel, "从"},
                                  {DlgCtl::Custom, C::IDC_START, ""},
-                                 {DlgCtl::Static, 0, "到"},
+                                 {DlgCtl::Static, kToLabel, "到"},
                                  {DlgCtl::Custom, C::IDC_END, ""},
                                  {DlgCtl::Group, 0, ""},
                                  {DlgCtl::Static, C::IDC_STATE, "请谨慎使用删除数据功能!"},
@@ -137,8 +138,8 @@ BOOL CDataCleanUpDlg::OnInitDialog()
             types->addItem(QString::fromUtf8(t));
         types->setCurrentIndex(0);
     }
-    m_pStart = PlaceDatePicker(*this, IDC_START);
-    m_pEnd = PlaceDatePicker(*this, IDC_END);
+    m_pStart = PlaceDatePicker(*this, IDC_START, kFromLabel);
+    m_pEnd = PlaceDatePicker(*this, IDC_END, kToLabel);
     // Neither sorting the time order apart from "时间错位" nor rebuilding a
     // file is something the history files offer: the boxes would do nothing.
     for (UINT id : {IDC_SORT_ORDER, IDC_REBUILD})

@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr UINT kFromLabel = 1301, kToLabel = 1302;
 const char* const kExtensions[] = {"DAY", "MN5", "MN1"};
 constexpr uint16_t kKinds[] = {1, 2, 3};
 
@@ -36,9 +37,9 @@ void RegisterTemplate()
                                  {DlgCtl::Group, 0, "导出范围"},
                                  {DlgCtl::Radio, C::IDC_RANGE_DATES, "数据时段"},
                                  {DlgCtl::Radio, C::IDC_RANGE_ALL, "所有数据"},
-                                 {DlgCtl::Static, 0, "从"},
+                                 {DlgCtl::Static, kFromLabel, "从"},
                                  {DlgCtl::Custom, C::IDC_START, ""},
-                                 {DlgCtl::Static, 0, "到"},
+                                 {DlgCtl::Static, kToLabel, "到"},
                                  {DlgCtl::Custom, C::IDC_END, ""},
                                  {DlgCtl::Check, C::IDC_TEXT_FORMAT, "文本格式"},
                                  {DlgCtl::Check, C::IDC_ADJUST, "价格复权"},
@@ -78,8 +79,8 @@ BOOL CDataExportDlg::OnInitDialog()
             types->addItem(QString::fromUtf8(t));
         types->setCurrentIndex(0);
     }
-    m_pStart = PlaceDatePicker(*this, IDC_START);
-    m_pEnd = PlaceDatePicker(*this, IDC_END);
+    m_pStart = PlaceDatePicker(*this, IDC_START, kFromLabel);
+    m_pEnd = PlaceDatePicker(*this, IDC_END, kToLabel);
     // The file is always the program's own bar file of the bars as stored:
     // a text form and adjusted prices are not what it holds, so they are not offered.
     for (UINT id : {IDC_TEXT_FORMAT, IDC_ADJUST, IDC_SET_FORMAT})

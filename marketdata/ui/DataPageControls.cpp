@@ -1,5 +1,6 @@
 #include "marketdata/ui/DataPageControls.h"
 
+#include "controls/ui/DialogControls.h"
 #include "foundation/ini/TimeLimits.h"
 #include "platform/core/ChinaTime.h"
 #include "securities/SecuritiesList.h"
@@ -26,7 +27,7 @@ QDate ToQDate(int64_t time)
 
 } // namespace
 
-QDateEdit* PlaceDatePicker(CWnd& page, UINT id)
+QDateEdit* PlaceDatePicker(CWnd& page, UINT id, UINT labelId)
 {
     QWidget* area = page.GetDlgItemWidget(id);
     if (!area)
@@ -39,7 +40,10 @@ QDateEdit* PlaceDatePicker(CWnd& page, UINT id)
     auto* layout = new QHBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picker);
-    area->setMinimumHeight(picker->sizeHint().height());
+    // A picker is one line high, however much room the page has.
+    area->setFixedHeight(picker->sizeHint().height());
+    if (QWidget* label = labelId ? page.GetDlgItemWidget(labelId) : nullptr)
+        PlaceBeside(label, area);
     return picker;
 }
 

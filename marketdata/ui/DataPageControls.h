@@ -16,8 +16,9 @@ class QDateEdit;
 std::vector<SSelectorEntry> MarketSelectorEntries(const CSecuritiesList& list);
 
 // A date picker (China dates from 1970-01-01 to 2038-01-01) in place of the
-// page's template area id, showing today.
-QDateEdit* PlaceDatePicker(CWnd& page, UINT id);
+// page's template area id, showing today; the label labelId, when given,
+// goes on its row.
+QDateEdit* PlaceDatePicker(CWnd& page, UINT id, UINT labelId = 0);
 // The picker's date at 00:00:00 China time.
 uint32_t PickerDate(const QDateEdit* picker);
 void SetPickerDate(QDateEdit* picker, uint32_t time);

@@ -20,12 +20,14 @@
 
 namespace {
 
+constexpr UINT kDateLabel = 1301;
+
 void RegisterTemplate()
 {
     static const bool done = [] {
         using C = CEditHisDataDlg;
         RegisterDialogTemplate({C::IDD, "编辑历史数据", 200, 180,
-                                {{DlgCtl::Static, 0, "日期"},
+                                {{DlgCtl::Static, kDateLabel, "日期"},
                                  {DlgCtl::Custom, C::IDC_DATE, ""},
                                  {DlgCtl::Static, 0, "今开"},
                                  {DlgCtl::Edit, C::IDC_OPEN, ""},
@@ -74,7 +76,7 @@ BOOL CEditHisDataDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
     SetWindowText("编辑历史数据");
-    m_pDate = PlaceDatePicker(*this, IDC_DATE);
+    m_pDate = PlaceDatePicker(*this, IDC_DATE, kDateLabel);
     SetPickerDate(m_pDate, m_bar.time);
     // The simulated bars of the history replay are not added here: only a stored bar is edited.
     for (UINT id : {IDC_GROUPS_LABEL, IDC_GROUPS, IDC_GROUPS_UNIT})
