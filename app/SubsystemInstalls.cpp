@@ -9,6 +9,9 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "info/InfoWiring.h"
 #include "info/ui/InfoWindowsWiring.h"
+#include "marketdata/ui/DataBrowseDlg.h"
+#include "marketdata/ui/DataMaintenanceCommands.h"
+#include "marketdata/ui/DataMaintenanceServices.h"
 #include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
@@ -21,10 +24,18 @@
 #include "shell/keyboard/KeyboardItemKinds.h"
 #include "shell/keyboard/ui/KeyboardWizard.h"
 #include "shell/commands/SubsystemCommands.h"
+#include "shell/commands/ToolWindowSingletons.h"
 #include "shell/document/MoraineDoc.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/startup/GlobalObjectTable.h"
+#include "shell/backup/BackupArchive.h"
+#include "shell/backup/DataBackup.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/marketclose/MarketClose.h"
 #include "shell/startup/MoraineApp.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "platform/core/ChinaTime.h"
+#include "platform/core/DataRoot.h"
 
 #include <iterator>
 
@@ -67,6 +78,83 @@ void RemoveSecurities()
     SetMarketManagerServices(nullptr, nullptr);
 }
 
+// The close's progress as the shell's close reports it, passed on to the page's window.
+class CCloseProgressRelay : public ICloseMarketProgress {
+public:
+    explicit CCloseProgressRelay(ICloseWorkProgress& to) : m_to(to) {}
+    void Reset(const std::string& text, int range) override { m_to.Reset(text, range); }
+    bool Step() override { return m_to.Step(); }
+    void Hide() override { m_to.Hide(); }
+
+private:
+    ICloseWorkProgress& m_to;
+};
+
+// The data maintenance dialog works through the shell's close, backup and restore.
+void InstallDataMaintenance(SMoraineGlobals& g)
+{
+    SDataMaintenanceServices& services = DataMaintenanceServices();
+    CSecuritiesList* list = g.securities.get();
+    CSettingsManager* settings = g.profile ? &g.profile->Settings() : nullptr;
+    if (list && settings)
+        services.closeMarket = [list, settings](const SCloseWorkChoice& choice, ICloseWorkProgress& progress) {
+            SCloseMarketRequest request;
+            request.saveTicks = choice.saveTicks;
+            request.save1Min = choice.save1Min;
+            request.save5Min = choice.save5Min;
+            request.saveDay = choice.saveDay;
+            request.saveExtData = choice.saveExtData;
+            request.markets = choice.markets;
+            CCloseProgressRelay relay(progress);
+            switch (CloseMarket(*list, *settings, request, relay)) {
+            case CloseMarketResult::done: return CloseWorkOutcome::done;
+            case CloseMarketResult::cancelled: return CloseWorkOutcome::cancelled;
+            default: return CloseWorkOutcome::nothing;
+            }
+        };
+    if (g.profile) {
+        const std::string root = GetDataRoot();
+        const SBackupFolders folders = SBackupFolders::FromProfile(*g.profile);
+        services.backup = [root, folders](bool compress, uint32_t groups, const std::string& folder) {
+            return CDataBackup(root, folders).BackupData(compress, groups, folder, true, CurrentTimeSeconds());
+        };
+        services.restore = [root, folders](const std::string& source, uint32_t groups, bool removeSource) {
+            return CDataBackup(root, folders).RestoreData(source, groups, removeSource);
+        };
+    }
+    services.unpackBackup = [](const std::string& archive, const std::string& folder) {
+        const SBackupArchiveUnpack unpack = UnpackBackupArchive(archive, folder);
+        switch (unpack.result) {
+        case BackupArchiveResult::refused: return -2;
+        case BackupArchiveResult::unreadable: return -1;
+        default: return unpack.extracted;
+        }
+    };
+    services.restart = [] {
+        CMoraineApp::RequestRestart();
+        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+            frame->ExitWithoutQuestion();
+    };
+    InstallDataMaintenanceWindows(&RegisterSubsystemCommand);
+}
+
+void RemoveDataMaintenance()
+{
+    RemoveDataMaintenanceWindows(&RegisterSubsystemCommand);
+}
+
+// The data browser as the frame keeps its tool windows.
+class CDataBrowserToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override
+    {
+        ShowDataBrowser();
+        return GetDataBrowser() && GetDataBrowser()->IsWindow();
+    }
+    void Restore() override { ShowDataBrowser(); }
+    void DestroyWindow() override { DestroyDataBrowser(); }
+};
+
 struct SSubsystemInstall {
     void (*install)(SMoraineGlobals& globals);
     void (*remove)(); // null: nothing to take out
@@ -96,6 +184,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // info/: the news document, the receivers of the driver's news and the information windows
     {[](SMoraineGlobals& g) { InstallInfo(g); InstallInfoWindows(g.newsDocument.Get()); },
      [] { RemoveInfoWindows(); RemoveInfo(); }},
+    // marketdata/ui: the data maintenance dialog over the shell's close, backup and restore
+    {&InstallDataMaintenance, &RemoveDataMaintenance},
 };
 
 } // namespace
@@ -126,4 +216,9 @@ void RemoveStartServices()
 {
     SetFormulaPasswordPrompt(nullptr);
     SetFormulaTextCipher({});
+}
+
+void InstallFrameToolWindows(CToolWindowSingletons& tools)
+{
+    tools.RegisterMaker(ToolWindowKind::DataBrowse, [] { return std::make_unique<CDataBrowserToolWindow>(); });
 }

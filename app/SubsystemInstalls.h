@@ -21,3 +21,8 @@ void RemoveSubsystems();
 // process that starts the program more than once removes them in between.
 void InstallStartServices();
 void RemoveStartServices();
+
+class CToolWindowSingletons;
+// The frame's tool windows that subsystems make, registered with the frame
+// once it is there (the data browser).
+void InstallFrameToolWindows(CToolWindowSingletons& tools);

@@ -44,6 +44,8 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     if (!m_frame->CreateFrame(hidden))
         return false;
     InstallFrameCommandHost(*m_frame, m_app);
+    if (CFrameCommandHost* host = GetFrameCommandHost())
+        InstallFrameToolWindows(host->ToolWindows());
     m_app.SetWindowRaiser([frame = m_frame.get()] { frame->BringToFront(); });
     // Bars, ex-rights and ticks written under open windows reload the ones that show them.
     m_dataHooks = std::make_unique<CWorkspaceDataHooks>(g.globalManagers->WorkSpaces());

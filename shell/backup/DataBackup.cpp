@@ -125,6 +125,11 @@ SBackupFolders SBackupFolders::FromProfile(const CUserInfoManager& profile)
             Slashed(profile.m_strIniFolder), Slashed(profile.m_strLayoutFolder)};
 }
 
+bool IsBackupFileName(const std::string& name)
+{
+    return std::any_of(std::begin(kGroupFiles), std::end(kGroupFiles), [&](const SGroupFile& g) { return name == g.name; });
+}
+
 bool IsWeeklyBackupDue(bool settingOn, uint32_t groups, int64_t lastBackup, int64_t now)
 {
     return settingOn && groups != 0 && (now - lastBackup) / 86400 >= 7;

@@ -89,6 +89,10 @@ private:
     SBackupFolders m_folders;
 };
 
+// Whether name is, exactly, one of the file names a backup writes and a
+// restore takes (layouts aside).
+bool IsBackupFileName(const std::string& name);
+
 // The weekly backup of start-up: due when the setting is on, the group set
 // not empty and at least 7 whole days passed since the last backup.
 bool IsWeeklyBackupDue(bool settingOn, uint32_t groups, int64_t lastBackup, int64_t now);

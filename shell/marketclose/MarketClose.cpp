@@ -184,16 +184,24 @@ CloseMarketResult CloseMarket(CSecuritiesList& list, CSettingsManager& settings,
             if (!c.wanted)
                 continue;
             auto* store = dynamic_cast<CHisDataManager*>(market->GetDataManager(BaseCycleToDataKind(c.cycle)));
+            // The securities as the code map holds them now: the close may run on a
+            // worker while the GUI thread adds securities, and an object never goes.
+            std::vector<CSecurities*> securities;
+            {
+                std::shared_lock<std::shared_mutex> lock(market->GetLock());
+                for (const auto& entry : market->GetCodeMap())
+                    securities.push_back(entry.second);
+            }
             progress.Reset(Format(LoadResString(63759).c_str(), market->GetName().c_str(),
                                   LoadResString(c.text).c_str()),
-                           market->GetSecurityCount());
-            for (const auto& entry : market->GetCodeMap()) {
+                           int(securities.size()));
+            for (CSecurities* listed : securities) {
                 if (!progress.Step()) {
                     progress.Hide();
                     QVMessageBox(LoadResString(63758));
                     return CloseMarketResult::cancelled;
                 }
-                CSecurities& security = *entry.second;
+                CSecurities& security = *listed;
                 std::unique_lock<std::shared_mutex> lock(market->GetLock());
                 if (!store || !security.HasTradedToday())
                     continue;

@@ -5,10 +5,12 @@
 #include "foundation/zip/QvZip.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "shell/backup/BackupArchive.h"
 #include "shell/backup/DataBackup.h"
 #include "shell/startup/MoraineApp.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/NoAccessOverride.h"
+#include "tests/support/PythonCheck.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -378,4 +380,89 @@ TEST_F(StagedRestoreTest, ARestoreThatCannotBeFinishedLeavesTheOldFilesReportsOn
         EXPECT_EQ(later.Texts(), std::vector<std::string>{});
         EXPECT_EQ(Destinations(), old);
     }
+}
+
+namespace {
+
+// An archive whose entries Python's own zip writer names as given.
+void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
+    for (const auto& [name, bytes] : entries)
+        script += "z.writestr(zipfile.ZipInfo(" + pycheck::JsonString(name) + "), " + pycheck::JsonString(bytes) + ")\n";
+    script += "z.close()\n";
+    const std::string file = path + ".py";
+    ASSERT_TRUE(WriteFileAtomically(file, script));
+    ASSERT_EQ(std::system(("python3 '" + file + "' '" + path + "'").c_str()), 0);
+}
+
+} // namespace
+
+TEST_F(DataBackupTest, AZipBackupUnpacksOnlyTheBackupsOwnNamesAndARestoreOfItComesBackWhole)
+{
+    const std::string backups = m_dir.File("backups/");
+    ASSERT_TRUE(Backup().BackupData(true, 0x7FF, backups, false, kNow));
+    const std::string unpacked = m_dir.File("temp/20231122/");
+    Put(unpacked + "userfml.dat", "left from an earlier restore");
+    Put(unpacked + "notes.txt", "left from an earlier restore");
+    const SBackupArchiveUnpack unpack = UnpackBackupArchive(backups + "20231122.zip", unpacked);
+    EXPECT_EQ(unpack.result, BackupArchiveResult::unpacked);
+    EXPECT_EQ(unpack.extracted, 14) << "the layouts under layout/ are no restore's files";
+    EXPECT_TRUE(unpack.refused.empty());
+    std::vector<std::string> expected;
+    for (const auto& [path, bytes] : Files())
+        expected.push_back(path.substr(path.rfind('/') + 1));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(TempDirList(unpacked), expected) << "nothing of the earlier restore stays";
+
+    for (const auto& [path, bytes] : Files())
+        Put(path, "changed since");
+    ScriptedMessageBoxes boxes({IDYES});
+    ASSERT_TRUE(Backup().RestoreData(unpacked, 0x3FF, true));
+    EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_root), 14);
+    for (const auto& [path, bytes] : Files())
+        EXPECT_EQ(Read(path), bytes);
+}
+
+TEST_F(DataBackupTest, AnArchiveWithANameLeadingOutsideIsRefusedWholeAndWritesNothing)
+{
+    const struct {
+        const char* name;
+    } hostile[] = {{"../Block.xml"}, {"a/../../Block.xml"}, {"/tmp/Block.xml"}, {"C:/Block.xml"}, {"..\\Block.xml"}};
+    for (const auto& h : hostile) {
+        SCOPED_TRACE(h.name);
+        const std::string zip = m_dir.File("hostile.zip");
+        std::remove(zip.c_str());
+        WriteZip(zip, {{"market.dat", "fine"}, {h.name, "outside"}});
+        const std::string folder = m_dir.File("temp/hostile/");
+        Put(folder + "kept.txt", "kept");
+        const SBackupArchiveUnpack unpack = UnpackBackupArchive(zip, folder);
+        EXPECT_EQ(unpack.result, BackupArchiveResult::refused);
+        EXPECT_EQ(unpack.refused, std::vector<std::string>{h.name});
+        EXPECT_EQ(unpack.extracted, 0);
+        EXPECT_EQ(TempDirList(folder), std::vector<std::string>{"kept.txt"}) << "the folder is not touched";
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File("temp/Block.xml")));
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File("Block.xml")));
+    }
+}
+
+TEST_F(DataBackupTest, OnlyExactBackupNamesAtTheRootOfAnArchiveComeOut)
+{
+    const std::string zip = m_dir.File("mixed.zip");
+    WriteZip(zip, {{"Block.xml", "blocks"},
+                   {"block.xml", "wrong case"},
+                   {"20231122/userfml.dat", "one folder down"},
+                   {"layout/day/one.lyt", "layout"},
+                   {"notes.txt", "other"},
+                   {"market.dat/", ""}});
+    const std::string folder = m_dir.File("temp/mixed/");
+    const SBackupArchiveUnpack unpack = UnpackBackupArchive(zip, folder);
+    EXPECT_EQ(unpack.result, BackupArchiveResult::unpacked);
+    EXPECT_EQ(unpack.extracted, 1);
+    EXPECT_EQ(TempDirList(folder), std::vector<std::string>{"Block.xml"});
+    EXPECT_EQ(Read(folder + "Block.xml"), "blocks");
+
+    const std::string notZip = m_dir.File("not.zip");
+    Put(notZip, "no archive at all");
+    EXPECT_EQ(UnpackBackupArchive(notZip, folder).result, BackupArchiveResult::unreadable);
 }

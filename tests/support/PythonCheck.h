@@ -67,4 +67,19 @@ inline Result Run(const std::string& script, const std::string& file, const std:
     return result;
 }
 
+// What python3 script file prints (standard output and error).
+inline std::string Output(const std::string& script, const std::string& file)
+{
+    std::string out;
+    FILE* p = popen(("python3 '" + script + "' '" + file + "' 2>&1").c_str(), "r");
+    if (!p)
+        return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+        out.append(buffer, n);
+    pclose(p);
+    return out;
+}
+
 } // namespace pycheck

@@ -1,0 +1,214 @@
+#include "marketdata/ui/DataBrowseDlg.h"
+
+#include "foundation/util/ui/ListExport.h"
+#include "marketdata/DataBrowseTable.h"
+#include "marketdata/ui/DataPageControls.h"
+#include "marketdata/ui/EditHisDataDlg.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/GuiApp.h"
+#include "securities/HisDataAccess.h"
+#include "securities/SecuritiesHooks.h"
+#include "securities/SecuritiesList.h"
+#include "securities/SecurityTypes.h"
+#include "securities/ui/DialogLists.h"
+#include "securities/ui/SecuritiesPickers.h"
+#include "securities/ui/SecuritiesWindowHooks.h"
+#include "controls/ui/DialogControls.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+#include <QCoreApplication>
+
+namespace {
+
+void RegisterTemplate()
+{
+    static const bool done = [] {
+        using C = CDataBrowseDlg;
+        RegisterDialogTemplate({C::IDD, "数据浏览器", 420, 280,
+                                {{DlgCtl::Static, 0, "数据类型"},
+                                 {DlgCtl::DropList, C::IDC_TYPE, ""},
+                                 {DlgCtl::Static, C::IDC_DATE_LABEL, "时间"},
+                                 {DlgCtl::Custom, C::IDC_DATE, ""},
+                                 {DlgCtl::Static, C::IDC_NOTE, ""},
+                                 {DlgCtl::Custom, C::IDC_LIST, ""},
+                                 {DlgCtl::Progress, C::IDC_PROGRESS, ""},
+                                 {DlgCtl::Button, C::IDC_CHOOSE, "选择证券"},
+                                 {DlgCtl::Button, C::IDC_EXPORT, "导出数据"},
+                                 {DlgCtl::Button, C::IDC_EDIT, "修改数据"}}});
+        return true;
+    }();
+    (void)done;
+}
+
+std::unique_ptr<CDataBrowseDlg>& Browser()
+{
+    static std::unique_ptr<CDataBrowseDlg> browser;
+    return browser;
+}
+
+} // namespace
+
+void CBrowseListCtrl::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    CListCtrl::OnLButtonDblClk(flags, point);
+    int sub = 0;
+    if (SubItemHitTest(point, &sub) >= 0 && onDoubleClick)
+        onDoubleClick();
+}
+
+CDataBrowseDlg::CDataBrowseDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), parent) {}
+
+BOOL CDataBrowseDlg::OnInitDialog()
+{
+    CQVModelessDlg::OnInitDialog();
+    if (m_list.Create(WS_VISIBLE, CRect(0, 0, 600, 320), this, IDC_LIST))
+        ReplaceDialogControl(*this, IDC_LIST, m_list);
+    m_list.GetWidget()->setMinimumSize(560, 280);
+    m_list.onDoubleClick = [this] { EditRow(); };
+    WatchWizardKeys(m_list.GetWidget(), [this](char typed) {
+        if (CSecurities* s = PickSecurityByKeyboard(typed, this))
+            SetSecurity(s);
+    });
+    if (auto* types = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
+        for (const char* name : kDataBrowseTypeNames)
+            types->addItem(QString::fromUtf8(name));
+    m_pDate = PlaceDatePicker(*this, IDC_DATE, IDC_DATE_LABEL);
+    SelectType(m_nType);
+    return TRUE;
+}
+
+void CDataBrowseDlg::SetSecurity(CSecurities* security)
+{
+    m_pSecurity = security;
+    Reload();
+}
+
+void CDataBrowseDlg::SelectType(int type)
+{
+    m_nType = std::clamp(type, 0, BROWSE_TYPE_COUNT - 1);
+    if (auto* types = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
+        types->setCurrentIndex(m_nType);
+    Reload();
+}
+
+void CDataBrowseDlg::Reload()
+{
+    if (!IsWindow())
+        return;
+    const bool historyTicks = m_nType == BROWSE_HISTORY_TICKS;
+    for (UINT id : {IDC_DATE_LABEL, IDC_DATE})
+        if (CWnd* w = GetDlgItem(id))
+            w->ShowWindow(historyTicks ? SW_SHOW : SW_HIDE);
+    if (CWnd* edit = GetDlgItem(IDC_EDIT))
+        edit->ShowWindow(m_nType == BROWSE_DAY || m_nType == BROWSE_EXRIGHTS ? SW_SHOW : SW_HIDE);
+    // The kinds whose data the program keeps nowhere yet say so instead of an empty table.
+    const bool kept = m_nType <= BROWSE_FINANCE;
+    SetDlgItemText(IDC_NOTE, kept ? "" : std::string("「") + kDataBrowseTypeNames[m_nType] + "」尚未提供");
+    if (CWnd* note = GetDlgItem(IDC_NOTE))
+        note->ShowWindow(kept ? SW_HIDE : SW_SHOW);
+
+    auto* bar = qobject_cast<QProgressBar*>(GetDlgItemWidget(IDC_PROGRESS));
+    CSecuritiesList* list = CSecuritiesList::GetGlobal();
+    int steps = 0;
+    if (bar) {
+        int total = 0;
+        if (m_nType == BROWSE_FINANCE && list)
+            for (int m = 0; m < list->GetMarketCount(); ++m)
+                total += list->GetMarketAt(m) ? list->GetMarketAt(m)->GetSecurityCount() : 0;
+        bar->setRange(0, std::max(total, 1));
+        bar->setValue(0);
+        bar->setVisible(m_nType == BROWSE_FINANCE);
+    }
+    const SListTable table = BuildDataBrowseTable(m_nType, m_pSecurity, list, [&] {
+        if (bar && ++steps % 64 == 0)
+            bar->setValue(steps);
+    });
+    if (bar)
+        bar->hide();
+    m_arrDayBars.clear();
+    if (m_nType == BROWSE_DAY && m_pSecurity)
+        CopyBaseHisData(*m_pSecurity, 8, m_arrDayBars, 0);
+
+    while (m_list.GetColumnCount() > 0)
+        m_list.DeleteColumn(0);
+    m_list.DeleteAllItems();
+    for (size_t c = 0; c < table.titles.size(); ++c)
+        m_list.InsertColumn(int(c), table.titles[c], LVCFMT_LEFT, 85);
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<std::string>& row = table.rows[r];
+        const int at = m_list.InsertItem(int(r), row.empty() ? std::string() : row[0]);
+        for (size_t c = 1; c < row.size(); ++c)
+            m_list.SetItemText(at, int(c), row[c]);
+    }
+    SetWindowText(m_pSecurity ? "数据浏览器-" + m_pSecurity->GetName() : std::string("数据浏览器"));
+}
+
+void CDataBrowseDlg::EditRow()
+{
+    const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0 || !m_pSecurity)
+        return;
+    if (m_nType == BROWSE_EXRIGHTS) {
+        ShowNotProvided("修改除权数据");
+        return;
+    }
+    if (m_nType != BROWSE_DAY || row >= int(m_arrDayBars.size()))
+        return;
+    CEditHisDataDlg dlg(this);
+    dlg.SetBar(m_pSecurity, m_arrDayBars[size_t(row)]);
+    if (dlg.DoModal() != IDOK)
+        return;
+    Reload();
+    if (CSecuritiesList* list = CSecuritiesList::GetGlobal(); list && list->GetWorkspaceHooks())
+        list->GetWorkspaceHooks()->ReloadAllWindows(m_pSecurity, DATAKIND_DAY);
+}
+
+BOOL CDataBrowseDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if (HIWORD(wParam) == BN_CLICKED) {
+        switch (id) {
+        case IDC_CHOOSE: {
+            CSelectSecuritiesDlg picker(TRUE, this);
+            if (picker.DoModal() == IDOK && !picker.m_arrChosen.empty())
+                SetSecurity(picker.m_arrChosen.front());
+            return TRUE;
+        }
+        case IDC_EXPORT:
+            ExportListCtrl(m_list, "expData", kDataBrowseTypeNames[m_nType], this);
+            return TRUE;
+        case IDC_EDIT: EditRow(); return TRUE;
+        default: break;
+        }
+    }
+    if (id == IDC_TYPE && HIWORD(wParam) == CBN_SELCHANGE) {
+        if (auto* types = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
+            SelectType(types->currentIndex());
+        return TRUE;
+    }
+    return CQVModelessDlg::OnCommand(wParam, lParam);
+}
+
+CDataBrowseDlg* GetDataBrowser()
+{
+    return Browser().get();
+}
+
+void ShowDataBrowser()
+{
+    if (!Browser())
+        Browser() = std::make_unique<CDataBrowseDlg>(AfxGetMainWnd());
+    CDataBrowseDlg& browser = *Browser();
+    if (!browser.IsWindow() && !browser.Create(FALSE))
+        return;
+    browser.ShowWindow(SW_RESTORE);
+    browser.ShowWindow(SW_SHOW);
+}
+
+void DestroyDataBrowser()
+{
+    if (Browser() && Browser()->IsWindow())
+        Browser()->DestroyDialog();
+    Browser().reset();
+}

@@ -1,0 +1,7 @@
+#include "marketdata/ui/DataMaintenanceServices.h"
+
+SDataMaintenanceServices& DataMaintenanceServices()
+{
+    static SDataMaintenanceServices services;
+    return services;
+}

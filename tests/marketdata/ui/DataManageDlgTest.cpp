@@ -1,0 +1,492 @@
+// "数据管理" in the program's main frame: it opens from its menu item, every
+// page can be visited (each is pictured), the close writes the day's tick
+// file and bars and says so, a cancel from its progress window says that
+// instead, the clean-up takes a bar whose high lies below its low out of
+// the history file, the export writes the bar file, the backup packs the
+// user's files and the restore refuses an archive with a name leading outside.
+
+#include "app/TerminalSession.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "marketdata/HisDataManager.h"
+#include "marketdata/RealDataManagerEx.h"
+#include "marketdata/DataBrowseTable.h"
+#include "marketdata/ui/DataBackUpDlg.h"
+#include "marketdata/ui/DataBrowseDlg.h"
+#include "marketdata/ui/DataCleanUpDlg.h"
+#include "marketdata/ui/DataCloseDlg.h"
+#include "marketdata/ui/DataExportDlg.h"
+#include "marketdata/ui/DataMaintenanceCommands.h"
+#include "marketdata/ui/EditHisDataDlg.h"
+#include "marketdata/ui/DataMaintenanceServices.h"
+#include "marketdata/ui/DataManageDlg.h"
+#include "marketdata/ui/DataRestoreDlg.h"
+#include "platform/core/ChinaTime.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "securities/RealtimeUpdate.h"
+#include "securities/SecuritiesList.h"
+#include "securities/SecurityTypes.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "shell/backup/DataBackup.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/MoraineApp.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// 2012-05-04, a Friday, 15:30 China time.
+const int64_t kCloseTime = FromChinaTime(2012, 5, 4, 15, 30);
+
+class DataManageDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
+        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        CSecuritiesList* list = CSecuritiesList::GetGlobal();
+        m_market = list->FindMarket("SH");
+        ASSERT_TRUE(m_market);
+        m_market->SetClock([] { return kCloseTime; });
+        m_security = list->AddSecurity("SH600000", "浦发银行");
+        ASSERT_TRUE(m_security);
+        m_session = std::make_unique<CTerminalSession>(*m_app);
+        ASSERT_TRUE(m_session->Open(false, false));
+        m_frame = m_session->Frame();
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
+        guitest::PumpFor(1300);
+        m_boxes = std::make_unique<ScriptedMessageBoxes>();
+    }
+
+    void TearDown() override
+    {
+        m_boxes.reset();
+        m_session->Close();
+        m_app->ExitInstance();
+        ASSERT_EQ(chdir("/"), 0);
+    }
+
+    // Ten minutes of trading of the security on the close's day.
+    void Trade()
+    {
+        for (int k = 0; k < 10; ++k) {
+            SRealData q{};
+            const float last = 10.0f + float(k) * 0.01f;
+            q.SetTime(uint32_t(FromChinaTime(2012, 5, 4, 9, 31 + k)));
+            q.Set(REAL_PREVCLOSE, 10.0f);
+            q.Set(REAL_OPEN, 10.0f);
+            q.Set(REAL_HIGH, 10.5f);
+            q.Set(REAL_LOW, 9.8f);
+            q.Set(REAL_LAST, last);
+            q.Set(REAL_VOLUME, 1000.0f * float(k + 1));
+            q.Set(REAL_AMOUNT, 1000.0f * float(k + 1) * last);
+            ASSERT_EQ(ApplyRealtimeQuotes(*m_market, {{m_security, q}}), 1);
+        }
+    }
+
+    CHisDataManager& DayFile() { return *dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_DAY)); }
+    // Three day bars from 2012-05-02 on; the second has the high given.
+    uint32_t StoreThreeDays(float secondHigh)
+    {
+        const uint32_t day = uint32_t(FromChinaTime(2012, 5, 2, 8));
+        std::vector<SHisData> stored = {{day, 10, 10.6f, 9.9f, 10.2f, 1000, 10200},
+                                        {day + 86400, 10.2f, secondHigh, 10.1f, 10.6f, 1200, 12700},
+                                        {day + 2 * 86400, 10.6f, 10.9f, 10.5f, 10.7f, 900, 9600}};
+        EXPECT_EQ(DayFile().WriteRecords(*m_security, stored.data(), 3, HISWRITE_REPLACE), 3);
+        return day;
+    }
+
+    // Chooses "数据管理(&D)" in the frame's menus as the user does; user runs
+    // while the dialog is open, which is closed afterwards whatever happened.
+    void RunDataManage(const std::function<void(CDataManageDlg&)>& user)
+    {
+        QAction* item = nullptr;
+        for (QAction* top : m_frame->CommandBars().MenuBar()->actions())
+            if (QMenu* menu = top->menu())
+                for (QAction* a : menu->actions())
+                    if (a->text() == QStringLiteral("数据管理(&D)"))
+                        item = a;
+        ASSERT_NE(item, nullptr);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            guitest::WaitUntil([] { return QApplication::activeModalWidget() != nullptr; });
+            QWidget* w = QApplication::activeModalWidget();
+            auto* dlg = dynamic_cast<CDataManageDlg*>(CWnd::FromHandle(w));
+            if (dlg) {
+                ran = true;
+                guitest::PumpFor(50);
+                user(*dlg);
+            }
+            if (QApplication::activeModalWidget() == w)
+                Press(w, "取消");
+        });
+        item->trigger();
+        EXPECT_TRUE(ran);
+        guitest::PumpFor(50);
+    }
+
+    static void ShowTab(CDataManageDlg& dlg, int index)
+    {
+        dlg.Tabs().TabBar()->setCurrentIndex(index);
+        guitest::PumpFor(30);
+    }
+
+    static bool Press(QWidget* in, const char* caption)
+    {
+        for (QPushButton* b : in->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(caption) && b->isVisible()) {
+                b->click();
+                return true;
+            }
+        return false;
+    }
+
+    static void Check(CWnd& page, UINT id, bool on) { page.CheckDlgButton(id, on ? 1 : 0); }
+
+    TempDir m_dir;
+    std::unique_ptr<CMoraineApp> m_app;
+    std::unique_ptr<CTerminalSession> m_session;
+    std::unique_ptr<ScriptedMessageBoxes> m_boxes;
+    CMainFrame* m_frame = nullptr;
+    CSecMarket* m_market = nullptr;
+    CSecurities* m_security = nullptr;
+};
+
+} // namespace
+
+TEST_F(DataManageDlgTest, EveryPageOpensFromTheMenuAndIsPictured)
+{
+    const char* const labels[] = {"收盘清盘", "数据导入", "数据导出", "财务数据", "数据清理", "数据备份", "数据恢复"};
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ASSERT_EQ(dlg.Tabs().GetItemCount(), 7);
+        dlg.GetWidget()->resize(760, 560);
+        for (int i = 0; i < 7; ++i) {
+            SCOPED_TRACE(labels[i]);
+            ShowTab(dlg, i);
+            EXPECT_EQ(dlg.Tabs().TabBar()->tabText(i), QString::fromUtf8(labels[i]));
+            ASSERT_TRUE(dlg.GetPage(i));
+            EXPECT_TRUE(dlg.GetPage(i)->GetWidget()->isVisible());
+            guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_" + std::to_string(i));
+        }
+        // The pages still to come say so where their controls would be.
+        for (int i : {1, 3}) {
+            bool told = false;
+            for (QLabel* l : dlg.GetPage(i)->GetWidget()->findChildren<QLabel*>())
+                told = told || l->text().contains(QStringLiteral("尚未提供"));
+            EXPECT_TRUE(told) << labels[i];
+        }
+    });
+    EXPECT_TRUE(m_boxes->Texts().empty());
+}
+
+TEST_F(DataManageDlgTest, TheCloseWritesTheDaysTickFileAndBarsAndAnAppliedChoiceStays)
+{
+    Trade();
+    RunDataManage([&](CDataManageDlg& dlg) {
+        CDataCloseDlg& page = *dlg.ClosePage();
+        for (UINT id : {CDataCloseDlg::IDC_TICKS, CDataCloseDlg::IDC_DAY})
+            Check(page, id, true);
+        for (UINT id : {CDataCloseDlg::IDC_MIN1, CDataCloseDlg::IDC_MIN5})
+            Check(page, id, false);
+        for (int i = 0; i < page.Markets().GetItemCount(); ++i)
+            page.Markets().SetCheck(i, FALSE);
+        page.Markets().CheckMarket("SH");
+        ASSERT_TRUE(Press(page.GetWidget(), "执行收盘"));
+        EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"收盘作业执行完成！"});
+        Press(dlg.GetWidget(), "应用");
+    });
+    EXPECT_TRUE(std::filesystem::exists(m_market->GetHisTickFolder() + "20120504.tic"));
+    std::vector<SHisData> bars;
+    DayFile().ReadAllRecords(m_security->GetCode(), bars);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_FLOAT_EQ(bars[0].close, 10.09f);
+    EXPECT_EQ(g_generalCalcParam.m_closeWork.m_strMarkets, "SH,") << "applied, then cancelled: kept";
+    EXPECT_EQ(g_generalCalcParam.m_closeWork.m_bSaveMin1, 0);
+}
+
+TEST_F(DataManageDlgTest, ACancelFromTheProgressWindowSaysSoAndWritesNoBars)
+{
+    Trade();
+    // The close waits until the user has pressed the progress window's cancel.
+    SDataMaintenanceServices& services = DataMaintenanceServices();
+    const auto close = services.closeMarket;
+    ASSERT_TRUE(close);
+    services.closeMarket = [close](const SCloseWorkChoice& choice, ICloseWorkProgress& progress) {
+        for (int i = 0; i < 1000 && progress.Step(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return close(choice, progress);
+    };
+    RunDataManage([&](CDataManageDlg& dlg) {
+        CDataCloseDlg& page = *dlg.ClosePage();
+        Check(page, CDataCloseDlg::IDC_TICKS, false);
+        Check(page, CDataCloseDlg::IDC_DAY, true);
+        page.Markets().CheckMarket("SH");
+        bool pressed = false;
+        QTimer::singleShot(100, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle().contains(QStringLiteral("收盘作业"))) {
+                    guitest::SaveTestImage(guitest::RenderWidget(w), "datamanage_close_progress");
+                    pressed = Press(w, " 取消 ") || Press(w, "取消");
+                }
+        });
+        ASSERT_TRUE(Press(page.GetWidget(), "执行收盘"));
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(page.IsRunning());
+    });
+    services.closeMarket = close;
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"收盘作业已经取消！"});
+    std::vector<SHisData> bars;
+    DayFile().ReadAllRecords(m_security->GetCode(), bars);
+    EXPECT_TRUE(bars.empty());
+}
+
+TEST_F(DataManageDlgTest, TheErrorPassTakesOutABarWhoseHighLiesBelowItsLow)
+{
+    StoreThreeDays(10.05f); // below its low of 10.1
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ShowTab(dlg, CDataManageDlg::cleanUpPage);
+        auto& page = *static_cast<CDataCleanUpDlg*>(dlg.GetPage(CDataManageDlg::cleanUpPage));
+        EXPECT_EQ(page.GetMarket(), m_market);
+        Check(page, CDataCleanUpDlg::IDC_HIGH_LOW, true);
+        ASSERT_TRUE(Press(page.GetWidget(), "执行清理"));
+        EXPECT_EQ(page.GetDlgItemText(CDataCleanUpDlg::IDC_STATE), "数据清理完成，共清理1组数据");
+        EXPECT_EQ(page.GetDlgItemText(CDataCleanUpDlg::IDC_RUN), "执行清理");
+        guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_cleanup_done");
+    });
+    std::vector<SHisData> bars;
+    DayFile().ReadAllRecords(m_security->GetCode(), bars);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_FLOAT_EQ(bars[0].close, 10.2f);
+    EXPECT_FLOAT_EQ(bars[1].close, 10.7f);
+}
+
+TEST_F(DataManageDlgTest, TheExportWritesTheCheckedMarketsBars)
+{
+    const uint32_t day = uint32_t(FromChinaTime(2012, 5, 2, 8));
+    std::vector<SHisData> stored = {{day, 10, 10.6f, 9.9f, 10.2f, 1000, 10200}, {day + 86400, 10, 11, 9, 10.5f, 900, 9450}};
+    ASSERT_EQ(DayFile().WriteRecords(*m_security, stored.data(), 2, HISWRITE_REPLACE), 2);
+    const std::string path = m_dir.File("export.DAY");
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ShowTab(dlg, CDataManageDlg::exportPage);
+        auto& page = *static_cast<CDataExportDlg*>(dlg.GetPage(CDataManageDlg::exportPage));
+        for (int i = 0; i < page.Markets().GetItemCount(); ++i)
+            page.Markets().SetCheck(i, FALSE);
+        page.Markets().CheckMarket("SH");
+        page.SetDlgItemText(CDataExportDlg::IDC_PATH, path);
+        ASSERT_TRUE(Press(page.GetWidget(), "执行导出"));
+        EXPECT_EQ(page.GetDlgItemText(CDataExportDlg::IDC_STATUS), "导出完成，共导出2组数据");
+        guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_export_done");
+    });
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes.size(), 24u + 28u + 2u * 28u);
+}
+
+TEST_F(DataManageDlgTest, TheBackupPacksTheUsersFilesAndTheRestoreRefusesAHostileArchive)
+{
+    const std::string backups = m_dir.File("backups");
+    const std::string hostile = m_dir.File("hostile.zip");
+    ASSERT_EQ(std::system(("python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+                           "z.writestr('Block.xml','x'); z.writestr('../Block.xml','outside'); z.close()\" '" +
+                           hostile + "'")
+                              .c_str()),
+              0);
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ShowTab(dlg, CDataManageDlg::backupPage);
+        CDataPage& backup = *dlg.GetPage(CDataManageDlg::backupPage);
+        Check(backup, CDataBackUpDlg::IDC_COMPRESS, true);
+        Check(backup, 1101, true);
+        backup.SetDlgItemText(CDataBackUpDlg::IDC_FOLDER, "  " + backups + "  ");
+        ASSERT_TRUE(Press(backup.GetWidget(), "执行操作"));
+        EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"备份完成!"});
+        m_boxes->Clear();
+
+        ShowTab(dlg, CDataManageDlg::restorePage);
+        CDataPage& restore = *dlg.GetPage(CDataManageDlg::restorePage);
+        Check(restore, 1101, true);
+        restore.SetDlgItemText(CDataRestoreDlg::IDC_PATH, hostile);
+        ASSERT_TRUE(Press(restore.GetWidget(), "执行操作"));
+        EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"压缩文件中含有指向目录以外的文件名，已拒绝恢复"});
+        EXPECT_FALSE(restore.GetDlgItem(1092)->IsWindowVisible()) << "layouts are never restored";
+    });
+    const ChinaDateTime today = ToChinaTime(CurrentTimeSeconds());
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d%02d%02d.zip", today.year, today.month, today.day);
+    EXPECT_EQ(std::system(("unzip -tq '" + backups + "/" + name + "' > /dev/null").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("Block.xml")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("home/temp/Block.xml")));
+    EXPECT_FALSE(DataMaintenanceServices().restartPending);
+}
+
+namespace {
+
+// The bar editor opened by the browser's edit: user acts on it, then it is cancelled if still open.
+void OnEditor(const std::function<void(CEditHisDataDlg&)>& user, bool* ran)
+{
+    QTimer::singleShot(0, [user, ran] {
+        guitest::WaitUntil([] {
+            return dynamic_cast<CEditHisDataDlg*>(CWnd::FromHandle(QApplication::activeModalWidget())) != nullptr;
+        });
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* dlg = dynamic_cast<CEditHisDataDlg*>(CWnd::FromHandle(w))) {
+            *ran = true;
+            guitest::SaveTestImage(guitest::RenderWidget(w), "databrowse_edit_bar");
+            user(*dlg);
+        }
+        if (QApplication::activeModalWidget() == w && w)
+            w->close();
+    });
+}
+
+} // namespace
+
+TEST_F(DataManageDlgTest, TheBrowserShowsTheDayBarsAndEditsAndDeletesOne)
+{
+    const uint32_t day = StoreThreeDays(10.8f);
+    m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
+    CDataBrowseDlg* browser = GetDataBrowser();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return browser->GetWidget()->isVisible(); }));
+    browser->SetSecurity(m_security);
+    browser->SelectType(BROWSE_DAY);
+    EXPECT_EQ(browser->GetWindowText(), "数据浏览器-浦发银行");
+    ASSERT_EQ(browser->List().GetItemCount(), 3);
+    EXPECT_EQ(browser->List().GetItemText(1, 0), "2012/05/03");
+    EXPECT_EQ(browser->List().GetItemText(1, 4), "10.60");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_day");
+
+    // The second row's close becomes 10.75 through the editor.
+    browser->List().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    bool ran = false;
+    OnEditor(
+        [](CEditHisDataDlg& dlg) {
+            dlg.SetDlgItemText(CEditHisDataDlg::IDC_CLOSE, "10.75");
+            Press(dlg.GetWidget(), "确定");
+        },
+        &ran);
+    browser->EditRow();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"数据修改成功"});
+    std::vector<SHisData> bars;
+    DayFile().ReadAllRecords(m_security->GetCode(), bars);
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_FLOAT_EQ(bars[1].close, 10.75f);
+    EXPECT_EQ(browser->List().GetItemText(1, 4), "10.75") << "the rows are read again";
+
+    // Deleting the day takes its stored bar out of the file.
+    m_boxes->Clear();
+    browser->List().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ran = false;
+    OnEditor([](CEditHisDataDlg& dlg) { Press(dlg.GetWidget(), "删除"); }, &ran);
+    browser->EditRow();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"是否确定删除[该日K线]"});
+    DayFile().ReadAllRecords(m_security->GetCode(), bars);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[1].time, day + 2 * 86400);
+    EXPECT_EQ(browser->List().GetItemCount(), 2);
+
+    // Kinds the program keeps nowhere yet say so; the command shows the same window again.
+    browser->SelectType(BROWSE_EXTDATA);
+    EXPECT_EQ(browser->GetDlgItemText(CDataBrowseDlg::IDC_NOTE), "「扩展数据」尚未提供");
+    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_extdata");
+    m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
+    EXPECT_EQ(GetDataBrowser(), browser);
+    EXPECT_EQ(browser->GetType(), BROWSE_EXTDATA);
+}
+
+TEST_F(DataManageDlgTest, TheBarEditorRefusesMissingTextsNonNumbersAndDisorderedPrices)
+{
+    const struct {
+        const char* what;
+        const char* high;
+        const char* low;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "10.00", "请完整填写字段"},
+        {"not a number", "abc", "10.00", "请输入数字"},
+        {"high below low", "9.99", "10.00", "最大最小值混乱"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxes->Clear();
+        CEditHisDataDlg dlg(m_frame);
+        dlg.SetBar(m_security, SHisData{uint32_t(FromChinaTime(2012, 5, 2, 8)), 10, 10, 10, 10, 100, 1000});
+        ASSERT_TRUE(dlg.Create(CEditHisDataDlg::IDD, m_frame));
+        dlg.SetDlgItemText(CEditHisDataDlg::IDC_HIGH, c.high);
+        dlg.SetDlgItemText(CEditHisDataDlg::IDC_LOW, c.low);
+        SHisData bar;
+        EXPECT_FALSE(dlg.ReadBar(bar));
+        EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{c.message});
+        dlg.DestroyWindow();
+    }
+    // Equal prices pass.
+    CEditHisDataDlg dlg(m_frame);
+    dlg.SetBar(m_security, SHisData{uint32_t(FromChinaTime(2012, 5, 2, 8)), 10, 10, 10, 10, 100, 1000});
+    ASSERT_TRUE(dlg.Create(CEditHisDataDlg::IDD, m_frame));
+    SHisData bar;
+    EXPECT_TRUE(dlg.ReadBar(bar));
+    EXPECT_EQ(bar.time, uint32_t(FromChinaTime(2012, 5, 2, 8)));
+    dlg.DestroyWindow();
+}
+
+TEST_F(DataManageDlgTest, ARestoreFromTheBackupZipIsStagedEndsTheDialogAndComesBackWhole)
+{
+    const std::string backups = m_dir.File("backups/");
+    const std::string userFolder = g_pUserInfoManager->m_strUserFolder;
+    ASSERT_TRUE(WriteFileAtomically(userFolder + "usernote.dat", "the notes as backed up"));
+    bool restarted = false;
+    SDataMaintenanceServices& services = DataMaintenanceServices();
+    const auto restart = services.restart;
+    services.restart = [&] { restarted = true; };
+    std::string zip;
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ShowTab(dlg, CDataManageDlg::backupPage);
+        CDataPage& backup = *dlg.GetPage(CDataManageDlg::backupPage);
+        Check(backup, CDataBackUpDlg::IDC_COMPRESS, true);
+        Check(backup, 1089, true); // "备忘录"
+        backup.SetDlgItemText(CDataBackUpDlg::IDC_FOLDER, backups);
+        ASSERT_TRUE(Press(backup.GetWidget(), "执行操作"));
+        for (const auto& e : std::filesystem::directory_iterator(backups))
+            zip = e.path().string();
+    });
+    ASSERT_FALSE(zip.empty());
+    ASSERT_TRUE(WriteFileAtomically(userFolder + "usernote.dat", "changed since"));
+    m_boxes.reset();
+    m_boxes = std::make_unique<ScriptedMessageBoxes>(std::vector<int>{IDYES});
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ShowTab(dlg, CDataManageDlg::restorePage);
+        CDataPage& restore = *dlg.GetPage(CDataManageDlg::restorePage);
+        Check(restore, 1089, true);
+        restore.SetDlgItemText(CDataRestoreDlg::IDC_PATH, zip);
+        ASSERT_TRUE(Press(restore.GetWidget(), "执行操作"));
+        EXPECT_FALSE(dlg.GetWidget()->isVisible()) << "the dialog ends before the program does";
+    });
+    services.restart = restart;
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"数据恢复需要关闭客户端,是否继续"});
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(userFolder + "usernote.dat", bytes));
+    EXPECT_EQ(bytes, "changed since") << "nothing is put back under the running program";
+    // The next start applies the staging before anything loads.
+    EXPECT_EQ(CDataBackup::ApplyStagedRestore(m_app->DataRoot()), 1);
+    ASSERT_TRUE(ReadWholeFile(userFolder + "usernote.dat", bytes));
+    EXPECT_EQ(bytes, "the notes as backed up");
+}
