@@ -7,6 +7,8 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "info/NewsDataReceivers.h"
 #include "info/NewsDoc.h"
+#include "info/UserNote.h"
+#include "info/WebUrl.h"
 #include "platform/core/DataRoot.h"
 #include "shell/startup/GlobalObjectTable.h"
 
@@ -17,6 +19,7 @@ namespace {
 struct SInstalled {
     std::unique_ptr<CNewsDataReceivers> receivers;
     CDriverDataDispatch* dispatch = nullptr;
+    SMoraineGlobals* globals = nullptr; // where the notes and links live
 };
 
 SInstalled& Installed()
@@ -41,11 +44,35 @@ void InstallInfo(SMoraineGlobals& g)
     installed.dispatch = g.dataProcess ? g.dataProcess->Dispatch() : nullptr;
     if (installed.dispatch)
         installed.dispatch->SetReceivers(installed.receivers.get());
+    InstallNotesAndLinks(g);
+}
+
+void InstallNotesAndLinks(SMoraineGlobals& g)
+{
+    const std::string userFolder = g.profile ? g.profile->m_strUserFolder : GetDataRoot() + "/User/";
+    CWebUrlTree& links = g.webUrls.Create();
+    links.SetFolder(userFolder);
+    links.Load();
+    CWebUrlTree::SetGlobal(&links);
+    CUserNoteGroup& notes = g.userNotes.Create();
+    notes.SetFolder(userFolder);
+    notes.Load();
+    CUserNoteGroup::SetGlobal(&notes);
+    Installed().globals = &g;
 }
 
 void RemoveInfo()
 {
     SInstalled& installed = Installed();
+    // Saved at exit when changed; a file that failed to load is protected by
+    // the archive layer (set aside before anything is written there).
+    if (installed.globals) {
+        if (CUserNoteGroup* notes = installed.globals->userNotes.Get(); notes && notes->IsModified())
+            notes->Save();
+        if (CWebUrlTree* links = installed.globals->webUrls.Get(); links && links->IsModified())
+            links->Save();
+        installed.globals = nullptr;
+    }
     if (installed.dispatch)
         installed.dispatch->SetReceivers(nullptr);
     installed.dispatch = nullptr;
