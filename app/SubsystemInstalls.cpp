@@ -8,6 +8,7 @@
 #include "formulatools/ui/FormulaToolsWiring.h"
 #include "info/InfoWiring.h"
 #include "info/ui/NewsView.h"
+#include "info/ui/NotesAndLinksWindows.h"
 #include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
@@ -83,6 +84,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // info/: the news document, the receivers of the driver's news and the news window
     {[](SMoraineGlobals& g) { InstallInfo(g); InstallNewsView(g.newsDocument.Get()); },
      [] { RemoveNewsView(); RemoveInfo(); }},
+    // info/ui: the memo and web regions, the note commands, the web pane and its links
+    {[](SMoraineGlobals&) { InstallNotesAndLinksWindows(); }, &RemoveNotesAndLinksWindows},
 };
 
 } // namespace

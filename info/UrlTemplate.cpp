@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // Every occurrence, left to right, in one pass: text put in is never searched again.
 void ReplaceAll(std::string& text, const std::string& marker, const std::string& value)
 {
@@ -63,12 +55,12 @@ std::string ExpandUrlTemplate(const std::string& urlTemplate, const SUrlTemplate
     const std::string full = PercentEncodeUrlValue(values.market + values.code);
     const ChinaDateTime t = ToChinaTime(values.now);
     std::string s = urlTemplate;
-    ReplaceAll(s, "######", Lower(code));
+    ReplaceAll(s, "######", ToLowerAscii(code));
     ReplaceAll(s, "XXXXXX", code);
-    ReplaceAll(s, "##@@##", Lower(full));
+    ReplaceAll(s, "##@@##", ToLowerAscii(full));
     ReplaceAll(s, "XX@@XX", full);
     ReplaceAll(s, "@@", market);
-    ReplaceAll(s, "**", Lower(market));
+    ReplaceAll(s, "**", ToLowerAscii(market));
     ReplaceAll(s, "@YYYY", Format("%04d", t.year));
     ReplaceAll(s, "@YY", Format("%02d", t.year % 100));
     ReplaceAll(s, "@MM", Format("%02d", t.month));

@@ -2,6 +2,7 @@
 // security is not known kept and written back, the main mark exclusive per
 // security, phrases, damage set aside, and the listeners that windows use.
 
+#include "info/NoteTexts.h"
 #include "info/UserNote.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
@@ -211,6 +212,40 @@ TEST_F(UserNoteTest, ListenersHearEveryChangeAndNotesAreFoundByIdUntilDeleted)
     group.RemoveChangeListener(token);
     group.NoteChanged();
     EXPECT_EQ(heard, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NoteTextsTest, PricesRoundHalfAwayFromZeroAtTheSecurityDecimals)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {12.345f, 2, "12.35"}, {-12.345f, 2, "-12.35"}, {0.125, 2, "0.13"}, {-0.125, 2, "-0.13"},
+        {3.0, 0, "3"},         {1.23456, 4, "1.2346"},  {0, 2, "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RoundedPriceText(c.value, c.decimals), c.text);
+    }
+    EXPECT_EQ(NotePriceDecimals(nullptr), 2);
+}
+
+TEST(NoteTextsTest, RowsShowChinaTimeAndTheGainSinceTheNote)
+{
+    CUserNoteObj note;
+    note.m_tDate = note.m_tTime = static_cast<uint32_t>(FromChinaTime(2024, 2, 29, 23, 59));
+    note.m_strText = "放量";
+    EXPECT_EQ(NoteListTimeText(note), "02/29 23:59");
+    EXPECT_EQ(NoteRowText(note), "2024/02/29 23:59 放量");
+    EXPECT_EQ(NoteYieldText(note, 11.0f), ""); // no price
+    note.m_fPrice = 10.0f;
+    EXPECT_EQ(NoteYieldText(note, 11.0f), "10.00 / 10.00%");
+    EXPECT_EQ(NoteYieldText(note, 9.5f), "10.00 / -5.00%");
 }
 
 } // namespace
