@@ -18,8 +18,11 @@
 
 namespace {
 
-constexpr int kNodeColour = 1;
-constexpr int kLeafColour = 1;
+// The quote lists' colours: their background, code colour for the root and
+// groups, name colour for the links, rising colour for common links.
+constexpr int kBackgroundColour = 8;
+constexpr int kNodeColour = 13;
+constexpr int kLeafColour = 14;
 constexpr int kHighlightColour = 9;
 constexpr const char* kOptionSection = "InfoTree";
 constexpr const char* kOptionDoubleClick = "DblClkOpenUrl";
@@ -68,6 +71,10 @@ bool CInfoTreeCtrl::OpensOnDoubleClick()
 void CInfoTreeCtrl::Refill()
 {
     clear();
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, ToQColor(ChartColor(kBackgroundColour)));
+    colours.setColor(QPalette::Text, ToQColor(ChartColor(kLeafColour)));
+    setPalette(colours);
     auto* root = new QTreeWidgetItem({QStringLiteral("相关网站")});
     root->setForeground(0, ToQColor(ChartColor(kNodeColour)));
     addTopLevelItem(root);

@@ -33,10 +33,12 @@ CWebUrlPanel::CWebUrlPanel(CWebUrlTree* tree, QWidget* frame) : QWidget(frame, Q
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(this);
     m_pTree = new CInfoTreeCtrl(tree, [this](CWebUrlItem* link) { ShowLinkFor(link, ActiveWindowSecurity()); }, split);
+    m_pTree->setMinimumWidth(160);
     m_pView = new CWebBrowseView(split);
     split->addWidget(m_pTree);
     split->addWidget(m_pView);
     split->setStretchFactor(1, 3);
+    split->setSizes({180, 520});
     layout->addWidget(split);
 }
 
