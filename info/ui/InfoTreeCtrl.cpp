@@ -70,6 +70,9 @@ bool CInfoTreeCtrl::OpensOnDoubleClick()
 
 void CInfoTreeCtrl::Refill()
 {
+    // The selection stays on the same link or group when it is still there.
+    const CWebUrlItem* selectedLink = LinkOf(currentItem());
+    const CWebUrlGroup* selectedGroup = KindOf(nullptr) == kindGroup ? GroupOf(currentItem()) : nullptr;
     clear();
     QPalette colours = palette();
     colours.setColor(QPalette::Base, ToQColor(ChartColor(kBackgroundColour)));
@@ -98,6 +101,8 @@ void CInfoTreeCtrl::Refill()
         groupItem->setExpanded(true);
     }
     root->setExpanded(true);
+    if (QTreeWidgetItem* again = selectedLink ? ItemOfLink(selectedLink) : ItemOfGroup(selectedGroup))
+        setCurrentItem(again);
 }
 
 int CInfoTreeCtrl::KindOf(const QTreeWidgetItem* item) const

@@ -53,7 +53,10 @@ void CWebPageView::ShowHtmlAsText(const std::string& html)
     m_pOpen->setEnabled(false);
     // The rich-text reader only takes the text apart: it runs no script and
     // fetches nothing.
-    m_pText->setPlainText(QTextDocumentFragment::fromHtml(ToQString(html)).toPlainText());
+    QString text = QTextDocumentFragment::fromHtml(ToQString(html)).toPlainText();
+    // Pictures and other objects of the markup leave their placeholder character.
+    text.remove(QChar::ObjectReplacementCharacter);
+    m_pText->setPlainText(text);
 }
 
 std::string CWebPageView::ShownText() const
