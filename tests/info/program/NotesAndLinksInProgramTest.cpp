@@ -23,6 +23,7 @@
 #include "platform/gui/WebPageView.h"
 #include "platform/gui/WebUrlOpener.h"
 #include "securities/SecuritiesList.h"
+#include "shell/keyboard/WebLinkServices.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
 #include "shell/ui/ViewFrame.h"
@@ -220,6 +221,20 @@ TEST_F(NotesAndLinksInProgram, LinkOfTheTreeOpensForTheChartSecurity)
     EXPECT_EQ(pane->View()->Page()->Address(), "https://data.eastmoney.com/zjlx/600000.html");
     guitest::PumpFor(50);
     guitest::SaveTestImage(pane->grab().toImage(), "program-web-pane");
+
+    // The keyboard wizard offers the link by its hot key and opens the chosen one in the pane.
+    const SWebLinkServices& web = GetWebLinkServices();
+    ASSERT_TRUE(web.items);
+    std::vector<SKeyboardItem> items;
+    web.items->AddKeyboardItems(U'D', items);
+    ASSERT_EQ(items.size(), 2u); // 大宗交易 DZJY, 东方财富F10 DFCFF10
+    EXPECT_EQ(items[0].caption, "DZJY  大宗交易(资讯)");
+    EXPECT_EQ(items[0].kind, KEYBOARD_ITEM_WEB_LINK);
+    pane->hide();
+    web.showPanel(items[0].target);
+    EXPECT_TRUE(pane->IsShown());
+    EXPECT_EQ(pane->windowTitle().toStdString(), "资讯-大宗交易-SH600000");
+    EXPECT_EQ(m_launched.back(), "https://data.eastmoney.com/dzjy/detail/600000.html?start=2009-01-01");
 }
 
 } // namespace
