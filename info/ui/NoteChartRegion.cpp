@@ -2,6 +2,7 @@
 
 #include "chartcore/RegionOwner.h"
 #include "chartcore/ui/ChartPaintTables.h"
+#include "foundation/util/HitTest.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "info/NoteTexts.h"
 #include "info/UserNote.h"
@@ -23,9 +24,10 @@ constexpr int kTextColour = 1;
 constexpr UINT kNewNoteCommand = 22934;
 constexpr UINT kBrowseNotesCommand = 22923;
 
+// Edges included.
 bool Inside(const CRect& r, int x, int y)
 {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
 }
 
 } // namespace

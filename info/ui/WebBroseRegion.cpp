@@ -2,6 +2,7 @@
 
 #include "chartcore/RegionOwner.h"
 #include "chartcore/ui/ChartPaintTables.h"
+#include "foundation/util/HitTest.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/SettingsManager.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -35,9 +36,10 @@ CSettingsManager* Settings()
     return g_pUserInfoManager ? &g_pUserInfoManager->Settings() : nullptr;
 }
 
+// Edges included.
 bool Inside(const CRect& r, int x, int y)
 {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
 }
 
 } // namespace
