@@ -12,6 +12,7 @@
 #include "marketdata/ui/DataBrowseDlg.h"
 #include "marketdata/ui/DataMaintenanceCommands.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
+#include "info/ui/NotesAndLinksWindows.h"
 #include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
@@ -186,6 +187,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
      [] { RemoveInfoWindows(); RemoveInfo(); }},
     // marketdata/ui: the data maintenance dialog over the shell's close, backup and restore
     {&InstallDataMaintenance, &RemoveDataMaintenance},
+    // info/ui: the memo and web regions, the note commands, the web pane and its links
+    {[](SMoraineGlobals&) { InstallNotesAndLinksWindows(); }, &RemoveNotesAndLinksWindows},
 };
 
 } // namespace

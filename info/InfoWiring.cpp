@@ -8,6 +8,8 @@
 #include "info/InfoRequests.h"
 #include "info/NewsDataReceivers.h"
 #include "info/NewsDoc.h"
+#include "info/UserNote.h"
+#include "info/WebUrl.h"
 #include "platform/core/DataRoot.h"
 #include "shell/startup/GlobalObjectTable.h"
 
@@ -18,6 +20,7 @@ namespace {
 struct SInstalled {
     std::unique_ptr<CNewsDataReceivers> receivers;
     CDriverDataDispatch* dispatch = nullptr;
+    SMoraineGlobals* globals = nullptr; // where the notes and links live
 };
 
 SInstalled& Installed()
@@ -43,12 +46,36 @@ void InstallInfo(SMoraineGlobals& g)
     installed.dispatch = g.dataProcess ? g.dataProcess->Dispatch() : nullptr;
     if (installed.dispatch)
         installed.dispatch->SetReceivers(installed.receivers.get());
+    InstallNotesAndLinks(g);
+}
+
+void InstallNotesAndLinks(SMoraineGlobals& g)
+{
+    const std::string userFolder = g.profile ? g.profile->m_strUserFolder : GetDataRoot() + "/User/";
+    CWebUrlTree& links = g.webUrls.Create();
+    links.SetFolder(userFolder);
+    links.Load();
+    CWebUrlTree::SetGlobal(&links);
+    CUserNoteGroup& notes = g.userNotes.Create();
+    notes.SetFolder(userFolder);
+    notes.Load();
+    CUserNoteGroup::SetGlobal(&notes);
+    Installed().globals = &g;
 }
 
 void RemoveInfo()
 {
     SInstalled& installed = Installed();
     SetInfoDataRequester(nullptr);
+    // Saved at exit when changed; a file that failed to load is protected by
+    // the archive layer (set aside before anything is written there).
+    if (installed.globals) {
+        if (CUserNoteGroup* notes = installed.globals->userNotes.Get(); notes && notes->IsModified())
+            notes->Save();
+        if (CWebUrlTree* links = installed.globals->webUrls.Get(); links && links->IsModified())
+            links->Save();
+        installed.globals = nullptr;
+    }
     if (installed.dispatch)
         installed.dispatch->SetReceivers(nullptr);
     installed.dispatch = nullptr;

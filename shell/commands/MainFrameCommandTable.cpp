@@ -107,6 +107,9 @@ const std::vector<SFrameCommand> kCommands = {
     {23483, 23483, "免责声明", K::Subsystem},
     {23317, 23317, "问题与建议", K::Own},
     {23482, 23482, "联系我们", K::Own},
+    // Notes on the active window's security (charts and quote lists)
+    {22934, 22934, "新增备忘录", K::Subsystem},
+    {22923, 22923, "浏览备忘录", K::Subsystem},
 };
 
 bool IsExecutable(const std::string& path)

@@ -22,6 +22,7 @@
 #include "shell/ui/RunPasswordSetDlg.h"
 #include "securities/Securities.h"
 #include "shell/ui/SaveScreenDlg.h"
+#include "shell/keyboard/WebLinkServices.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "platform/uikit/MdiTabClient.h"
 
@@ -276,9 +277,10 @@ void CFrameCommandHost::OnQuickCommand(unsigned id)
     m_frame.OnQuickCommand(id);
 }
 
-void CFrameCommandHost::ShowWebPanel(uintptr_t)
+void CFrameCommandHost::ShowWebPanel(uintptr_t link)
 {
-    // The web links come with the information pane; the wizard offers none before it.
+    if (const SWebLinkServices& web = GetWebLinkServices(); web.showPanel)
+        web.showPanel(link);
 }
 
 void CFrameCommandHost::ShowRankingOfQuickList(int)
@@ -307,13 +309,14 @@ void InstallFrameCommandHost(CMainFrame& frame, CMoraineApp& app)
     if (!sources.programFolder.empty() && sources.programFolder.back() != '/')
         sources.programFolder += '/';
 
-    // The wizard's candidates: the master list, the blocks and the formulas;
+    // The wizard's candidates: the master list, the blocks, the formulas and the web links;
     // a chart adds its schemes and pages when it opens the wizard.
     SKeyboardSources keys;
     keys.securities = sources.securities;
     keys.blocks = sources.blocks;
     keys.formulas = sources.formulas;
     keys.settings = sources.settings;
+    keys.webLinks = GetWebLinkServices().items;
     CKeyboardWizard& wizard = g.keyboardWizard ? *g.keyboardWizard : g.keyboardWizard.Create();
     wizard.SetSources(keys);
     SetKeyboardWizard(&wizard);

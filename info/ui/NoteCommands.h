@@ -1,0 +1,12 @@
+#pragma once
+// The note commands of chart windows and quote lists: 22934 "新增备忘录"
+// (a new note for the window's security in the note dialog; kept on OK) and
+// 22923 "浏览备忘录" (the note browser).
+
+class CSecurities;
+class CWnd;
+
+// True when the command was carried out (a new note without a security
+// does nothing).
+bool RunNewNoteCommand(CSecurities* security, CWnd* parent);
+bool RunBrowseNotesCommand(CSecurities* security, CWnd* parent);
