@@ -74,3 +74,12 @@ bool ExportFormulas(const std::string& path, const std::vector<const CFormulaObj
         return WriteFmlFile(*file, path, records, saveTime, error);
     return WriteFmlFile(path, records, saveTime, error);
 }
+
+bool ListedForExport(const CFormulaObject& formula, int listMode)
+{
+    switch (listMode) {
+    case 2: return !formula.IsSystem();
+    case 3: return formula.m_bInDayList != 0 || formula.m_bInIntradayList != 0;
+    default: return true;
+    }
+}

@@ -27,3 +27,8 @@ std::vector<std::unique_ptr<CFormulaObject>> MakeExportCopies(const std::vector<
 bool ExportFormulas(const std::string& path, const std::vector<const CFormulaObject*>& formulas,
                     const std::string& presetPassword, uint32_t saveTime, std::string* error = nullptr,
                     CSafeFile* file = nullptr);
+
+// Whether the export lists the formula under the opener's list mode: list
+// mode 2 (user formulas) leaves out system formulas, 3 (common formulas)
+// lists only members of the K-line or intraday common list, any other lists all.
+bool ListedForExport(const CFormulaObject& formula, int listMode);
