@@ -62,6 +62,7 @@ void CFmlExportDlg::BuildControls(const DialogTemplate& tmpl)
     m_pList = new QTreeWidget(area);
     m_pList->setHeaderHidden(true);
     m_pList->setDragEnabled(false);
+    m_pList->setMinimumHeight(200);
     layout->addWidget(m_pList);
     QObject::connect(m_pList, &QTreeWidget::itemSelectionChanged, m_pList, [this] { OnTreeSelChanged(); });
     QObject::connect(m_pList, &QTreeWidget::itemChanged, m_pList, [this](QTreeWidgetItem* item) { OnItemChanged(item); });
