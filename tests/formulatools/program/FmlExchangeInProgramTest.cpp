@@ -12,6 +12,9 @@
 #include "formulatools/ui/FmlImportDlg.h"
 #include "formulatools/ui/FmlSingleImpDlg.h"
 #include "foundation/ini/GlobalObjects.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "shell/startup/GlobalObjectTable.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FileDialog.h"
 #include "shell/mainframe/MainFrame.h"
@@ -41,6 +44,8 @@ protected:
         setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No data driver is installed here: the frame is not to start one.
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         m_session = std::make_unique<CTerminalSession>(*m_app);
         ASSERT_TRUE(m_session->Open(false, false));
         m_frame = m_session->Frame();
@@ -197,7 +202,11 @@ TEST_F(FmlExchangeInProgramTest, ASecondStartWithAFormulaFileIsAskedAboutBeforeI
 
     ScriptedMessageBoxes boxes({IDNO, IDYES, IDOK});
     EXPECT_EQ(shelltest::RunSecondStart(m_dir.Path(), m_dir.File("home"), path), 0);
-    EXPECT_FALSE(m_formulas->FindFormula("交接", 0)) << "answered No: nothing imported";
+    // Answered No: nothing imported, also not by the frame's start-up import
+    // of the command-line file, which a refused file must never become.
+    EXPECT_TRUE(g_strCommandLineFile.empty());
+    guitest::PumpFor(1000);
+    EXPECT_FALSE(m_formulas->FindFormula("交接", 0));
     EXPECT_EQ(shelltest::RunSecondStart(m_dir.Path(), m_dir.File("home"), path), 0);
     const CFormulaObject* imported = m_formulas->FindFormula("交接", 0);
     ASSERT_TRUE(imported);
@@ -205,6 +214,33 @@ TEST_F(FmlExchangeInProgramTest, ASecondStartWithAFormulaFileIsAskedAboutBeforeI
     EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"是否导入公式文件" + path + "?", "是否导入公式文件" + path + "?",
                                                        "共导入:1个公式"}));
     guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-fml-handed-over");
+}
+
+TEST(FmlExchangeCommandLineTest, AFormulaFileNamedAtTheStartIsImportedByTheFrame)
+{
+    guitest::EnsureQApplication();
+    TempDir dir;
+    setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
+    setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
+    std::unique_ptr<CFormulaObject> f(CFormulaObject::NewOfKind(0));
+    f->m_strName = "启动";
+    f->m_strSource = "X:MA(C,3);";
+    const std::string path = dir.File("start.fml");
+    std::vector<CFormulaObject*> records{f.get()};
+    ASSERT_TRUE(WriteFmlFile(path, records, 1));
+
+    ScriptedMessageBoxes boxes;
+    CMoraineApp app(std::vector<std::string>{"--home", dir.File("home"), path});
+    ASSERT_TRUE(app.InitInstance()) << app.Error();
+    app.Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+    CTerminalSession session(app);
+    ASSERT_TRUE(session.Open(false, false));
+    // The frame's first timer imports it; the user named the file, so nothing is asked first.
+    EXPECT_TRUE(guitest::WaitUntil([&] { return app.Globals().formulas->FindFormula("启动", 0) != nullptr; }));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"共导入:1个公式"});
+    session.Close();
+    app.ExitInstance();
+    ASSERT_EQ(chdir("/"), 0);
 }
 
 } // namespace
