@@ -6,6 +6,8 @@
 #include "controls/TextInputCheck.h"
 #include "controls/ui/TextInputDlg.h"
 #include "formula/FormulaKinds.h"
+#include "formula/FormulaLockServices.h"
+#include "formula/FormulaTextCipherInstall.h"
 #include "formula/FormulaTree.h"
 #include "formulatools/FmlExport.h"
 #include "formulatools/FmlFile.h"
@@ -212,6 +214,35 @@ TEST_F(FmlImportDlgTest, ImportingAllIntoOneGroupAsksOnlyAboutClashes)
         EXPECT_EQ(f->m_bNewlyImported, 1u);
     }
     EXPECT_EQ(FormulaRows(), 0);
+}
+
+TEST_F(FmlImportDlgTest, EditingALockedFormulaOfAFileNeedsItsPassword)
+{
+    InstallFormulaTextCipher();
+    auto locked = Indicator("锁", "趋势");
+    locked->m_bLocked = 1;
+    ASSERT_TRUE(GetFormulaTextCipher().encrypt("right", "", &locked->m_strLockWord));
+    std::vector<std::unique_ptr<CFormulaObject>> fs;
+    fs.push_back(std::move(locked));
+    Export("a.fml", std::move(fs));
+    Open();
+    static std::string typed;
+    SetFormulaPasswordPrompt([](const std::string&, const std::string&, std::string* answer) {
+        *answer = typed;
+        return true;
+    });
+    ScriptedMessageBoxes boxes;
+    dlg->SelectFormula(0);
+    EXPECT_EQ(dlg->FormulaList()->topLevelItem(0)->text(1).toStdString(), "√");
+    typed = "wrong";
+    uitest::Button(*dlg, IDC_FMLIMP_EDIT)->click();
+    EXPECT_TRUE(boxes.Texts().empty()) << "a wrong password opens nothing";
+    typed = "right";
+    uitest::Button(*dlg, IDC_FMLIMP_EDIT)->click();
+    // The password passed; the editor of a file's formula is what is not there yet.
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「编辑」尚未提供"});
+    SetFormulaPasswordPrompt(nullptr);
+    SetFormulaTextCipher({});
 }
 
 } // namespace
