@@ -20,9 +20,14 @@ bool SameBytes(const std::string& a, const std::string& b)
 
 } // namespace
 
+bool HasEditPassword(const CFormulaObject& formula)
+{
+    return formula.m_bLocked != 0 && !formula.m_strLockWord.empty();
+}
+
 bool FormulaLockWordMatches(const CFormulaObject& formula, const std::string& typed)
 {
-    if (!formula.m_bLocked || formula.m_strLockWord.empty())
+    if (!HasEditPassword(formula))
         return false;
     const FormulaTextCipher& cipher = GetFormulaTextCipher();
     std::string password;

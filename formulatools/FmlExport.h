@@ -12,6 +12,8 @@
 class CFormulaObject;
 class CSafeFile;
 
+// Whether the formula carries an edit password.
+bool HasEditPassword(const CFormulaObject& formula);
 // Whether typed is the formula's edit password (false for a formula without one).
 bool FormulaLockWordMatches(const CFormulaObject& formula, const std::string& typed);
 

@@ -47,8 +47,6 @@ CFormulaObject* FormulaOfItem(const QTreeWidgetItem* item)
     return reinterpret_cast<CFormulaObject*>(item->data(0, Qt::UserRole).value<quintptr>());
 }
 
-bool HasEditPassword(const CFormulaObject& f) { return f.m_bLocked != 0 && !f.m_strLockWord.empty(); }
-
 } // namespace
 
 CFmlExportDlg::CFmlExportDlg(CWnd* parent) : CQVBaseDialog(ExportTemplate(), parent) {}

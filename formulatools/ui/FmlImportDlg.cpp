@@ -6,6 +6,7 @@
 #include "controls/ui/TextInputDlg.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
+#include "formulatools/FmlExport.h"
 #include "formulatools/FmlImportCheck.h"
 #include "formulatools/FmlImportPlan.h"
 #include "formulatools/ui/FmlSingleImpDlg.h"
@@ -253,7 +254,7 @@ void CFmlImportDlg::FillFormulaList()
     for (const auto& f : m_pCurrent->formulas) {
         auto* item = new QTreeWidgetItem(m_pFormulas);
         item->setText(0, ToQString(f->m_strName));
-        item->setText(1, f->m_bLocked && !f->m_strLockWord.empty() ? QString::fromUtf8("√") : QString());
+        item->setText(1, HasEditPassword(*f) ? QString::fromUtf8("√") : QString());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
 #include "formula/interp/ActionPerformer.h"
+#include "formulatools/FmlExport.h"
 #include "formulatools/FmlImportPlan.h"
 #include "formulatools/FormulaTreeBuild.h"
 #include "formulatools/ui/FormulaToolServices.h"
@@ -74,7 +75,8 @@ void CFmlSingleImpDlg::SetFormula(CFormulaObject* formula)
     m_strName = formula->m_strName;
     m_strUsage = formula->m_strUsage;
     m_strDescription = formula->m_strDescription;
-    m_strSource = formula->m_strSource;
+    // A locked formula's source is what its password protects.
+    m_strSource = HasEditPassword(*formula) ? std::string() : formula->m_strSource;
     // A private interpreter: the shared one may be busy with a chart.
     CActionPerformer performer;
     performer.SetFormula(formula);
