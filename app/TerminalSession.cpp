@@ -1,6 +1,7 @@
 #include "app/TerminalSession.h"
 
 #include "app/SubsystemInstalls.h"
+#include "formulatools/ui/FormulaToolsWiring.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "shell/startup/GlobalManagers.h"
 #include "shell/startup/MoraineApp.h"
@@ -47,6 +48,9 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     if (CFrameCommandHost* host = GetFrameCommandHost())
         InstallFrameToolWindows(host->ToolWindows());
     m_app.SetWindowRaiser([frame = m_frame.get()] { frame->BringToFront(); });
+    // A .fml file named on the command line or handed over by a second start.
+    m_frame->SetFormulaImporter(&ImportFormulaFileIntoProgram);
+    m_app.SetFormulaImporter(&ImportFormulaFileIntoProgram);
     // Bars, ex-rights and ticks written under open windows reload the ones that show them.
     m_dataHooks = std::make_unique<CWorkspaceDataHooks>(g.globalManagers->WorkSpaces());
     if (g.securities)
@@ -67,6 +71,7 @@ void CTerminalSession::Close()
     }
     RemoveFrameCommandHost(m_frame.get());
     m_app.SetWindowRaiser(nullptr);
+    m_app.SetFormulaImporter(nullptr);
     m_frame.reset();
     RemoveSubsystems();
     if (m_hotKeys) {

@@ -3,10 +3,14 @@
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/SecChartView.h"
 #include "formula/FormulaObject.h"
+#include "formulatools/FmlImportPlan.h"
+#include "formulatools/ui/FmlExportDlg.h"
+#include "formulatools/ui/FmlImportDlg.h"
 #include "formulatools/ui/FmlManagerDlg.h"
 #include "formulatools/ui/FormulaEditChildFrm.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/SetIndiParamDlg.h"
+#include "platform/core/ChinaTime.h"
 #include "platform/gui/GuiApp.h"
 #include "shell/commands/SubsystemCommands.h"
 #include "shell/document/MoraineDoc.h"
@@ -14,6 +18,8 @@
 namespace {
 
 constexpr unsigned kFormulaManagerCommand = 32896;
+constexpr unsigned kFormulaImportCommand = 32897;
+constexpr unsigned kFormulaExportCommand = 32898;
 
 CMoraineDoc* g_pDocument = nullptr;
 
@@ -59,6 +65,13 @@ void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMor
         dlg.DoModal();
         return true;
     });
+    RegisterSubsystemCommand(kFormulaImportCommand, [](unsigned, CSecurities*) {
+        return ShowFormulaImport() != nullptr;
+    });
+    RegisterSubsystemCommand(kFormulaExportCommand, [](unsigned, CSecurities*) {
+        RunFormulaExport(FormulaToolServices().formulas);
+        return true;
+    });
     SChartWindowServices& charts = ChartWindowServices();
     charts.adjustParams = &RunIndicatorParamsDialog;
     charts.paramSets = paramSets;
@@ -66,9 +79,25 @@ void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMor
 
 void RemoveFormulaTools()
 {
+    DestroyFormulaImportDlg();
     RegisterSubsystemCommand(kFormulaManagerCommand, nullptr);
+    RegisterSubsystemCommand(kFormulaImportCommand, nullptr);
+    RegisterSubsystemCommand(kFormulaExportCommand, nullptr);
     ChartWindowServices().adjustParams = nullptr;
     ChartWindowServices().paramSets = nullptr;
     FormulaToolServices() = SFormulaToolServices();
     g_pDocument = nullptr;
+}
+
+void ImportFormulaFileIntoProgram(const std::string& path)
+{
+    SFormulaToolServices& services = FormulaToolServices();
+    if (!services.formulas)
+        return;
+    if (ImportFormulaFile(*services.formulas, path, static_cast<uint32_t>(CurrentTimeSeconds())) == 0)
+        return;
+    if (services.mainTree)
+        services.mainTree->Refill();
+    if (services.formulasChanged)
+        services.formulasChanged();
 }

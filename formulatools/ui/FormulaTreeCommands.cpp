@@ -2,6 +2,7 @@
 
 #include "formulatools/FormulaCheckReport.h"
 #include "formulatools/FormulaGroupMove.h"
+#include "formulatools/ui/FmlExportDlg.h"
 #include "formulatools/ui/FmlMoveToDlg.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
@@ -214,7 +215,15 @@ bool CFormulaTreeCtrl::RunCommand(UINT id)
         else
             SayNotAvailable("导入公式");
         return true;
-    case ID_FML_EXPORT: SayNotAvailable("导出公式"); return true;
+    case ID_FML_EXPORT:
+        if (CFormulaTree* tree = FormulaTree()) {
+            // Of a group (a formula's own group), a class, or everything from the top item.
+            HTREEITEM group = kind == FTI_FORMULA ? item->parent() : item;
+            const bool byGroup = m_bGroupBy && group && GetItemKind(group) == FTI_GROUP;
+            RunFormulaExportOf(*tree, kind == FTI_TOP ? -1 : ClassIndexOf(item), byGroup ? GetItemText(group) : "",
+                               m_wListMode);
+        }
+        return true;
     case ID_FML_FIND: ShowSearch(); return true;
     case ID_FML_CHECK: ShowCheckReport(item); return true;
     case ID_FML_SCREEN: SayNotAvailable("条件选股"); return true;

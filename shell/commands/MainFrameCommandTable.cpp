@@ -169,7 +169,8 @@ bool CMainFrameCommandTable::Execute(unsigned id)
     case K::ToolWindow: {
         const auto kind = static_cast<ToolWindowKind>(entry->toolWindow);
         const bool shown = kind == ToolWindowKind::FmlImport ? m_tools.ShowAnew(kind) : m_tools.Show(kind);
-        if (!shown && !m_tools.HasMaker(kind))
+        // A subsystem may keep its window itself and take the command instead.
+        if (!shown && !m_tools.HasMaker(kind) && !m_host.RunSubsystemCommand(id))
             NotAvailable(*entry);
         break;
     }

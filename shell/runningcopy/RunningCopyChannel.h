@@ -3,9 +3,10 @@
 // listens on a local socket in $XDG_RUNTIME_DIR/moraine, named after the
 // data folder's canonical path, or where that variable is missing in the
 // folder "run" of the data folder; either folder of mode 0700 owned by the
-// user, refused otherwise. A second start sends it its command-line file (or
-// nothing, only to bring it to the front) and ends. A message is one line:
-// "open " and the absolute path, at most 4096 bytes.
+// user, refused otherwise, and a peer of another user is cut off unheard. A
+// second start sends it its command-line file (or nothing, only to bring it
+// to the front) and ends. A message is one line: "open " and the absolute
+// path, at most 4096 bytes. The running copy asks before it imports a file.
 
 #include <functional>
 #include <memory>

@@ -384,7 +384,8 @@ void CMoraineApp::OnFileHandedOver(const std::string& file)
     // Any local program of this user could send a name: import nothing unasked.
     if (file.empty() || !IsFormulaFile(file))
         return;
-    g_strCommandLineFile = file;
+    // The file goes to the importer alone: kept as the command-line file, the
+    // frame's start-up import would take it unasked when it came in first.
     if (QVMessageBox(Format("是否导入公式文件%s?", file.c_str()), MB_YESNO | MB_ICONQUESTION) == IDYES && m_importer)
         m_importer(file);
 }

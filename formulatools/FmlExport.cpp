@@ -1,0 +1,90 @@
+#include "formulatools/FmlExport.h"
+
+#include "formula/FormulaLockServices.h"
+#include "formula/FormulaObject.h"
+#include "formulatools/FmlFile.h"
+#include "platform/core/File.h"
+
+namespace {
+
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    // Every byte is compared whatever the first difference, as password checks should.
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+bool HasEditPassword(const CFormulaObject& formula)
+{
+    return formula.m_bLocked != 0 && !formula.m_strLockWord.empty();
+}
+
+bool FormulaLockWordMatches(const CFormulaObject& formula, const std::string& typed)
+{
+    if (!HasEditPassword(formula))
+        return false;
+    const FormulaTextCipher& cipher = GetFormulaTextCipher();
+    std::string password;
+    if (!cipher.decrypt || !cipher.decrypt(formula.m_strLockWord, std::string(), &password))
+        return false;
+    return SameBytes(password, typed);
+}
+
+std::vector<std::unique_ptr<CFormulaObject>> MakeExportCopies(const std::vector<const CFormulaObject*>& formulas,
+                                                              const std::string& presetPassword, std::string* error)
+{
+    std::string lockWord;
+    if (!presetPassword.empty()) {
+        const FormulaTextCipher& cipher = GetFormulaTextCipher();
+        if (!cipher.encrypt || !cipher.encrypt(presetPassword, std::string(), &lockWord) || lockWord.empty()) {
+            if (error)
+                *error = "the preset password cannot be enciphered";
+            return {};
+        }
+    }
+    std::vector<std::unique_ptr<CFormulaObject>> copies;
+    for (const CFormulaObject* f : formulas) {
+        std::unique_ptr<CFormulaObject> copy(f ? CFormulaObject::CreateOfKind(*f, static_cast<uint16_t>(f->GetKind()))
+                                               : nullptr);
+        if (!copy) {
+            if (error)
+                *error = "a formula of no known kind";
+            return {};
+        }
+        if (!lockWord.empty()) {
+            copy->m_bLocked = 1;
+            copy->m_strLockWord = lockWord;
+        }
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+bool ExportFormulas(const std::string& path, const std::vector<const CFormulaObject*>& formulas,
+                    const std::string& presetPassword, uint32_t saveTime, std::string* error, CSafeFile* file)
+{
+    std::vector<std::unique_ptr<CFormulaObject>> copies = MakeExportCopies(formulas, presetPassword, error);
+    if (copies.size() != formulas.size())
+        return false;
+    std::vector<CFormulaObject*> records;
+    for (auto& c : copies)
+        records.push_back(c.get());
+    if (file)
+        return WriteFmlFile(*file, path, records, saveTime, error);
+    return WriteFmlFile(path, records, saveTime, error);
+}
+
+bool ListedForExport(const CFormulaObject& formula, int listMode)
+{
+    switch (listMode) {
+    case 2: return !formula.IsSystem();
+    case 3: return formula.m_bInDayList != 0 || formula.m_bInIntradayList != 0;
+    default: return true;
+    }
+}
