@@ -183,7 +183,7 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // panels/: the side quote panel and the sheet regions of chart pages
     {[](SMoraineGlobals& g) { InstallPanels(g); }, &RemovePanels},
     // info/: the news document, the receivers of the driver's news and the information windows
-    {[](SMoraineGlobals& g) { InstallInfo(g); InstallInfoWindows(g.newsDocument.Get()); },
+    {[](SMoraineGlobals& g) { InstallInfo(g); InstallInfoWindows(g.newsDocument.Get(), g.webUrls.Get()); },
      [] { RemoveInfoWindows(); RemoveInfo(); }},
     // marketdata/ui: the data maintenance dialog over the shell's close, backup and restore
     {&InstallDataMaintenance, &RemoveDataMaintenance},

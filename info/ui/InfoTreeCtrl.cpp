@@ -7,6 +7,8 @@
 #include "info/InfoRequests.h"
 #include "info/NewsDoc.h"
 #include "info/ui/NewsView.h"
+#include "info/ui/WebLinkTreeCtrl.h"
+#include "info/ui/WebUrlPanel.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FontFaceMap.h"
 #include "platform/gui/GuiApp.h"
@@ -20,6 +22,7 @@
 
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -30,12 +33,15 @@ constexpr UINT kPaneId = 23343;
 constexpr int kFolderImage = 52, kLeafImage = 40;
 constexpr int kColourBackground = 0, kColourLeaf = 14, kColourNode = 15;
 constexpr int kListFont = 6;
-// Item data of the roots and groups: which root an item is.
-constexpr uintptr_t kWebRootData = 2, kNewsRootData = 3;
+// Item data of the news root.
+constexpr uintptr_t kNewsRootData = 3;
 
 struct SInstalled {
     CNewsDoc* news = nullptr;
+    CWebUrlTree* links = nullptr;
+    std::unique_ptr<CWnd> holder; // the pane's window: the links tree above the news tree
     std::unique_ptr<CInfoTreeCtrl> tree;
+    CWebLinkTreeCtrl* linkTree = nullptr; // owned by the holder's widget
     CDockingPane* pane = nullptr;
 };
 
@@ -87,10 +93,8 @@ void CInfoTreeCtrl::Refill()
     m_bFilling = true;
     tree->setUpdatesEnabled(false);
     DeleteAllItems();
-    m_hWebRoot = InsertItem("相关网站", kFolderImage, kFolderImage);
-    SetItemData(m_hWebRoot, kWebRootData);
-    Decorate(m_hWebRoot, m_crNode, false);
-    m_hWebRoot->setExpanded(true);
+    // The web links ("相关网站") are the links tree's, shown above this one in the pane.
+    m_hWebRoot = nullptr;
     m_hNewsRoot = nullptr;
     if (ReceivesNews()) {
         m_hNewsRoot = InsertItem("公告新闻", kFolderImage, kFolderImage);
@@ -259,6 +263,7 @@ BOOL CInfoTreeCtrl::RunCommand(UINT id)
 }
 
 CInfoTreeCtrl* GetInfoTree() { return Installed().tree.get(); }
+CWebLinkTreeCtrl* GetInfoLinkTree() { return Installed().linkTree; }
 
 void RefillInfoTree()
 {
@@ -266,9 +271,10 @@ void RefillInfoTree()
         tree->Refill();
 }
 
-void InstallInfoTree(CNewsDoc* news)
+void InstallInfoTree(CNewsDoc* news, CWebUrlTree* links)
 {
     Installed().news = news;
+    Installed().links = links;
     RegisterSubsystemCommand(kNewsCommand, [](unsigned, CSecurities*) {
         SInstalled& s = Installed();
         CMainFrame* frame = GetMainFrame();
@@ -276,18 +282,37 @@ void InstallInfoTree(CNewsDoc* news)
             return false;
         CDockingPaneManager& docks = frame->DockingManager();
         if (!s.tree) {
-            s.tree = std::make_unique<CInfoTreeCtrl>(s.news);
-            if (!s.tree->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 400), frame, kPaneId)) {
-                s.tree.reset();
+            s.holder = std::make_unique<CWnd>();
+            auto tree = std::make_unique<CInfoTreeCtrl>(s.news);
+            if (!s.holder->Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 400), frame, kPaneId) ||
+                !tree->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 200), s.holder.get(), kPaneId + 1)) {
+                s.holder.reset();
                 return false;
             }
+            s.tree = std::move(tree);
+            auto* layout = new QVBoxLayout(s.holder->GetWidget());
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            if (s.links) {
+                s.linkTree = new CWebLinkTreeCtrl(
+                    s.links,
+                    [](CWebUrlItem* link) {
+                        if (CWebUrlPanel* panel = GetWebUrlPanel(true))
+                            panel->ShowLinkFor(link, ActiveWindowSecurity());
+                    },
+                    s.holder->GetWidget());
+                layout->addWidget(s.linkTree, 1);
+            }
+            layout->addWidget(s.tree->GetWidget(), 2);
             s.tree->ApplyColors();
         }
         if (!s.pane || !docks.FindPane(kPaneId)) {
             s.pane = docks.CreatePane(kPaneId, CRect(0, 0, 240, 400), "公告资讯");
-            docks.AttachWindow(s.pane, s.tree.get());
+            docks.AttachWindow(s.pane, s.holder.get());
         } else {
             s.tree->Refill();
+            if (s.linkTree)
+                s.linkTree->Refill();
         }
         docks.ShowPane(s.pane);
         return true;
@@ -304,5 +329,8 @@ void RemoveInfoTree()
     }
     s.pane = nullptr;
     s.tree.reset();
+    s.linkTree = nullptr;
+    s.holder.reset();
     s.news = nullptr;
+    s.links = nullptr;
 }

@@ -1,16 +1,18 @@
 #pragma once
-// The information tree: "相关网站" (the per-security web links, by group) and,
-// while "接收新闻公告" is on, "公告新闻" with the loaded news index files,
-// newest first, each with its news types and their counts. Picking a news
-// type shows it in the news window; the menus delete an index file, close the
-// news window, find, copy and print. Until the centre panel holds it, the
-// frame's 公告资讯 shows it in a dock pane of its own.
+// The information tree's news: while "接收新闻公告" is on, "公告新闻" with the
+// loaded news index files, newest first, each with its news types and their
+// counts. Picking a news type shows it in the news window; the menus delete
+// an index file, close the news window, find, copy and print. Until the centre panel holds it, the
+// frame's 公告资讯 shows it in a dock pane of its own, below the web links
+// tree ("相关网站", the per-security web links by group).
 
 #include "controls/ui/BaseTreeCtrl.h"
 
 #include <string>
 
 class CNewsDoc;
+class CWebLinkTreeCtrl;
+class CWebUrlTree;
 
 class CInfoTreeCtrl : public CBaseTreeCtrl {
 public:
@@ -72,8 +74,11 @@ private:
 
 // The program's tree; null until 公告资讯 first showed it.
 CInfoTreeCtrl* GetInfoTree();
+// The web links tree shown above it in the pane; null before, or without links.
+CWebLinkTreeCtrl* GetInfoLinkTree();
 // Fills the program's tree again when there is one (after the news indexes changed).
 void RefillInfoTree();
-// Registers 23343 公告资讯: the tree in its dock pane, made on first use.
-void InstallInfoTree(CNewsDoc* news);
+// Registers 23343 公告资讯: the pane with the links tree ("相关网站") above the
+// news tree, made on first use.
+void InstallInfoTree(CNewsDoc* news, CWebUrlTree* links);
 void RemoveInfoTree();

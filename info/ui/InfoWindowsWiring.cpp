@@ -6,10 +6,10 @@
 #include "info/ui/NewsView.h"
 #include "info/ui/ViewBaseInfoWnd.h"
 
-void InstallInfoWindows(CNewsDoc* news)
+void InstallInfoWindows(CNewsDoc* news, CWebUrlTree* links)
 {
     InstallNewsView(news);
-    InstallInfoTree(news);
+    InstallInfoTree(news, links);
     InstallMineBrowser();
     RegisterInfoRegionKinds();
     InstallBaseInfoPopup();

@@ -5,6 +5,7 @@
 // quote list (基本资料(F10)). Removal takes them out in the opposite order.
 
 class CNewsDoc;
+class CWebUrlTree;
 
-void InstallInfoWindows(CNewsDoc* news);
+void InstallInfoWindows(CNewsDoc* news, CWebUrlTree* links);
 void RemoveInfoWindows();

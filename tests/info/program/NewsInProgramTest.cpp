@@ -8,6 +8,7 @@
 #include "app/TerminalSession.h"
 #include "info/InfoIndexRecord.h"
 #include "info/ui/InfoTreeCtrl.h"
+#include "info/ui/WebLinkTreeCtrl.h"
 #include "info/ui/NewsView.h"
 #include "platform/core/MessageBox.h"
 #include "shell/mainframe/MainFrame.h"
@@ -96,7 +97,9 @@ TEST_F(NewsInProgramTest, DeliveredNewsIsShownByTheNoticesCommand)
     CInfoTreeCtrl* tree = GetInfoTree();
     ASSERT_TRUE(tree);
     ASSERT_TRUE(guitest::WaitUntil([tree] { return tree->GetWidget()->isVisible(); }));
-    EXPECT_EQ(tree->GetItemText(tree->WebRoot()), "相关网站");
+    // The web links above it, with their root.
+    ASSERT_TRUE(GetInfoLinkTree());
+    EXPECT_EQ(GetInfoLinkTree()->topLevelItem(0)->text(0).toStdString(), "相关网站");
     ASSERT_TRUE(tree->NewsRoot());
     ASSERT_EQ(tree->NewsRoot()->childCount(), 1);
     HTREEITEM file = tree->NewsRoot()->child(0);
