@@ -200,6 +200,9 @@ BOOL CPaintObjList::SaveAsPath(const std::string& path)
 
 BOOL CPaintObjList::LoadDefault()
 {
+    // The drawings of the file left behind stay in that file; without a
+    // line.dat the list is empty rather than writing them into it at exit.
+    Clear();
     m_strPath.clear();
     return Load();
 }
