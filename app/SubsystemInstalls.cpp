@@ -3,6 +3,9 @@
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
 #include "controls/ui/TextInputDlg.h"
+#include "drawings/PaintObjList.h"
+#include "drawings/ui/DrawingsWiring.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
@@ -50,6 +53,18 @@ void InstallSecurities(SMoraineGlobals& g)
     });
 }
 
+// The drawing list, read from line.dat in the user folder before any chart
+// opens; written at exit when changed.
+void InstallDrawingList(SMoraineGlobals& g)
+{
+    CPaintObjList& list = g.drawings.Create();
+    if (g.profile)
+        list.SetUserFolder(g.profile->m_strUserFolder);
+    list.SetSecurities(g.securities.get());
+    list.Load();
+    InstallDrawings(&list, g.document.Get());
+}
+
 void RemoveSecurities()
 {
     SetBlockColorsChangedHandler(nullptr);
@@ -83,6 +98,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // info/: the news document, the receivers of the driver's news and the news window
     {[](SMoraineGlobals& g) { InstallInfo(g); InstallNewsView(g.newsDocument.Get()); },
      [] { RemoveNewsView(); RemoveInfo(); }},
+    // drawings/: after the chart windows, whose services it fills in
+    {&InstallDrawingList, &RemoveDrawings},
 };
 
 } // namespace

@@ -206,6 +206,9 @@ const Entry kStrings[] = {
     {63615, "该市场无指数"},
     // The main chart's mouse.
     {62349, "请先取消指标放大"},
+    // The chart's drawing commands.
+    {62596, "确定删除该证券所有画线?"},
+    {62597, "保存画线成功"},
 };
 
 } // namespace
