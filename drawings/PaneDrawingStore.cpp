@@ -36,8 +36,13 @@ uint32_t CPaneDrawingStore::Generation() const
     return m_list.Generation();
 }
 
-void CPaneDrawingStore::Paint(CDC* dc, IPaneDrawing& drawing)
+void CPaneDrawingStore::Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawings)
 {
-    if (m_painter)
-        m_painter(dc, static_cast<CPaintObject&>(drawing));
+    if (!m_painter)
+        return;
+    std::vector<CPaintObject*> objects;
+    objects.reserve(drawings.size());
+    for (IPaneDrawing* d : drawings)
+        objects.push_back(static_cast<CPaintObject*>(d));
+    m_painter(dc, objects);
 }

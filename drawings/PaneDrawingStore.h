@@ -6,13 +6,15 @@
 #include "chartcore/panes/PaneDrawings.h"
 
 #include <functional>
+#include <vector>
 
 class CPaintObject;
 class CPaintObjList;
 
 class CPaneDrawingStore : public IPaneDrawingStore {
 public:
-    using Painter = std::function<void(CDC* dc, CPaintObject& object)>;
+    // Paints the objects of one pane into the context.
+    using Painter = std::function<void(CDC* dc, const std::vector<CPaintObject*>& objects)>;
     CPaneDrawingStore(CPaintObjList& list, Painter painter) : m_list(list), m_painter(std::move(painter)) {}
 
     IPaneDrawingSet* FindSet(CSecurities* security, uint16_t period, const std::string& key) override;
@@ -21,7 +23,7 @@ public:
     void ForgetEditing(IPaneDrawing* drawing) override;
     void MarkModified() override;
     uint32_t Generation() const override;
-    void Paint(CDC* dc, IPaneDrawing& drawing) override;
+    void Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawings) override;
 
     CPaintObjList& List() { return m_list; }
 

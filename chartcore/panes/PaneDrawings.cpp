@@ -183,13 +183,17 @@ void CIndicatorRegion::DrawPaintObjects(CDC* dc)
         return;
     // A pane with its own security shows that security's drawings.
     CSecurities* current = PaneSecurity();
+    std::vector<IPaneDrawing*> shown;
+    shown.reserve(static_cast<size_t>(set->DrawingCount()));
     for (int i = 0; i < set->DrawingCount(); ++i) {
         IPaneDrawing* d = set->DrawingAt(i);
         if (!d || d->GetDrawingSecurity() != current)
             continue;
         d->SetPaneArea(m_rcArea);
-        g_store->Paint(dc, *d);
+        shown.push_back(d);
     }
+    if (!shown.empty())
+        g_store->Paint(dc, shown);
 }
 
 IPaneDrawing* CIndicatorRegion::HitPaintObject(int x, int y)

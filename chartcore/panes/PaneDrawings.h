@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CCoordinateAxis;
 class CDC;
@@ -66,8 +67,8 @@ public:
     // list cleared or read again): a pane that attached under another count
     // looks its set up again instead of using the pointer it kept.
     virtual uint32_t Generation() const = 0;
-    // Paints one drawing (normal painting) into the context.
-    virtual void Paint(CDC* dc, IPaneDrawing& drawing) = 0;
+    // Paints the drawings (normal painting) into the context, in order.
+    virtual void Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawings) = 0;
 };
 
 void SetPaneDrawingStore(IPaneDrawingStore* store);

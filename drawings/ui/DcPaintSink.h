@@ -1,7 +1,9 @@
 #pragma once
 // The paint sink over the window layer's drawing context: what a drawing
 // paints goes into the pane's back buffer, clipped to the pane, in the
-// scheme's drawing font, in XOR while the user drags.
+// scheme's drawing font, in XOR while the user drags. One sink serves all
+// the drawings of a paint: the clip, the drawing font and its glyph size are
+// set up once, and the context is restored when the sink goes.
 
 #include "chartcore/ui/ChartPaintContext.h"
 #include "drawings/PaintSink.h"
@@ -34,10 +36,21 @@ public:
     void XorRectOutline(int left, int top, int right, int bottom) override;
 
 private:
+    void Restore();
+
     CDC* m_dc;
     SChartPaintContext m_pc;
     int m_saved = 0;
+    CRect m_clip;
+    bool m_xor = false;
     std::unique_ptr<CPen> m_pen;
+    int m_penStyle = -1, m_penWidth = -1;
+    COLORREF m_penColour = 0;
     std::unique_ptr<CFont> m_drawingFont;
+    bool m_drawingFontMade = false;
+    bool m_ownFontSelected = false;
+    CSize m_drawingGlyph;
     std::unique_ptr<CFont> m_ownFont;
+    LOGFONT m_ownLogFont;
+    bool m_ownFontMade = false;
 };

@@ -24,12 +24,14 @@ struct SInstalled {
 
 SInstalled g_installed;
 
-void PaintDrawing(CDC* dc, CPaintObject& object)
+// One sink for all the drawings of a pane: their clip and font are set once.
+void PaintDrawings(CDC* dc, const std::vector<CPaintObject*>& objects)
 {
     if (!dc)
         return;
     CDcPaintSink sink(dc, CurrentChartPaintContext());
-    object.Draw(&sink, TRUE, FALSE);
+    for (CPaintObject* object : objects)
+        object->Draw(&sink, TRUE, FALSE);
 }
 
 // The views hear of a change once the command that made it has ended, so no
@@ -57,7 +59,7 @@ void InstallDrawings(CPaintObjList* list, CMoraineDoc* document)
         return;
     g_installed.list = list;
     g_installed.document = document;
-    g_installed.store = std::make_unique<CPaneDrawingStore>(*list, &PaintDrawing);
+    g_installed.store = std::make_unique<CPaneDrawingStore>(*list, &PaintDrawings);
     SetPaneDrawingStore(g_installed.store.get());
     list->SetChartsChangedHandler(&ChartsChanged);
     ChartWindowServices().drawingFiles = [list](unsigned id, CWnd* parent, CSecurities* security, uint16_t cycle) {

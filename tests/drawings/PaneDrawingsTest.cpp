@@ -22,7 +22,8 @@ namespace {
 class PaneDrawingsTest : public ::testing::Test {
 protected:
     PaneDrawingsTest()
-        : m_store(m_list, [this](CDC*, CPaintObject& o) { m_painted.push_back(&o); })
+        : m_store(m_list,
+                  [this](CDC*, const std::vector<CPaintObject*>& o) { m_painted.insert(m_painted.end(), o.begin(), o.end()); })
     {
         SetPaneDrawingStore(&m_store);
         SetMirrorSetting(SET_AUTO_HIDE_DRAWINGS, 0);
