@@ -1,5 +1,6 @@
 #include "drawings/ChartPaintObj.h"
 
+#include "drawings/PaintObjList.h"
 #include "drawings/PaintObject.h"
 #include "drawings/PaintObjectKinds.h"
 #include "platform/core/Archive.h"
@@ -113,6 +114,10 @@ BOOL CChartPaintObj::ContainsObject(const CPaintObject* object) const
 
 void CChartPaintObj::DeleteAllObjects()
 {
+    // The alerts hold drawings by pointer: they let go first.
+    if (!m_arrObjects.empty())
+        if (ILineAlertRegistrar* alerts = GetLineAlertRegistrar())
+            alerts->DetachTrendLineAlerts(this);
     for (CPaintObject* o : m_arrObjects)
         delete o;
     m_arrObjects.clear();
@@ -156,6 +161,8 @@ bool CChartPaintObj::DeleteDrawing(IPaneDrawing* drawing)
         return false;
     CPaintObject* object = *it;
     m_arrObjects.erase(it);
+    if (ILineAlertRegistrar* alerts = GetLineAlertRegistrar())
+        alerts->DetachTrendLineAlert(object);
     delete object;
     return true;
 }

@@ -57,16 +57,9 @@ CPaintObjList::CPaintObjList()
 
 CPaintObjList::~CPaintObjList()
 {
-    DetachAlerts(nullptr);
-    DeleteAll(m_arrCharts);
+    DeleteAll(m_arrCharts); // each set lets the alerts go of its drawings
     DeleteAll(m_arrParams);
     DeleteAll(m_arrEditing);
-}
-
-void CPaintObjList::DetachAlerts(const CChartPaintObj* set)
-{
-    if (g_registrar)
-        g_registrar->DetachTrendLineAlerts(set);
 }
 
 void CPaintObjList::Serialize(CArchive& ar)
@@ -254,7 +247,6 @@ void CPaintObjList::StoreChartObjects(const CChartPaintObj* source, BOOL replace
     if (!chart) {
         chart = AddChart(source->m_pSecurity, source->m_wPeriod, source->m_strKey);
     } else if (replace) {
-        DetachAlerts(chart);
         chart->DeleteAllObjects();
     }
     chart->MergeObjects(source, temporary);
@@ -269,7 +261,6 @@ BOOL CPaintObjList::RemoveChart(CChartPaintObj* chart)
     auto it = std::find(m_arrCharts.begin(), m_arrCharts.end(), chart);
     if (it == m_arrCharts.end())
         return FALSE;
-    DetachAlerts(chart);
     m_arrCharts.erase(it);
     delete chart;
     ++m_nGeneration;
@@ -280,7 +271,6 @@ BOOL CPaintObjList::RemoveChart(CChartPaintObj* chart)
 
 void CPaintObjList::DeleteAllCharts()
 {
-    DetachAlerts(nullptr);
     DeleteAll(m_arrCharts);
     ++m_nGeneration;
     RefreshCharts(TRUE, TRUE);

@@ -18,14 +18,16 @@ class CSecurities;
 class CSecuritiesList;
 
 // The alert monitor's side of the trend-line alerts, filled in by the alerts
-// when they start. The alerts hold the drawing objects by pointer, so every
-// removal of drawings detaches theirs first.
+// when they start. The alerts hold the drawing objects by pointer, so a set
+// detaches them before it deletes any of its drawings.
 class ILineAlertRegistrar {
 public:
     virtual ~ILineAlertRegistrar() = default;
     virtual bool AddTrendLineAlert(CPaintObject* object, uint16_t period, CSecurities* security) = 0;
     // Forgets the objects of the set (every set when null).
     virtual void DetachTrendLineAlerts(const CChartPaintObj* set) = 0;
+    // Forgets one object about to be deleted.
+    virtual void DetachTrendLineAlert(const CPaintObject* object) = 0;
 };
 void SetLineAlertRegistrar(ILineAlertRegistrar* registrar);
 ILineAlertRegistrar* GetLineAlertRegistrar();
@@ -103,7 +105,6 @@ public:
 private:
     // The charts and defaults of another list taken over (the other is left empty).
     void TakeContents(CPaintObjList& other);
-    void DetachAlerts(const CChartPaintObj* set);
 
     std::vector<CChartPaintObj*> m_arrCharts;   // owned
     std::vector<CPaintObjParam*> m_arrParams;   // owned

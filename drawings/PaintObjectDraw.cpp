@@ -18,6 +18,7 @@
 #include "securities/SecKindInfo.h"
 #include "securities/Securities.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,7 +35,9 @@ BOOL CPaintObject::Draw(IPaintSink* sink, BOOL painting, BOOL xorMode)
     if (NeedsBars(m_nKind) && (!m_pBars || m_pBars->GetCount() == 0))
         return FALSE;
     if (m_pSecurity && m_pSecurity->GetKindInfo())
-        m_strValueFormat = Format("%%.%df", static_cast<int>(m_pSecurity->GetKindInfo()->decimals));
+        // The decimals come from the market definitions: a wild value must not
+        // make a format that prints thousands of digits.
+        m_strValueFormat = Format("%%.%df", std::min(static_cast<int>(m_pSecurity->GetKindInfo()->decimals), 8));
     m_bPainting = painting && sink ? 1 : 0;
     m_bXor = xorMode ? 1 : 0;
     if (!m_bPainting)

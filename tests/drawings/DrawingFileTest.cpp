@@ -274,7 +274,9 @@ public:
         return true;
     }
     void DetachTrendLineAlerts(const CChartPaintObj* set) override { detached.push_back(set); }
+    void DetachTrendLineAlert(const CPaintObject* object) override { forgotten.push_back(object); }
     std::vector<CPaintObject*> added;
+    std::vector<const CPaintObject*> forgotten;
     std::vector<const CChartPaintObj*> detached;
 };
 
@@ -286,13 +288,15 @@ TEST_F(DrawingFileTest, AlertsLetGoOfTheDrawingsBeforeTheyAreDeleted)
     auto* o = new CPaintObject(PAINT_TREND);
     o->m_fParam[0] = 1;
     chart->m_arrObjects.push_back(o);
+    auto* second = new CPaintObject(PAINT_TREND);
+    chart->m_arrObjects.push_back(second);
     m_list.RegisterLineAlerts(TRUE);
     ASSERT_EQ(alerts.added.size(), 1u);
+    // one drawing removed by its pane: its alert lets go of it alone
+    EXPECT_TRUE(chart->DeleteDrawing(second));
+    EXPECT_EQ(alerts.forgotten, std::vector<const CPaintObject*>{second});
     EXPECT_TRUE(m_list.RemoveChart(chart));
-    ASSERT_EQ(alerts.detached.size(), 1u);
-    EXPECT_EQ(alerts.detached[0], chart);
-    m_list.Clear();
-    EXPECT_EQ(alerts.detached.back(), nullptr);
+    EXPECT_EQ(alerts.detached, std::vector<const CChartPaintObj*>{chart});
     SetLineAlertRegistrar(nullptr);
 }
 
