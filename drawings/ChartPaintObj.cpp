@@ -189,23 +189,6 @@ void CPaintObjParam::SerializeRecord(CArchive& ar, bool flagsWord)
     ar >> m_nKind >> m_crColour >> m_nPenWidth >> m_nPenStyle;
     if (flagsWord)
         ar >> m_dwFlags;
-    uint32_t count = 0;
-    ar >> count;
-    ReadBoundedCount(ar, count, 4);
-    m_nValueCount = static_cast<int>(std::min<uint32_t>(count, 20));
-    for (uint32_t i = 0; i < count; ++i) {
-        float v = 0;
-        ar >> v;
-        if (i < 20)
-            m_fValues[i] = v;
-    }
-    ar >> count;
-    ReadBoundedCount(ar, count, 4);
-    m_nExtraCount = static_cast<int>(std::min<uint32_t>(count, 20));
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t v = 0;
-        ar >> v;
-        if (i < 20)
-            m_extra[i] = v;
-    }
+    m_nValueCount = ReadCountedValues(ar, m_fValues);
+    m_nExtraCount = ReadCountedValues(ar, m_extra);
 }

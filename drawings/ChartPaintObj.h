@@ -7,6 +7,9 @@
 #include "platform/core/GdiTypes.h"
 #include "platform/core/WinTypes.h"
 
+#include "platform/core/Archive.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,3 +78,22 @@ public:
 // A count just read, of items of at least itemBytes each: returned as it is,
 // or an archive error when the rest of the file cannot hold that many.
 uint32_t ReadBoundedCount(CArchive& ar, uint32_t count, uint32_t itemBytes);
+
+// A u32 count and that many 4-byte values: the first N are kept, the rest
+// read through and dropped, so what follows stays in place. Returns the
+// number kept.
+template <class T, size_t N>
+int ReadCountedValues(CArchive& ar, T (&values)[N])
+{
+    static_assert(sizeof(T) == 4);
+    uint32_t count = 0;
+    ar >> count;
+    ReadBoundedCount(ar, count, 4);
+    for (uint32_t i = 0; i < count; ++i) {
+        T v{};
+        ar >> v;
+        if (i < N)
+            values[i] = v;
+    }
+    return static_cast<int>(count < N ? count : N);
+}

@@ -345,7 +345,7 @@ void CPaintObject::SerializeRecord(CArchive& ar, bool flagsWord)
     // Counts beyond what the object holds are read through and dropped, so
     // the rest of the file stays in place; a count the file cannot hold is
     // damage.
-    uint32_t anchors = 0, params = 0, extras = 0;
+    uint32_t anchors = 0;
     int32_t kind = 0;
     ar >> anchors >> kind;
     ReadBoundedCount(ar, anchors, 20);
@@ -358,30 +358,14 @@ void CPaintObject::SerializeRecord(CArchive& ar, bool flagsWord)
         if (i < kMaxAnchors)
             m_fValue[i] = value, m_fBarPos[i] = barPos, m_dwTime[i] = time, m_fX[i] = x, m_fY[i] = y;
     }
-    ar >> params;
-    ReadBoundedCount(ar, params, 4);
-    m_nParamCount = static_cast<int>(std::min<uint32_t>(params, kMaxPaintParams));
-    for (uint32_t i = 0; i < params; ++i) {
-        float v = 0;
-        ar >> v;
-        if (i < kMaxPaintParams)
-            m_fParam[i] = v;
-    }
+    m_nParamCount = ReadCountedValues(ar, m_fParam);
     if (m_nKind == PAINT_TEXT || m_nKind == PAINT_SYMBOL) {
         ar >> m_bOwnFont;
         if (m_bOwnFont)
             m_font = ReadLogFontRecord(ar);
         ar >> m_strText;
     }
-    ar >> extras;
-    ReadBoundedCount(ar, extras, 4);
-    m_nExtraCount = static_cast<int>(std::min<uint32_t>(extras, kMaxExtraValues));
-    for (uint32_t i = 0; i < extras; ++i) {
-        uint32_t v = 0;
-        ar >> v;
-        if (i < kMaxExtraValues)
-            m_extra[i] = v;
-    }
+    m_nExtraCount = ReadCountedValues(ar, m_extra);
     int32_t width = 0, style = 0;
     ar >> m_crColour >> width >> style;
     m_nPenWidth = width;
