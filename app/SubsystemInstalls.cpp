@@ -3,6 +3,9 @@
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
 #include "controls/ui/TextInputDlg.h"
+#include "drawings/PaintObjList.h"
+#include "drawings/ui/DrawingsWiring.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
@@ -69,6 +72,18 @@ void InstallSecurities(SMoraineGlobals& g)
         if (document)
             document->NotifyAllViews(true, false);
     });
+}
+
+// The drawing list, read from line.dat in the user folder before any chart
+// opens; written at exit when changed.
+void InstallDrawingList(SMoraineGlobals& g)
+{
+    CPaintObjList& list = g.drawings.Create();
+    if (g.profile)
+        list.SetUserFolder(g.profile->m_strUserFolder);
+    list.SetSecurities(g.securities.get());
+    list.Load();
+    InstallDrawings(&list, g.document.Get());
 }
 
 void RemoveSecurities()
@@ -189,6 +204,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {&InstallDataMaintenance, &RemoveDataMaintenance},
     // info/ui: the memo and web regions, the note commands, the web pane and its links
     {[](SMoraineGlobals&) { InstallNotesAndLinksWindows(); }, &RemoveNotesAndLinksWindows},
+    // drawings/: after the chart windows, whose services it fills in
+    {&InstallDrawingList, &RemoveDrawings},
 };
 
 } // namespace

@@ -31,6 +31,8 @@ enum class ChartCommandKind {
     PanMode,           // a left drag pans the view (K-line only)
     MeasureMode,       // a left drag measures
     CommonIndicator,   // common indicator id - 7301 into the active pane
+    Drawing,           // the drawings: delete, delete all, save and the drawing files
+    DrawingSetting,    // a drawing setting on or off (the setting); repaint
     NotYet,            // says "「name」尚未提供"
 };
 

@@ -46,6 +46,7 @@ CIndicatorRegion::CIndicatorRegion()
 
 CIndicatorRegion::~CIndicatorRegion()
 {
+    ReleaseDrawingSet(); // another pane may show the set now
     for (CObjArrGroup* group : m_arrGroups) {
         group->ClearObjArrs();
         delete group;

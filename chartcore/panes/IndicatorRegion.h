@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+class CDC;
 class CFmlParamGroup;
+class IPaneDrawing;
+class IPaneDrawingSet;
 class CFormulaObject;
 class CObjArrGroup;
 class IPaneInterpreter;
@@ -113,6 +116,30 @@ public:
     bool IsMainPane() const { return m_bMainPane != 0; }
     const CRect& GetPaneRect() const { return m_rcPane; }
 
+    // ---- the user's drawings: the drawing store's set of the pane's
+    // security, period and key, shown by one pane at a time
+    // "MAIN" for the price pane and a pane with its own security, else the
+    // first formula's name; empty: the pane takes no drawings.
+    std::string DrawingKey() const;
+    // Finds the pane's set and attaches it; a set another pane shows is taken
+    // over (that pane lets go of it).
+    void AttachDrawings();
+    // Files a finished drawing under the pane's set (made when needed); FALSE
+    // without security or key, and the caller keeps the drawing.
+    BOOL AddPaintObject(IPaneDrawing* object);
+    // Removes and deletes one drawing; an emptied set leaves the store.
+    BOOL RemovePaintObject(IPaneDrawing* object);
+    BOOL RemoveDeletedPaintObjects();
+    // Every drawing of the pane's set removed and deleted.
+    BOOL RemoveAllPaintObjects();
+    // Paints the drawings of the owner's current security (nothing while
+    // setting 54 hides them).
+    void DrawPaintObjects(CDC* dc);
+    // The first drawing under the point, null none (or hidden by setting 54).
+    IPaneDrawing* HitPaintObject(int x, int y);
+    // The attached set while it is still this pane's, else null.
+    IPaneDrawingSet* AttachedDrawings() const;
+
     // IChartSeriesOwner
     CSecurities* GetChartSecurity() const override;
     int GetChartCycle() const override;
@@ -156,7 +183,17 @@ protected:
     // The owner's security (the own one with the own-security flag).
     CSecurities* PaneSecurity() const;
 
+    bool DrawingTarget(CSecurities** security, uint16_t* period) const;
+    SChartDataList* DrawingBars() const;
+    void TakeDrawingSet(IPaneDrawingSet* set);
+    void ReleaseDrawingSet();
+    BOOL FinishDrawingRemoval(IPaneDrawingSet* set);
+
     IChartPaneOwner* m_pOwner = nullptr;  // never owned
+    // The attached drawing set (owned by the store) and the store's
+    // generation when it was attached.
+    IPaneDrawingSet* m_pDrawingSet = nullptr;
+    uint32_t m_nDrawingGeneration = 0;
     CIndicatorRegion* m_pMainPane = nullptr; // never owned
     BOOL m_bMainPane = FALSE;
     const int* m_pMetrics = nullptr;

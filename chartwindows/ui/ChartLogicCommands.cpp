@@ -97,6 +97,8 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
         return true;
     case K::MeasureMode: chart.ToggleMeasureMode(); return true;
     case K::CommonIndicator: chart.PutCommonIndicator(CommonIndicatorOfCommand(id)); return true;
+    case K::Drawing: RunDrawingCommand(id); return true;
+    case K::DrawingSetting: RunDrawingSetting(id, command.setting); return true;
     case K::NotYet: SayNotProvided(command.name); return true;
     }
     return false;
@@ -236,7 +238,8 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
                              ? 1
                              : 0);
         break;
-    case K::FlipSetting: ui->SetCheck(SettingOn(command->setting) ? 1 : 0); break;
+    case K::FlipSetting:
+    case K::DrawingSetting: ui->SetCheck(SettingOn(command->setting) ? 1 : 0); break;
     case K::IntradayOption:
         if (id == 23236) {
             ui->Enable(kline ? FALSE : TRUE);

@@ -218,6 +218,10 @@ private:
     bool RunChartCommand(const struct SChartCommand& command, UINT id);
     void RunAdjustment(UINT id);
     void RunIntradayOption(UINT id, int setting);
+    // The drawing commands (22842, 22917, 22918, 22912-22916) and the drawing
+    // settings (22843, 22909-22911).
+    void RunDrawingCommand(UINT id);
+    void RunDrawingSetting(UINT id, int setting);
     void SavePicture();
     void ConfirmHideQuickPageTools();
     // Every chart view of the shared document lays itself out again.

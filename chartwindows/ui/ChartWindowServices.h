@@ -4,6 +4,7 @@
 // asks the data driver for what it lacks. Start-up fills it in; tests give
 // their own. Every member may be null or empty: the chart then does without.
 
+#include <cstdint>
 #include <functional>
 
 class CFmlParamGroup;
@@ -12,6 +13,7 @@ class CFormulaTree;
 class CWnd;
 class CLayoutTree;
 class CMoraineDoc;
+class CSecurities;
 class CSecuritiesList;
 struct SDataRequest;
 
@@ -28,6 +30,11 @@ struct SChartWindowServices {
                        const std::function<void(const float*)>& apply)>
         adjustParams;
     CFmlParamGroup* paramSets = nullptr; // where confirmed values are kept (setting 38)
+    // The drawing list's own commands over parent: 22917 save, 22912 save as,
+    // 22913 open a file, 22914 import, 22915 export the chart's drawings,
+    // 22916 back to the default file, 22843 the lock flag taken from its
+    // setting. True when the drawings changed (the chart attaches them again).
+    std::function<bool(unsigned id, CWnd* parent, CSecurities* security, uint16_t cycle)> drawingFiles;
 };
 
 SChartWindowServices& ChartWindowServices();

@@ -20,6 +20,7 @@ SChartPointFacts CMainChartWnd::PointFacts(int x, int y)
     f.realMode = IsRealMode();
     const CPoint p(x, y);
     f.pane = HitPane(x, y);
+    f.drawingSelected = SelectedDrawing() != nullptr;
     if (f.realMode) {
         f.inRealVolumeArea = m_pRealChart && RealVolumeRect().PtInRect(p);
         return f;

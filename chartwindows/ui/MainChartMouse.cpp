@@ -274,6 +274,9 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
     if (pane >= 1 && m_kline.SelectPane(pane))
         Invalidate();
     m_lastMouse = CPoint(x, y);
+    // A press on a drawing chooses it instead of starting a band.
+    if (SelectDrawingAt(x, y))
+        return;
     if (!m_bandActive && !(flags & MK_RBUTTON))
         StartBand(x, y, m_paneRects[pane]);
 }
@@ -337,6 +340,8 @@ void CMainChartWnd::OnRButtonDown(UINT flags, int x, int y)
     const int pane = HitPane(x, y, false);
     if (pane >= 1 && m_kline.SelectPane(pane))
         Invalidate();
+    // The drawing under the point gets the drawing menu.
+    SelectDrawingAt(x, y);
     m_range.dragStartBars = m_range.visibleBars;
     const int axisPane = HitValueAxis(x, y);
     if (KLineTimeAxisRect().PtInRect(CPoint(x, y))) {

@@ -98,10 +98,14 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
     // stand at; it lies in the lowest pane, so it is drawn again over it.
     DrawTimeAxis(dc, time, FALSE, pc);
     for (CIndicatorRegion* pane : panes) {
-        // Each pane's bars and lines stay inside its own band.
+        // Each pane's bars, lines and drawings stay inside its own band. The
+        // pane finds its drawing set anew: the security, cycle or formula may
+        // have changed, or the drawing list been read again.
         dc->SaveDC();
         dc->IntersectClipRect(pane->GetPaneRect());
         DrawPane(dc, *pane, pc);
+        pane->AttachDrawings();
+        pane->DrawPaintObjects(dc);
         dc->RestoreDC(-1);
     }
     DrawTimeAxis(dc, time, FALSE, pc);

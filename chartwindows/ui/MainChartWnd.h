@@ -33,6 +33,7 @@ class CFormulaTemplManager;
 class CChartDragCapture;
 class CFormulaTree;
 class CIndicatorRegion;
+class IPaneDrawing;
 struct SChartPaintContext;
 
 class CMainChartWnd : public CBaseChartRegion, public IChartPaneOwner, public IChartPaneMaker {
@@ -288,6 +289,18 @@ public:
     CCoordinateAxis& MainValueAxis();
     // The title strips the pane titles occupy, top to bottom.
     std::vector<CRect> TitleRects() const;
+    // ---- drawings: the user's drawings of the K-line panes
+    // Selects the drawing under the point (none while setting 54 hides
+    // them); true when one is selected.
+    bool SelectDrawingAt(int x, int y);
+    // The selected drawing while it is still one of its pane's, else null.
+    IPaneDrawing* SelectedDrawing() const;
+    void ClearDrawingSelection();
+    // The selected drawing removed by its pane; false without one.
+    bool DeleteSelectedDrawing();
+    // Every K-line pane removes all its drawings; how many panes had any.
+    int DeleteAllDrawings();
+
     // IChartPaneOwner: settings 48 and 104.
     int GetQuoteDetailMode() const override;
     bool ShowsDragSlider() const override;
@@ -418,6 +431,9 @@ private:
     // picture's titles show the cursor bar.
     int OverlayTitlesBar() const;
     int m_titlesBar = -1;        // the bar the kept picture's titles show; -2 mixed
+    // ---- drawings: the selected drawing and the K-line pane it is in
+    IPaneDrawing* m_pSelDrawing = nullptr;
+    int m_selDrawingPane = -1;
     int m_overlayTitlesBar = -1; // the bar the last overlay paint drew them of, -1 none
 };
 

@@ -42,9 +42,9 @@ TEST(ChartCommands, EachIdFindsItsOwnEntry)
         {32852, ChartCommandKind::MeasureMode, "测量距离"},
         {7301, ChartCommandKind::CommonIndicator, "常用指标"},
         {22930, ChartCommandKind::NotYet, "趋势线预警"},
-        {22842, ChartCommandKind::NotYet, "删除画线"},
-        {22909, ChartCommandKind::NotYet, "连续画线"},
-        {22916, ChartCommandKind::NotYet, "恢复默认"},
+        {22842, ChartCommandKind::Drawing, "删除画线"},
+        {22909, ChartCommandKind::DrawingSetting, "连续画线"},
+        {22916, ChartCommandKind::Drawing, "恢复默认"},
         {32900, ChartCommandKind::PaneCount, "图组合"},
         {32908, ChartCommandKind::PaneCount, "图组合"},
         {22965, ChartCommandKind::CandleStyle, "主图类型"},
@@ -79,7 +79,8 @@ TEST(ChartCommands, EveryCommandHasANameAndEverySettingCommandASetting)
     for (const SChartCommand* c = ChartCommandsBegin(); c != ChartCommandsEnd(); ++c) {
         EXPECT_LE(c->first, c->last);
         EXPECT_NE(std::string(c->name), "") << c->first;
-        const bool needsSetting = c->kind == ChartCommandKind::FlipSetting || c->kind == ChartCommandKind::IntradayOption;
+        const bool needsSetting = c->kind == ChartCommandKind::FlipSetting || c->kind == ChartCommandKind::IntradayOption ||
+                                  c->kind == ChartCommandKind::DrawingSetting;
         EXPECT_EQ(needsSetting, c->setting >= 0) << c->first;
         // No id of a single entry is listed twice (a range comes after, and loses).
         if (c->first == c->last)

@@ -432,6 +432,14 @@ void DrawSharedImage(CDC* dc, int image, int x, int y, UINT style)
         g_lists[1]->Draw(dc, image - n0, CPoint(x, y), style);
 }
 
+void DrawSharedImageOf(CDC* dc, int list, int image, int x, int y, UINT style)
+{
+    if (list < 0 || list > 1 || !g_lists[list] || image < 0 || image >= g_lists[list]->GetImageCount())
+        return;
+    if (dc)
+        g_lists[list]->Draw(dc, image, CPoint(x, y), style);
+}
+
 int DrawMarketFlagIcon(CDC* dc, std::uint32_t flagWord, int x, int y)
 {
     const std::uint32_t bits = flagWord & 0x3FF;

@@ -67,6 +67,18 @@ CommandCase Flips(UINT id, int setting)
             [=](ChartViewHarness&) { EXPECT_EQ(Setting(setting), *start != 0 ? 0.0f : 1.0f); }};
 }
 
+// 22918 asks before it deletes the chart's drawings; a No keeps them.
+CommandCase DrawingsQuestion()
+{
+    auto boxes = std::make_shared<std::unique_ptr<ScriptedMessageBoxes>>();
+    return {22918, "asks before deleting every drawing",
+            [=](ChartViewHarness&) { *boxes = std::make_unique<ScriptedMessageBoxes>(std::vector<int>{IDNO}); },
+            [=](ChartViewHarness&) {
+                EXPECT_EQ((*boxes)->Texts(), std::vector<std::string>{"确定删除该证券所有画线?"});
+                boxes->reset();
+            }};
+}
+
 CommandCase Cycle(UINT id, uint16_t from, uint16_t to)
 {
     return {id, "the chart's cycle", [=](ChartViewHarness& h) { h.Logic().SetChartCycle(from); },
@@ -168,12 +180,17 @@ std::vector<CommandCase> AllCases()
         NotYet(23318, "「市场轮廓图」尚未提供"), NotYet(23274, "「显示常用指标工具栏」尚未提供"),
         NotYet(23275, "「显示快速工具栏」尚未提供"), NotYet(22986, "「设为常用」尚未提供"),
         NotYet(23271, "「新增常用指标」尚未提供"), NotYet(23272, "「删除常用指标」尚未提供"),
-        NotYet(22841, "「画线复制」尚未提供"), NotYet(22842, "「删除画线」尚未提供"),
-        NotYet(22843, "「锁定画线」尚未提供"), NotYet(22917, "「保存画线」尚未提供"),
-        NotYet(22918, "「删除所有画线」尚未提供"), NotYet(22909, "「连续画线」尚未提供"),
-        NotYet(22910, "「自动对齐」尚未提供"), NotYet(22911, "「自动隐藏画线」尚未提供"),
-        NotYet(22913, "「打开文件」尚未提供"), NotYet(22914, "「导入画线」尚未提供"),
-        NotYet(22915, "「导出画线」尚未提供"), NotYet(22916, "「恢复默认」尚未提供"),
+        NotYet(22841, "「画线复制」尚未提供"),
+        // The drawing list's files are the drawings' own: without them installed
+        // the chart says so.
+        NotYet(22917, "「保存画线」尚未提供"), NotYet(22913, "「打开文件」尚未提供"),
+        NotYet(22914, "「导入画线」尚未提供"), NotYet(22915, "「导出画线」尚未提供"),
+        NotYet(22916, "「恢复默认」尚未提供"),
+        Flips(22843, SET_LOCK_DRAWINGS), Flips(22909, SET_KEEP_DRAWING_MODE),
+        Flips(22910, SET_AUTO_ALIGN_DRAWING_PERIOD), Flips(22911, SET_AUTO_HIDE_DRAWINGS),
+        {22842, "nothing without a chosen drawing", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->SelectedDrawing(), nullptr); }},
+        DrawingsQuestion(),
         NotYet(22930, "「趋势线预警」尚未提供"),
         {32851, "pan mode", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->PanMode()); }},
         {32852, "measure mode", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->MeasureMode()); }},

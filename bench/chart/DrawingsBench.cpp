@@ -1,0 +1,93 @@
+// The user's drawings on a K-line pane of 5,000 visible day bars in a
+// 1920 x 1080 image: 500 drawings of the line and text kinds painted as a
+// pane paints them, and the hit test a mouse move runs over all of them.
+
+#include "drawings/PaintObject.h"
+#include "drawings/PaintObjectKinds.h"
+#include "drawings/ui/DcPaintSink.h"
+#include "tests/chartcore/ui/KLinePaneFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kBars = 5000;
+constexpr int kDrawings = 500;
+
+struct SDrawingsScene {
+    charttest::CKLinePane pane{kBars + 200, 5};
+    QImage image{1920, 1080, QImage::Format_RGB32};
+    std::vector<std::unique_ptr<CPaintObject>> drawings;
+
+    SDrawingsScene()
+    {
+        const int last = pane.data.GetCount() - 1;
+        pane.Layout(image.width(), image.height(), last - kBars + 1, last);
+        static constexpr int kKinds[] = {PAINT_TREND,   PAINT_SEGMENT,  PAINT_TEXT,       PAINT_FIVE_WAVES,
+                                         PAINT_EXTENSION, PAINT_HORIZONTAL, PAINT_ARROW_SEGMENT, PAINT_TRIANGLE};
+        const float low = pane.priceAxis.GetMin(), span = pane.priceAxis.GetMax() - low;
+        for (int i = 0; i < kDrawings; ++i) {
+            auto o = std::make_unique<CPaintObject>(kKinds[i % std::size(kKinds)]);
+            o->SetPaneLinks(&pane.time, &pane.priceAxis, &pane.data);
+            o->SetPaneArea(pane.pricePlot);
+            o->m_extra[0] = 1; // slope texts and wave letters: the costly options
+            o->m_strText = "主力建仓\r\n注意";
+            for (int a = 0; a < o->m_nAnchorCount; ++a) {
+                const int bar = last - kBars + 1 + (i * 37 + a * 53) % kBars;
+                o->m_fBarPos[a] = static_cast<float>(bar);
+                o->m_dwTime[a] = pane.data.GetTimeAt(bar);
+                o->m_fValue[a] = low + span * static_cast<float>((i * 13 + a * 29) % 100) / 100.0f;
+            }
+            drawings.push_back(std::move(o));
+        }
+    }
+};
+
+SDrawingsScene& Scene()
+{
+    static SDrawingsScene scene;
+    return scene;
+}
+
+// /1 with every drawing's texts on (slope texts, wave letters), /0 without.
+void BM_PaintDrawings(benchmark::State& state)
+{
+    SDrawingsScene& s = Scene();
+    for (auto& o : s.drawings)
+        o->m_extra[0] = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+        CDC dc(&s.image);
+        CDcPaintSink sink(&dc, BuiltinChartPaintContext());
+        for (auto& o : s.drawings)
+            o->Draw(&sink, TRUE, FALSE);
+    }
+    state.counters["drawings"] = kDrawings;
+}
+
+void BM_HitTestDrawings(benchmark::State& state)
+{
+    SDrawingsScene& s = Scene();
+    {
+        CDC dc(&s.image);
+        CDcPaintSink sink(&dc, BuiltinChartPaintContext());
+        for (auto& o : s.drawings)
+            o->Draw(&sink, TRUE, FALSE); // the screen points of a paint
+    }
+    int x = 0;
+    for (auto _ : state) {
+        int hits = 0;
+        x = (x + 7) % s.pane.pricePlot.right;
+        for (auto& o : s.drawings)
+            hits += o->HitTestHandles(x, 300);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["drawings"] = kDrawings;
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintDrawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTestDrawings)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,62 @@
+// The chart view's drawing commands: removing the selected drawing or all of
+// the chart's, the drawing settings, and the drawing list's files (through
+// the service the drawings install).
+
+#include "chartwindows/ui/ChartLogicView.h"
+
+#include "chartwindows/ChartCommands.h"
+#include "chartwindows/ui/ChartWindowServices.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
+#include "platform/core/MessageBox.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr UINT kIdsDeleteAllDrawings = 62596; // "确定删除该证券所有画线?"
+
+} // namespace
+
+void CChartLogicView::RunDrawingCommand(UINT id)
+{
+    CMainChartWnd& chart = *m_mainChart;
+    switch (id) {
+    case 22842:
+        if (chart.DeleteSelectedDrawing())
+            Repaint();
+        return;
+    case 22918:
+        // Only the user's Yes removes them; a box closed any other way keeps them.
+        if (QVMessageBox(LoadResString(kIdsDeleteAllDrawings), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        chart.DeleteAllDrawings();
+        Repaint();
+        return;
+    default: break;
+    }
+    const auto& files = ChartWindowServices().drawingFiles;
+    if (!files) {
+        ShowNotProvided(FindChartCommand(id) ? FindChartCommand(id)->name : "画线");
+        return;
+    }
+    chart.ClearDrawingSelection();
+    if (files(id, m_pView, chart.GetSecurity(), chart.GetRegionCycle())) {
+        RefreshRegions();
+        Repaint();
+    }
+}
+
+void CChartLogicView::RunDrawingSetting(UINT id, int setting)
+{
+    SetMirrorSetting(setting, GetMirrorSetting(setting) != 0 ? 0 : 1);
+    if (id == 22843) {
+        // The drawing list takes the lock from its setting.
+        if (const auto& files = ChartWindowServices().drawingFiles)
+            files(id, m_pView, nullptr, 0);
+        return;
+    }
+    if (id == 22911 && GetMirrorSetting(setting) != 0)
+        m_mainChart->ClearDrawingSelection(); // a hidden drawing cannot stay chosen
+    Repaint();
+}

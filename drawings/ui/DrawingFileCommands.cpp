@@ -1,0 +1,103 @@
+#include "drawings/ui/DrawingFileCommands.h"
+
+#include "drawings/ChartPaintObj.h"
+#include "drawings/PaintObjList.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/PathUtil.h"
+#include "foundation/util/SettingMirror.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/FileDialog.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr UINT kIdsDrawingsSaved = 62597; // "保存画线成功"
+
+bool AskFile(CWnd* parent, bool open, const std::string& initial, std::string* path)
+{
+    FileDialogRequest request;
+    request.open = open;
+    request.defaultExt = "lne";
+    request.filter = "画线文件 (*.lne)|*.lne||";
+    request.initialPath = initial;
+    return PromptForFileName(parent, request, path) && !path->empty();
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A key text as a file name: no folder separators.
+std::string FileNameOf(std::string text)
+{
+    for (char& c : text)
+        if (c == '/' || c == '\\')
+            c = '_';
+    return text;
+}
+
+// Before the list moves to another file its own unsaved drawings are written
+// to the file they came from, as the exit would have.
+bool SaveBeforeSwitching(CPaintObjList& list)
+{
+    return !list.IsModified() || list.Save();
+}
+
+bool Export(CPaintObjList& list, CWnd* parent, CSecurities* security, uint16_t cycle)
+{
+    CPaintObjList out;
+    std::string name = "line.LNE";
+    for (const CChartPaintObj* chart : list.Charts()) {
+        if (chart->m_pSecurity != security || chart->m_wPeriod != cycle)
+            continue;
+        if (out.Charts().empty())
+            name = FileNameOf(chart->GetKeyText()) + ".lne";
+        out.StoreChartObjects(chart, FALSE, FALSE);
+    }
+    std::string path;
+    if (!AskFile(parent, false, FolderOf(list.GetPath()) + name, &path))
+        return false;
+    out.SetModified();
+    out.SaveFile(path);
+    return false;
+}
+
+} // namespace
+
+bool RunDrawingFileCommand(CPaintObjList& list, unsigned id, CWnd* parent, CSecurities* security, uint16_t cycle)
+{
+    std::string path;
+    const std::string folder = FolderOf(list.GetPath().empty() ? list.DefaultPath() : list.GetPath());
+    switch (id) {
+    case 22843: list.m_bLocked = GetMirrorSetting(SET_LOCK_DRAWINGS) != 0 ? 1 : 0; return false;
+    case 22917:
+        if (list.Save())
+            QVMessageBox(LoadResString(kIdsDrawingsSaved), MB_OK | MB_ICONINFORMATION);
+        return false;
+    case 22912:
+        if (AskFile(parent, false, folder + "line.LNE", &path))
+            list.SaveAsPath(path);
+        return false;
+    case 22913:
+        if (!AskFile(parent, true, folder + "line.LNE", &path) || !SaveBeforeSwitching(list))
+            return false;
+        return list.OpenPath(path) != 0;
+    case 22916:
+        if (!SaveBeforeSwitching(list))
+            return false;
+        list.LoadDefault();
+        return true;
+    case 22914: {
+        if (!AskFile(parent, true, folder, &path))
+            return false;
+        CPaintObjList read;
+        if (!read.ReadUserFile(path))
+            return false;
+        return list.ImportFrom(read, FALSE) > 0;
+    }
+    case 22915: return Export(list, parent, security, cycle);
+    default: return false;
+    }
+}

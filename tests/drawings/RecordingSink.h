@@ -1,0 +1,59 @@
+#pragma once
+// A paint sink that keeps what a drawing paints, with fixed text metrics
+// (8 pixels a byte of UTF-8, 16 high) so layouts do not depend on fonts.
+
+#include "drawings/PaintSink.h"
+
+#include <string>
+#include <vector>
+
+namespace drawtest {
+
+struct SLine {
+    int x1, y1, x2, y2;
+    bool operator==(const SLine&) const = default;
+};
+struct SText {
+    int x, y;
+    std::string text;
+};
+struct SImage {
+    int list, index, x, y;
+};
+
+class CRecordingSink : public IPaintSink {
+public:
+    void BeginPaint(const CRect& c, bool x) override
+    {
+        clip = c;
+        xorMode = x;
+        ++begins;
+    }
+    void EndPaint() override { ++ends; }
+    void SetPen(int, int, COLORREF) override {}
+    void SetTextColour(COLORREF) override {}
+    void UseDrawingFont() override {}
+    bool UseFont(const LOGFONT& f) override
+    {
+        font = f;
+        return true;
+    }
+    void RestoreDrawingFont() override {}
+    void Line(int x1, int y1, int x2, int y2) override { lines.push_back({x1, y1, x2, y2}); }
+    void Text(int x, int y, const std::string& t) override { texts.push_back({x, y, t}); }
+    CSize TextExtent(const std::string& t) override { return CSize(8 * static_cast<int>(t.size()), 16); }
+    void SharedImage(int list, int index, int x, int y) override { images.push_back({list, index, x, y}); }
+    void ArrowMark(int glyph, int x, int y, int, int, COLORREF) override { marks.push_back({glyph, 0, x, y}); }
+    void XorSquare(int x, int y) override { squares.push_back({x, y, x, y}); }
+    void XorRectOutline(int l, int t, int r, int b) override { outlines.push_back({l, t, r, b}); }
+
+    CRect clip;
+    bool xorMode = false;
+    int begins = 0, ends = 0;
+    LOGFONT font;
+    std::vector<SLine> lines, squares, outlines;
+    std::vector<SText> texts;
+    std::vector<SImage> images, marks;
+};
+
+} // namespace drawtest

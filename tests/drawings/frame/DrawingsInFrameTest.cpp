@@ -1,0 +1,211 @@
+// The user's drawings in the real program: a line.dat holding a trend line,
+// a text and a five-wave line of SH600000's day chart is in the user folder
+// when the program starts; the chart shows them (a picture is saved), a
+// click on the trend line chooses it, "删除画线" deletes it, and after the
+// program ends line.dat holds the other two.
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "app/TerminalSession.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartwindows/ChartContextMenu.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "drawings/ChartPaintObj.h"
+#include "drawings/PaintObjList.h"
+#include "drawings/PaintObject.h"
+#include "drawings/PaintObjectKinds.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "platform/core/MessageBox.h"
+#include "securities/SecuritiesList.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/GlobalObjectTable.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+std::vector<SHisData> DayBars()
+{
+    marketgen::SDayHistoryOptions options;
+    options.firstDay = marketgen::ChinaDay(2008, 6, 2);
+    options.tradingDays = 400;
+    options.exRightsChance = 0;
+    return marketgen::MakeDayHistory(9, options).bars;
+}
+
+void Anchor(CPaintObject* o, int i, const std::vector<SHisData>& bars, int bar, float value)
+{
+    o->m_fBarPos[i] = static_cast<float>(bar);
+    o->m_dwTime[i] = bars[bar].time;
+    o->m_fValue[i] = value;
+}
+
+// The three drawings on the chart's last bars, written by the program's own
+// writer for a market that knows the code.
+void WriteLineDat(const std::string& path, const std::vector<SHisData>& bars)
+{
+    marketgen::CTestMarket market;
+    CPaintObjList list;
+    CChartPaintObj* chart = list.AddChart(market.Add("SH600000", "浦发银行"), 8, "MAIN");
+    const int n = static_cast<int>(bars.size());
+    auto* trend = new CPaintObject(PAINT_TREND);
+    Anchor(trend, 0, bars, n - 60, bars[n - 60].low);
+    Anchor(trend, 1, bars, n - 20, bars[n - 20].high);
+    auto* text = new CPaintObject(PAINT_TEXT);
+    text->m_strText = "主力建仓\r\n注意风险";
+    Anchor(text, 0, bars, n - 50, bars[n - 50].high * 1.02f);
+    Anchor(text, 1, bars, n - 40, bars[n - 50].high);
+    auto* wave = new CPaintObject(PAINT_FIVE_WAVES);
+    wave->m_extra[0] = 1;
+    for (int i = 0; i < 6; ++i)
+        Anchor(wave, i, bars, n - 35 + 6 * i, i % 2 ? bars[n - 35 + 6 * i].high : bars[n - 35 + 6 * i].low);
+    chart->m_arrObjects = {trend, text, wave};
+    ASSERT_TRUE(list.SaveAsPath(path));
+}
+
+class DrawingsInFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
+        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+        m_lineDat = m_app->Globals().profile->m_strUserFolder + "line.dat";
+        WriteLineDat(m_lineDat, m_bars);
+        ASSERT_TRUE(CSecuritiesList::GetGlobal()->AddSecurity("SH600000", "浦发银行"));
+        m_session = std::make_unique<CTerminalSession>(*m_app);
+        ASSERT_TRUE(m_session->Open(false, false));
+        m_frame = m_session->Frame();
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
+        m_frame->GetWidget()->resize(1200, 800);
+        DeliverDays();
+        CSecurities* pufa = CSecuritiesList::GetGlobal()->FindSecurity("SH600000");
+        CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
+        CLogicChildWindow* listWindow = live ? live->FindFirstOfKind(CWK_QUOTE_LIST) : nullptr;
+        ASSERT_TRUE(listWindow);
+        m_frame->ActivateChildWindow(listWindow);
+        m_frame->ShowSecurityInChart(pufa, 0, 8, "", -1);
+        m_chart = live->FindFirstOfKind(CWK_CHART);
+        ASSERT_TRUE(m_chart);
+        ASSERT_TRUE(guitest::WaitUntil([this] { return View() && Chart().DataList().GetCount() > 100; }));
+        guitest::PumpFor(200);
+    }
+    void TearDown() override
+    {
+        Stop();
+        ASSERT_EQ(chdir("/"), 0); // the profile makes the program folder the current one
+    }
+    void Stop()
+    {
+        if (m_session)
+            m_session->Close();
+        m_session.reset();
+        if (m_app)
+            m_app->ExitInstance();
+        m_app.reset();
+    }
+    void DeliverDays()
+    {
+        DriverDataBlock block{};
+        std::strcpy(block.code, "SH600000");
+        block.kind = DRIVER_DATA_DAY;
+        block.count = static_cast<uint32_t>(m_bars.size());
+        block.data = m_bars.data();
+        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+    }
+    CSecChartView* View() const
+    {
+        CViewFrame* frame = m_chart ? m_frame->FrameOf(m_chart) : nullptr;
+        return frame ? dynamic_cast<CSecChartView*>(frame->GetActiveView()) : nullptr;
+    }
+    CMainChartWnd& Chart() const { return *View()->Logic().MainChart(); }
+    IPaneDrawingSet* PriceDrawings() const { return Chart().KLinePane(0)->AttachedDrawings(); }
+
+    std::vector<SHisData> m_bars = DayBars();
+    TempDir m_dir;
+    std::unique_ptr<CMoraineApp> m_app;
+    std::unique_ptr<CTerminalSession> m_session;
+    CMainFrame* m_frame = nullptr;
+    CLogicChildWindow* m_chart = nullptr;
+    std::string m_lineDat;
+};
+
+TEST_F(DrawingsInFrame, StoredDrawingsShowAndTheChosenOneIsDeletedByItsCommand)
+{
+    ASSERT_NE(PriceDrawings(), nullptr);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 3);
+    auto* trend = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(0));
+    ASSERT_EQ(trend->m_nKind, PAINT_TREND);
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    ASSERT_TRUE(area.PtInRect(trend->m_pt[0])) << trend->m_pt[0].x << "," << trend->m_pt[0].y;
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-in-chart");
+
+    // A click on the line chooses it; the right button's menu is the drawing's.
+    QWidget* view = View()->GetWidget();
+    const QPoint on(trend->m_pt[0].x, trend->m_pt[0].y);
+    guitest::SendMouse(view, QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, on, Qt::LeftButton);
+    guitest::PumpFor(50);
+    ASSERT_EQ(Chart().SelectedDrawing(), trend);
+    EXPECT_EQ(ChooseChartMenu(Chart().PointFacts(on.x(), on.y())), (SChartMenuChoice{kDrawingMenuId, kDrawingPopup}));
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-chosen");
+
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(m_frame->RouteCommand(22842));
+    guitest::PumpFor(50);
+    EXPECT_TRUE(boxes.Texts().empty());
+    ASSERT_NE(PriceDrawings(), nullptr);
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 2);
+    EXPECT_EQ(Chart().SelectedDrawing(), nullptr);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-deleted");
+
+    Stop();
+    marketgen::CTestMarket market;
+    market.Add("SH600000", "浦发银行");
+    CPaintObjList after;
+    after.SetSecurities(&market.list);
+    after.SetPath(m_lineDat);
+    ASSERT_TRUE(after.Load());
+    ASSERT_EQ(after.Charts().size(), 1u);
+    ASSERT_EQ(after.Charts()[0]->m_arrObjects.size(), 2u);
+    EXPECT_EQ(after.Charts()[0]->m_arrObjects[0]->m_nKind, PAINT_TEXT);
+    EXPECT_EQ(after.Charts()[0]->m_arrObjects[1]->m_nKind, PAINT_FIVE_WAVES);
+    EXPECT_EQ(after.Charts()[0]->m_arrObjects[0]->m_strText, "主力建仓\r\n注意风险");
+}
+
+TEST_F(DrawingsInFrame, DeletingAllDrawingsAsksFirstAndNoKeepsThem)
+{
+    ASSERT_NE(PriceDrawings(), nullptr);
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        ASSERT_TRUE(m_frame->RouteCommand(22918));
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0], "确定删除该证券所有画线?");
+        EXPECT_EQ(PriceDrawings()->DrawingCount(), 3);
+    }
+    ScriptedMessageBoxes boxes({IDYES});
+    ASSERT_TRUE(m_frame->RouteCommand(22918));
+    guitest::PumpFor(50);
+    EXPECT_EQ(PriceDrawings(), nullptr);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-all-deleted");
+}
+
+} // namespace
