@@ -163,7 +163,7 @@ int CAlertSys::ApplyPassReport(const SAlertPassReport& report)
         CAlertCondition* condition = ContainsCondition(hit.condition) && hit.condition->m_strName == hit.conditionName
                                          ? hit.condition
                                          : nullptr;
-        AddResult(condition, hit.security, hit.price, hit.time);
+        AddResult(condition, hit.security, hit.price, hit.time)->m_strConditionName = hit.conditionName;
         ++added;
         if (!condition)
             continue;

@@ -31,10 +31,17 @@ std::string CAlertSys::FilePath() const
 bool CAlertSys::Load()
 {
     const int read = LoadFile(FilePath());
-    // What was read before damage is kept and written at exit, beside the
-    // damaged file that the loader set aside.
-    if (!read && (GetCount() > 0 || m_Results.GetCount() > 0))
-        SetModified();
+    if (!read) {
+        // A damaged file was told and set aside whole: the system starts
+        // empty rather than with a part of it.
+        std::lock_guard<std::mutex> hold(m_lock);
+        DeleteAll();
+        m_Results.DeleteAll();
+        m_pTrendLineSettings = std::make_unique<CAlertCondition>();
+        m_pTrendLineSettings->m_wKind = ALERT_KIND_TREND_LINE;
+        m_bUninterrupted = 0;
+        m_bBlockOutput = 0;
+    }
     return read != 0;
 }
 
