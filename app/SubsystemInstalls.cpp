@@ -1,5 +1,6 @@
 #include "app/SubsystemInstalls.h"
 
+#include "alerts/ui/AlertsWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
 #include "controls/ui/TextInputDlg.h"
@@ -83,6 +84,10 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // info/: the news document, the receivers of the driver's news and the news window
     {[](SMoraineGlobals& g) { InstallInfo(g); InstallNewsView(g.newsDocument.Get()); },
      [] { RemoveNewsView(); RemoveInfo(); }},
+    // alerts/: after the formulas and blocks alert.dat names and the panels
+    // whose sheet kinds it adds to; the check pass, its popups and the
+    // chart's alert lines
+    {&InstallAlerts, &RemoveAlerts},
 };
 
 } // namespace
