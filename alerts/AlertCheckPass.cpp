@@ -105,10 +105,13 @@ int CAlertSys::CheckAll(const SAlertPassInputs& inputs, SAlertPassReport* report
             if (!security)
                 continue;
             const float price = security->GetRealFieldValue(kLastPriceField);
-            const bool always = condition.HasFlags(ALERT_ALWAYS_EVALUATE);
-            const bool traded = price >= FLT_MIN;
-            if (traded ? !(always || firstPass || item.m_tLastEvaluation <= security->GetLastUpdateTime())
-                       : !always)
+            // Without a trade nothing can alert; stamping the item would
+            // keep it from being looked at again today, so a pass before the
+            // open would silence the condition for the whole day.
+            if (!(price >= FLT_MIN))
+                continue;
+            if (!(condition.HasFlags(ALERT_ALWAYS_EVALUATE) || firstPass ||
+                  item.m_tLastEvaluation <= security->GetLastUpdateTime()))
                 continue;
             item.m_tLastEvaluation = inputs.now;
             ++report->evaluated;

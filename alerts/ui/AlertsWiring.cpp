@@ -3,12 +3,12 @@
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "acquisition/RadarDataProcess.h"
+#include "alerts/AlertChartLines.h"
 #include "alerts/AlertScheduler.h"
 #include "alerts/AlertSys.h"
 #include "alerts/ui/AlertResultChartRegion.h"
 #include "alerts/ui/QVPopupControl.h"
 #include "chartcore/BaseGraphicCtrl.h"
-#include "chartwindows/ChartAlertLines.h"
 #include "formula/FormulaTree.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -106,31 +106,6 @@ SAlertLinks LinksOf(SMoraineGlobals& g)
     // The composite conditions come with the screening conditions; until
     // then a composite alert is kept, unresolved.
     return links;
-}
-
-// The lines the chart draws for a security: its lightning alerts, and the
-// prices of the price alerts that watch it.
-std::vector<SChartAlertCondition> AlertLinesOf(CAlertSys& alerts, CSecurities* security)
-{
-    std::vector<SChartAlertCondition> lines;
-    std::vector<CAlertCondition*> bolts;
-    alerts.GetLightningAlerts(security, -1, bolts);
-    for (const CAlertCondition* bolt : bolts)
-        lines.push_back({static_cast<int>(bolt->m_Blot.m_dwKind), bolt->m_Blot.m_fThreshold, bolt->m_Blot.m_fBasePrice});
-    for (int i = 0; i < alerts.GetCount(); ++i) {
-        const CAlertCondition* condition = alerts.GetCondition(i);
-        if (condition->m_wKind != ALERT_KIND_PRICE || condition->IsInert())
-            continue;
-        bool watches = false;
-        for (int k = 0; k < condition->GetCount() && !watches; ++k)
-            watches = condition->GetItem(k)->m_pSecurity == security;
-        if (!watches)
-            continue;
-        for (int p = 0; p < 2; ++p)
-            if (condition->Param(p) > 0)
-                lines.push_back({0, condition->Param(p), 0});
-    }
-    return lines;
 }
 
 CBaseChartRegion* MakeResultRegion(uintptr_t)

@@ -124,16 +124,16 @@ TEST_F(AlertPass, AStampOfFiveMarchIsNotTodayOnFiveApril)
     EXPECT_EQ(Pass(At(4, 5, 9, 32), At(4, 5, 9, 31)), 1);
 }
 
-TEST_F(AlertPass, WithoutATradeOnlyAlwaysEvaluateLooksAndNothingAlerts)
+TEST_F(AlertPass, APassBeforeTheFirstTradeLeavesTheDayOpen)
 {
-    CAlertCondition* always = Price("always", 0, 9.0f);
-    CAlertCondition* quoted = Price("quoted", 0, 9.0f, ALERT_POPUP);
-    Quote(a, 0.0f, At(4, 5, 9, 31));
+    CAlertCondition* c = Price("p", 0, 9.0f);
+    Quote(a, 0.0f, At(4, 5, 9, 15));
     SAlertPassReport report;
-    EXPECT_EQ(Pass(At(4, 5, 9, 32), At(4, 5, 9, 31), &report), 0);
-    EXPECT_EQ(report.evaluated, 1);
-    EXPECT_EQ(always->GetItem(0)->m_tLastEvaluation, At(4, 5, 9, 32));
-    EXPECT_EQ(quoted->GetItem(0)->m_tLastEvaluation, 0u);
+    EXPECT_EQ(Pass(At(4, 5, 9, 16), At(4, 5, 9, 15), &report), 0);
+    EXPECT_EQ(report.evaluated, 0);
+    EXPECT_EQ(c->GetItem(0)->m_tLastEvaluation, 0u) << "no stamp: it could not alert";
+    Quote(a, 8.5f, At(4, 5, 9, 31));
+    EXPECT_EQ(Pass(At(4, 5, 9, 32), At(4, 5, 9, 31)), 1) << "the first trade below 9 alerts the same day";
 }
 
 TEST_F(AlertPass, SkippedConditions)
