@@ -15,6 +15,7 @@
 
 #include <cfloat>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -36,6 +37,25 @@ std::string HourMinute(uint32_t time)
 
 } // namespace
 
+// What one pass builds once: the radar events by security, so a sprite
+// condition looks only at its security's events.
+struct CAlertSys::SPassState {
+    bool eventsIndexed = false;
+    std::unordered_map<const CSecurities*, std::vector<SAlertRadarEvent>> eventsOf;
+    const std::vector<SAlertRadarEvent> none;
+
+    const std::vector<SAlertRadarEvent>& EventsOf(const CSecurities* security, const SAlertPassInputs& inputs)
+    {
+        if (!eventsIndexed) {
+            for (const SAlertRadarEvent& e : inputs.radarEvents)
+                eventsOf[e.security].push_back(e);
+            eventsIndexed = true;
+        }
+        auto it = eventsOf.find(security);
+        return it == eventsOf.end() ? none : it->second;
+    }
+};
+
 bool CAlertSys::TestTrendLine(const CAlertCondition& condition, IAlertBarTests* bars) const
 {
     const IAlertTrendLine* line = condition.m_pDrawing;
@@ -51,7 +71,7 @@ bool CAlertSys::TestTrendLine(const CAlertCondition& condition, IAlertBarTests* 
 }
 
 bool CAlertSys::TestByKind(CAlertCondition& condition, CSecurities& security, float price,
-                           const SAlertPassInputs& inputs, bool* skipRest)
+                           const SAlertPassInputs& inputs, SPassState& pass, bool* skipRest)
 {
     switch (condition.m_wKind) {
     case ALERT_KIND_PRICE: return TestPriceAlert(price, condition.Param(0), condition.Param(1));
@@ -62,8 +82,9 @@ bool CAlertSys::TestByKind(CAlertCondition& condition, CSecurities& security, fl
         return inputs.barTests && inputs.barTests->TestFormula(condition, security, skipRest);
     case ALERT_KIND_COMPOSITE: return inputs.barTests && inputs.barTests->TestComposite(condition, security);
     case ALERT_KIND_SPRITE:
-        return TestShortLineSprite(inputs.radarEvents, &security, static_cast<uint16_t>(condition.m_dwSpriteKind),
-                                   condition.Param(0), condition.Param(1), inputs.now);
+        return TestShortLineSprite(pass.EventsOf(&security, inputs), inputs.radarEvents.size(), &security,
+                                   static_cast<uint16_t>(condition.m_dwSpriteKind), condition.Param(0),
+                                   condition.Param(1), inputs.now);
     case ALERT_KIND_TREND_LINE: return TestTrendLine(condition, inputs.barTests);
     default: return false; // no kind chosen; lightning alerts are tested by the realtime dispatch
     }
@@ -84,6 +105,7 @@ int CAlertSys::CheckAll(const SAlertPassInputs& inputs, SAlertPassReport* report
     report->passTime = inputs.now;
     report->clearOutputBlockFirst = inputs.clearOutputBlockFirst;
     const int timeOfDay = ChinaTimeOfDay(inputs.now);
+    SPassState pass;
     int total = 0;
     for (int c = 0; c < GetCount() && !Stopped(inputs); ++c) {
         CAlertCondition& condition = *GetCondition(c);
@@ -116,7 +138,7 @@ int CAlertSys::CheckAll(const SAlertPassInputs& inputs, SAlertPassReport* report
             item.m_tLastEvaluation = inputs.now;
             ++report->evaluated;
             bool skipRest = false;
-            const bool hit = TestByKind(condition, *security, price, inputs, &skipRest);
+            const bool hit = TestByKind(condition, *security, price, inputs, pass, &skipRest);
             if (hit && price > FLT_MIN && !sameDay) {
                 SAlertHit h;
                 h.condition = &condition;

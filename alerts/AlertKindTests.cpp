@@ -17,14 +17,14 @@ bool TestRiseAlert(float risePercent, float p1, float p2)
     return (p1 > 0 && risePercent - p1 > FLT_MIN) || (p2 > 0 && -risePercent - p2 > FLT_MIN);
 }
 
-bool TestShortLineSprite(const std::vector<SAlertRadarEvent>& events, const CSecurities* security, uint16_t kind,
-                         float minutes, float count, uint32_t now)
+bool TestShortLineSprite(const std::vector<SAlertRadarEvent>& events, size_t allEvents, const CSecurities* security,
+                         uint16_t kind, float minutes, float count, uint32_t now)
 {
     minutes = std::clamp(std::isnan(minutes) ? 1.0f : minutes, 1.0f, 6.0f);
     if (!(count >= 1))
         count = 1;
     const double needed = std::trunc(static_cast<double>(count));
-    if (!security || events.empty() || static_cast<double>(events.size()) < needed)
+    if (!security || allEvents == 0 || static_cast<double>(allEvents) < needed)
         return false;
     const int64_t maxAge = static_cast<int64_t>(minutes * 60);
     int64_t found = 0;

@@ -16,9 +16,11 @@ bool TestPriceAlert(float price, float p1, float p2);
 // Kind 2: a rise percentage above p1 or a fall beyond p2.
 bool TestRiseAlert(float risePercent, float p1, float p2);
 // Kind 6: at least `count` events of the security and sprite kind in the
-// last `minutes` (clamped to 1..6; count at least 1).
-bool TestShortLineSprite(const std::vector<SAlertRadarEvent>& events, const CSecurities* security, uint16_t kind,
-                         float minutes, float count, uint32_t now);
+// last `minutes` (clamped to 1..6; count at least 1). `events` may hold only
+// the security's own; `allEvents` is how many the radar holds, and fewer
+// than `count` never hit.
+bool TestShortLineSprite(const std::vector<SAlertRadarEvent>& events, size_t allEvents, const CSecurities* security,
+                         uint16_t kind, float minutes, float count, uint32_t now);
 // Kind 8: the lightning value of the kind (0 price, 1 rise from the base
 // price in percent, 2 turnover rate); false for another kind or a rise
 // without a base price.

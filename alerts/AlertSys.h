@@ -158,8 +158,9 @@ private:
     void InsertLoaded(CAlertCondition* condition);
     void ReadResults(CArchive& ar);
     // Tests one watched security of the condition by kind.
+    struct SPassState;
     bool TestByKind(CAlertCondition& condition, CSecurities& security, float price, const SAlertPassInputs& inputs,
-                    bool* skipRest);
+                    SPassState& pass, bool* skipRest);
     bool TestTrendLine(const CAlertCondition& condition, IAlertBarTests* bars) const;
 
     SAlertLinks m_links;

@@ -85,10 +85,10 @@ TEST(AlertKindTests, ShortLineSpriteCountsRecentEventsOfItsKind)
         {3, std::nanf(""), 1.0f, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TestShortLineSprite(events, s, c.kind, c.minutes, c.count, now), c.hit)
+        EXPECT_EQ(TestShortLineSprite(events, events.size(), s, c.kind, c.minutes, c.count, now), c.hit)
             << c.kind << " " << c.minutes << " " << c.count;
-    EXPECT_FALSE(TestShortLineSprite(events, nullptr, 3, 6, 1, now));
-    EXPECT_FALSE(TestShortLineSprite({}, s, 3, 6, 1, now));
+    EXPECT_FALSE(TestShortLineSprite(events, events.size(), nullptr, 3, 6, 1, now));
+    EXPECT_FALSE(TestShortLineSprite({}, 0, s, 3, 6, 1, now));
 }
 
 TEST(AlertKindTests, LightningValues)
