@@ -81,6 +81,11 @@ void CAlertSys::ResolveCondition(CAlertCondition& condition)
             condition.m_bMonitorBlock = 0;
         }
     }
+    ResolveSource(condition);
+}
+
+void CAlertSys::ResolveSource(CAlertCondition& condition)
+{
     switch (condition.m_wKind) {
     case ALERT_KIND_SCREENING:
     case ALERT_KIND_TRADING_SYSTEM: {
@@ -101,6 +106,13 @@ void CAlertSys::ResolveCondition(CAlertCondition& condition)
     default:
         break;
     }
+}
+
+void CAlertSys::ResolveSources()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (int i = 0; i < GetCount(); ++i)
+        ResolveSource(*GetCondition(i));
 }
 
 void CAlertSys::ReadResults(CArchive& ar)

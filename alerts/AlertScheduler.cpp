@@ -25,7 +25,7 @@ CAlertScheduler::CAlertScheduler(CAlertSys& alerts, IAlertTimer& timer, SAlertSc
 CAlertScheduler::~CAlertScheduler()
 {
     m_timer.Disarm();
-    Stop();
+    StopWorker();
 }
 
 void CAlertScheduler::SetMonitoring(bool on)
@@ -48,6 +48,7 @@ void CAlertScheduler::OnTimer()
     m_timer.Disarm();
     if (!IsMonitoring() || IsPassRunning())
         return;
+    m_alerts.ResolveSources();
     SAlertPassInputs inputs;
     inputs.now = m_hooks.now ? m_hooks.now() : static_cast<uint32_t>(CurrentTimeSeconds());
     inputs.lastQuoteTime = m_hooks.lastQuoteTime ? m_hooks.lastQuoteTime() : 0;
@@ -92,11 +93,20 @@ void CAlertScheduler::OnPassDone(const SAlertPassReport& report)
     }
 }
 
-void CAlertScheduler::Stop()
+void CAlertScheduler::StopWorker()
 {
     m_life->alive = false;
     m_running = false;
     if (m_worker.joinable())
         m_worker.join();
     m_life = std::make_shared<SLife>();
+}
+
+void CAlertScheduler::Stop()
+{
+    // The pass ends at its next check; its report is queued already and is
+    // taken in as usual, which arms the next pass.
+    m_running = false;
+    if (m_worker.joinable())
+        m_worker.join();
 }

@@ -6,7 +6,9 @@
 // The worker's report reaches the GUI thread through the installed poster
 // (a queued call), where the alert system takes it in and the notices are
 // shown. Stopping clears the running flag, which the pass checks between
-// securities, and joins the worker; a report still queued then is dropped.
+// securities, and joins the worker; a report still queued then is dropped
+// (its alerts are found again by the next pass: their items keep no stamp
+// of an alert that was never taken in... only of the evaluation).
 // The alert monitor window owns the scheduler once it exists.
 
 #include "alerts/AlertSys.h"
@@ -55,7 +57,8 @@ public:
     // The timer fired (GUI thread).
     void OnTimer();
     bool IsPassRunning() const { return m_worker.joinable(); }
-    // Stops a running pass and waits for it.
+    // Stops a running pass early and waits for it; its report is still
+    // taken in when the GUI thread comes to it.
     void Stop();
 
 private:
@@ -63,6 +66,7 @@ private:
         std::atomic<bool> alive{true};
     };
     void OnPassDone(const SAlertPassReport& report);
+    void StopWorker();
 
     CAlertSys& m_alerts;
     IAlertTimer& m_timer;

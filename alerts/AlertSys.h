@@ -116,6 +116,11 @@ public:
     // The drawing list links a kind-7 condition to its line (null: unlinks).
     void SetTrendLine(CAlertCondition* condition, IAlertTrendLine* drawing);
 
+    // Looks the formulas and composite conditions of the conditions up again
+    // by name (GUI thread, before each pass): one deleted since is no
+    // longer reached, one that came back is used again.
+    void ResolveSources();
+
     CAlertResultGroup& Results() { return m_Results; }
     const CAlertResultGroup& Results() const { return m_Results; }
     // Appends a result for the condition and security (GUI thread).
@@ -155,6 +160,7 @@ public:
 
 private:
     void ResolveCondition(CAlertCondition& condition);
+    void ResolveSource(CAlertCondition& condition);
     void InsertLoaded(CAlertCondition* condition);
     void ReadResults(CArchive& ar);
     // Tests one watched security of the condition by kind.

@@ -4,6 +4,7 @@
 #include "acquisition/DriverDataDispatch.h"
 #include "acquisition/RadarDataProcess.h"
 #include "alerts/AlertChartLines.h"
+#include "alerts/AlertFormulaTests.h"
 #include "alerts/AlertScheduler.h"
 #include "alerts/AlertSys.h"
 #include "alerts/ui/AlertResultChartRegion.h"
@@ -78,6 +79,7 @@ private:
 struct SInstalled {
     CAlertSys* alerts = nullptr;
     std::unique_ptr<CAlertQtTimer> timer;
+    std::unique_ptr<CAlertFormulaTests> barTests; // used by the pass's worker only
     std::unique_ptr<CAlertScheduler> scheduler;
     std::unique_ptr<CLightningListener> lightning;
     CDriverDataDispatch* dispatch = nullptr;
@@ -129,7 +131,9 @@ void InstallAlerts(SMoraineGlobals& g)
     CRadarDataProcess* radar = g.dataProcess ? g.dataProcess->Radar() : nullptr;
     CMoraineDoc* document = g.document.Get();
     installed.timer = std::make_unique<CAlertQtTimer>();
+    installed.barTests = std::make_unique<CAlertFormulaTests>();
     SAlertSchedulerHooks hooks;
+    hooks.barTests = installed.barTests.get();
     hooks.postToGui = [](std::function<void()> call) {
         QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
     };
@@ -191,6 +195,7 @@ void RemoveAlerts()
     installed.lightning.reset();
     installed.scheduler.reset(); // stops a running pass and waits for it
     installed.timer.reset();
+    installed.barTests.reset();
     if (installed.alerts->IsModified())
         installed.alerts->Save();
     installed.alerts = nullptr;
@@ -199,4 +204,20 @@ void RemoveAlerts()
 CAlertScheduler* GetAlertScheduler()
 {
     return Installed().scheduler.get();
+}
+
+void SetAlertCompositeConditions(std::function<bool(const std::string& name)> exists,
+                                 std::function<bool(const CAlertCondition&, CSecurities&)> test)
+{
+    SInstalled& installed = Installed();
+    if (!installed.alerts)
+        return;
+    // Not while a pass reads them.
+    if (installed.scheduler)
+        installed.scheduler->Stop();
+    SAlertLinks links = installed.alerts->Links();
+    links.hasComposite = std::move(exists);
+    installed.alerts->SetLinks(std::move(links));
+    installed.barTests->SetCompositeTester(std::move(test));
+    installed.alerts->ResolveSources();
 }

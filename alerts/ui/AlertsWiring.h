@@ -7,10 +7,20 @@
 // sheet lists the results. Removing stops the pass and saves alert.dat when
 // it changed.
 
+#include <functional>
+#include <string>
+
 struct SMoraineGlobals;
+class CAlertCondition;
 class CAlertScheduler;
+class CSecurities;
 
 void InstallAlerts(SMoraineGlobals& globals);
 void RemoveAlerts();
 // The running program's pass scheduler; null when alerts are not installed.
 CAlertScheduler* GetAlertScheduler();
+// The screening conditions tell whether a composite condition of that name
+// exists and test one on a security (on the pass's worker); until they do,
+// composite alerts are kept but never evaluated. Empty functions take them out.
+void SetAlertCompositeConditions(std::function<bool(const std::string& name)> exists,
+                                 std::function<bool(const CAlertCondition&, CSecurities&)> test);

@@ -352,4 +352,21 @@ TEST_F(AlertFile, LightningAlertsOfASecurity)
     EXPECT_TRUE(alerts.LightningAlerts().empty());
 }
 
+TEST_F(AlertFile, AFormulaDeletedSinceIsNoLongerReached)
+{
+    formulas[{"MACD-X", 1}] = FakeFormula(1);
+    WriteAll(Path(), KindsFixture());
+    ASSERT_TRUE(alerts.Load());
+    CAlertCondition* screen = alerts.FindCondition("c-screen");
+    ASSERT_EQ(screen->m_pFormula, FakeFormula(1));
+    formulas.clear(); // the user deleted the formula
+    alerts.ResolveSources();
+    EXPECT_EQ(screen->m_pFormula, nullptr);
+    EXPECT_TRUE(screen->IsInert());
+    formulas[{"MACD-X", 1}] = FakeFormula(2); // and made it again
+    alerts.ResolveSources();
+    EXPECT_EQ(screen->m_pFormula, FakeFormula(2));
+    EXPECT_FALSE(screen->IsInert());
+}
+
 } // namespace
