@@ -7,15 +7,13 @@
 #include "alerts/AlertFormulaTests.h"
 #include "alerts/AlertScheduler.h"
 #include "alerts/AlertSys.h"
+#include "alerts/ui/AlertLightningListener.h"
 #include "alerts/ui/AlertResultChartRegion.h"
 #include "alerts/ui/QVPopupControl.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "formula/FormulaTree.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
-#include "platform/core/ChinaTime.h"
-#include "platform/text/Format.h"
-#include "resources/StringTable.h"
 #include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
@@ -30,9 +28,6 @@
 
 namespace {
 
-constexpr unsigned kLightningTitle = 62358;
-constexpr unsigned kLightningText = 63625;
-
 // The pass timer on the GUI thread's event loop.
 class CAlertQtTimer : public IAlertTimer {
 public:
@@ -40,40 +35,6 @@ public:
     void Arm(int ms) override { m_timer.start(ms); }
     void Disarm() override { m_timer.stop(); }
     QTimer m_timer;
-};
-
-// Tests every lightning alert after a batch of quotes, newest first; one
-// that fired is told and removed, and the charts drop its line.
-class CLightningListener : public IRealtimeBatchListener {
-public:
-    CLightningListener(CAlertSys& alerts, CMoraineDoc* document) : m_alerts(alerts), m_document(document) {}
-    void OnRealtimeBatch(const SRealtimeBatch&) override
-    {
-        bool fired = false;
-        const std::vector<CAlertCondition*> all = m_alerts.LightningAlerts();
-        for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            CAlertCondition* condition = *it;
-            if (!CAlertCondition::TestLightning(condition))
-                continue;
-            CSecurities* security = condition->FirstSecurity();
-            if (condition->HasFlags(ALERT_POPUP)) {
-                const ChinaDateTime t = ToChinaTime(CurrentTimeSeconds());
-                ShowPopupNotice(LoadResString(kLightningTitle),
-                                {Format(LoadResString(kLightningText).c_str(), Format("%02d:%02d", t.hour, t.minute).c_str(),
-                                        security->GetName().c_str())});
-            }
-            if (condition->HasFlags(ALERT_SOUND))
-                QApplication::beep();
-            m_alerts.DeleteLightningAlert(condition);
-            fired = true;
-        }
-        if (fired && m_document)
-            m_document->NotifyAllViews(true, false);
-    }
-
-private:
-    CAlertSys& m_alerts;
-    CMoraineDoc* m_document;
 };
 
 struct SInstalled {

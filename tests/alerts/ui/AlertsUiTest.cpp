@@ -6,11 +6,14 @@
 
 #include "alerts/AlertChartLines.h"
 #include "alerts/AlertSys.h"
+#include "alerts/ui/AlertLightningListener.h"
 #include "alerts/ui/AlertResultChartRegion.h"
 #include "alerts/ui/QVPopupControl.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Menu.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <QPointer>
 
@@ -133,6 +136,37 @@ TEST(AlertPopup, GoesByItselfAfterFiveSeconds)
     QPointer<CQVPopupControl> popup = ShowPopupNotice("预警触发", {});
     ASSERT_TRUE(popup);
     EXPECT_TRUE(guitest::WaitUntil([&] { return popup.isNull(); }, 9000));
+}
+
+TEST(AlertLightning, FiresOnceAfterTheBatchThatReachesIt)
+{
+    guitest::EnsureQApplication();
+    TempDir data;
+    marketgen::CTestMarket market{{.dataFolder = data.Path() + "/", .open = true}};
+    CSecurities* pufa = market.list.AddSecurity("SH600000", "浦发银行");
+    ASSERT_TRUE(pufa && pufa->HasRealData());
+    CAlertSys alerts;
+    auto* bolt = new CAlertCondition;
+    bolt->AddSecurity(pufa);
+    bolt->m_Blot = {CBlotAlertItem::rise, 1, 5.0f, 10.0f};
+    alerts.AddLightningAlert(bolt);
+    CLightningListener listener(alerts, nullptr);
+    pufa->SetRealFieldAt(REAL_LAST, 10.49f);
+    listener.OnRealtimeBatch({});
+    EXPECT_EQ(listener.LastFired(), 0);
+    EXPECT_EQ(alerts.LightningAlerts().size(), 1u);
+    pufa->SetRealFieldAt(REAL_LAST, 10.50f);
+    listener.OnRealtimeBatch({});
+    EXPECT_EQ(listener.LastFired(), 1);
+    EXPECT_TRUE(alerts.LightningAlerts().empty()) << "told once, then removed";
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* popup = dynamic_cast<CQVPopupControl*>(w); popup && popup->isVisible() && popup->Title() == "闪电预警")
+            shown = w;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(static_cast<CQVPopupControl*>(shown)->Items()[1]->m_strText.find("浦发银行闪电预警触发") != std::string::npos,
+              true);
+    shown->close();
 }
 
 } // namespace
