@@ -14,6 +14,7 @@
 #include "formula/FormulaTree.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
@@ -138,8 +139,15 @@ void InstallAlerts(SMoraineGlobals& g)
     SetRegionAlertSys(&alerts);
     RegisterRegionKind(CAlertResultChartRegion::kKind, &MakeResultRegion);
 
-    if (settings && settings->GetInt(SET_AUTO_START_ALERTS) != 0)
+    if (settings && settings->GetInt(SET_AUTO_START_ALERTS) != 0) {
+        // Switching monitoring on with "启动预警先清空" empties every
+        // condition's output block first.
+        if (settings->GetInt(SET_ALERT_CLEAR_ON_START) != 0 && g.blocks)
+            for (int i = 0; i < alerts.GetCount(); ++i)
+                if (CSecBlock* block = g.blocks->FindBlock(alerts.GetCondition(i)->m_strOutputBlockName))
+                    block->Clear(true);
         installed.scheduler->SetMonitoring(true);
+    }
 }
 
 void RemoveAlerts()
