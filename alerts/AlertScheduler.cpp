@@ -17,6 +17,15 @@ void LowerToIdlePriority()
 
 } // namespace
 
+int AlertCheckThreadProc(CAlertSys& alerts, const SAlertPassInputs& inputs, SAlertPassReport* report,
+                         std::atomic<bool>* running)
+{
+    LowerToIdlePriority();
+    alerts.CheckAll(inputs, report);
+    running->store(false);
+    return 0;
+}
+
 CAlertScheduler::CAlertScheduler(CAlertSys& alerts, IAlertTimer& timer, SAlertSchedulerHooks hooks)
     : m_alerts(alerts), m_timer(timer), m_hooks(std::move(hooks))
 {
@@ -60,10 +69,8 @@ void CAlertScheduler::OnTimer()
     m_running = true;
     std::weak_ptr<SLife> life = m_life;
     m_worker = std::thread([this, life, inputs = std::move(inputs)] {
-        LowerToIdlePriority();
         auto report = std::make_shared<SAlertPassReport>();
-        m_alerts.CheckAll(inputs, report.get());
-        m_running = false;
+        AlertCheckThreadProc(m_alerts, inputs, report.get(), &m_running);
         if (!m_hooks.postToGui)
             return;
         m_hooks.postToGui([this, life, report] {

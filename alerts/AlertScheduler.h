@@ -18,6 +18,11 @@
 #include <memory>
 #include <thread>
 
+// The pass's worker: at idle priority, one CheckAll into the report; the
+// running flag clears when the pass ends. Returns 0.
+int AlertCheckThreadProc(CAlertSys& alerts, const SAlertPassInputs& inputs, SAlertPassReport* report,
+                         std::atomic<bool>* running);
+
 class IAlertTimer {
 public:
     virtual ~IAlertTimer() = default;
