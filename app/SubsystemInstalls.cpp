@@ -1,5 +1,6 @@
 #include "app/SubsystemInstalls.h"
 
+#include "alerts/ui/AlertsWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
 #include "controls/ui/TextInputDlg.h"
@@ -206,6 +207,10 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {[](SMoraineGlobals&) { InstallNotesAndLinksWindows(); }, &RemoveNotesAndLinksWindows},
     // drawings/: after the chart windows, whose services it fills in
     {&InstallDrawingList, &RemoveDrawings},
+    // alerts/: after the formulas and blocks alert.dat names and the panels
+    // whose sheet kinds it adds to; the check pass, its popups and the
+    // chart's alert lines
+    {&InstallAlerts, &RemoveAlerts},
 };
 
 } // namespace

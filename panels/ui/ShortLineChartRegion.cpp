@@ -18,10 +18,8 @@ namespace {
 CRadarDataProcess* g_radar = nullptr;
 
 constexpr UINT kStringFirstEventCaption = 62359;
-constexpr int kCaptionColour = 39;
 constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 // Edges included.
 bool Inside(const CRect& r, int x, int y)
@@ -55,10 +53,7 @@ void CShortLineChartRegion::RecalcLayout()
 {
     CSheetRegionBaseWnd::RecalcLayout();
     const int h = m_nRowHeight;
-    const CRect& c = m_rcCaption;
-    m_rcSettings = CRect(c.right - h, c.top, c.right, c.bottom);
-    m_rcStatistics = CRect(c.right - 2 * h, c.top, c.right - h, c.bottom);
-    m_rcTitle = CRect(c.left, c.top, m_rcStatistics.left, c.bottom);
+    m_boxes.Layout(m_rcCaption, h);
     m_nRowsPerPage = h > 0 ? std::max(0, m_rcData.Height() / h) : 0;
     m_scrollBar.SetPageSize(m_nRowsPerPage, FALSE);
     // Every refresh shows the newest events.
@@ -73,16 +68,7 @@ void CShortLineChartRegion::Draw(CDC* dc)
     CPen* oldPen = dc->SelectObject(ChartPen(2));
     const COLORREF oldText = dc->SetTextColor(ChartColor(1));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->FillSolidRect(m_rcCaption, ChartColor(kCaptionColour));
-    dc->DrawText(m_strTitle, m_rcTitle, kCentre);
-    dc->MoveTo(m_rcCaption.left, m_rcCaption.bottom);
-    dc->LineTo(m_rcCaption.right, m_rcCaption.bottom);
-    for (int x : {m_rcTitle.right, m_rcStatistics.right}) {
-        dc->MoveTo(x, m_rcCaption.top);
-        dc->LineTo(x, m_rcCaption.bottom);
-    }
-    dc->DrawText("统", m_rcStatistics, kCentre);
-    dc->DrawText("设", m_rcSettings, kCentre);
+    m_boxes.Draw(dc, m_rcCaption, m_strTitle, "统");
     // The radar's list as it is now (a new day may have emptied it).
     const int count = m_pRadar ? std::min(m_nRowCount, m_pRadar->GetCount()) : 0;
     if (count > 0) {
@@ -93,7 +79,7 @@ void CShortLineChartRegion::Draw(CDC* dc)
             if (!item || !item->m_pSecurity)
                 break;
             const int top = m_rcData.top + (i - first) * m_nRowHeight;
-            const int L = m_rcData.left + 2, R = m_rcData.right - 2, m = L + (R - L) / 2 - 2;
+            const auto [L, R, m] = SSheetRowSplit(m_rcData);
             if (i == m_nSelectedRow)
                 dc->FillSolidRect(CRect(m_rcData.left, top, m_rcData.right, top + m_nRowHeight), ChartColor(19));
             dc->SetTextColor(ChartColor(item->GetColorEntry()));
@@ -122,25 +108,25 @@ void CShortLineChartRegion::OnLButtonDblClk(UINT, int, int)
 
 void CShortLineChartRegion::OnLButtonDown(UINT flags, int x, int y)
 {
-    if (Inside(m_rcSettings, x, y)) {
+    if (Inside(m_boxes.settings, x, y)) {
         CRadarSetupDlg dialog;
         dialog.DoModal();
         Refresh();
         Invalidate();
         return;
     }
-    if (Inside(m_rcStatistics, x, y))
+    if (Inside(m_boxes.statistics, x, y))
         return;
     CSheetRegionBaseWnd::OnLButtonDown(flags, x, y);
 }
 
 void CShortLineChartRegion::OnMouseMove(UINT flags, int x, int y)
 {
-    if (Inside(m_rcTitle, x, y))
+    if (Inside(m_boxes.title, x, y))
         ShowTip(x, y, "短线精灵提示信息");
-    else if (Inside(m_rcSettings, x, y))
+    else if (Inside(m_boxes.settings, x, y))
         ShowTip(x, y, "设置");
-    else if (Inside(m_rcStatistics, x, y))
+    else if (Inside(m_boxes.statistics, x, y))
         ShowTip(x, y, "统计");
     else
         CSheetRegionBaseWnd::OnMouseMove(flags, x, y);

@@ -5,6 +5,7 @@
 // its value in the event's colour. A double click opens the event's
 // security in a chart; "设" on the caption opens the radar settings.
 
+#include "panels/ui/SheetCaptionBoxes.h"
 #include "panels/ui/SheetRegionBaseWnd.h"
 
 class CRadarDataProcess;
@@ -26,12 +27,10 @@ public:
     void OnLButtonDown(UINT flags, int x, int y) override;
     void OnMouseMove(UINT flags, int x, int y) override;
 
-    const CRect& SettingsBox() const { return m_rcSettings; }
-    const CRect& StatisticsBox() const { return m_rcStatistics; }
+    const CRect& SettingsBox() const { return m_boxes.settings; }
+    const CRect& StatisticsBox() const { return m_boxes.statistics; }
 
 private:
     CRadarDataProcess* m_pRadar = nullptr; // borrowed, bound at each refresh
-    CRect m_rcSettings;
-    CRect m_rcStatistics;
-    CRect m_rcTitle;
+    SSheetCaptionBoxes m_boxes;
 };

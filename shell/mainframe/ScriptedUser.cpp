@@ -4,6 +4,7 @@
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/panes/ChartPaneOwner.h"
 #include "chartcore/ui/BaseLogicView.h"
+#include "platform/gui/Menu.h"
 #include "platform/text/Format.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -68,6 +70,55 @@ void Press(int key, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(now, &release);
     }
+}
+
+// A right click at a point of the main window (negative: from its right or
+// bottom edge), on the window under it.
+void RightClickAt(int x, int y)
+{
+    CMainFrame* frame = GetMainFrame();
+    QWidget* top = frame ? frame->GetWidget() : nullptr;
+    if (!top)
+        return;
+    // Negative: from the right or bottom edge.
+    if (x < 0)
+        x += top->width();
+    if (y < 0)
+        y += top->height();
+    QWidget* target = top->childAt(x, y);
+    if (!target)
+        return;
+    const QPointF local = target->mapFrom(top, QPoint(x, y));
+    const QPointF global = top->mapToGlobal(QPoint(x, y));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// The next menu the program tracks answers with its entry of that text.
+void AnswerNextMenuWith(const std::string& text)
+{
+    SetMenuTrackHandler([text](const CMenu& menu, CPoint) -> UINT {
+        // Once: the interactive menu is back after this call has returned.
+        QTimer::singleShot(0, [] { SetMenuTrackHandler(nullptr); });
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            if (menu.GetMenuString(UINT(i), MF_BYPOSITION) == text)
+                return menu.GetMenuItemID(i);
+        return 0;
+    });
+}
+
+// A picture of the newest visible frameless tool window (a corner notice).
+void SavePopupPicture(const std::string& path)
+{
+    QWidget* newest = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::FramelessWindowHint) &&
+            (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool)
+            newest = w;
+    if (newest)
+        newest->grab().save(QString::fromStdString(path), "PNG");
 }
 
 std::string JsonText(const std::string& s)
@@ -201,6 +252,14 @@ void CScriptedUser::TypeNext()
         } else if (name.rfind("shot:", 0) == 0) {
             if (CMainFrame* frame = GetMainFrame())
                 frame->GetWidget()->grab().save(QString::fromStdString(name.substr(5)), "PNG");
+        } else if (name.rfind("popupshot:", 0) == 0) {
+            SavePopupPicture(name.substr(10));
+        } else if (name.rfind("rclick:", 0) == 0) {
+            int x = 0, y = 0;
+            if (std::sscanf(name.c_str() + 7, "%d,%d", &x, &y) == 2)
+                RightClickAt(x, y);
+        } else if (name.rfind("menu:", 0) == 0) {
+            AnswerNextMenuWith(name.substr(5));
         } else if (name.rfind("known:", 0) == 0) {
             CSecuritiesList* list = CSecuritiesList::GetGlobal();
             CMainFrame* frame = GetMainFrame();

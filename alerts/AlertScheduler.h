@@ -1,0 +1,82 @@
+#pragma once
+// Runs the check pass on a timer, one pass at a time: the timer starts a
+// pass on a worker at idle priority and is armed again only once the pass
+// has reported, with the interval setting ("预警时间间隔(秒)"; 100 ms when
+// 0 or less); the first pass after switching on comes after one second.
+// The worker's report reaches the GUI thread through the installed poster
+// (a queued call), where the alert system takes it in and the notices are
+// shown. Stopping clears the running flag, which the pass checks between
+// securities, and joins the worker; a report still queued then is dropped
+// (its alerts are found again by the next pass: their items keep no stamp
+// of an alert that was never taken in... only of the evaluation).
+// The alert monitor window owns the scheduler once it exists.
+
+#include "alerts/AlertSys.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// The pass's worker: at idle priority, one CheckAll into the report; the
+// running flag clears when the pass ends. Returns 0.
+int AlertCheckThreadProc(CAlertSys& alerts, const SAlertPassInputs& inputs, SAlertPassReport* report,
+                         std::atomic<bool>* running);
+
+class IAlertTimer {
+public:
+    virtual ~IAlertTimer() = default;
+    virtual void Arm(int milliseconds) = 0;
+    virtual void Disarm() = 0;
+};
+
+struct SAlertSchedulerHooks {
+    // Runs the call on the GUI thread later (never at once).
+    std::function<void(std::function<void()>)> postToGui;
+    std::function<int()> intervalSeconds;        // setting 23
+    std::function<bool()> clearOutputBlockFirst; // setting 25
+    std::function<uint32_t()> now;               // seconds since 1970; empty: the clock
+    std::function<uint32_t()> lastQuoteTime;
+    std::function<std::vector<SAlertRadarEvent>()> radarEvents; // copied on the GUI thread
+    std::function<void(const SAlertNotice&)> notify;
+    // After the report was taken in: the windows that show results refresh.
+    std::function<void(const SAlertPassReport&, int added)> passDone;
+    IAlertBarTests* barTests = nullptr;
+};
+
+class CAlertScheduler {
+public:
+    static constexpr int kTimerId = 202;
+    static constexpr int kFirstPassDelayMs = 1000;
+    static constexpr int kShortestIntervalMs = 100;
+
+    CAlertScheduler(CAlertSys& alerts, IAlertTimer& timer, SAlertSchedulerHooks hooks);
+    ~CAlertScheduler();
+    CAlertScheduler(const CAlertScheduler&) = delete;
+    CAlertScheduler& operator=(const CAlertScheduler&) = delete;
+
+    // On: the next pass counts as the first; the timer at one second. Off:
+    // the running pass stops at its next check, no timer.
+    void SetMonitoring(bool on);
+    bool IsMonitoring() const { return m_alerts.m_bMonitoring.load() != 0; }
+    // The timer fired (GUI thread).
+    void OnTimer();
+    bool IsPassRunning() const { return m_worker.joinable(); }
+    // Stops a running pass early and waits for it; its report is still
+    // taken in when the GUI thread comes to it.
+    void Stop();
+
+private:
+    struct SLife {
+        std::atomic<bool> alive{true};
+    };
+    void OnPassDone(const SAlertPassReport& report);
+    void StopWorker();
+
+    CAlertSys& m_alerts;
+    IAlertTimer& m_timer;
+    SAlertSchedulerHooks m_hooks;
+    std::atomic<bool> m_running{false};
+    std::thread m_worker;
+    std::shared_ptr<SLife> m_life = std::make_shared<SLife>();
+};

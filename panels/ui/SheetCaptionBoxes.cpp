@@ -1,0 +1,33 @@
+#include "panels/ui/SheetCaptionBoxes.h"
+
+#include "chartcore/ui/ChartPaintTables.h"
+#include "platform/gui/Dc.h"
+
+namespace {
+
+constexpr int kCaptionColour = 39;
+constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+} // namespace
+
+void SSheetCaptionBoxes::Layout(const CRect& c, int h)
+{
+    settings = CRect(c.right - h, c.top, c.right, c.bottom);
+    statistics = CRect(c.right - 2 * h, c.top, c.right - h, c.bottom);
+    title = CRect(c.left, c.top, statistics.left, c.bottom);
+}
+
+void SSheetCaptionBoxes::Draw(CDC* dc, const CRect& caption, const std::string& titleText,
+                              const char* statisticsLetter) const
+{
+    dc->FillSolidRect(caption, ChartColor(kCaptionColour));
+    dc->DrawText(titleText, title, kCentre);
+    dc->MoveTo(caption.left, caption.bottom);
+    dc->LineTo(caption.right, caption.bottom);
+    for (int x : {title.right, statistics.right}) {
+        dc->MoveTo(x, caption.top);
+        dc->LineTo(x, caption.bottom);
+    }
+    dc->DrawText(statisticsLetter, statistics, kCentre);
+    dc->DrawText("设", settings, kCentre);
+}
