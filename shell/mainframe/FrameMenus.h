@@ -10,6 +10,10 @@
 constexpr UINT kMainMenuId = 129;
 constexpr UINT kFrameContextMenuId = 271;
 
+// The tab-group commands the tab menu offers where they apply: the tab to
+// the previous or next group, or into a new group below or beside.
+constexpr UINT kTabGroupCommands[] = {9155, 9156, 9157, 9158};
+
 // Registers the menus that are not registered yet.
 void RegisterFrameMenus();
 

@@ -19,6 +19,7 @@
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/mainframe/FrameMenus.h"
 #include "shell/mainframe/WorkSpaceBar.h"
+#include "shell/mainframe/WorkSpaceFrameWnd.h"
 #include "shell/ui/BaseChildFrame.h"
 #include "shell/ui/BaseDockingFrame.h"
 #include "shell/ui/BaseView.h"
@@ -118,6 +119,8 @@ void GiveKeyboardTo(QWidget* view)
 
 } // namespace
 
+CMdiTabClient* CMainFrame::TabClient() const { return m_pTabClient; }
+
 CMainFrame* GetMainFrame()
 {
     return g_mainFrame;
@@ -194,7 +197,14 @@ int CMainFrame::OnCreate()
     ApplyManagementPanel();
 
     // The tabbed area.
-    m_pTabClient = new CMdiTabClient(window);
+    m_pTabClient = new CWorkSpaceFrameWnd(
+        window,
+        [](int entry) {
+            const CSchemeDrawObjects* draw = GetSchemeDrawObjects();
+            const COLORREF c = draw ? draw->SchemeColor(entry) : RGB(0, 0, 0);
+            return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+        },
+        g_generalCalcParam.m_toolsBar.m_bShow != 0, g_generalCalcParam.m_toolsBar.m_nStyle);
     window->setCentralWidget(m_pTabClient);
     m_pClientArea = std::make_unique<CWnd>();
     m_pClientArea->Attach(m_pTabClient->ClientArea());
@@ -202,9 +212,13 @@ int CMainFrame::OnCreate()
     m_pTabClient->onRightClick = [this](int index, CPoint point) { OnTabRightClick(index, point); };
     m_pTabClient->onDoubleClick = [this](int) { RouteCommand(ID_WINDOW_FLOAT); };
     m_pTabClient->onButton = [this](UINT button) {
+        CLogicChildWindow* w = WindowOfFrameWidget(m_pTabClient->ActiveWindow());
+        if (!w)
+            return;
         if (button == CMdiTabClient::kButtonFloat)
-            if (CLogicChildWindow* w = WindowOfFrameWidget(m_pTabClient->ActiveWindow()))
-                FloatChildFrame(FrameOf(w), true);
+            FloatChildFrame(FrameOf(w), true);
+        else if (button == CMdiTabClient::kButtonClose && w->m_bClosable)
+            CloseChildWindow(w);
     };
     ApplyTabOptions();
 
@@ -404,6 +418,10 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 bool CMainFrame::RouteCommand(UINT id)
 {
     if (OnQuickCommand(id))
+        return true;
+    // The tab groups' commands go to the tab area first.
+    if (id >= CMdiTabClient::ID_WORKSPACE_MOVE_PREVIOUS && id <= CMdiTabClient::ID_WORKSPACE_NEW_VERTICAL &&
+        !GetFocusDockingFrame() && m_pTabClient && m_pTabClient->OnCommand(id))
         return true;
     if (CBaseDockingFrame* dock = GetFocusDockingFrame()) {
         if (CCommandProbe::Send(dock->GetActiveView(), id) || CCommandProbe::Send(dock, id))
@@ -930,6 +948,8 @@ void CMainFrame::RestoreChildWindows()
                 w->m_pLogicView->Activate();
         }
     }
+    if (m_pTabClient)
+        m_pTabClient->RunWorkspaceCommand(CMdiTabClient::ID_WORKSPACE_MOVE_PREVIOUS);
     m_nArrangeMode = 0;
 }
 
@@ -1021,6 +1041,15 @@ void CMainFrame::OnTabRightClick(int index, CPoint point)
         m_pTabClient->Activate(windows[static_cast<size_t>(index)]);
         if (CMenu* sub = menu.GetSubMenu(2)) {
             sub->RemoveMenu(ID_WINDOW_DOCK, MF_BYCOMMAND);
+            // The tab-group commands that apply to this tab.
+            int offered = 0;
+            for (UINT group : kTabGroupCommands)
+                if (!m_pTabClient->CanRunWorkspaceCommand(group))
+                    sub->RemoveMenu(group, MF_BYCOMMAND);
+                else
+                    ++offered;
+            if (offered == 0) // nor the separator before them
+                sub->RemoveMenu(static_cast<UINT>(sub->GetMenuItemCount() - 1), MF_BYPOSITION);
             sub->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x(), screen.y(), this);
         }
     } else if (CMenu* sub = menu.GetSubMenu(3)) {
@@ -1085,10 +1114,7 @@ void CMainFrame::ApplyTabOptions()
         return;
     m_pTabClient->SetTabsShown(g_generalCalcParam.m_toolsBar.m_bShow != 0);
     m_pTabClient->SetPosition(g_generalCalcParam.m_toolsBar.m_nStyle);
-    if (CSchemeDrawObjects* draw = GetSchemeDrawObjects()) {
-        auto q = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
-        m_pTabClient->SetColors(q(draw->SchemeColor(0)), q(draw->SchemeColor(1)), q(draw->SchemeColor(39)));
-    }
+    m_pTabClient->RefreshColors();
 }
 
 void CMainFrame::SetTabPosition(int position)

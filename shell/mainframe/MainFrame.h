@@ -29,6 +29,7 @@ class CBaseDockingFrame;
 class CBaseView;
 class CLogicWorkSpace;
 class CMdiTabClient;
+class CWorkSpaceFrameWnd;
 class CQVStatusBar;
 class CSchemeDrawObjects;
 class CSecuritiesList;
@@ -156,7 +157,8 @@ public:
     // ---- parts, for the program and its tests
     CCommandBars& CommandBars() { return m_commandBars; }
     CDockingPaneManager& DockingManager() { return m_dockManager; }
-    CMdiTabClient* TabClient() const { return m_pTabClient; }
+    CMdiTabClient* TabClient() const;
+    CWorkSpaceFrameWnd* WorkSpaceFrame() const { return m_pTabClient; }
     CQVStatusBar* StatusBar() const { return m_pStatusBar.get(); }
     CWorkSpaceBar* WorkSpaceBar() const { return m_pWorkSpaceBar.get(); }
     CWorkSpaceManager* WorkSpaces() const { return m_ctx.workSpaces; }
@@ -204,7 +206,7 @@ private:
     SMainFrameContext m_ctx;
     CCommandBars m_commandBars;
     CDockingPaneManager m_dockManager;
-    CMdiTabClient* m_pTabClient = nullptr; // owned by the window
+    CWorkSpaceFrameWnd* m_pTabClient = nullptr; // owned by the window
     std::unique_ptr<CWnd> m_pClientArea;  // the tabbed area's window, parent of child frames
     std::unique_ptr<CQVStatusBar> m_pStatusBar;
     std::unique_ptr<CWorkSpaceBar> m_pWorkSpaceBar;
