@@ -292,6 +292,8 @@ void CMdiTabClient::SetPaintManager(CTabPaintManager* manager)
 
 void CMdiTabClient::RefreshAppearance()
 {
+    // The bar between groups in the separators' dark grey, not the platform's light one.
+    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(76, 76, 76); }"));
     for (CMdiTabGroup* group : m_groups) {
         group->update();
         for (QWidget* w : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CMdiTabClient;
+class CMdiTabGroup;
 class CTabNavigateButton;
 class CTabPaintManager;
 class QBoxLayout;
@@ -19,7 +20,7 @@ class QStackedWidget;
 // The tab row of a group, painted by the group's paint manager.
 class CTabGroupBar : public QTabBar {
 public:
-    CTabGroupBar(CMdiTabGroup& group);
+    explicit CTabGroupBar(CMdiTabGroup& group);
     // The tab under the mouse, -1 for none.
     int HotTab() const { return m_hot; }
 
