@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QPointer>
 #include <QSplitter>
 
 #include <algorithm>
@@ -256,6 +257,10 @@ void CMdiTabClient::MoveWindow(QWidget* window, CMdiTabGroup* to)
     if (g < 0 || !to)
         return;
     CMdiTabGroup* from = m_groups[static_cast<size_t>(g)];
+    // The keyboard stays where it was: reparenting would hand it to the old group's window.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool keepFocus = focus && (focus == window || window->isAncestorOf(focus));
+    m_bMoving = true;
     const QString title = from->TitleOf(window);
     QWidget* next = from->NeighbourOf(window);
     from->Remove(window);
@@ -266,6 +271,9 @@ void CMdiTabClient::MoveWindow(QWidget* window, CMdiTabGroup* to)
     // The moved window stays the active one, now in front of its new group.
     to->SetCurrent(window);
     m_active = window;
+    if (keepFocus && focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    m_bMoving = false;
 }
 
 // ---------------------------------------------------------------- looks
@@ -360,6 +368,8 @@ void CMdiTabClient::OnGroupButton(CMdiTabGroup&, UINT button, QWidget* current)
 void CMdiTabClient::OnFocusChanged(QWidget* now)
 {
     // The keyboard going into a group's window makes that window the active one.
+    if (m_bMoving)
+        return;
     for (QWidget* w = now; w; w = w->parentWidget())
         if (GroupOf(w) >= 0) {
             if (w != m_active)

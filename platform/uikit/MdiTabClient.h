@@ -113,4 +113,5 @@ private:
     bool m_shown = true;
     int m_position = kTop;
     QWidget* m_active = nullptr;
+    bool m_bMoving = false; // a window changes groups: focus changes are the move's
 };

@@ -15,6 +15,7 @@
 #include "platform/uikit/MdiTabClient.h"
 #include "securities/SecMarket.h"
 #include "securities/SecuritiesList.h"
+#include "shell/accel/HotKeyService.h"
 #include "shell/document/DocTemplates.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/mainframe/FrameMenus.h"
@@ -120,6 +121,12 @@ void GiveKeyboardTo(QWidget* view)
 } // namespace
 
 CMdiTabClient* CMainFrame::TabClient() const { return m_pTabClient; }
+
+bool CMainFrame::HotKeysAreDesktopWide()
+{
+    const IHotKeyService* service = GetHotKeyService();
+    return service && service->IsDesktopWide();
+}
 
 CMainFrame* GetMainFrame()
 {
@@ -269,6 +276,9 @@ int CMainFrame::OnCreate()
     // bar off the screen even when maximised.
     const QSize room = RoomInArea(AvailableScreenArea(window), WindowFrameMargins(window));
     window->setMinimumSize(QSize(kMinClientWidth, kMinClientHeight).boundedTo(room));
+    m_tray.onActivated = [this] { OnTrayActivated(); };
+    SetQuickToolProgram(this);
+    m_idleWatch.Start(GetHandle());
     return 0;
 }
 
@@ -311,10 +321,16 @@ void CMainFrame::OnClose()
     for (auto& [window, hosted] : m_hosted)
         if (hosted->view && !hosted->view->CanCloseView() && !m_bForcedExit) {
             m_bClosing = false;
+            if (m_bLocked) {
+                // Quitting from the lock was refused: the frame stays locked and asks again.
+                m_bAskOnExit = m_ctx.askOnExit;
+                QMetaObject::invokeMethod(GetWidget(), [this] { RunUnlockDialog(); }, Qt::QueuedConnection);
+            }
             return;
         }
     m_commandBars.SaveState(kBarsSection);
     KillTimer(kTrimTimer);
+    m_idleWatch.Stop();
     DestroyWindow();
 }
 
@@ -330,6 +346,22 @@ void CMainFrame::BringToFront()
 {
     if (!IsWindow())
         return;
+    // A locked frame shows only its unlock box; one hidden by the boss key comes back.
+    if (m_bLocked) {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->raise();
+            box->activateWindow();
+        }
+        return;
+    }
+    if (!m_bBossVisible) {
+        m_bBossVisible = true;
+        ShowByBossKey(true);
+    }
+    if (m_bFullScreen) {
+        SetForegroundWindow();
+        return;
+    }
     SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
     SetForegroundWindow();
 }
@@ -337,6 +369,10 @@ void CMainFrame::BringToFront()
 void CMainFrame::OnDestroy()
 {
     g_bAppClosing = true;
+    m_idleWatch.Stop();
+    m_tray.Delete();
+    if (GetQuickToolProgram() == this)
+        SetQuickToolProgram(nullptr);
     ReleaseAccelerators();
     if (g_pDataProcessManager) {
         if (g_pDataProcessManager->Radar())
@@ -381,6 +417,7 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_REARRANGE: OnRearrange(wParam, lParam); return 0;
     case WM_IDLE_NOTICE:
     case WM_TRAY_NOTIFY: return TRUE;
+    case WM_HOTKEY: OnHotKey(static_cast<int>(wParam)); return 0;
     case WM_ERASEBKGND: return TRUE;
     default: break;
     }
@@ -421,8 +458,12 @@ bool CMainFrame::RouteCommand(UINT id)
         return true;
     // The tab groups' commands go to the tab area first.
     if (id >= CMdiTabClient::ID_WORKSPACE_MOVE_PREVIOUS && id <= CMdiTabClient::ID_WORKSPACE_NEW_VERTICAL &&
-        !GetFocusDockingFrame() && m_pTabClient && m_pTabClient->OnCommand(id))
+        !GetFocusDockingFrame() && m_pTabClient && m_pTabClient->OnCommand(id)) {
+        // The moved window stays in front and keeps the keyboard.
+        if (CLogicChildWindow* moved = WindowOfFrameWidget(m_pTabClient->ActiveWindow()))
+            ShowChildFrame(moved, true);
         return true;
+    }
     if (CBaseDockingFrame* dock = GetFocusDockingFrame()) {
         if (CCommandProbe::Send(dock->GetActiveView(), id) || CCommandProbe::Send(dock, id))
             return true;
@@ -536,7 +577,9 @@ bool CMainFrame::OnFrameWindowCommand(UINT id)
 void CMainFrame::OnUpdateCmdUI(CCmdUI* cmdUI)
 {
     const UINT id = cmdUI->m_nID;
-    if (id == ID_TABS_TOGGLE)
+    if (id == ID_FULL_SCREEN_TOGGLE)
+        cmdUI->SetCheck(m_bFullScreen ? 1 : 0);
+    else if (id == ID_TABS_TOGGLE)
         cmdUI->SetCheck(g_generalCalcParam.m_toolsBar.m_bShow ? 1 : 0);
     else if (id >= ID_TABS_TOP && id <= ID_TABS_RIGHT)
         cmdUI->SetCheck(static_cast<int>(id - ID_TABS_TOP) == m_pTabClient->GetPosition() ? 1 : 0);

@@ -10,10 +10,14 @@
 // The window manager draws the caption: the frame has no caption strip or
 // caption buttons of its own.
 
+#include "platform/gui/NotifyIcon.h"
 #include "platform/gui/Wnd.h"
 #include "platform/uikit/CommandBars.h"
 #include "platform/uikit/DockingPaneManager.h"
 #include "shell/accel/AcceleratorItem.h"
+#include "shell/accel/QuickToolState.h"
+#include "shell/mainframe/IdleWatch.h"
+#include "shell/mainframe/ProgramWindowsHider.h"
 #include "shell/ui/FrameCommandHandler.h"
 #include "shell/ui/MainFrameServices.h"
 #include "shell/workspace/ChildWindowHost.h"
@@ -41,7 +45,6 @@ struct SQuoteListPages;
 
 // Messages of the frame.
 constexpr UINT WM_REARRANGE = WM_USER + 134; // re-apply the window arrangement
-constexpr UINT WM_IDLE_NOTICE = WM_USER + 1003;
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 127;
 
 // The frame's own commands.
@@ -69,6 +72,8 @@ enum : UINT {
     ID_TABS_TOGGLE = 23313,
     ID_TABS_HIDE = 23315,
     ID_APP_EXIT = 57665,
+    ID_FULL_SCREEN_TOGGLE = 23324,
+    ID_LOCK_MAIN_WINDOW = 23484,
 };
 
 // The frame's quick commands: answered before any other routing.
@@ -86,7 +91,7 @@ struct SMainFrameContext {
     bool askOnExit = true;                // false: the exit question is never asked (tests)
 };
 
-class CMainFrame : public CWnd, public IChildWindowHost, public IMainFrameServices {
+class CMainFrame : public CWnd, public IChildWindowHost, public IMainFrameServices, public IQuickToolProgram {
 public:
     explicit CMainFrame(SMainFrameContext context);
     ~CMainFrame() override;
@@ -154,6 +159,27 @@ public:
     // (also from minimised) and active.
     void BringToFront();
 
+    // ---- services
+    // Full screen (23324): the windows' area covers the screen; the bars and
+    // the placement come back when it is switched off.
+    void ToggleFullScreen();
+    // Locks the frame (23484) behind the start-up password; only the Part's
+    // note when no password is set.
+    void LockMainWindow();
+    bool IsLocked() const { return m_bLocked; }
+    // WM_HOTKEY: the boss key (id 0) hides every window of the program and
+    // puts its icon in the notification area; the key again shows them.
+    void OnHotKey(int id);
+    void ShowByBossKey(bool show);
+    bool IsBossVisible() const { return m_bBossVisible; }
+    CNotifyIcon& TrayIcon() { return m_tray; }
+    CIdleWatch& IdleWatch() { return m_idleWatch; }
+
+    // ---- IQuickToolProgram
+    bool IsFullScreen() const override { return m_bFullScreen; }
+    bool IsNewsPaneShown() const override { return false; }      // the news pane is not built
+    bool IsInfoMineBrowserOpen() const override { return false; } // nor the info-mine browser
+
     // ---- parts, for the program and its tests
     CCommandBars& CommandBars() { return m_commandBars; }
     CDockingPaneManager& DockingManager() { return m_dockManager; }
@@ -203,6 +229,10 @@ private:
     void SavePaneSize(UINT id);
     bool TranslateAccelerator(const MSG& msg);
 
+    void RunUnlockDialog();
+    void OnTrayActivated();
+    static bool HotKeysAreDesktopWide();
+
     SMainFrameContext m_ctx;
     CCommandBars m_commandBars;
     CDockingPaneManager m_dockManager;
@@ -227,6 +257,20 @@ private:
     std::vector<ACCEL> m_accelerators; // the global shortcuts, in list order
     IFrameCommandHandler* m_pCommandHandler = nullptr;
     std::function<void(const std::string&)> m_importer;
+    // Full screen: the placement before it and the bars it hid.
+    struct SPlacement {
+        QRect normal;
+        Qt::WindowStates state;
+    };
+    bool m_bFullScreen = false;
+    SPlacement m_wpNormal;
+    std::vector<QPointer<QWidget>> m_fullScreenBars;
+    bool m_bLocked = false;
+    bool m_bBossVisible = true;
+    CProgramWindowsHider m_lockHider;
+    CProgramWindowsHider m_bossHider;
+    CNotifyIcon m_tray;
+    CIdleWatch m_idleWatch;
 };
 
 // The frame while it exists; null otherwise.

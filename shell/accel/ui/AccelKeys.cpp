@@ -62,7 +62,12 @@ const ACCEL* FindAccelerator(const std::vector<ACCEL>& table, const MSG& msg)
 }
 
 CShortcutHotKeys::CShortcutHotKeys() = default;
-CShortcutHotKeys::~CShortcutHotKeys() = default;
+
+CShortcutHotKeys::~CShortcutHotKeys()
+{
+    for (auto& [owner, shortcut] : m_keys)
+        delete shortcut.data();
+}
 
 bool CShortcutHotKeys::RegisterHotKey(CWnd* window, int id, uint16_t modifiers, uint16_t key)
 {
@@ -72,19 +77,26 @@ bool CShortcutHotKeys::RegisterHotKey(CWnd* window, int id, uint16_t modifiers, 
     if (keys.isEmpty())
         return false;
     for (const auto& [owner, shortcut] : m_keys)
-        if (shortcut->key() == keys)
+        if (shortcut && shortcut->key() == keys && owner != std::make_pair(window, id))
             return false; // taken, as the desktop refuses a key twice
-    auto shortcut = std::make_unique<QShortcut>(keys, window->GetWidget());
+    UnregisterHotKey(window, id); // the id's earlier key goes: one key per id
+    auto* shortcut = new QShortcut(keys, window->GetWidget());
     shortcut->setContext(Qt::ApplicationShortcut);
     const CWndHandle handle = window->GetHandle();
-    QObject::connect(shortcut.get(), &QShortcut::activated, [handle, id, modifiers, key] {
+    QObject::connect(shortcut, &QShortcut::activated, [handle, id, modifiers, key] {
         handle.PostMessage(WM_HOTKEY, static_cast<WPARAM>(id), MAKELPARAM(modifiers, key));
     });
-    m_keys[{window, id}] = std::move(shortcut);
+    m_keys[{window, id}] = shortcut;
     return true;
 }
 
 bool CShortcutHotKeys::UnregisterHotKey(CWnd* window, int id)
 {
-    return m_keys.erase({window, id}) == 1;
+    auto it = m_keys.find({window, id});
+    if (it == m_keys.end())
+        return false;
+    const bool alive = !it->second.isNull();
+    delete it->second.data();
+    m_keys.erase(it);
+    return alive;
 }

@@ -4,6 +4,7 @@
 // that post WM_HOTKEY to their window (no desktop-wide hot key exists).
 
 #include <QKeySequence>
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <utility>
@@ -32,5 +33,6 @@ public:
     bool UnregisterHotKey(CWnd* window, int id) override;
 
 private:
-    std::map<std::pair<CWnd*, int>, std::unique_ptr<QShortcut>> m_keys;
+    // The shortcuts are children of their windows' widgets and go with them.
+    std::map<std::pair<CWnd*, int>, QPointer<QShortcut>> m_keys;
 };
