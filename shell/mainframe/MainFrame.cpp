@@ -418,6 +418,7 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_IDLE_NOTICE:
     case WM_TRAY_NOTIFY: return TRUE;
     case WM_HOTKEY: OnHotKey(static_cast<int>(wParam)); return 0;
+    case WM_POPUP_RECORD: return OnPopupRecord(wParam, lParam);
     case WM_ERASEBKGND: return TRUE;
     default: break;
     }

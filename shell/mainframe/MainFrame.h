@@ -20,6 +20,7 @@
 #include "shell/mainframe/ProgramWindowsHider.h"
 #include "shell/ui/FrameCommandHandler.h"
 #include "shell/ui/MainFrameServices.h"
+#include "shell/ui/PopupRecords.h"
 #include "shell/workspace/ChildWindowHost.h"
 
 #include <functional>
@@ -136,6 +137,17 @@ public:
     IChartCycle* ShowSecurityInChart(CSecurities* security, int flag, int cycle, const std::string& text,
                                      int index) override;
     void OnChildFrameActivated(CWnd* frame, CWnd* activeView) override;
+    void ShowPopupMessage(const std::string& title, const std::string& text, uint32_t kind, uintptr_t data) override;
+
+    // ---- popups
+    void ShowPopupRecord(const std::string& title, const SPopupRecord& record);
+    // Nothing when the title or the list is empty.
+    void ShowPopupRecords(const std::string& title, const std::vector<SPopupRecord>& records);
+    // Message 0x485: lParam points to one record; 1, or 0 for none.
+    LRESULT OnPopupRecord(WPARAM wParam, LPARAM lParam);
+    // A clicked item: its security in a chart (kind 1) or the alert monitor
+    // (kind 2) gives 1; other kinds 0.
+    int OnPopupClick(const SPopupRecord& record);
 
     // ---- options and bars
     // "选项": the system settings sheet; after OK the frame and every view

@@ -15,6 +15,8 @@
 #include "shell/password/StartupPassword.h"
 #include "shell/startup/MoraineApp.h"
 #include "shell/ui/BaseView.h"
+#include "shell/ui/PopupRecords.h"
+#include "securities/SecuritiesList.h"
 #include "shell/ui/ViewFrame.h"
 #include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/LogicChildWindow.h"
@@ -320,6 +322,89 @@ TEST_F(FrameServicesTest, ASecondStartBringsBackAFrameHiddenByTheBossKey)
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_TRUE(m_frame->IsBossVisible());
     EXPECT_FALSE(m_frame->TrayIcon().IsAdded());
+}
+
+// The popup window as the alerts build it: it keeps what it was asked to show.
+class CFakePopup : public IPopupPresenter {
+public:
+    void ShowPopup(CWnd*, const std::string& title, const std::vector<SPopupRecord>& records,
+                   std::function<void(const SPopupRecord&)> clicked) override
+    {
+        shown.push_back({title, records});
+        click = std::move(clicked);
+    }
+    std::vector<std::pair<std::string, std::vector<SPopupRecord>>> shown;
+    std::function<void(const SPopupRecord&)> click;
+};
+
+TEST_F(FrameServicesTest, PopupMessagesShowOneItemPerLineAndNothingWithoutTitleOrLines)
+{
+    CFakePopup popup;
+    IPopupPresenter* previous = SetPopupPresenter(&popup);
+    ShowPopupMessage("行情服务器", "连接成功\r\n开始接收数据", POPUP_DRIVER, 7);
+    ShowPopupMessage("", "没有标题", POPUP_NOTICE, 0);
+    ShowPopupMessage("没有内容", "", POPUP_NOTICE, 0);
+    ASSERT_EQ(popup.shown.size(), 1u);
+    EXPECT_EQ(popup.shown[0].first, "行情服务器");
+    ASSERT_EQ(popup.shown[0].second.size(), 2u);
+    EXPECT_EQ(popup.shown[0].second[0].text2, "连接成功");
+    EXPECT_EQ(popup.shown[0].second[1].text2, "开始接收数据");
+    EXPECT_EQ(popup.shown[0].second[1].kind, POPUP_DRIVER);
+    EXPECT_EQ(popup.shown[0].second[1].data, 7u);
+
+    // One record handed over by the alert check: its first text is the title, and the frame keeps a copy.
+    {
+        SPopupRecord record{"预警", "浦发银行 突破", "", POPUP_ALERT, 0};
+        EXPECT_EQ(m_frame->SendMessage(WM_POPUP_RECORD, 2, reinterpret_cast<LPARAM>(&record)), 1);
+    }
+    EXPECT_EQ(m_frame->SendMessage(WM_POPUP_RECORD, 2, 0), 0);
+    ASSERT_EQ(popup.shown.size(), 2u);
+    EXPECT_EQ(popup.shown[1].first, "预警");
+    EXPECT_EQ(popup.shown[1].second[0].text2, "浦发银行 突破");
+    SetPopupPresenter(previous);
+}
+
+TEST_F(FrameServicesTest, AClickedPopupItemActsByItsKind)
+{
+    CFakePopup popup;
+    IPopupPresenter* previous = SetPopupPresenter(&popup);
+    CSecuritiesList* list = m_app->Globals().securities.get();
+    ASSERT_NE(list, nullptr);
+    CSecurities* security = list->FindSecurity("SH600000");
+    if (!security)
+        security = list->AddSecurity("SH600000", "浦发银行");
+    ASSERT_NE(security, nullptr);
+    ScriptedMessageBoxes boxes;
+    const struct {
+        uint32_t kind;
+        uintptr_t data;
+        int result;
+    } cases[] = {
+        {POPUP_SECURITY, reinterpret_cast<uintptr_t>(security), 1},
+        {POPUP_SECURITY, reinterpret_cast<uintptr_t>(&popup), 0}, // not a security of the list
+        {POPUP_ALERT, 0, 1},
+        {0x10000 | POPUP_ALERT, 0, 1}, // only the low 16 bits are the kind
+        {POPUP_NOTICE, 0, 0},
+        {POPUP_DRIVER, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(m_frame->OnPopupClick({"", "", "", c.kind, c.data}), c.result);
+    }
+    // The alert monitor opens through its command (here: not built yet, and it says so).
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"「预警系统」尚未提供", "「预警系统」尚未提供"}));
+    SetPopupPresenter(previous);
+}
+
+TEST_F(FrameServicesTest, WithoutThePopupWindowTheLinesComeInAMessageThatDoesNotWait)
+{
+    IPopupPresenter* previous = SetPopupPresenter(nullptr);
+    ScriptedMessageBoxes boxes;
+    ShowPopupMessage("行情服务器", "连接成功\r\n开始接收数据", POPUP_DRIVER, 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "行情服务器\n连接成功\n开始接收数据");
+    EXPECT_TRUE(boxes.Shown()[0].type & MB_NOWAIT);
+    SetPopupPresenter(previous);
 }
 
 // The idle watch alone, with a short limit.
