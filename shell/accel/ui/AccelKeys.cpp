@@ -79,7 +79,21 @@ bool CShortcutHotKeys::RegisterHotKey(CWnd* window, int id, uint16_t modifiers, 
     for (const auto& [owner, shortcut] : m_keys)
         if (shortcut && shortcut->key() == keys && owner != std::make_pair(window, id))
             return false; // taken, as the desktop refuses a key twice
+    for (const auto& [owner, desktop] : m_desktopIds)
+        if (desktop.modifiers == modifiers && desktop.key == key && owner != std::make_pair(window, id))
+            return false;
     UnregisterHotKey(window, id); // the id's earlier key goes: one key per id
+    const CWndHandle target = window->GetHandle();
+    if (m_bUseDesktopKeys && CGlobalHotKeys::IsAvailable()) {
+        const int desktopId = m_nNextDesktopId++;
+        if (m_desktop.Register(desktopId, modifiers, key, [target, id, modifiers, key] {
+                target.PostMessage(WM_HOTKEY, static_cast<WPARAM>(id), MAKELPARAM(modifiers, key));
+            })) {
+            m_desktopIds[{window, id}] = {desktopId, modifiers, key};
+            return true;
+        }
+        // Refused by the desktop (another program holds it): the program-wide form follows.
+    }
     auto* shortcut = new QShortcut(keys, window->GetWidget());
     shortcut->setContext(Qt::ApplicationShortcut);
     const CWndHandle handle = window->GetHandle();
@@ -90,8 +104,18 @@ bool CShortcutHotKeys::RegisterHotKey(CWnd* window, int id, uint16_t modifiers, 
     return true;
 }
 
+bool CShortcutHotKeys::IsDesktopWide() const
+{
+    return !m_desktopIds.empty() && m_keys.empty();
+}
+
 bool CShortcutHotKeys::UnregisterHotKey(CWnd* window, int id)
 {
+    if (auto d = m_desktopIds.find({window, id}); d != m_desktopIds.end()) {
+        m_desktop.Unregister(d->second.desktopId);
+        m_desktopIds.erase(d);
+        return true;
+    }
     auto it = m_keys.find({window, id});
     if (it == m_keys.end())
         return false;
