@@ -107,6 +107,12 @@ const std::vector<SFrameToolBar>& FrameToolBars()
     return bars;
 }
 
+const std::vector<SToolButton>& CaptionCommands()
+{
+    static const std::vector<SToolButton> commands = {{23317, "进入论坛"}, {23343, "资讯中心"}, {23482, "意见反馈"}};
+    return commands;
+}
+
 std::string ToolButtonText(UINT id)
 {
     for (const SFrameToolBar& bar : FrameToolBars())

@@ -24,5 +24,10 @@ struct SFrameToolBar {
     std::vector<SToolButton> buttons;
 };
 const std::vector<SFrameToolBar>& FrameToolBars();
+// The commands the caption's text buttons carried, at the right end of the
+// menu bar (the window manager draws the caption): the support forum, the
+// information centre and the feedback address.
+const std::vector<SToolButton>& CaptionCommands();
+
 // The text of the frame's tool button of the command; empty when no button has it.
 std::string ToolButtonText(UINT id);

@@ -34,6 +34,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QScreen>
@@ -246,6 +249,7 @@ int CMainFrame::OnCreate()
     CMenu menu;
     if (!menu.LoadMenu(kMainMenuId) || !m_commandBars.SetMenu(menu))
         return -1;
+    AddCaptionCommands(window->menuBar());
     for (const SFrameToolBar& bar : FrameToolBars()) {
         QToolBar* q = m_commandBars.AddToolBar(bar.title, bar.id, bar.buttons, bar.visible);
         if (!q)
@@ -280,6 +284,25 @@ int CMainFrame::OnCreate()
     SetQuickToolProgram(this);
     m_idleWatch.Start(GetHandle());
     return 0;
+}
+
+void CMainFrame::AddCaptionCommands(QMenuBar* bar)
+{
+    auto* corner = new QWidget(bar);
+    corner->setObjectName("captionCommands");
+    auto* layout = new QHBoxLayout(corner);
+    layout->setContentsMargins(0, 0, 4, 0);
+    layout->setSpacing(2);
+    for (const SToolButton& command : CaptionCommands()) {
+        auto* button = new QToolButton(corner);
+        button->setText(QString::fromStdString(command.text));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        const UINT id = command.id;
+        QObject::connect(button, &QToolButton::clicked, corner, [this, id] { PostMessage(WM_COMMAND, id, 0); });
+        layout->addWidget(button);
+    }
+    bar->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
 void CMainFrame::OnTimer(UINT_PTR id)

@@ -34,6 +34,7 @@ class CBaseDockingFrame;
 class CBaseView;
 class CLogicWorkSpace;
 class CMdiTabClient;
+class QMenuBar;
 class CWorkSpaceFrameWnd;
 class CQVStatusBar;
 class CSchemeDrawObjects;
@@ -139,6 +140,11 @@ public:
     void OnChildFrameActivated(CWnd* frame, CWnd* activeView) override;
     void ShowPopupMessage(const std::string& title, const std::string& text, uint32_t kind, uintptr_t data) override;
 
+    // The active child window when it is a chart, else the workspace's first
+    // chart; with open, when there is none, a new chart showing "SH600000"
+    // (or the list's first security). Null when there is none.
+    CLogicChildWindow* GetOrOpenChartWindow(bool open);
+
     // ---- popups
     void ShowPopupRecord(const std::string& title, const SPopupRecord& record);
     // Nothing when the title or the list is empty.
@@ -241,6 +247,7 @@ private:
     void SavePaneSize(UINT id);
     bool TranslateAccelerator(const MSG& msg);
 
+    void AddCaptionCommands(QMenuBar* bar);
     void RunUnlockDialog();
     void OnTrayActivated();
     static bool HotKeysAreDesktopWide();

@@ -9,6 +9,7 @@
 #include "platform/uikit/MdiTabGroup.h"
 #include "shell/accel/AccelGroup.h"
 #include "shell/mainframe/ChildViewFactory.h"
+#include "shell/mainframe/FrameCommandHost.h"
 #include "shell/mainframe/FrameMenus.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/mainframe/WorkSpaceFrameWnd.h"
@@ -32,6 +33,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +324,49 @@ TEST_F(FrameServicesTest, ASecondStartBringsBackAFrameHiddenByTheBossKey)
     EXPECT_TRUE(Window()->isVisible());
     EXPECT_TRUE(m_frame->IsBossVisible());
     EXPECT_FALSE(m_frame->TrayIcon().IsAdded());
+}
+
+TEST_F(FrameServicesTest, TheCaptionsCommandsStandAtTheEndOfTheMenuBar)
+{
+    QWidget* corner = Window()->menuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(corner, nullptr);
+    struct CRecording : IFrameCommandHandler {
+        bool OnFrameCommand(UINT id) override
+        {
+            ids.push_back(id);
+            return true;
+        }
+        std::vector<UINT> ids;
+    } recording;
+    m_frame->SetFrameCommandHandler(&recording);
+    std::vector<std::string> texts;
+    for (QToolButton* button : corner->findChildren<QToolButton*>()) {
+        texts.push_back(button->text().toStdString());
+        button->click();
+    }
+    guitest::PumpFor(30);
+    EXPECT_EQ(texts, (std::vector<std::string>{"进入论坛", "资讯中心", "意见反馈"}));
+    EXPECT_EQ(recording.ids, (std::vector<UINT>{23317, 23343, 23482}));
+    m_frame->SetFrameCommandHandler(GetFrameCommandHost());
+}
+
+TEST_F(FrameServicesTest, AChartIsFoundOrOpenedForWhoNeedsOne)
+{
+    CSecuritiesList* list = m_app->Globals().securities.get();
+    CSecurities* first = list->FindSecurity("SH600000");
+    if (!first)
+        first = list->AddSecurity("SH600000", "浦发银行");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(Live()->FindFirstOfKind(CWK_CHART), nullptr);
+    EXPECT_EQ(m_frame->GetOrOpenChartWindow(false), nullptr);
+    CLogicChildWindow* chart = m_frame->GetOrOpenChartWindow(true);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->m_wKind, CWK_CHART);
+    EXPECT_EQ(chart->GetSecurity(), first);
+    // Asked again, the same chart, and no other is opened.
+    const size_t windows = Live()->Children().size();
+    EXPECT_EQ(m_frame->GetOrOpenChartWindow(true), chart);
+    EXPECT_EQ(Live()->Children().size(), windows);
 }
 
 // The popup window as the alerts build it: it keeps what it was asked to show.
