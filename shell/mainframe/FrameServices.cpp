@@ -130,7 +130,11 @@ void CMainFrame::RunUnlockDialog()
     m_bLocked = false;
     m_lockHider.ShowAgain();
     if (QWidget* w = GetWidget()) {
-        w->showMaximized();
+        // Maximised, unless the lock came over full screen, which goes on.
+        if (m_bFullScreen)
+            w->showFullScreen();
+        else
+            w->showMaximized();
         w->activateWindow();
     }
 }

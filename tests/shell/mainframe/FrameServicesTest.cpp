@@ -152,6 +152,30 @@ TEST_F(FrameServicesTest, TheTabMenuOffersTheGroupCommandsThatApplyAndTheyMoveTh
     EXPECT_EQ(Live()->Children().size(), 1u);
 }
 
+TEST_F(FrameServicesTest, CtrlF4NeverClosesAChildWindow)
+{
+    ASSERT_TRUE(Live()->OpenChildWindow(CWK_STAR_FIELD));
+    const size_t windows = Live()->Children().size();
+    struct CRecording : IFrameCommandHandler {
+        bool OnFrameCommand(UINT id) override
+        {
+            ids.push_back(id);
+            return true;
+        }
+        std::vector<UINT> ids;
+    } recording;
+    m_frame->SetFrameCommandHandler(&recording);
+    QWidget* view = m_frame->FrameOf(Live()->Children().back())->GetActiveView()->GetWidget();
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setFocus();
+    guitest::SendKey(view, Qt::Key_F4, Qt::ControlModifier);
+    guitest::SendKey(view, Qt::Key_F4, Qt::ControlModifier, {}, QEvent::KeyRelease);
+    guitest::PumpFor(30);
+    EXPECT_EQ(Live()->Children().size(), windows);
+    EXPECT_TRUE(recording.ids.empty()) << recording.ids.front(); // not even the F4 shortcut's command
+    m_frame->SetFrameCommandHandler(GetFrameCommandHost());
+}
+
 TEST_F(FrameServicesTest, FullScreenInAndOutKeepsThePlacementAndTheBars)
 {
     const struct {
