@@ -36,6 +36,13 @@ CMdiTabClient::~CMdiTabClient()
 
 QWidget* CMdiTabClient::ClientArea() const { return m_nursery; }
 
+void CMdiTabClient::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // Windows are made at the size they will have: the nursery is as large as the area.
+    m_nursery->setGeometry(rect());
+}
+
 CMdiTabGroup* CMdiTabClient::NewGroup(int at)
 {
     auto* group = new CMdiTabGroup(*this);

@@ -95,6 +95,7 @@ public:
     void OnGroupButton(CMdiTabGroup& group, UINT button, QWidget* current);
 
 protected:
+    void resizeEvent(QResizeEvent* e) override;
     // A new group got the area's own buttons; the owner adds its own here.
     virtual void OnTabGroupCreated(CMdiTabGroup& group);
 

@@ -62,8 +62,13 @@ void CTabGroupBar::paintEvent(QPaintEvent*)
         if (!isTabVisible(i))
             continue;
         const QRect rc = tabRect(i);
+        // A tab without a caption shows the title of the active window.
+        QString caption = tabText(i);
+        if (caption.isEmpty())
+            if (QWidget* active = m_group.Client().ActiveWindow())
+                caption = active->windowTitle();
         if (rc.isValid() && rc.intersects(rect()))
-            paint.DrawTab(p, rc, tabText(i), i == currentIndex(), i == m_hot, position);
+            paint.DrawTab(p, rc, caption, i == currentIndex(), i == m_hot, position);
     }
 }
 

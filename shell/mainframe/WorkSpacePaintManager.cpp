@@ -29,7 +29,9 @@ void CWorkSpacePaintManager::CWSColorSet::RefreshMetrics(const ProgramColor& col
 {
     m_clrHeaderFrom = m_clrHeaderTo = m_clrFace = color(kTabBackground);
     m_clrText = color(kChartText);
-    m_clrBackground = m_clrSelectedFace = color(kBackground);
+    m_clrSelectedFace = color(kBackground);
+    // Where no window covers the area.
+    m_clrBackground = SysColor(COLOR_3DDKSHADOW);
     m_clrDisabledText = SysColor(COLOR_GRAYTEXT);
     m_clrHighlight = QColor(0, 224, 224);
     m_clrButtonShadow = SysColor(COLOR_BTNSHADOW);

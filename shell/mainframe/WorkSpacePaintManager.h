@@ -24,7 +24,7 @@ public:
         QColor m_clrText;                      // captions, lines and glyphs
         QColor m_clrDisabledText;
         QColor m_clrHighlight;                 // the caption of the tab under the mouse
-        QColor m_clrBackground;                // where no window covers the area
+        QColor m_clrBackground;                // where no window covers the area (the system's dark shadow)
         QColor m_clrButtonShadow, m_clrButtonLight;
     };
 

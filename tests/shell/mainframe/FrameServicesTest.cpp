@@ -45,6 +45,16 @@
 
 namespace {
 
+// The last stop of the command route, noting what reaches it.
+struct CRecordingTable : IFrameCommandHandler {
+    bool OnFrameCommand(UINT id) override
+    {
+        ids.push_back(id);
+        return true;
+    }
+    std::vector<UINT> ids;
+};
+
 class FrameServicesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -156,14 +166,7 @@ TEST_F(FrameServicesTest, CtrlF4NeverClosesAChildWindow)
 {
     ASSERT_TRUE(Live()->OpenChildWindow(CWK_STAR_FIELD));
     const size_t windows = Live()->Children().size();
-    struct CRecording : IFrameCommandHandler {
-        bool OnFrameCommand(UINT id) override
-        {
-            ids.push_back(id);
-            return true;
-        }
-        std::vector<UINT> ids;
-    } recording;
+    CRecordingTable recording;
     m_frame->SetFrameCommandHandler(&recording);
     QWidget* view = m_frame->FrameOf(Live()->Children().back())->GetActiveView()->GetWidget();
     view->setFocusPolicy(Qt::StrongFocus);
@@ -354,14 +357,7 @@ TEST_F(FrameServicesTest, TheCaptionsCommandsStandAtTheEndOfTheMenuBar)
 {
     QWidget* corner = Window()->menuBar()->cornerWidget(Qt::TopRightCorner);
     ASSERT_NE(corner, nullptr);
-    struct CRecording : IFrameCommandHandler {
-        bool OnFrameCommand(UINT id) override
-        {
-            ids.push_back(id);
-            return true;
-        }
-        std::vector<UINT> ids;
-    } recording;
+    CRecordingTable recording;
     m_frame->SetFrameCommandHandler(&recording);
     std::vector<std::string> texts;
     for (QToolButton* button : corner->findChildren<QToolButton*>()) {
