@@ -181,8 +181,8 @@ public:
     // Full screen (23324): the windows' area covers the screen; the bars and
     // the placement come back when it is switched off.
     void ToggleFullScreen();
-    // Locks the frame (23484) behind the start-up password; only the Part's
-    // note when no password is set.
+    // Locks the frame (23484) behind the start-up password; without one it
+    // only asks the user to set one first.
     void LockMainWindow();
     bool IsLocked() const { return m_bLocked; }
     // WM_HOTKEY: the boss key (id 0) hides every window of the program and
