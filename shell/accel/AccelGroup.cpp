@@ -127,11 +127,12 @@ BOOL CAccelGroup::FindKeyConflict(uint16_t context, int mode, const std::string&
 
 namespace {
 
-// Runs the service's call on every item of the context that has a keystroke;
-// a refused call clears the item's working copy (not reported: the item keeps
-// its keystroke).
+// Runs the service's call on every item of the context that has a keystroke
+// (every item when unregistering: a key cleared in the item since it was
+// registered must still go); a refused call clears the item's working copy
+// (not reported: the item keeps its keystroke).
 template <typename Call>
-BOOL forEachHotKey(CWnd* window, uint16_t context, Call call)
+BOOL forEachHotKey(CWnd* window, uint16_t context, bool registering, Call call)
 {
     if (!window)
         return FALSE;
@@ -141,7 +142,14 @@ BOOL forEachHotKey(CWnd* window, uint16_t context, Call call)
     IHotKeyService* service = GetHotKeyService();
     for (int i = 0; i < group->GetCount(); ++i) {
         CAcceleratorItem* item = group->GetItem(i);
-        if (!item || item->m_wContext != context || (item->m_wModifiers == 0 && item->m_wKey == 0))
+        if (!item || item->m_wContext != context)
+            continue;
+        if (!registering) {
+            if (service)
+                call(*service, *item);
+            continue;
+        }
+        if (item->m_wModifiers == 0 && item->m_wKey == 0)
             continue;
         if (!service || !call(*service, *item)) {
             item->m_wPendingKey = 0;
@@ -155,14 +163,14 @@ BOOL forEachHotKey(CWnd* window, uint16_t context, Call call)
 
 BOOL CAccelGroup::RegisterHotKeys(CWnd* window, uint16_t context)
 {
-    return forEachHotKey(window, context, [window](IHotKeyService& service, const CAcceleratorItem& item) {
+    return forEachHotKey(window, context, true, [window](IHotKeyService& service, const CAcceleratorItem& item) {
         return service.RegisterHotKey(window, item.m_wId, item.m_wModifiers, item.m_wKey);
     });
 }
 
 BOOL CAccelGroup::UnregisterHotKeys(CWnd* window, uint16_t context)
 {
-    return forEachHotKey(window, context, [window](IHotKeyService& service, const CAcceleratorItem& item) {
+    return forEachHotKey(window, context, false, [window](IHotKeyService& service, const CAcceleratorItem& item) {
         return service.UnregisterHotKey(window, item.m_wId);
     });
 }

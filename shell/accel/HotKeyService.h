@@ -14,6 +14,9 @@ public:
     // The key posts WM_HOTKEY with the id to the window. False when refused.
     virtual bool RegisterHotKey(CWnd* window, int id, uint16_t modifiers, uint16_t key) = 0;
     virtual bool UnregisterHotKey(CWnd* window, int id) = 0;
+    // True when a registered key reaches the program also while none of its
+    // windows has the keyboard (a hidden program).
+    virtual bool IsDesktopWide() const { return false; }
 };
 
 IHotKeyService* GetHotKeyService();

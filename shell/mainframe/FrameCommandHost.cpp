@@ -94,6 +94,8 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
         return ToggleToolBar(bar);
     switch (id) {
     case 23244: return ToggleWorkSpaceBar();
+    case ID_FULL_SCREEN_TOGGLE: m_frame.ToggleFullScreen(); return true;
+    case ID_LOCK_MAIN_WINDOW: m_frame.LockMainWindow(); return true;
     case 23485: {
         CRunPassWordSetDlg dialog(&m_frame);
         dialog.DoModal();
@@ -134,7 +136,7 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
             return false;
         g_pDataProcessManager->DriverProcess().ShowDriverWindow(id == 23240 ? 1 : id == 23241 ? 2 : 3);
         return true;
-    default: return false; // full screen, lock, languages... come with their parts of the frame
+    default: return false; // languages... come with their parts of the frame
     }
 }
 

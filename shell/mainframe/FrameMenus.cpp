@@ -77,6 +77,11 @@ void RegisterFrameMenus()
             {1, MF_STRING, 32912, "浮动(&F)"},
             {1, MF_STRING, 32913, "隐藏(&H)"},
             {1, MF_STRING, 32914, "关闭(&C)"},
+            {1, MF_SEPARATOR, 0, ""},
+            {1, MF_STRING, 9157, "新建水平标签组(&Z)"},
+            {1, MF_STRING, 9158, "新建垂直标签组(&V)"},
+            {1, MF_STRING, 9155, "移至前一个标签组(&P)"},
+            {1, MF_STRING, 9156, "移至下一个标签组(&N)"},
             {0, MF_POPUP, 0, "3"},
             {1, MF_STRING, 23309, "停靠顶部(&T)"},
             {1, MF_STRING, 23311, "停靠底部(&B)"},
@@ -101,6 +106,12 @@ const std::vector<SFrameToolBar>& FrameToolBars()
         {"画线工具", 242, false, {{22831, "选择状态"}, {22841, "画线复制"}, {22842, "删除画线"}, {22843, "锁定画线"}}},
     };
     return bars;
+}
+
+const std::vector<SToolButton>& CaptionCommands()
+{
+    static const std::vector<SToolButton> commands = {{23317, "进入论坛"}, {23343, "资讯中心"}, {23482, "意见反馈"}};
+    return commands;
 }
 
 std::string ToolButtonText(UINT id)

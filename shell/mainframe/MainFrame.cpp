@@ -15,10 +15,12 @@
 #include "platform/uikit/MdiTabClient.h"
 #include "securities/SecMarket.h"
 #include "securities/SecuritiesList.h"
+#include "shell/accel/HotKeyService.h"
 #include "shell/document/DocTemplates.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/mainframe/FrameMenus.h"
 #include "shell/mainframe/WorkSpaceBar.h"
+#include "shell/mainframe/WorkSpaceFrameWnd.h"
 #include "shell/ui/BaseChildFrame.h"
 #include "shell/ui/BaseDockingFrame.h"
 #include "shell/ui/BaseView.h"
@@ -32,6 +34,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QScreen>
@@ -118,6 +123,14 @@ void GiveKeyboardTo(QWidget* view)
 
 } // namespace
 
+CMdiTabClient* CMainFrame::TabClient() const { return m_pTabClient; }
+
+bool CMainFrame::HotKeysAreDesktopWide()
+{
+    const IHotKeyService* service = GetHotKeyService();
+    return service && service->IsDesktopWide();
+}
+
 CMainFrame* GetMainFrame()
 {
     return g_mainFrame;
@@ -194,7 +207,14 @@ int CMainFrame::OnCreate()
     ApplyManagementPanel();
 
     // The tabbed area.
-    m_pTabClient = new CMdiTabClient(window);
+    m_pTabClient = new CWorkSpaceFrameWnd(
+        window,
+        [](int entry) {
+            const CSchemeDrawObjects* draw = GetSchemeDrawObjects();
+            const COLORREF c = draw ? draw->SchemeColor(entry) : RGB(0, 0, 0);
+            return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+        },
+        g_generalCalcParam.m_toolsBar.m_bShow != 0, g_generalCalcParam.m_toolsBar.m_nStyle);
     window->setCentralWidget(m_pTabClient);
     m_pClientArea = std::make_unique<CWnd>();
     m_pClientArea->Attach(m_pTabClient->ClientArea());
@@ -202,9 +222,13 @@ int CMainFrame::OnCreate()
     m_pTabClient->onRightClick = [this](int index, CPoint point) { OnTabRightClick(index, point); };
     m_pTabClient->onDoubleClick = [this](int) { RouteCommand(ID_WINDOW_FLOAT); };
     m_pTabClient->onButton = [this](UINT button) {
+        CLogicChildWindow* w = WindowOfFrameWidget(m_pTabClient->ActiveWindow());
+        if (!w)
+            return;
         if (button == CMdiTabClient::kButtonFloat)
-            if (CLogicChildWindow* w = WindowOfFrameWidget(m_pTabClient->ActiveWindow()))
-                FloatChildFrame(FrameOf(w), true);
+            FloatChildFrame(FrameOf(w), true);
+        else if (button == CMdiTabClient::kButtonClose && w->m_bClosable)
+            CloseChildWindow(w);
     };
     ApplyTabOptions();
 
@@ -225,6 +249,7 @@ int CMainFrame::OnCreate()
     CMenu menu;
     if (!menu.LoadMenu(kMainMenuId) || !m_commandBars.SetMenu(menu))
         return -1;
+    AddCaptionCommands(window->menuBar());
     for (const SFrameToolBar& bar : FrameToolBars()) {
         QToolBar* q = m_commandBars.AddToolBar(bar.title, bar.id, bar.buttons, bar.visible);
         if (!q)
@@ -255,7 +280,29 @@ int CMainFrame::OnCreate()
     // bar off the screen even when maximised.
     const QSize room = RoomInArea(AvailableScreenArea(window), WindowFrameMargins(window));
     window->setMinimumSize(QSize(kMinClientWidth, kMinClientHeight).boundedTo(room));
+    m_tray.onActivated = [this] { OnTrayActivated(); };
+    SetQuickToolProgram(this);
+    m_idleWatch.Start(GetHandle());
     return 0;
+}
+
+void CMainFrame::AddCaptionCommands(QMenuBar* bar)
+{
+    auto* corner = new QWidget(bar);
+    corner->setObjectName("captionCommands");
+    auto* layout = new QHBoxLayout(corner);
+    layout->setContentsMargins(0, 0, 4, 0);
+    layout->setSpacing(2);
+    for (const SToolButton& command : CaptionCommands()) {
+        auto* button = new QToolButton(corner);
+        button->setText(QString::fromStdString(command.text));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        const UINT id = command.id;
+        QObject::connect(button, &QToolButton::clicked, corner, [this, id] { PostMessage(WM_COMMAND, id, 0); });
+        layout->addWidget(button);
+    }
+    bar->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
 void CMainFrame::OnTimer(UINT_PTR id)
@@ -297,10 +344,16 @@ void CMainFrame::OnClose()
     for (auto& [window, hosted] : m_hosted)
         if (hosted->view && !hosted->view->CanCloseView() && !m_bForcedExit) {
             m_bClosing = false;
+            if (m_bLocked) {
+                // Quitting from the lock was refused: the frame stays locked and asks again.
+                m_bAskOnExit = m_ctx.askOnExit;
+                QMetaObject::invokeMethod(GetWidget(), [this] { RunUnlockDialog(); }, Qt::QueuedConnection);
+            }
             return;
         }
     m_commandBars.SaveState(kBarsSection);
     KillTimer(kTrimTimer);
+    m_idleWatch.Stop();
     DestroyWindow();
 }
 
@@ -316,6 +369,22 @@ void CMainFrame::BringToFront()
 {
     if (!IsWindow())
         return;
+    // A locked frame shows only its unlock box; one hidden by the boss key comes back.
+    if (m_bLocked) {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->raise();
+            box->activateWindow();
+        }
+        return;
+    }
+    if (!m_bBossVisible) {
+        m_bBossVisible = true;
+        ShowByBossKey(true);
+    }
+    if (m_bFullScreen) {
+        SetForegroundWindow();
+        return;
+    }
     SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
     SetForegroundWindow();
 }
@@ -323,6 +392,10 @@ void CMainFrame::BringToFront()
 void CMainFrame::OnDestroy()
 {
     g_bAppClosing = true;
+    m_idleWatch.Stop();
+    m_tray.Delete();
+    if (GetQuickToolProgram() == this)
+        SetQuickToolProgram(nullptr);
     ReleaseAccelerators();
     if (g_pDataProcessManager) {
         if (g_pDataProcessManager->Radar())
@@ -367,6 +440,8 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_REARRANGE: OnRearrange(wParam, lParam); return 0;
     case WM_IDLE_NOTICE:
     case WM_TRAY_NOTIFY: return TRUE;
+    case WM_HOTKEY: OnHotKey(static_cast<int>(wParam)); return 0;
+    case WM_POPUP_RECORD: return OnPopupRecord(wParam, lParam);
     case WM_ERASEBKGND: return TRUE;
     default: break;
     }
@@ -405,6 +480,14 @@ bool CMainFrame::RouteCommand(UINT id)
 {
     if (OnQuickCommand(id))
         return true;
+    // The tab groups' commands go to the tab area first.
+    if (id >= CMdiTabClient::ID_WORKSPACE_MOVE_PREVIOUS && id <= CMdiTabClient::ID_WORKSPACE_NEW_VERTICAL &&
+        !GetFocusDockingFrame() && m_pTabClient && m_pTabClient->OnCommand(id)) {
+        // The moved window stays in front and keeps the keyboard.
+        if (CLogicChildWindow* moved = WindowOfFrameWidget(m_pTabClient->ActiveWindow()))
+            ShowChildFrame(moved, true);
+        return true;
+    }
     if (CBaseDockingFrame* dock = GetFocusDockingFrame()) {
         if (CCommandProbe::Send(dock->GetActiveView(), id) || CCommandProbe::Send(dock, id))
             return true;
@@ -518,7 +601,9 @@ bool CMainFrame::OnFrameWindowCommand(UINT id)
 void CMainFrame::OnUpdateCmdUI(CCmdUI* cmdUI)
 {
     const UINT id = cmdUI->m_nID;
-    if (id == ID_TABS_TOGGLE)
+    if (id == ID_FULL_SCREEN_TOGGLE)
+        cmdUI->SetCheck(m_bFullScreen ? 1 : 0);
+    else if (id == ID_TABS_TOGGLE)
         cmdUI->SetCheck(g_generalCalcParam.m_toolsBar.m_bShow ? 1 : 0);
     else if (id >= ID_TABS_TOP && id <= ID_TABS_RIGHT)
         cmdUI->SetCheck(static_cast<int>(id - ID_TABS_TOP) == m_pTabClient->GetPosition() ? 1 : 0);
@@ -930,6 +1015,8 @@ void CMainFrame::RestoreChildWindows()
                 w->m_pLogicView->Activate();
         }
     }
+    if (m_pTabClient)
+        m_pTabClient->RunWorkspaceCommand(CMdiTabClient::ID_WORKSPACE_MOVE_PREVIOUS);
     m_nArrangeMode = 0;
 }
 
@@ -1021,6 +1108,15 @@ void CMainFrame::OnTabRightClick(int index, CPoint point)
         m_pTabClient->Activate(windows[static_cast<size_t>(index)]);
         if (CMenu* sub = menu.GetSubMenu(2)) {
             sub->RemoveMenu(ID_WINDOW_DOCK, MF_BYCOMMAND);
+            // The tab-group commands that apply to this tab.
+            int offered = 0;
+            for (UINT group : kTabGroupCommands)
+                if (!m_pTabClient->CanRunWorkspaceCommand(group))
+                    sub->RemoveMenu(group, MF_BYCOMMAND);
+                else
+                    ++offered;
+            if (offered == 0) // nor the separator before them
+                sub->RemoveMenu(static_cast<UINT>(sub->GetMenuItemCount() - 1), MF_BYPOSITION);
             sub->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x(), screen.y(), this);
         }
     } else if (CMenu* sub = menu.GetSubMenu(3)) {
@@ -1085,10 +1181,7 @@ void CMainFrame::ApplyTabOptions()
         return;
     m_pTabClient->SetTabsShown(g_generalCalcParam.m_toolsBar.m_bShow != 0);
     m_pTabClient->SetPosition(g_generalCalcParam.m_toolsBar.m_nStyle);
-    if (CSchemeDrawObjects* draw = GetSchemeDrawObjects()) {
-        auto q = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
-        m_pTabClient->SetColors(q(draw->SchemeColor(0)), q(draw->SchemeColor(1)), q(draw->SchemeColor(39)));
-    }
+    m_pTabClient->RefreshColors();
 }
 
 void CMainFrame::SetTabPosition(int position)

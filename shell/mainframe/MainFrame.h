@@ -10,12 +10,17 @@
 // The window manager draws the caption: the frame has no caption strip or
 // caption buttons of its own.
 
+#include "platform/gui/NotifyIcon.h"
 #include "platform/gui/Wnd.h"
 #include "platform/uikit/CommandBars.h"
 #include "platform/uikit/DockingPaneManager.h"
 #include "shell/accel/AcceleratorItem.h"
+#include "shell/accel/QuickToolState.h"
+#include "shell/mainframe/IdleWatch.h"
+#include "shell/mainframe/ProgramWindowsHider.h"
 #include "shell/ui/FrameCommandHandler.h"
 #include "shell/ui/MainFrameServices.h"
+#include "shell/ui/PopupRecords.h"
 #include "shell/workspace/ChildWindowHost.h"
 
 #include <functional>
@@ -29,6 +34,8 @@ class CBaseDockingFrame;
 class CBaseView;
 class CLogicWorkSpace;
 class CMdiTabClient;
+class QMenuBar;
+class CWorkSpaceFrameWnd;
 class CQVStatusBar;
 class CSchemeDrawObjects;
 class CSecuritiesList;
@@ -40,7 +47,6 @@ struct SQuoteListPages;
 
 // Messages of the frame.
 constexpr UINT WM_REARRANGE = WM_USER + 134; // re-apply the window arrangement
-constexpr UINT WM_IDLE_NOTICE = WM_USER + 1003;
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 127;
 
 // The frame's own commands.
@@ -68,6 +74,8 @@ enum : UINT {
     ID_TABS_TOGGLE = 23313,
     ID_TABS_HIDE = 23315,
     ID_APP_EXIT = 57665,
+    ID_FULL_SCREEN_TOGGLE = 23324,
+    ID_LOCK_MAIN_WINDOW = 23484,
 };
 
 // The frame's quick commands: answered before any other routing.
@@ -85,7 +93,7 @@ struct SMainFrameContext {
     bool askOnExit = true;                // false: the exit question is never asked (tests)
 };
 
-class CMainFrame : public CWnd, public IChildWindowHost, public IMainFrameServices {
+class CMainFrame : public CWnd, public IChildWindowHost, public IMainFrameServices, public IQuickToolProgram {
 public:
     explicit CMainFrame(SMainFrameContext context);
     ~CMainFrame() override;
@@ -130,6 +138,22 @@ public:
     IChartCycle* ShowSecurityInChart(CSecurities* security, int flag, int cycle, const std::string& text,
                                      int index) override;
     void OnChildFrameActivated(CWnd* frame, CWnd* activeView) override;
+    void ShowPopupMessage(const std::string& title, const std::string& text, uint32_t kind, uintptr_t data) override;
+
+    // The active child window when it is a chart, else the workspace's first
+    // chart; with open, when there is none, a new chart showing "SH600000"
+    // (or the list's first security). Null when there is none.
+    CLogicChildWindow* GetOrOpenChartWindow(bool open);
+
+    // ---- popups
+    void ShowPopupRecord(const std::string& title, const SPopupRecord& record);
+    // Nothing when the title or the list is empty.
+    void ShowPopupRecords(const std::string& title, const std::vector<SPopupRecord>& records);
+    // Message 0x485: lParam points to one record; 1, or 0 for none.
+    LRESULT OnPopupRecord(WPARAM wParam, LPARAM lParam);
+    // A clicked item: its security in a chart (kind 1) or the alert monitor
+    // (kind 2) gives 1; other kinds 0.
+    int OnPopupClick(const SPopupRecord& record);
 
     // ---- options and bars
     // "选项": the system settings sheet; after OK the frame and every view
@@ -153,10 +177,32 @@ public:
     // (also from minimised) and active.
     void BringToFront();
 
+    // ---- services
+    // Full screen (23324): the windows' area covers the screen; the bars and
+    // the placement come back when it is switched off.
+    void ToggleFullScreen();
+    // Locks the frame (23484) behind the start-up password; without one it
+    // only asks the user to set one first.
+    void LockMainWindow();
+    bool IsLocked() const { return m_bLocked; }
+    // WM_HOTKEY: the boss key (id 0) hides every window of the program and
+    // puts its icon in the notification area; the key again shows them.
+    void OnHotKey(int id);
+    void ShowByBossKey(bool show);
+    bool IsBossVisible() const { return m_bBossVisible; }
+    CNotifyIcon& TrayIcon() { return m_tray; }
+    CIdleWatch& IdleWatch() { return m_idleWatch; }
+
+    // ---- IQuickToolProgram
+    bool IsFullScreen() const override { return m_bFullScreen; }
+    bool IsNewsPaneShown() const override { return false; }      // the news pane is not built
+    bool IsInfoMineBrowserOpen() const override { return false; } // nor the info-mine browser
+
     // ---- parts, for the program and its tests
     CCommandBars& CommandBars() { return m_commandBars; }
     CDockingPaneManager& DockingManager() { return m_dockManager; }
-    CMdiTabClient* TabClient() const { return m_pTabClient; }
+    CMdiTabClient* TabClient() const;
+    CWorkSpaceFrameWnd* WorkSpaceFrame() const { return m_pTabClient; }
     CQVStatusBar* StatusBar() const { return m_pStatusBar.get(); }
     CWorkSpaceBar* WorkSpaceBar() const { return m_pWorkSpaceBar.get(); }
     CWorkSpaceManager* WorkSpaces() const { return m_ctx.workSpaces; }
@@ -201,10 +247,15 @@ private:
     void SavePaneSize(UINT id);
     bool TranslateAccelerator(const MSG& msg);
 
+    void AddCaptionCommands(QMenuBar* bar);
+    void RunUnlockDialog();
+    void OnTrayActivated();
+    static bool HotKeysAreDesktopWide();
+
     SMainFrameContext m_ctx;
     CCommandBars m_commandBars;
     CDockingPaneManager m_dockManager;
-    CMdiTabClient* m_pTabClient = nullptr; // owned by the window
+    CWorkSpaceFrameWnd* m_pTabClient = nullptr; // owned by the window
     std::unique_ptr<CWnd> m_pClientArea;  // the tabbed area's window, parent of child frames
     std::unique_ptr<CQVStatusBar> m_pStatusBar;
     std::unique_ptr<CWorkSpaceBar> m_pWorkSpaceBar;
@@ -225,6 +276,20 @@ private:
     std::vector<ACCEL> m_accelerators; // the global shortcuts, in list order
     IFrameCommandHandler* m_pCommandHandler = nullptr;
     std::function<void(const std::string&)> m_importer;
+    // Full screen: the placement before it and the bars it hid.
+    struct SPlacement {
+        QRect normal;
+        Qt::WindowStates state;
+    };
+    bool m_bFullScreen = false;
+    SPlacement m_wpNormal;
+    std::vector<QPointer<QWidget>> m_fullScreenBars;
+    bool m_bLocked = false;
+    bool m_bBossVisible = true;
+    CProgramWindowsHider m_lockHider;
+    CProgramWindowsHider m_bossHider;
+    CNotifyIcon m_tray;
+    CIdleWatch m_idleWatch;
 };
 
 // The frame while it exists; null otherwise.

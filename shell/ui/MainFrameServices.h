@@ -2,6 +2,7 @@
 // What the frame and view bases and the status bar ask of the main frame,
 // which registers itself here while it exists.
 
+#include <cstdint>
 #include <string>
 
 class CSecurities;
@@ -21,6 +22,10 @@ public:
     virtual void ShowAlertWindows() {}
     virtual void ShowCommInfoWindow() {}
     virtual void ShowDriverWindow() {}
+    // Popup messages (PopupRecords.h): each line of the text one item under the title.
+    virtual void ShowPopupMessage(const std::string& title, const std::string& text, uint32_t kind, uintptr_t data)
+    {
+    }
 };
 
 // Null while there is no main frame.

@@ -62,7 +62,12 @@ const ACCEL* FindAccelerator(const std::vector<ACCEL>& table, const MSG& msg)
 }
 
 CShortcutHotKeys::CShortcutHotKeys() = default;
-CShortcutHotKeys::~CShortcutHotKeys() = default;
+
+CShortcutHotKeys::~CShortcutHotKeys()
+{
+    for (auto& [owner, shortcut] : m_keys)
+        delete shortcut.data();
+}
 
 bool CShortcutHotKeys::RegisterHotKey(CWnd* window, int id, uint16_t modifiers, uint16_t key)
 {
@@ -72,19 +77,50 @@ bool CShortcutHotKeys::RegisterHotKey(CWnd* window, int id, uint16_t modifiers, 
     if (keys.isEmpty())
         return false;
     for (const auto& [owner, shortcut] : m_keys)
-        if (shortcut->key() == keys)
+        if (shortcut && shortcut->key() == keys && owner != std::make_pair(window, id))
             return false; // taken, as the desktop refuses a key twice
-    auto shortcut = std::make_unique<QShortcut>(keys, window->GetWidget());
+    for (const auto& [owner, desktop] : m_desktopIds)
+        if (desktop.modifiers == modifiers && desktop.key == key && owner != std::make_pair(window, id))
+            return false;
+    UnregisterHotKey(window, id); // the id's earlier key goes: one key per id
+    const CWndHandle target = window->GetHandle();
+    if (m_bUseDesktopKeys && CGlobalHotKeys::IsAvailable()) {
+        const int desktopId = m_nNextDesktopId++;
+        if (m_desktop.Register(desktopId, modifiers, key, [target, id, modifiers, key] {
+                target.PostMessage(WM_HOTKEY, static_cast<WPARAM>(id), MAKELPARAM(modifiers, key));
+            })) {
+            m_desktopIds[{window, id}] = {desktopId, modifiers, key};
+            return true;
+        }
+        // Refused by the desktop (another program holds it): the program-wide form follows.
+    }
+    auto* shortcut = new QShortcut(keys, window->GetWidget());
     shortcut->setContext(Qt::ApplicationShortcut);
     const CWndHandle handle = window->GetHandle();
-    QObject::connect(shortcut.get(), &QShortcut::activated, [handle, id, modifiers, key] {
+    QObject::connect(shortcut, &QShortcut::activated, [handle, id, modifiers, key] {
         handle.PostMessage(WM_HOTKEY, static_cast<WPARAM>(id), MAKELPARAM(modifiers, key));
     });
-    m_keys[{window, id}] = std::move(shortcut);
+    m_keys[{window, id}] = shortcut;
     return true;
+}
+
+bool CShortcutHotKeys::IsDesktopWide() const
+{
+    return !m_desktopIds.empty() && m_keys.empty();
 }
 
 bool CShortcutHotKeys::UnregisterHotKey(CWnd* window, int id)
 {
-    return m_keys.erase({window, id}) == 1;
+    if (auto d = m_desktopIds.find({window, id}); d != m_desktopIds.end()) {
+        m_desktop.Unregister(d->second.desktopId);
+        m_desktopIds.erase(d);
+        return true;
+    }
+    auto it = m_keys.find({window, id});
+    if (it == m_keys.end())
+        return false;
+    const bool alive = !it->second.isNull();
+    delete it->second.data();
+    m_keys.erase(it);
+    return alive;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Accelerator entries and hot keys as Qt keys: a window turns its table into
-// shortcuts, and the program's hot keys become application-wide shortcuts
-// that post WM_HOTKEY to their window (no desktop-wide hot key exists).
+// shortcuts. The program's hot keys post WM_HOTKEY to their window: as
+// desktop-wide keys where the desktop grants them (X11), else as
+// application-wide shortcuts, which work while the program has the keyboard.
 
 #include <QKeySequence>
+#include <QPointer>
 #include <map>
 #include <memory>
 #include <utility>
@@ -11,6 +13,7 @@
 
 #include "shell/accel/AcceleratorItem.h"
 #include "shell/accel/HotKeyService.h"
+#include "platform/gui/GlobalHotKeys.h"
 
 class QShortcut;
 struct MSG;
@@ -30,7 +33,21 @@ public:
     ~CShortcutHotKeys() override;
     bool RegisterHotKey(CWnd* window, int id, uint16_t modifiers, uint16_t key) override;
     bool UnregisterHotKey(CWnd* window, int id) override;
+    // True while every registered key is desktop-wide (and there is one).
+    bool IsDesktopWide() const override;
+    // Tests turn the desktop-wide keys off.
+    void UseDesktopKeys(bool use) { m_bUseDesktopKeys = use; }
 
 private:
-    std::map<std::pair<CWnd*, int>, std::unique_ptr<QShortcut>> m_keys;
+    CGlobalHotKeys m_desktop;
+    bool m_bUseDesktopKeys = true;
+    // The desktop's keys by (window, id): the desktop's own id and the keystroke.
+    struct SDesktopKey {
+        int desktopId;
+        uint16_t modifiers, key;
+    };
+    std::map<std::pair<CWnd*, int>, SDesktopKey> m_desktopIds;
+    int m_nNextDesktopId = 1;
+    // The shortcuts are children of their windows' widgets and go with them.
+    std::map<std::pair<CWnd*, int>, QPointer<QShortcut>> m_keys;
 };

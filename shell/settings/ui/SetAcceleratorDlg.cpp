@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "shell/accel/AccelGroup.h"
+#include "platform/gui/GlobalHotKeys.h"
 #include "shell/accel/HotKeyService.h"
 #include "shell/settings/ui/HotKeyEdit.h"
 #include "shell/settings/ui/CustomArea.h"
@@ -115,7 +116,7 @@ void CSetAcceleratorDlg::FillCommands()
     }
     m_pCommands->setUpdatesEnabled(true);
     if (m_pHotKeyNote)
-        m_pHotKeyNote->setVisible(context == ACCEL_CONTEXT_HOTKEY);
+        m_pHotKeyNote->setVisible(context == ACCEL_CONTEXT_HOTKEY && !CGlobalHotKeys::IsAvailable());
     ShowSelectedKey();
 }
 

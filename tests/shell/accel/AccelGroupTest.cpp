@@ -321,4 +321,24 @@ TEST_F(AccelTest, HotKeysAreRegisteredOnlyWhenTheyHaveAKeystroke)
     SetHotKeyService(previous);
 }
 
+TEST_F(AccelTest, AHotKeyClearedInItsItemAfterRegisteringIsStillUnregistered)
+{
+    RecordingHotKeys service;
+    IHotKeyService* previous = SetHotKeyService(&service);
+    group.CreateDefaults();
+    SetAccelGroup(&group);
+    CWnd* window = reinterpret_cast<CWnd*>(&service); // only passed through
+    CAcceleratorItem* boss = group.GetItem(0);
+    boss->m_wModifiers = MOD_CONTROL | MOD_ALT;
+    boss->m_wKey = 'H';
+    EXPECT_TRUE(CAccelGroup::RegisterHotKeys(window, ACCEL_CONTEXT_HOTKEY));
+    ASSERT_EQ(service.registered.size(), 1u);
+    boss->m_wModifiers = 0;
+    boss->m_wKey = 0;
+    EXPECT_TRUE(CAccelGroup::UnregisterHotKeys(window, ACCEL_CONTEXT_HOTKEY));
+    EXPECT_TRUE(service.registered.empty()); // no key of the old stroke stays active
+    SetAccelGroup(nullptr);
+    SetHotKeyService(previous);
+}
+
 } // namespace

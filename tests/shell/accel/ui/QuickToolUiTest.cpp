@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeySequence>
+#include <QShortcut>
 #include <fstream>
 
 #include "platform/core/MessageBox.h"
@@ -213,6 +214,24 @@ TEST(AccelKeysTest, EntriesBecomeQtKeystrokes)
     EXPECT_FALSE(keys.RegisterHotKey(&frame, 2, 0, 0));
     EXPECT_TRUE(keys.UnregisterHotKey(&frame, 0));
     EXPECT_FALSE(keys.UnregisterHotKey(&frame, 0));
+
+    // A new key for an id replaces its old one: the old key is free again.
+    EXPECT_TRUE(keys.RegisterHotKey(&frame, 0, MOD_CONTROL | MOD_ALT, 'H'));
+    EXPECT_TRUE(keys.RegisterHotKey(&frame, 0, MOD_CONTROL | MOD_ALT, 'J'));
+    EXPECT_EQ(frame.GetWidget()->findChildren<QShortcut*>().size(), 1);
+    EXPECT_TRUE(keys.RegisterHotKey(&frame, 1, MOD_CONTROL | MOD_ALT, 'H'));
+}
+
+TEST(AccelKeysTest, AWindowThatGoesTakesItsHotKeysAlongWithoutHarm)
+{
+    guitest::EnsureQApplication();
+    CShortcutHotKeys keys;
+    {
+        CWnd frame;
+        ASSERT_TRUE(frame.Create("frame", WS_POPUP, CRect(0, 0, 50, 50), nullptr));
+        EXPECT_TRUE(keys.RegisterHotKey(&frame, 0, MOD_CONTROL | MOD_ALT, 'H'));
+    }
+    // The service ends after the window (as at the program's close): nothing is deleted twice.
 }
 
 } // namespace

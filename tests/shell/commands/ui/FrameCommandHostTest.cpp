@@ -124,7 +124,7 @@ TEST_F(FrameCommandHostTest, ACommandOfAMissingSubsystemSaysSo)
     struct Case {
         UINT id;
         const char* text;
-    } cases[] = {{32896, "「公式管理」尚未提供"}, {32830, "「条件选股」尚未提供"}, {23484, "「锁定主窗口」尚未提供"},
+    } cases[] = {{32896, "「公式管理」尚未提供"}, {32830, "「条件选股」尚未提供"},
                    // The order key with no order program set goes to its settings.
                    {10014, "「交易委托设置」尚未提供"}};
     for (const Case& c : cases) {
