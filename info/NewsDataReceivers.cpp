@@ -13,3 +13,24 @@ void CNewsDataReceivers::OnNewsItemsPacket(const DriverDataBlock& block)
     if (m_pNews)
         m_pNews->OnNewsItemsPacket(block);
 }
+
+namespace {
+
+std::function<void(const std::string&, const std::string&)>& NoticeShower()
+{
+    static std::function<void(const std::string&, const std::string&)> shower;
+    return shower;
+}
+
+} // namespace
+
+void SetNoticeShower(std::function<void(const std::string&, const std::string&)> shower)
+{
+    NoticeShower() = std::move(shower);
+}
+
+void CNewsDataReceivers::ShowNotice(const std::string& caption, const std::string& message)
+{
+    if (NoticeShower())
+        NoticeShower()(caption, message);
+}

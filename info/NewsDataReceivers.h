@@ -1,10 +1,13 @@
 #pragma once
 // What the data dispatch hands on of the driver's deliveries beyond the
 // market stores: news lists (kind 15) and news items (kind 16) go to the news
-// document. Notices and the upgrade question are not taken here yet and stay
-// dropped as before.
+// document, server notices to the notice shower the windows install (the
+// main frame's popup). The upgrade question is not taken here.
 
 #include "acquisition/DriverDataReceivers.h"
+
+#include <functional>
+#include <string>
 
 class CNewsDoc;
 
@@ -13,7 +16,12 @@ public:
     explicit CNewsDataReceivers(CNewsDoc* news) : m_pNews(news) {}
     void OnNewsIndexPacket(const DriverDataBlock& block) override;
     void OnNewsItemsPacket(const DriverDataBlock& block) override;
+    void ShowNotice(const std::string& caption, const std::string& message) override;
 
 private:
     CNewsDoc* m_pNews;
 };
+
+// Where server notices are shown (caption, message with its "\r\n" breaks);
+// none: they are dropped.
+void SetNoticeShower(std::function<void(const std::string&, const std::string&)> shower);

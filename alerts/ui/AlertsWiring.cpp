@@ -88,6 +88,7 @@ void InstallAlerts(SMoraineGlobals& g)
         alerts.SetUserFolder(g.profile->m_strUserFolder);
     alerts.SetLinks(LinksOf(g));
     alerts.Load();
+    InstallCornerPopupPresenter();
 
     CSettingsManager* settings = g.profile ? &g.profile->Settings() : nullptr;
     CRadarDataProcess* radar = g.dataProcess ? g.dataProcess->Radar() : nullptr;
@@ -156,6 +157,7 @@ void RemoveAlerts()
     if (!installed.alerts)
         return;
     RegisterRegionKind(CAlertResultChartRegion::kKind, nullptr);
+    RemoveCornerPopupPresenter();
     SetRegionAlertSys(nullptr);
     SetChartAlertProvider(nullptr);
     if (installed.dispatch)

@@ -2,6 +2,8 @@
 
 #include "controls/ui/SchemeFont.h"
 #include "platform/gui/GdiObjects.h"
+#include "platform/gui/Wnd.h"
+#include "shell/ui/PopupRecords.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -180,6 +182,16 @@ void CQVPopupControl::mousePressEvent(QMouseEvent* event)
             close();
             return;
         }
+    int line = 0;
+    for (const auto& item : m_items) {
+        if (item->m_nId == kCloseId)
+            continue;
+        if (item->m_bVisible && item->m_rect.contains(event->pos()) && m_lineClicked) {
+            m_lineClicked(line);
+            return;
+        }
+        ++line;
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -191,4 +203,40 @@ CQVPopupControl* ShowPopupNotice(const std::string& title, const std::vector<std
         popup->AddLine(line);
     popup->Popup();
     return popup;
+}
+
+namespace {
+
+class CCornerPopupPresenter : public IPopupPresenter {
+public:
+    void ShowPopup(CWnd* owner, const std::string& title, const std::vector<SPopupRecord>& records,
+                   std::function<void(const SPopupRecord&)> clicked) override
+    {
+        std::vector<std::string> lines;
+        for (const SPopupRecord& r : records)
+            lines.push_back(r.text2);
+        // One record alone shows its title line as the popup's title.
+        const std::string caption = records.size() == 1 && !records[0].text1.empty() ? records[0].text1 : title;
+        CQVPopupControl* popup = ShowPopupNotice(caption, lines, owner ? owner->GetWidget() : nullptr);
+        popup->SetLineClicked([records, clicked](int line) {
+            if (clicked && line >= 0 && size_t(line) < records.size())
+                clicked(records[size_t(line)]);
+        });
+    }
+};
+
+CCornerPopupPresenter& Presenter()
+{
+    static CCornerPopupPresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+void InstallCornerPopupPresenter() { SetPopupPresenter(&Presenter()); }
+
+void RemoveCornerPopupPresenter()
+{
+    if (GetPopupPresenter() == &Presenter())
+        SetPopupPresenter(nullptr);
 }

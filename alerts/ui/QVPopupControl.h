@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ public:
     void Popup();
     // Fades out, then closes and deletes itself.
     void Dismiss();
+    // Runs with the index of a text line (in the order of AddLine) the user clicks.
+    void SetLineClicked(std::function<void(int line)> clicked) { m_lineClicked = std::move(clicked); }
 
     // Set while painting.
     int m_nTitleX = 0;
@@ -92,8 +95,14 @@ private:
     CQVPopupPaintManager m_paint;
     QPropertyAnimation* m_fade = nullptr;
     bool m_bClosing = false;
+    std::function<void(int)> m_lineClicked;
 };
 
 // The popup of one message: a title and its lines, over the main window.
 CQVPopupControl* ShowPopupNotice(const std::string& title, const std::vector<std::string>& lines,
                                  QWidget* owner = nullptr);
+
+// The main frame's popup messages (notices, alerts, clicked securities) in
+// the corner popup: installed by the alerts at start-up.
+void InstallCornerPopupPresenter();
+void RemoveCornerPopupPresenter();

@@ -7,6 +7,7 @@
 #include "acquisition/DriverDataDispatch.h"
 #include "app/TerminalSession.h"
 #include "info/InfoIndexRecord.h"
+#include "alerts/ui/QVPopupControl.h"
 #include "info/ui/InfoTreeCtrl.h"
 #include "info/ui/WebLinkTreeCtrl.h"
 #include "info/ui/NewsView.h"
@@ -16,6 +17,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -159,6 +161,35 @@ TEST_F(NewsInProgramTest, DeletingANewsFileFromTheTreeAsksFirst)
     EXPECT_FALSE(std::filesystem::exists(lst));
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("home") + "/News/20260105.dat"));
     EXPECT_EQ(tree->NewsRoot()->childCount(), 0);
+}
+
+// A server notice (caption in its first 100 bytes, then the message) comes
+// up as the corner popup with the caption and one line per message line.
+TEST_F(NewsInProgramTest, ServerNoticesComeUpInTheCornerPopup)
+{
+    std::string text = "\xCF\xB5\xCD\xB3\xB9\xAB\xB8\xE6"; // 系统公告
+    text.resize(100, '\0');
+    text += "\xBD\xF1\xC8\xD5\xCE\xAC\xBB\xA4\r\n\xC7\xEB\xC9\xD4\xBA\xF2"; // 今日维护 / 请稍候
+    std::string bytes = text + std::string(1, '\0');
+    DriverNoticeBlock notice{};
+    notice.kind = 0;
+    notice.textLength = uint32_t(text.size());
+    notice.text = bytes.data();
+    g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_NOTICE, &notice);
+    CQVPopupControl* popup = nullptr;
+    ASSERT_TRUE(guitest::WaitUntil([&popup] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<CQVPopupControl*>(w); p && p->isVisible())
+                popup = p;
+        return popup != nullptr;
+    }));
+    EXPECT_EQ(popup->Title(), "系统公告");
+    std::vector<std::string> lines;
+    for (const auto& item : popup->Items())
+        if (item->m_nId != CQVPopupControl::kCloseId)
+            lines.push_back(item->m_strCaption);
+    EXPECT_EQ(lines, (std::vector<std::string>{"今日维护", "请稍候"}));
+    guitest::SaveTestImage(popup->grab().toImage(), "program-server-notice-popup");
 }
 
 } // namespace
