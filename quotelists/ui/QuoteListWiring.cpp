@@ -91,6 +91,34 @@ public:
         CListKeyboardTarget list(view);
         DispatchKeyboardItem(KEYBOARD_SOURCE_LIST, chosen, GetKeyboardFrame(), nullptr, &list);
     }
+    bool ShowInNewChart(IRegionChildWindow* listWindow, CSecurities* security) override
+    {
+        auto* list = dynamic_cast<CLogicChildWindow*>(listWindow);
+        CLogicWorkSpace* workspace = list ? list->m_pWorkSpace : nullptr;
+        if (!workspace || !security || !workspace->OpenChildWindow(CWK_CHART) || workspace->Children().empty())
+            return false;
+        CLogicChildWindow* chart = workspace->Children().back();
+        chart->LinkToList(list);
+        if (chart->m_pChartTarget)
+            chart->m_pChartTarget->ShowSecurity(security, -1, false);
+        else
+            chart->m_pSecurity = security;
+        if (IChildWindowHost* host = workspace->GetHost())
+            host->ShowChildFrame(chart, true);
+        return true;
+    }
+    CSecurities* PickSecurityWithWizard(CWnd* view) override
+    {
+        const CKeyboardWizard* wizard = GetKeyboardWizard();
+        SKeyboardItem chosen;
+        if (!wizard || !wizard->RunKeyboardWizard(kKeyboardMaskQuoteList, std::string(), &chosen, view))
+            return nullptr;
+        if (chosen.kind == KEYBOARD_ITEM_SECURITY)
+            return reinterpret_cast<CSecurities*>(chosen.target);
+        CListKeyboardTarget list(view);
+        DispatchKeyboardItem(KEYBOARD_SOURCE_LIST, chosen, GetKeyboardFrame(), nullptr, &list);
+        return nullptr;
+    }
 };
 
 // The block tree's changes reach the open lists: a rebuilt tree gives new

@@ -193,6 +193,20 @@ void CSecReportListWnd::OpenSecurity(CSecurities* security)
         m_pLogicView->OpenChart(security, -1);
 }
 
+bool CSecReportListWnd::ShowBlock(CSecBlock* block)
+{
+    if (!m_source->ShowBlock(block))
+        return false;
+    Invalidate(); // the tab row names the block
+    Refresh();
+    return true;
+}
+
+bool CSecReportListWnd::OpenInNewWindow(CSecurities* security)
+{
+    return m_pLogicView && m_pLogicView->OpenInNewChart(security);
+}
+
 void CSecReportListWnd::SetListMode(uint32_t mode)
 {
     if (IQuoteListRegion* target = PagesTarget())

@@ -20,6 +20,12 @@ constexpr unsigned ID_BELONG_BLOCKS = 22931;
 CSecBlock* AddSecuritiesToChosenBlock(const std::vector<CSecurities*>& securities, const std::string& title = "加入板块",
                                       CWnd* parent = nullptr);
 
+// The self-selected list the securities join: with direct, "自选股" itself
+// (none when there is no such block); otherwise the one the user picks in
+// the block dialog titled "加入自选股" (none when cancelled). Securities
+// already in it stay where they are. The list, or none.
+CSecBlock* AddSecuritiesToSelfSelected(const std::vector<CSecurities*>& securities, bool direct, CWnd* parent = nullptr);
+
 // Runs one of the commands above for the current security (null: none); false for another id.
 bool RunSecuritiesCommand(unsigned id, CSecurities* current);
 
