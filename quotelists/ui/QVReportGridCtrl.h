@@ -135,6 +135,8 @@ public:
     // The news page's address for the current block; false without a
     // block or a usable base address.
     bool BuildNewsPageAddress(std::string* url) const;
+    // The selection; without one, the focus row's security.
+    std::vector<CSecurities*> SelectionOrFocus() const;
     // The column a field command sets (0-based; -1 for none).
     int CurrentColumn() const { return m_nCurrentColumn; }
     CSecurities* ClickedSecurity() const { return m_pClickedSecurity; }
@@ -190,8 +192,6 @@ private:
     void OnNewsPage();
     void OnBatchOperation();
     void OnDefaultColumns();
-    // The selection; without one, the focus row's security.
-    std::vector<CSecurities*> SelectionOrFocus() const;
     // The loaded rows of the selected range, in row order.
     std::vector<CSecurities*> SelectedRangeSecurities() const;
     // After blocks or marks changed: every view shows them.

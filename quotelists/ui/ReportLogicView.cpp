@@ -2,8 +2,10 @@
 
 #include "chartcore/RegionChildWindow.h"
 #include "quotelists/ui/QuoteListWorkspaceLink.h"
-#include "quotelists/ui/SecReportListWnd.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/SecReportListWnd.h"
+#include "securities/ui/SecuritiesCommands.h"
+#include "shell/document/MoraineDoc.h"
 
 namespace {
 
@@ -64,6 +66,17 @@ BOOL CReportLogicView::OnCommand(UINT id)
         return FALSE;
     if (id == ID_REPORT_AUTO_PAGE) {
         grid->ToggleAutoPage();
+        return TRUE;
+    }
+    // The frame's quick command and key: the selection goes straight into
+    // "自选股" (the row menu's item asks which self-selected list).
+    if (id == ID_GRID_ADD_TO_SELF) {
+        const std::vector<CSecurities*> chosen = grid->SelectionOrFocus();
+        if (chosen.empty())
+            return FALSE;
+        if (AddSecuritiesToSelfSelected(chosen, true) && g_pMoraineDoc)
+            g_pMoraineDoc->NotifyAllViews(true, false);
+        grid->RequestFill();
         return TRUE;
     }
     // The ranking items of the row menu belong to the main frame, which asks

@@ -6,6 +6,8 @@
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesListCommands.h"
+#include "securities/ui/DialogLists.h"
+#include "securities/ui/SecuritiesWindowHooks.h"
 #include "securities/ui/SecurityMarkMenu.h"
 
 #include <QHeaderView>
@@ -63,6 +65,12 @@ void CBatchOperaDlg::BuildControls(const DialogTemplate& tmpl)
     m_pList->setColumnCount(2);
     m_pList->setHeaderLabels({QString::fromUtf8("证券代码"), QString::fromUtf8("证券名称")});
     layout->addWidget(m_pList);
+    // A typed code or letter opens the keyboard wizard; the security picked
+    // there is shown in the list when the list holds it.
+    WatchWizardKeys(m_pList, [this](char typed) {
+        if (CSecurities* security = PickSecurityByKeyboard(typed, this))
+            SelectSecurity(security);
+    });
 }
 
 BOOL CBatchOperaDlg::OnInitDialog()

@@ -4,7 +4,8 @@
 // ones: add to a block or to a self-selected list, remove from the list's
 // block, set or clear a mark. The window that opened it carries the commands
 // out (a quote grid, kind 0, or the quote board, kind 1), so that they do
-// what the same commands of its own menu do.
+// what the same commands of its own menu do. A typed code or letter opens
+// the keyboard wizard and selects the security picked there.
 
 #include "controls/dialogs/QVBaseDialog.h"
 

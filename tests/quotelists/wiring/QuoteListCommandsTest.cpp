@@ -405,3 +405,30 @@ TEST_F(QuoteListCommandsTest, TheNewsPageAddressIsEncodedAndCappedAndOnlyWebAddr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuoteListCommandsTest, TheFramesAddToSelfSelectedPutsTheRowStraightIntoTheList)
+{
+    CSecBlock* self = Blocks().FindBlock("自选股");
+    ASSERT_NE(self, nullptr);
+    Grid()->SetFocusRow(2);
+    CSecurities* row2 = Grid()->GetFocusSecurity();
+    ASSERT_NE(row2, nullptr);
+    ASSERT_FALSE(self->Contains(row2));
+    EXPECT_TRUE(session->Frame()->RouteCommand(ID_GRID_ADD_TO_SELF));
+    EXPECT_TRUE(self->Contains(row2));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // "加入板块" from the frame opens the block dialog over the list; cancelled, nothing changes.
+    std::string caption;
+    WhenDialogsOpen({[&](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        DialogOf<CBlockManagerDlg>(modal)->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }});
+    const int members = self->GetSecurityCount();
+    EXPECT_TRUE(session->Frame()->RouteCommand(ID_GRID_ADD_TO_BLOCK));
+    EXPECT_EQ(caption, "加入板块");
+    EXPECT_EQ(self->GetSecurityCount(), members);
+}
+
+} // namespace
