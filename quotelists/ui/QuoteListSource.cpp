@@ -125,8 +125,10 @@ bool CQuoteListSource::ShowBlock(CSecBlock* block)
 {
     if (!block)
         return false;
-    if (m_info.ShowBlockInTabs(block))
+    if (m_info.ShowBlockInTabs(block)) {
+        m_info.tabMode = 1;
         return true;
+    }
     // A block no tab holds is shown on its own.
     m_info.tabMode = 0;
     m_info.currentBlock = block;

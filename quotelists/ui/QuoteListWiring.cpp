@@ -49,8 +49,10 @@ public:
     {
         CSecReportListWnd* region = m_pLogic ? m_pLogic->GetListRegion() : nullptr;
         auto* source = region ? dynamic_cast<CQuoteListSource*>(region->GetSource()) : nullptr;
-        if (source && source->Info().ShowBlockInTabs(block))
+        if (source && source->Info().ShowBlockInTabs(block)) {
+            source->Info().tabMode = 1; // back to the tabs after a block shown on its own
             region->Refresh();
+        }
     }
     void OpenChart(CSecurities* security) override
     {
