@@ -415,8 +415,11 @@ void CQVReportGridCtrl::OnCustomColumns()
     if (dialog.DoModal() != IDOK)
         return;
     m_data->SetColumnFields(dialog.m_chosenIds);
-    // As a click on the header cell of the last left press.
-    const int column = std::max(m_pressCell.col, 0);
+    // As a click on the header cell of the last left press; a press right
+    // of the columns that are left sorts nothing.
+    int column = std::max(m_pressCell.col, 0);
+    if (column > static_cast<int>(dialog.m_chosenIds.size()))
+        column = 0;
     if (m_data->SortColumn() == column)
         m_data->SetSort(column, m_data->SortOrder() == kSortAscending ? kSortDescending : kSortAscending);
     else

@@ -309,7 +309,12 @@ TEST_F(QuoteListCommandsTest, TheColumnDialogRebuildsThePagesColumns)
         guitest::SaveTestImage(guitest::RenderWidget(modal), "quotelist_column_dialog_chosen");
         dialog->SendMessage(WM_COMMAND, IDOK, 0);
     }});
+    // The last press was in a column that will not be left: nothing is sorted after.
+    QWidget* grid = Grid()->GetWidget();
+    guitest::SendMouse(grid, QEvent::MouseButtonPress, CellCentre(2, 8), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(grid, QEvent::MouseButtonRelease, CellCentre(2, 8), Qt::LeftButton);
     ASSERT_TRUE(Grid()->OnGridCommand(ID_GRID_CUSTOM_COLUMNS));
+    EXPECT_EQ(Grid()->GetData()->SortColumn(), 0);
     EXPECT_EQ(told, std::vector<std::string>{"至少选择一列"});
     EXPECT_EQ(Grid()->GetData()->ColumnFields(), (std::vector<uint32_t>{2, 12, 411}));
     ASSERT_TRUE(Grid()->FillGrid());
