@@ -350,7 +350,9 @@ void CQVReportGridCtrl::OnMoveToTop()
 
 void CQVReportGridCtrl::AddToChosenBlock(const std::vector<CSecurities*>& securities)
 {
-    CSecBlock* chosen = AddSecuritiesToChosenBlock(securities, "加入板块", this); // 63099
+    // The dialog opens on the list's own block.
+    CSecBlock* chosen = AddSecuritiesToChosenBlock(securities, "加入板块", this, // 63099
+                                                   m_data ? m_data->CurrentBlock() : nullptr);
     if (chosen && m_data)
         m_data->ShowBlock(chosen);
     NotifyAllViews();

@@ -27,10 +27,12 @@ void RunBlockManager(bool selfSelected)
 
 } // namespace
 
-CSecBlock* AddSecuritiesToChosenBlock(const std::vector<CSecurities*>& securities, const std::string& title, CWnd* parent)
+CSecBlock* AddSecuritiesToChosenBlock(const std::vector<CSecurities*>& securities, const std::string& title, CWnd* parent,
+                                      CSecBlock* preset)
 {
     CBlockManagerDlg dialog(parent ? parent : AfxGetMainWnd(), TRUE);
     dialog.m_strTitle = title;
+    dialog.m_pPreset = preset;
     if (dialog.DoModal() != IDOK || !dialog.m_state.chosen)
         return nullptr;
     CSecBlock* block = dialog.m_state.chosen;

@@ -15,10 +15,11 @@ class CWnd;
 constexpr unsigned ID_ADD_TO_BLOCK = 23189;
 constexpr unsigned ID_BELONG_BLOCKS = 22931;
 
-// The block picker titled title; on OK every security joins the chosen block.
-// The block, or none when the user picked none.
+// The block picker titled title, opened on preset (when it lists it); on OK
+// every security joins the chosen block. The block, or none when the user
+// picked none.
 CSecBlock* AddSecuritiesToChosenBlock(const std::vector<CSecurities*>& securities, const std::string& title = "加入板块",
-                                      CWnd* parent = nullptr);
+                                      CWnd* parent = nullptr, CSecBlock* preset = nullptr);
 
 // The self-selected list the securities join: with direct, "自选股" itself
 // (none when there is no such block); otherwise the one the user picks in

@@ -178,6 +178,19 @@ TEST_F(QuoteListCommandsTest, AddToBlockFromTheRowMenuPutsTheRowInTheChosenBlock
     EXPECT_EQ(region->CurrentBlock(), self);
     EXPECT_TRUE(boxes.Texts().empty());
     guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_after_add_to_block");
+
+    // Again from the block's own list: the dialog opens on that block.
+    CSecBlock* preset = nullptr;
+    WhenDialogsOpen({[&](QWidget* modal) {
+        auto* dialog = DialogOf<CBlockManagerDlg>(modal);
+        ASSERT_NE(dialog, nullptr);
+        preset = dialog->m_state.chosen;
+        dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }});
+    RightClick(1, 3, ID_GRID_ADD_TO_BLOCK);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return preset != nullptr; }));
+    EXPECT_EQ(preset, self);
+    EXPECT_EQ(self->GetSecurityCount(), 1);
 }
 
 TEST_F(QuoteListCommandsTest, BatchOperationMarksTheCheckedSecuritiesOfTheScreen)
