@@ -1,10 +1,12 @@
 #pragma once
 // The program's main frame over a fresh data folder with generated
-// securities, and the quote list window it opens with: its view, region and
-// grid, filled once. Message boxes are scripted; menus are answered by the
+// securities and no data driver started, and the quote list window it opens
+// with: its view, region and grid, filled once. Message boxes are scripted; menus are answered by the
 // tests through the menu track handler.
 
 #include "app/TerminalSession.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -36,6 +38,10 @@ protected:
         setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
         app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
         ASSERT_TRUE(app->InitInstance()) << app->Error();
+        // No data driver lies in the test's folder: the frame must not try
+        // to start one while a slow machine runs a test (its failure box
+        // would join the boxes the test checks).
+        app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         marketgen::PopulateSecurities(*app->Globals().securities, 36, 80);
         session = std::make_unique<CTerminalSession>(*app);
         ASSERT_TRUE(session->Open(true, false));
