@@ -471,6 +471,12 @@ void CQVReportGridCtrl::OnKeyDown(UINT vk, UINT repeat, UINT flags)
     case VK_RETURN:
         OpenFocusRow();
         return;
+    case VK_F2:
+        OnLocateSecurity();
+        return;
+    case VK_DELETE:
+        RemoveFromCurrentBlock(SelectionOrFocus());
+        return;
     case VK_ESCAPE: {
         const CCellID focus = GetFocusCell();
         if (IsValid(focus) && IsCellSelected(focus)) {
@@ -486,7 +492,7 @@ void CQVReportGridCtrl::OnKeyDown(UINT vk, UINT repeat, UINT flags)
         break;
     }
     CQVGridCtrlBase::OnKeyDown(vk, repeat, flags);
-    if (vk == VK_PRIOR || vk == VK_NEXT || vk == VK_UP || vk == VK_DOWN || vk == VK_DELETE || vk == VK_HOME ||
+    if (vk == VK_PRIOR || vk == VK_NEXT || vk == VK_UP || vk == VK_DOWN || vk == VK_HOME ||
         vk == VK_END)
         RequestFill();
 }

@@ -13,6 +13,7 @@
 // column moves the column (number, code and name stay), and rows dragged in
 // a self-selected list are moved in front of the row they are dropped on.
 
+#include "quotelists/FieldMenu.h"
 #include "quotelists/ui/QVGridCtrlBase.h"
 #include "quotelists/ui/RefreshThrottle.h"
 #include "quotelists/ui/ReportGridData.h"
@@ -20,7 +21,40 @@
 #include <string>
 #include <vector>
 
+class CMenu;
 class CSecurities;
+
+// Commands of the grid's menus (ReportGridCommands.cpp holds them all).
+enum ReportGridCommand : UINT {
+    ID_GRID_OPEN = 32915,             // "打开"
+    ID_GRID_OPEN_NEW_WINDOW = 22993,  // "打开新窗口"
+    ID_GRID_BASE_INFO = 23231,        // "基本资料(F10)"
+    ID_GRID_SELECT_BLOCK = 23032,     // "选择板块"
+    ID_GRID_SELECT_OFTEN = 23382,     // "选择常用板块"
+    ID_GRID_BELONG_BLOCKS = 22931,    // "所属板块"
+    ID_GRID_REMOVE_FROM_BLOCK = 22962, // "从板块中删除" (text by the block's kind)
+    ID_GRID_TOGGLE_OFTEN = 23303,     // "设为常用板块" / "取消常用板块"
+    ID_GRID_ADD_TO_BLOCK = 23189,     // "加入板块"
+    ID_GRID_ADD_TO_SELF = 32857,      // "加入到自选股"
+    ID_GRID_ADD_TO_ALERT = 23427,     // "加入到预警"
+    ID_GRID_RANK_FIRST = 23364,       // "综合排名" 上证A股 .. 沪深基金
+    ID_GRID_RANK_LAST = 23370,
+    ID_GRID_NEW_NOTE = 22934,         // "新增备忘录"
+    ID_GRID_BROWSE_NOTES = 22923,     // "浏览备忘录"
+    ID_GRID_SHOW_NOTES = 22924,       // "显示备忘录"
+    ID_GRID_COPY = 23302,             // "复制数据"
+    ID_GRID_CANCEL_SORT = 23300,      // "取消排序(&ESC)"
+    ID_GRID_LOCATE = 23050,           // "定位证券(&F2)"
+    ID_GRID_GRID_LINES = 23031,       // "显示网格线"
+    ID_GRID_TO_TOP = 23301,           // "置顶显示"
+    ID_GRID_NEWS = 23400,             // "大事要闻"
+    ID_GRID_BATCH = 23433,            // "批量操作"
+    ID_GRID_FORMULA_COLUMN = 23022,   // "技术指标..."
+    ID_GRID_RECALCULATE = 23027,      // "刷新计算"
+    ID_GRID_CUSTOM_COLUMNS = 23033,   // "定制表头栏目"
+    ID_GRID_DEFAULT_COLUMNS = 23030,  // "恢复默认表头栏目"
+    ID_GRID_SMART_SCREEN = 23359,     // "智能筛选"
+};
 
 class CQVReportGridCtrl : public CQVGridCtrlBase {
 public:
@@ -53,6 +87,7 @@ public:
     BOOL OnColumnWidthChanged(int col, int width) override;
     void DrawCellExtra(CDC* dc, int col, int row, int x, int y, int right, int bottom) override;
     bool HasListData() const override { return m_data != nullptr; }
+    IReportGridData* GetData() const { return m_data; }
 
     // What the last fill did, for those who watch the painting.
     struct SFillStats {
@@ -69,6 +104,43 @@ public:
 
     // Timer handling, also for tests that step the timers.
     void OnTimer(UINT_PTR id) override;
+
+    // ---- menus and commands
+    // A right click: the field menu over the header row, else the row menu.
+    void OnContextMenu(CWnd* wnd, CPoint screenPoint) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // One of the grid's commands; FALSE for an id it does not take, or for a
+    // command that needs securities when the list has none (the main frame
+    // then answers for it).
+    BOOL OnGridCommand(UINT id);
+    // The menu of a row, as a right click at the client point builds it.
+    void BuildRowMenu(CMenu& menu);
+    // The field menu at the screen point with owner as the window that gets
+    // its commands; with fromResource the column items follow the groups.
+    void BuildFieldMenu(CWnd* owner, int x, int y, BOOL fromResource, BOOL withPoolFields);
+    // A field command (6601..6900): the column under the last header click takes its field.
+    void OnFieldCommand(UINT id);
+    // "定制表头栏目": the list-column dialog, then the page's columns.
+    void OnCustomColumns();
+    void AddSelectionToSelfSelected();
+    void AddToChosenBlock(const std::vector<CSecurities*>& securities);
+    static void AddToSelfSelected(const std::vector<CSecurities*>& securities);
+    void RemoveFromCurrentBlock(const std::vector<CSecurities*>& securities);
+    static void MarkSecurities(UINT command, const std::vector<CSecurities*>& securities);
+    static void ClearSecurityMarks(const std::vector<CSecurities*>& securities);
+    // The whole list as the clipboard gets it: the header and every row,
+    // tabs between the cells, CR LF after each row. The rows on screen are
+    // loaded again afterwards.
+    std::string CopyAllRowsText();
+    // The news page's address for the current block; false without a
+    // block or a usable base address.
+    bool BuildNewsPageAddress(std::string* url) const;
+    // The selection; without one, the focus row's security.
+    std::vector<CSecurities*> SelectionOrFocus() const;
+    // The column a field command sets (0-based; -1 for none).
+    int CurrentColumn() const { return m_nCurrentColumn; }
+    CSecurities* ClickedSecurity() const { return m_pClickedSecurity; }
+    const SFieldMenuModel& LastFieldMenu() const { return m_fieldMenu; }
 
 protected:
     int OnCreate() override;
@@ -112,6 +184,18 @@ private:
     // True when rows moved.
     bool FinishRowDrag(UINT flags, CPoint point);
     void OpenFocusRow();
+    void OnOpenInNewWindow();
+    void OnSelectBlock(bool oftenUsed);
+    void OnMoveToTop();
+    void OnCopyAllRows();
+    void OnLocateSecurity();
+    void OnNewsPage();
+    void OnBatchOperation();
+    void OnDefaultColumns();
+    // The loaded rows of the selected range, in row order.
+    std::vector<CSecurities*> SelectedRangeSecurities() const;
+    // After blocks or marks changed: every view shows them.
+    void NotifyAllViews();
 
     IReportGridData* m_data;
     std::vector<SShownRow> m_shown;
@@ -133,4 +217,7 @@ private:
     bool m_bFillArmed = false;
     bool m_bFilling = false;
     SFillStats m_lastFill;
+    SFieldMenuModel m_fieldMenu;
+    int m_nCurrentColumn = -1;
+    CPoint m_menuPoint;
 };

@@ -1,5 +1,7 @@
 #include "quotelists/ui/QuoteListSource.h"
 
+#include "quotelists/ColumnChooser.h"
+#include "quotelists/ListPageCommands.h"
 #include "quotelists/ReportListCtrlManager.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
@@ -107,4 +109,72 @@ void CQuoteListSource::MoveSecuritiesBefore(const std::vector<CSecurities*>& sec
         const auto at = std::find(rest.begin(), rest.end(), target) - rest.begin();
         block->MoveMemberTo(s, static_cast<int>(at));
     }
+}
+
+std::vector<CSecurities*> CQuoteListSource::ListSecurities() const
+{
+    std::vector<CSecurities*> securities;
+    securities.reserve(m_info.rows.size());
+    for (const SListRowItem& row : m_info.rows)
+        if (row.security)
+            securities.push_back(row.security);
+    return securities;
+}
+
+bool CQuoteListSource::ShowBlock(CSecBlock* block)
+{
+    if (!block)
+        return false;
+    if (m_info.ShowBlockInTabs(block)) {
+        m_info.tabMode = 1;
+        return true;
+    }
+    // A block no tab holds is shown on its own.
+    m_info.tabMode = 0;
+    m_info.currentBlock = block;
+    return true;
+}
+
+std::vector<uint32_t> CQuoteListSource::ColumnFields() const
+{
+    std::vector<uint32_t> ids;
+    for (const tagSListColXmlItem& column : m_info.columns)
+        ids.push_back(column.fieldId);
+    return ids;
+}
+
+void CQuoteListSource::SetColumnField(int column, uint32_t fieldId)
+{
+    if (column < 0 || fieldId == 0 || fieldId > 0xFFFF)
+        return;
+    auto& columns = m_info.columns;
+    // The loaded column names its style column, as for a width change.
+    if (static_cast<size_t>(column) < m_info.loadedColumns.size()) {
+        const uint32_t styleColumn = m_info.loadedColumns[static_cast<size_t>(column)].column;
+        if (styleColumn < 1 || styleColumn > columns.size())
+            return;
+        columns[styleColumn - 1].fieldId = static_cast<uint16_t>(fieldId);
+    } else if (static_cast<size_t>(column) == m_info.loadedColumns.size()) {
+        std::vector<tagSListColXmlItem> added(1);
+        RebuildColumnsFromFields(added, {fieldId});
+        columns.push_back(std::move(added.front()));
+    } else {
+        return;
+    }
+    m_info.SetStyleField(1);
+}
+
+void CQuoteListSource::SetColumnFields(const std::vector<uint32_t>& fieldIds)
+{
+    if (fieldIds.empty())
+        return;
+    RebuildColumnsFromFields(m_info.columns, fieldIds);
+    m_info.SetStyleField(1);
+}
+
+void CQuoteListSource::RestoreDefaultColumns()
+{
+    // A page without a built-in twin goes back to its stored columns.
+    if (!Manager() || !RestoreDefaultListPage(m_info))
+        m_info.LoadColumnsFromStyle();
 }

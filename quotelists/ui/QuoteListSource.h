@@ -33,6 +33,12 @@ public:
     int IndexOfSecurity(const CSecurities* security) const override { return m_info.IndexOfSecurity(security); }
     void OpenSecurity(CSecurities*) override {}
     void SavePage() override;
+    std::vector<CSecurities*> ListSecurities() const override;
+    bool ShowBlock(CSecBlock* block) override;
+    std::vector<uint32_t> ColumnFields() const override;
+    void SetColumnField(int column, uint32_t fieldId) override;
+    void SetColumnFields(const std::vector<uint32_t>& fieldIds) override;
+    void RestoreDefaultColumns() override;
     // The manager goes before the list: the page is written and the list
     // loads nothing more.
     void ReleaseManager();

@@ -49,8 +49,10 @@ public:
     {
         CSecReportListWnd* region = m_pLogic ? m_pLogic->GetListRegion() : nullptr;
         auto* source = region ? dynamic_cast<CQuoteListSource*>(region->GetSource()) : nullptr;
-        if (source && source->Info().ShowBlockInTabs(block))
+        if (source && source->Info().ShowBlockInTabs(block)) {
+            source->Info().tabMode = 1; // back to the tabs after a block shown on its own
             region->Refresh();
+        }
     }
     void OpenChart(CSecurities* security) override
     {
@@ -90,6 +92,34 @@ public:
             return;
         CListKeyboardTarget list(view);
         DispatchKeyboardItem(KEYBOARD_SOURCE_LIST, chosen, GetKeyboardFrame(), nullptr, &list);
+    }
+    bool ShowInNewChart(IRegionChildWindow* listWindow, CSecurities* security) override
+    {
+        auto* list = dynamic_cast<CLogicChildWindow*>(listWindow);
+        CLogicWorkSpace* workspace = list ? list->m_pWorkSpace : nullptr;
+        if (!workspace || !security || !workspace->OpenChildWindow(CWK_CHART) || workspace->Children().empty())
+            return false;
+        CLogicChildWindow* chart = workspace->Children().back();
+        chart->LinkToList(list);
+        if (chart->m_pChartTarget)
+            chart->m_pChartTarget->ShowSecurity(security, -1, false);
+        else
+            chart->m_pSecurity = security;
+        if (IChildWindowHost* host = workspace->GetHost())
+            host->ShowChildFrame(chart, true);
+        return true;
+    }
+    CSecurities* PickSecurityWithWizard(CWnd* view) override
+    {
+        const CKeyboardWizard* wizard = GetKeyboardWizard();
+        SKeyboardItem chosen;
+        if (!wizard || !wizard->RunKeyboardWizard(kKeyboardMaskQuoteList, std::string(), &chosen, view))
+            return nullptr;
+        if (chosen.kind == KEYBOARD_ITEM_SECURITY)
+            return reinterpret_cast<CSecurities*>(chosen.target);
+        CListKeyboardTarget list(view);
+        DispatchKeyboardItem(KEYBOARD_SOURCE_LIST, chosen, GetKeyboardFrame(), nullptr, &list);
+        return nullptr;
     }
 };
 

@@ -21,6 +21,13 @@ public:
     virtual void UnlinkCharts(IRegionChildWindow* listWindow) = 0;
     // A typed digit or letter opens the keyboard wizard over the view.
     virtual void RunKeyboardWizard(char ch, CWnd* view) = 0;
+    // Opens a new chart window in the list window's workspace, links it to
+    // the list window, shows the security there with its default period and
+    // brings it to the front. False when none could be opened.
+    virtual bool ShowInNewChart(IRegionChildWindow*, CSecurities*) { return false; }
+    // The keyboard wizard over the view, empty: a security chosen there comes
+    // back; any other choice is carried out at once (and null comes back).
+    virtual CSecurities* PickSecurityWithWizard(CWnd*) { return nullptr; }
 };
 
 void SetQuoteListWorkspaceLink(IQuoteListWorkspaceLink* link);

@@ -64,6 +64,24 @@ public:
     virtual int IndexOfSecurity(const CSecurities* security) const = 0;
     // The user opened the security (Enter, double click, "打开").
     virtual void OpenSecurity(CSecurities* security) = 0;
+    // "打开新窗口": a new chart window linked to the list shows it; false when none opened.
+    virtual bool OpenInNewWindow(CSecurities*) { return false; }
     // The list goes: a page whose columns the user changed is written.
     virtual void SavePage() {}
+
+    // ---- what the grid's menu commands change (a list that has no pages or
+    // blocks of its own keeps the defaults, which change nothing)
+    // Every security of the list, in list order.
+    virtual std::vector<CSecurities*> ListSecurities() const { return {}; }
+    // Shows the block; false when the list cannot show it.
+    virtual bool ShowBlock(CSecBlock*) { return false; }
+    // The field ids of the page's columns, in order.
+    virtual std::vector<uint32_t> ColumnFields() const { return {}; }
+    // The 0-based grid column takes the field (one past the last: a new
+    // column at the end); the page is marked changed.
+    virtual void SetColumnField(int, uint32_t) {}
+    // The page's columns become fresh columns of the fields, in order.
+    virtual void SetColumnFields(const std::vector<uint32_t>&) {}
+    // The page's columns go back to those it is built with.
+    virtual void RestoreDefaultColumns() {}
 };

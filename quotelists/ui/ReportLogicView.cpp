@@ -1,11 +1,11 @@
 #include "quotelists/ui/ReportLogicView.h"
 
 #include "chartcore/RegionChildWindow.h"
-#include "foundation/util/ui/Clipboard.h"
 #include "quotelists/ui/QuoteListWorkspaceLink.h"
+#include "quotelists/ui/QVReportGridCtrl.h"
 #include "quotelists/ui/SecReportListWnd.h"
-#include "securities/ui/BelongBlockDlg.h"
 #include "securities/ui/SecuritiesCommands.h"
+#include "shell/document/MoraineDoc.h"
 
 namespace {
 
@@ -49,6 +49,14 @@ bool CReportLogicView::OpenChart(CSecurities* security, int period)
     return link && link->ShowInLinkedChart(m_pChildWindow, security, period);
 }
 
+bool CReportLogicView::OpenInNewChart(CSecurities* security)
+{
+    if (!security || !m_pChildWindow || m_pChildWindow->GetChildWindowKind() != kQuoteListWindowKind)
+        return false;
+    IQuoteListWorkspaceLink* link = GetQuoteListWorkspaceLink();
+    return link && link->ShowInNewChart(m_pChildWindow, security);
+}
+
 BOOL CReportLogicView::OnCommand(UINT id)
 {
     if (m_pListRegion && m_pListRegion->OnPageCommand(id))
@@ -56,38 +64,26 @@ BOOL CReportLogicView::OnCommand(UINT id)
     CQVReportGridCtrl* grid = GetGridCtrl();
     if (!grid)
         return FALSE;
-    if (id == ID_REPORT_OPEN) {
-        OpenChart(grid->GetFocusSecurity(), -1);
-        return TRUE;
-    }
     if (id == ID_REPORT_AUTO_PAGE) {
         grid->ToggleAutoPage();
         return TRUE;
     }
-    if (id == ID_REPORT_COPY) {
-        CopyTextToClipboard(CopyData());
-        grid->Invalidate();
-        return TRUE;
-    }
-    if (id == ID_ADD_TO_BLOCK) {
-        // The selected rows join a block the user picks; nothing selected: the focus row.
-        std::vector<CSecurities*> chosen;
-        grid->GetSelectedSecurities(&chosen);
-        if (chosen.empty() && grid->GetFocusSecurity())
-            chosen.push_back(grid->GetFocusSecurity());
+    // The frame's quick command and key: the selection goes straight into
+    // "自选股" (the row menu's item asks which self-selected list).
+    if (id == ID_GRID_ADD_TO_SELF) {
+        const std::vector<CSecurities*> chosen = grid->SelectionOrFocus();
         if (chosen.empty())
-            return FALSE; // the frame answers for a list without rows
-        if (AddSecuritiesToChosenBlock(chosen))
-            m_pListRegion->Refresh();
+            return FALSE;
+        if (AddSecuritiesToSelfSelected(chosen, true) && g_pMoraineDoc)
+            g_pMoraineDoc->NotifyAllViews(true, false);
+        grid->RequestFill();
         return TRUE;
     }
-    if (id == ID_BELONG_BLOCKS) {
-        if (CSecurities* security = grid->GetFocusSecurity()) {
-            ShowBelongBlocks(security);
+    // The ranking items of the row menu belong to the main frame, which asks
+    // the active view first: they are not the grid's here.
+    if (id < ID_GRID_RANK_FIRST || id > ID_GRID_RANK_LAST)
+        if (grid->OnGridCommand(id))
             return TRUE;
-        }
-        return FALSE;
-    }
     if (id >= ID_REPORT_RANK_FIRST && id <= ID_REPORT_RANK_LAST) {
         RankBy(kRankFields[id - ID_REPORT_RANK_FIRST]);
         return TRUE;
@@ -110,7 +106,7 @@ void CReportLogicView::RankBy(uint16_t fieldId)
 std::string CReportLogicView::CopyData() const
 {
     CQVReportGridCtrl* grid = GetGridCtrl();
-    return grid ? grid->CopyTextFromGrid(FALSE) : std::string();
+    return grid ? grid->CopyAllRowsText() : std::string();
 }
 
 BOOL CReportLogicView::PreTranslateMessage(MSG* msg)

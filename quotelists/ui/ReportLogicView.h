@@ -35,6 +35,8 @@ public:
     // analysis-entry setting (intraday, day, or the chart's own). False when
     // the view is not a quote-list window or no chart could be shown.
     bool OpenChart(CSecurities* security, int period);
+    // A new chart window linked to this list window shows the security.
+    bool OpenInNewChart(CSecurities* security);
     // The commands of the view; TRUE when handled.
     BOOL OnCommand(UINT id);
     // Clipboard text of the grid; "复制数据" puts it on the clipboard.

@@ -125,7 +125,11 @@ void CSecReportListWnd::Draw(CDC* dc)
         const std::vector<SListTabItem>& items = info.tabsInUse ? *info.tabsInUse : info.tabs;
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i].currentBlock)
-                tabs.emplace_back(items[i].currentBlock->GetName(), static_cast<int>(i) == info.currentTab);
+                tabs.emplace_back(items[i].currentBlock->GetName(),
+                                  info.tabMode != 0 && static_cast<int>(i) == info.currentTab);
+        // A block no tab holds is shown after the tabs.
+        if (info.tabMode == 0 && info.currentBlock)
+            tabs.emplace_back(info.currentBlock->GetName(), true);
     }
     if (tabs.empty())
         if (const CSecBlock* block = m_source ? m_source->CurrentBlock() : nullptr)
@@ -191,6 +195,20 @@ void CSecReportListWnd::OpenSecurity(CSecurities* security)
 {
     if (m_pLogicView)
         m_pLogicView->OpenChart(security, -1);
+}
+
+bool CSecReportListWnd::ShowBlock(CSecBlock* block)
+{
+    if (!m_source->ShowBlock(block))
+        return false;
+    Invalidate(); // the tab row names the block
+    Refresh();
+    return true;
+}
+
+bool CSecReportListWnd::OpenInNewWindow(CSecurities* security)
+{
+    return m_pLogicView && m_pLogicView->OpenInNewChart(security);
 }
 
 void CSecReportListWnd::SetListMode(uint32_t mode)

@@ -94,6 +94,13 @@ public:
     }
     int IndexOfSecurity(const CSecurities* security) const override { return m_source->IndexOfSecurity(security); }
     void OpenSecurity(CSecurities* security) override;
+    bool OpenInNewWindow(CSecurities* security) override;
+    std::vector<CSecurities*> ListSecurities() const override { return m_source->ListSecurities(); }
+    bool ShowBlock(CSecBlock* block) override;
+    std::vector<uint32_t> ColumnFields() const override { return m_source->ColumnFields(); }
+    void SetColumnField(int column, uint32_t fieldId) override { m_source->SetColumnField(column, fieldId); }
+    void SetColumnFields(const std::vector<uint32_t>& fieldIds) override { m_source->SetColumnFields(fieldIds); }
+    void RestoreDefaultColumns() override { m_source->RestoreDefaultColumns(); }
 
     // ---- IQuoteListRegion, for a source that takes a workspace's pages
     void SetListMode(uint32_t mode) override;

@@ -84,6 +84,8 @@ BOOL CBlockManagerDlg::OnInitDialog()
 
     m_pBlockPage = std::make_unique<CSelectBlockDlg>(m_state, [this] { OnOK(); }, this);
     AddPage(*m_pBlockPage, m_state.selfSelected ? "自选股" : m_strTitle);
+    if (m_pPreset)
+        m_pBlockPage->SelectBlock(m_pPreset);
     if (!m_bPickerOnly) {
         m_pColorPage = std::make_unique<CBlockColorSetDlg>(this);
         AddPage(*m_pColorPage, "板块颜色");

@@ -29,6 +29,7 @@ public:
 
     std::string m_strTitle;   // "选择板块" unless the caller names it
     SBlockPickState m_state;  // self-selected mode, ask when none chosen, the chosen block(s)
+    CSecBlock* m_pPreset = nullptr; // shown chosen when the dialog opens (when the page lists it)
     BOOL m_bPickerOnly;
 
 private:

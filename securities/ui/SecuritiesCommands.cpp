@@ -2,8 +2,11 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/gui/GuiApp.h"
+#include "resources/StringTable.h"
 #include "securities/BackgroundPass.h"
 #include "securities/SecBlock.h"
+#include "securities/SecBlockManager.h"
+#include "securities/SecuritiesListCommands.h"
 #include "securities/ui/BelongBlockDlg.h"
 #include "securities/ui/BlockManagerDlg.h"
 #include "securities/ui/MarketManagerDlg.h"
@@ -25,16 +28,33 @@ void RunBlockManager(bool selfSelected)
 
 } // namespace
 
-CSecBlock* AddSecuritiesToChosenBlock(const std::vector<CSecurities*>& securities, const std::string& title, CWnd* parent)
+CSecBlock* AddSecuritiesToChosenBlock(const std::vector<CSecurities*>& securities, const std::string& title, CWnd* parent,
+                                      CSecBlock* preset)
 {
     CBlockManagerDlg dialog(parent ? parent : AfxGetMainWnd(), TRUE);
     dialog.m_strTitle = title;
+    dialog.m_pPreset = preset;
     if (dialog.DoModal() != IDOK || !dialog.m_state.chosen)
         return nullptr;
     CSecBlock* block = dialog.m_state.chosen;
-    for (CSecurities* s : securities)
-        if (s)
-            block->AddSecurity(s, true);
+    AddSecuritiesToBlock(block, securities);
+    return block;
+}
+
+CSecBlock* AddSecuritiesToSelfSelected(const std::vector<CSecurities*>& securities, bool direct, CWnd* parent)
+{
+    CSecBlock* block = nullptr;
+    if (direct) {
+        CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
+        block = blocks ? blocks->FindBlock(LoadResString(62800)) : nullptr; // "自选股"
+    } else {
+        CBlockManagerDlg dialog(parent ? parent : AfxGetMainWnd(), TRUE);
+        dialog.m_strTitle = "加入自选股"; // 63209
+        dialog.m_state.selfSelected = true;
+        if (dialog.DoModal() == IDOK)
+            block = dialog.m_state.chosen;
+    }
+    AddSecuritiesToBlock(block, securities);
     return block;
 }
 

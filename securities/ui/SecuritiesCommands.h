@@ -16,10 +16,17 @@ constexpr unsigned ID_ADD_TO_BLOCK = 23189;
 constexpr unsigned ID_BELONG_BLOCKS = 22931;
 constexpr unsigned ID_MARKET_MANAGER = 23062; // 市场管理(&M)
 
-// The block picker titled title; on OK every security joins the chosen block.
-// The block, or none when the user picked none.
+// The block picker titled title, opened on preset (when it lists it); on OK
+// every security joins the chosen block. The block, or none when the user
+// picked none.
 CSecBlock* AddSecuritiesToChosenBlock(const std::vector<CSecurities*>& securities, const std::string& title = "加入板块",
-                                      CWnd* parent = nullptr);
+                                      CWnd* parent = nullptr, CSecBlock* preset = nullptr);
+
+// The self-selected list the securities join: with direct, "自选股" itself
+// (none when there is no such block); otherwise the one the user picks in
+// the block dialog titled "加入自选股" (none when cancelled). Securities
+// already in it stay where they are. The list, or none.
+CSecBlock* AddSecuritiesToSelfSelected(const std::vector<CSecurities*>& securities, bool direct, CWnd* parent = nullptr);
 
 // Runs one of the commands above for the current security (null: none); false for another id.
 bool RunSecuritiesCommand(unsigned id, CSecurities* current);

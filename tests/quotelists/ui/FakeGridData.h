@@ -89,6 +89,13 @@ public:
     }
     int IndexOfSecurity(const CSecurities* security) const override { return block.IndexOfSecurity(security); }
     void OpenSecurity(CSecurities* security) override { opened.push_back(security); }
+    std::vector<uint32_t> ColumnFields() const override
+    {
+        std::vector<uint32_t> ids;
+        for (const SReportGridColumn& c : columns)
+            ids.push_back(c.fieldId);
+        return ids;
+    }
 
     // The cell texts and colour states of one security.
     SReportGridRow MakeRow(int position, CSecurities* s)

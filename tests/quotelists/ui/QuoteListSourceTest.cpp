@@ -70,4 +70,36 @@ TEST_F(QuoteListSourceTest, ColumnMovesAndWidthsReachThePage)
     EXPECT_NE(source.Info().GetStyle()->modified, 0u);
 }
 
+TEST_F(QuoteListSourceTest, AFieldPickChangesOrAppendsAColumnAndABlockOutsideTheTabsShowsAlone)
+{
+    // Every security of the list, not only the loaded page.
+    EXPECT_EQ(source.ListSecurities(), block.Members());
+    const size_t columns = source.Info().columns.size();
+    ASSERT_GT(columns, 3u);
+    source.SetColumnField(2, 411);
+    EXPECT_EQ(source.Info().columns[2].fieldId, 411u);
+    // Right of the last column: a new column at the end.
+    source.SetColumnField(static_cast<int>(source.Columns().size()), 451);
+    ASSERT_EQ(source.Info().columns.size(), columns + 1);
+    EXPECT_EQ(source.Info().columns.back().fieldId, 451u);
+    EXPECT_EQ(source.Info().columns.back().width, 85u);
+    // Beyond that, or without a field: nothing.
+    source.SetColumnField(static_cast<int>(source.Columns().size()) + 3, 12);
+    source.SetColumnField(0, 0);
+    EXPECT_EQ(source.Info().columns.size(), columns + 1);
+    EXPECT_EQ(source.ColumnFields().front(), source.Info().columns.front().fieldId);
+
+    // A tab's block brings the tabs back; another block is shown on its own.
+    CSecBlock tabbed{"上证A股", BLOCK_FLAG_GENERATED};
+    CSecBlock other{"我的板块", BLOCK_FLAG_USER};
+    source.Info().BuildTabsFrom({{&tabbed}});
+    EXPECT_TRUE(source.ShowBlock(&tabbed));
+    EXPECT_EQ(source.CurrentBlock(), &tabbed);
+    EXPECT_TRUE(source.ShowBlock(&other));
+    EXPECT_EQ(source.CurrentBlock(), &other);
+    EXPECT_TRUE(source.ShowBlock(&tabbed));
+    EXPECT_EQ(source.CurrentBlock(), &tabbed);
+    EXPECT_FALSE(source.ShowBlock(nullptr));
+}
+
 } // namespace

@@ -6,7 +6,10 @@
 #include "chartcore/RegionChildWindow.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/TextMetrics.h"
+#include "quotelists/ui/FilterCondDlg.h"
 #include "quotelists/ui/QuoteListWorkspaceLink.h"
+#include "platform/gui/Menu.h"
+#include "securities/SecuritiesListCommands.h"
 #include "quotelists/ui/ReportLogicView.h"
 #include "quotelists/ui/SecReportListView.h"
 #include "quotelists/ui/SecReportListWnd.h"
@@ -16,6 +19,7 @@
 #include "securities/ui/SecuritiesCommands.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QTimer>
@@ -55,6 +59,13 @@ public:
     }
     void UnlinkCharts(IRegionChildWindow* window) override { unlinked.push_back(window); }
     void RunKeyboardWizard(char ch, CWnd*) override { typed += ch; }
+    CSecurities* PickSecurityWithWizard(CWnd*) override
+    {
+        ++wizardRuns;
+        return picked;
+    }
+    int wizardRuns = 0;
+    CSecurities* picked = nullptr;
 
     struct Shown {
         IRegionChildWindow* window;
@@ -257,4 +268,75 @@ TEST_F(QuoteListViewTest, CopyDataPutsTheGridsTextOnTheClipboard)
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"数据已拷贝到剪贴板"});
+}
+
+TEST_F(QuoteListViewTest, MarksReachOnlyTheLoadedRowsOfTheSelectedRange)
+{
+    const int last = Grid()->GetRowCount() - 1;
+    ASSERT_EQ(last, 60);
+    Grid()->SelectRange(1, 0, last, 5);
+    ASSERT_TRUE(Grid()->OnGridCommand(ID_MARK_FIRST + 1));
+    EXPECT_EQ(data->At(0)->GetMark(), 0x2u);
+    EXPECT_EQ(Grid()->GetRowSecurity(last), nullptr); // not loaded
+    EXPECT_EQ(data->At(59)->GetMark(), 0u);
+    ASSERT_TRUE(Grid()->OnGridCommand(ID_MARK_CLEAR));
+    EXPECT_EQ(data->At(0)->GetMark(), 0u);
+}
+
+TEST_F(QuoteListViewTest, F2LocatesThePickedSecurityAndDeleteTakesTheRowOutOfTheList)
+{
+    QWidget* grid = Grid()->GetWidget();
+    link.picked = data->At(40);
+    guitest::SendKey(grid, Qt::Key_F2);
+    EXPECT_EQ(link.wizardRuns, 1);
+    EXPECT_EQ(Grid()->GetFocusCell().row, 41);
+    EXPECT_EQ(Grid()->GetFocusSecurity(), data->At(40));
+
+    // The list shows a self-selected block: the row leaves it, nothing is asked.
+    ScriptedMessageBoxes boxes;
+    CSecurities* gone = data->At(40);
+    guitest::SendKey(grid, Qt::Key_Delete);
+    EXPECT_FALSE(data->block.Contains(gone));
+    EXPECT_EQ(data->block.GetSecurityCount(), 59);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(QuoteListViewTest, ABatchQuestionClosedWithoutAnAnswerOpensNothing)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDCANCEL);
+    ASSERT_TRUE(Grid()->OnGridCommand(ID_GRID_BATCH));
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(QuoteListViewTest, TheFilterDialogOffersTheFieldMenuOrTheFormulaPickerAndChangesNothing)
+{
+    ScriptedMessageBoxes boxes;
+    std::vector<std::string> groups;
+    SetMenuTrackHandler([&](const CMenu& menu, CPoint) -> UINT {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            groups.push_back(menu.GetMenuString(static_cast<UINT>(i), MF_BYPOSITION));
+        return 6603;
+    });
+    const std::vector<uint32_t> before = data->ColumnFields();
+    CFilterCondDlg quote(nullptr);
+    quote.SetColumn(Grid(), 2);
+    EXPECT_EQ(quote.m_nFieldId, 42);
+    EXPECT_FALSE(quote.m_bFormulaMode);
+    ASSERT_TRUE(quote.Create(CFilterCondDlg::IDD, nullptr));
+    quote.OnModify();
+    guitest::PumpFor(30);
+    SetMenuTrackHandler({});
+    EXPECT_EQ(groups, (std::vector<std::string>{"基本行情", "股本数据", "财务数据", "其它数据"}));
+    EXPECT_EQ(data->ColumnFields(), before);
+
+    data->columns[2].fieldId = 600;
+    CFilterCondDlg formula(nullptr);
+    formula.SetColumn(Grid(), 2);
+    EXPECT_TRUE(formula.m_bFormulaMode);
+    ASSERT_TRUE(formula.Create(CFilterCondDlg::IDD, nullptr));
+    formula.OnModify();
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「选择指标」尚未提供"});
+    guitest::SaveTestImage(guitest::RenderWindow(&formula), "quotelist_filter_dialog");
 }

@@ -4,25 +4,10 @@
 // page switch command change the page, a user page can be deleted, a system
 // page not, and a click between tabs changes nothing.
 
-#include "app/TerminalSession.h"
+#include "tests/quotelists/wiring/QuoteListFrameFixture.h"
+
 #include "foundation/xml/XmlDoc.h"
-#include "platform/core/MessageBox.h"
-#include "platform/gui/Menu.h"
 #include "quotelists/ReportListCtrlManager.h"
-#include "quotelists/ui/QVReportGridCtrl.h"
-#include "quotelists/ui/ReportLogicView.h"
-#include "quotelists/ui/SecReportListView.h"
-#include "quotelists/ui/SecReportListWnd.h"
-#include "shell/mainframe/MainFrame.h"
-#include "shell/startup/GlobalManagers.h"
-#include "shell/startup/MoraineApp.h"
-#include "shell/ui/ViewFrame.h"
-#include "shell/workspace/ChildWindowKinds.h"
-#include "shell/workspace/LogicChildWindow.h"
-#include "shell/workspace/LogicWorkSpace.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/gui/GuiTestSupport.h"
-#include "tests/support/marketgen/MarketGen.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,51 +22,13 @@
 
 namespace {
 
-class QuoteListPagesTest : public ::testing::Test {
+class QuoteListPagesTest : public QuoteListFrameTest {
 protected:
     void SetUp() override
     {
-        guitest::EnsureQApplication();
-        setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
-        app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
-        ASSERT_TRUE(app->InitInstance()) << app->Error();
-        marketgen::PopulateSecurities(*app->Globals().securities, 36, 80);
-        session = std::make_unique<CTerminalSession>(*app);
-        ASSERT_TRUE(session->Open(true, false));
-        CMainFrame* frame = session->Frame();
-        frame->GetWidget()->resize(900, 600);
-        frame->ShowWindow(SW_SHOW);
-        CLogicWorkSpace* live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
-        ASSERT_NE(live, nullptr);
-        CLogicChildWindow* list = live->FindFirstOfKind(CWK_QUOTE_LIST);
-        ASSERT_NE(list, nullptr);
-        CViewFrame* listFrame = frame->FrameOf(list);
-        ASSERT_NE(listFrame, nullptr);
-        view = dynamic_cast<CSecReportListView*>(listFrame->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        region = view->GetReportLogic()->GetListRegion();
-        ASSERT_NE(region, nullptr);
-        guitest::PumpFor(50);
-        ASSERT_TRUE(view->GetReportLogic()->GetGridCtrl()->FillGrid());
-        ASSERT_GE(region->PageNames().size(), 4u);
-    }
-    void TearDown() override
-    {
-        SetMenuTrackHandler({});
-        if (session)
-            session->Close();
-        session.reset();
-        if (app)
-            app->ExitInstance();
-        ASSERT_EQ(chdir("/"), 0);
-    }
-
-    // Presses the mouse button on the view at the centre of page tab i (or at a point).
-    void Click(QPoint at, Qt::MouseButton button)
-    {
-        guitest::SendMouse(view->GetWidget(), QEvent::MouseButtonPress, at, button, button);
-        guitest::SendMouse(view->GetWidget(), QEvent::MouseButtonRelease, at, button);
-        guitest::PumpFor(30);
+        QuoteListFrameTest::SetUp();
+        if (!HasFatalFailure())
+            ASSERT_GE(region->PageNames().size(), 4u);
     }
     QPoint TabCentre(int i) const
     {
@@ -129,13 +76,6 @@ protected:
         poll->start(10);
     }
     std::string StyleFolder() const { return CReportListCtrlManager::GetGlobal()->GetStyleFolder(); }
-
-    TempDir dir;
-    ScriptedMessageBoxes boxes;
-    std::unique_ptr<CMoraineApp> app;
-    std::unique_ptr<CTerminalSession> session;
-    CSecReportListView* view = nullptr;
-    CSecReportListWnd* region = nullptr;
 };
 
 TEST_F(QuoteListPagesTest, APageIsCreatedSwitchedToAndDeletedFromTheStripMenu)
