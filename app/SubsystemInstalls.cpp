@@ -1,5 +1,6 @@
 #include "app/SubsystemInstalls.h"
 
+#include "alerts/AlertCondition.h"
 #include "alerts/ui/AlertsWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
@@ -10,6 +11,7 @@
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
+#include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "info/InfoWiring.h"
 #include "info/ui/InfoWindowsWiring.h"
@@ -21,6 +23,8 @@
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
 #include "screening/ConditionStoreInstall.h"
+#include "screening/ConditionTreeCtl.h"
+#include "screening/ScreenRun.h"
 #include "securities/BackgroundPass.h"
 #include "securities/ui/BlockManagerDlg.h"
 #include "securities/ui/MarketManagerDlg.h"
@@ -210,7 +214,26 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // alerts/: after the formulas and blocks alert.dat names and the panels
     // whose sheet kinds it adds to; the check pass, its popups and the
     // chart's alert lines
-    {&InstallAlerts, &RemoveAlerts},
+    {[](SMoraineGlobals& g) {
+         InstallAlerts(g);
+         // Composite alerts test their condition from the screening store, by name.
+         SetAlertCompositeConditions(
+             [](const std::string& name) { return g_conditionTree && g_conditionTree->FindByName(name); },
+             [](const CAlertCondition& condition, CSecurities& security) {
+                 const CComposeCondition* composite =
+                     g_conditionTree ? g_conditionTree->FindByName(condition.m_strSourceName) : nullptr;
+                 if (!composite)
+                     return false;
+                 CPerformScreenFml screen;
+                 screen.SetCondition(composite);
+                 screen.m_pSecurity = &security;
+                 return screen.TestSecurity() == 1;
+             });
+     },
+     [] {
+         SetAlertCompositeConditions(nullptr, nullptr);
+         RemoveAlerts();
+     }},
 };
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "platform/text/Format.h"
 
 #include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMenu>
 
 #include <memory>
@@ -52,6 +54,10 @@ CWebLinkTreeCtrl::CWebLinkTreeCtrl(CWebUrlTree* tree, LinkOpener opener, QWidget
     : QTreeWidget(parent), m_pTree(tree), m_opener(std::move(opener))
 {
     setHeaderHidden(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
     QObject::connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         if (KindOf(item) == kindLink && !OpensOnDoubleClick())
             OpenSelectedLink();
@@ -293,4 +299,54 @@ void CWebLinkTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
     default: return;
     }
     menu.exec(event->globalPos());
+}
+
+bool CWebLinkTreeCtrl::AcceptsDrop(const QTreeWidgetItem* dragged, const QTreeWidgetItem* target) const
+{
+    CWebUrlItem* link = LinkOf(dragged);
+    if (!link || !target || target == dragged)
+        return false;
+    if (KindOf(target) == kindLink)
+        return true;
+    return KindOf(target) == kindGroup && GroupOf(target) != GroupOf(dragged);
+}
+
+bool CWebLinkTreeCtrl::DropLink(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    if (!m_pTree || !AcceptsDrop(dragged, target))
+        return false;
+    CWebUrlItem* link = LinkOf(dragged);
+    const bool moved = KindOf(target) == kindLink ? m_pTree->MoveLinkNextTo(link, LinkOf(target)) != FALSE
+                                                   : m_pTree->MoveLink(GroupOf(target), link) != FALSE;
+    if (moved)
+        Refill();
+    return moved;
+}
+
+void CWebLinkTreeCtrl::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->source() == this && AcceptsDrop(currentItem(), itemAt(event->position().toPoint())))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CWebLinkTreeCtrl::dropEvent(QDropEvent* event)
+{
+    QTreeWidgetItem* dragged = currentItem();
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    // The items go with the refill: the model moves after the drag has ended.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (event->source() == this && AcceptsDrop(dragged, target)) {
+        CWebUrlItem* link = LinkOf(dragged);
+        const bool toLink = KindOf(target) == kindLink;
+        CWebUrlItem* beside = LinkOf(target);
+        CWebUrlGroup* group = GroupOf(target);
+        QMetaObject::invokeMethod(this, [this, link, toLink, beside, group] {
+            QTreeWidgetItem* from = ItemOfLink(link);
+            QTreeWidgetItem* to = toLink ? ItemOfLink(beside) : ItemOfGroup(group);
+            DropLink(from, to);
+        }, Qt::QueuedConnection);
+    }
 }

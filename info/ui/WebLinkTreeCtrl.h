@@ -3,7 +3,8 @@
 // links ("(外)" after a link that opens in the system's browser, common links
 // in bold and the highlight colour). A click opens a link (a double click
 // when the "双击打开链接" option is on) for the active window's security; the
-// context menu edits groups and links.
+// context menu edits groups and links, and links are dragged onto another
+// link or group to move them.
 
 #include <QTreeWidget>
 
@@ -35,9 +36,18 @@ public:
     bool RunCommand(unsigned id);
     void OpenSelectedLink();
     static bool OpensOnDoubleClick();
+    // Dropping a dragged link: onto another link it moves next to it, onto
+    // another group to that group's end; then the tree is filled again.
+    // False (nothing changed) for any other drop.
+    bool DropLink(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    // Whether a link dropped there would move.
+    bool AcceptsDrop(const QTreeWidgetItem* dragged, const QTreeWidgetItem* target) const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Only links are dragged; the tree, not Qt, moves them.
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     CWebUrlTree* m_pTree;

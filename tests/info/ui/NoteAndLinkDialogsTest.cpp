@@ -272,4 +272,34 @@ TEST_F(NoteAndLinkDialogsTest, TreeCommandsDeleteGroupsMoveLinksAndToggleCommonL
     guitest::SaveTestImage(ctrl.grab().toImage(), "info-link-tree");
 }
 
+// Dragging links: next to another link, to the end of another group; onto
+// itself or its own group nothing moves.
+TEST_F(NoteAndLinkDialogsTest, DroppingALinkMovesItNextToALinkOrIntoAnotherGroup)
+{
+    CWebUrlTree tree;
+    tree.BuildDefaults();
+    tree.AddGroup("自选网站");
+    CWebUrlGroup* own = tree.FindGroup("自选网站");
+    ASSERT_TRUE(tree.AddLink(own, new CWebUrlItem("论坛", "LT", "https://d.example/"), TRUE));
+    CWebLinkTreeCtrl ctrl(&tree, [](CWebUrlItem*) {});
+    CWebUrlGroup* defaults = tree.Group(0);
+    CWebUrlItem* first = defaults->Link(0);
+    CWebUrlItem* third = defaults->Link(2);
+    CWebUrlItem* forum = tree.FindLink("论坛");
+
+    EXPECT_FALSE(ctrl.DropLink(ctrl.ItemOfLink(forum), ctrl.ItemOfLink(forum)));
+    EXPECT_FALSE(ctrl.DropLink(ctrl.ItemOfLink(forum), ctrl.ItemOfGroup(own)));
+    EXPECT_FALSE(ctrl.DropLink(ctrl.ItemOfGroup(own), ctrl.ItemOfGroup(defaults))) << "groups are not dragged";
+
+    ASSERT_TRUE(ctrl.DropLink(ctrl.ItemOfLink(first), ctrl.ItemOfLink(third)));
+    EXPECT_EQ(tree.GroupOf(first), defaults);
+    EXPECT_EQ(defaults->Link(2), first) << "placed next to the target";
+    ASSERT_TRUE(ctrl.DropLink(ctrl.ItemOfLink(first), ctrl.ItemOfGroup(own)));
+    EXPECT_EQ(tree.GroupOf(first), own);
+    EXPECT_EQ(own->Link(own->GetCount() - 1), first) << "at the group's end";
+    EXPECT_TRUE(tree.IsModified());
+    // The tree shows the move.
+    EXPECT_EQ(ctrl.ItemOfLink(first)->parent(), ctrl.ItemOfGroup(own));
+}
+
 } // namespace
