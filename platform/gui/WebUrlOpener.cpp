@@ -1,6 +1,7 @@
 #include "platform/gui/WebUrlOpener.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "platform/gui/QtConvert.h"
@@ -91,4 +92,12 @@ WebUrlLauncher SetWebUrlLauncher(WebUrlLauncher launcher)
     WebUrlLauncher previous = std::move(Launcher());
     Launcher() = std::move(launcher);
     return previous;
+}
+
+BOOL OpenLocalPath(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    if (path.empty() || !info.isAbsolute() || !(info.isFile() || info.isDir()))
+        return FALSE;
+    return Launch(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

@@ -23,7 +23,12 @@ BOOL OpenWebUrl(const std::string& text);
 bool ParseLinkUrl(const std::string& text, QUrl* url);
 BOOL OpenLinkUrl(const std::string& text);
 
-// What OpenWebUrl hands an accepted URL to (the desktop's opener unless
+// Opens a file or folder of this machine with the desktop's program for it
+// (a file the program has just written, or the folder holding it). Only an
+// absolute path to an existing regular file or folder is opened.
+BOOL OpenLocalPath(const std::string& path);
+
+// What OpenWebUrl and OpenLocalPath hand an accepted URL to (the desktop's opener unless
 // replaced); returns the previous one. Tests replace it to see what would open.
 using WebUrlLauncher = std::function<bool(const QUrl&)>;
 WebUrlLauncher SetWebUrlLauncher(WebUrlLauncher launcher);

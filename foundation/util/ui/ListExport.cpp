@@ -3,6 +3,7 @@
 #include "foundation/util/FileErrors.h"
 #include "foundation/util/PathUtil.h"
 #include "foundation/util/TextHelpers.h"
+#include "foundation/util/ui/OpenFileOrDirDlg.h"
 #include "foundation/zip/XlsxWorkbook.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -44,7 +45,7 @@ private:
 
 void ShowExported(const std::string& path)
 {
-    QVMessageBox(LoadResString(kExported) + "\n" + path, MB_OK | MB_ICONINFORMATION);
+    ShowOpenFileOrDir(LoadResString(kExported), LoadResString(kExported), path);
 }
 
 } // namespace

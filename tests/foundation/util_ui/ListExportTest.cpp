@@ -4,20 +4,28 @@
 
 #include "foundation/util/ui/Clipboard.h"
 #include "foundation/util/ui/ListExport.h"
+#include "foundation/util/ui/OpenFileOrDirDlg.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/ListCtrl.h"
+#include "platform/gui/WebUrlOpener.h"
 #include "platform/text/Gbk.h"
 #include "tests/support/NoAccessOverride.h"
 #include "tests/support/PythonCheck.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -33,6 +41,9 @@ protected:
     void SetUp() override
     {
         guitest::EnsureQApplication();
+        SetOpenFileOrDirShower([this](const std::string& caption, const std::string& message, const std::string& path) {
+            m_shown.push_back(caption + "|" + message + "|" + path);
+        });
         ASSERT_TRUE(m_owner.Create("owner", WS_POPUP | WS_CAPTION, CRect(0, 0, 400, 300), nullptr));
         ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &m_owner, 100));
         for (size_t c = 0; c < kRows[0].size(); ++c)
@@ -53,6 +64,10 @@ protected:
         return bytes;
     }
 
+    void TearDown() override { SetOpenFileOrDirShower(nullptr); }
+
+    // The open-result dialogs shown: caption|message|path.
+    std::vector<std::string> m_shown;
     TempDir m_dir;
     CWnd m_owner;
     CListCtrl m_list;
@@ -64,7 +79,8 @@ TEST_F(ListExportTest, TheTextExportIsReadBackByPythonCsv)
     ScriptedMessageBoxes boxes;
     const std::string path = m_dir.File("list.txt");
     ASSERT_TRUE(ExportListCtrlText(m_list, path));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"导出数据成功\n" + path});
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(m_shown, std::vector<std::string>{"导出数据成功|导出数据成功|" + path});
     std::vector<std::vector<std::string>> expected = kRows;
     for (auto& row : expected)
         row.push_back(""); // after the tab that ends every line
@@ -83,7 +99,7 @@ TEST_F(ListExportTest, TheWorkbookNamesItsColumnsWithoutBracketsAndBackslashes)
     ScriptedMessageBoxes boxes;
     const std::string path = m_dir.File("list.xlsx");
     ASSERT_TRUE(ExportListCtrlToExcel(m_list, "报表", path));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"导出数据成功\n" + path});
+    EXPECT_EQ(m_shown, std::vector<std::string>{"导出数据成功|导出数据成功|" + path});
     std::vector<std::vector<std::string>> expected = kRows;
     expected[0] = {"代码", "名称简称", "备注说明"};
     const pycheck::Result check =
@@ -102,6 +118,7 @@ TEST_F(ListExportTest, TheChosenExtensionDecidesTheExport)
     } cases[] = {{"a.xlsx", true, true}, {"b.TXT", true, false}, {"c.csv", false, false}, {"d", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        m_shown.clear();
         ScriptedFileDialogs dialogs;
         ScriptedMessageBoxes boxes;
         const std::string path = m_dir.File(c.name);
@@ -112,7 +129,7 @@ TEST_F(ListExportTest, TheChosenExtensionDecidesTheExport)
         EXPECT_EQ(dialogs.Shown()[0].initialPath, "结果");
         EXPECT_EQ(std::filesystem::exists(path), c.written);
         EXPECT_EQ(Read(path).rfind("PK", 0) == 0, c.workbook);
-        EXPECT_EQ(boxes.Texts().size(), c.written ? 1u : 0u);
+        EXPECT_EQ(m_shown.size(), c.written ? 1u : 0u);
     }
 }
 
@@ -175,6 +192,42 @@ TEST(CopyTextToClipboard, SaysWhetherTheTextGotThere)
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.message});
         SetClipboardWriter(std::move(previous));
     }
+}
+
+// The open-result dialog itself: the message, then the folder (or the file)
+// handed to the desktop's opener.
+TEST_F(ListExportTest, TheOpenResultDialogOpensTheFolderOrTheFile)
+{
+    SetOpenFileOrDirShower(nullptr);
+    const std::string path = m_dir.File("list.txt");
+    std::ofstream(path) << "x";
+    std::vector<std::string> opened;
+    const WebUrlLauncher before = SetWebUrlLauncher([&opened](const QUrl& url) {
+        opened.push_back(url.toLocalFile().toStdString());
+        return true;
+    });
+    for (const char* button : {"打开目录", "打开文件", "关闭"}) {
+        std::string message, caption;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_TRUE(dialog);
+            caption = dialog->windowTitle().toStdString();
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                message += label->text().toStdString();
+            guitest::SaveTestImage(dialog->grab().toImage(), "open-file-or-folder");
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == QString::fromUtf8(button))
+                    b->click();
+        });
+        ShowOpenFileOrDir("导出数据成功", "导出数据成功", path, &m_owner);
+        EXPECT_EQ(caption, "导出数据成功");
+        EXPECT_NE(message.find("导出数据成功"), std::string::npos);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{m_dir.Path() + "/", path}));
+    // Nothing that is not there opens.
+    EXPECT_FALSE(OpenLocalPath(m_dir.File("missing.txt")));
+    EXPECT_FALSE(OpenLocalPath("relative/path"));
+    SetWebUrlLauncher(before);
 }
 
 } // namespace
