@@ -7,6 +7,8 @@
 #include "drawings/PaintObjList.h"
 #include "drawings/ui/DrawingsWiring.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "screening/ui/ScreeningWindows.h"
+#include "foundation/ini/GlobalObjects.h"
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
@@ -211,6 +213,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // whose sheet kinds it adds to; the check pass, its popups and the
     // chart's alert lines
     {&InstallAlerts, &RemoveAlerts},
+    // screening/ui: after the formula tools; the formula trees list and edit
+    // the composite conditions of the store read first
+    {[](SMoraineGlobals&) { InstallScreeningWindows(g_conditionTree.Get()); }, &RemoveScreeningWindows},
 };
 
 } // namespace
