@@ -8,6 +8,7 @@
 #include "screening/ConditionTreeCtl.h"
 
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr UINT IDC_CURRENT_BOX = 1299, IDC_GROUP_BOX = 1298;
+constexpr UINT IDC_CURRENT_BOX = 1299, IDC_GROUP_BOX = 1298, IDC_BEFORE = 1295, IDC_TO = 1296, IDC_BETWEEN = 1297;
 constexpr int kRoleData = Qt::UserRole;
 
 void RegisterTemplate()
@@ -41,11 +42,11 @@ void RegisterTemplate()
                                  {DlgCtl::Group, IDC_GROUP_BOX, "条件组设定"},
                                  {DlgCtl::Button, D::IDC_ADD_GROUP, "新增"},
                                  {DlgCtl::Button, D::IDC_RESET, "重设"},
-                                 {DlgCtl::Static, 0, "向前"},
+                                 {DlgCtl::Static, IDC_BEFORE, "向前"},
                                  {DlgCtl::Edit, D::IDC_NEAR, "0"},
-                                 {DlgCtl::Static, 0, "天至"},
+                                 {DlgCtl::Static, IDC_TO, "天至"},
                                  {DlgCtl::Edit, D::IDC_FAR, "0"},
-                                 {DlgCtl::Static, 0, "天之间"},
+                                 {DlgCtl::Static, IDC_BETWEEN, "天之间"},
                                  {DlgCtl::Radio, D::IDC_ALL_AND, "所有条件组相与"},
                                  {DlgCtl::Radio, D::IDC_ALL_OR, "所有条件组相或"}}});
         return true;
@@ -143,25 +144,27 @@ void CCompCondSetDlg::SetComposeCondition(CComposeCondition* given, const CCondi
 void CCompCondSetDlg::BuildControls(const DialogTemplate& tmpl)
 {
     CQVBaseDialog::BuildControls(tmpl);
-    // The condition buttons go under the tree, the group buttons into their box.
-    if (auto* box = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_CURRENT_BOX))) {
-        auto* row = new QHBoxLayout;
-        for (UINT id : {IDC_GROUP_AND, IDC_GROUP_OR, IDC_ADD_CONDITION, IDC_EDIT_CONDITION, IDC_DELETE})
+    // The condition buttons go under the tree; the group box takes its two
+    // buttons and the window "向前 N1 天至 N2 天之间" on one line each.
+    auto row = [this](std::initializer_list<UINT> ids) {
+        auto* line = new QHBoxLayout;
+        for (UINT id : ids)
             if (QWidget* w = GetDlgItemWidget(id))
-                row->addWidget(w);
-        if (auto* form = qobject_cast<QBoxLayout*>(box->layout()))
-            form->addLayout(row);
-        else if (box->layout())
-            box->layout()->addItem(row);
-    }
-    if (auto* box = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP_BOX))) {
-        auto* row = new QHBoxLayout;
-        for (UINT id : {IDC_ADD_GROUP, IDC_RESET})
-            if (QWidget* w = GetDlgItemWidget(id))
-                row->addWidget(w);
-        if (box->layout())
-            box->layout()->addItem(row);
-    }
+                line->addWidget(w);
+        line->addStretch(1);
+        return line;
+    };
+    if (auto* box = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_CURRENT_BOX)))
+        if (auto* form = qobject_cast<QFormLayout*>(box->layout()))
+            form->addRow(row({IDC_GROUP_AND, IDC_GROUP_OR, IDC_ADD_CONDITION, IDC_EDIT_CONDITION, IDC_DELETE}));
+    if (auto* box = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP_BOX)))
+        if (auto* form = qobject_cast<QFormLayout*>(box->layout())) {
+            form->insertRow(0, row({IDC_BEFORE, IDC_NEAR, IDC_TO, IDC_FAR, IDC_BETWEEN}));
+            form->insertRow(1, row({IDC_ADD_GROUP, IDC_RESET}));
+        }
+    for (UINT id : {IDC_NEAR, IDC_FAR})
+        if (QWidget* w = GetDlgItemWidget(id))
+            w->setFixedWidth(60);
     auto* tree = new QTreeWidget(GetCustomArea(IDC_TREE));
     tree->setHeaderHidden(true);
     tree->setMinimumHeight(160);
