@@ -126,7 +126,7 @@ void CCompCondTree::UpdateItemText(QTreeWidgetItem* item, bool isGroup)
 CCompCondSetDlg::CCompCondSetDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent)
 {
     m_pickCondition = [](CCondition&) {
-        ShowNotProvided("选择公式");
+        ShowNotProvided("选择指标");
         return false;
     };
 }
