@@ -8,6 +8,8 @@
 #include "drawings/PaintObjList.h"
 #include "drawings/ui/DrawingsWiring.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "screening/ui/ScreeningWindows.h"
+#include "foundation/ini/GlobalObjects.h"
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
@@ -234,6 +236,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
          SetAlertCompositeConditions(nullptr, nullptr);
          RemoveAlerts();
      }},
+    // screening/ui: after the formula tools; the formula trees list and edit
+    // the composite conditions of the store read first
+    {[](SMoraineGlobals&) { InstallScreeningWindows(g_conditionTree.Get()); }, &RemoveScreeningWindows},
 };
 
 } // namespace

@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "formulatools/FormulaTreeBuild.h"
 
 class CFormulaObject;
 class CFormulaTree;
 class CFormulaTreeCtrl;
+class CWnd;
 
 struct SFormulaToolServices {
     CFormulaTree* formulas = nullptr;
@@ -25,6 +29,11 @@ struct SFormulaToolServices {
     // The program's own formula tree control (the management panel's), refilled
     // after changes made in another tree; null when there is none.
     CFormulaTreeCtrl* mainTree = nullptr;
+    // The composite conditions of the store, in its order, for the tree's
+    // section; and the dialog that edits one (null: a new one, which joins
+    // the store on OK). True when the store changed.
+    std::function<std::vector<SFormulaTreeSectionEntry>()> listComposites;
+    std::function<bool(const void* composite, CWnd* parent)> editComposite;
 };
 
 SFormulaToolServices& FormulaToolServices();

@@ -229,8 +229,14 @@ bool CFormulaTreeCtrl::RunCommand(UINT id)
     case ID_FML_SCREEN: SayNotAvailable("条件选股"); return true;
     case ID_FML_SHOW_ON_CHART: SayNotAvailable("系统指示"); return true;
     case ID_FML_SORT: SayNotAvailable("指标排序"); return true;
-    case ID_COMP_NEW: SayNotAvailable("新建组合条件"); return true;
-    case ID_COMP_EDIT: SayNotAvailable("编辑组合条件"); return true;
+    case ID_COMP_NEW:
+    case ID_COMP_EDIT:
+        if (!FormulaToolServices().editComposite)
+            SayNotAvailable(id == ID_COMP_NEW ? "新建组合条件" : "编辑组合条件");
+        else if (id == ID_COMP_NEW || m_pSelComposite)
+            if (FormulaToolServices().editComposite(id == ID_COMP_NEW ? nullptr : m_pSelComposite, this))
+                Refill();
+        return true;
     case ID_COMP_DELETE: SayNotAvailable("删除组合条件"); return true;
     case ID_PATT_NEW: SayNotAvailable("新建模式匹配"); return true;
     case ID_PATT_EDIT: SayNotAvailable("编辑模式匹配"); return true;

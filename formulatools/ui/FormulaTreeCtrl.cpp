@@ -125,6 +125,8 @@ void CFormulaTreeCtrl::FillTree()
     fill.branchColour = m_crBranch;
     fill.financePlaceholder = m_pFinance.get();
     fill.realtimePlaceholder = m_pRealtime.get();
+    if (FormulaToolServices().listComposites)
+        fill.composites = FormulaToolServices().listComposites();
     const SFormulaTreeNode top = BuildFormulaTreeNodes(*tree, fill);
     m_bFilling = true;
     AddNodes(top, TVI_ROOT);

@@ -2,6 +2,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "securities/ui/BlockColorSetDlg.h"
+#include "securities/ui/CompBlockDlg.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,9 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr UINT IDD_BLOCK_COMBINATION = 553;
-constexpr UINT IDC_COMBINATION_NOTE = 1066;
 
 std::function<void()>& ColorsChanged()
 {
@@ -26,8 +24,6 @@ void RegisterTemplates()
                                 {{DlgCtl::Custom, CBlockManagerDlg::IDC_TABS, ""},
                                  {DlgCtl::DefButton, IDOK, "确定"},
                                  {DlgCtl::Button, IDCANCEL, "取消"}}});
-        RegisterDialogTemplate({IDD_BLOCK_COMBINATION, "", 300, 200,
-                                {{DlgCtl::Static, IDC_COMBINATION_NOTE, "「板块组合」尚未提供"}}});
         return true;
     }();
     (void)done;
@@ -89,7 +85,8 @@ BOOL CBlockManagerDlg::OnInitDialog()
     if (!m_bPickerOnly) {
         m_pColorPage = std::make_unique<CBlockColorSetDlg>(this);
         AddPage(*m_pColorPage, "板块颜色");
-        m_pCombinationPage = std::make_unique<CDialog>(IDD_BLOCK_COMBINATION, this);
+        m_pCombinationPage = std::make_unique<CCompBlockDlg>(this);
+        m_pCombinationPage->m_pOwnerPage = m_pBlockPage.get();
         AddPage(*m_pCombinationPage, "板块组合");
     }
     SetWindowText(m_strTitle);
@@ -115,4 +112,10 @@ void CBlockManagerDlg::OnCancel()
     if (m_pBlockPage)
         m_pBlockPage->OnClosePage();
     EndDialog(IDCANCEL);
+}
+
+void NotifyBlockViews()
+{
+    if (ColorsChanged())
+        ColorsChanged()();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CBlockColorSetDlg;
+class CCompBlockDlg;
 class QTabWidget;
 
 class CBlockManagerDlg : public CQVBaseDialog {
@@ -25,6 +26,7 @@ public:
 
     CSelectBlockDlg* BlockPage() const { return m_pBlockPage.get(); }
     CBlockColorSetDlg* ColorPage() const { return m_pColorPage.get(); }
+    CCompBlockDlg* CombinationPage() const { return m_pCombinationPage.get(); }
     QTabWidget* Tabs() const { return m_pTabs; }
 
     std::string m_strTitle;   // "选择板块" unless the caller names it
@@ -38,8 +40,11 @@ private:
     QTabWidget* m_pTabs = nullptr;
     std::unique_ptr<CSelectBlockDlg> m_pBlockPage;
     std::unique_ptr<CBlockColorSetDlg> m_pColorPage;
-    std::unique_ptr<CDialog> m_pCombinationPage;
+    std::unique_ptr<CCompBlockDlg> m_pCombinationPage;
 };
 
-// The views repaint names in new block colours; the shell registers it.
+// The views repaint names in new block colours or refill changed blocks;
+// the shell registers it.
 void SetBlockColorsChangedHandler(std::function<void()> handler);
+// Runs that handler (block members changed).
+void NotifyBlockViews();

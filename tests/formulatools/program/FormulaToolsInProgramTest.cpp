@@ -13,6 +13,9 @@
 #include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
 #include "formula/FormulaTree.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "screening/ConditionTreeCtl.h"
+#include "screening/ui/CompCondSetDlg.h"
 #include "formulatools/ui/FmlManagerDlg.h"
 #include "formulatools/ui/FormulaEditChildFrm.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
@@ -353,4 +356,43 @@ TEST_F(FormulaToolsInProgramTest, EditingAFormulaChangesItOnlyOnConfirm)
     view.Cancel();
     EXPECT_EQ(macd->m_strSource, source);
     EXPECT_FALSE(editor->isVisible());
+}
+
+// 新建组合条件 in the formula manager's tree opens 条件组合; a new composite
+// joins the store and the tree's section only on a valid 确定.
+TEST_F(FormulaToolsInProgramTest, NewCompositeConditionFromTheManagersTree)
+{
+    ASSERT_TRUE(g_conditionTree);
+    const int before = g_conditionTree->GetCount();
+    std::vector<std::string> firstTry;
+    bool listed = false;
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        const auto section = dlg.Tree().GetTree()->findItems("组合条件", Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(section.isEmpty());
+        dlg.Tree().SelectItem(section.front());
+        WhenModal<CCompCondSetDlg>([&](CCompCondSetDlg& cond) {
+            cond.SetDlgItemText(CCompCondSetDlg::IDC_NAME, "放量突破");
+            guitest::PumpFor(50);
+            guitest::SaveTestImage(cond.GetWidget()->grab().toImage(), "program-composite-condition-dialog");
+            {
+                ScriptedMessageBoxes boxes;
+                Click(cond, IDOK); // its one group has no condition yet
+                firstTry = boxes.Texts();
+            }
+            cond.m_pickCondition = [](CCondition& c) {
+                c.m_nKind = COND_KIND_REALTIME;
+                return true;
+            };
+            Click(cond, CCompCondSetDlg::IDC_ADD_CONDITION);
+            Click(cond, IDOK);
+        });
+        dlg.Tree().RunCommand(32888);
+        listed = !dlg.Tree().GetTree()->findItems("放量突破", Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+        Click(dlg, IDOK);
+    });
+    EXPECT_TRUE(m_frame->RouteCommand(32896));
+    EXPECT_EQ(firstTry, std::vector<std::string>{"条件组内至少有一个条件"});
+    ASSERT_EQ(g_conditionTree->GetCount(), before + 1);
+    EXPECT_EQ(g_conditionTree->GetCondition(before)->m_strName, "放量突破");
+    EXPECT_TRUE(listed);
 }

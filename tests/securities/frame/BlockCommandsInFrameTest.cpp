@@ -102,10 +102,18 @@ protected:
                 return b;
         return nullptr;
     }
+    // The lists of the block page (the first tab, when the dialog has tabs;
+    // the other pages have lists of their own).
+    static QList<QListWidget*> BlockPageLists(QWidget* dialog)
+    {
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        QWidget* page = tabs && tabs->count() > 0 ? tabs->widget(0) : dialog;
+        return page->findChildren<QListWidget*>();
+    }
     // The block page's row with that text in the list at index (0 kinds, 1 blocks).
     static void ClickRow(QWidget* dialog, int list, const QString& text)
     {
-        const QList<QListWidget*> lists = dialog->findChildren<QListWidget*>();
+        const QList<QListWidget*> lists = BlockPageLists(dialog);
         ASSERT_GT(lists.size(), list);
         QListWidget* w = lists[list];
         const QList<QListWidgetItem*> found = w->findItems(text, Qt::MatchExactly);
@@ -135,7 +143,7 @@ TEST_F(BlockCommandsInFrameTest, TheToolsMenuOpensTheBlockManager)
                 tabs << tab->tabText(i);
         ClickRow(dialog, 0, QStringLiteral("行业"));
         ClickRow(dialog, 1, QStringLiteral("银行"));
-        const QList<QListWidget*> lists = dialog->findChildren<QListWidget*>();
+        const QList<QListWidget*> lists = BlockPageLists(dialog);
         for (int i = 0; i < lists[0]->count(); ++i)
             kinds << lists[0]->item(i)->text();
         for (int i = 0; i < lists[1]->count(); ++i)
@@ -156,6 +164,29 @@ TEST_F(BlockCommandsInFrameTest, TheToolsMenuOpensTheBlockManager)
     EXPECT_TRUE(kinds.contains(QStringLiteral("行业")));
     EXPECT_EQ(shownBlocks, (QStringList{"银行", "地产"}));
     EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(BlockCommandsInFrameTest, TheBlockManagersCombinationPageAsksForTwoBlocks)
+{
+    QAction* item = MenuItem(QStringLiteral("板块管理(&B)"));
+    ASSERT_NE(item, nullptr);
+    QString tab;
+    WhenDialogOpens([&](QWidget* dialog) {
+        if (auto* tabs = dialog->findChild<QTabWidget*>()) {
+            tabs->setCurrentIndex(2);
+            tab = tabs->tabText(2);
+        }
+        if (QPushButton* compute = Button(dialog, QStringLiteral("开始计算")))
+            compute->click();
+        dialog->resize(520, 420);
+        guitest::SaveTestImage(guitest::RenderWidget(dialog), "block-combination-from-menu");
+        Button(dialog, QStringLiteral("取消"))->click();
+    });
+    ScriptedMessageBoxes boxes;
+    item->trigger();
+    EXPECT_EQ(tab.toStdString(), "板块组合");
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"请选择源板块和目标板块"});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
