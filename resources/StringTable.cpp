@@ -250,6 +250,10 @@ const Entry kStrings[] = {
     {63625, "%s %s闪电预警触发"},
     {63626, "预警触发"},
     {63627, "%s %d只证券触发预警-%s"},
+    // Setting alerts: the lightning dialog and adding a security to a condition.
+    {62594, "当前证券未设置"},
+    {63041, "预警尚未启动，是否现在启动"},
+    {63042, "该预警条件未启用，是否现在启用"},
 };
 
 } // namespace
