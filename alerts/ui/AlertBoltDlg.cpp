@@ -76,11 +76,10 @@ BOOL CAlertBoltDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
     SetWindowText("闪电预警 - " + m_pSecurity->GetName());
-    // "%%" in the texts leaves a "%" in front, as the texts of this dialog have always read.
     SetDlgItemText(IDC_PRICE_NOW,
                    Format("发出提示, 当前价位%s", FormatLightningPrice(m_quote.lastPrice, m_quote.decimals).c_str()));
-    SetDlgItemText(IDC_RISE_NOW, Format("%%发出提示, 当前涨幅%.2f%%", static_cast<double>(m_quote.rise)));
-    SetDlgItemText(IDC_TURNOVER_NOW, Format("%%发出提示, 当前换手率%.2f%%", static_cast<double>(m_quote.turnoverRate)));
+    SetDlgItemText(IDC_RISE_NOW, Format("发出提示, 当前涨幅%.2f%%", static_cast<double>(m_quote.rise)));
+    SetDlgItemText(IDC_TURNOVER_NOW, Format("发出提示, 当前换手率%.2f%%", static_cast<double>(m_quote.turnoverRate)));
     SetDlgItemText(IDC_PRICE_EDIT, FormatLightningPrice(m_defaults.price, m_quote.decimals));
     SetDlgItemText(IDC_RISE_EDIT, Format("%.2f", static_cast<double>(m_defaults.rise)));
     SetDlgItemText(IDC_TURNOVER_EDIT, Format("%.2f", static_cast<double>(m_defaults.turnover)));
