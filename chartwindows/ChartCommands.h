@@ -34,6 +34,7 @@ enum class ChartCommandKind {
     Drawing,           // the drawings: delete, delete all, save and the drawing files
     DrawingSetting,    // a drawing setting on or off (the setting); repaint
     NotYet,            // says "「name」尚未提供"
+    LightningAlert,    // the alerts' lightning commands, with the price under the menu point
 };
 
 struct SChartCommand {

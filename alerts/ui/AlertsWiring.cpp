@@ -9,6 +9,7 @@
 #include "alerts/AlertSys.h"
 #include "alerts/ui/AlertLightningListener.h"
 #include "alerts/ui/AlertResultChartRegion.h"
+#include "alerts/ui/AlertSetupCommands.h"
 #include "alerts/ui/QVPopupControl.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "formula/FormulaTree.h"
@@ -139,6 +140,7 @@ void InstallAlerts(SMoraineGlobals& g)
     SetChartAlertProvider([&alerts](CSecurities* security) { return AlertLinesOf(alerts, security); });
     SetRegionAlertSys(&alerts);
     RegisterRegionKind(CAlertResultChartRegion::kKind, &MakeResultRegion);
+    InstallAlertSetupCommands(alerts);
 
     if (settings && settings->GetInt(SET_AUTO_START_ALERTS) != 0) {
         // Switching monitoring on with "启动预警先清空" empties every
@@ -156,6 +158,7 @@ void RemoveAlerts()
     SInstalled& installed = Installed();
     if (!installed.alerts)
         return;
+    RemoveAlertSetupCommands();
     RegisterRegionKind(CAlertResultChartRegion::kKind, nullptr);
     RemoveCornerPopupPresenter();
     SetRegionAlertSys(nullptr);

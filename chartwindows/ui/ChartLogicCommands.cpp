@@ -5,6 +5,7 @@
 #include "chartwindows/ui/ChartLogicView.h"
 
 #include "chartwindows/ChartCommands.h"
+#include "chartwindows/ChartLightningCommands.h"
 #include "chartwindows/ui/ChartMenus.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -50,6 +51,8 @@ void FlipSetting(int id)
 bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
 {
     CMainChartWnd& chart = *m_mainChart;
+    if (command.kind != K::LightningAlert)
+        m_bMenuPriceSet = false; // the menu's point is spent on another command
     switch (command.kind) {
     case K::Period: SetChartCycle(CycleOfPeriodCommand(id)); return true;
     case K::ToggleIntradayDay: ToggleIntradayDay(); return true;
@@ -100,8 +103,24 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
     case K::Drawing: RunDrawingCommand(id); return true;
     case K::DrawingSetting: RunDrawingSetting(id, command.setting); return true;
     case K::NotYet: SayNotProvided(command.name); return true;
+    case K::LightningAlert:
+        if (!RunChartLightningCommand(id, GetCurrentSecurity(), LightningPrice()))
+            SayNotProvided(command.name);
+        return true;
     }
     return false;
+}
+
+float CChartLogicView::LightningPrice()
+{
+    // From the chart menu: the price where it was opened; from a key or the
+    // tool bar: the security's last price.
+    if (m_bMenuPriceSet) {
+        m_bMenuPriceSet = false;
+        return m_fMenuPrice;
+    }
+    CSecurities* security = GetCurrentSecurity();
+    return security ? security->GetRealFieldValue(16) : 0.0f;
 }
 
 void CChartLogicView::RunAdjustment(UINT id)
@@ -205,6 +224,9 @@ void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)
         return;
     if (choice == SChartMenuChoice{kChartMenusId, kIndicatorPanePopup})
         chart.AddCommonIndicatorMenu(*popup);
+    // A lightning alert chosen from this menu starts at the price of the point.
+    self->m_fMenuPrice = static_cast<float>(chart.MainValueAxis().PixelToValue(static_cast<float>(y)));
+    self->m_bMenuPriceSet = true;
     CPoint at(x, y);
     view->ClientToScreen(&at);
     // The chosen command comes back to the view as WM_COMMAND; its checks

@@ -231,6 +231,10 @@ private:
     // The main chart's right click: the menu of what lies under the point
     // (client coordinates), or the chart menu of the mode over a picked range.
     static void ShowChartMenu(void* context, int menu, int x, int y);
+    // The price a lightning alert command starts from.
+    float LightningPrice();
+    float m_fMenuPrice = 0;
+    bool m_bMenuPriceSet = false;
     bool m_bAutoPageOn = false;
     unsigned m_nAutoPageSeconds = 10;
 

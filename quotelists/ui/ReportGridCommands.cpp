@@ -136,7 +136,8 @@ void CQVReportGridCtrl::BuildRowMenu(CMenu& menu)
                              : block && block->HasFlags(BLOCK_FLAG_SELF) ? "从自选股中删除" // 63316
                                                                          : "从板块中删除";  // 63315
     menu.AppendMenu(MF_STRING | (block ? 0 : MF_GRAYED), ID_GRID_REMOVE_FROM_BLOCK, removeText);
-    menu.AppendMenu(MF_STRING, ID_GRID_ADD_TO_ALERT, "加入到预警");
+    menu.AppendMenu(MF_STRING | (SubsystemCommandEnabled(ID_GRID_ADD_TO_ALERT) ? 0 : MF_GRAYED), ID_GRID_ADD_TO_ALERT,
+                    "加入到预警");
     CMenu marks;
     FillSecurityMarkMenu(marks);
     menu.AppendMenu(MF_POPUP, &marks, "标记证券");

@@ -29,3 +29,27 @@ bool RunRegisteredSubsystemCommand(unsigned id, CSecurities* current)
     const SubsystemCommandHandler handler = it->second;
     return handler(id, current);
 }
+
+namespace {
+
+std::map<unsigned, SubsystemCommandState>& States()
+{
+    static std::map<unsigned, SubsystemCommandState> states;
+    return states;
+}
+
+} // namespace
+
+void RegisterSubsystemCommandState(unsigned id, SubsystemCommandState state)
+{
+    if (state)
+        States()[id] = std::move(state);
+    else
+        States().erase(id);
+}
+
+bool SubsystemCommandEnabled(unsigned id)
+{
+    auto it = States().find(id);
+    return it == States().end() || it->second(id);
+}

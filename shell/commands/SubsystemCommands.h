@@ -14,3 +14,9 @@ using SubsystemCommandHandler = std::function<bool(unsigned id, CSecurities* cur
 void RegisterSubsystemCommand(unsigned id, SubsystemCommandHandler handler);
 // False when no handler holds the id (or it declined).
 bool RunRegisteredSubsystemCommand(unsigned id, CSecurities* current);
+
+// Whether a registered command can run now (a menu greys it otherwise);
+// true for a command without a state function.
+using SubsystemCommandState = std::function<bool(unsigned id)>;
+void RegisterSubsystemCommandState(unsigned id, SubsystemCommandState state);
+bool SubsystemCommandEnabled(unsigned id);

@@ -1,0 +1,23 @@
+#include "chartwindows/ChartLightningCommands.h"
+
+namespace {
+
+ChartLightningHandler& Handler()
+{
+    static ChartLightningHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void SetChartLightningHandler(ChartLightningHandler handler)
+{
+    Handler() = std::move(handler);
+}
+
+bool RunChartLightningCommand(unsigned id, CSecurities* security, float price)
+{
+    // A copy: the handler runs a dialog during which it may be replaced.
+    const ChartLightningHandler handler = Handler();
+    return handler && handler(id, security, price);
+}
