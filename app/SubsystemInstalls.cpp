@@ -87,6 +87,10 @@ void InstallSecurities(SMoraineGlobals& g)
             frame->ShowSecurityInChart(security, 0, 0, "", -1);
     };
     InstallClipboardMonitor(std::move(monitor));
+    SetAllViewsNotifier([document] {
+        if (document)
+            document->NotifyAllViews(true, false);
+    });
 }
 
 // The drawing list, read from line.dat in the user folder before any chart
@@ -104,6 +108,7 @@ void InstallDrawingList(SMoraineGlobals& g)
 void RemoveSecurities()
 {
     RemoveClipboardMonitor();
+    SetAllViewsNotifier(nullptr);
     SetBlockColorsChangedHandler(nullptr);
     SetKeyboardWizards(nullptr, nullptr);
     RemoveSecuritiesWindows(&RegisterSubsystemCommand);
