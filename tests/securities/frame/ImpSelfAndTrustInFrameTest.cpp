@@ -17,6 +17,7 @@
 #include "tests/securities/ui/BlockFixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -170,6 +171,72 @@ TEST_F(ImpSelfAndTrustInFrameTest, NothingFoundReportsOnImport)
         dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     EXPECT_EQ(messages, std::vector<std::string>{"未发现导入的软件"});
+}
+
+std::string Blk(std::initializer_list<const char*> codes)
+{
+    std::string bytes(4, '\0');
+    for (const char* code : codes) {
+        std::string record = code;
+        record.resize(12, '\0');
+        bytes += record;
+    }
+    return bytes;
+}
+
+TEST_F(ImpSelfAndTrustInFrameTest, ReplaceModeEmptiesTheTargetOnceForTwoPrograms)
+{
+    Put("tdx/T0002/blocknew/ZXG.blk", "1600000\r\n");
+    Put("apps/dzh2/userData/block/自选股.blk", Blk({"SZ000001", "SH600000"}));
+    CSecBlock* self = manager->FindBlock("自选股");
+    ASSERT_NE(self, nullptr);
+    self->AddSecurity(vk, true);
+    OpenAnd([&](CImpSelfAndTrustDlg* dlg, QWidget*) {
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_EQ(dlg->List()->topLevelItemCount(), 2);
+        EXPECT_EQ(dlg->List()->topLevelItem(0)->text(0).toStdString(), "通达信");
+        EXPECT_EQ(dlg->List()->topLevelItem(1)->text(0).toStdString(), "大智慧");
+        for (int i = 0; i < 2; ++i)
+            dlg->List()->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        dlg->CheckDlgButton(CImpSelfAndTrustDlg::IDC_APPEND, 0);
+        dlg->CheckDlgButton(CImpSelfAndTrustDlg::IDC_REPLACE, 1);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(messages, std::vector<std::string>{"导入完成"});
+    EXPECT_EQ(self->Members(), (std::vector<CSecurities*>{pf, pa}));
+}
+
+TEST_F(ImpSelfAndTrustInFrameTest, AFolderAddedByHandIsReadAsTheChosenProgram)
+{
+    Put("docs/readme.txt", "x");
+    const std::string chosen = dir.Path() + "/elsewhere/zhuce";
+    std::filesystem::create_directories(chosen + "/userData/block");
+    std::ofstream(chosen + "/userData/block/自选1.blk", std::ios::binary) << Blk({"SZ000002"});
+    OpenAnd([&](CImpSelfAndTrustDlg* dlg, QWidget* w) {
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->List()->topLevelItemCount(), 0);
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [poll, w, chosen] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top || top == w) {
+                QTimer::singleShot(10, *poll);
+                return;
+            }
+            CWnd* manual = CWnd::FromHandle(top);
+            manual->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); // no folder yet
+            auto* kinds = qobject_cast<QComboBox*>(manual->GetDlgItemWidget(CManualAddSoftDlg::IDC_KIND));
+            kinds->setCurrentIndex(4); // 大智慧
+            manual->SetDlgItemText(CManualAddSoftDlg::IDC_FOLDER, "  " + chosen + " ");
+            manual->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        };
+        QTimer::singleShot(10, *poll);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(CImpSelfAndTrustDlg::IDC_MANUAL, BN_CLICKED), 0);
+        ASSERT_EQ(dlg->List()->topLevelItemCount(), 1);
+        EXPECT_EQ(dlg->List()->topLevelItem(0)->text(0).toStdString(), "大智慧");
+        EXPECT_EQ(dlg->List()->topLevelItem(0)->text(4).toStdString(), chosen);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(messages, std::vector<std::string>{"请选择安装目录"});
 }
 
 } // namespace
