@@ -66,8 +66,9 @@ bool NameHasMarker(const std::string& name, const std::string& marker)
     return lower(name).find(lower(marker)) != std::string::npos;
 }
 
-// Folders whose name holds the marker: in root and down to two levels below it.
-void CollectFolders(const fs::path& root, const std::string& marker, int depth, std::vector<std::string>& out)
+// Folders whose name holds a row's marker, per row: in root and down to two
+// levels below it, walked once for all six rows.
+void CollectFolders(const fs::path& root, int depth, std::vector<std::vector<std::string>>& perRow)
 {
     std::error_code ec;
     std::vector<fs::path> children;
@@ -75,11 +76,13 @@ void CollectFolders(const fs::path& root, const std::string& marker, int depth, 
         if (it->is_directory(ec) && !it->is_symlink(ec))
             children.push_back(it->path());
     std::sort(children.begin(), children.end());
+    const auto& items = GetImpSoftItems();
     for (const fs::path& child : children) {
-        if (NameHasMarker(child.filename().string(), marker))
-            out.push_back(child.string());
+        for (size_t row = 0; row < items.size(); ++row)
+            if (NameHasMarker(child.filename().string(), items[row].marker))
+                perRow[row].push_back(child.string());
         if (depth < 2)
-            CollectFolders(child, marker, depth + 1, out);
+            CollectFolders(child, depth + 1, perRow);
     }
 }
 
@@ -173,12 +176,12 @@ BOOL CImpSelfAndTrustDlg::OnInitDialog()
 
 void CImpSelfAndTrustDlg::SearchFolder(const std::string& root)
 {
-    for (const SImpSoftItem& item : GetImpSoftItems()) {
-        std::vector<std::string> folders;
-        CollectFolders(root, item.marker, 0, folders);
-        for (const std::string& folder : folders)
-            ScanSoftFolder(folder, item.kind);
-    }
+    const auto& items = GetImpSoftItems();
+    std::vector<std::vector<std::string>> perRow(items.size());
+    CollectFolders(root, 0, perRow);
+    for (size_t row = 0; row < items.size(); ++row)
+        for (const std::string& folder : perRow[row])
+            ScanSoftFolder(folder, items[row].kind);
 }
 
 bool CImpSelfAndTrustDlg::ScanSoftFolder(const std::string& folder, uint16_t kind)
