@@ -29,6 +29,8 @@
 #include "screening/ScreenRun.h"
 #include "securities/BackgroundPass.h"
 #include "securities/ui/BlockManagerDlg.h"
+#include "securities/ui/ClipboardMonitor.h"
+#include "shell/ui/MainFrameServices.h"
 #include "securities/ui/MarketManagerDlg.h"
 #include "securities/ui/SecuritiesCommands.h"
 #include "securities/ui/SecuritiesWindowHooks.h"
@@ -79,6 +81,22 @@ void InstallSecurities(SMoraineGlobals& g)
         if (document)
             document->NotifyAllViews(true, false);
     });
+    SClipboardMonitorServices monitor;
+    monitor.settings = g.profile ? &g.profile->Settings() : nullptr;
+    monitor.securities = g.securities.get();
+    monitor.window.notifyAllViews = [document] {
+        if (document)
+            document->NotifyAllViews(true, false);
+    };
+    monitor.window.showSecurityInChart = [](CSecurities* security) {
+        if (IMainFrameServices* frame = GetMainFrameServices())
+            frame->ShowSecurityInChart(security, 0, 0, "", -1);
+    };
+    InstallClipboardMonitor(std::move(monitor));
+    SetAllViewsNotifier([document] {
+        if (document)
+            document->NotifyAllViews(true, false);
+    });
 }
 
 // The drawing list, read from line.dat in the user folder before any chart
@@ -95,6 +113,8 @@ void InstallDrawingList(SMoraineGlobals& g)
 
 void RemoveSecurities()
 {
+    RemoveClipboardMonitor();
+    SetAllViewsNotifier(nullptr);
     SetBlockColorsChangedHandler(nullptr);
     SetKeyboardWizards(nullptr, nullptr);
     RemoveSecuritiesWindows(&RegisterSubsystemCommand);

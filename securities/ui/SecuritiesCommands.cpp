@@ -9,12 +9,14 @@
 #include "securities/SecuritiesListCommands.h"
 #include "securities/ui/BelongBlockDlg.h"
 #include "securities/ui/BlockManagerDlg.h"
+#include "securities/ui/ClipboardMonitor.h"
+#include "securities/ui/ImpSelfAndTrustDlg.h"
 #include "securities/ui/MarketManagerDlg.h"
 #include "securities/ui/PassProgressWindow.h"
 
 namespace {
 
-constexpr unsigned kCommands[] = {23261, 23262, ID_ADD_TO_BLOCK, ID_BELONG_BLOCKS, ID_MARKET_MANAGER};
+constexpr unsigned kCommands[] = {23261, 23262, ID_ADD_TO_BLOCK, ID_BELONG_BLOCKS, ID_MARKET_MANAGER, ID_MONITOR_CLIPBOARD, ID_IMPORT_SELF_AND_TRUST};
 
 void RunBlockManager(bool selfSelected)
 {
@@ -76,6 +78,8 @@ bool RunSecuritiesCommand(unsigned id, CSecurities* current)
             ShowBelongBlocks(current);
         return true;
     case ID_MARKET_MANAGER: ShowMarketManager(); return true;
+    case ID_MONITOR_CLIPBOARD: ToggleClipboardMonitor(); return true;
+    case ID_IMPORT_SELF_AND_TRUST: ShowImpSelfAndTrust(); return true;
     default: return false;
     }
 }

@@ -15,6 +15,7 @@ class CWnd;
 constexpr unsigned ID_ADD_TO_BLOCK = 23189;
 constexpr unsigned ID_BELONG_BLOCKS = 22931;
 constexpr unsigned ID_MARKET_MANAGER = 23062; // 市场管理(&M)
+constexpr unsigned ID_IMPORT_SELF_AND_TRUST = 23458; // 自选和委托导入(&T)
 
 // The block picker titled title, opened on preset (when it lists it); on OK
 // every security joins the chosen block. The block, or none when the user

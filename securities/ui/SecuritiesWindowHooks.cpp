@@ -10,6 +10,7 @@ struct SHooks {
     ShowBlockHandler showBlock;
     BlockWizard blockWizard;
     SecurityWizard securityWizard;
+    std::function<void()> notifyViews;
 };
 
 SHooks& Hooks()
@@ -49,4 +50,12 @@ CSecurities* PickSecurityByKeyboard(char typed, CWnd* owner)
 bool IsWizardKey(unsigned ch)
 {
     return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+void SetAllViewsNotifier(std::function<void()> notify) { Hooks().notifyViews = std::move(notify); }
+
+void NotifyAllSecuritiesViews()
+{
+    if (Hooks().notifyViews)
+        Hooks().notifyViews();
 }

@@ -27,3 +27,8 @@ CSecBlock* PickBlockByKeyboard(char typed, CWnd* owner);
 CSecurities* PickSecurityByKeyboard(char typed, CWnd* owner);
 // True for the characters that open the wizard: 0-9, a-z, A-Z.
 bool IsWizardKey(unsigned ch);
+
+// Every window refreshes (blocks or marks changed): the shared document's
+// views, as the program registers it.
+void SetAllViewsNotifier(std::function<void()> notify);
+void NotifyAllSecuritiesViews();

@@ -79,7 +79,7 @@ const std::vector<SFrameCommand> kCommands = {
     {23011, 23012, "扩展数据管理", K::Subsystem},
     {23457, 23457, "自定义数据管理", K::Subsystem},
     {23064, 23064, "数据浏览器", K::ToolWindow, TW(ToolWindowKind::DataBrowse)},
-    {23468, 23468, "监视剪贴板", K::Frame},
+    {23468, 23468, "监视剪贴板", K::Subsystem},
     {23219, 23219, "远程预警", K::Subsystem},
     {23467, 23467, "查看本机IP", K::Own},
     {23251, 23251, "计算器", K::Own},

@@ -44,6 +44,8 @@ void RegisterFrameMenus()
             {1, MF_STRING, 23262, "自选股管理(&U)"},
             {1, MF_STRING, 23010, "数据管理(&D)"},
             {1, MF_STRING, 23062, "市场管理(&M)"},
+            {1, MF_STRING, 23458, "自选和委托导入(&T)"},
+            {1, MF_STRING, 23468, "监视剪贴板(&G)"},
             {0, MF_POPUP, 0, "窗口(&W)"},
             {1, MF_STRING, 57650, "层叠窗口(&C)"},
             {1, MF_STRING, 23344, "水平平铺(&H)"},

@@ -20,7 +20,6 @@ void CMainFrame::OnOptions()
     if (!m_ctx.settings)
         return;
     CSettingsManager& settings = *m_ctx.settings;
-    const int monitorClipboard = settings.GetInt(SET_MONITOR_CLIPBOARD);
     CSettingSheet sheet("系统设置", this, 0, settings, GetAccelGroup(), this);
     sheet.m_accelPage.m_applyTables = [this](uint16_t context) { ApplyAcceleratorTables(context); };
     if (sheet.DoModal() != IDOK)
@@ -35,9 +34,7 @@ void CMainFrame::OnOptions()
         GetWidget()->update();
     }
     ReloadFrameSettings();
-    // The clipboard monitor comes with the frame's services; until then the
-    // setting is only kept.
-    (void)monitorClipboard;
+    // The clipboard monitor reads its setting at each copy: nothing to switch here.
     if (g_pDataProcessManager)
         g_pDataProcessManager->DriverProcess().ReadDriverMode();
     if (g_pMoraineDoc)
