@@ -15,6 +15,7 @@
 #include "marketdata/ui/DataCleanUpDlg.h"
 #include "marketdata/ui/DataCloseDlg.h"
 #include "marketdata/ui/DataExportDlg.h"
+#include "marketdata/ui/DataImportDlg.h"
 #include "marketdata/ui/DataMaintenanceCommands.h"
 #include "marketdata/ui/EditHisDataDlg.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
@@ -23,6 +24,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/FileDialog.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
@@ -35,6 +37,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -185,7 +188,7 @@ TEST_F(DataManageDlgTest, EveryPageOpensFromTheMenuAndIsPictured)
             guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_" + std::to_string(i));
         }
         // The pages still to come say so where their controls would be.
-        for (int i : {1, 3}) {
+        for (int i : {3}) {
             bool told = false;
             for (QLabel* l : dlg.GetPage(i)->GetWidget()->findChildren<QLabel*>())
                 told = told || l->text().contains(QStringLiteral("尚未提供"));
@@ -296,6 +299,42 @@ TEST_F(DataManageDlgTest, TheExportWritesTheCheckedMarketsBars)
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(path, bytes));
     EXPECT_EQ(bytes.size(), 24u + 28u + 2u * 28u);
+}
+
+TEST_F(DataManageDlgTest, TheImportTabReadsAChosenDayFileAndRefusesItAsFiveMinuteData)
+{
+    const std::string fixture = std::string(MORAINE_SOURCE_DIR) + "/tests/marketdata/ui/two_days.DAY";
+    ScriptedFileDialogs files;
+    const size_t securities = CSecuritiesList::GetGlobal()->GetSecurityCount();
+    RunDataManage([&](CDataManageDlg& dlg) {
+        dlg.GetWidget()->resize(760, 560);
+        ShowTab(dlg, CDataManageDlg::importPage);
+        auto& page = *static_cast<CDataImportDlg*>(dlg.GetPage(CDataManageDlg::importPage));
+        EXPECT_EQ(page.GetDlgItemText(CDataImportDlg::IDC_PATH), "*.DAY");
+        EXPECT_FALSE(page.StartPicker()->isEnabled()) << "dates only for the range way";
+        files.Answer(fixture);
+        ASSERT_TRUE(Press(page.GetWidget(), "选择"));
+        ASSERT_EQ(files.Shown().size(), 1u);
+        EXPECT_EQ(files.Shown().front().filter, "日线数据文件(*.DAY)|*.DAY;*.day|所有文件(*.*)|*.*||");
+        EXPECT_EQ(page.GetDlgItemText(CDataImportDlg::IDC_PATH), fixture);
+        ASSERT_TRUE(Press(page.GetWidget(), "执行导入"));
+        EXPECT_EQ(page.GetDlgItemText(CDataImportDlg::IDC_STATUS), "导入完成！新加入证券:0,导入数据:2组，未知证券1个未导入");
+        guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_import_done");
+
+        // The same file taken for 5-minute data is refused and writes nothing.
+        qobject_cast<QComboBox*>(page.GetDlgItemWidget(CDataImportDlg::IDC_DATA_TYPE))->setCurrentIndex(1);
+        page.SetDlgItemText(CDataImportDlg::IDC_PATH, fixture);
+        ASSERT_TRUE(Press(page.GetWidget(), "执行导入"));
+    });
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"文件不存在或文件格式错误"});
+    std::vector<SHisData> bars;
+    ASSERT_EQ(DayFile().ReadAllRecords("600000", bars), 2);
+    EXPECT_EQ(bars[0].time, uint32_t(FromChinaTime(2012, 5, 7, 8)));
+    EXPECT_EQ(bars[1].close, 10.0f);
+    EXPECT_EQ(CSecuritiesList::GetGlobal()->GetSecurityCount(), securities) << "no security is created from a file";
+    auto* min5 = dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_MIN5));
+    ASSERT_TRUE(min5);
+    EXPECT_EQ(min5->ReadAllRecords("600000", bars), 0);
 }
 
 TEST_F(DataManageDlgTest, TheBackupPacksTheUsersFilesAndTheRestoreRefusesAHostileArchive)
