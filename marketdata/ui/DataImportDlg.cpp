@@ -3,6 +3,7 @@
 #include "controls/ui/DialogControls.h"
 #include "foundation/ini/TimeLimits.h"
 #include "marketdata/BarFileImport.h"
+#include "marketdata/ui/DataMaintenanceServices.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Format.h"
@@ -163,6 +164,9 @@ void CDataImportDlg::OnImport()
     m_bBusy = false;
     if (bar)
         bar->setValue(kProgressRange);
+    // Charts of the imported securities show the new bars, whatever the outcome.
+    if (DataMaintenanceServices().refreshWindows)
+        DataMaintenanceServices().refreshWindows();
     const bool wrongFile = !result.opened || (result.read == BarFileRead::badFile && request.format != BarFileFormat::dad);
     if (wrongFile) {
         SetDlgItemText(IDC_STATUS, "");
