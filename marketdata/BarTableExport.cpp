@@ -4,6 +4,8 @@
 #include "platform/core/File.h"
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
+#include "securities/HisDataAccess.h"
+#include "securities/Securities.h"
 
 #include <xlsxwriter.h>
 
@@ -109,4 +111,66 @@ std::string BarTableFileName(const std::string& fullCode, const std::string& ext
     if (name.empty())
         name = "_";
     return name + "." + extension;
+}
+
+namespace {
+
+int Decimals(const CSecurities& security)
+{
+    return security.GetKindInfo() ? security.GetKindInfo()->decimals : 2;
+}
+
+std::vector<SHisData> ExportBars(CSecurities& security, const SBarTableExportRequest& request)
+{
+    SHisDataRequest options;
+    options.cycle = request.cycle;
+    options.adjust = request.adjust ? 1 : 0;
+    std::vector<SHisData> bars;
+    if (!BuildCycleData(security, request.cycle, bars, &options))
+        bars.clear();
+    return bars;
+}
+
+} // namespace
+
+int ExportBarTables(const SBarTableExportRequest& request, const std::vector<CSecurities*>& securities,
+                    const std::function<bool()>& next)
+{
+    int count = 0;
+    if (request.oneFile && !request.workbook) {
+        std::string text = BarTableHeaderText();
+        for (CSecurities* security : securities) {
+            if (next && !next())
+                break;
+            if (!security)
+                continue;
+            ++count;
+            text += BarTableRowsText(security->GetFullCode(), ExportBars(*security, request), Decimals(*security),
+                                     request.cycle);
+        }
+        return WriteFileAtomically(request.path, text) ? count : -1;
+    }
+    std::string folder = request.path;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    for (CSecurities* security : securities) {
+        if (next && !next())
+            break;
+        if (!security)
+            continue;
+        const std::vector<SHisData> bars = ExportBars(*security, request);
+        if (bars.empty() && request.skipEmpty)
+            continue;
+        const std::string code = security->GetFullCode();
+        const int decimals = Decimals(*security);
+        const std::string file = folder + BarTableFileName(code, request.workbook ? "xlsx" : "txt");
+        const bool written =
+            request.workbook ? WriteBarWorkbook(file, code, bars, decimals, request.cycle)
+                             : WriteFileAtomically(file, BarTableHeaderText() + BarTableRowsText(code, bars, decimals,
+                                                                                                 request.cycle));
+        if (!written)
+            return -2;
+        ++count;
+    }
+    return count;
 }

@@ -8,6 +8,7 @@
 #include "foundation/util/HisData.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,25 @@ bool WriteBarWorkbook(const std::string& path, const std::string& fullCode, cons
 // character other than a letter, a digit, '-' and '_' made '_', then the
 // extension, so that no code names a file outside the folder.
 std::string BarTableFileName(const std::string& fullCode, const std::string& extension);
+
+class CSecurities;
+
+// What one table export writes: bars of the period (adjusted by the user's
+// ex-rights settings when adjust is set) as text or workbooks, into one text
+// file (path a file) or one file per security in the folder path.
+struct SBarTableExportRequest {
+    uint16_t cycle = 8;
+    bool adjust = false;
+    bool workbook = false;
+    bool oneFile = false;
+    bool skipEmpty = true;
+    std::string path;
+};
+
+// Exports the securities in order; before each next() is asked whether to
+// go on. The number of securities exported (with one file, every security
+// counts; otherwise those that got a file); -1 when the one file could not
+// be written, -2 when a security's file could not (the export stops there;
+// the files before it stay).
+int ExportBarTables(const SBarTableExportRequest& request, const std::vector<CSecurities*>& securities,
+                    const std::function<bool()>& next);

@@ -4,7 +4,9 @@
 // no file names that lead out of the folder.
 
 #include "marketdata/BarTableExport.h"
+#include "foundation/util/FolderUtil.h"
 #include "platform/core/File.h"
+#include "tests/marketdata/StoredBarsFixture.h"
 #include "tests/support/PythonCheck.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
@@ -79,4 +81,52 @@ TEST(BarTableExportTest, CodesMakeFileNamesInsideTheFolder)
                  {"..", "__.txt"}};
     for (const auto& c : cases)
         EXPECT_EQ(BarTableFileName(c.code, "txt"), c.name) << c.code;
+}
+
+namespace {
+
+class BarTableExportRunTest : public StoredBarsFixture {
+protected:
+    void SetUp() override
+    {
+        StoredBarsFixture::SetUp();
+        m_securities = {m_list.AddSecurity("SH600000", "浦发银行"), m_list.AddSecurity("SH600006", "没有日线")};
+        StoreDays(*m_securities[0], kBars);
+    }
+    std::vector<CSecurities*> m_securities;
+};
+
+} // namespace
+
+TEST_F(BarTableExportRunTest, OneFileHoldsEverySecurityAndAFilePerSecurityLeavesOutTheEmpty)
+{
+    SBarTableExportRequest one;
+    one.oneFile = true;
+    one.path = m_dir.File("all.txt");
+    EXPECT_EQ(ExportBarTables(one, m_securities, {}), 2) << "a security without bars still counts";
+    EXPECT_EQ(PythonRead(one.path), "crlf=yes\n"
+                                    "序号|证券代码|时间|开盘价|最高价|最低价|收盘价|成交量|成交额\n"
+                                    "1|SH600000|20120507|9.50|9.90|9.40|9.80|1500|14701\n"
+                                    "2|SH600000|20120508|9.80|10.13|9.70|10.00|1600|16000\n");
+    const struct {
+        bool workbook, skipEmpty;
+        int count;
+        const char* present;
+        const char* absent;
+    } cases[] = {{false, true, 1, "SH600000.txt", "SH600006.txt"},
+                 {false, false, 2, "SH600006.txt", "SH600006.xlsx"},
+                 {true, true, 1, "SH600000.xlsx", "SH600006.xlsx"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.present);
+        TempDir folder;
+        SBarTableExportRequest each;
+        each.workbook = c.workbook;
+        each.skipEmpty = c.skipEmpty;
+        each.path = folder.Path();
+        EXPECT_EQ(ExportBarTables(each, m_securities, {}), c.count);
+        EXPECT_EQ(GetPathType(folder.File(c.present)), 2);
+        EXPECT_EQ(GetPathType(folder.File(c.absent)), 0);
+    }
+    one.path = m_dir.File("no/folder/all.txt");
+    EXPECT_EQ(ExportBarTables(one, m_securities, {}), -1);
 }
