@@ -16,6 +16,7 @@
 #include "marketdata/ui/DataCloseDlg.h"
 #include "marketdata/ui/DataExportDlg.h"
 #include "marketdata/ui/DataImportDlg.h"
+#include "marketdata/ui/ExportHisDataDlg.h"
 #include "marketdata/ui/DataMaintenanceCommands.h"
 #include "marketdata/ui/EditHisDataDlg.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
@@ -335,6 +336,44 @@ TEST_F(DataManageDlgTest, TheImportTabReadsAChosenDayFileAndRefusesItAsFiveMinut
     auto* min5 = dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_MIN5));
     ASSERT_TRUE(min5);
     EXPECT_EQ(min5->ReadAllRecords("600000", bars), 0);
+}
+
+TEST_F(DataManageDlgTest, SetFormatOnTheExportPageWritesTheCheckedMarketsBarsAsText)
+{
+    StoreThreeDays(10.8f);
+    const std::string folder = m_dir.File("tables");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    bool shown = false;
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ShowTab(dlg, CDataManageDlg::exportPage);
+        QTimer::singleShot(0, [&] {
+            guitest::WaitUntil([&] {
+                return dynamic_cast<CExportHisDataDlg*>(CWnd::FromHandle(QApplication::activeModalWidget())) != nullptr;
+            });
+            QWidget* w = QApplication::activeModalWidget();
+            auto* tables = dynamic_cast<CExportHisDataDlg*>(CWnd::FromHandle(w));
+            if (!tables)
+                return;
+            shown = true;
+            EXPECT_EQ(tables->GetWidget()->windowTitle(), QStringLiteral("导出历史数据设置"));
+            EXPECT_FALSE(tables->GetDlgItem(CExportHisDataDlg::IDC_ONE_FILE)->IsWindowEnabled()) << "text only";
+            Press(w, "TXT");
+            tables->CheckDlgButton(CExportHisDataDlg::IDC_EXCEL, 0);
+            tables->CheckDlgButton(CExportHisDataDlg::IDC_TEXT, 1);
+            tables->Markets().CheckMarket("SH");
+            tables->SetDlgItemText(CExportHisDataDlg::IDC_PATH, "  " + folder + "/ ");
+            guitest::SaveTestImage(guitest::RenderWidget(w), "datamanage_export_tables");
+            Press(w, "执行导出");
+            Press(w, "取消");
+        });
+        ASSERT_TRUE(Press(dlg.GetPage(CDataManageDlg::exportPage)->GetWidget(), "设置格式"));
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"导出完成，共导出1组数据"});
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(folder + "/SH600000.txt", text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << "the header and three days";
+    EXPECT_NE(text.find("1\tSH600000\t20120502\t10.00\t10.60\t9.90\t10.20\t1000\t10200\r\n"), std::string::npos) << text;
 }
 
 TEST_F(DataManageDlgTest, TheBackupPacksTheUsersFilesAndTheRestoreRefusesAHostileArchive)
