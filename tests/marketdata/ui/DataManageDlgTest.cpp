@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -357,9 +358,11 @@ TEST_F(DataManageDlgTest, SetFormatOnTheExportPageWritesTheCheckedMarketsBarsAsT
             shown = true;
             EXPECT_EQ(tables->GetWidget()->windowTitle(), QStringLiteral("导出历史数据设置"));
             EXPECT_FALSE(tables->GetDlgItem(CExportHisDataDlg::IDC_ONE_FILE)->IsWindowEnabled()) << "text only";
-            Press(w, "TXT");
-            tables->CheckDlgButton(CExportHisDataDlg::IDC_EXCEL, 0);
-            tables->CheckDlgButton(CExportHisDataDlg::IDC_TEXT, 1);
+            for (QRadioButton* r : w->findChildren<QRadioButton*>())
+                if (r->text() == QStringLiteral("TXT"))
+                    r->click();
+            EXPECT_TRUE(tables->IsDlgButtonChecked(CExportHisDataDlg::IDC_TEXT));
+            EXPECT_TRUE(tables->GetDlgItem(CExportHisDataDlg::IDC_ONE_FILE)->IsWindowEnabled());
             tables->Markets().CheckMarket("SH");
             tables->SetDlgItemText(CExportHisDataDlg::IDC_PATH, "  " + folder + "/ ");
             guitest::SaveTestImage(guitest::RenderWidget(w), "datamanage_export_tables");
