@@ -7,6 +7,7 @@
 
 #include "app/TerminalSession.h"
 #include "foundation/ini/GlobalObjects.h"
+#include "foundation/ini/TimeLimits.h"
 #include "marketdata/HisDataManager.h"
 #include "marketdata/RealDataManagerEx.h"
 #include "marketdata/DataBrowseTable.h"
@@ -17,6 +18,7 @@
 #include "marketdata/ui/DataExportDlg.h"
 #include "marketdata/ui/DataImportDlg.h"
 #include "marketdata/ui/ExportHisDataDlg.h"
+#include "marketdata/ui/SplitDataSetDlg.h"
 #include "marketdata/ui/DataMaintenanceCommands.h"
 #include "marketdata/ui/EditHisDataDlg.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
@@ -526,6 +528,84 @@ TEST_F(DataManageDlgTest, TheBarEditorRefusesMissingTextsNonNumbersAndDisordered
     EXPECT_TRUE(dlg.ReadBar(bar));
     EXPECT_EQ(bar.time, uint32_t(FromChinaTime(2012, 5, 2, 8)));
     dlg.DestroyWindow();
+}
+
+// Runs user on the ex-rights dialog once it is the modal window, then closes it.
+void OnExRightsDialog(const std::function<void(CSplitDataSetDlg&)>& user, bool* ran, const char* image)
+{
+    QTimer::singleShot(0, [user, ran, image] {
+        guitest::WaitUntil([] {
+            return dynamic_cast<CSplitDataSetDlg*>(CWnd::FromHandle(QApplication::activeModalWidget())) != nullptr;
+        });
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* dlg = dynamic_cast<CSplitDataSetDlg*>(CWnd::FromHandle(w))) {
+            *ran = true;
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("除权数据"));
+            user(*dlg);
+            guitest::SaveTestImage(guitest::RenderWidget(w), image);
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("确定"))
+                    b->click();
+        }
+        if (QApplication::activeModalWidget() == w && w)
+            w->close();
+    });
+}
+
+TEST_F(DataManageDlgTest, TheBarEditorsExRightsButtonAddsAnEventThatTheBrowserThenEdits)
+{
+    StoreThreeDays(10.8f);
+    m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
+    CDataBrowseDlg* browser = GetDataBrowser();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return browser->GetWidget()->isVisible(); }));
+    browser->SetSecurity(m_security);
+    browser->SelectType(BROWSE_DAY);
+    browser->List().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_security->SetDataModified(DATAKIND_EXRIGHTS, false);
+    bool editor = false, exRights = false;
+    OnEditor(
+        [&](CEditHisDataDlg& dlg) {
+            OnExRightsDialog(
+                [](CSplitDataSetDlg& split) {
+                    split.SetDlgItemText(CSplitDataSetDlg::IDC_RIGHTS, "3");
+                    split.SetDlgItemText(CSplitDataSetDlg::IDC_RIGHTS_PRICE, "8");
+                    split.SetDlgItemText(CSplitDataSetDlg::IDC_DIVIDEND, "2.5");
+                },
+                &exRights, "exrights_add");
+            Press(dlg.GetWidget(), "除权");
+        },
+        &editor);
+    browser->EditRow();
+    EXPECT_TRUE(editor);
+    EXPECT_TRUE(exRights);
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u);
+    const SExRightsData added = m_security->GetExRightsList()[0];
+    EXPECT_EQ(GetDateOnly(added.time), int64_t(FromChinaTime(2012, 5, 3)));
+    EXPECT_FLOAT_EQ(added.rights, 0.3f);
+    EXPECT_FLOAT_EQ(added.rightsPrice, 8.0f) << "the price is per share";
+    EXPECT_FLOAT_EQ(added.dividend, 0.25f);
+    EXPECT_TRUE(m_security->IsDataModified(DATAKIND_EXRIGHTS)) << "the change reaches Codeinfo.Dat";
+
+    // In the browser's ex-rights rows the event shows its price as it is and takes a bonus.
+    browser->SelectType(BROWSE_EXRIGHTS);
+    ASSERT_EQ(browser->List().GetItemCount(), 1);
+    browser->List().SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    exRights = false;
+    std::string shownPrice;
+    OnExRightsDialog(
+        [&](CSplitDataSetDlg& split) {
+            shownPrice = split.GetDlgItemText(CSplitDataSetDlg::IDC_RIGHTS_PRICE);
+            split.SetDlgItemText(CSplitDataSetDlg::IDC_BONUS, "10");
+        },
+        &exRights, "exrights_edit");
+    browser->EditRow();
+    EXPECT_TRUE(exRights);
+    EXPECT_EQ(shownPrice, "8");
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u);
+    EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].bonus, 1.0f);
+    EXPECT_EQ(m_security->GetExRightsList()[0].time, added.time);
+    EXPECT_TRUE(m_boxes->Texts().empty());
 }
 
 TEST_F(DataManageDlgTest, ARestoreFromTheBackupZipIsStagedEndsTheDialogAndComesBackWhole)
