@@ -31,11 +31,12 @@ void RegisterTemplate()
                                  {DlgCtl::Edit, C::IDC_BONUS, ""},
                                  {DlgCtl::Static, 0, "配股"},
                                  {DlgCtl::Edit, C::IDC_RIGHTS, ""},
-                                 {DlgCtl::Static, 0, "配股价"},
-                                 {DlgCtl::Edit, C::IDC_RIGHTS_PRICE, ""},
                                  {DlgCtl::Static, 0, "红利"},
                                  {DlgCtl::Edit, C::IDC_DIVIDEND, ""},
-                                 {DlgCtl::Group, 0, ""},
+                                 // A price is a price per share, not per ten.
+                                 {DlgCtl::Group, 0, "每股"},
+                                 {DlgCtl::Static, 0, "配股价"},
+                                 {DlgCtl::Edit, C::IDC_RIGHTS_PRICE, ""},
                                  {DlgCtl::Button, C::IDC_GUESS, "猜测除权"},
                                  {DlgCtl::DefButton, IDOK, "确定"},
                                  {DlgCtl::Button, IDCANCEL, "取消"}}});
