@@ -6,6 +6,7 @@
 
 #include "marketdata/ExRightsFiles.h"
 #include "securities/DefaultMarkets.h"
+#include "securities/ExRightsAdjust.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 
@@ -20,13 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             l->AddSecurity(code, "证券");
         return l;
     }();
+    // Each input starts from securities without events.
+    for (CSecurities& s : list->GetSecurities())
+        ReplaceExRightsList(s, {});
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Each reader replaces a security's events with at most what the input holds.
+    const auto check = [&] {
+        for (const CSecurities& s : list->GetSecurities())
+            if (s.GetExRightsList().size() * 20 > size)
+                __builtin_trap();
+    };
     (void)ImportPwrBytes(*list, bytes);
+    check();
     (void)ImportCqdBytes(*list, bytes);
+    check();
     (void)ImportSpdFile(*list, fuzz::WriteFile(fuzz::Folder().File("x.SPD"), data, size));
-    for (const CSecurities& s : list->GetSecurities())
-        if (s.GetExRightsList().size() * 20 > size)
-            __builtin_trap();
+    check();
     (void)ExRightsFileBytes(*list);
     return 0;
 }
