@@ -6,6 +6,7 @@
 #include "marketdata/ui/DataCloseDlg.h"
 #include "marketdata/ui/DataExportDlg.h"
 #include "marketdata/ui/DataImportDlg.h"
+#include "marketdata/ui/FinanceDataDlg.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
 #include "marketdata/ui/DataRestoreDlg.h"
 #include "platform/gui/GuiApp.h"
@@ -13,8 +14,6 @@
 #include <QWidget>
 
 namespace {
-
-constexpr UINT IDD_FINANCE_DATA = 327, IDC_NOT_PROVIDED = 1066;
 
 void RegisterTemplates()
 {
@@ -24,7 +23,6 @@ void RegisterTemplates()
                                  {DlgCtl::DefButton, CDataManageDlg::IDC_OK, "确定"},
                                  {DlgCtl::Button, IDCANCEL, "取消"},
                                  {DlgCtl::Button, CDataManageDlg::IDC_APPLY, "应用"}}});
-        RegisterDialogTemplate({IDD_FINANCE_DATA, "", 300, 200, {{DlgCtl::Static, IDC_NOT_PROVIDED, "「财务数据」尚未提供"}}});
         return true;
     }();
     (void)done;
@@ -42,7 +40,7 @@ std::unique_ptr<CDataPage> MakePage(int index, CWnd* owner)
     case CDataManageDlg::closePage: return std::make_unique<CDataCloseDlg>(owner);
     case CDataManageDlg::importPage: return std::make_unique<CDataImportDlg>(owner);
     case CDataManageDlg::exportPage: return std::make_unique<CDataExportDlg>(owner);
-    case CDataManageDlg::financePage: return std::make_unique<CDataPage>(IDD_FINANCE_DATA, owner);
+    case CDataManageDlg::financePage: return std::make_unique<CFinanceDataDlg>(owner);
     case CDataManageDlg::cleanUpPage: return std::make_unique<CDataCleanUpDlg>(owner);
     case CDataManageDlg::backupPage: return std::make_unique<CDataBackUpDlg>(owner);
     default: return std::make_unique<CDataRestoreDlg>(owner);

@@ -18,6 +18,7 @@
 #include "marketdata/ui/DataExportDlg.h"
 #include "marketdata/ui/DataImportDlg.h"
 #include "marketdata/ui/ExportHisDataDlg.h"
+#include "marketdata/ui/FinanceDataDlg.h"
 #include "marketdata/ui/SplitDataSetDlg.h"
 #include "marketdata/ui/DataMaintenanceCommands.h"
 #include "marketdata/ui/EditHisDataDlg.h"
@@ -28,6 +29,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FileDialog.h"
+#include "securities/ExRightsAdjust.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
@@ -42,6 +44,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -190,13 +193,6 @@ TEST_F(DataManageDlgTest, EveryPageOpensFromTheMenuAndIsPictured)
             ASSERT_TRUE(dlg.GetPage(i));
             EXPECT_TRUE(dlg.GetPage(i)->GetWidget()->isVisible());
             guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_" + std::to_string(i));
-        }
-        // The pages still to come say so where their controls would be.
-        for (int i : {3}) {
-            bool told = false;
-            for (QLabel* l : dlg.GetPage(i)->GetWidget()->findChildren<QLabel*>())
-                told = told || l->text().contains(QStringLiteral("尚未提供"));
-            EXPECT_TRUE(told) << labels[i];
         }
     });
     EXPECT_TRUE(m_boxes->Texts().empty());
@@ -606,6 +602,51 @@ TEST_F(DataManageDlgTest, TheBarEditorsExRightsButtonAddsAnEventThatTheBrowserTh
     EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].bonus, 1.0f);
     EXPECT_EQ(m_security->GetExRightsList()[0].time, added.time);
     EXPECT_TRUE(m_boxes->Texts().empty());
+}
+
+TEST_F(DataManageDlgTest, TheFinanceTabAddsAnEventAndWritesAndReadsTheExRightsFile)
+{
+    ScriptedFileDialogs files;
+    const std::string path = m_dir.File("Split.SPD");
+    RunDataManage([&](CDataManageDlg& dlg) {
+        dlg.GetWidget()->resize(760, 560);
+        ShowTab(dlg, CDataManageDlg::financePage);
+        auto& page = *static_cast<CFinanceDataDlg*>(dlg.GetPage(CDataManageDlg::financePage));
+        auto* markets = qobject_cast<QComboBox*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_MARKET));
+        ASSERT_TRUE(markets);
+        // As the user picks the first market.
+        markets->setCurrentIndex(0);
+        emit markets->activated(0);
+        auto* securities = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_SECURITIES));
+        ASSERT_TRUE(securities);
+        ASSERT_GE(securities->count(), 1);
+        for (int i = 0; i < securities->count(); ++i)
+            if (securities->item(i)->text().startsWith(QStringLiteral("SH600000")))
+                securities->setCurrentRow(i);
+        ASSERT_EQ(page.Security(), m_security);
+        bool ran = false;
+        OnExRightsDialog(
+            [](CSplitDataSetDlg& split) {
+                split.SetDlgItemText(CSplitDataSetDlg::IDC_BONUS, "10");
+            },
+            &ran, "finance_add");
+        ASSERT_TRUE(Press(page.GetWidget(), "新增"));
+        EXPECT_TRUE(ran);
+        auto* events = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_EVENTS));
+        ASSERT_EQ(events->count(), 1);
+        EXPECT_TRUE(events->item(0)->text().contains(QStringLiteral("10"))) << events->item(0)->text().toStdString();
+        guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_finance");
+        files.Answer(path);
+        ASSERT_TRUE(Press(page.GetWidget(), "除权输出"));
+        // The file read back replaces a changed list with the written one.
+        ReplaceExRightsList(*m_security, {});
+        files.Answer(path);
+        ASSERT_TRUE(Press(page.GetWidget(), "除权引入"));
+    });
+    EXPECT_EQ(m_boxes->Texts(), (std::vector<std::string>{"导出除权文件成功，共导出1个除权", "导入完成,共导入1个除权数据"}));
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u);
+    EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].bonus, 1.0f);
+    EXPECT_TRUE(m_security->IsDataModified(DATAKIND_EXRIGHTS));
 }
 
 TEST_F(DataManageDlgTest, ARestoreFromTheBackupZipIsStagedEndsTheDialogAndComesBackWhole)
