@@ -43,6 +43,7 @@
 #include "shell/startup/GlobalObjectTable.h"
 #include "shell/backup/BackupArchive.h"
 #include "shell/backup/DataBackup.h"
+#include "shell/workspace/WorkSpaceManager.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/marketclose/MarketClose.h"
 #include "shell/startup/MoraineApp.h"
@@ -177,6 +178,10 @@ void InstallDataMaintenance(SMoraineGlobals& g)
         CMoraineApp::RequestRestart();
         if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
             frame->ExitWithoutQuestion();
+    };
+    services.refreshWindows = [] {
+        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()); frame && frame->WorkSpaces())
+            frame->WorkSpaces()->RefreshAllWindows();
     };
     InstallDataMaintenanceWindows(&RegisterSubsystemCommand);
 }

@@ -8,6 +8,8 @@
 #include "platform/gui/GuiApp.h"
 #include "securities/HisDataAccess.h"
 #include "securities/SecuritiesHooks.h"
+#include "securities/ExRightsAdjust.h"
+#include "marketdata/ui/SplitDataSetDlg.h"
 #include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
 #include "securities/ui/DialogLists.h"
@@ -150,7 +152,23 @@ void CDataBrowseDlg::EditRow()
     if (row < 0 || !m_pSecurity)
         return;
     if (m_nType == BROWSE_EXRIGHTS) {
-        ShowNotProvided("修改除权数据");
+        // Rows are the events in list order; the changed event goes back
+        // through AddExRights so that it is saved and the charts re-adjust.
+        const std::vector<SExRightsData>& events = m_pSecurity->GetExRightsList();
+        if (row >= int(events.size()))
+            return;
+        SExRightsData record = events[size_t(row)];
+        CSplitDataSetDlg dlg(this);
+        dlg.SetEvent(m_pSecurity, &record);
+        if (dlg.DoModal() != IDOK)
+            return;
+        if (dlg.WantsStore()) {
+            dlg.StoreEvent(record, false);
+            AddExRights(*m_pSecurity, record, true);
+        }
+        Reload();
+        if (CSecuritiesList* list = CSecuritiesList::GetGlobal(); list && list->GetWorkspaceHooks())
+            list->GetWorkspaceHooks()->ReloadAllWindows(m_pSecurity, DATAKIND_DAY);
         return;
     }
     if (m_nType != BROWSE_DAY || row >= int(m_arrDayBars.size()))

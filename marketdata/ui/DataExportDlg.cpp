@@ -4,6 +4,7 @@
 #include "foundation/ini/TimeLimits.h"
 #include "foundation/util/FolderUtil.h"
 #include "marketdata/BarFileExport.h"
+#include "marketdata/ui/ExportHisDataDlg.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FileDialog.h"
@@ -82,8 +83,9 @@ BOOL CDataExportDlg::OnInitDialog()
     m_pStart = PlaceDatePicker(*this, IDC_START, kFromLabel);
     m_pEnd = PlaceDatePicker(*this, IDC_END, kToLabel);
     // The file is always the program's own bar file of the bars as stored:
-    // a text form and adjusted prices are not what it holds, so they are not offered.
-    for (UINT id : {IDC_TEXT_FORMAT, IDC_ADJUST, IDC_SET_FORMAT})
+    // a text form and adjusted prices are not what it holds, so they are not
+    // offered here; "设置格式" opens the export of text and workbooks.
+    for (UINT id : {IDC_TEXT_FORMAT, IDC_ADJUST})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(SW_HIDE);
     CheckDlgButton(IDC_RANGE_ALL, 1);
@@ -230,7 +232,13 @@ BOOL CDataExportDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         case IDC_RANGE_DATES:
         case IDC_RANGE_ALL: OnRangeClicked(); return TRUE;
-        case IDC_SET_FORMAT: return TRUE;
+        case IDC_SET_FORMAT: {
+            if (m_bBusy)
+                return TRUE;
+            CExportHisDataDlg tables(this);
+            tables.DoModal();
+            return TRUE;
+        }
         default: break;
         }
     }

@@ -49,6 +49,8 @@ struct SDataMaintenanceServices {
     std::function<bool(const std::string& folder, uint32_t groups, bool removeSource)> restore;
     // The program ends and starts again (a staged restore is applied then).
     std::function<void()> restart;
+    // The open windows draw again from the stores (after bars were imported).
+    std::function<void()> refreshWindows;
     // A restore was staged: the restart follows once the dialog has closed.
     bool restartPending = false;
 };

@@ -5,6 +5,8 @@
 #include "marketdata/ui/DataCleanUpDlg.h"
 #include "marketdata/ui/DataCloseDlg.h"
 #include "marketdata/ui/DataExportDlg.h"
+#include "marketdata/ui/DataImportDlg.h"
+#include "marketdata/ui/FinanceDataDlg.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
 #include "marketdata/ui/DataRestoreDlg.h"
 #include "platform/gui/GuiApp.h"
@@ -12,8 +14,6 @@
 #include <QWidget>
 
 namespace {
-
-constexpr UINT IDD_DATA_IMPORT = 207, IDD_FINANCE_DATA = 327, IDC_NOT_PROVIDED = 1066;
 
 void RegisterTemplates()
 {
@@ -23,8 +23,6 @@ void RegisterTemplates()
                                  {DlgCtl::DefButton, CDataManageDlg::IDC_OK, "确定"},
                                  {DlgCtl::Button, IDCANCEL, "取消"},
                                  {DlgCtl::Button, CDataManageDlg::IDC_APPLY, "应用"}}});
-        RegisterDialogTemplate({IDD_DATA_IMPORT, "", 300, 200, {{DlgCtl::Static, IDC_NOT_PROVIDED, "「数据导入」尚未提供"}}});
-        RegisterDialogTemplate({IDD_FINANCE_DATA, "", 300, 200, {{DlgCtl::Static, IDC_NOT_PROVIDED, "「财务数据」尚未提供"}}});
         return true;
     }();
     (void)done;
@@ -40,9 +38,9 @@ std::unique_ptr<CDataPage> MakePage(int index, CWnd* owner)
 {
     switch (index) {
     case CDataManageDlg::closePage: return std::make_unique<CDataCloseDlg>(owner);
-    case CDataManageDlg::importPage: return std::make_unique<CDataPage>(IDD_DATA_IMPORT, owner);
+    case CDataManageDlg::importPage: return std::make_unique<CDataImportDlg>(owner);
     case CDataManageDlg::exportPage: return std::make_unique<CDataExportDlg>(owner);
-    case CDataManageDlg::financePage: return std::make_unique<CDataPage>(IDD_FINANCE_DATA, owner);
+    case CDataManageDlg::financePage: return std::make_unique<CFinanceDataDlg>(owner);
     case CDataManageDlg::cleanUpPage: return std::make_unique<CDataCleanUpDlg>(owner);
     case CDataManageDlg::backupPage: return std::make_unique<CDataBackUpDlg>(owner);
     default: return std::make_unique<CDataRestoreDlg>(owner);

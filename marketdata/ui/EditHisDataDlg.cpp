@@ -4,6 +4,7 @@
 #include "foundation/util/TextHelpers.h"
 #include "marketdata/HisDataManager.h"
 #include "marketdata/ui/DataPageControls.h"
+#include "marketdata/ui/SplitDataSetDlg.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "platform/text/StringUtil.h"
@@ -11,6 +12,8 @@
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
+#include "securities/SecuritiesHooks.h"
+#include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
 
 #include <QDateEdit>
@@ -164,7 +167,11 @@ BOOL CEditHisDataDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
         case IDC_DELETE: OnDelete(); return TRUE;
-        case IDC_EXRIGHTS: ShowNotProvided("除权"); return TRUE;
+        case IDC_EXRIGHTS:
+            if (m_pSecurity && EditExRightsOfDay(this, *m_pSecurity, PickerDate(m_pDate)))
+                if (CSecuritiesList* list = CSecuritiesList::GetGlobal(); list && list->GetWorkspaceHooks())
+                    list->GetWorkspaceHooks()->ReloadAllWindows(m_pSecurity, DATAKIND_DAY);
+            return TRUE;
         default: break;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "app/TerminalSession.h"
 #include "foundation/ini/GlobalObjects.h"
+#include "foundation/ini/TimeLimits.h"
 #include "marketdata/HisDataManager.h"
 #include "marketdata/RealDataManagerEx.h"
 #include "marketdata/DataBrowseTable.h"
@@ -15,6 +16,10 @@
 #include "marketdata/ui/DataCleanUpDlg.h"
 #include "marketdata/ui/DataCloseDlg.h"
 #include "marketdata/ui/DataExportDlg.h"
+#include "marketdata/ui/DataImportDlg.h"
+#include "marketdata/ui/ExportHisDataDlg.h"
+#include "marketdata/ui/FinanceDataDlg.h"
+#include "marketdata/ui/SplitDataSetDlg.h"
 #include "marketdata/ui/DataMaintenanceCommands.h"
 #include "marketdata/ui/EditHisDataDlg.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
@@ -23,6 +28,8 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/FileDialog.h"
+#include "securities/ExRightsAdjust.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
@@ -35,10 +42,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -184,13 +194,6 @@ TEST_F(DataManageDlgTest, EveryPageOpensFromTheMenuAndIsPictured)
             EXPECT_TRUE(dlg.GetPage(i)->GetWidget()->isVisible());
             guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_" + std::to_string(i));
         }
-        // The pages still to come say so where their controls would be.
-        for (int i : {1, 3}) {
-            bool told = false;
-            for (QLabel* l : dlg.GetPage(i)->GetWidget()->findChildren<QLabel*>())
-                told = told || l->text().contains(QStringLiteral("尚未提供"));
-            EXPECT_TRUE(told) << labels[i];
-        }
     });
     EXPECT_TRUE(m_boxes->Texts().empty());
 }
@@ -296,6 +299,82 @@ TEST_F(DataManageDlgTest, TheExportWritesTheCheckedMarketsBars)
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(path, bytes));
     EXPECT_EQ(bytes.size(), 24u + 28u + 2u * 28u);
+}
+
+TEST_F(DataManageDlgTest, TheImportTabReadsAChosenDayFileAndRefusesItAsFiveMinuteData)
+{
+    const std::string fixture = std::string(MORAINE_SOURCE_DIR) + "/tests/marketdata/ui/two_days.DAY";
+    ScriptedFileDialogs files;
+    const size_t securities = CSecuritiesList::GetGlobal()->GetSecurityCount();
+    RunDataManage([&](CDataManageDlg& dlg) {
+        dlg.GetWidget()->resize(760, 560);
+        ShowTab(dlg, CDataManageDlg::importPage);
+        auto& page = *static_cast<CDataImportDlg*>(dlg.GetPage(CDataManageDlg::importPage));
+        EXPECT_EQ(page.GetDlgItemText(CDataImportDlg::IDC_PATH), "*.DAY");
+        EXPECT_FALSE(page.StartPicker()->isEnabled()) << "dates only for the range way";
+        files.Answer(fixture);
+        ASSERT_TRUE(Press(page.GetWidget(), "选择"));
+        ASSERT_EQ(files.Shown().size(), 1u);
+        EXPECT_EQ(files.Shown().front().filter, "日线数据文件(*.DAY)|*.DAY;*.day|所有文件(*.*)|*.*||");
+        EXPECT_EQ(page.GetDlgItemText(CDataImportDlg::IDC_PATH), fixture);
+        ASSERT_TRUE(Press(page.GetWidget(), "执行导入"));
+        EXPECT_EQ(page.GetDlgItemText(CDataImportDlg::IDC_STATUS), "导入完成！新加入证券:0,导入数据:2组，未知证券1个未导入");
+        guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_import_done");
+
+        // The same file taken for 5-minute data is refused and writes nothing.
+        qobject_cast<QComboBox*>(page.GetDlgItemWidget(CDataImportDlg::IDC_DATA_TYPE))->setCurrentIndex(1);
+        page.SetDlgItemText(CDataImportDlg::IDC_PATH, fixture);
+        ASSERT_TRUE(Press(page.GetWidget(), "执行导入"));
+    });
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"文件不存在或文件格式错误"});
+    std::vector<SHisData> bars;
+    ASSERT_EQ(DayFile().ReadAllRecords("600000", bars), 2);
+    EXPECT_EQ(bars[0].time, uint32_t(FromChinaTime(2012, 5, 7, 8)));
+    EXPECT_EQ(bars[1].close, 10.0f);
+    EXPECT_EQ(CSecuritiesList::GetGlobal()->GetSecurityCount(), securities) << "no security is created from a file";
+    auto* min5 = dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_MIN5));
+    ASSERT_TRUE(min5);
+    EXPECT_EQ(min5->ReadAllRecords("600000", bars), 0);
+}
+
+TEST_F(DataManageDlgTest, SetFormatOnTheExportPageWritesTheCheckedMarketsBarsAsText)
+{
+    StoreThreeDays(10.8f);
+    const std::string folder = m_dir.File("tables");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    bool shown = false;
+    RunDataManage([&](CDataManageDlg& dlg) {
+        ShowTab(dlg, CDataManageDlg::exportPage);
+        QTimer::singleShot(0, [&] {
+            guitest::WaitUntil([&] {
+                return dynamic_cast<CExportHisDataDlg*>(CWnd::FromHandle(QApplication::activeModalWidget())) != nullptr;
+            });
+            QWidget* w = QApplication::activeModalWidget();
+            auto* tables = dynamic_cast<CExportHisDataDlg*>(CWnd::FromHandle(w));
+            if (!tables)
+                return;
+            shown = true;
+            EXPECT_EQ(tables->GetWidget()->windowTitle(), QStringLiteral("导出历史数据设置"));
+            EXPECT_FALSE(tables->GetDlgItem(CExportHisDataDlg::IDC_ONE_FILE)->IsWindowEnabled()) << "text only";
+            for (QRadioButton* r : w->findChildren<QRadioButton*>())
+                if (r->text() == QStringLiteral("TXT"))
+                    r->click();
+            EXPECT_TRUE(tables->IsDlgButtonChecked(CExportHisDataDlg::IDC_TEXT));
+            EXPECT_TRUE(tables->GetDlgItem(CExportHisDataDlg::IDC_ONE_FILE)->IsWindowEnabled());
+            tables->Markets().CheckMarket("SH");
+            tables->SetDlgItemText(CExportHisDataDlg::IDC_PATH, "  " + folder + "/ ");
+            guitest::SaveTestImage(guitest::RenderWidget(w), "datamanage_export_tables");
+            Press(w, "执行导出");
+            Press(w, "取消");
+        });
+        ASSERT_TRUE(Press(dlg.GetPage(CDataManageDlg::exportPage)->GetWidget(), "设置格式"));
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"导出完成，共导出1组数据"});
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(folder + "/SH600000.txt", text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << "the header and three days";
+    EXPECT_NE(text.find("1\tSH600000\t20120502\t10.00\t10.60\t9.90\t10.20\t1000\t10200\r\n"), std::string::npos) << text;
 }
 
 TEST_F(DataManageDlgTest, TheBackupPacksTheUsersFilesAndTheRestoreRefusesAHostileArchive)
@@ -445,6 +524,129 @@ TEST_F(DataManageDlgTest, TheBarEditorRefusesMissingTextsNonNumbersAndDisordered
     EXPECT_TRUE(dlg.ReadBar(bar));
     EXPECT_EQ(bar.time, uint32_t(FromChinaTime(2012, 5, 2, 8)));
     dlg.DestroyWindow();
+}
+
+// Runs user on the ex-rights dialog once it is the modal window, then closes it.
+void OnExRightsDialog(const std::function<void(CSplitDataSetDlg&)>& user, bool* ran, const char* image)
+{
+    QTimer::singleShot(0, [user, ran, image] {
+        guitest::WaitUntil([] {
+            return dynamic_cast<CSplitDataSetDlg*>(CWnd::FromHandle(QApplication::activeModalWidget())) != nullptr;
+        });
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* dlg = dynamic_cast<CSplitDataSetDlg*>(CWnd::FromHandle(w))) {
+            *ran = true;
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("除权数据"));
+            user(*dlg);
+            guitest::SaveTestImage(guitest::RenderWidget(w), image);
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("确定"))
+                    b->click();
+        }
+        if (QApplication::activeModalWidget() == w && w)
+            w->close();
+    });
+}
+
+TEST_F(DataManageDlgTest, TheBarEditorsExRightsButtonAddsAnEventThatTheBrowserThenEdits)
+{
+    StoreThreeDays(10.8f);
+    m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
+    CDataBrowseDlg* browser = GetDataBrowser();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return browser->GetWidget()->isVisible(); }));
+    browser->SetSecurity(m_security);
+    browser->SelectType(BROWSE_DAY);
+    browser->List().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_security->SetDataModified(DATAKIND_EXRIGHTS, false);
+    bool editor = false, exRights = false;
+    OnEditor(
+        [&](CEditHisDataDlg& dlg) {
+            OnExRightsDialog(
+                [](CSplitDataSetDlg& split) {
+                    split.SetDlgItemText(CSplitDataSetDlg::IDC_RIGHTS, "3");
+                    split.SetDlgItemText(CSplitDataSetDlg::IDC_RIGHTS_PRICE, "8");
+                    split.SetDlgItemText(CSplitDataSetDlg::IDC_DIVIDEND, "2.5");
+                },
+                &exRights, "exrights_add");
+            Press(dlg.GetWidget(), "除权");
+        },
+        &editor);
+    browser->EditRow();
+    EXPECT_TRUE(editor);
+    EXPECT_TRUE(exRights);
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u);
+    const SExRightsData added = m_security->GetExRightsList()[0];
+    EXPECT_EQ(GetDateOnly(added.time), int64_t(FromChinaTime(2012, 5, 3)));
+    EXPECT_FLOAT_EQ(added.rights, 0.3f);
+    EXPECT_FLOAT_EQ(added.rightsPrice, 8.0f) << "the price is per share";
+    EXPECT_FLOAT_EQ(added.dividend, 0.25f);
+    EXPECT_TRUE(m_security->IsDataModified(DATAKIND_EXRIGHTS)) << "the change reaches Codeinfo.Dat";
+
+    // In the browser's ex-rights rows the event shows its price as it is and takes a bonus.
+    browser->SelectType(BROWSE_EXRIGHTS);
+    ASSERT_EQ(browser->List().GetItemCount(), 1);
+    browser->List().SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    exRights = false;
+    std::string shownPrice;
+    OnExRightsDialog(
+        [&](CSplitDataSetDlg& split) {
+            shownPrice = split.GetDlgItemText(CSplitDataSetDlg::IDC_RIGHTS_PRICE);
+            split.SetDlgItemText(CSplitDataSetDlg::IDC_BONUS, "10");
+        },
+        &exRights, "exrights_edit");
+    browser->EditRow();
+    EXPECT_TRUE(exRights);
+    EXPECT_EQ(shownPrice, "8");
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u);
+    EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].bonus, 1.0f);
+    EXPECT_EQ(m_security->GetExRightsList()[0].time, added.time);
+    EXPECT_TRUE(m_boxes->Texts().empty());
+}
+
+TEST_F(DataManageDlgTest, TheFinanceTabAddsAnEventAndWritesAndReadsTheExRightsFile)
+{
+    ScriptedFileDialogs files;
+    const std::string path = m_dir.File("Split.SPD");
+    RunDataManage([&](CDataManageDlg& dlg) {
+        dlg.GetWidget()->resize(760, 560);
+        ShowTab(dlg, CDataManageDlg::financePage);
+        auto& page = *static_cast<CFinanceDataDlg*>(dlg.GetPage(CDataManageDlg::financePage));
+        auto* markets = qobject_cast<QComboBox*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_MARKET));
+        ASSERT_TRUE(markets);
+        // As the user picks the first market.
+        markets->setCurrentIndex(0);
+        emit markets->activated(0);
+        auto* securities = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_SECURITIES));
+        ASSERT_TRUE(securities);
+        ASSERT_GE(securities->count(), 1);
+        for (int i = 0; i < securities->count(); ++i)
+            if (securities->item(i)->text().startsWith(QStringLiteral("SH600000")))
+                securities->setCurrentRow(i);
+        ASSERT_EQ(page.Security(), m_security);
+        bool ran = false;
+        OnExRightsDialog(
+            [](CSplitDataSetDlg& split) {
+                split.SetDlgItemText(CSplitDataSetDlg::IDC_BONUS, "10");
+            },
+            &ran, "finance_add");
+        ASSERT_TRUE(Press(page.GetWidget(), "新增"));
+        EXPECT_TRUE(ran);
+        auto* events = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_EVENTS));
+        ASSERT_EQ(events->count(), 1);
+        EXPECT_TRUE(events->item(0)->text().contains(QStringLiteral("10"))) << events->item(0)->text().toStdString();
+        guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_finance");
+        files.Answer(path);
+        ASSERT_TRUE(Press(page.GetWidget(), "除权输出"));
+        // The file read back replaces a changed list with the written one.
+        ReplaceExRightsList(*m_security, {});
+        files.Answer(path);
+        ASSERT_TRUE(Press(page.GetWidget(), "除权引入"));
+    });
+    EXPECT_EQ(m_boxes->Texts(), (std::vector<std::string>{"导出除权文件成功，共导出1个除权", "导入完成,共导入1个除权数据"}));
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u);
+    EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].bonus, 1.0f);
+    EXPECT_TRUE(m_security->IsDataModified(DATAKIND_EXRIGHTS));
 }
 
 TEST_F(DataManageDlgTest, ARestoreFromTheBackupZipIsStagedEndsTheDialogAndComesBackWhole)

@@ -1,0 +1,147 @@
+#include "marketdata/ExRightsFiles.h"
+
+#include "platform/core/File.h"
+#include "securities/ExRightsAdjust.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "securities/SecurityTypes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t kCode = 12, kEvent = sizeof(SExRightsData);
+constexpr uint16_t kExRightsWord = 510;
+constexpr size_t kMaxBlockEvents = 100;
+
+void PutU16(std::string& out, uint16_t v)
+{
+    out.push_back(char(v & 0xFF));
+    out.push_back(char(v >> 8));
+}
+
+void PutU32(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t U32At(std::string_view b, size_t at)
+{
+    uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+std::string CodeAt(std::string_view b, size_t at)
+{
+    std::string_view field = b.substr(at, kCode);
+    return std::string(field.substr(0, field.find('\0')));
+}
+
+// A block's events replace the security's list when the list knows it.
+int Apply(CSecuritiesList& list, const std::string& code, std::vector<SExRightsData> events)
+{
+    CSecurities* security = list.FindSecurity(code);
+    if (!security || events.empty())
+        return 0;
+    const int n = int(events.size());
+    ReplaceExRightsList(*security, std::move(events));
+    security->SetDataModified(DATAKIND_EXRIGHTS, true);
+    return n;
+}
+
+} // namespace
+
+std::string ExRightsFileBytes(const CSecuritiesList& list, int* events)
+{
+    std::string out;
+    PutU16(out, kExRightsWord);
+    PutU16(out, 0);
+    uint16_t blocks = 0;
+    int written = 0;
+    for (const CSecurities& security : list.GetSecurities()) {
+        const std::vector<SExRightsData>& records = security.GetExRightsList();
+        if (records.empty() || blocks == 0xFFFF)
+            continue;
+        std::string code = security.GetFullCode();
+        code.resize(kCode, '\0');
+        out += code;
+        PutU32(out, uint32_t(records.size()));
+        out.append(reinterpret_cast<const char*>(records.data()), records.size() * kEvent);
+        written += int(records.size());
+        ++blocks;
+    }
+    out[2] = char(blocks & 0xFF);
+    out[3] = char(blocks >> 8);
+    if (events)
+        *events = written;
+    return out;
+}
+
+int WriteExRightsFile(const CSecuritiesList& list, const std::string& path)
+{
+    int events = 0;
+    const std::string bytes = ExRightsFileBytes(list, &events);
+    return WriteFileAtomically(path, bytes) ? events : -1;
+}
+
+int ImportSpdFile(CSecuritiesList& list, const std::string& path)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.size() < 4 || uint8_t(bytes[0]) != (kExRightsWord & 0xFF) ||
+        uint8_t(bytes[1]) != (kExRightsWord >> 8))
+        return -1;
+    // The block import bounds every read by the length it is given.
+    return int(CSecuritiesList::ImportExRightsBlock(bytes.data(), bytes.size(), &list));
+}
+
+int ImportPwrBytes(CSecuritiesList& list, std::string_view bytes)
+{
+    if (bytes.size() < 8 || U32At(bytes, 0) != 0xFF43C832u)
+        return -1;
+    int total = 0;
+    size_t at = 8;
+    // A block: a negative mark, code[12], 4 bytes, then events up to the next mark.
+    while (bytes.size() - at >= 4 + kCode + 4) {
+        if (int32_t(U32At(bytes, at)) >= 0)
+            break;
+        const std::string code = CodeAt(bytes, at + 4);
+        at += 4 + kCode + 4;
+        std::vector<SExRightsData> events;
+        while (bytes.size() - at >= kEvent && int32_t(U32At(bytes, at)) >= 0) {
+            if (events.size() < kMaxBlockEvents) {
+                SExRightsData e;
+                std::memcpy(&e, bytes.data() + at, kEvent);
+                events.push_back(e);
+            }
+            at += kEvent;
+        }
+        total += Apply(list, code, std::move(events));
+        if (bytes.size() - at < kEvent)
+            break;
+    }
+    return total;
+}
+
+int ImportCqdBytes(CSecuritiesList& list, std::string_view bytes)
+{
+    if (bytes.size() < 12 || int32_t(U32At(bytes, 0)) != -42 || U32At(bytes, 4) != 256)
+        return -1;
+    int total = 0;
+    size_t at = 12;
+    while (bytes.size() - at >= 4 + kCode + 4) {
+        const std::string code = CodeAt(bytes, at + 4);
+        const uint32_t m = U32At(bytes, at + 4 + kCode);
+        at += 4 + kCode + 4;
+        if (m > (bytes.size() - at) / kEvent)
+            break; // more events than the file holds: the file ends here
+        std::vector<SExRightsData> events(std::min<size_t>(m, kMaxBlockEvents));
+        std::memcpy(events.data(), bytes.data() + at, events.size() * kEvent);
+        at += size_t(m) * kEvent;
+        total += Apply(list, code, std::move(events));
+    }
+    return total;
+}
