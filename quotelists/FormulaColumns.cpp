@@ -1,6 +1,8 @@
 #include "quotelists/FormulaColumns.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 int CFormulaColumnEntries::AllocFormulaSlot() const
 {
@@ -114,4 +116,13 @@ void OrderByFormulaColumn(const CFormulaColumnResults& results, int slot, bool a
         rows[i++] = k.security;
     for (CSecurities* s : missing)
         rows[i++] = s;
+}
+
+std::string FormulaColumnText(float value)
+{
+    if (IsFormulaColumnNoValue(value) || !std::isfinite(value))
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", double(value));
+    return text;
 }

@@ -78,6 +78,9 @@ private:
     int m_next = -1;
 };
 
+// A cell's text: two decimals, empty without a value.
+std::string FormulaColumnText(float value);
+
 // Orders the rows by the slot's values (ascending or descending), the rows
 // without a value last in their given order, whatever the direction; equal
 // values keep their given order.
