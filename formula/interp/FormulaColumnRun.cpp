@@ -3,6 +3,11 @@
 #include "formula/FormulaResultObj.h"
 #include "formula/core/DataObjArr.h"
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/FormulaBinding.h"
+#include "marketdata/BarList.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <cstring>
 
@@ -78,14 +83,32 @@ bool CFormulaSortWorker::Start(SFormulaSortJob job, CFormulaColumnResults* resul
         job.options.stop = &m_stop;
         std::atomic<size_t> done{0};
         const size_t total = job.items.size();
-        RunFormulaOverMarket(job.formula, job.items, job.options,
-                             [&](size_t i, const CActionPerformer& p, int error) {
-                                 const float v = error == 0 ? CalcFormulaValue(p, job.line) : FormulaColumnNoValue();
-                                 results->Set(job.items[i].security, job.slot, v);
-                                 const size_t n = done.fetch_add(1) + 1;
-                                 if (onItem)
-                                     onItem(n, total);
-                             });
+        // Securities without bars get theirs from the program's stores, a
+        // chunk at a time, so a whole market never sits in memory at once.
+        IFormulaBinding* binding = GetFormulaBinding();
+        constexpr size_t kChunk = 256;
+        std::vector<std::unique_ptr<SHisDataList>> loaded;
+        for (size_t from = 0; from < total && !m_stop.load(); from += kChunk) {
+            const size_t to = std::min(total, from + kChunk);
+            std::vector<SMarketRunItem> chunk(job.items.begin() + std::ptrdiff_t(from),
+                                              job.items.begin() + std::ptrdiff_t(to));
+            loaded.clear();
+            for (SMarketRunItem& item : chunk)
+                if (!item.bars && item.security && binding) {
+                    loaded.push_back(std::make_unique<SHisDataList>());
+                    if (binding->LoadBars(*item.security, item.period, true, *loaded.back()))
+                        item.bars = loaded.back().get();
+                }
+            RunFormulaOverMarket(job.formula, chunk, job.options,
+                                 [&](size_t i, const CActionPerformer& p, int error) {
+                                     const float v = error == 0 && chunk[i].bars ? CalcFormulaValue(p, job.line)
+                                                                                : FormulaColumnNoValue();
+                                     results->Set(chunk[i].security, job.slot, v);
+                                     const size_t n = done.fetch_add(1) + 1;
+                                     if (onItem)
+                                         onItem(n, total);
+                                 });
+        }
         const bool stopped = m_stop.load();
         m_running.store(false);
         if (onDone)
