@@ -28,6 +28,8 @@ CQVReportGridCtrl::CQVReportGridCtrl(IReportGridData* data) : m_data(data)
     // A press on a selected row keeps the selection, so several rows can be dragged.
     EnableDragAndDrop(TRUE);
     SetCallbackFunc(&CQVReportGridCtrl::DisplayCallback, reinterpret_cast<LPARAM>(this));
+    if (m_data)
+        m_data->SetFormulaColumns(&m_formulaColumns, &m_formulaValues);
 }
 
 CQVReportGridCtrl::~CQVReportGridCtrl() = default;
@@ -267,6 +269,11 @@ void CQVReportGridCtrl::OnTimer(UINT_PTR id)
         return;
     case kAutoPageTimer:
         TurnPage();
+        return;
+    case kIndicatorSortTimer:
+        // The next round starts only once the last one has ended.
+        if (!m_sortWorker.IsRunning())
+            RestartIndicatorSort();
         return;
     default:
         CQVGridCtrlBase::OnTimer(id);
