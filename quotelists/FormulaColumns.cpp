@@ -123,6 +123,7 @@ std::string FormulaColumnText(float value)
     if (IsFormulaColumnNoValue(value) || !std::isfinite(value))
         return {};
     char text[64];
+    // A value that rounds to zero shows no sign.
     std::snprintf(text, sizeof text, "%.2f", double(value));
-    return text;
+    return std::string(text) == "-0.00" ? "0.00" : text;
 }

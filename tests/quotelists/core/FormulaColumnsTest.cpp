@@ -123,4 +123,14 @@ TEST(FormulaColumns, OrderByAColumnPutsRowsWithoutValueLast)
     }
 }
 
+TEST(FormulaColumns, CellTexts)
+{
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {{1.234f, "1.23"}, {-0.004f, "0.00"}, {-0.25f, "-0.25"}, {FormulaColumnNoValue(), ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormulaColumnText(c.value), c.text) << c.value;
+}
+
 } // namespace
