@@ -21,6 +21,8 @@
 #include "platform/gui/GuiApp.h"
 #include "quotelists/ui/QuoteListWiring.h"
 #include "screening/ConditionStoreInstall.h"
+#include "screening/IndiSortGroup.h"
+#include "screening/IndiSortStoreInstall.h"
 #include "securities/BackgroundPass.h"
 #include "securities/ui/BlockManagerDlg.h"
 #include "securities/ui/MarketManagerDlg.h"
@@ -211,6 +213,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // whose sheet kinds it adds to; the check pass, its popups and the
     // chart's alert lines
     {&InstallAlerts, &RemoveAlerts},
+    // screening/: the quote lists' stored formula columns (isort.dat)
+    {[](SMoraineGlobals& g) { LoadIndiSortStore(g.indicatorSorts.Create(), g.profile->m_strUserFolder); },
+     &SaveIndiSortStoreAtExit},
 };
 
 } // namespace

@@ -261,6 +261,8 @@ void CQVReportGridCtrl::OnTimer(UINT_PTR id)
     case kFillTimer:
         KillTimer(kFillTimer);
         m_bFillArmed = false;
+        if (RestoreFormulaColumns())
+            RestartIndicatorSort();
         if (m_data && !m_data->IsRangeStatisticsPage())
             FillGrid();
         return;

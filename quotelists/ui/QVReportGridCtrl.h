@@ -237,6 +237,9 @@ private:
     CPoint m_menuPoint;
 
     bool StartIndicatorSort(int styleEntry);
+    // The page's formula columns that the grid has no entry for take their
+    // stored definitions; true when any did.
+    bool RestoreFormulaColumns();
     void OnSortDone();
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // The grid's own formula columns and values (never the securities'), and

@@ -9,6 +9,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "quotelists/FieldCatalog.h"
+#include "quotelists/FormulaColumnStore.h"
 #include "quotelists/ui/FormulaColumnDlg.h"
 
 #include <algorithm>
@@ -55,8 +56,35 @@ void CQVReportGridCtrl::OnChooseFormulaColumn()
     const uint32_t fieldId = m_formulaColumns.Entries()[size_t(index)].fieldId;
     if (size_t(column) >= fields.size() || fields[size_t(column)] != fieldId)
         m_data->SetColumnField(column, fieldId);
+    if (IFormulaColumnStore* store = GetFormulaColumnStore())
+        store->StoreColumn(style, column, dialog.m_def);
     RestartIndicatorSort();
     RequestFill();
+}
+
+bool CQVReportGridCtrl::RestoreFormulaColumns()
+{
+    IFormulaColumnStore* store = GetFormulaColumnStore();
+    if (!m_data || !store)
+        return false;
+    const std::string style = m_data->CurrentStyleName();
+    const std::vector<uint32_t> fields = m_data->ColumnFields();
+    bool restored = false;
+    for (size_t c = 0; c < fields.size(); ++c) {
+        if (!IsFormulaColumnField(fields[c]) || m_formulaColumns.FindByColumn(style, uint16_t(c)))
+            continue;
+        SFormulaColumnDef def;
+        if (!store->FindColumn(style, int(c), def))
+            continue;
+        const int index = m_formulaColumns.SetColumnFormula(style, uint16_t(c), def);
+        if (index < 0)
+            break;
+        const uint32_t fieldId = m_formulaColumns.Entries()[size_t(index)].fieldId;
+        if (fieldId != fields[c])
+            m_data->SetColumnField(int(c), fieldId);
+        restored = true;
+    }
+    return restored;
 }
 
 void CQVReportGridCtrl::RestartIndicatorSort()

@@ -7,6 +7,7 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
+#include "quotelists/FormulaColumnStore.h"
 #include "quotelists/ui/FormulaColumnDlg.h"
 #include "securities/Securities.h"
 #include "tests/support/marketgen/MarketGen.h"
@@ -93,6 +94,12 @@ TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheLis
     const SFormulaColumnEntry& entry = Grid()->FormulaColumns().Entries()[0];
     EXPECT_EQ(entry.def.formulaName, "MACD");
     EXPECT_EQ(Grid()->GetData()->ColumnFields().at(entry.column), entry.fieldId);
+    // Kept for the next run of the program (isort.dat).
+    ASSERT_NE(GetFormulaColumnStore(), nullptr);
+    SFormulaColumnDef stored;
+    ASSERT_TRUE(GetFormulaColumnStore()->FindColumn(Grid()->GetData()->CurrentStyleName(), entry.column, stored));
+    EXPECT_EQ(stored.formulaName, "MACD");
+    EXPECT_EQ(stored.params, (std::vector<float>{12, 26, 9}));
     // Computed in the background; then the list is sorted by the column, descending.
     ASSERT_TRUE(guitest::WaitUntil([&] {
         return !Grid()->IsSortRunning() && Grid()->GetData()->SortColumn() == int(entry.column) + 1;
