@@ -9,6 +9,7 @@
 #include "acquisition/DriverDataDispatch.h"
 #include "quotelists/FormulaColumnStore.h"
 #include "quotelists/ui/FormulaColumnDlg.h"
+#include "foundation/util/FolderUtil.h"
 #include "securities/Securities.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -117,6 +118,49 @@ TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheLis
     EXPECT_EQ(Grid()->GetData()->Columns().at(entry.column).caption.rfind("MACD", 0), 0u);
     guitest::PumpFor(50);
     guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_macd_column");
+}
+
+} // namespace
+
+namespace {
+
+// Two runs of the program over one home: a column stored in the first is
+// found in the second, through User/isort.dat.
+TEST(FormulaColumnStoreInProgram, AStoredColumnIsFoundAfterARestart)
+{
+    guitest::EnsureQApplication();
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
+    setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
+    std::string userFolder;
+    for (int run = 0; run < 2; ++run) {
+        auto app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
+        ASSERT_TRUE(app->InitInstance()) << app->Error();
+        app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+        auto session = std::make_unique<CTerminalSession>(*app);
+        ASSERT_TRUE(session->Open(true, false));
+        ASSERT_NE(GetFormulaColumnStore(), nullptr);
+        userFolder = app->Globals().profile->m_strUserFolder;
+        SFormulaColumnDef def;
+        if (run == 0) {
+            EXPECT_FALSE(GetFormulaColumnStore()->FindColumn("行情", 4, def));
+            GetFormulaColumnStore()->StoreColumn("行情", 4, {"MACD", 1, 8, {10, 20, 5}});
+        } else {
+            ASSERT_TRUE(GetFormulaColumnStore()->FindColumn("行情", 4, def));
+            EXPECT_EQ(def.formulaName, "MACD");
+            EXPECT_EQ(def.line, 1);
+            EXPECT_EQ(def.params, (std::vector<float>{10, 20, 5}));
+            EXPECT_FALSE(GetFormulaColumnStore()->FindColumn("行情", 5, def));
+        }
+        session->Close();
+        session.reset();
+        app->ExitInstance();
+        EXPECT_EQ(GetFormulaColumnStore(), nullptr);
+        EXPECT_EQ(FileExists(userFolder + "isort.dat"), 1) << run;
+    }
+    unsetenv("MORAINE_SHARE_DIR");
+    ASSERT_EQ(chdir("/"), 0);
 }
 
 } // namespace
