@@ -32,7 +32,14 @@ CQVReportGridCtrl::CQVReportGridCtrl(IReportGridData* data) : m_data(data)
         m_data->SetFormulaColumns(&m_formulaColumns, &m_formulaValues);
 }
 
-CQVReportGridCtrl::~CQVReportGridCtrl() = default;
+CQVReportGridCtrl::~CQVReportGridCtrl()
+{
+    // The list outlives its grid (its region resets the grid first): it must
+    // not read the grid's formula values once they are gone.
+    m_sortWorker.Stop();
+    if (m_data)
+        m_data->SetFormulaColumns(nullptr, nullptr);
+}
 
 int CQVReportGridCtrl::OnCreate() { return CQVGridCtrlBase::OnCreate(); }
 
