@@ -27,6 +27,8 @@
 #include "screening/ConditionStoreInstall.h"
 #include "screening/ConditionTreeCtl.h"
 #include "screening/ScreenRun.h"
+#include "screening/IndiSortGroup.h"
+#include "screening/IndiSortStoreInstall.h"
 #include "securities/BackgroundPass.h"
 #include "securities/ui/BlockManagerDlg.h"
 #include "securities/ui/ClipboardMonitor.h"
@@ -264,6 +266,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // screening/ui: after the formula tools; the formula trees list and edit
     // the composite conditions of the store read first
     {[](SMoraineGlobals&) { InstallScreeningWindows(g_conditionTree.Get()); }, &RemoveScreeningWindows},
+    // screening/: the quote lists' stored formula columns (isort.dat)
+    {[](SMoraineGlobals& g) { LoadIndiSortStore(g.indicatorSorts.Create(), g.profile->m_strUserFolder); },
+     &SaveIndiSortStoreAtExit},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/text/Format.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/FieldCatalog.h"
+#include "quotelists/FormulaColumns.h"
 #include "quotelists/RealDataCtrlManager.h"
 #include "resources/StringTable.h"
 #include "securities/FieldText.h"
@@ -268,6 +269,21 @@ void CReportListCtrlManager::BuildRowList(CSecReportListInfoBase& info, std::vec
         return;
     if (info.sortOrder != kSortAscending && info.sortOrder != kSortDescending)
         info.sortOrder = kSortAscending;
+    const uint32_t fieldId = info.columns[column].fieldId;
+    if (IsFormulaColumnField(fieldId) && info.formulaValues && !info.IsRangeStatistics()) {
+        // The grid's own values, not the security's: two lists may hold
+        // different formulas in one slot.
+        std::vector<CSecurities*> ordered = block->Members();
+        const int slot = int(fieldId) - kFormulaColumnFirstField;
+        OrderByFormulaColumn(*info.formulaValues, slot, info.sortOrder == kSortAscending, ordered);
+        rows.reserve(rows.size() + ordered.size());
+        for (CSecurities* s : ordered) {
+            const float v = info.formulaValues->Get(s, slot);
+            const bool missing = IsFormulaColumnNoValue(v);
+            rows.push_back({s, missing ? 0.0f : v, missing ? s->GetCode() : std::string()});
+        }
+        return;
+    }
     SListSortRange range;
     if (info.IsRangeStatistics())
         range = {true, info.rangeStart, info.rangeEnd};
@@ -297,7 +313,11 @@ void CReportListCtrlManager::LoadRowCells(const CSecReportListInfoBase& info, CS
     for (const tagSListColXmlItem& col : info.columns) {
         SListCell cell;
         float value = 0;
-        if (info.IsRangeStatistics()) {
+        if (IsFormulaColumnField(col.fieldId) && !info.IsRangeStatistics()) {
+            cell.text = info.formulaValues ? FormulaColumnText(info.formulaValues->Get(
+                                                   &security, int(col.fieldId) - kFormulaColumnFirstField))
+                                             : std::string();
+        } else if (info.IsRangeStatistics()) {
             cell.text = FormatFieldText(security, col.fieldId, &value, &cell.state, false, info.rangeStart,
                                         info.rangeEnd);
         } else {
@@ -333,7 +353,7 @@ bool CReportListCtrlManager::LoadListData(CSecReportListInfoBase& info)
         lc.fieldId = col.fieldId;
         lc.styleColumn = &col;
         lc.caption = def->caption;
-        if (quoteList && col.fieldId >= kFirstFormulaFieldId && col.fieldId <= kLastFormulaFieldId) {
+        if ((quoteList || info.formulaColumns) && IsFormulaColumnField(col.fieldId)) {
             std::string name = info.GetFormulaColumnName(i);
             if (!name.empty())
                 lc.caption = std::move(name);

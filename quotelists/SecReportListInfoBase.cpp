@@ -1,5 +1,7 @@
 #include "quotelists/SecReportListInfoBase.h"
 
+#include "quotelists/FormulaColumns.h"
+
 #include "quotelists/ReportListCtrlManager.h"
 #include "securities/SecBlock.h"
 
@@ -243,4 +245,11 @@ bool CSecReportListInfoBase::ShowBlockInTabs(CSecBlock* block)
             return true;
         }
     return false;
+}
+
+std::string CSecReportListInfoBase::GetFormulaColumnName(size_t styleColumn) const
+{
+    if (!formulaColumns || styleColumn >= columns.size())
+        return {};
+    return formulaColumns->GetFormulaColumnName(columns[styleColumn].fieldId);
 }

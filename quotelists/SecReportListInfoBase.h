@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+class CFormulaColumnEntries;
+class CFormulaColumnResults;
 class CReportListCtrlManager;
 class CSecBlock;
 class CSecurities;
@@ -49,7 +51,8 @@ public:
     virtual void UpdateFormulaColumns(SReportListStyle* style, bool save) {}
     // The caption of a formula column (ids 600..629) as the quote list's grid
     // names it; empty keeps the catalogue caption. styleColumn is 0-based.
-    virtual std::string GetFormulaColumnName(size_t styleColumn) const { return {}; }
+    // The base names it by the grid's formula columns.
+    virtual std::string GetFormulaColumnName(size_t styleColumn) const;
 
     // ---- the page
     // The style named pageName in the manager; null for an empty name or none.
@@ -132,6 +135,10 @@ public:
     uint32_t firstRow = 1;  // 1-based
     uint32_t lastRow = 0;
     std::vector<SLoadedColumn> loadedColumns;
+    // The formula columns of the grid showing the list and their values; the
+    // grid owns both (null: a list without formula columns).
+    const CFormulaColumnEntries* formulaColumns = nullptr;
+    const CFormulaColumnResults* formulaValues = nullptr;
     std::vector<SLoadedRowHead> loadedRows;
     std::vector<SListRowCells> loadedCells;
 

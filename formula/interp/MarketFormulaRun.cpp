@@ -24,6 +24,8 @@ void RunShare(CFormulaObject* formula, const std::vector<SMarketRunItem>& items,
     }
     int errors[kFncMaxLanes];
     for (;;) {
+        if (options.stop && options.stop->load(std::memory_order_relaxed))
+            break;
         const size_t from = next.fetch_add(size_t(lanes));
         if (from >= items.size())
             break;

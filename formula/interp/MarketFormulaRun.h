@@ -12,6 +12,7 @@
 // LoadBars from many threads at once.
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -31,6 +32,9 @@ struct SMarketRunOptions {
     int threads = 0;            // 0: every core
     int lanes = 4;              // securities run in lockstep on one thread (1..8)
     std::vector<float> params;  // parameter values; empty: the formula's defaults
+    // Set by another thread to end the run early: every worker finishes the
+    // securities it holds (their results are handed over) and takes no more.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // onResult(item index, the instance that ran it, its error code).

@@ -28,9 +28,18 @@ CQVReportGridCtrl::CQVReportGridCtrl(IReportGridData* data) : m_data(data)
     // A press on a selected row keeps the selection, so several rows can be dragged.
     EnableDragAndDrop(TRUE);
     SetCallbackFunc(&CQVReportGridCtrl::DisplayCallback, reinterpret_cast<LPARAM>(this));
+    if (m_data)
+        m_data->SetFormulaColumns(&m_formulaColumns, &m_formulaValues);
 }
 
-CQVReportGridCtrl::~CQVReportGridCtrl() = default;
+CQVReportGridCtrl::~CQVReportGridCtrl()
+{
+    // The list outlives its grid (its region resets the grid first): it must
+    // not read the grid's formula values once they are gone.
+    m_sortWorker.Stop();
+    if (m_data)
+        m_data->SetFormulaColumns(nullptr, nullptr);
+}
 
 int CQVReportGridCtrl::OnCreate() { return CQVGridCtrlBase::OnCreate(); }
 
@@ -259,6 +268,8 @@ void CQVReportGridCtrl::OnTimer(UINT_PTR id)
     case kFillTimer:
         KillTimer(kFillTimer);
         m_bFillArmed = false;
+        if (RestoreFormulaColumns())
+            RestartIndicatorSort();
         if (m_data && !m_data->IsRangeStatisticsPage())
             FillGrid();
         return;
@@ -267,6 +278,11 @@ void CQVReportGridCtrl::OnTimer(UINT_PTR id)
         return;
     case kAutoPageTimer:
         TurnPage();
+        return;
+    case kIndicatorSortTimer:
+        // The next round starts only once the last one has ended.
+        if (!m_sortWorker.IsRunning())
+            RestartIndicatorSort();
         return;
     default:
         CQVGridCtrlBase::OnTimer(id);

@@ -14,6 +14,7 @@
 // a self-selected list are moved in front of the row they are dropped on.
 
 #include "quotelists/FieldMenu.h"
+#include "quotelists/FormulaColumns.h"
 #include "quotelists/ui/QVGridCtrlBase.h"
 #include "quotelists/ui/RefreshThrottle.h"
 #include "quotelists/ui/ReportGridData.h"
@@ -59,7 +60,12 @@ enum ReportGridCommand : UINT {
 class CQVReportGridCtrl : public CQVGridCtrlBase {
 public:
     // Timer ids of the grid window.
-    enum : UINT_PTR { kFlashTimer = 100, kFillTimer = 200, kAutoPageTimer = 205 };
+    enum : UINT_PTR { kFlashTimer = 100, kFillTimer = 200, kIndicatorSortTimer = 203, kAutoPageTimer = 205 };
+    // Posted by the formula column worker: one column computed (wParam 1 when
+    // stopped), and a batch of securities done (repaints the visible rows).
+    enum : UINT { kMsgSortDone = WM_USER + 104, kMsgSortProgress = WM_USER + 109 };
+    // How often the formula columns are computed again, in seconds.
+    static constexpr UINT kIndicatorSortSeconds = 60;
     // Highlight steps after a fill that found changed values.
     static constexpr int kFlashSteps = 5;
 
@@ -122,6 +128,15 @@ public:
     void OnFieldCommand(UINT id);
     // "定制表头栏目": the list-column dialog, then the page's columns.
     void OnCustomColumns();
+    // "技术指标...": the current column shows an indicator chosen by the user.
+    void OnChooseFormulaColumn();
+    // Computes every formula column of the current page again, one after another.
+    void RestartIndicatorSort();
+    // Stops the formula column run and waits for it.
+    void StopWorker() { m_sortWorker.Stop(); }
+    const CFormulaColumnEntries& FormulaColumns() const { return m_formulaColumns; }
+    const CFormulaColumnResults& FormulaValues() const { return m_formulaValues; }
+    bool IsSortRunning() const { return m_sortWorker.IsRunning(); }
     void AddSelectionToSelfSelected();
     void AddToChosenBlock(const std::vector<CSecurities*>& securities);
     static void AddToSelfSelected(const std::vector<CSecurities*>& securities);
@@ -220,4 +235,20 @@ private:
     SFieldMenuModel m_fieldMenu;
     int m_nCurrentColumn = -1;
     CPoint m_menuPoint;
+
+    bool StartIndicatorSort(int styleEntry);
+    // The page's formula columns that the grid has no entry for take their
+    // stored definitions; true when any did.
+    bool RestoreFormulaColumns();
+    void OnSortDone();
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The grid's own formula columns and values (never the securities'), and
+    // the worker, declared last so that it is joined before they go.
+    CFormulaColumnEntries m_formulaColumns;
+    CFormulaColumnResults m_formulaValues;
+    std::vector<size_t> m_styleEntries;
+    CFormulaSortChain m_sortChain;
+    SFormulaColumnDef m_lastChosen;
+    std::atomic<bool> m_progressPosted{false};
+    CFormulaSortWorker m_sortWorker;
 };

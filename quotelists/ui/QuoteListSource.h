@@ -38,6 +38,12 @@ public:
     std::vector<uint32_t> ColumnFields() const override;
     void SetColumnField(int column, uint32_t fieldId) override;
     void SetColumnFields(const std::vector<uint32_t>& fieldIds) override;
+    std::string CurrentStyleName() const override { return m_info.pageName; }
+    void SetFormulaColumns(const CFormulaColumnEntries* entries, const CFormulaColumnResults* values) override
+    {
+        m_info.formulaColumns = entries;
+        m_info.formulaValues = values;
+    }
     void RestoreDefaultColumns() override;
     // The manager goes before the list: the page is written and the list
     // loads nothing more.

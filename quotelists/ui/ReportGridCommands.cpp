@@ -265,8 +265,8 @@ BOOL CQVReportGridCtrl::OnGridCommand(UINT id)
     case ID_GRID_TO_TOP: OnMoveToTop(); return TRUE;
     case ID_GRID_NEWS: OnNewsPage(); return TRUE;
     case ID_GRID_BATCH: OnBatchOperation(); return TRUE;
-    case ID_GRID_FORMULA_COLUMN: ShowNotProvided("技术指标排序"); return TRUE;
-    case ID_GRID_RECALCULATE: ShowNotProvided("刷新计算"); return TRUE;
+    case ID_GRID_FORMULA_COLUMN: OnChooseFormulaColumn(); return TRUE;
+    case ID_GRID_RECALCULATE: RestartIndicatorSort(); return TRUE;
     case ID_GRID_CUSTOM_COLUMNS: OnCustomColumns(); return TRUE;
     case ID_GRID_DEFAULT_COLUMNS: OnDefaultColumns(); return TRUE;
     case ID_GRID_SMART_SCREEN: ShowNotProvided("智能筛选"); return TRUE;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CFormulaColumnEntries;
+class CFormulaColumnResults;
 class CSecBlock;
 class CSecurities;
 
@@ -84,4 +86,9 @@ public:
     virtual void SetColumnFields(const std::vector<uint32_t>&) {}
     // The page's columns go back to those it is built with.
     virtual void RestoreDefaultColumns() {}
+    // The name of the page (list style) shown; empty when none.
+    virtual std::string CurrentStyleName() const { return {}; }
+    // The showing grid's formula columns and their values, which the list's
+    // captions, cells and order of fields 600..629 come from.
+    virtual void SetFormulaColumns(const CFormulaColumnEntries*, const CFormulaColumnResults*) {}
 };

@@ -100,6 +100,11 @@ public:
     std::vector<uint32_t> ColumnFields() const override { return m_source->ColumnFields(); }
     void SetColumnField(int column, uint32_t fieldId) override { m_source->SetColumnField(column, fieldId); }
     void SetColumnFields(const std::vector<uint32_t>& fieldIds) override { m_source->SetColumnFields(fieldIds); }
+    std::string CurrentStyleName() const override { return m_source->CurrentStyleName(); }
+    void SetFormulaColumns(const CFormulaColumnEntries* entries, const CFormulaColumnResults* values) override
+    {
+        m_source->SetFormulaColumns(entries, values);
+    }
     void RestoreDefaultColumns() override { m_source->RestoreDefaultColumns(); }
 
     // ---- IQuoteListRegion, for a source that takes a workspace's pages

@@ -1,0 +1,80 @@
+#include "screening/IndiSortStoreInstall.h"
+
+#include "formula/FormulaObject.h"
+#include "quotelists/FormulaColumnStore.h"
+#include "screening/IndiSortGroup.h"
+
+#include <algorithm>
+
+namespace {
+
+class CIndiSortColumnStore : public IFormulaColumnStore {
+public:
+    CIndiSortColumnStore(CIndiSortGroup& group, std::string path) : m_group(group), m_path(std::move(path)) {}
+
+    bool FindColumn(const std::string& styleName, int column, SFormulaColumnDef& out) const override
+    {
+        const CIndiSortData* d = Find(styleName, column);
+        if (!d)
+            return false;
+        const CCondition& c = d->m_condition;
+        out.formulaName = c.m_strName;
+        out.line = c.m_test.m_wLineIndex;
+        out.period = c.m_wPeriod;
+        out.params.assign(c.m_fParams, c.m_fParams + std::clamp(c.m_nParamCount, 0, kConditionParamCount));
+        return true;
+    }
+    void StoreColumn(const std::string& styleName, int column, const SFormulaColumnDef& def) override
+    {
+        // The column's old definition goes, whatever its formula.
+        if (CIndiSortData* old = Find(styleName, column))
+            m_group.RemoveAndDelete(old);
+        CIndiSortData* d = m_group.AddEntry(styleName, column, def.formulaName);
+        if (!d)
+            return;
+        d->m_condition.m_wPeriod = def.period;
+        d->m_condition.m_test.m_wLineIndex = uint16_t(std::max(def.line, 0));
+        if (!def.params.empty())
+            d->m_condition.SetParams(int(def.params.size()), def.params.data());
+        m_group.SetModified();
+    }
+    void Save()
+    {
+        if (m_group.IsModified())
+            m_group.SaveFile(m_path);
+    }
+
+private:
+    CIndiSortData* Find(const std::string& styleName, int column) const
+    {
+        for (int i = 0; i < m_group.GetCount(); ++i)
+            if (CIndiSortData* d = m_group.GetEntry(i); d && d->m_strListName == styleName && d->m_nColumn == column)
+                return d;
+        return nullptr;
+    }
+    CIndiSortGroup& m_group;
+    std::string m_path;
+};
+
+CIndiSortColumnStore* g_store = nullptr;
+
+} // namespace
+
+void LoadIndiSortStore(CIndiSortGroup& group, const std::string& userFolder)
+{
+    SaveIndiSortStoreAtExit();
+    const std::string path = userFolder + "isort.dat";
+    group.LoadFile(path);
+    g_store = new CIndiSortColumnStore(group, path);
+    SetFormulaColumnStore(g_store);
+}
+
+void SaveIndiSortStoreAtExit()
+{
+    if (!g_store)
+        return;
+    SetFormulaColumnStore(nullptr);
+    g_store->Save();
+    delete g_store;
+    g_store = nullptr;
+}

@@ -1,0 +1,166 @@
+// A formula column in the program's main frame, made as a user makes it: a
+// right click on a column header, "技术指标..." in its field menu, "MACD" in
+// the dialog; the column shows the indicator's values of every security
+// with day bars, computed in the background, and the list ends sorted by it.
+
+#include "tests/quotelists/wiring/QuoteListFrameFixture.h"
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "quotelists/FormulaColumnStore.h"
+#include "quotelists/ui/FormulaColumnDlg.h"
+#include "foundation/util/FolderUtil.h"
+#include "securities/Securities.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QTimer>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class FormulaColumnInFrameTest : public QuoteListFrameTest {
+protected:
+    void SetUp() override
+    {
+        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
+        QuoteListFrameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        QuoteListFrameTest::TearDown();
+        unsetenv("MORAINE_SHARE_DIR");
+    }
+    void Deliver(CSecurities* s, uint64_t seed)
+    {
+        marketgen::SDayHistoryOptions options;
+        options.firstDay = marketgen::ChinaDay(2008, 6, 2);
+        options.tradingDays = 120;
+        options.exRightsChance = 0;
+        std::vector<SHisData> bars = marketgen::MakeDayHistory(seed, options).bars;
+        DriverDataBlock block{};
+        const std::string code = s->GetFullCode();
+        std::strncpy(block.code, code.c_str(), sizeof block.code - 1);
+        block.kind = DRIVER_DATA_DAY;
+        block.count = static_cast<uint32_t>(bars.size());
+        block.data = bars.data();
+        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+    }
+};
+
+TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheListByItsValues)
+{
+    const std::vector<CSecurities*> members = Grid()->GetData()->ListSecurities();
+    ASSERT_GE(members.size(), 10u);
+    for (size_t i = 0; i < 10; ++i)
+        Deliver(members[i], 100 + i);
+    guitest::PumpFor(50);
+
+    // The header menu of column 3, then "技术指标...".
+    SetMenuTrackHandler([](const CMenu&, CPoint) -> UINT { return ID_GRID_FORMULA_COLUMN; });
+    bool dialogSeen = false;
+    auto* poll = new QTimer(view->GetWidget());
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = modal ? dynamic_cast<CFormulaColumnDlg*>(CWnd::FromHandlePermanent(modal)) : nullptr;
+        if (!dialog)
+            return;
+        poll->stop();
+        dialogSeen = true;
+        QListWidget* list = dialog->Formulas();
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith("MACD"))
+                list->setCurrentRow(i);
+        EXPECT_EQ(dialog->GetDlgItemText(CFormulaColumnDlg::IDC_PARAMS), "12,26,9");
+        guitest::SaveTestImage(guitest::RenderWidget(modal), "quotelist_formula_column_dialog");
+        dialog->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    poll->start(10);
+    CRect r;
+    ASSERT_TRUE(Grid()->GetCellRect(0, 3, &r));
+    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QWidget* grid = Grid()->GetWidget();
+    guitest::SendMouse(grid, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    guitest::SendMouse(grid, QEvent::MouseButtonRelease, at, Qt::RightButton);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->mapToGlobal(at));
+    QApplication::sendEvent(grid, &event);
+    SetMenuTrackHandler({});
+    ASSERT_TRUE(guitest::WaitUntil([&] { return dialogSeen; }));
+
+    ASSERT_EQ(Grid()->FormulaColumns().Entries().size(), 1u);
+    const SFormulaColumnEntry& entry = Grid()->FormulaColumns().Entries()[0];
+    EXPECT_EQ(entry.def.formulaName, "MACD");
+    EXPECT_EQ(Grid()->GetData()->ColumnFields().at(entry.column), entry.fieldId);
+    // Kept for the next run of the program (isort.dat).
+    ASSERT_NE(GetFormulaColumnStore(), nullptr);
+    SFormulaColumnDef stored;
+    ASSERT_TRUE(GetFormulaColumnStore()->FindColumn(Grid()->GetData()->CurrentStyleName(), entry.column, stored));
+    EXPECT_EQ(stored.formulaName, "MACD");
+    EXPECT_EQ(stored.params, (std::vector<float>{12, 26, 9}));
+    // Computed in the background; then the list is sorted by the column, descending.
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+        return !Grid()->IsSortRunning() && Grid()->GetData()->SortColumn() == int(entry.column) + 1;
+    }));
+    int valued = 0;
+    for (CSecurities* s : members)
+        valued += IsFormulaColumnNoValue(Grid()->FormulaValues().Get(s, entry.slot)) ? 0 : 1;
+    EXPECT_EQ(valued, 10);
+    ASSERT_TRUE(Grid()->FillGrid());
+    const std::vector<SReportGridRow>& rows = Grid()->GetData()->Rows();
+    ASSERT_GE(rows.size(), 10u);
+    for (size_t i = 1; i < 10; ++i)
+        EXPECT_GE(Grid()->FormulaValues().Get(rows[i - 1].security, entry.slot),
+                  Grid()->FormulaValues().Get(rows[i].security, entry.slot)) << i;
+    EXPECT_EQ(Grid()->GetData()->Columns().at(entry.column).caption.rfind("MACD", 0), 0u);
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_macd_column");
+}
+
+} // namespace
+
+namespace {
+
+// Two runs of the program over one home: a column stored in the first is
+// found in the second, through User/isort.dat.
+TEST(FormulaColumnStoreInProgram, AStoredColumnIsFoundAfterARestart)
+{
+    guitest::EnsureQApplication();
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
+    setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
+    std::string userFolder;
+    for (int run = 0; run < 2; ++run) {
+        auto app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
+        ASSERT_TRUE(app->InitInstance()) << app->Error();
+        app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+        auto session = std::make_unique<CTerminalSession>(*app);
+        ASSERT_TRUE(session->Open(true, false));
+        ASSERT_NE(GetFormulaColumnStore(), nullptr);
+        userFolder = app->Globals().profile->m_strUserFolder;
+        SFormulaColumnDef def;
+        if (run == 0) {
+            EXPECT_FALSE(GetFormulaColumnStore()->FindColumn("行情", 4, def));
+            GetFormulaColumnStore()->StoreColumn("行情", 4, {"MACD", 1, 8, {10, 20, 5}});
+        } else {
+            ASSERT_TRUE(GetFormulaColumnStore()->FindColumn("行情", 4, def));
+            EXPECT_EQ(def.formulaName, "MACD");
+            EXPECT_EQ(def.line, 1);
+            EXPECT_EQ(def.params, (std::vector<float>{10, 20, 5}));
+            EXPECT_FALSE(GetFormulaColumnStore()->FindColumn("行情", 5, def));
+        }
+        session->Close();
+        session.reset();
+        app->ExitInstance();
+        EXPECT_EQ(GetFormulaColumnStore(), nullptr);
+        EXPECT_EQ(FileExists(userFolder + "isort.dat"), 1) << run;
+    }
+    unsetenv("MORAINE_SHARE_DIR");
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+} // namespace
