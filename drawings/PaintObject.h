@@ -94,6 +94,9 @@ public:
     bool HitTestPoint(int x, int y) override { return HitTestHandles(x, y) != 0; }
     void SetDrawingSelected(bool selected) override { m_bSelected = selected ? 1 : 0; }
     int GetDrawingKind() const override { return m_nKind; }
+    int PlacedPointCount() const override { return m_nAnchorCount; }
+    void SetPlacedPoint(int i, int x, int y) override;
+    void MoveDrawingBy(int dx, int dy) override;
 
     // ---- data (working state is marked)
     CPoint m_pt[kMaxAnchors];                 // working: screen points

@@ -68,6 +68,7 @@ CMainChartWnd::CMainChartWnd()
 
 CMainChartWnd::~CMainChartWnd()
 {
+    DiscardNewDrawing();
     // Only a chart whose panes were built has a pane set worth keeping.
     if (m_pPricePane)
         SaveDefaultTemplates();

@@ -300,6 +300,14 @@ public:
     bool DeleteSelectedDrawing();
     // Every K-line pane removes all its drawings; how many panes had any.
     int DeleteAllDrawings();
+    // The drawing tool armed (a drawing kind), 0 for none. Arming a kind the
+    // drawings cannot place yet fails and leaves the tool as it was; 0 ends
+    // placement.
+    bool SetDrawingTool(int kind);
+    int CurrentDrawingTool() const { return m_drawingTool; }
+    void EndDrawingTool();
+    // The drawing being placed or copied by a drag (null none).
+    const IPaneDrawing* DrawingInPlacement() const { return m_pNewDrawing; }
 
     // IChartPaneOwner: settings 48 and 104.
     int GetQuoteDetailMode() const override;
@@ -434,6 +442,21 @@ private:
     // ---- drawings: the selected drawing and the K-line pane it is in
     IPaneDrawing* m_pSelDrawing = nullptr;
     int m_selDrawingPane = -1;
+    // ---- drawings: placing a new one, moving or copying the selected one
+    bool BeginDrawing(int pane, int x, int y);
+    void DragNewDrawing(int x, int y);
+    void EndDragDrawing(int x, int y);
+    bool BeginMoveDrawing(int x, int y, bool copy);
+    void MoveSelectedDrawing(int x, int y);
+    void EndMoveDrawing(int x, int y);
+    void DiscardNewDrawing();
+    int m_drawingTool = 0;
+    IPaneDrawing* m_pNewDrawing = nullptr; // held as being edited by the store
+    int m_newDrawingPane = -1;
+    CPoint m_newDrawingStart;
+    bool m_movingDrawing = false;
+    bool m_drawingMoved = false;
+    CPoint m_moveLast;
     int m_overlayTitlesBar = -1; // the bar the last overlay paint drew them of, -1 none
 };
 

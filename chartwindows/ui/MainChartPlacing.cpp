@@ -1,0 +1,194 @@
+// Placing a new drawing with the mouse, and moving or copying the selected
+// one. The drawing being placed or copied is not yet any pane's: it is
+// painted over the kept chart picture (only its pane is repainted on a
+// move) and filed with the pane at the release. The pointer is held in the
+// pane by clamping the points the drag sees.
+
+#include "chartwindows/ui/MainChartWnd.h"
+
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/panes/PaneDrawings.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
+
+#include <cstdlib>
+
+namespace {
+
+// A release this close to the press places nothing: a click is no line.
+constexpr int kMinPlacementPixels = 3;
+
+} // namespace
+
+bool CMainChartWnd::SetDrawingTool(int kind)
+{
+    if (kind == 0) {
+        EndDrawingTool();
+        return true;
+    }
+    IPaneDrawingStore* store = GetPaneDrawingStore();
+    if (!store || !store->CanPlaceKind(kind))
+        return false;
+    DiscardNewDrawing();
+    ClearDrawingSelection();
+    m_drawingTool = kind;
+    Invalidate();
+    return true;
+}
+
+void CMainChartWnd::EndDrawingTool()
+{
+    DiscardNewDrawing();
+    m_drawingTool = 0;
+}
+
+void CMainChartWnd::DiscardNewDrawing()
+{
+    if (!m_pNewDrawing)
+        return;
+    if (IPaneDrawingStore* store = GetPaneDrawingStore())
+        store->DiscardDrawing(m_pNewDrawing);
+    m_pNewDrawing = nullptr;
+    m_newDrawingPane = -1;
+    EndDrag();
+    InvalidateOverlay(nullptr);
+}
+
+bool CMainChartWnd::BeginDrawing(int pane, int x, int y)
+{
+    IPaneDrawingStore* store = GetPaneDrawingStore();
+    CIndicatorRegion* region = KLinePane(pane);
+    if (!store || !region || !GetSecurity())
+        return false;
+    IPaneDrawing* drawing = store->NewDrawing(m_drawingTool, GetSecurity());
+    if (!drawing)
+        return false;
+    drawing->SetPaneArea(region->m_rcArea);
+    drawing->SetPaneLinks(region->GetTimeAxis(), region->GetValueAxis(), region->DrawingBars());
+    for (int i = 0; i < drawing->PlacedPointCount(); ++i)
+        drawing->SetPlacedPoint(i, x, y);
+    m_pNewDrawing = drawing;
+    m_newDrawingPane = pane;
+    m_newDrawingStart = CPoint(x, y);
+    BeginDrag(region->m_rcArea);
+    InvalidateOverlay(&region->m_rcArea);
+    return true;
+}
+
+void CMainChartWnd::DragNewDrawing(int x, int y)
+{
+    // The press placed every point; the drag carries the last one.
+    const int last = m_pNewDrawing->PlacedPointCount() - 1;
+    if (last >= 1)
+        m_pNewDrawing->SetPlacedPoint(last, x, y);
+    else
+        m_pNewDrawing->SetPlacedPoint(0, x, y);
+    if (CIndicatorRegion* region = KLinePane(m_newDrawingPane))
+        InvalidateOverlay(&region->m_rcArea);
+}
+
+void CMainChartWnd::EndDragDrawing(int x, int y)
+{
+    DragNewDrawing(x, y);
+    IPaneDrawing* drawing = m_pNewDrawing;
+    const int pane = m_newDrawingPane;
+    const bool tooShort = drawing->PlacedPointCount() >= 2 && std::abs(x - m_newDrawingStart.x) < kMinPlacementPixels &&
+                          std::abs(y - m_newDrawingStart.y) < kMinPlacementPixels;
+    CIndicatorRegion* region = pane >= 0 && pane < m_kline.Size() ? KLinePane(pane) : nullptr;
+    if (tooShort || !region) {
+        DiscardNewDrawing();
+        return;
+    }
+    m_pNewDrawing = nullptr;
+    m_newDrawingPane = -1;
+    EndDrag();
+    region->AttachDrawings();
+    if (!region->AddPaintObject(drawing)) {
+        if (IPaneDrawingStore* store = GetPaneDrawingStore())
+            store->DiscardDrawing(drawing);
+    } else {
+        ClearDrawingSelection();
+        drawing->SetDrawingSelected(true);
+        m_pSelDrawing = drawing;
+        m_selDrawingPane = pane;
+    }
+    // The tool stays armed for the next drawing only when the user asked so.
+    if (GetMirrorSetting(SET_KEEP_DRAWING_MODE) == 0)
+        m_drawingTool = 0;
+    Invalidate();
+}
+
+bool CMainChartWnd::BeginMoveDrawing(int x, int y, bool copy)
+{
+    IPaneDrawing* selected = SelectedDrawing();
+    CIndicatorRegion* region = selected ? KLinePane(m_selDrawingPane) : nullptr;
+    if (!region || GetMirrorSetting(SET_LOCK_DRAWINGS) != 0)
+        return false;
+    if (copy) {
+        // Ctrl held: the drag carries a copy, filed where it is let go.
+        IPaneDrawingStore* store = GetPaneDrawingStore();
+        IPaneDrawing* duplicate = store ? store->CopyDrawing(selected) : nullptr;
+        if (!duplicate)
+            return false;
+        m_pNewDrawing = duplicate;
+        m_newDrawingPane = m_selDrawingPane;
+        m_newDrawingStart = CPoint(x, y);
+    }
+    m_movingDrawing = true;
+    m_drawingMoved = false;
+    m_moveLast = CPoint(x, y);
+    BeginDrag(region->m_rcArea);
+    return true;
+}
+
+void CMainChartWnd::MoveSelectedDrawing(int x, int y)
+{
+    const int dx = x - m_moveLast.x, dy = y - m_moveLast.y;
+    if (dx == 0 && dy == 0)
+        return;
+    m_moveLast = CPoint(x, y);
+    m_drawingMoved = true;
+    if (m_pNewDrawing) {
+        m_pNewDrawing->MoveDrawingBy(dx, dy);
+        if (CIndicatorRegion* region = KLinePane(m_newDrawingPane))
+            InvalidateOverlay(&region->m_rcArea);
+        return;
+    }
+    if (IPaneDrawing* selected = SelectedDrawing()) {
+        selected->MoveDrawingBy(dx, dy);
+        Invalidate();
+    }
+}
+
+void CMainChartWnd::EndMoveDrawing(int x, int y)
+{
+    MoveSelectedDrawing(x, y);
+    m_movingDrawing = false;
+    EndDrag();
+    IPaneDrawingStore* store = GetPaneDrawingStore();
+    if (IPaneDrawing* copy = m_pNewDrawing) {
+        CIndicatorRegion* region =
+            m_newDrawingPane >= 0 && m_newDrawingPane < m_kline.Size() ? KLinePane(m_newDrawingPane) : nullptr;
+        if (!m_drawingMoved || !region) {
+            DiscardNewDrawing(); // a Ctrl click copies nothing
+            return;
+        }
+        m_pNewDrawing = nullptr;
+        const int pane = m_newDrawingPane;
+        m_newDrawingPane = -1;
+        region->AttachDrawings();
+        if (!region->AddPaintObject(copy)) {
+            if (store)
+                store->DiscardDrawing(copy);
+        } else {
+            ClearDrawingSelection();
+            copy->SetDrawingSelected(true);
+            m_pSelDrawing = copy;
+            m_selDrawingPane = pane;
+        }
+        Invalidate();
+        return;
+    }
+    if (m_drawingMoved && store)
+        store->MarkModified();
+}
