@@ -208,4 +208,103 @@ TEST_F(DrawingsInFrame, DeletingAllDrawingsAsksFirstAndNoKeepsThem)
     guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-all-deleted");
 }
 
+// A left drag in the view, in steps, as a user's hand would make it.
+void Drag(QWidget* view, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    guitest::SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = from + (to - from) * step / 4;
+        guitest::SendMouse(view, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, mods);
+        guitest::PumpFor(10);
+    }
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
+    guitest::PumpFor(50);
+}
+
+TEST_F(DrawingsInFrame, ATrendLineIsPlacedMovedAndCopiedWithTheMouseAndKept)
+{
+    ASSERT_NE(PriceDrawings(), nullptr);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 3);
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const QPoint from(area.left + area.Width() / 5, area.top + area.Height() * 3 / 4);
+    const QPoint to(area.left + area.Width() / 2, area.top + area.Height() / 3);
+
+    // "直线" arms the trend line; the drag places it and the tool ends.
+    ASSERT_TRUE(m_frame->RouteCommand(22858));
+    EXPECT_EQ(Chart().CurrentDrawingTool(), PAINT_TREND);
+    guitest::SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    guitest::PumpFor(50);
+    ASSERT_NE(Chart().DrawingInPlacement(), nullptr);
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3); // not the pane's until the release
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-placing");
+    guitest::SendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton);
+    guitest::PumpFor(50);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 4);
+    EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
+    EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+    auto* placed = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(3));
+    EXPECT_EQ(placed->m_nKind, PAINT_TREND);
+    EXPECT_EQ(Chart().SelectedDrawing(), placed);
+    const float placedValue = placed->m_fValue[0];
+    const float placedBar = placed->m_fBarPos[0];
+    EXPECT_GT(placed->m_fValue[1], placed->m_fValue[0]); // the line rises toward the later point
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-placed");
+
+    // A drag on the chosen line moves it: later bars, lower prices.
+    const QPoint middle = (from + to) / 2;
+    Drag(view, middle, middle + QPoint(40, 30));
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 4);
+    EXPECT_GT(placed->m_fBarPos[0], placedBar);
+    EXPECT_LT(placed->m_fValue[0], placedValue);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-moved");
+
+    // With Ctrl held the drag leaves the line and files a copy.
+    const QPoint movedMiddle = middle + QPoint(40, 30);
+    Drag(view, movedMiddle, movedMiddle + QPoint(0, -60), Qt::ControlModifier);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 5);
+    auto* copy = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(4));
+    EXPECT_EQ(copy->m_nKind, PAINT_TREND);
+    EXPECT_GT(copy->m_fValue[0], placed->m_fValue[0]);
+    EXPECT_FLOAT_EQ(copy->m_fBarPos[0], placed->m_fBarPos[0]);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-copied");
+
+    Stop();
+    marketgen::CTestMarket market;
+    market.Add("SH600000", "浦发银行");
+    CPaintObjList after;
+    after.SetSecurities(&market.list);
+    after.SetPath(m_lineDat);
+    ASSERT_TRUE(after.Load());
+    ASSERT_EQ(after.Charts().size(), 1u);
+    ASSERT_EQ(after.Charts()[0]->m_arrObjects.size(), 5u);
+    EXPECT_EQ(after.Charts()[0]->m_arrObjects[3]->m_nKind, PAINT_TREND);
+    EXPECT_EQ(after.Charts()[0]->m_arrObjects[4]->m_nKind, PAINT_TREND);
+}
+
+TEST_F(DrawingsInFrame, AClickWithAnArmedToolPlacesNothingAndTheToolStaysUntilEnded)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const QPoint at(area.left + area.Width() / 3, area.top + area.Height() / 2);
+    ASSERT_TRUE(m_frame->RouteCommand(22849)); // "线段"
+    Drag(view, at, at + QPoint(1, 1));
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3);
+    EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
+    EXPECT_EQ(Chart().CurrentDrawingTool(), PAINT_SEGMENT);
+    ASSERT_TRUE(m_frame->RouteCommand(22831)); // "选择状态"
+    EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+}
+
+TEST_F(DrawingsInFrame, AToolNotBuiltYetSaysSoAndArmsNothing)
+{
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(m_frame->RouteCommand(22870)); // kind 24, the golden section
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].find("尚未提供"), std::string::npos);
+    EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+}
+
 } // namespace
