@@ -274,6 +274,10 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
     if (pane >= 1 && m_kline.SelectPane(pane))
         Invalidate();
     m_lastMouse = CPoint(x, y);
+    if (m_measureMode) {
+        StartMeasure(pane, x, y);
+        return;
+    }
     // An armed drawing tool places a drawing from the press.
     if (m_drawingTool > 0 && !m_pNewDrawing && BeginDrawing(pane, x, y))
         return;
@@ -303,6 +307,10 @@ void CMainChartWnd::OnLButtonUp(UINT flags, int x, int y)
             RecalcLayout();
             Invalidate();
         }
+        return;
+    }
+    if (m_measuring) {
+        EndMeasure();
         return;
     }
     if (m_movingDrawing) {
@@ -452,6 +460,10 @@ void CMainChartWnd::OnMouseMove(UINT flags, int x, int y)
             DragView(x, y, true, false);
             return;
         }
+    }
+    if (m_measuring) {
+        DrawMeasure(x, y);
+        return;
     }
     if (m_movingDrawing) {
         MoveSelectedDrawing(x, y);

@@ -283,6 +283,8 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
     if (m_pNewDrawing)
         if (IPaneDrawingStore* store = GetPaneDrawingStore())
             store->Paint(dc, {m_pNewDrawing});
+    if (m_measuring)
+        PaintMeasure(dc, pc);
     // Titles first: the crosshair's vertical line crosses them.
     m_overlayTitlesBar = OverlayTitlesBar();
     if (m_overlayTitlesBar >= 0)

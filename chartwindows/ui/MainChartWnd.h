@@ -308,6 +308,8 @@ public:
     void EndDrawingTool();
     // The drawing being placed or copied by a drag (null none).
     const IPaneDrawing* DrawingInPlacement() const { return m_pNewDrawing; }
+    // The measure box's text while a measuring drag is under way, else "".
+    std::string MeasureBoxText() const;
 
     // IChartPaneOwner: settings 48 and 104.
     int GetQuoteDetailMode() const override;
@@ -449,6 +451,19 @@ private:
     bool BeginMoveDrawing(int x, int y, bool copy);
     void MoveSelectedDrawing(int x, int y);
     void EndMoveDrawing(int x, int y);
+    // ---- measuring (measure mode, K-line panes): the line from the press
+    // to the mouse with its box, drawn over the kept picture
+    float SnapMeasurePoint(CPoint& pt, CCoordinateAxis* axis) const;
+    void StartMeasure(int pane, int x, int y);
+    void DrawMeasure(int x, int y);
+    void EndMeasure();
+    CRect MeasureBoxRect(CDC* dc) const;
+    void PaintMeasure(CDC* dc, const SChartPaintContext& pc);
+    bool m_measuring = false;
+    int m_measurePane = -1;
+    CPoint m_measureStart, m_measureEnd;
+    float m_measureStartValue = 0, m_measureEndValue = 0;
+    int m_measureStartBar = 0, m_measureEndBar = 0;
     void DiscardNewDrawing();
     int m_drawingTool = 0;
     IPaneDrawing* m_pNewDrawing = nullptr; // held as being edited by the store

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -305,6 +307,35 @@ TEST_F(DrawingsInFrame, AToolNotBuiltYetSaysSoAndArmsNothing)
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].find("尚未提供"), std::string::npos);
     EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+}
+
+TEST_F(DrawingsInFrame, MeasuringShowsTheBarsChangeAndRangeBetweenTwoClosesUntilTheRelease)
+{
+    QWidget* view = View()->GetWidget();
+    CIndicatorRegion* price = Chart().KLinePane(0);
+    CTimeCoordinateAxis& time = Chart().TimeAxis();
+    const int n = Chart().DataList().GetCount();
+    const int a = n - 30, b = n - 26;
+    const float closeA = Chart().DataList().BarAt(a).close, closeB = Chart().DataList().BarAt(b).close;
+    auto at = [&](int bar, float value) {
+        return QPoint(static_cast<int>(std::lround(time.LinearValueToPixel(static_cast<float>(bar)))),
+                      static_cast<int>(std::lround(price->GetValueAxis()->ValueToPixel(value))));
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(32852)); // "测量距离"
+    ASSERT_TRUE(Chart().MeasureMode());
+    guitest::SendMouse(view, QEvent::MouseButtonPress, at(a, closeA), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseMove, at(b, closeB), Qt::NoButton, Qt::LeftButton);
+    guitest::PumpFor(50);
+    const int days = static_cast<int>((static_cast<int64_t>(m_bars[b].time) - m_bars[a].time) / 86400);
+    const double change = static_cast<double>(closeB) - closeA;
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "距离:4 (%d天), 涨跌:%.2f, 幅度:%.2f%%", days, change, change / closeA * 100);
+    EXPECT_EQ(Chart().MeasureBoxText(), expected);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-measuring");
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, at(b, closeB), Qt::LeftButton);
+    guitest::PumpFor(50);
+    EXPECT_EQ(Chart().MeasureBoxText(), "");
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3); // measuring draws nothing that stays
 }
 
 } // namespace
