@@ -11,12 +11,16 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace {
 
-// A release this close to the press places nothing: a click is no line.
-constexpr int kMinPlacementPixels = 3;
+// The horizontal and vertical lines are placed by a click: a drag moves the
+// whole line with the mouse.
+bool PlacedByClick(int kind)
+{
+    return kind == 5 || kind == 6;
+}
 
 } // namespace
 
@@ -79,10 +83,11 @@ void CMainChartWnd::DragNewDrawing(int x, int y)
 {
     // The press placed every point; the drag carries the last one.
     const int last = m_pNewDrawing->PlacedPointCount() - 1;
-    if (last >= 1)
-        m_pNewDrawing->SetPlacedPoint(last, x, y);
+    if (PlacedByClick(m_pNewDrawing->GetDrawingKind()))
+        for (int i = 0; i <= last; ++i)
+            m_pNewDrawing->SetPlacedPoint(i, x, y);
     else
-        m_pNewDrawing->SetPlacedPoint(0, x, y);
+        m_pNewDrawing->SetPlacedPoint(std::max(last, 0), x, y);
     if (CIndicatorRegion* region = KLinePane(m_newDrawingPane))
         InvalidateOverlay(&region->m_rcArea);
 }
@@ -92,11 +97,13 @@ void CMainChartWnd::EndDragDrawing(int x, int y)
     DragNewDrawing(x, y);
     IPaneDrawing* drawing = m_pNewDrawing;
     const int pane = m_newDrawingPane;
-    const bool tooShort = drawing->PlacedPointCount() >= 2 && std::abs(x - m_newDrawingStart.x) < kMinPlacementPixels &&
-                          std::abs(y - m_newDrawingStart.y) < kMinPlacementPixels;
+    // A click without a drag places no line; the tool ends as after a drawing.
+    const bool clickOnly = !PlacedByClick(drawing->GetDrawingKind()) && CPoint(x, y) == m_newDrawingStart;
     CIndicatorRegion* region = pane >= 0 && pane < m_kline.Size() ? KLinePane(pane) : nullptr;
-    if (tooShort || !region) {
+    if (clickOnly || !region) {
         DiscardNewDrawing();
+        if (GetMirrorSetting(SET_KEEP_DRAWING_MODE) == 0)
+            m_drawingTool = 0;
         return;
     }
     m_pNewDrawing = nullptr;

@@ -18,6 +18,7 @@
 #include "drawings/PaintObjectKinds.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
@@ -286,18 +287,31 @@ TEST_F(DrawingsInFrame, ATrendLineIsPlacedMovedAndCopiedWithTheMouseAndKept)
     EXPECT_EQ(after.Charts()[0]->m_arrObjects[4]->m_nKind, PAINT_TREND);
 }
 
-TEST_F(DrawingsInFrame, AClickWithAnArmedToolPlacesNothingAndTheToolStaysUntilEnded)
+TEST_F(DrawingsInFrame, AClickPlacesNoLineButAHorizontalLineAndTheToolStaysOnlyWithKeepDrawing)
 {
     QWidget* view = View()->GetWidget();
     const CRect area = Chart().KLinePane(0)->m_rcArea;
     const QPoint at(area.left + area.Width() / 3, area.top + area.Height() / 2);
-    ASSERT_TRUE(m_frame->RouteCommand(22849)); // "线段"
-    Drag(view, at, at + QPoint(1, 1));
-    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3);
-    EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
-    EXPECT_EQ(Chart().CurrentDrawingTool(), PAINT_SEGMENT);
-    ASSERT_TRUE(m_frame->RouteCommand(22831)); // "选择状态"
-    EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+    struct Case {
+        unsigned tool;
+        bool keep;
+        int drawings, armedAfter;
+    } cases[] = {
+        {22849, false, 3, 0},             // "线段": a click is no line
+        {22849, true, 3, PAINT_SEGMENT},  // with "连续画线" the tool stays
+        {22851, false, 4, 0},             // "水平线": placed by the click
+    };
+    for (const Case& c : cases) {
+        if ((GetMirrorSetting(SET_KEEP_DRAWING_MODE) != 0) != c.keep)
+            ASSERT_TRUE(m_frame->RouteCommand(22909));
+        ASSERT_TRUE(m_frame->RouteCommand(c.tool));
+        Drag(view, at, at);
+        EXPECT_EQ(PriceDrawings()->DrawingCount(), c.drawings) << c.tool;
+        EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
+        EXPECT_EQ(Chart().CurrentDrawingTool(), c.armedAfter) << c.tool;
+        ASSERT_TRUE(m_frame->RouteCommand(22831)); // "选择状态" ends placement
+        EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+    }
 }
 
 TEST_F(DrawingsInFrame, AToolNotBuiltYetSaysSoAndArmsNothing)
