@@ -97,6 +97,7 @@ public:
     int PlacedPointCount() const override { return m_nAnchorCount; }
     void SetPlacedPoint(int i, int x, int y) override;
     void MoveDrawingBy(int dx, int dy) override;
+    int GrabbedPoint() const override { return m_nHitAnchor - 1; }
 
     // ---- data (working state is marked)
     CPoint m_pt[kMaxAnchors];                 // working: screen points

@@ -39,6 +39,8 @@ public:
     virtual void SetPlacedPoint(int, int, int) {}
     // The whole drawing shifted by pixels (locked points stay).
     virtual void MoveDrawingBy(int, int) {}
+    // The point whose handle the last hit test found under the mouse, -1 the body.
+    virtual int GrabbedPoint() const { return -1; }
 };
 
 // The drawings of one security, period and pane key; shown by at most one

@@ -143,6 +143,7 @@ bool CMainChartWnd::BeginMoveDrawing(int x, int y, bool copy)
     }
     m_movingDrawing = true;
     m_drawingMoved = false;
+    m_grabbedPoint = copy ? -1 : selected->GrabbedPoint();
     m_moveLast = CPoint(x, y);
     BeginDrag(region->m_rcArea);
     return true;
@@ -162,7 +163,11 @@ void CMainChartWnd::MoveSelectedDrawing(int x, int y)
         return;
     }
     if (IPaneDrawing* selected = SelectedDrawing()) {
-        selected->MoveDrawingBy(dx, dy);
+        // A grabbed handle moves its own point; the body moves the whole drawing.
+        if (m_grabbedPoint >= 0)
+            selected->SetPlacedPoint(m_grabbedPoint, x, y);
+        else
+            selected->MoveDrawingBy(dx, dy);
         Invalidate();
     }
 }

@@ -471,6 +471,7 @@ private:
     CPoint m_newDrawingStart;
     bool m_movingDrawing = false;
     bool m_drawingMoved = false;
+    int m_grabbedPoint = -1; // the point a handle drag moves, -1 the whole drawing
     CPoint m_moveLast;
     int m_overlayTitlesBar = -1; // the bar the last overlay paint drew them of, -1 none
 };

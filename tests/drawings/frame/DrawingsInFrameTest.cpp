@@ -264,8 +264,16 @@ TEST_F(DrawingsInFrame, ATrendLineIsPlacedMovedAndCopiedWithTheMouseAndKept)
     EXPECT_LT(placed->m_fValue[0], placedValue);
     guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-moved");
 
+    // A drag on the line's end moves that end alone.
+    const CPoint end = placed->m_pt[1];
+    const float otherValue = placed->m_fValue[0];
+    Drag(view, QPoint(end.x, end.y), QPoint(end.x, end.y + 40));
+    EXPECT_FLOAT_EQ(placed->m_fValue[0], otherValue);
+    EXPECT_EQ(placed->m_pt[1].y, end.y + 40);
+    EXPECT_EQ(placed->m_pt[1].x, end.x);
+
     // With Ctrl held the drag leaves the line and files a copy.
-    const QPoint movedMiddle = middle + QPoint(40, 30);
+    const QPoint movedMiddle((placed->m_pt[0].x + placed->m_pt[1].x) / 2, (placed->m_pt[0].y + placed->m_pt[1].y) / 2);
     Drag(view, movedMiddle, movedMiddle + QPoint(0, -60), Qt::ControlModifier);
     ASSERT_EQ(PriceDrawings()->DrawingCount(), 5);
     auto* copy = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(4));
