@@ -34,6 +34,9 @@
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/support/marketgen/TestMarket.h"
 
+#include <QAction>
+#include <QToolBar>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -358,6 +361,30 @@ TEST_F(DrawingsInFrame, MeasuringShowsTheBarsChangeAndRangeBetweenTwoClosesUntil
     guitest::PumpFor(50);
     EXPECT_EQ(Chart().MeasureBoxText(), "");
     EXPECT_EQ(PriceDrawings()->DrawingCount(), 3); // measuring draws nothing that stays
+}
+
+TEST_F(DrawingsInFrame, TheQuickCommandShowsTheDrawingBarWhoseButtonsArmTheTools)
+{
+    auto bar = [this]() -> QToolBar* {
+        for (QToolBar* b : m_frame->GetWidget()->window()->findChildren<QToolBar*>())
+            if (b->windowTitle() == QString::fromUtf8("画线工具"))
+                return b;
+        return nullptr;
+    };
+    ASSERT_NE(bar(), nullptr);
+    ASSERT_FALSE(bar()->isVisible());
+    ASSERT_TRUE(m_frame->RouteCommand(10008));
+    guitest::PumpFor(50);
+    ASSERT_TRUE(bar()->isVisible());
+    QAction* trend = nullptr;
+    for (QAction* a : bar()->actions())
+        if (a->text() == QString::fromUtf8("直线"))
+            trend = a;
+    ASSERT_NE(trend, nullptr);
+    trend->trigger();
+    guitest::PumpFor(50);
+    EXPECT_EQ(Chart().CurrentDrawingTool(), PAINT_TREND);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-tool-bar");
 }
 
 } // namespace
