@@ -153,6 +153,7 @@ private:
     void DrawTriangle(IPaintSink* sink);
     void DrawParallelogram(IPaintSink* sink);
     void DrawPolyline(IPaintSink* sink);
+    void DrawRegression(IPaintSink* sink);
     // Text and symbol: the object's font, else the default text font.
     void SelectTextFont(IPaintSink* sink);
     bool HitsTextBox() const;

@@ -58,7 +58,11 @@ bool CPaneDrawingStore::CanPlaceKind(int kind) const
     case PAINT_HORIZONTAL:
     case PAINT_VERTICAL:
     case PAINT_TREND:
-    case PAINT_EXTENSION: return DefaultAnchorCount(kind) == 2;
+    case PAINT_EXTENSION:
+    case 41:
+    case 42:
+    case 43:
+    case PAINT_STDDEV_CHANNEL: return DefaultAnchorCount(kind) == 2;
     default: return false;
     }
 }
@@ -67,7 +71,12 @@ IPaneDrawing* CPaneDrawingStore::NewDrawing(int kind, CSecurities* security)
 {
     if (!CanPlaceKind(kind))
         return nullptr;
-    return m_list.NewPaintObject(kind, security);
+    CPaintObject* object = m_list.NewPaintObject(kind, security);
+    // A new standard-deviation channel runs on to the right edge unless the
+    // user's defaults for it say otherwise.
+    if (object && kind == PAINT_STDDEV_CHANNEL && !m_list.FindKindParam(kind))
+        object->m_extra[0] = 1;
+    return object;
 }
 
 IPaneDrawing* CPaneDrawingStore::CopyDrawing(const IPaneDrawing* drawing)

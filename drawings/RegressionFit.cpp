@@ -5,8 +5,12 @@
 
 SRegressionFit FitCloses(const std::vector<float>& closes, double fromBar, double toBar)
 {
+    return FitCloses(static_cast<int>(closes.size()), [&closes](int i) { return closes[i]; }, fromBar, toBar);
+}
+
+SRegressionFit FitCloses(int n, const std::function<float(int)>& closeAt, double fromBar, double toBar)
+{
     SRegressionFit fit;
-    const int n = static_cast<int>(closes.size());
     if (n == 0 || !std::isfinite(fromBar) || !std::isfinite(toBar))
         return fit;
     double lo = std::trunc(std::min(fromBar, toBar)), hi = std::trunc(std::max(fromBar, toBar));
@@ -18,14 +22,17 @@ SRegressionFit FitCloses(const std::vector<float>& closes, double fromBar, doubl
         return fit;
     // Only the range's bars are read.
     double sum = 0, sumSquares = 0;
+    std::vector<double> closes(static_cast<size_t>(m));
     for (int i = c0; i <= c1; ++i) {
-        sum += closes[i];
-        sumSquares += static_cast<double>(closes[i]) * closes[i];
+        const double c = closeAt(i);
+        closes[static_cast<size_t>(i - c0)] = c;
+        sum += c;
+        sumSquares += c * c;
     }
     const double mean = sum / m, k = (c0 + c1) / 2.0;
     double num = 0, den = 0;
     for (int i = c0; i <= c1; ++i) {
-        num += (closes[i] - mean) * (i - k);
+        num += (closes[static_cast<size_t>(i - c0)] - mean) * (i - k);
         den += (i - k) * (i - k);
     }
     fit.valid = true;

@@ -3,6 +3,7 @@
 // regression line, band and channels draw it, and the sample standard
 // deviation of those closes for the standard-deviation channel.
 
+#include <functional>
 #include <vector>
 
 struct SRegressionFit {
@@ -16,3 +17,5 @@ struct SRegressionFit {
 // The range runs from the bar of one anchor to the other's (truncated, in
 // either order), held to the bars there are.
 SRegressionFit FitCloses(const std::vector<float>& closes, double fromBar, double toBar);
+// The same over count bars whose close i gives.
+SRegressionFit FitCloses(int count, const std::function<float(int)>& close, double fromBar, double toBar);

@@ -6,12 +6,14 @@
 
 #include "chartwindows/ui/MainChartWnd.h"
 
+#include "chartcore/axes/TimeCoordinateAxis.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/panes/PaneDrawings.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +23,14 @@ bool PlacedByClick(int kind)
 {
     return kind == 5 || kind == 6;
 }
+
+// The regression lines and channels: placed on the price pane only, over
+// at least 0.9 bar.
+bool IsRangeFitKind(int kind)
+{
+    return kind >= 41 && kind <= 46;
+}
+constexpr double kMinFitBars = 0.9;
 
 } // namespace
 
@@ -64,6 +74,8 @@ bool CMainChartWnd::BeginDrawing(int pane, int x, int y)
     CIndicatorRegion* region = KLinePane(pane);
     if (!store || !region || !GetSecurity())
         return false;
+    if (IsRangeFitKind(m_drawingTool) && pane != 0)
+        return false;
     IPaneDrawing* drawing = store->NewDrawing(m_drawingTool, GetSecurity());
     if (!drawing)
         return false;
@@ -99,8 +111,12 @@ void CMainChartWnd::EndDragDrawing(int x, int y)
     const int pane = m_newDrawingPane;
     // A click without a drag places no line; the tool ends as after a drawing.
     const bool clickOnly = !PlacedByClick(drawing->GetDrawingKind()) && CPoint(x, y) == m_newDrawingStart;
+    const CTimeCoordinateAxis& time = TimeAxis();
+    const bool tooNarrow = IsRangeFitKind(drawing->GetDrawingKind()) &&
+                           std::fabs(time.LinearPixelToValue(static_cast<float>(x)) -
+                                     time.LinearPixelToValue(static_cast<float>(m_newDrawingStart.x))) < kMinFitBars;
     CIndicatorRegion* region = pane >= 0 && pane < m_kline.Size() ? KLinePane(pane) : nullptr;
-    if (clickOnly || !region) {
+    if (clickOnly || tooNarrow || !region) {
         DiscardNewDrawing();
         if (GetMirrorSetting(SET_KEEP_DRAWING_MODE) == 0)
             m_drawingTool = 0;

@@ -16,6 +16,7 @@
 #include "drawings/PaintObjList.h"
 #include "drawings/PaintObject.h"
 #include "drawings/PaintObjectKinds.h"
+#include "drawings/RegressionFit.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "foundation/util/SettingMirror.h"
@@ -385,6 +386,47 @@ TEST_F(DrawingsInFrame, TheQuickCommandShowsTheDrawingBarWhoseButtonsArmTheTools
     guitest::PumpFor(50);
     EXPECT_EQ(Chart().CurrentDrawingTool(), PAINT_TREND);
     guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-tool-bar");
+}
+
+TEST_F(DrawingsInFrame, RegressionChannelsAreFittedToTheClosesAndANarrowOneIsDiscarded)
+{
+    QWidget* view = View()->GetWidget();
+    CTimeCoordinateAxis& time = Chart().TimeAxis();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const int n = Chart().DataList().GetCount();
+    auto barX = [&](double bar) { return static_cast<int>(std::lround(time.LinearValueToPixel(static_cast<float>(bar)))); };
+    const int y = area.top + area.Height() / 2;
+    const double barWidth = time.LinearValueToPixel(1.0f) - time.LinearValueToPixel(0.0f);
+    ASSERT_GT(barWidth, 2.0); // a drag within 0.9 bar needs a few pixels
+
+    // Released within 0.9 bar of the press: discarded.
+    ASSERT_TRUE(m_frame->RouteCommand(22889)); // "回归通道"
+    Drag(view, QPoint(barX(n - 40), y), QPoint(barX(n - 40) + static_cast<int>(barWidth * 0.6), y));
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3);
+
+    struct Case {
+        unsigned tool;
+        int kind;
+        const char* image;
+    } cases[] = {{22889, 43, "drawings-regression-channel"}, {22890, PAINT_STDDEV_CHANNEL, "drawings-stddev-channel"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_frame->RouteCommand(c.tool));
+        Drag(view, QPoint(barX(n - 45), y), QPoint(barX(n - 15), y - 50));
+        ASSERT_EQ(PriceDrawings()->DrawingCount(), c.kind == 43 ? 4 : 5);
+        auto* channel = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(PriceDrawings()->DrawingCount() - 1));
+        EXPECT_EQ(channel->m_nKind, c.kind);
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(guitest::RenderWindow(m_frame), c.image);
+        // Painting put the anchors on the fitted line: its ends follow the closes' fit.
+        std::vector<float> closes;
+        for (int i = 0; i < n; ++i)
+            closes.push_back(Chart().DataList().BarAt(i).close);
+        const SRegressionFit fit = FitCloses(closes, channel->m_fBarPos[0], channel->m_fBarPos[1]);
+        ASSERT_TRUE(fit.valid);
+        CCoordinateAxis* axis = Chart().KLinePane(0)->GetValueAxis();
+        EXPECT_NEAR(channel->m_pt[0].y, axis->ValueToPixel(static_cast<float>(fit.startValue)), 1.0);
+        EXPECT_NEAR(channel->m_pt[1].y, axis->ValueToPixel(static_cast<float>(fit.endValue)), 1.0);
+    }
 }
 
 } // namespace
