@@ -283,6 +283,7 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
     if (m_pNewDrawing)
         if (IPaneDrawingStore* store = GetPaneDrawingStore())
             store->Paint(dc, {m_pNewDrawing});
+    PaintPlacementLabel(dc, pc);
     if (m_measuring)
         PaintMeasure(dc, pc);
     // Titles first: the crosshair's vertical line crosses them.

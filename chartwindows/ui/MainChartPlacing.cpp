@@ -9,6 +9,10 @@
 #include "chartcore/axes/TimeCoordinateAxis.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/panes/PaneDrawings.h"
+#include "chartcore/axes/CoordinateAxis.h"
+#include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/ui/ChartPaintContext.h"
+#include "chartwindows/MeasureLabels.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 
@@ -85,7 +89,7 @@ bool CMainChartWnd::BeginDrawing(int pane, int x, int y)
         drawing->SetPlacedPoint(i, x, y);
     m_pNewDrawing = drawing;
     m_newDrawingPane = pane;
-    m_newDrawingStart = CPoint(x, y);
+    m_newDrawingStart = m_newDrawingEnd = CPoint(x, y);
     BeginDrag(region->m_rcArea);
     InvalidateOverlay(&region->m_rcArea);
     return true;
@@ -100,8 +104,9 @@ void CMainChartWnd::DragNewDrawing(int x, int y)
             m_pNewDrawing->SetPlacedPoint(i, x, y);
     else
         m_pNewDrawing->SetPlacedPoint(std::max(last, 0), x, y);
-    if (CIndicatorRegion* region = KLinePane(m_newDrawingPane))
-        InvalidateOverlay(&region->m_rcArea);
+    m_newDrawingEnd = CPoint(x, y);
+    // The label may stand beyond the pane, over the axis.
+    InvalidateOverlay(&m_rcRegion);
 }
 
 void CMainChartWnd::EndDragDrawing(int x, int y)
@@ -219,4 +224,40 @@ void CMainChartWnd::EndMoveDrawing(int x, int y)
     }
     if (m_drawingMoved && store)
         store->MarkModified();
+}
+
+std::string CMainChartWnd::PlacementLabel() const
+{
+    // Segments and trend lines show their slope and angle while they are drawn.
+    if (!m_pNewDrawing || m_movingDrawing || m_newDrawingEnd == m_newDrawingStart)
+        return {};
+    const int kind = m_pNewDrawing->GetDrawingKind();
+    if (kind != 3 && kind != 12)
+        return {};
+    CTimeCoordinateAxis& time = const_cast<CMainChartWnd*>(this)->TimeAxis();
+    CCoordinateAxis* values = m_pPricePane->GetValueAxis();
+    const CPoint a = m_newDrawingStart, b = m_newDrawingEnd;
+    return SlopeLabel(a.x, a.y, b.x, b.y, time.LinearPixelToValue(static_cast<float>(a.x)),
+                      time.LinearPixelToValue(static_cast<float>(b.x)), values->PixelToValue(static_cast<float>(a.y)),
+                      values->PixelToValue(static_cast<float>(b.y)));
+}
+
+void CMainChartWnd::PaintPlacementLabel(CDC* dc, const SChartPaintContext& pc)
+{
+    const std::string text = PlacementLabel();
+    if (text.empty())
+        return;
+    CChartDcGuard guard(dc);
+    CFont font;
+    if (pc.fonts)
+        font.CreateFontIndirect(&pc.fonts[CHART_FONT_CHART]);
+    if (font.IsCreated())
+        dc->SelectObject(&font);
+    const CSize size = dc->GetTextExtent(text);
+    const CPoint end = m_newDrawingEnd;
+    const CRect box(end.x + 3, end.y - size.cy - 6, end.x + 3 + size.cx + 10, end.y - 3);
+    dc->FillSolidRect(box, pc.Colour(CHART_CLR_BACKGROUND));
+    dc->SetTextColor(pc.Colour(CHART_CLR_TEXT));
+    dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

@@ -308,6 +308,8 @@ public:
     void EndDrawingTool();
     // The drawing being placed or copied by a drag (null none).
     const IPaneDrawing* DrawingInPlacement() const { return m_pNewDrawing; }
+    // The slope and angle label of a line being placed; "" for other kinds.
+    std::string PlacementLabel() const;
     // The measure box's text while a measuring drag is under way, else "".
     std::string MeasureBoxText() const;
 
@@ -468,7 +470,8 @@ private:
     int m_drawingTool = 0;
     IPaneDrawing* m_pNewDrawing = nullptr; // held as being edited by the store
     int m_newDrawingPane = -1;
-    CPoint m_newDrawingStart;
+    CPoint m_newDrawingStart, m_newDrawingEnd;
+    void PaintPlacementLabel(CDC* dc, const SChartPaintContext& pc);
     bool m_movingDrawing = false;
     bool m_drawingMoved = false;
     int m_grabbedPoint = -1; // the point a handle drag moves, -1 the whole drawing

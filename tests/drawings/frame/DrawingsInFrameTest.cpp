@@ -245,6 +245,7 @@ TEST_F(DrawingsInFrame, ATrendLineIsPlacedMovedAndCopiedWithTheMouseAndKept)
     guitest::PumpFor(50);
     ASSERT_NE(Chart().DrawingInPlacement(), nullptr);
     EXPECT_EQ(PriceDrawings()->DrawingCount(), 3); // not the pane's until the release
+    EXPECT_EQ(Chart().PlacementLabel().rfind("斜率:", 0), 0u) << Chart().PlacementLabel();
     guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-placing");
     guitest::SendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     guitest::SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton);
