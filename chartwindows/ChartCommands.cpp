@@ -81,6 +81,8 @@ const SChartCommand kCommands[] = {
     {32900, 32908, K::PaneCount, "图组合"},
     {22965, 22971, K::CandleStyle, "主图类型"},
     {22950, 22956, K::AxisKind, "坐标类型"},
+    {22831, 22831, K::DrawingTool, "选择状态"},
+    {22847, 22907, K::DrawingTool, "画线工具"},
 };
 
 constexpr uint16_t kPeriodCycles[kLastPeriodCommand - kFirstPeriodCommand + 1] = {

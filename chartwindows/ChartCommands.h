@@ -33,6 +33,7 @@ enum class ChartCommandKind {
     CommonIndicator,   // common indicator id - 7301 into the active pane
     Drawing,           // the drawings: delete, delete all, save and the drawing files
     DrawingSetting,    // a drawing setting on or off (the setting); repaint
+    DrawingTool,       // arms the drawing tool of kind id - 22846; 22831 ends placement
     NotYet,            // says "「name」尚未提供"
     LightningAlert,    // the alerts' lightning commands, with the price under the menu point
 };

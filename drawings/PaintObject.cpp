@@ -172,6 +172,22 @@ void CPaintObject::MoveBy(int dx, int dy)
     }
 }
 
+void CPaintObject::SetPlacedPoint(int i, int x, int y)
+{
+    if (i < 0 || i >= m_nAnchorCount)
+        return;
+    SetAnchorPoint(x, y, i, kNoAnchorValue);
+    ScreenToAnchors();
+}
+
+void CPaintObject::MoveDrawingBy(int dx, int dy)
+{
+    MoveBy(dx, dy);
+    // The values moved with the points; the bar positions and times follow
+    // the new x.
+    ScreenToAnchors();
+}
+
 void CPaintObject::ScreenToAnchors()
 {
     for (int i = 0; i < m_nAnchorCount; ++i) {

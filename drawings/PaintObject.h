@@ -94,6 +94,10 @@ public:
     bool HitTestPoint(int x, int y) override { return HitTestHandles(x, y) != 0; }
     void SetDrawingSelected(bool selected) override { m_bSelected = selected ? 1 : 0; }
     int GetDrawingKind() const override { return m_nKind; }
+    int PlacedPointCount() const override { return m_nAnchorCount; }
+    void SetPlacedPoint(int i, int x, int y) override;
+    void MoveDrawingBy(int dx, int dy) override;
+    int GrabbedPoint() const override { return m_nHitAnchor - 1; }
 
     // ---- data (working state is marked)
     CPoint m_pt[kMaxAnchors];                 // working: screen points
@@ -149,6 +153,7 @@ private:
     void DrawTriangle(IPaintSink* sink);
     void DrawParallelogram(IPaintSink* sink);
     void DrawPolyline(IPaintSink* sink);
+    void DrawRegression(IPaintSink* sink);
     // Text and symbol: the object's font, else the default text font.
     void SelectTextFont(IPaintSink* sink);
     bool HitsTextBox() const;

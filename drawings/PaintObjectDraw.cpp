@@ -102,6 +102,10 @@ void CPaintObject::DrawKind(IPaintSink* sink)
     case PAINT_EIGHT_WAVES:
     case PAINT_M_W:
     case PAINT_HEAD_SHOULDERS: DrawPolyline(sink); break;
+    case 41:
+    case 42:
+    case 43:
+    case PAINT_STDDEV_CHANNEL: DrawRegression(sink); break;
     default:
         // Kind 13 has no shape; the tools of the other kinds are not drawn
         // yet, and nothing of them can be grabbed.

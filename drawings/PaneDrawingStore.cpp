@@ -3,6 +3,7 @@
 #include "drawings/ChartPaintObj.h"
 #include "drawings/PaintObjList.h"
 #include "drawings/PaintObject.h"
+#include "drawings/PaintObjectKinds.h"
 
 // Every set and drawing the panes hold came from this list.
 
@@ -45,4 +46,60 @@ void CPaneDrawingStore::Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawing
     for (IPaneDrawing* d : drawings)
         objects.push_back(static_cast<CPaintObject*>(d));
     m_painter(dc, objects);
+}
+
+bool CPaneDrawingStore::CanPlaceKind(int kind) const
+{
+    // The line kinds whose shape is drawn and that two points (a press and
+    // a release) place; the others come with their own placing.
+    switch (kind) {
+    case PAINT_SEGMENT:
+    case PAINT_ARROW_SEGMENT:
+    case PAINT_HORIZONTAL:
+    case PAINT_VERTICAL:
+    case PAINT_TREND:
+    case PAINT_EXTENSION:
+    case 41:
+    case 42:
+    case 43:
+    case PAINT_STDDEV_CHANNEL: return DefaultAnchorCount(kind) == 2;
+    default: return false;
+    }
+}
+
+IPaneDrawing* CPaneDrawingStore::NewDrawing(int kind, CSecurities* security)
+{
+    if (!CanPlaceKind(kind))
+        return nullptr;
+    CPaintObject* object = m_list.NewPaintObject(kind, security);
+    // A new standard-deviation channel runs on to the right edge unless the
+    // user's defaults for it say otherwise.
+    if (object && kind == PAINT_STDDEV_CHANNEL && !m_list.FindKindParam(kind))
+        object->m_extra[0] = 1;
+    return object;
+}
+
+IPaneDrawing* CPaneDrawingStore::CopyDrawing(const IPaneDrawing* drawing)
+{
+    const auto* source = dynamic_cast<const CPaintObject*>(drawing);
+    if (!source)
+        return nullptr;
+    CPaintObject* copy = m_list.NewPaintObject(source->m_nKind, source->m_pSecurity);
+    if (!copy)
+        return nullptr;
+    copy->CopyFrom(source);
+    copy->SetPaneLinks(source->m_pTimeAxis, source->m_pValueAxis, source->m_pBars);
+    copy->SetPaneArea(source->m_rcRegion);
+    copy->m_pSecurity = source->m_pSecurity;
+    copy->m_bSelected = 0;
+    return copy;
+}
+
+void CPaneDrawingStore::DiscardDrawing(IPaneDrawing* drawing)
+{
+    auto* object = static_cast<CPaintObject*>(drawing);
+    // Only a drawing still being edited is the store's to delete; a filed
+    // one belongs to its set.
+    if (object && m_list.DetachEditingObject(object))
+        delete object;
 }

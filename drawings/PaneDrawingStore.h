@@ -24,6 +24,10 @@ public:
     void MarkModified() override;
     uint32_t Generation() const override;
     void Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawings) override;
+    bool CanPlaceKind(int kind) const override;
+    IPaneDrawing* NewDrawing(int kind, CSecurities* security) override;
+    IPaneDrawing* CopyDrawing(const IPaneDrawing* drawing) override;
+    void DiscardDrawing(IPaneDrawing* drawing) override;
 
     CPaintObjList& List() { return m_list; }
 

@@ -87,7 +87,31 @@ void BM_HitTestDrawings(benchmark::State& state)
     state.counters["drawings"] = kDrawings;
 }
 
+// A mouse move while a regression channel over all 5,000 bars is dragged:
+// its last point follows the mouse and it is painted over the kept picture.
+// The pane's other drawings are in that picture and are not painted again.
+void BM_DragChannelMove(benchmark::State& state)
+{
+    SDrawingsScene& s = Scene();
+    CPaintObject channel(43);
+    channel.SetPaneLinks(&s.pane.time, &s.pane.priceAxis, &s.pane.data);
+    channel.SetPaneArea(s.pane.pricePlot);
+    const CRect plot = s.pane.pricePlot;
+    channel.SetPlacedPoint(0, plot.left + 1, plot.top + plot.Height() / 2);
+    channel.SetPlacedPoint(1, plot.right - 2, plot.top + plot.Height() / 3);
+    int dy = 0;
+    for (auto _ : state) {
+        dy = (dy + 3) % 100;
+        channel.SetPlacedPoint(1, plot.right - 2, plot.top + plot.Height() / 3 + dy);
+        CDC dc(&s.image);
+        CDcPaintSink sink(&dc, BuiltinChartPaintContext());
+        channel.Draw(&sink, TRUE, FALSE);
+    }
+    state.counters["bars"] = kBars;
+}
+
 } // namespace
 
+BENCHMARK(BM_DragChannelMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDrawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTestDrawings)->Unit(benchmark::kMicrosecond);

@@ -139,6 +139,8 @@ public:
     IPaneDrawing* HitPaintObject(int x, int y);
     // The attached set while it is still this pane's, else null.
     IPaneDrawingSet* AttachedDrawings() const;
+    // The bars a drawing of this pane maps its anchors with.
+    SChartDataList* DrawingBars() const;
 
     // IChartSeriesOwner
     CSecurities* GetChartSecurity() const override;
@@ -184,7 +186,6 @@ protected:
     CSecurities* PaneSecurity() const;
 
     bool DrawingTarget(CSecurities** security, uint16_t* period) const;
-    SChartDataList* DrawingBars() const;
     void TakeDrawingSet(IPaneDrawingSet* set);
     void ReleaseDrawingSet();
     BOOL FinishDrawingRemoval(IPaneDrawingSet* set);

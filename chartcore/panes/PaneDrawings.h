@@ -33,6 +33,14 @@ public:
     virtual bool HitTestPoint(int x, int y) = 0;
     virtual void SetDrawingSelected(bool selected) = 0;
     virtual int GetDrawingKind() const = 0;
+    // ---- placing and moving with the mouse (a drawing without them stays put)
+    // How many points the user places; the screen point of point i.
+    virtual int PlacedPointCount() const { return 0; }
+    virtual void SetPlacedPoint(int, int, int) {}
+    // The whole drawing shifted by pixels (locked points stay).
+    virtual void MoveDrawingBy(int, int) {}
+    // The point whose handle the last hit test found under the mouse, -1 the body.
+    virtual int GrabbedPoint() const { return -1; }
 };
 
 // The drawings of one security, period and pane key; shown by at most one
@@ -69,6 +77,15 @@ public:
     virtual uint32_t Generation() const = 0;
     // Paints the drawings (normal painting) into the context, in order.
     virtual void Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawings) = 0;
+    // ---- placing: a new drawing of the kind, held as being edited until a
+    // pane files it or it is discarded; null for a kind that cannot be
+    // placed with the mouse yet.
+    virtual bool CanPlaceKind(int) const { return false; }
+    virtual IPaneDrawing* NewDrawing(int, CSecurities*) { return nullptr; }
+    // A copy of a filed drawing, held as being edited.
+    virtual IPaneDrawing* CopyDrawing(const IPaneDrawing*) { return nullptr; }
+    // Deletes a drawing still held as being edited.
+    virtual void DiscardDrawing(IPaneDrawing*) {}
 };
 
 void SetPaneDrawingStore(IPaneDrawingStore* store);

@@ -11,8 +11,18 @@
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
 #include "resources/StringTable.h"
+#include "shell/commands/CommandTreeItems.h"
 
 namespace {
+
+// The tool's own name, as the quick tool bar lists it.
+std::string DrawingToolName(UINT id)
+{
+    for (const SCommandTreeItem& item : CommandTreeItems())
+        if (item.command == id && item.parent != 0)
+            return item.caption;
+    return "画线工具";
+}
 
 constexpr UINT kIdsDeleteAllDrawings = 62596; // "确定删除该证券所有画线?"
 
@@ -58,5 +68,23 @@ void CChartLogicView::RunDrawingSetting(UINT id, int setting)
     }
     if (id == 22911 && GetMirrorSetting(setting) != 0)
         m_mainChart->ClearDrawingSelection(); // a hidden drawing cannot stay chosen
+    Repaint();
+}
+
+void CChartLogicView::RunDrawingTool(UINT id)
+{
+    CMainChartWnd& chart = *m_mainChart;
+    if (id == 22831) {
+        chart.EndDrawingTool();
+        return;
+    }
+    if (chart.IsRealMode())
+        return; // drawings live on the K-line panes only
+    const int kind = static_cast<int>(id - 22846);
+    if (!chart.SetDrawingTool(kind)) {
+        const std::string name = DrawingToolName(id);
+        ShowNotProvided(name);
+        return;
+    }
     Repaint();
 }

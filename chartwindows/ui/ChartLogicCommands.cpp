@@ -4,6 +4,7 @@
 
 #include "chartwindows/ui/ChartLogicView.h"
 
+#include "chartcore/panes/PaneDrawings.h"
 #include "chartwindows/ChartCommands.h"
 #include "chartwindows/ChartLightningCommands.h"
 #include "chartwindows/ui/ChartMenus.h"
@@ -102,6 +103,7 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
     case K::CommonIndicator: chart.PutCommonIndicator(CommonIndicatorOfCommand(id)); return true;
     case K::Drawing: RunDrawingCommand(id); return true;
     case K::DrawingSetting: RunDrawingSetting(id, command.setting); return true;
+    case K::DrawingTool: RunDrawingTool(id); return true;
     case K::NotYet: SayNotProvided(command.name); return true;
     case K::LightningAlert:
         if (!RunChartLightningCommand(id, GetCurrentSecurity(), LightningPrice()))
@@ -280,6 +282,14 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
         ui->SetCheck(chart.PanMode() ? 1 : 0);
         break;
     case K::MeasureMode: ui->SetCheck(chart.MeasureMode() ? 1 : 0); break;
+    case K::DrawingTool: {
+        // A tool whose drawing cannot be placed yet stays greyed.
+        const IPaneDrawingStore* store = GetPaneDrawingStore();
+        const int kind = id == 22831 ? 0 : static_cast<int>(id - 22846);
+        ui->Enable(kline && (kind == 0 || (store && store->CanPlaceKind(kind))) ? TRUE : FALSE);
+        ui->SetCheck(chart.CurrentDrawingTool() == kind ? 1 : 0);
+        break;
+    }
     case K::QuickPageTools: ui->SetCheck(SettingOn(SET_SHOW_LEFT_PAGE_TOOLS) ? 1 : 0); break;
     case K::DragSlider: ui->SetCheck(SettingOn(SET_SHOW_MAIN_DRAG_SLIDER) ? 1 : 0); break;
     case K::PageCycling: ui->SetCheck(m_bAutoPageOn ? 1 : 0); break;

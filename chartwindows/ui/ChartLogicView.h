@@ -221,6 +221,7 @@ private:
     // The drawing commands (22842, 22917, 22918, 22912-22916) and the drawing
     // settings (22843, 22909-22911).
     void RunDrawingCommand(UINT id);
+    void RunDrawingTool(UINT id);
     void RunDrawingSetting(UINT id, int setting);
     void SavePicture();
     void ConfirmHideQuickPageTools();

@@ -274,9 +274,19 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
     if (pane >= 1 && m_kline.SelectPane(pane))
         Invalidate();
     m_lastMouse = CPoint(x, y);
-    // A press on a drawing chooses it instead of starting a band.
-    if (SelectDrawingAt(x, y))
+    if (m_measureMode) {
+        StartMeasure(pane, x, y);
         return;
+    }
+    // An armed drawing tool places a drawing from the press.
+    if (m_drawingTool > 0 && !m_pNewDrawing && BeginDrawing(pane, x, y))
+        return;
+    // A press on a drawing chooses it instead of starting a band; a drag
+    // from there moves it (with Ctrl, a copy of it).
+    if (SelectDrawingAt(x, y)) {
+        BeginMoveDrawing(x, y, (flags & MK_CONTROL) != 0);
+        return;
+    }
     if (!m_bandActive && !(flags & MK_RBUTTON))
         StartBand(x, y, m_paneRects[pane]);
 }
@@ -297,6 +307,18 @@ void CMainChartWnd::OnLButtonUp(UINT flags, int x, int y)
             RecalcLayout();
             Invalidate();
         }
+        return;
+    }
+    if (m_measuring) {
+        EndMeasure();
+        return;
+    }
+    if (m_movingDrawing) {
+        EndMoveDrawing(p.x, p.y);
+        return;
+    }
+    if (m_pNewDrawing) {
+        EndDragDrawing(p.x, p.y);
         return;
     }
     m_valueAxisDrag = m_timeAxisDrag = m_timeAxisZoomDrag = false;
@@ -438,6 +460,18 @@ void CMainChartWnd::OnMouseMove(UINT flags, int x, int y)
             DragView(x, y, true, false);
             return;
         }
+    }
+    if (m_measuring) {
+        DrawMeasure(x, y);
+        return;
+    }
+    if (m_movingDrawing) {
+        MoveSelectedDrawing(x, y);
+        return;
+    }
+    if (m_pNewDrawing) {
+        DragNewDrawing(x, y);
+        return;
     }
     if (m_bandActive) {
         if (m_panMode && !IsRealMode())

@@ -1,9 +1,12 @@
 #include "chartwindows/ui/MainChartWnd.h"
 
+#include "chartcore/panes/PaneDrawings.h"
+
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartcore/data/ChartDataLoaders.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/panes/PaneDrawings.h"
 #include "chartcore/panes/PaneStackLayout.h"
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ChartObjArr.h"
@@ -276,6 +279,13 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
         dc->LineTo(band.left, band.bottom);
         dc->LineTo(band.left, band.top);
     }
+    // The drawing being placed or copied, over the kept picture.
+    if (m_pNewDrawing)
+        if (IPaneDrawingStore* store = GetPaneDrawingStore())
+            store->Paint(dc, {m_pNewDrawing});
+    PaintPlacementLabel(dc, pc);
+    if (m_measuring)
+        PaintMeasure(dc, pc);
     // Titles first: the crosshair's vertical line crosses them.
     m_overlayTitlesBar = OverlayTitlesBar();
     if (m_overlayTitlesBar >= 0)

@@ -4,6 +4,7 @@
 #include "chartcore/data/ChartDataLoaders.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/panes/PaneDrawings.h"
 #include "chartcore/panes/PaneStackLayout.h"
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ChartObjArr.h"
@@ -68,6 +69,11 @@ CMainChartWnd::CMainChartWnd()
 
 CMainChartWnd::~CMainChartWnd()
 {
+    // A drawing still being placed goes back to the store; nothing is repainted.
+    if (m_pNewDrawing)
+        if (IPaneDrawingStore* store = GetPaneDrawingStore())
+            store->DiscardDrawing(m_pNewDrawing);
+    m_pNewDrawing = nullptr;
     // Only a chart whose panes were built has a pane set worth keeping.
     if (m_pPricePane)
         SaveDefaultTemplates();

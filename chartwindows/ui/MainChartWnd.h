@@ -300,6 +300,18 @@ public:
     bool DeleteSelectedDrawing();
     // Every K-line pane removes all its drawings; how many panes had any.
     int DeleteAllDrawings();
+    // The drawing tool armed (a drawing kind), 0 for none. Arming a kind the
+    // drawings cannot place yet fails and leaves the tool as it was; 0 ends
+    // placement.
+    bool SetDrawingTool(int kind);
+    int CurrentDrawingTool() const { return m_drawingTool; }
+    void EndDrawingTool();
+    // The drawing being placed or copied by a drag (null none).
+    const IPaneDrawing* DrawingInPlacement() const { return m_pNewDrawing; }
+    // The slope and angle label of a line being placed; "" for other kinds.
+    std::string PlacementLabel() const;
+    // The measure box's text while a measuring drag is under way, else "".
+    std::string MeasureBoxText() const;
 
     // IChartPaneOwner: settings 48 and 104.
     int GetQuoteDetailMode() const override;
@@ -434,6 +446,36 @@ private:
     // ---- drawings: the selected drawing and the K-line pane it is in
     IPaneDrawing* m_pSelDrawing = nullptr;
     int m_selDrawingPane = -1;
+    // ---- drawings: placing a new one, moving or copying the selected one
+    bool BeginDrawing(int pane, int x, int y);
+    void DragNewDrawing(int x, int y);
+    void EndDragDrawing(int x, int y);
+    bool BeginMoveDrawing(int x, int y, bool copy);
+    void MoveSelectedDrawing(int x, int y);
+    void EndMoveDrawing(int x, int y);
+    // ---- measuring (measure mode, K-line panes): the line from the press
+    // to the mouse with its box, drawn over the kept picture
+    float SnapMeasurePoint(CPoint& pt, CCoordinateAxis* axis) const;
+    void StartMeasure(int pane, int x, int y);
+    void DrawMeasure(int x, int y);
+    void EndMeasure();
+    CRect MeasureBoxRect(CDC* dc) const;
+    void PaintMeasure(CDC* dc, const SChartPaintContext& pc);
+    bool m_measuring = false;
+    int m_measurePane = -1;
+    CPoint m_measureStart, m_measureEnd;
+    float m_measureStartValue = 0, m_measureEndValue = 0;
+    int m_measureStartBar = 0, m_measureEndBar = 0;
+    void DiscardNewDrawing();
+    int m_drawingTool = 0;
+    IPaneDrawing* m_pNewDrawing = nullptr; // held as being edited by the store
+    int m_newDrawingPane = -1;
+    CPoint m_newDrawingStart, m_newDrawingEnd;
+    void PaintPlacementLabel(CDC* dc, const SChartPaintContext& pc);
+    bool m_movingDrawing = false;
+    bool m_drawingMoved = false;
+    int m_grabbedPoint = -1; // the point a handle drag moves, -1 the whole drawing
+    CPoint m_moveLast;
     int m_overlayTitlesBar = -1; // the bar the last overlay paint drew them of, -1 none
 };
 

@@ -110,6 +110,7 @@ const std::vector<SFrameCommand> kCommands = {
     // Notes on the active window's security (charts and quote lists)
     {22934, 22934, "新增备忘录", K::Subsystem},
     {22923, 22923, "浏览备忘录", K::Subsystem},
+    {10008, 10008, "画线工具", K::Frame}, // the quick command (F9)
 };
 
 bool IsExecutable(const std::string& path)

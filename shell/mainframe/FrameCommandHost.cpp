@@ -46,7 +46,8 @@ UINT ToolBarOfCommand(UINT id)
     case 23287: return kStandardBar;
     case 23360: return kCycleBar;
     case 23246:
-    case 22929: return kDrawingBar;
+    case 22929:
+    case 10008: return kDrawingBar; // the quick command "画线工具"
     default: return 0;
     }
 }

@@ -195,6 +195,9 @@ std::vector<CommandCase> AllCases()
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->SelectedDrawing(), nullptr); }},
         DrawingsQuestion(),
         NotYet(22930, "「趋势线预警」尚未提供"),
+        // Without the drawings installed no tool can be armed.
+        NotYet(22858, "「直线」尚未提供"),
+        {22831, "ends placement", NoSetup, [](ChartViewHarness& h) { EXPECT_EQ(h.chart->CurrentDrawingTool(), 0); }},
         {32851, "pan mode", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->PanMode()); }},
         {32852, "measure mode", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->MeasureMode()); }},
         {7302, "the second common indicator into the active pane",

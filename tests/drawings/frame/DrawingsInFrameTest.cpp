@@ -16,8 +16,10 @@
 #include "drawings/PaintObjList.h"
 #include "drawings/PaintObject.h"
 #include "drawings/PaintObjectKinds.h"
+#include "drawings/RegressionFit.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
@@ -33,8 +35,13 @@
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/support/marketgen/TestMarket.h"
 
+#include <QAction>
+#include <QToolBar>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -206,6 +213,221 @@ TEST_F(DrawingsInFrame, DeletingAllDrawingsAsksFirstAndNoKeepsThem)
     guitest::PumpFor(50);
     EXPECT_EQ(PriceDrawings(), nullptr);
     guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-all-deleted");
+}
+
+// A left drag in the view, in steps, as a user's hand would make it.
+void Drag(QWidget* view, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    guitest::SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = from + (to - from) * step / 4;
+        guitest::SendMouse(view, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, mods);
+        guitest::PumpFor(10);
+    }
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
+    guitest::PumpFor(50);
+}
+
+TEST_F(DrawingsInFrame, ATrendLineIsPlacedMovedAndCopiedWithTheMouseAndKept)
+{
+    ASSERT_NE(PriceDrawings(), nullptr);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 3);
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const QPoint from(area.left + area.Width() / 5, area.top + area.Height() * 3 / 4);
+    const QPoint to(area.left + area.Width() / 2, area.top + area.Height() / 3);
+
+    // "直线" arms the trend line; the drag places it and the tool ends.
+    ASSERT_TRUE(m_frame->RouteCommand(22858));
+    EXPECT_EQ(Chart().CurrentDrawingTool(), PAINT_TREND);
+    guitest::SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    guitest::PumpFor(50);
+    ASSERT_NE(Chart().DrawingInPlacement(), nullptr);
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3); // not the pane's until the release
+    EXPECT_EQ(Chart().PlacementLabel().rfind("斜率:", 0), 0u) << Chart().PlacementLabel();
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-placing");
+    guitest::SendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton);
+    guitest::PumpFor(50);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 4);
+    EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
+    EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+    auto* placed = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(3));
+    EXPECT_EQ(placed->m_nKind, PAINT_TREND);
+    EXPECT_EQ(Chart().SelectedDrawing(), placed);
+    const float placedValue = placed->m_fValue[0];
+    const float placedBar = placed->m_fBarPos[0];
+    EXPECT_GT(placed->m_fValue[1], placed->m_fValue[0]); // the line rises toward the later point
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-placed");
+
+    // A drag on the chosen line moves it: later bars, lower prices.
+    const QPoint middle = (from + to) / 2;
+    Drag(view, middle, middle + QPoint(40, 30));
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 4);
+    EXPECT_GT(placed->m_fBarPos[0], placedBar);
+    EXPECT_LT(placed->m_fValue[0], placedValue);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-moved");
+
+    // A drag on the line's end moves that end alone.
+    const CPoint end = placed->m_pt[1];
+    const float otherValue = placed->m_fValue[0];
+    Drag(view, QPoint(end.x, end.y), QPoint(end.x, end.y + 40));
+    EXPECT_FLOAT_EQ(placed->m_fValue[0], otherValue);
+    EXPECT_EQ(placed->m_pt[1].y, end.y + 40);
+    EXPECT_EQ(placed->m_pt[1].x, end.x);
+
+    // With Ctrl held the drag leaves the line and files a copy.
+    const QPoint movedMiddle((placed->m_pt[0].x + placed->m_pt[1].x) / 2, (placed->m_pt[0].y + placed->m_pt[1].y) / 2);
+    Drag(view, movedMiddle, movedMiddle + QPoint(0, -60), Qt::ControlModifier);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 5);
+    auto* copy = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(4));
+    EXPECT_EQ(copy->m_nKind, PAINT_TREND);
+    EXPECT_GT(copy->m_fValue[0], placed->m_fValue[0]);
+    EXPECT_FLOAT_EQ(copy->m_fBarPos[0], placed->m_fBarPos[0]);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-trend-copied");
+
+    Stop();
+    marketgen::CTestMarket market;
+    market.Add("SH600000", "浦发银行");
+    CPaintObjList after;
+    after.SetSecurities(&market.list);
+    after.SetPath(m_lineDat);
+    ASSERT_TRUE(after.Load());
+    ASSERT_EQ(after.Charts().size(), 1u);
+    ASSERT_EQ(after.Charts()[0]->m_arrObjects.size(), 5u);
+    EXPECT_EQ(after.Charts()[0]->m_arrObjects[3]->m_nKind, PAINT_TREND);
+    EXPECT_EQ(after.Charts()[0]->m_arrObjects[4]->m_nKind, PAINT_TREND);
+}
+
+TEST_F(DrawingsInFrame, AClickPlacesNoLineButAHorizontalLineAndTheToolStaysOnlyWithKeepDrawing)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const QPoint at(area.left + area.Width() / 3, area.top + area.Height() / 2);
+    struct Case {
+        unsigned tool;
+        bool keep;
+        int drawings, armedAfter;
+    } cases[] = {
+        {22849, false, 3, 0},             // "线段": a click is no line
+        {22849, true, 3, PAINT_SEGMENT},  // with "连续画线" the tool stays
+        {22851, false, 4, 0},             // "水平线": placed by the click
+    };
+    for (const Case& c : cases) {
+        if ((GetMirrorSetting(SET_KEEP_DRAWING_MODE) != 0) != c.keep)
+            ASSERT_TRUE(m_frame->RouteCommand(22909));
+        ASSERT_TRUE(m_frame->RouteCommand(c.tool));
+        Drag(view, at, at);
+        EXPECT_EQ(PriceDrawings()->DrawingCount(), c.drawings) << c.tool;
+        EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
+        EXPECT_EQ(Chart().CurrentDrawingTool(), c.armedAfter) << c.tool;
+        ASSERT_TRUE(m_frame->RouteCommand(22831)); // "选择状态" ends placement
+        EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+    }
+}
+
+TEST_F(DrawingsInFrame, AToolNotBuiltYetSaysSoAndArmsNothing)
+{
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(m_frame->RouteCommand(22870)); // kind 24, the golden section
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_NE(boxes.Texts()[0].find("尚未提供"), std::string::npos);
+    EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+}
+
+TEST_F(DrawingsInFrame, MeasuringShowsTheBarsChangeAndRangeBetweenTwoClosesUntilTheRelease)
+{
+    QWidget* view = View()->GetWidget();
+    CIndicatorRegion* price = Chart().KLinePane(0);
+    CTimeCoordinateAxis& time = Chart().TimeAxis();
+    const int n = Chart().DataList().GetCount();
+    const int a = n - 30, b = n - 26;
+    const float closeA = Chart().DataList().BarAt(a).close, closeB = Chart().DataList().BarAt(b).close;
+    auto at = [&](int bar, float value) {
+        return QPoint(static_cast<int>(std::lround(time.LinearValueToPixel(static_cast<float>(bar)))),
+                      static_cast<int>(std::lround(price->GetValueAxis()->ValueToPixel(value))));
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(32852)); // "测量距离"
+    ASSERT_TRUE(Chart().MeasureMode());
+    guitest::SendMouse(view, QEvent::MouseButtonPress, at(a, closeA), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseMove, at(b, closeB), Qt::NoButton, Qt::LeftButton);
+    guitest::PumpFor(50);
+    const int days = static_cast<int>((static_cast<int64_t>(m_bars[b].time) - m_bars[a].time) / 86400);
+    const double change = static_cast<double>(closeB) - closeA;
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "距离:4 (%d天), 涨跌:%.2f, 幅度:%.2f%%", days, change, change / closeA * 100);
+    EXPECT_EQ(Chart().MeasureBoxText(), expected);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-measuring");
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, at(b, closeB), Qt::LeftButton);
+    guitest::PumpFor(50);
+    EXPECT_EQ(Chart().MeasureBoxText(), "");
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3); // measuring draws nothing that stays
+}
+
+TEST_F(DrawingsInFrame, TheQuickCommandShowsTheDrawingBarWhoseButtonsArmTheTools)
+{
+    auto bar = [this]() -> QToolBar* {
+        for (QToolBar* b : m_frame->GetWidget()->window()->findChildren<QToolBar*>())
+            if (b->windowTitle() == QString::fromUtf8("画线工具"))
+                return b;
+        return nullptr;
+    };
+    ASSERT_NE(bar(), nullptr);
+    ASSERT_FALSE(bar()->isVisible());
+    ASSERT_TRUE(m_frame->RouteCommand(10008));
+    guitest::PumpFor(50);
+    ASSERT_TRUE(bar()->isVisible());
+    QAction* trend = nullptr;
+    for (QAction* a : bar()->actions())
+        if (a->text() == QString::fromUtf8("直线"))
+            trend = a;
+    ASSERT_NE(trend, nullptr);
+    trend->trigger();
+    guitest::PumpFor(50);
+    EXPECT_EQ(Chart().CurrentDrawingTool(), PAINT_TREND);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-tool-bar");
+}
+
+TEST_F(DrawingsInFrame, RegressionChannelsAreFittedToTheClosesAndANarrowOneIsDiscarded)
+{
+    QWidget* view = View()->GetWidget();
+    CTimeCoordinateAxis& time = Chart().TimeAxis();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const int n = Chart().DataList().GetCount();
+    auto barX = [&](double bar) { return static_cast<int>(std::lround(time.LinearValueToPixel(static_cast<float>(bar)))); };
+    const int y = area.top + area.Height() / 2;
+    const double barWidth = time.LinearValueToPixel(1.0f) - time.LinearValueToPixel(0.0f);
+    ASSERT_GT(barWidth, 2.0); // a drag within 0.9 bar needs a few pixels
+
+    // Released within 0.9 bar of the press: discarded.
+    ASSERT_TRUE(m_frame->RouteCommand(22889)); // "回归通道"
+    Drag(view, QPoint(barX(n - 40), y), QPoint(barX(n - 40) + static_cast<int>(barWidth * 0.6), y));
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3);
+
+    struct Case {
+        unsigned tool;
+        int kind;
+        const char* image;
+    } cases[] = {{22889, 43, "drawings-regression-channel"}, {22890, PAINT_STDDEV_CHANNEL, "drawings-stddev-channel"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_frame->RouteCommand(c.tool));
+        Drag(view, QPoint(barX(n - 45), y), QPoint(barX(n - 15), y - 50));
+        ASSERT_EQ(PriceDrawings()->DrawingCount(), c.kind == 43 ? 4 : 5);
+        auto* channel = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(PriceDrawings()->DrawingCount() - 1));
+        EXPECT_EQ(channel->m_nKind, c.kind);
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(guitest::RenderWindow(m_frame), c.image);
+        // Painting put the anchors on the fitted line: its ends follow the closes' fit.
+        std::vector<float> closes;
+        for (int i = 0; i < n; ++i)
+            closes.push_back(Chart().DataList().BarAt(i).close);
+        const SRegressionFit fit = FitCloses(closes, channel->m_fBarPos[0], channel->m_fBarPos[1]);
+        ASSERT_TRUE(fit.valid);
+        CCoordinateAxis* axis = Chart().KLinePane(0)->GetValueAxis();
+        EXPECT_NEAR(channel->m_pt[0].y, axis->ValueToPixel(static_cast<float>(fit.startValue)), 1.0);
+        EXPECT_NEAR(channel->m_pt[1].y, axis->ValueToPixel(static_cast<float>(fit.endValue)), 1.0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,263 @@
+// Placing a new drawing with the mouse, and moving or copying the selected
+// one. The drawing being placed or copied is not yet any pane's: it is
+// painted over the kept chart picture (only its pane is repainted on a
+// move) and filed with the pane at the release. The pointer is held in the
+// pane by clamping the points the drag sees.
+
+#include "chartwindows/ui/MainChartWnd.h"
+
+#include "chartcore/axes/TimeCoordinateAxis.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/panes/PaneDrawings.h"
+#include "chartcore/axes/CoordinateAxis.h"
+#include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/ui/ChartPaintContext.h"
+#include "chartwindows/MeasureLabels.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The horizontal and vertical lines are placed by a click: a drag moves the
+// whole line with the mouse.
+bool PlacedByClick(int kind)
+{
+    return kind == 5 || kind == 6;
+}
+
+// The regression lines and channels: placed on the price pane only, over
+// at least 0.9 bar.
+bool IsRangeFitKind(int kind)
+{
+    return kind >= 41 && kind <= 46;
+}
+constexpr double kMinFitBars = 0.9;
+
+} // namespace
+
+bool CMainChartWnd::SetDrawingTool(int kind)
+{
+    if (kind == 0) {
+        EndDrawingTool();
+        return true;
+    }
+    IPaneDrawingStore* store = GetPaneDrawingStore();
+    if (!store || !store->CanPlaceKind(kind))
+        return false;
+    DiscardNewDrawing();
+    ClearDrawingSelection();
+    m_drawingTool = kind;
+    Invalidate();
+    return true;
+}
+
+void CMainChartWnd::EndDrawingTool()
+{
+    DiscardNewDrawing();
+    m_drawingTool = 0;
+}
+
+void CMainChartWnd::DiscardNewDrawing()
+{
+    if (!m_pNewDrawing)
+        return;
+    if (IPaneDrawingStore* store = GetPaneDrawingStore())
+        store->DiscardDrawing(m_pNewDrawing);
+    m_pNewDrawing = nullptr;
+    m_newDrawingPane = -1;
+    EndDrag();
+    InvalidateOverlay(nullptr);
+}
+
+bool CMainChartWnd::BeginDrawing(int pane, int x, int y)
+{
+    IPaneDrawingStore* store = GetPaneDrawingStore();
+    CIndicatorRegion* region = KLinePane(pane);
+    if (!store || !region || !GetSecurity())
+        return false;
+    if (IsRangeFitKind(m_drawingTool) && pane != 0)
+        return false;
+    IPaneDrawing* drawing = store->NewDrawing(m_drawingTool, GetSecurity());
+    if (!drawing)
+        return false;
+    drawing->SetPaneArea(region->m_rcArea);
+    drawing->SetPaneLinks(region->GetTimeAxis(), region->GetValueAxis(), region->DrawingBars());
+    for (int i = 0; i < drawing->PlacedPointCount(); ++i)
+        drawing->SetPlacedPoint(i, x, y);
+    m_pNewDrawing = drawing;
+    m_newDrawingPane = pane;
+    m_newDrawingStart = m_newDrawingEnd = CPoint(x, y);
+    BeginDrag(region->m_rcArea);
+    InvalidateOverlay(&region->m_rcArea);
+    return true;
+}
+
+void CMainChartWnd::DragNewDrawing(int x, int y)
+{
+    // The press placed every point; the drag carries the last one.
+    const int last = m_pNewDrawing->PlacedPointCount() - 1;
+    if (PlacedByClick(m_pNewDrawing->GetDrawingKind()))
+        for (int i = 0; i <= last; ++i)
+            m_pNewDrawing->SetPlacedPoint(i, x, y);
+    else
+        m_pNewDrawing->SetPlacedPoint(std::max(last, 0), x, y);
+    m_newDrawingEnd = CPoint(x, y);
+    // The label may stand beyond the pane, over the axis.
+    InvalidateOverlay(&m_rcRegion);
+}
+
+void CMainChartWnd::EndDragDrawing(int x, int y)
+{
+    DragNewDrawing(x, y);
+    IPaneDrawing* drawing = m_pNewDrawing;
+    const int pane = m_newDrawingPane;
+    // A click without a drag places no line; the tool ends as after a drawing.
+    const bool clickOnly = !PlacedByClick(drawing->GetDrawingKind()) && CPoint(x, y) == m_newDrawingStart;
+    const CTimeCoordinateAxis& time = TimeAxis();
+    const bool tooNarrow = IsRangeFitKind(drawing->GetDrawingKind()) &&
+                           std::fabs(time.LinearPixelToValue(static_cast<float>(x)) -
+                                     time.LinearPixelToValue(static_cast<float>(m_newDrawingStart.x))) < kMinFitBars;
+    CIndicatorRegion* region = pane >= 0 && pane < m_kline.Size() ? KLinePane(pane) : nullptr;
+    if (clickOnly || tooNarrow || !region) {
+        DiscardNewDrawing();
+        if (GetMirrorSetting(SET_KEEP_DRAWING_MODE) == 0)
+            m_drawingTool = 0;
+        return;
+    }
+    m_pNewDrawing = nullptr;
+    m_newDrawingPane = -1;
+    EndDrag();
+    region->AttachDrawings();
+    if (!region->AddPaintObject(drawing)) {
+        if (IPaneDrawingStore* store = GetPaneDrawingStore())
+            store->DiscardDrawing(drawing);
+    } else {
+        ClearDrawingSelection();
+        drawing->SetDrawingSelected(true);
+        m_pSelDrawing = drawing;
+        m_selDrawingPane = pane;
+    }
+    // The tool stays armed for the next drawing only when the user asked so.
+    if (GetMirrorSetting(SET_KEEP_DRAWING_MODE) == 0)
+        m_drawingTool = 0;
+    Invalidate();
+}
+
+bool CMainChartWnd::BeginMoveDrawing(int x, int y, bool copy)
+{
+    IPaneDrawing* selected = SelectedDrawing();
+    CIndicatorRegion* region = selected ? KLinePane(m_selDrawingPane) : nullptr;
+    if (!region || GetMirrorSetting(SET_LOCK_DRAWINGS) != 0)
+        return false;
+    if (copy) {
+        // Ctrl held: the drag carries a copy, filed where it is let go.
+        IPaneDrawingStore* store = GetPaneDrawingStore();
+        IPaneDrawing* duplicate = store ? store->CopyDrawing(selected) : nullptr;
+        if (!duplicate)
+            return false;
+        m_pNewDrawing = duplicate;
+        m_newDrawingPane = m_selDrawingPane;
+        m_newDrawingStart = CPoint(x, y);
+    }
+    m_movingDrawing = true;
+    m_drawingMoved = false;
+    m_grabbedPoint = copy ? -1 : selected->GrabbedPoint();
+    m_moveLast = CPoint(x, y);
+    BeginDrag(region->m_rcArea);
+    return true;
+}
+
+void CMainChartWnd::MoveSelectedDrawing(int x, int y)
+{
+    const int dx = x - m_moveLast.x, dy = y - m_moveLast.y;
+    if (dx == 0 && dy == 0)
+        return;
+    m_moveLast = CPoint(x, y);
+    m_drawingMoved = true;
+    if (m_pNewDrawing) {
+        m_pNewDrawing->MoveDrawingBy(dx, dy);
+        if (CIndicatorRegion* region = KLinePane(m_newDrawingPane))
+            InvalidateOverlay(&region->m_rcArea);
+        return;
+    }
+    if (IPaneDrawing* selected = SelectedDrawing()) {
+        // A grabbed handle moves its own point; the body moves the whole drawing.
+        if (m_grabbedPoint >= 0)
+            selected->SetPlacedPoint(m_grabbedPoint, x, y);
+        else
+            selected->MoveDrawingBy(dx, dy);
+        Invalidate();
+    }
+}
+
+void CMainChartWnd::EndMoveDrawing(int x, int y)
+{
+    MoveSelectedDrawing(x, y);
+    m_movingDrawing = false;
+    EndDrag();
+    IPaneDrawingStore* store = GetPaneDrawingStore();
+    if (IPaneDrawing* copy = m_pNewDrawing) {
+        CIndicatorRegion* region =
+            m_newDrawingPane >= 0 && m_newDrawingPane < m_kline.Size() ? KLinePane(m_newDrawingPane) : nullptr;
+        if (!m_drawingMoved || !region) {
+            DiscardNewDrawing(); // a Ctrl click copies nothing
+            return;
+        }
+        m_pNewDrawing = nullptr;
+        const int pane = m_newDrawingPane;
+        m_newDrawingPane = -1;
+        region->AttachDrawings();
+        if (!region->AddPaintObject(copy)) {
+            if (store)
+                store->DiscardDrawing(copy);
+        } else {
+            ClearDrawingSelection();
+            copy->SetDrawingSelected(true);
+            m_pSelDrawing = copy;
+            m_selDrawingPane = pane;
+        }
+        Invalidate();
+        return;
+    }
+    if (m_drawingMoved && store)
+        store->MarkModified();
+}
+
+std::string CMainChartWnd::PlacementLabel() const
+{
+    // Segments and trend lines show their slope and angle while they are drawn.
+    if (!m_pNewDrawing || m_movingDrawing || m_newDrawingEnd == m_newDrawingStart)
+        return {};
+    const int kind = m_pNewDrawing->GetDrawingKind();
+    if (kind != 3 && kind != 12)
+        return {};
+    CTimeCoordinateAxis& time = const_cast<CMainChartWnd*>(this)->TimeAxis();
+    CCoordinateAxis* values = m_pPricePane->GetValueAxis();
+    const CPoint a = m_newDrawingStart, b = m_newDrawingEnd;
+    return SlopeLabel(a.x, a.y, b.x, b.y, time.LinearPixelToValue(static_cast<float>(a.x)),
+                      time.LinearPixelToValue(static_cast<float>(b.x)), values->PixelToValue(static_cast<float>(a.y)),
+                      values->PixelToValue(static_cast<float>(b.y)));
+}
+
+void CMainChartWnd::PaintPlacementLabel(CDC* dc, const SChartPaintContext& pc)
+{
+    const std::string text = PlacementLabel();
+    if (text.empty())
+        return;
+    CChartDcGuard guard(dc);
+    CFont font;
+    if (pc.fonts)
+        font.CreateFontIndirect(&pc.fonts[CHART_FONT_CHART]);
+    if (font.IsCreated())
+        dc->SelectObject(&font);
+    const CSize size = dc->GetTextExtent(text);
+    const CPoint end = m_newDrawingEnd;
+    const CRect box(end.x + 3, end.y - size.cy - 6, end.x + 3 + size.cx + 10, end.y - 3);
+    dc->FillSolidRect(box, pc.Colour(CHART_CLR_BACKGROUND));
+    dc->SetTextColor(pc.Colour(CHART_CLR_TEXT));
+    dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
