@@ -8,9 +8,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    // A section can hold no more bars than the input has bytes for.
+    // A section can hold no more bars than the input has bytes for. (A section
+    // without a code is handed on: the import counts it among the unknown codes.)
     const BarSectionSink check = [&](SBarFileSection&& section, double consumed) {
-        if (section.bars.size() > size / 28 || consumed < 0 || consumed > 1 || section.fullCode.empty())
+        if (section.bars.size() > size / 28 || consumed < 0 || consumed > 1)
             __builtin_trap();
         return true;
     };

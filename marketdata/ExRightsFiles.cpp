@@ -139,7 +139,8 @@ int ImportCqdBytes(CSecuritiesList& list, std::string_view bytes)
         if (m > (bytes.size() - at) / kEvent)
             break; // more events than the file holds: the file ends here
         std::vector<SExRightsData> events(std::min<size_t>(m, kMaxBlockEvents));
-        std::memcpy(events.data(), bytes.data() + at, events.size() * kEvent);
+        if (!events.empty())
+            std::memcpy(events.data(), bytes.data() + at, events.size() * kEvent);
         at += size_t(m) * kEvent;
         total += Apply(list, code, std::move(events));
     }
