@@ -15,7 +15,7 @@ Prints one JSON object: {"candidates": [{"start", "quoteTime", "day",
 
 import argparse
 import contextlib
-import importlib.util
+import importlib
 import io
 import json
 import os
@@ -39,11 +39,14 @@ def server_options(source):
 
 
 def load_server_module(source):
-    path = os.path.join(source, "tests", "support", "quoteserver", "quoteserver.py")
-    spec = importlib.util.spec_from_file_location("quoteserver", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # The server script's folder goes first on the search path, so the import
+    # finds this checkout's server and nothing of the same name elsewhere.
+    folder = os.path.join(source, "tests", "support", "quoteserver")
+    sys.path.insert(0, folder)
+    try:
+        return importlib.import_module("quoteserver")
+    finally:
+        sys.path.remove(folder)
 
 
 def build_server(qs, options, now):
