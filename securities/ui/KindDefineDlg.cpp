@@ -36,14 +36,6 @@ void RegisterTemplates()
     (void)done;
 }
 
-QWidget* Fill(QWidget* area, QWidget* child)
-{
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(child);
-    return child;
-}
-
 } // namespace
 
 // ---- one kind

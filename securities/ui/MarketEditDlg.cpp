@@ -57,6 +57,15 @@ void RegisterTemplate()
     (void)done;
 }
 
+// The currency cell's choices: empty, then the currencies (stored as 0 to 5).
+std::vector<std::string> CurrencyChoices()
+{
+    std::vector<std::string> choices{""};
+    for (const char* c : kCurrencies)
+        choices.push_back(c);
+    return choices;
+}
+
 int IndexOf(const std::vector<std::string>& choices, const std::string& text)
 {
     for (size_t i = 0; i < choices.size(); ++i)
@@ -111,9 +120,7 @@ void CMarketEditDlg::InitGrid()
     m_grid.SetColumnCount(9);
     m_grid.SetFixedRowCount(1);
     const int u = std::max(m_grid.GetWidget()->width(), 600) / 9 - 1;
-    std::vector<std::string> currencies{""};
-    for (const char* c : kCurrencies)
-        currencies.push_back(c);
+    const std::vector<std::string> currencies = CurrencyChoices();
     const std::vector<std::string> kinds = KindChoices();
     for (int c = 0; c < 9; ++c) {
         m_grid.SetColumnWidth(c, int(kWidths[c] * u));
@@ -137,7 +144,6 @@ void CMarketEditDlg::ShowKindRow(const CMarketBlockObj& block)
     if (block.m_dwId > 18)
         return;
     const int r = int(block.m_dwId) + 1;
-    const std::vector<std::string> kinds = KindChoices();
     std::string kind;
     for (int i = 0; i < m_group.Kinds().GetCount(); ++i)
         if (m_group.Kinds().GetKind(i)->m_dwId == block.m_wKind)
@@ -190,9 +196,7 @@ bool CMarketEditDlg::ReadKindRow(int row, CMarketBlockObj& block) const
     block.m_wLot = uint16_t(std::atoi(cells[4].c_str()));
     block.m_fLimitUp = float(std::atof(cells[5].c_str()));
     block.m_fLimitDown = float(std::atof(cells[6].c_str()));
-    std::vector<std::string> currencies{""};
-    for (const char* c : kCurrencies)
-        currencies.push_back(c);
+    const std::vector<std::string> currencies = CurrencyChoices();
     const int at = IndexOf(currencies, cells[7]);
     block.m_wCurrency = uint16_t((at < 0 ? int(currencies.size()) : at) - 1);
     return true;
@@ -322,10 +326,9 @@ BOOL CMarketEditDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* notify = reinterpret_cast<const GridNotify*>(lParam);
     if (wParam == IDC_GRID && notify && notify->hdr.code == LVN_ENDLABELEDITA) {
-        // Seen after the cell took its text.
+        // Checked once the cell has taken its text.
         const int row = notify->iRow;
         QMetaObject::invokeMethod(GetWidget(), [this, row] { OnGridEndEdit(row); }, Qt::QueuedConnection);
-        return CQVBaseDialog::OnNotify(wParam, lParam, result);
     }
     return CQVBaseDialog::OnNotify(wParam, lParam, result);
 }

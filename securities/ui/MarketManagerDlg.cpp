@@ -1,10 +1,12 @@
 #include "securities/ui/MarketManagerDlg.h"
 
+#include "foundation/util/TextHelpers.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
 #include "platform/text/StringUtil.h"
+#include "securities/MarketDefinitionRules.h"
 #include "securities/MarketGroup.h"
 #include "securities/ui/KindDefineDlg.h"
 #include "securities/ui/MarketEditDlg.h"
@@ -177,11 +179,8 @@ bool CMarketDefineDlg::TakeCount(uint32_t& count)
 {
     const std::string text = Trim(GetDlgItemText(IDC_COUNT));
     const long value = std::atol(text.c_str());
-    bool digits = !text.empty();
-    for (char c : text)
-        digits = digits && c >= '0' && c <= '9';
-    if (!digits || value < 0 || value > 50) {
-        QVMessageBox(Format("请输入%d到%d之间的整数", 0, 50), MB_OK);
+    if (!IsNumberString(text, false) || value < 0 || value > 50) {
+        QVMessageBox(IntegerRangeMessage(0, 50), MB_OK);
         return false;
     }
     count = uint32_t(value);

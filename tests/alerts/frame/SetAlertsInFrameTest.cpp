@@ -21,23 +21,12 @@
 
 namespace {
 
+using guitest::WhenDialogOpens;
+
 class SetAlertsInFrameTest : public QuoteListFrameTest {
 protected:
     CAlertSys& Alerts() { return *app->Globals().alerts.Get(); }
 
-    // Runs act on the modal dialog once it shows (the command waits in its own loop).
-    static void WhenDialogOpens(std::function<void(QWidget*)> act)
-    {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [act, poll] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
-                act(dialog);
-                return;
-            }
-            QTimer::singleShot(10, *poll);
-        };
-        QTimer::singleShot(10, *poll);
-    }
     static QPushButton* Button(QWidget* dialog, const QString& text)
     {
         for (QPushButton* b : dialog->findChildren<QPushButton*>())

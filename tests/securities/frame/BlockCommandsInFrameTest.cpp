@@ -35,6 +35,8 @@
 
 namespace {
 
+using guitest::WhenDialogOpens;
+
 // The main frame with its command host and the securities' commands, as the
 // program installs them, over the block list.
 class BlockCommandsInFrameTest : public BlockWindowTest {
@@ -81,19 +83,6 @@ protected:
                     if (item->text() == text)
                         return item;
         return nullptr;
-    }
-    // Runs act on the modal dialog once it shows (the command waits in its own loop).
-    void WhenDialogOpens(std::function<void(QWidget*)> act)
-    {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [act, poll] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
-                act(dialog);
-                return;
-            }
-            QTimer::singleShot(10, *poll);
-        };
-        QTimer::singleShot(10, *poll);
     }
     static QPushButton* Button(QWidget* dialog, const QString& text)
     {

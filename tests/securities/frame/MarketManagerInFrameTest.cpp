@@ -32,6 +32,8 @@
 
 namespace {
 
+using guitest::WhenDialogOpens;
+
 class MarketManagerInFrameTest : public BlockWindowTest {
 protected:
     void SetUp() override
@@ -77,18 +79,6 @@ protected:
                     if (item->text() == text)
                         return item;
         return nullptr;
-    }
-    void WhenDialogOpens(std::function<void(QWidget*)> act)
-    {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [act, poll] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
-                act(dialog);
-                return;
-            }
-            QTimer::singleShot(10, *poll);
-        };
-        QTimer::singleShot(10, *poll);
     }
     CMarketManagerDlg* Open()
     {

@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/DataRoot.h"
@@ -117,6 +119,21 @@ inline bool SamePixels(const QImage& a, const QImage& b, QPoint* firstDiff = nul
 }
 
 // Writes the image as <build>/test-tmp/gui-images/<name>.png; gives the path.
+// Runs act on the modal dialog once one shows: a command that opens a dialog
+// waits in the dialog's own loop, so the test acts from a timer of that loop.
+inline void WhenDialogOpens(std::function<void(QWidget*)> act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            act(dialog);
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(10, *poll);
+}
+
 inline std::string SaveTestImage(const QImage& img, const std::string& name)
 {
 #ifdef MORAINE_TEST_TMP
