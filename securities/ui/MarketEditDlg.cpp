@@ -317,7 +317,7 @@ BOOL CMarketEditDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
     case IDC_TRADING_HOURS: OnSetTradingHours(); return TRUE;
-    case IDC_DATA_PATH: return TRUE; // the data folder is the program's own
+    case IDC_DATA_PATH: ShowNotProvided("设置数据路径"); return TRUE;
     default: return CQVBaseDialog::OnCommand(wParam, lParam);
     }
 }

@@ -195,8 +195,8 @@ BOOL CMarketDefineDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_DELETE: OnDelete(); return TRUE;
     case IDC_UP: OnMove(true); return TRUE;
     case IDC_DOWN: OnMove(false); return TRUE;
-    case IDC_EXPORT:
-    case IDC_IMPORT: return TRUE; // the definitions are exchanged as market.dat itself
+    case IDC_EXPORT: ShowNotProvided("导出"); return TRUE;
+    case IDC_IMPORT: ShowNotProvided("导入"); return TRUE;
     default: return CQVBaseDialog::OnCommand(wParam, lParam);
     }
 }

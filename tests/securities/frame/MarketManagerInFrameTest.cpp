@@ -129,6 +129,14 @@ TEST_F(MarketManagerInFrameTest, TheToolsMenuOpensTheManagerAndMarketsMoveWithUn
     EXPECT_TRUE(markets.IsModified());
     EXPECT_EQ(dlg->MarketPage()->SelectedRow(), 0); // the selection keeps its place
 
+    // The exchange buttons have nothing behind them yet and say so.
+    {
+        ScriptedMessageBoxes boxes({IDOK, IDOK});
+        dlg->MarketPage()->SendMessage(WM_COMMAND, CMarketDefineDlg::IDC_EXPORT, 0);
+        dlg->MarketPage()->SendMessage(WM_COMMAND, CMarketDefineDlg::IDC_IMPORT, 0);
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"「导出」尚未提供", "「导入」尚未提供"}));
+    }
+
     // Cancel: the mark as it was when the window opened, no restart offered.
     dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
     EXPECT_FALSE(markets.IsModified());
