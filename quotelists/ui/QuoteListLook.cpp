@@ -19,6 +19,9 @@ SQuoteGridOptions ReadQuoteGridOptions(const CSettingsManager& settings)
     o.autoPageSeconds = value(SET_AUTO_PAGE_INTERVAL_SEC, 2);
     o.keepSortOnBlockSwitch = value(SET_KEEP_SORT_ON_BLOCK_SWITCH, 0) != 0;
     o.analysisEntryPeriod = value(SET_ANALYSIS_ENTRY_PERIOD, 0);
+    o.classicStyle = value(SET_CLASSIC_STYLE, 1) != 0;
+    // The simple run mode keeps the list bare: no page tools whatever setting 68 says.
+    o.showPageTools = value(SET_RUN_MODE, 1) != 0 && value(SET_SHOW_LEFT_PAGE_TOOLS, 1) != 0;
     return o;
 }
 

@@ -46,6 +46,8 @@ struct SQuoteGridOptions {
     int autoPageSeconds = 2;          // setting 32
     bool keepSortOnBlockSwitch = false; // setting 45
     int analysisEntryPeriod = 0;      // setting 102: 0 intraday, 1 day, 2 keep
+    bool classicStyle = true;         // setting 70: tabs at the bottom (16 px), else at the top (20 px)
+    bool showPageTools = true;        // setting 68: the page tab strip at the left
 };
 
 // The options from the settings store (defaults for missing settings).

@@ -111,6 +111,8 @@ void CQuoteListSource::MoveSecuritiesBefore(const std::vector<CSecurities*>& sec
     }
 }
 
+CSecBlockManager* CQuoteListSource::Blocks() const { return m_pBlocks ? m_pBlocks : CSecBlockManager::GetGlobal(); }
+
 std::vector<CSecurities*> CQuoteListSource::ListSecurities() const
 {
     std::vector<CSecurities*> securities;

@@ -49,6 +49,8 @@ public:
     // loads nothing more.
     void ReleaseManager();
     CReportListCtrlManager* Manager() const;
+    // The block manager the list's often-used blocks come from (the global one when none was given).
+    CSecBlockManager* Blocks() const;
 
     // The tabs and page a workspace gives a list: its own block pages (mode
     // 0) or the manager's tab list (mode 1); the first page of the manager.

@@ -59,7 +59,7 @@ bool CReportLogicView::OpenInNewChart(CSecurities* security)
 
 BOOL CReportLogicView::OnCommand(UINT id)
 {
-    if (m_pListRegion && m_pListRegion->OnPageCommand(id))
+    if (m_pListRegion && (m_pListRegion->OnPageCommand(id) || m_pListRegion->OnTabCommand(id)))
         return TRUE;
     CQVReportGridCtrl* grid = GetGridCtrl();
     if (!grid)

@@ -9,6 +9,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/text/Format.h"
 #include "quotelists/ListPageCommands.h"
+#include "quotelists/QuoteListTabChoice.h"
 #include "quotelists/ReportListCtrlManager.h"
 #include "quotelists/ui/QuoteListSource.h"
 
@@ -93,20 +94,44 @@ void CSecReportListWnd::SelectNextPage()
 
 void CSecReportListWnd::OnLButtonDown(UINT, int x, int y)
 {
-    if (!m_pageStrip.GetRect().PtInRect(CPoint(x, y)))
+    const CPoint point(x, y);
+    if (TabRowRect().PtInRect(point)) {
+        auto* source = dynamic_cast<CQuoteListSource*>(m_source.get());
+        for (const SMarketTab& tab : MarketTabs()) {
+            if (!tab.rect.PtInRect(point) || tab.tab < 0 || !source)
+                continue;
+            const std::vector<SListTabItem>& items =
+                source->Info().tabsInUse ? *source->Info().tabsInUse : source->Info().tabs;
+            if (HitsTabDropDown(items[static_cast<size_t>(tab.tab)], x - tab.rect.left, tab.rect.Width(),
+                                !m_options.classicStyle))
+                ShowTabBlockMenu(tab.tab, point);
+            else
+                SelectTab(tab.tab);
+            return;
+        }
+        return;
+    }
+    if (!m_pageStrip.GetRect().PtInRect(point))
         return;
     if (CQuoteListSource* source = PageSource())
         source->Info().SaveColumnsToStyle(false);
-    SelectPageTab(m_pageStrip.TabAt(CPoint(x, y)), false);
+    SelectPageTab(m_pageStrip.TabAt(point), false);
 }
 
 void CSecReportListWnd::OnRButtonDown(UINT, int x, int y)
 {
-    if (!m_pageStrip.GetRect().PtInRect(CPoint(x, y)))
+    const CPoint point(x, y);
+    if (TabRowRect().PtInRect(point)) {
+        for (const SMarketTab& tab : MarketTabs())
+            if (tab.rect.PtInRect(point) && tab.tab >= 0)
+                ShowTabBlockMenu(tab.tab, point);
+        return;
+    }
+    if (!m_pageStrip.GetRect().PtInRect(point))
         return;
     // A right click on a tab shows that page first; between tabs the page stays.
-    SelectPageTab(m_pageStrip.TabAt(CPoint(x, y)), false);
-    ShowPageMenu(CPoint(x, y));
+    SelectPageTab(m_pageStrip.TabAt(point), false);
+    ShowPageMenu(point);
 }
 
 void CSecReportListWnd::ShowPageMenu(CPoint point)

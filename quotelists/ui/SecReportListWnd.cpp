@@ -3,6 +3,7 @@
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartcore/RegionOwner.h"
 #include "platform/gui/Dc.h"
+#include "quotelists/QuoteListTabChoice.h"
 #include "quotelists/QuoteListTabLayout.h"
 #include "quotelists/ui/QuoteListSource.h"
 #include "quotelists/ui/ReportLogicView.h"
@@ -49,10 +50,10 @@ int CSecReportListWnd::OnCreate(IRegionOwner* owner, uint16_t)
     CWnd* view = owner ? owner->GetOwnerWnd() : nullptr;
     if (!view || !m_source)
         return -1;
-    if (!m_grid->Create(GridRect(), view, kGridId, WS_CHILD | WS_VISIBLE | WS_TABSTOP))
-        return -1;
     if (OptionsReader())
         m_options = OptionsReader()();
+    if (!m_grid->Create(GridRect(), view, kGridId, WS_CHILD | WS_VISIBLE | WS_TABSTOP))
+        return -1;
     m_grid->SetOptions(m_options);
     QuoteListRealtimeHub().Add(this);
     if (auto* logic = dynamic_cast<CReportLogicView*>(owner))
@@ -60,19 +61,34 @@ int CSecReportListWnd::OnCreate(IRegionOwner* owner, uint16_t)
     return 0;
 }
 
+CRect CSecReportListWnd::TabRowRect() const
+{
+    const int height = m_options.classicStyle ? kTabRowHeight : kModernTabRowHeight;
+    CRect r = m_rcRegion;
+    if (m_options.classicStyle)
+        r.top = std::max(r.top, r.bottom - height);
+    else
+        r.bottom = std::min(r.bottom, r.top + height);
+    return r;
+}
+
 CRect CSecReportListWnd::GridRect() const
 {
-    CRect r = m_rcRegion;
-    r.bottom = std::max(r.top, r.bottom - kTabRowHeight);
-    r.left = std::min(r.right, r.left + CQuoteListPageStrip::kWidth);
+    CRect r = PageStripRect();
+    r.left = r.right;
+    r.right = std::max(r.left, m_rcRegion.right);
     return r;
 }
 
 CRect CSecReportListWnd::PageStripRect() const
 {
+    const CRect row = TabRowRect();
     CRect r = m_rcRegion;
-    r.bottom = std::max(r.top, r.bottom - kTabRowHeight);
-    r.right = std::min(r.right, r.left + CQuoteListPageStrip::kWidth);
+    if (m_options.classicStyle)
+        r.bottom = std::max(r.top, row.top);
+    else
+        r.top = std::min(r.bottom, row.bottom);
+    r.right = std::min(r.right, r.left + (m_options.showPageTools ? CQuoteListPageStrip::kWidth : 0));
     return r;
 }
 
@@ -105,54 +121,67 @@ void CSecReportListWnd::FitGridToWholeRows()
     Invalidate(); // the band freed above the tab row
 }
 
-void CSecReportListWnd::Draw(CDC* dc)
+std::vector<CSecReportListWnd::SMarketTab> CSecReportListWnd::MarketTabs() const
 {
-    // The page strip at the left, the tab row at the bottom; above the tab
-    // row what the grid left over of its room.
-    m_pageStrip.Draw(dc);
-    CRect row(m_rcRegion.left, std::max(m_rcRegion.top, m_rcRegion.bottom - kTabRowHeight), m_rcRegion.right,
-              m_rcRegion.bottom);
-    if (row.IsRectEmpty())
-        return;
-    if (!m_rcGrid.IsRectEmpty() && m_rcGrid.bottom < row.top)
-        dc->FillSolidRect(CRect(m_rcGrid.left, m_rcGrid.bottom, row.right, row.top), QuoteListColor(QLC_BACKGROUND));
-    dc->FillSolidRect(row, QuoteListColor(QLC_BACKGROUND));
     // One tab per tab of the list, captioned with the block it shows, 90
     // pixels each in the strip the region's width allows.
-    std::vector<std::pair<std::string, bool>> tabs;
+    std::vector<SMarketTab> tabs;
+    const bool modern = !m_options.classicStyle;
     if (auto* source = dynamic_cast<CQuoteListSource*>(m_source.get())) {
         const CSecReportListInfoBase& info = source->Info();
         const std::vector<SListTabItem>& items = info.tabsInUse ? *info.tabsInUse : info.tabs;
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i].currentBlock)
-                tabs.emplace_back(items[i].currentBlock->GetName(),
-                                  info.tabMode != 0 && static_cast<int>(i) == info.currentTab);
+                tabs.push_back({CRect(), MarketTabCaption(items[i], modern),
+                                info.tabMode != 0 && static_cast<int>(i) == info.currentTab, static_cast<int>(i)});
         // A block no tab holds is shown after the tabs.
         if (info.tabMode == 0 && info.currentBlock)
-            tabs.emplace_back(info.currentBlock->GetName(), true);
+            tabs.push_back({CRect(), info.currentBlock->GetName(), true, -1});
     }
     if (tabs.empty())
         if (const CSecBlock* block = m_source ? m_source->CurrentBlock() : nullptr)
-            tabs.emplace_back(block->GetName(), true);
-    const int left = std::min(row.right, row.left + CQuoteListPageStrip::kWidth);
-    const int stripRight = std::min(row.right, left + MarketTabStripWidth(row.Width(), tabs.size()));
+            tabs.push_back({CRect(), block->GetName(), true, -1});
+    const CRect row = TabRowRect();
+    // The classic row starts beside the page strip; the modern one at the region's left.
+    const int left = m_options.classicStyle ? PageStripRect().right : row.left;
+    const int stripRight = std::min(row.right, left + MarketTabStripWidth(row.right - left, tabs.size()));
+    size_t shown = 0;
+    for (; shown < tabs.size(); ++shown) {
+        const int x = left + static_cast<int>(shown) * kMarketTabWidth;
+        if (x >= stripRight)
+            break;
+        tabs[shown].rect = CRect(x, row.top, std::min(stripRight, x + kMarketTabWidth), row.bottom);
+    }
+    tabs.resize(shown);
+    return tabs;
+}
+
+void CSecReportListWnd::Draw(CDC* dc)
+{
+    // The page strip at the left, the tab row at the bottom (classic) or the
+    // top (modern); beside the grid what it left over of its room.
+    m_pageStrip.Draw(dc);
+    const CRect row = TabRowRect();
+    if (row.IsRectEmpty())
+        return;
+    const CRect room = GridRect();
+    if (!m_rcGrid.IsRectEmpty() && m_rcGrid.bottom < room.bottom)
+        dc->FillSolidRect(CRect(m_rcGrid.left, m_rcGrid.bottom, room.right, room.bottom), QuoteListColor(QLC_BACKGROUND));
+    dc->FillSolidRect(row, QuoteListColor(QLC_BACKGROUND));
     CPen pen(PS_SOLID, 1, QuoteListColor(QLC_LIST_GRID));
     CPen* oldPen = dc->SelectObject(&pen);
     CFont* oldFont = dc->SelectObject(QuoteListFont());
     dc->SetBkMode(TRANSPARENT);
-    for (size_t i = 0; i < tabs.size(); ++i) {
-        const int x = left + static_cast<int>(i) * kMarketTabWidth;
-        if (x >= stripRight)
-            break;
-        CRect tab(x, row.top, std::min(stripRight, x + kMarketTabWidth), row.bottom);
-        if (tabs[i].second)
-            dc->FillSolidRect(tab, QuoteListColor(QLC_LIST_BACK));
-        dc->MoveTo(tab.left, tab.top);
-        dc->LineTo(tab.left, tab.bottom - 1);
-        dc->LineTo(tab.right - 1, tab.bottom - 1);
-        dc->LineTo(tab.right - 1, tab.top - 1);
-        dc->SetTextColor(QuoteListColor(tabs[i].second ? QLC_LIST_RISING : QLC_LABEL_TEXT));
-        dc->DrawText(tabs[i].first, &tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    for (const SMarketTab& tab : MarketTabs()) {
+        if (tab.current)
+            dc->FillSolidRect(tab.rect, QuoteListColor(QLC_LIST_BACK));
+        dc->MoveTo(tab.rect.left, tab.rect.top);
+        dc->LineTo(tab.rect.left, tab.rect.bottom - 1);
+        dc->LineTo(tab.rect.right - 1, tab.rect.bottom - 1);
+        dc->LineTo(tab.rect.right - 1, tab.rect.top - 1);
+        dc->SetTextColor(QuoteListColor(tab.current ? QLC_LIST_RISING : QLC_LABEL_TEXT));
+        CRect text = tab.rect;
+        dc->DrawText(tab.caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
@@ -162,8 +191,16 @@ void CSecReportListWnd::Refresh() { m_grid->RequestFill(); }
 
 void CSecReportListWnd::SetOptions(const SQuoteGridOptions& options)
 {
+    const bool relayout =
+        options.classicStyle != m_options.classicStyle || options.showPageTools != m_options.showPageTools;
     m_options = options;
     m_grid->SetOptions(options);
+    // The tab row moved or the page strip came or went: the grid takes its new room.
+    if (relayout && !m_rcRegion.IsRectEmpty()) {
+        const CRect region = m_rcRegion;
+        SetRect(&region);
+        Invalidate();
+    }
 }
 
 void CSecReportListWnd::OnOptionsChanged()
@@ -199,6 +236,8 @@ void CSecReportListWnd::OpenSecurity(CSecurities* security)
 
 bool CSecReportListWnd::ShowBlock(CSecBlock* block)
 {
+    if (auto* source = dynamic_cast<CQuoteListSource*>(m_source.get()))
+        ResetSortForBlockChange(source->Info(), block, m_options.keepSortOnBlockSwitch);
     if (!m_source->ShowBlock(block))
         return false;
     Invalidate(); // the tab row names the block

@@ -29,12 +29,20 @@ enum QuoteListPageCommand : UINT {
     ID_PAGE_NEXT = 23252,            // "页面切换"
 };
 
+// Commands of the market and block tabs.
+enum QuoteListTabCommand : UINT {
+    ID_TAB_NEXT = 23253,          // "类型切换"
+    ID_TAB_NEXT_IN_GROUP = 10011, // "切换同组板块"
+    ID_TAB_NEXT_OFTEN = 10012,    // "切换常用板块"
+};
+
 class CSecReportListWnd : public CBaseChartRegion, public IReportGridData, public IQuoteListRegion {
 public:
     // The control id of the grid window.
     static constexpr UINT kGridId = 300;
-    // Height of the tab row under the grid (classic look).
+    // Height of the tab row: under the grid in the classic look, above it in the modern one.
     static constexpr int kTabRowHeight = 16;
+    static constexpr int kModernTabRowHeight = 20;
 
     explicit CSecReportListWnd(std::unique_ptr<IReportGridData> source);
     ~CSecReportListWnd() override;
@@ -47,6 +55,27 @@ public:
     BOOL HandleKey(UINT, UINT) override { return FALSE; }
     void OnLButtonDown(UINT flags, int x, int y) override;
     void OnRButtonDown(UINT flags, int x, int y) override;
+
+    // ---- market and block tabs
+    // Shows tab i's current block; FALSE for an index that names no tab.
+    BOOL SelectTab(int index);
+    void SelectNextTab();
+    void SelectNextBlockInTab();
+    void SelectNextOftenBlock();
+    // The block menu of tab i at a client point; the chosen item comes back as a command 5000..6500.
+    void ShowTabBlockMenu(int index, CPoint point);
+    void OnBlockMenuCommand(UINT id);
+    // The tab commands and the block menu's items; TRUE when the id is one of them.
+    BOOL OnTabCommand(UINT id);
+    // One market tab as it is drawn; tab -1 is a block no tab holds, shown after the tabs.
+    struct SMarketTab {
+        CRect rect;
+        std::string caption;
+        bool current = false;
+        int tab = -1;
+    };
+    std::vector<SMarketTab> MarketTabs() const;
+    CRect TabRowRect() const;
 
     // ---- pages (the style manager's pages, in the strip at the left)
     // Shows page i; an index that names no page (-1 included) changes
@@ -136,6 +165,7 @@ private:
     CRect m_rcGrid; // where the grid lies now (empty before it is placed)
     bool m_bFitQueued = false;
     CQuoteListPageStrip m_pageStrip;
+    int m_menuTab = -1; // the tab whose block menu was shown last
 };
 
 // Makes the list source of a new quote list region (the quote-list core
