@@ -112,3 +112,43 @@ CSecBlock* NextOftenBlock(const std::vector<CSecBlock*>& often, const CSecBlock*
         return often.front();
     return *(at + 1);
 }
+
+bool SortListByField(CSecReportListInfoBase& info, uint32_t direction, uint32_t fieldId)
+{
+    constexpr uint32_t kFirstQuoteField = 11, kLastQuoteField = 66, kCodeField = 1, kNameField = 2;
+    if (direction == 0 || fieldId < kFirstQuoteField || fieldId > kLastQuoteField)
+        return false;
+    info.sortOrder = direction == kSortAscending ? kSortAscending : kSortDescending;
+    std::vector<tagSListColXmlItem>& columns = info.columns;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].fieldId == fieldId) {
+            info.sortColumn = static_cast<int32_t>(i) + 1;
+            return true;
+        }
+    auto codeOrName = [&](size_t i) {
+        return i < columns.size() && (columns[i].fieldId == kCodeField || columns[i].fieldId == kNameField);
+    };
+    const size_t at = codeOrName(0) ? (codeOrName(1) ? 2 : 1) : 0;
+    tagSListColXmlItem column;
+    column.fieldId = static_cast<uint16_t>(fieldId);
+    column.width = 60;
+    column.cycle = -1;
+    column.attrib = 0;
+    columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(std::min(at, columns.size())), std::move(column));
+    // The list's own column: the page is not marked changed by a ranking.
+    info.sortColumn = static_cast<int32_t>(std::min(at, columns.size() - 1)) + 1;
+    return true;
+}
+
+bool ShowBlockRanked(CSecReportListInfoBase& info, CSecBlock* block, uint32_t direction, uint32_t fieldId,
+                     bool keepSort)
+{
+    const CSecBlock* shown = info.GetListBlock();
+    if (!info.ShowBlockInTabs(block))
+        return false;
+    info.tabMode = 1;
+    if (!keepSort && shown && shown != block && info.sortColumn != 0)
+        info.ClearSort();
+    SortListByField(info, direction, fieldId);
+    return true;
+}

@@ -51,3 +51,16 @@ CSecBlock* NextBlockInTab(const CSecReportListInfoBase& info);
 // The often-used block after the current one; the first when the current one
 // is none of them or the last; null without often-used blocks.
 CSecBlock* NextOftenBlock(const std::vector<CSecBlock*>& often, const CSecBlock* current);
+
+// Ranks the list by a realtime quote field (ids 11..66) with direction 8 or
+// 16 (any other nonzero value is 8): the first column showing the field
+// becomes the sort column, or a new 60-pixel column for it goes in after the
+// leading code and name columns. Direction 0 or another field leaves the sort
+// as it is; false then.
+bool SortListByField(CSecReportListInfoBase& info, uint32_t direction, uint32_t fieldId);
+// Shows a block that one of the tabs holds, then ranks it as SortListByField
+// says; false, and nothing changes, when no tab holds the block. A switch to
+// another block clears the old sort first (unless keepSort), so the ranking
+// asked for is the one that stays.
+bool ShowBlockRanked(CSecReportListInfoBase& info, CSecBlock* block, uint32_t direction, uint32_t fieldId,
+                     bool keepSort);

@@ -43,16 +43,15 @@ public:
         if (m_pView && m_pView->IsWindow())
             m_pView->SendMessage(WM_COMMAND, id, 0);
     }
-    // The quick lists' default blocks belong to the document's list keys, which the lists do not keep yet.
-    void ShowQuickList(int) override {}
+    void ShowQuickList(int number) override
+    {
+        if (CSecReportListWnd* region = m_pLogic ? m_pLogic->GetListRegion() : nullptr)
+            region->ShowKeyboardBlock(number);
+    }
     void ShowBlockSorted(CSecBlock* block) override
     {
-        CSecReportListWnd* region = m_pLogic ? m_pLogic->GetListRegion() : nullptr;
-        auto* source = region ? dynamic_cast<CQuoteListSource*>(region->GetSource()) : nullptr;
-        if (source && source->Info().ShowBlockInTabs(block)) {
-            source->Info().tabMode = 1; // back to the tabs after a block shown on its own
-            region->Refresh();
-        }
+        if (CSecReportListWnd* region = m_pLogic ? m_pLogic->GetListRegion() : nullptr)
+            region->ShowBlockSorted(block, 0, 0);
     }
     void OpenChart(CSecurities* security) override
     {

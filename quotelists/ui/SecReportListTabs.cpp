@@ -10,8 +10,11 @@
 #include "quotelists/ui/QuoteListSource.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
+#include "shell/document/MoraineDoc.h"
 
 namespace {
+
+constexpr uint32_t kRankChangeField = 42; // 涨幅
 
 void AppendBlockMenuItems(CMenu& menu, const std::vector<SBlockMenuItem>& items)
 {
@@ -44,6 +47,29 @@ BOOL CSecReportListWnd::SelectTab(int index)
         Refresh();
     }
     return TRUE;
+}
+
+BOOL CSecReportListWnd::ShowBlockSorted(CSecBlock* block, uint32_t direction, uint32_t fieldId)
+{
+    auto* source = dynamic_cast<CQuoteListSource*>(m_source.get());
+    if (!source || !ShowBlockRanked(source->Info(), block, direction, fieldId, m_options.keepSortOnBlockSwitch))
+        return FALSE;
+    m_grid->SetPendingRow(1);
+    Invalidate();
+    Refresh();
+    return TRUE;
+}
+
+void CSecReportListWnd::ShowKeyboardBlock(int number)
+{
+    CSecBlock* block = nullptr;
+    int kind = 0;
+    if (!g_pMoraineDoc || !g_pMoraineDoc->GetListBlock(number, &block, &kind) || !block)
+        return;
+    if (kind == 1)
+        ShowBlockSorted(block, 0, 0);
+    else if (kind == 2)
+        ShowBlockSorted(block, kSortDescending, kRankChangeField);
 }
 
 void CSecReportListWnd::SelectNextTab()

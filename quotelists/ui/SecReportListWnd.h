@@ -59,6 +59,10 @@ public:
     // ---- market and block tabs
     // Shows tab i's current block; FALSE for an index that names no tab.
     BOOL SelectTab(int index);
+    // Shows a block a tab holds, ranked by a quote field (direction 0: not ranked); FALSE when no tab holds it.
+    BOOL ShowBlockSorted(CSecBlock* block, uint32_t direction, uint32_t fieldId);
+    // The block of a quick-list code (the document's list keys): kind 1 as it is, kind 2 ranked by 涨幅.
+    void ShowKeyboardBlock(int number);
     void SelectNextTab();
     void SelectNextBlockInTab();
     void SelectNextOftenBlock();

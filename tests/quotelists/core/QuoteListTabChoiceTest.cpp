@@ -102,6 +102,28 @@ TEST_F(QuoteListTabChoiceTest, TheBlockMenuPicksABlockOrAGroupsChildForItsTab)
     EXPECT_EQ(info.GetListBlock(), &industries[1]);
 }
 
+TEST_F(QuoteListTabChoiceTest, ARankedBlockKeepsTheRankingItWasShownWith)
+{
+    tagSListColXmlItem code, name, price;
+    code.fieldId = 1;
+    name.fieldId = 2;
+    price.fieldId = 11;
+    info.columns = {code, name, price};
+    SortBy(3);
+    // Another block, ranked by 42: the old sort goes, the ranking stays.
+    EXPECT_TRUE(ShowBlockRanked(info, &industries[2], 8, 42, false));
+    EXPECT_EQ(info.GetListBlock(), &industries[2]);
+    EXPECT_EQ(info.currentTab, 1);
+    EXPECT_EQ(info.sortColumn, 3);
+    EXPECT_EQ(info.columns[2].fieldId, 42);
+    // Without a ranking the switch clears the sort; field 70 is no quote field.
+    EXPECT_TRUE(ShowBlockRanked(info, &allA, 8, 70, false));
+    EXPECT_EQ(info.sortColumn, 0);
+    CSecBlock lone("临时");
+    EXPECT_FALSE(ShowBlockRanked(info, &lone, 8, 42, false));
+    EXPECT_EQ(info.GetListBlock(), &allA);
+}
+
 TEST_F(QuoteListTabChoiceTest, StepsThroughTabsBlocksAndOftenUsedBlocksWrapping)
 {
     EXPECT_EQ(NextListTab(info), 1);
@@ -125,6 +147,65 @@ TEST_F(QuoteListTabChoiceTest, StepsThroughTabsBlocksAndOftenUsedBlocksWrapping)
     EXPECT_EQ(NextOftenBlock(often, nullptr), &sh);
     EXPECT_EQ(NextOftenBlock({}, &sh), nullptr);
     EXPECT_EQ(NextListTab(CSecReportListInfoBase()), -1);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint16_t> Fields(const CSecReportListInfoBase& info)
+{
+    std::vector<uint16_t> out;
+    for (const tagSListColXmlItem& c : info.columns)
+        out.push_back(c.fieldId);
+    return out;
+}
+
+CSecReportListInfoBase WithColumns(std::vector<uint16_t> fields)
+{
+    CSecReportListInfoBase info;
+    for (uint16_t f : fields) {
+        tagSListColXmlItem c;
+        c.fieldId = f;
+        info.columns.push_back(c);
+    }
+    return info;
+}
+
+TEST(QuoteListSortByField, AQuoteFieldBecomesTheSortColumnOrGoesInAfterCodeAndName)
+{
+    struct Case {
+        std::vector<uint16_t> before;
+        uint32_t direction, field;
+        std::vector<uint16_t> after;
+        int sortColumn;
+        uint32_t order;
+    };
+    const Case cases[] = {
+        {{1, 2, 11}, 8, 42, {1, 2, 42, 11}, 3, kSortDescending},   // code, name, price: in at 2
+        {{1, 2, 42, 11}, 16, 42, {1, 2, 42, 11}, 3, kSortAscending}, // shown already: that column
+        {{1, 11}, 8, 42, {1, 42, 11}, 2, kSortDescending},         // only the code leads
+        {{11, 1}, 5, 42, {42, 11, 1}, 1, kSortDescending},         // nothing leads; 5 counts as 8
+        {{}, 8, 42, {42}, 1, kSortDescending},                     // no column: appended
+        {{1}, 8, 44, {1, 44}, 2, kSortDescending},                 // a second column that is not there
+    };
+    for (const Case& c : cases) {
+        CSecReportListInfoBase info = WithColumns(c.before);
+        EXPECT_TRUE(SortListByField(info, c.direction, c.field));
+        EXPECT_EQ(Fields(info), c.after);
+        EXPECT_EQ(info.sortColumn, c.sortColumn);
+        EXPECT_EQ(info.sortOrder, c.order);
+        const tagSListColXmlItem& sorted = info.columns[static_cast<size_t>(c.sortColumn - 1)];
+        EXPECT_EQ(sorted.width, 60u);
+    }
+    // Outside the quote fields, or no direction: the sort stays as it was.
+    for (const auto& [direction, field] : std::vector<std::pair<uint32_t, uint32_t>>{{8, 70}, {8, 10}, {0, 42}}) {
+        CSecReportListInfoBase info = WithColumns({1, 2, 11});
+        info.sortColumn = 3;
+        EXPECT_FALSE(SortListByField(info, direction, field)) << field;
+        EXPECT_EQ(Fields(info), (std::vector<uint16_t>{1, 2, 11}));
+        EXPECT_EQ(info.sortColumn, 3);
+    }
 }
 
 } // namespace

@@ -104,6 +104,25 @@ TEST_F(QuoteListTabsTest, SwitchingBlocksClearsTheSortUnlessTheSettingKeepsIt)
     }
 }
 
+TEST_F(QuoteListTabsTest, QuickListCodesShowTheirBlockRankedOrAsItIs)
+{
+    // 63: 深圳A股 ranked by 涨幅; 1: 上海A股 as it is (the ranking goes with the switch).
+    region->ShowKeyboardBlock(63);
+    ASSERT_NE(region->CurrentBlock(), nullptr);
+    EXPECT_EQ(region->CurrentBlock()->GetName(), "深圳A股");
+    ASSERT_GT(region->SortColumn(), 0);
+    EXPECT_EQ(region->Columns()[static_cast<size_t>(region->SortColumn() - 1)].fieldId, 42);
+    EXPECT_EQ(region->SortOrder(), kSortDescending);
+    Grid()->OnTimer(CQVReportGridCtrl::kFillTimer);
+    guitest::SaveTestImage(guitest::RenderWindow(view), "quotelist_ranked_quick_list");
+    region->ShowKeyboardBlock(1);
+    ASSERT_NE(region->CurrentBlock(), nullptr);
+    EXPECT_EQ(region->CurrentBlock()->GetName(), "上海A股");
+    EXPECT_EQ(region->SortColumn(), 0);
+    region->ShowKeyboardBlock(99); // no quick list: nothing changes
+    EXPECT_EQ(region->CurrentBlock()->GetName(), "上海A股");
+}
+
 TEST_F(QuoteListTabsTest, TheModernLookPutsTheTabRowAboveTheGrid)
 {
     app->Globals().profile->Settings().SetInt(SET_CLASSIC_STYLE, 0);
