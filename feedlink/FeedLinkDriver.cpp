@@ -100,8 +100,11 @@ int32_t FeedLinkDriver::Open(DriverDescriptor* descriptor)
         if (m_login->Settings().autoConnect)
             m_login->ConnectToServer(m_login->StartSelection());
     }
+    // Connecting by itself, the window only shows how it goes: the keyboard
+    // stays with the program that opened the driver. Without it the user
+    // logs in here and gets the keyboard.
     if (m_window && m_window->IsWindow())
-        m_window->ShowWindow(SW_SHOW);
+        m_window->ShowWindow(m_login->Settings().autoConnect ? SW_SHOWNOACTIVATE : SW_SHOW);
     return 1;
 }
 

@@ -18,6 +18,8 @@
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QStyle>
+#include <QTimer>
+#include <QPointer>
 #include <QtMath>
 #include <QScreen>
 #include <QTextEdit>
@@ -318,6 +320,38 @@ void SetOwnerOfWidget(QWidget* w, CWnd* wnd)
 Qt::KeyboardModifiers CurrentEventModifiers() { return t_mods; }
 Qt::MouseButtons CurrentEventButtons() { return t_buttons; }
 
+namespace {
+
+// The window that takes the activation when `gone`, the active window, goes
+// (hidden or destroyed): its owner, or else the program's main window, as on
+// the desktop; null when `gone` is not the active window. Where no window
+// manager hands the activation on (offscreen, some X11 set-ups) the keys typed
+// next would otherwise reach no window. The caller activates it once `gone` is
+// gone, at once: a queued call could outlive a library that made the window.
+QWidget* NextActiveWindow(QWidget* gone)
+{
+    if (!gone || !gone->isWindow() || !gone->isVisible() || QApplication::activeWindow() != gone)
+        return nullptr;
+    QWidget* next = gone->parentWidget() ? gone->parentWidget()->window() : nullptr;
+    if (!next || !next->isVisible())
+        if (CWnd* main = AfxGetMainWnd())
+            next = main->GetWidget();
+    // A library with windows of its own may not know the program's main window.
+    if (!next || !next->isVisible())
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != gone && top->isVisible() && top->inherits("QMainWindow"))
+                next = top;
+    return next && next != gone && next->isVisible() ? next : nullptr;
+}
+
+void ActivateAfter(const QPointer<QWidget>& next)
+{
+    if (next && next->isVisible() && !QApplication::activeModalWidget())
+        next->activateWindow();
+}
+
+} // namespace
+
 bool CWndBridge::Event(CWnd* wnd, QEvent* e)
 {
     DepthScope depth;
@@ -493,6 +527,7 @@ BOOL CWnd::DestroyWindow()
     QWidget* w = m_hWnd.data();
     if (!w)
         return FALSE;
+    const QPointer<QWidget> nextActive = NextActiveWindow(w);
     if (m_ownsWidget) {
         // Inside an event of a widget (maybe this one or a parent's) the widget
         // is not deleted under Qt's feet: its windows end now, the widget later.
@@ -513,6 +548,7 @@ BOOL CWnd::DestroyWindow()
         Detach();
         w->deleteLater();
     }
+    ActivateAfter(nextActive);
     return TRUE;
 }
 
@@ -809,8 +845,11 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
     SendSizeIfChanged();
     if (!m_hWnd)
         return TRUE;
-    if (flags & SWP_HIDEWINDOW)
+    if (flags & SWP_HIDEWINDOW) {
+        const QPointer<QWidget> nextActive = NextActiveWindow(w);
         w->hide();
+        ActivateAfter(nextActive);
+    }
     if (flags & SWP_SHOWWINDOW) {
         w->setAttribute(Qt::WA_ShowWithoutActivating, (flags & SWP_NOACTIVATE) != 0);
         w->show();
@@ -827,7 +866,12 @@ BOOL CWnd::ShowWindow(int cmd)
         return FALSE;
     BOOL was = w->isVisible();
     switch (cmd) {
-    case SW_HIDE: w->hide(); break;
+    case SW_HIDE: {
+        const QPointer<QWidget> nextActive = NextActiveWindow(w);
+        w->hide();
+        ActivateAfter(nextActive);
+        break;
+    }
     case SW_SHOWNA:
     case SW_SHOWNOACTIVATE:
         w->setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -837,7 +881,13 @@ BOOL CWnd::ShowWindow(int cmd)
     case SW_MINIMIZE: w->showMinimized(); break;
     case SW_SHOWMAXIMIZED: w->showMaximized(); break;
     case SW_RESTORE: w->showNormal(); break;
-    default: w->show(); break;
+    default:
+        // A show that activates, unless the window never takes activation:
+        // an earlier SW_SHOWNOACTIVATE must not keep it from the user.
+        if (w->isWindow() && !(m_exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)))
+            w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        w->show();
+        break;
     }
     if (w->isVisible())
         m_style |= WS_VISIBLE;

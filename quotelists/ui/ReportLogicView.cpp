@@ -5,6 +5,9 @@
 #include "quotelists/ui/QVReportGridCtrl.h"
 #include "quotelists/ui/SecReportListWnd.h"
 #include "securities/ui/SecuritiesCommands.h"
+#include "shell/accel/AccelGroup.h"
+#include "shell/accel/AcceleratorItem.h"
+#include "shell/accel/ui/AccelKeys.h"
 #include "shell/document/MoraineDoc.h"
 
 namespace {
@@ -31,6 +34,15 @@ void CReportLogicView::SetListRegion(CSecReportListWnd* region)
     m_pListRegion = region;
     if (region)
         region->SetLogicView(this);
+    CreateAccelerators();
+}
+
+void CReportLogicView::CreateAccelerators()
+{
+    m_accelerators.clear();
+    if (const CAccelGroup* group = GetAccelGroup())
+        if (const ACCEL* table = group->Table(ACCEL_CONTEXT_LIST))
+            m_accelerators.assign(table, table + group->TableCount(ACCEL_CONTEXT_LIST));
 }
 
 CQVReportGridCtrl* CReportLogicView::GetGridCtrl() const { return m_pListRegion ? m_pListRegion->GetGrid() : nullptr; }
@@ -113,6 +125,12 @@ BOOL CReportLogicView::PreTranslateMessage(MSG* msg)
 {
     if (!m_pChildWindow || !msg)
         return FALSE;
+    // A list shortcut is the view's command, as its menu item would be.
+    if (const ACCEL* entry = FindAccelerator(m_accelerators, *msg)) {
+        if (m_pView && m_pView->IsWindow())
+            m_pView->SendMessage(WM_COMMAND, entry->cmd, 0);
+        return TRUE;
+    }
     if (msg->message == WM_CHAR) {
         const auto ch = static_cast<char>(msg->wParam);
         const bool wizardKey = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
@@ -147,6 +165,7 @@ void CReportLogicView::OnActivate(UINT state, CWnd*, BOOL)
 
 void CReportLogicView::OnOptionsChanged()
 {
+    CreateAccelerators(); // the user may have given list shortcuts new keys
     if (m_pListRegion)
         m_pListRegion->OnOptionsChanged();
 }

@@ -5,6 +5,9 @@
 // list window (through the workspace link the shell registers).
 
 #include "chartcore/ui/BaseLogicView.h"
+#include "shell/accel/AcceleratorItem.h"
+
+#include <vector>
 
 class CQVReportGridCtrl;
 class CSecReportListWnd;
@@ -43,6 +46,8 @@ public:
     std::string CopyData() const;
 
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The list windows' shortcuts ("行情列表窗快捷键") from the accelerator list, built anew.
+    void CreateAccelerators();
     BOOL PreTranslateKey(MSG* msg) override;
     void OnActivate(UINT state, CWnd* other, BOOL minimized) override;
     void OnOptionsChanged() override;
@@ -53,4 +58,5 @@ private:
     void RankBy(uint16_t fieldId);
 
     CSecReportListWnd* m_pListRegion = nullptr;
+    std::vector<ACCEL> m_accelerators;
 };

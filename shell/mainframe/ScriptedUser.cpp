@@ -72,9 +72,8 @@ void Press(int key, const QString& text)
     }
 }
 
-// A right click at a point of the main window (negative: from its right or
-// bottom edge), on the window under it.
-void RightClickAt(int x, int y)
+// A click of the button at that point of the main window (negative: from its right or bottom edge).
+void ClickAt(int x, int y, Qt::MouseButton button)
 {
     CMainFrame* frame = GetMainFrame();
     QWidget* top = frame ? frame->GetWidget() : nullptr;
@@ -90,9 +89,9 @@ void RightClickAt(int x, int y)
         return;
     const QPointF local = target->mapFrom(top, QPoint(x, y));
     const QPointF global = top->mapToGlobal(QPoint(x, y));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
 }
 
@@ -244,9 +243,18 @@ void CScriptedUser::TypeNext()
     }
     if (m_clock.elapsed() < m_resumeAt)
         return;
-    const std::string& token = m_keys[m_next];
+    // A copy, and the script moves on before the token acts: a click or a key
+    // that opens a modal dialog runs the next tokens from the dialog's own loop.
+    const std::string token = m_keys[m_next];
     if (token.size() > 2 && token.front() == '{') {
         const std::string name = token.substr(1, token.size() - 2);
+        if (name.rfind("known:", 0) == 0) {
+            CSecuritiesList* list = CSecuritiesList::GetGlobal();
+            CMainFrame* frame = GetMainFrame();
+            if (!list || !list->FindSecurity(name.substr(6)) || !frame || !frame->GetWidget()->isVisible())
+                return; // asked again at the next tick
+        }
+        ++m_next;
         if (name.rfind("wait:", 0) == 0) {
             m_resumeAt = m_clock.elapsed() + std::atoi(name.c_str() + 5);
         } else if (name.rfind("shot:", 0) == 0) {
@@ -257,23 +265,22 @@ void CScriptedUser::TypeNext()
         } else if (name.rfind("rclick:", 0) == 0) {
             int x = 0, y = 0;
             if (std::sscanf(name.c_str() + 7, "%d,%d", &x, &y) == 2)
-                RightClickAt(x, y);
+                ClickAt(x, y, Qt::RightButton);
+        } else if (name.rfind("click:", 0) == 0) {
+            int x = 0, y = 0;
+            if (std::sscanf(name.c_str() + 6, "%d,%d", &x, &y) == 2)
+                ClickAt(x, y, Qt::LeftButton);
         } else if (name.rfind("menu:", 0) == 0) {
             AnswerNextMenuWith(name.substr(5));
-        } else if (name.rfind("known:", 0) == 0) {
-            CSecuritiesList* list = CSecuritiesList::GetGlobal();
-            CMainFrame* frame = GetMainFrame();
-            if (!list || !list->FindSecurity(name.substr(6)) || !frame || !frame->GetWidget()->isVisible())
-                return; // asked again at the next tick
         } else if (const int key = NamedKey(name)) {
             Press(key, key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Escape ? QStringLiteral("\x1b") : QString());
         }
-    } else {
-        const QString text = QString::fromStdString(token);
-        const QChar c = text.isEmpty() ? QChar() : text.at(0).toUpper();
-        Press(c.unicode() < 0x80 ? c.unicode() : Qt::Key_unknown, text);
+        return;
     }
     ++m_next;
+    const QString text = QString::fromStdString(token);
+    const QChar c = text.isEmpty() ? QChar() : text.at(0).toUpper();
+    Press(c.unicode() < 0x80 ? c.unicode() : Qt::Key_unknown, text);
 }
 
 std::string CScriptedUser::DescribeState()

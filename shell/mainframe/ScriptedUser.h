@@ -8,9 +8,9 @@
 //       {PageDown} {Home} {End}, {wait:MS} (a pause), {known:CODE} (waits
 //       until the master list knows the full code, as a user waits for the
 //       first quotes), {shot:FILE} (a PNG picture of the main window),
-//       {popupshot:FILE} (one of the newest corner notice), {rclick:X,Y} (a
-//       right click at that point of the main window, negative from its
-//       right or bottom edge), {menu:TEXT} (the next
+//       {popupshot:FILE} (one of the newest corner notice), {click:X,Y} and
+//       {rclick:X,Y} (a left or right click at that point of the main window,
+//       negative from its right or bottom edge), {menu:TEXT} (the next
 //       popup menu answers with its entry of that text).
 //   MORAINE_STATE_LOG  a file that gets one JSON line whenever what the user
 //       sees changes (looked at every 200 ms): which window has the

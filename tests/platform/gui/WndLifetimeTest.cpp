@@ -2,12 +2,15 @@
 // posted messages that die with their window, handles kept by workers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPointer>
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <functional>
 #include <thread>
 
+#include "platform/gui/GuiApp.h"
 #include "platform/gui/Wnd.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -201,6 +204,54 @@ TEST_F(WndLifetimeTest, WorkerSendingWhileTheGuiThreadDestroysAndWaitsIsReleased
     worker.join();
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(wnd.pings.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Hiding or destroying the active window hands the activation to its owner,
+// else to the main window, as the desktop does: the keys typed next reach a
+// window even where no window manager hands the activation on.
+TEST(WndActivation, TheActiveWindowGoingHandsTheActivationOn)
+{
+    EnsureQApplication();
+    CWnd main;
+    ASSERT_TRUE(main.Create("main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr));
+    AfxSetMainWnd(&main);
+    struct Case {
+        const char* how;
+        bool owned;
+        std::function<void(CWnd&)> go;
+    };
+    const Case cases[] = {
+        {"hidden", false, [](CWnd& w) { w.ShowWindow(SW_HIDE); }},
+        {"destroyed", false, [](CWnd& w) { w.DestroyWindow(); }},
+        {"hidden, owned", true, [](CWnd& w) { w.ShowWindow(SW_HIDE); }},
+        {"moved away hidden", false, [](CWnd& w) { w.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        CWnd other;
+        ASSERT_TRUE(other.Create("other", WS_POPUP | WS_VISIBLE, CRect(10, 10, 100, 100), c.owned ? &main : nullptr));
+        other.GetWidget()->activateWindow();
+        guitest::PumpFor(30);
+        ASSERT_EQ(QApplication::activeWindow(), other.GetWidget());
+        c.go(other);
+        guitest::PumpFor(30);
+        EXPECT_EQ(QApplication::activeWindow(), main.GetWidget());
+    }
+    // A window that was not the active one takes nothing from the active one.
+    CWnd background;
+    ASSERT_TRUE(background.Create("background", WS_POPUP | WS_VISIBLE, CRect(20, 20, 90, 90), nullptr));
+    CWnd active;
+    ASSERT_TRUE(active.Create("active", WS_POPUP | WS_VISIBLE, CRect(30, 30, 80, 80), nullptr));
+    active.GetWidget()->activateWindow();
+    guitest::PumpFor(30);
+    background.ShowWindow(SW_HIDE);
+    guitest::PumpFor(30);
+    EXPECT_EQ(QApplication::activeWindow(), active.GetWidget());
+    AfxSetMainWnd(nullptr);
 }
 
 } // namespace

@@ -59,3 +59,45 @@ TEST(QuoteListTerminal, TheMainWindowShowsLiveQuotes)
 }
 
 } // namespace
+
+namespace {
+
+// The user's way through the tabs and pages against live quotes: F8
+// ("类型切换") shows the next market tab, a click on the first tab brings
+// it back, and the page strip's menu creates a page, whose style file lies in
+// the user's style folder.
+TEST(QuoteListTerminal, TabsAndANewPageFromTheKeysAndTheMouse)
+{
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "30", "--deltas", "40", "--interval", "0.2",
+                               "--today", "--start", "10:00", "--realistic"});
+    ASSERT_NE(terminal.Port(), 0);
+    const std::string dir = std::string(MORAINE_TEST_TMP) + "/gui-images";
+    std::filesystem::create_directories(dir);
+    const std::string start = dir + "/quotelist_terminal_start.png";
+    const std::string next = dir + "/quotelist_terminal_next_tab.png";
+    const std::string first = dir + "/quotelist_terminal_first_tab.png";
+    const std::string page = dir + "/quotelist_terminal_new_page.png";
+    for (const std::string& path : {start, first, next, page})
+        std::filesystem::remove(path);
+    // The list fills the window right of the quick bar: its page strip starts
+    // at x 90, its tab row lies just above the status bar, 上海A股 first.
+    const std::string keys = "{known:SH600000}{wait:1500}{shot:" + start + "}{F8}{wait:800}{shot:" + next +
+                             "}{click:145,-38}{wait:800}{shot:" + first +
+                             "}{menu:创建新页面}{rclick:100,40}{wait:500}MyPage{Enter}{wait:1000}{shot:" + page + "}";
+    const TerminalRun run = terminal.Run(12, {{"MORAINE_TYPE_KEYS", keys}});
+    EXPECT_EQ(run.status, 0) << run.output;
+    QImage shots[4];
+    const std::string paths[4] = {start, next, first, page};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(shots[i].load(QString::fromStdString(paths[i]))) << paths[i] << "\n" << run.output;
+    // The code column changes only with the block: live quotes move the values, not the codes.
+    const QRect codes(150, 45, 45, 320);
+    EXPECT_NE(shots[1].copy(codes), shots[0].copy(codes)) << "F8 shows the next tab's block";
+    EXPECT_NE(shots[2].copy(codes), shots[1].copy(codes)) << "the click on the first tab shows its block again";
+    bool written = false;
+    for (const auto& entry : std::filesystem::directory_iterator(terminal.File("User/style")))
+        written = written || entry.path().filename().string().find("MyPage") != std::string::npos;
+    EXPECT_TRUE(written) << "the new page's style file";
+}
+
+} // namespace

@@ -47,10 +47,12 @@ TEST_F(QuoteListTabsTest, ClicksAndTheBlockMenuChooseWhatTheListShows)
     EXPECT_EQ(region->CurrentBlock(), Tabs()[static_cast<size_t>(drawn[1].tab)].currentBlock);
     EXPECT_TRUE(region->MarketTabs()[1].current);
 
-    // "类型切换" steps on, wrapping after the last tab.
+    // "类型切换" (F8 in the list) steps on, wrapping after the last tab.
     const int before = Info().currentTab;
-    view->SendMessage(WM_COMMAND, ID_TAB_NEXT, 0);
+    guitest::SendKey(Grid()->GetWidget(), Qt::Key_F8);
     EXPECT_EQ(Info().currentTab, static_cast<size_t>(before + 1) < Tabs().size() ? before + 1 : 0);
+    view->SendMessage(WM_COMMAND, ID_TAB_NEXT, 0);
+    EXPECT_EQ(Info().currentTab, static_cast<size_t>(before + 2) < Tabs().size() ? before + 2 : 0);
 
     // A tab of several blocks carries the mark; its menu lists them, and the chosen one is shown.
     const int multi = MultiBlockTab();
