@@ -111,13 +111,13 @@ void TestSignalsOnBars(const SHisDataList& bars, const std::vector<uint32_t>& hi
                     ++stat.losing;
             }
         }
-        stat.signals = stat.uncompleted + stat.successes + stat.failures;
+        stat.signalCount = stat.uncompleted + stat.successes + stat.failures;
         const uint32_t done = stat.successes + stat.failures;
         if (done > 0)
             stat.successRate = float(stat.successes) / float(done) * 100.0f;
-        if (stat.signals > 0) {
-            stat.avgProfit1 = float(sum1 / stat.signals);
-            stat.avgProfit2 = float(sum2 / stat.signals);
+        if (stat.signalCount > 0) {
+            stat.avgProfit1 = float(sum1 / stat.signalCount);
+            stat.avgProfit2 = float(sum2 / stat.signalCount);
         }
     }
 }

@@ -22,7 +22,7 @@ inline constexpr int kScreenTestBuckets = 80;
 
 struct SScreenTestStat {
     CSecurities* security = nullptr;
-    uint32_t signals = 0;      // successes + failures + uncompleted
+    uint32_t signalCount = 0;  // successes + failures + uncompleted
     uint32_t successes = 0;
     uint32_t failures = 0;
     uint32_t uncompleted = 0;

@@ -45,15 +45,15 @@ std::string ProfitLine(const std::vector<SScreenTestStat>& stats, float SScreenT
 std::string BuildScreenTestReport(const std::vector<SScreenTestStat>& stats)
 {
     const int n = int(stats.size());
-    unsigned signals = 0, successes = 0, failures = 0, uncompleted = 0;
+    unsigned signalCount = 0, successes = 0, failures = 0, uncompleted = 0;
     int withSignals = 0, over50 = 0;
     double rates = 0;
     for (const SScreenTestStat& s : stats) {
-        signals += s.signals;
+        signalCount += s.signalCount;
         successes += s.successes;
         failures += s.failures;
         uncompleted += s.uncompleted;
-        if (s.signals > 0) {
+        if (s.signalCount > 0) {
             ++withSignals;
             rates += s.successRate;
         }
@@ -62,7 +62,7 @@ std::string BuildScreenTestReport(const std::vector<SScreenTestStat>& stats)
     }
     std::string out = "\t\t\t测试结果 \r\n";
     out += Format("测试证券数:%d\r\n", n);
-    out += Format("共发出指示:%d 成功指示:%d 失败指示:%d 未完成指示:%d\r\n", signals, successes, failures, uncompleted);
+    out += Format("共发出指示:%d 成功指示:%d 失败指示:%d 未完成指示:%d\r\n", signalCount, successes, failures, uncompleted);
     // The share of securities is of all tested ones; with none it is 0.
     out += Format("平均成功率:%.2f%%, 成功率达到50%%的证券有:%.2f%%\r\n", withSignals > 0 ? rates / withSignals : 0.0,
                   n > 0 ? over50 * 100.0 / n : 0.0);

@@ -220,7 +220,7 @@ TEST(ScreenTest, TheFixtureMarketGivesThePandasFiguresBucketsAndReport)
                 const SScreenTestStat& got = run.stats[size_t(i)];
                 const std::vector<double>& want = s.stats[size_t(i)];
                 SCOPED_TRACE(i);
-                EXPECT_EQ(got.signals, want[0]);
+                EXPECT_EQ(got.signalCount, want[0]);
                 EXPECT_EQ(got.successes, want[1]);
                 EXPECT_EQ(got.failures, want[2]);
                 EXPECT_EQ(got.uncompleted, want[3]);
@@ -315,7 +315,7 @@ TEST(ScreenTest, SignalsAtTheEdgesOfTheBars)
         EXPECT_EQ(stat.successes, c.successes);
         EXPECT_EQ(stat.failures, c.failures);
         EXPECT_EQ(stat.uncompleted, c.uncompleted);
-        EXPECT_EQ(stat.signals, c.successes + c.failures + c.uncompleted);
+        EXPECT_EQ(stat.signalCount, c.successes + c.failures + c.uncompleted);
         EXPECT_EQ(stat.twofold, c.twofold);
     }
 }
