@@ -417,7 +417,7 @@ void CScreenSecuritiesDlg::AddCondition()
     auto* copy = new CCondition(*first);
     m_tempCondition.AddCondition(copy, 0);
     std::string text;
-    copy->GetDescription(text, true, true);
+    copy->GetDescription(text, true, true, m_pFormulaPage->Tree().FormulaTree());
     m_pConditions->addItem(ToQString(text));
     UpdateListExtent();
 }
