@@ -142,8 +142,8 @@ CScreenSecuritiesDlg::CScreenSecuritiesDlg(CWnd* parent)
     if (names.empty())
         names = {LoadResString(62342), LoadResString(62343)};
     for (const std::string& name : names)
-        if (CSecBlock* block = FindNamedBlock(name))
-            m_arrRangeBlocks.push_back(block);
+        if (FindNamedBlock(name))
+            m_arrRangeNames.push_back(name);
     m_tempCondition.m_strName = LoadResString(62341);
 }
 
@@ -303,10 +303,10 @@ BOOL CScreenSecuritiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_SUSPENDED: case IDC_AND: case IDC_OR: case IDC_REFRESH: ReadChecks(); return TRUE;
     case IDC_CHANGE_RANGE: {
         CSelectBlksDlg picker(this);
-        std::vector<CSecBlock*> blocks = m_arrRangeBlocks;
+        std::vector<CSecBlock*> blocks = RangeBlocks();
         picker.m_pBlocks = &blocks;
         if (picker.DoModal() == IDOK) {
-            m_arrRangeBlocks = blocks;
+            SetRangeBlocks(blocks);
             ApplyRange();
         }
         return TRUE;
@@ -354,6 +354,23 @@ void CScreenSecuritiesDlg::ToggleAdvanced()
     GetWidget()->adjustSize();
 }
 
+std::vector<CSecBlock*> CScreenSecuritiesDlg::RangeBlocks() const
+{
+    std::vector<CSecBlock*> blocks;
+    for (const std::string& name : m_arrRangeNames)
+        if (CSecBlock* block = FindNamedBlock(name))
+            blocks.push_back(block);
+    return blocks;
+}
+
+void CScreenSecuritiesDlg::SetRangeBlocks(const std::vector<CSecBlock*>& blocks)
+{
+    m_arrRangeNames.clear();
+    for (CSecBlock* block : blocks)
+        if (block)
+            m_arrRangeNames.push_back(block->GetName());
+}
+
 void CScreenSecuritiesDlg::SetCandidates(SecurityVector candidates)
 {
     m_arrCandidates = std::move(candidates);
@@ -367,7 +384,7 @@ void CScreenSecuritiesDlg::ApplyRange()
         if (CSecBlock* block = MainQuoteListBlock())
             CopySecurityList(m_arrCandidates, block->Members(), true);
     } else {
-        GetBlocksSecurities(m_arrCandidates, m_arrRangeBlocks, false);
+        GetBlocksSecurities(m_arrCandidates, RangeBlocks(), false);
     }
     EnableItem(*this, IDC_CHANGE_RANGE, !m_bQuoteListRange && !m_pScreen);
     UpdateRangeText();
@@ -383,7 +400,7 @@ void CScreenSecuritiesDlg::UpdateRangeText()
         m_strRangeText.clear();
         std::vector<std::string>& names = ScreeningRangeNames();
         names.clear();
-        for (CSecBlock* block : m_arrRangeBlocks) {
+        for (CSecBlock* block : RangeBlocks()) {
             m_strRangeText += block->GetName() + ";";
             names.push_back(block->GetName());
         }
@@ -699,10 +716,10 @@ void CScreenSecuritiesDlg::LoadComposeCondition(const CComposeCondition* composi
     }
     SetActivePage(kFormulaPage);
     if (!composite->m_arrBlockNames.empty()) {
-        m_arrRangeBlocks.clear();
+        m_arrRangeNames.clear();
         for (const std::string& name : composite->m_arrBlockNames)
-            if (CSecBlock* block = FindNamedBlock(name))
-                m_arrRangeBlocks.push_back(block);
+            if (FindNamedBlock(name))
+                m_arrRangeNames.push_back(name);
         CheckDlgButton(IDC_PERIOD_MODE, 0);
         CheckDlgButton(IDC_QUOTE_LIST_RANGE, 0);
         ApplyRange();

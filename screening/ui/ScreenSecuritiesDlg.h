@@ -11,8 +11,8 @@
 // "选股正在进行中，是否中止?", closing the window), so no two runs overlap
 // and an old run's end never ends a new one.
 //
-// The window keeps the target block's name and finds the block again when
-// it needs it; blocks deleted meanwhile are simply not found.
+// The window keeps the names of the target and range blocks and finds the
+// blocks again when it needs them; blocks deleted meanwhile are not found.
 
 #include "controls/ui/StackedDialog.h"
 #include "screening/ComposeCondition.h"
@@ -78,7 +78,9 @@ public:
     uint32_t CurrentRunId() const { return m_nActiveRun; }
     const SecurityVector& Candidates() const { return m_arrCandidates; }
     void SetCandidates(SecurityVector candidates);
-    std::vector<CSecBlock*>& RangeBlocks() { return m_arrRangeBlocks; }
+    // The range blocks, found by the names kept (a block deleted meanwhile is left out).
+    std::vector<CSecBlock*> RangeBlocks() const;
+    void SetRangeBlocks(const std::vector<CSecBlock*>& blocks);
     const CComposeCondition& TemporaryCondition() const { return m_tempCondition; }
     const CComposeCondition& RunCondition() const { return m_runCondition; }
     CScreenFmlDlg* FormulaPage() const { return m_pFormulaPage; }
@@ -125,7 +127,7 @@ private:
     int m_bDynamicRefresh = 0;
     std::string m_strRangeText;
     std::string m_strTargetName;
-    std::vector<CSecBlock*> m_arrRangeBlocks;
+    std::vector<std::string> m_arrRangeNames;
     SecurityVector m_arrCandidates;
     CComposeCondition m_runCondition;
     CComposeCondition m_tempCondition;

@@ -148,7 +148,7 @@ protected:
         EXPECT_TRUE(m_frame->RouteCommand(32830));
         CScreenSecuritiesDlg* dlg = FindScreenSecuritiesDlg();
         EXPECT_TRUE(dlg && dlg->IsWindowVisible());
-        dlg->RangeBlocks() = {m_range};
+        dlg->SetRangeBlocks({m_range});
         dlg->ApplyRange();
         CScreenFmlDlg* page = dlg->FormulaPage();
         CFormulaTree* formulas = page->Tree().FormulaTree();
