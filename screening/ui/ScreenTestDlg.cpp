@@ -245,8 +245,8 @@ void CScreenTestDlg::SelectTab(int tab)
 void CScreenTestDlg::SetComposeCondition(const CComposeCondition& composite)
 {
     const CCondition* first = composite.GetFirstCondition();
-    if (!first)
-        return;
+    if (!first || m_bTesting)
+        return; // the worker reads the test object's condition until it ends
     m_condition.Copy(&composite);
     if (IsFormulaConditionKind(int(composite.m_dwConditionKind)))
         m_wTestPeriod = first->m_wPeriod;
