@@ -154,6 +154,7 @@ BOOL CFormulaTreeDlg::OnInitDialog()
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
     }
+    m_paramEdit.ShowWindow(SW_HIDE);
     m_tree.SetOwner(this);
     m_tree.SetTreeMode(m_wPageMode);
     m_tree.CollapseKinds();
@@ -162,13 +163,12 @@ BOOL CFormulaTreeDlg::OnInitDialog()
     ShowTestControls(false);
     SetItemVisible(IDC_LINE_CAPTION, false);
     SetItemVisible(IDC_LINE, false);
-    if (CFormulaObject* source = m_pCondition->m_nKind != COND_KIND_NONE ? m_pCondition->FindSource(m_tree.FormulaTree()) : nullptr) {
-        if (m_tree.SelectFormula(source))
-            UpdateItemControls();
+    if (m_pCondition->m_nKind != COND_KIND_NONE) {
+        const CCondition given(*m_pCondition); // shown now that the tree is there
+        SelectCondition(&given);
     } else if (!m_pSource) {
         ShowPeriodControls(false);
     }
-    m_paramEdit.ShowWindow(SW_HIDE);
     return TRUE;
 }
 
@@ -441,18 +441,23 @@ const CComposeCondition* CFormulaTreeDlg::SelectedComposite() const
     return store ? store->FindByName(m_tree.SelectedItemText()) : nullptr;
 }
 
-bool CFormulaTreeDlg::SelectCompositeByName(const std::string& name)
+bool CFormulaTreeDlg::SelectItemOfKind(FormulaTreeItemKind kind, const std::string& name)
 {
     QTreeWidget* tree = m_tree.GetTree();
-    if (!tree || name.empty())
+    if (!tree)
         return false;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (m_tree.GetItemKind(*it) == FTI_COMPOSITE && m_tree.GetItemText(*it) == name) {
+        if (m_tree.GetItemKind(*it) == kind && (name.empty() || m_tree.GetItemText(*it) == name)) {
             tree->setCurrentItem(*it);
             tree->scrollToItem(*it);
             return true;
         }
     return false;
+}
+
+bool CFormulaTreeDlg::SelectCompositeByName(const std::string& name)
+{
+    return !name.empty() && SelectItemOfKind(FTI_COMPOSITE, name);
 }
 
 BOOL CFormulaTreeDlg::ReadCondition()
@@ -565,8 +570,20 @@ void CFormulaTreeDlg::SelectCondition(const CCondition* condition)
     }
     if (condition->m_nKind == COND_KIND_PATTERN)
         return;
-    if (condition->m_nKind == COND_KIND_FINANCE || condition->m_nKind == COND_KIND_REALTIME)
-        return; // the placeholders are picked by the user
+    if (condition->m_nKind == COND_KIND_FINANCE || condition->m_nKind == COND_KIND_REALTIME) {
+        // The field's item, then its entry, operator and bounds.
+        const bool finance = condition->m_nKind == COND_KIND_FINANCE;
+        if (!SelectItemOfKind(finance ? FTI_FINANCE : FTI_REALTIME))
+            return;
+        CConditionParam shown;
+        shown.Copy(&condition->m_test);
+        const int entry = EntryOfConditionField(finance, condition->m_test.m_wLineIndex);
+        shown.m_wLineIndex = uint16_t(entry < 0 ? 0 : entry);
+        shown.m_bValue1IsLine = shown.m_bValue2IsLine = 0;
+        m_test.Copy(&shown);
+        ShowTest();
+        return;
+    }
     CFormulaObject* source = condition->FindSource(m_tree.FormulaTree());
     if (source && m_tree.SelectFormula(source)) {
         if (HTREEITEM item = m_tree.FindFormulaItem(source))

@@ -100,6 +100,8 @@ protected:
     // its name; null when none is selected or it is gone.
     const CComposeCondition* SelectedComposite() const;
     bool SelectCompositeByName(const std::string& name);
+    // The first item of the kind (and text, when given) selected; false when none.
+    bool SelectItemOfKind(FormulaTreeItemKind kind, const std::string& name = "");
 
     CFormulaTreeCtrl m_tree;
     CParamEditDlg m_paramEdit;

@@ -269,3 +269,41 @@ TEST_F(FormulaPageTest, TheCompositeDialogAddsAConditionPickedInThePicker)
     EXPECT_EQ(added->m_strName, "MACD");
     EXPECT_FLOAT_EQ(added->m_test.m_fValue1, 2);
 }
+
+TEST_F(FormulaPageTest, AConditionGivenBeforeTheWindowIsShownWhenItOpens)
+{
+    struct Case {
+        int kind;
+        int field;     // realtime and finance: the field id tested
+        int entry;     // the entry it shows
+        FormulaTreeItemKind item;
+    };
+    for (const Case c : {Case{COND_KIND_REALTIME, 20, 8, FTI_REALTIME}, Case{COND_KIND_FINANCE, 452, 18, FTI_FINANCE},
+                         Case{COND_KIND_INDICATOR, 0, 1, FTI_FORMULA}}) {
+        SCOPED_TRACE(c.kind);
+        CCondition edited;
+        if (c.kind == COND_KIND_INDICATOR) {
+            edited.SetFormula(macd, 8);
+            edited.m_test.m_wLineIndex = 1;
+        } else {
+            edited.m_nKind = c.kind;
+            edited.m_test.m_wLineIndex = uint16_t(c.field);
+        }
+        edited.m_test.m_wOperator = COND_OP_LESS;
+        edited.m_test.m_fValue1 = 2.5f;
+        CScreenFmlDlg picker(&owner);
+        picker.Tree().SetFormulaTree(&formulas);
+        picker.SelectCondition(&edited);
+        ASSERT_TRUE(picker.Create(CScreenFmlDlg::IDD, &owner));
+        EXPECT_EQ(picker.Tree().CurrentItemKind(), c.item);
+        EXPECT_EQ(picker.Combo(CFormulaTreeDlg::IDC_LINE)->currentIndex(), c.entry);
+        EXPECT_EQ(picker.Combo(CFormulaTreeDlg::IDC_OPERATOR)->currentIndex(), COND_OP_LESS);
+        EXPECT_EQ(picker.Combo(CFormulaTreeDlg::IDC_VALUE1)->currentText().toStdString(), "2.5");
+        if (c.item == FTI_FORMULA)
+            EXPECT_TRUE(picker.ParamEditor().GetWidget()->isVisibleTo(picker.GetWidget()));
+        // Read back unchanged.
+        ASSERT_TRUE(picker.ReadCondition());
+        EXPECT_EQ(picker.Condition().m_test.m_wLineIndex, c.kind == COND_KIND_INDICATOR ? 1 : c.field);
+        EXPECT_FLOAT_EQ(picker.Condition().m_test.m_fValue1, 2.5f);
+    }
+}
