@@ -9,6 +9,7 @@
 #include "drawings/ui/DrawingsWiring.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "screening/ui/ScreeningWindows.h"
+#include "screening/ui/ScreeningToolWindows.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
@@ -304,4 +305,6 @@ void RemoveStartServices()
 void InstallFrameToolWindows(CToolWindowSingletons& tools)
 {
     tools.RegisterMaker(ToolWindowKind::DataBrowse, [] { return std::make_unique<CDataBrowserToolWindow>(); });
+    // screening/: "条件选股" (32830), its result list and the signal success-rate test
+    InstallScreeningToolWindows(tools);
 }

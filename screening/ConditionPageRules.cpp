@@ -35,6 +35,17 @@ int ConditionFieldOfEntry(bool finance, int entry)
     return field <= kFinanceLast ? field : -1;
 }
 
+int EntryOfConditionField(bool finance, int field)
+{
+    for (int entry = 0;; ++entry) {
+        const int f = ConditionFieldOfEntry(finance, entry);
+        if (f < 0)
+            return -1;
+        if (f == field)
+            return entry;
+    }
+}
+
 float ReadTypedBound(const std::string& text)
 {
     size_t i = 0;

@@ -19,6 +19,9 @@ std::vector<std::string> TradeSignalEntries(const std::vector<std::string>& line
 // finance entries the share-capital fields 411..427, then 451..484. -1 for
 // an entry outside the list.
 int ConditionFieldOfEntry(bool finance, int entry);
+// The entry that stands for a field (the other way round); -1 for a field
+// that is not listed.
+int EntryOfConditionField(bool finance, int field);
 
 // A typed bound: leading blanks, an optional sign, digits with an optional
 // decimal point; what follows the number is ignored; no number reads as 0.

@@ -139,6 +139,13 @@ void CPerformScreenFml::SetCondition(const CComposeCondition* condition, const C
 std::unique_ptr<CScreenSecurities> CPerformScreenFml::CloneForWorker() const
 {
     auto copy = std::make_unique<CPerformScreenFml>();
+    CopyRunInto(*copy);
+    return copy;
+}
+
+void CPerformScreenFml::CopyRunInto(CPerformScreenFml& into) const
+{
+    CPerformScreenFml* copy = &into;
     copy->m_condition.Copy(&m_condition);
     copy->m_prepared = m_prepared;
     copy->m_pBarSource = m_pBarSource;
@@ -148,7 +155,6 @@ std::unique_ptr<CScreenSecurities> CPerformScreenFml::CloneForWorker() const
     copy->m_bIncludeSuspended = m_bIncludeSuspended;
     copy->m_bLatestBar = m_bLatestBar;
     copy->m_wAnalysisPeriod = m_wAnalysisPeriod;
-    return copy;
 }
 
 CActionPerformer* CPerformScreenFml::PerformerFor(int slot)
@@ -180,7 +186,7 @@ bool CPerformScreenFml::LoadBarsFor(uint16_t period)
         return true;
     m_bars.Clear();
     m_wLoadedPeriod = period;
-    IScreenBarSource& source = m_pBarSource ? *m_pBarSource : GetProgramBarSource();
+    IScreenBarSource& source = BarSource();
     if (!source.LoadBars(*m_pSecurity, period, m_bars))
         m_bars.Clear();
     if (m_bars.GetCycle() == 0)
@@ -292,13 +298,18 @@ CPerformScreenFml::SEvaluation CPerformScreenFml::EvaluateSeries(int g, int c)
 
 int CPerformScreenFml::TestSecurity()
 {
+    m_bars.Clear(); // what a previous security left for its caller
     m_arrHitTimes.clear();
     m_dwResultTime = 0;
     m_dwResultBars = 0;
     m_dwLastError = 0;
     struct SReleaseBars {
         CPerformScreenFml& run;
-        ~SReleaseBars() { run.m_bars.Clear(); }
+        ~SReleaseBars()
+        {
+            if (!run.m_bKeepBars)
+                run.m_bars.Clear();
+        }
     } release{*this};
     if (!m_pSecurity || m_condition.GetCount() == 0)
         return 0;

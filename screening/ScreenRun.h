@@ -102,6 +102,15 @@ public:
 
     uint16_t m_wAnalysisPeriod = 8;
 
+protected:
+    // The bars a run reads (the program's source when none was set).
+    IScreenBarSource& BarSource() const { return m_pBarSource ? *m_pBarSource : GetProgramBarSource(); }
+    // Gives copy this run's condition, prepared formulas, times and flags.
+    void CopyRunInto(CPerformScreenFml& copy) const;
+    // Set: TestSecurity leaves the bars it read in m_bars for the caller,
+    // who clears them before the next security.
+    bool m_bKeepBars = false;
+
 private:
     struct SPrepared;
     struct SEvaluation;

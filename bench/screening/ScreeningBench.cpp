@@ -3,6 +3,10 @@
 // formula benchmarks) by the screening worker: on every core and on one.
 // Each security's bars are handed over as a copy, as a load from the bar
 // caches gives them.
+//
+// The signal success-rate test of the same condition over the last 600 day
+// bars of each of the 5,000 securities: every cross is a signal followed for
+// 20 bars, on every core and on one.
 
 #include "../formula_run/BenchMarket.h"
 
@@ -11,6 +15,8 @@
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/MarketFormulaRun.h"
 #include "screening/ScreenRun.h"
+#include "screening/ScreenTest.h"
+#include "screening/ScreenTestWorker.h"
 #include "screening/ScreeningWorker.h"
 #include "securities/Securities.h"
 
@@ -28,12 +34,14 @@ public:
         const auto it = index.find(&security);
         if (it == index.end())
             return false;
-        const SHisDataList& h = bench::GetBenchMarket().History(it->second);
+        const std::vector<SHisData>& all = bench::GetBenchMarket().History(it->second).Bars();
         out.SetCycle(period);
-        out.Assign(h.Bars());
+        const size_t from = lastBars > 0 && all.size() > lastBars ? all.size() - lastBars : 0;
+        out.Assign(std::vector<SHisData>(all.begin() + std::ptrdiff_t(from), all.end()));
         return true;
     }
     std::unordered_map<const CSecurities*, int> index;
+    size_t lastBars = 0; // 0: every bar
 };
 
 struct SScreeningMarket {
@@ -139,5 +147,61 @@ void BM_ScreenMacdCross(benchmark::State& state)
     state.counters["securities"] = double(candidates.size());
 }
 BENCHMARK(BM_ScreenMacdCross)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScreenTestMacdCross(benchmark::State& state)
+{
+    const SScreeningMarket& m = Market();
+    if (!m.macdCross->GetFirstCondition()) {
+        state.SkipWithError("MACD is not among the system formulas");
+        return;
+    }
+    constexpr size_t kTestBars = 600;
+    CBenchBars bars = m.bars;
+    bars.lastBars = kTestBars;
+    const std::vector<SHisData>& sample = bench::GetBenchMarket().History(0).Bars();
+    const uint32_t start = sample[sample.size() - kTestBars].time, end = sample.back().time;
+    CActionPerformer claim;
+    std::vector<SScreenTestStat> stats;
+    uint64_t signalCount = 0, completed = 0;
+    auto runOnce = [&](int threads) {
+        CScreenTestObjArr test;
+        test.SetBarSource(&bars);
+        test.SetCondition(m.macdCross.get(), m.formulas.get());
+        test.m_bPeriodMode = 1;
+        test.m_dwStartTime = start;
+        test.m_dwEndTime = end;
+        test.m_wPriceKind = 4;
+        stats.assign(m.securities.size(), SScreenTestStat{});
+        for (size_t i = 0; i < stats.size(); ++i)
+            stats[i].security = m.securities[i].get();
+        test.m_pStatList = &stats;
+        test.ResetHistogram();
+        std::atomic<bool> running{true};
+        SScreenTestThreadParam param;
+        param.test = &test;
+        param.running = &running;
+        param.claim = &claim;
+        param.threads = threads;
+        ScreenTestThreadProc(&param);
+        uint32_t bucketed = 0;
+        for (int k = 0; k < kScreenTestBuckets; ++k)
+            bucketed += test.m_histogram.success[k] + test.m_histogram.failure[k];
+        signalCount = completed = 0;
+        for (const SScreenTestStat& s : stats) {
+            signalCount += s.signalCount;
+            completed += s.successes + s.failures;
+        }
+        return bucketed == completed;
+    };
+    runOnce(0); // warmed once: the interpreters of the pool and the bars in memory
+    bool consistent = true;
+    for (auto _ : state)
+        consistent = runOnce(int(state.range(0))) && consistent;
+    if (!consistent || signalCount == 0)
+        state.SkipWithError("the buckets do not hold every completed signal, or there was none");
+    state.counters["signals"] = double(signalCount);
+    state.counters["securities"] = double(stats.size());
+}
+BENCHMARK(BM_ScreenTestMacdCross)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -34,6 +34,8 @@ struct SFormulaToolServices {
     // the store on OK). True when the store changed.
     std::function<std::vector<SFormulaTreeSectionEntry>()> listComposites;
     std::function<bool(const void* composite, CWnd* parent)> editComposite;
+    // Asks, then removes the composite condition from the store; true when it went.
+    std::function<bool(const void* composite, CWnd* parent)> deleteComposite;
 };
 
 SFormulaToolServices& FormulaToolServices();

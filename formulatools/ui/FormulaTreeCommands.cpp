@@ -237,7 +237,12 @@ bool CFormulaTreeCtrl::RunCommand(UINT id)
             if (FormulaToolServices().editComposite(id == ID_COMP_NEW ? nullptr : m_pSelComposite, this))
                 Refill();
         return true;
-    case ID_COMP_DELETE: SayNotAvailable("删除组合条件"); return true;
+    case ID_COMP_DELETE:
+        if (!FormulaToolServices().deleteComposite)
+            SayNotAvailable("删除组合条件");
+        else if (m_pSelComposite && FormulaToolServices().deleteComposite(m_pSelComposite, this))
+            Refill();
+        return true;
     case ID_PATT_NEW: SayNotAvailable("新建模式匹配"); return true;
     case ID_PATT_EDIT: SayNotAvailable("编辑模式匹配"); return true;
     case ID_PATT_DELETE: SayNotAvailable("删除模式匹配"); return true;

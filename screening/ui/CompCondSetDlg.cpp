@@ -1,4 +1,5 @@
 #include "screening/ui/CompCondSetDlg.h"
+#include "screening/ui/SelectFormulaDlg.h"
 
 #include "foundation/ini/GlobalObjects.h"
 #include "platform/core/MessageBox.h"
@@ -125,10 +126,7 @@ void CCompCondTree::UpdateItemText(QTreeWidgetItem* item, bool isGroup)
 
 CCompCondSetDlg::CCompCondSetDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent)
 {
-    m_pickCondition = [](CCondition&) {
-        ShowNotProvided("选择指标");
-        return false;
-    };
+    m_pickCondition = [this](CCondition& condition) { return PickConditionInFormulaPicker(condition, this); };
 }
 
 CCompCondSetDlg::~CCompCondSetDlg() = default;

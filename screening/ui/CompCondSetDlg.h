@@ -55,8 +55,7 @@ public:
     void ToggleSize();
     void SelectItem(QTreeWidgetItem* item);
 
-    // Edits a condition in the formula picker; true on OK. Until the picker
-    // exists the default says so and returns false.
+    // Edits a condition in the formula picker; true on OK (tests put their own).
     std::function<bool(CCondition& condition)> m_pickCondition;
 
     CComposeCondition* Copy() const { return m_pCopy.get(); }

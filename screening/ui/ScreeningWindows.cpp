@@ -5,6 +5,9 @@
 #include "screening/ConditionTreeCtl.h"
 #include "screening/ui/CompCondSetDlg.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
+
 #include <memory>
 
 bool EditComposeConditionInStore(CConditionTreeCtl& store, CComposeCondition* composite, CWnd* parent)
@@ -27,12 +30,26 @@ bool EditComposeConditionInStore(CConditionTreeCtl& store, CComposeCondition* co
     return true;
 }
 
+bool DeleteComposeConditionFromStore(CConditionTreeCtl& store, const void* composite)
+{
+    const int index = store.IndexOf(static_cast<const CComposeCondition*>(composite));
+    CComposeCondition* found = index >= 0 ? store.GetCondition(index) : nullptr;
+    if (!found)
+        return false; // gone from the store since the tree was filled
+    if (QVMessageBox(Format("确定删除公式\"%s\"吗", found->m_strName.c_str()), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    store.RemoveAndDelete(found);
+    store.SetModified(true);
+    return true;
+}
+
 void InstallScreeningWindows(CConditionTreeCtl* store)
 {
     SFormulaToolServices& services = FormulaToolServices();
     if (!store) {
         services.listComposites = nullptr;
         services.editComposite = nullptr;
+        services.deleteComposite = nullptr;
         return;
     }
     services.listComposites = [store] {
@@ -52,10 +69,14 @@ void InstallScreeningWindows(CConditionTreeCtl* store)
             return false;
         return EditComposeConditionInStore(*store, found, parent);
     };
+    services.deleteComposite = [store](const void* composite, CWnd*) {
+        return DeleteComposeConditionFromStore(*store, composite);
+    };
 }
 
 void RemoveScreeningWindows()
 {
     FormulaToolServices().listComposites = nullptr;
     FormulaToolServices().editComposite = nullptr;
+    FormulaToolServices().deleteComposite = nullptr;
 }

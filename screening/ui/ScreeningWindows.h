@@ -15,3 +15,7 @@ void RemoveScreeningWindows();
 class CComposeCondition;
 class CWnd;
 bool EditComposeConditionInStore(CConditionTreeCtl& store, CComposeCondition* composite, CWnd* parent);
+
+// "删除组合条件": asks "确定删除公式"name"吗"; on Yes the composite leaves the
+// store and is deleted. True when it went; false for one no longer there.
+bool DeleteComposeConditionFromStore(CConditionTreeCtl& store, const void* composite);

@@ -28,6 +28,12 @@ TEST(ConditionPageRulesTest, FieldEntries)
                           {true, 51, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(ConditionFieldOfEntry(c.finance, c.entry), c.field) << c.finance << " " << c.entry;
+    // And back: every listed field to its entry, the others to none.
+    for (bool finance : {false, true})
+        for (int entry = 0; ConditionFieldOfEntry(finance, entry) >= 0; ++entry)
+            EXPECT_EQ(EntryOfConditionField(finance, ConditionFieldOfEntry(finance, entry)), entry);
+    for (const auto& [finance, field] : {std::pair{false, 11}, {false, 67}, {true, 428}, {true, 450}, {true, 485}, {true, 12}})
+        EXPECT_EQ(EntryOfConditionField(finance, field), -1) << finance << " " << field;
 }
 
 TEST(ConditionPageRulesTest, TypedBounds)

@@ -196,11 +196,19 @@ TEST_F(ChartCommandsInFrame, EveryStandardButtonAnswers)
         guitest::PumpFor(50);
         const QImage before = Picture();
         const size_t openedBefore = opened.size();
+        // A tool window (条件选股) opens beside the frame, not over it.
+        auto visibleWindows = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                n += w->isVisible() ? 1 : 0;
+            return n;
+        };
+        const int windowsBefore = visibleWindows();
         ScriptedMessageBoxes boxes;
         Button(kStandardBar, id)->trigger();
         guitest::PumpFor(150);
         const bool said = !boxes.Texts().empty();
-        const bool dialog = opened.size() > openedBefore;
+        const bool dialog = opened.size() > openedBefore || visibleWindows() > windowsBefore;
         const bool changed = !guitest::SamePixels(before, Picture());
         EXPECT_TRUE(said || dialog || changed) << "the button shows nothing";
         Save("chartcommands-standard-" + std::to_string(id));

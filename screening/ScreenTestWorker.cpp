@@ -1,0 +1,107 @@
+#include "screening/ScreenTestWorker.h"
+
+#include "formula/interp/ActionPerformer.h"
+#include "formula/interp/WorkerThreads.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "screening/ScreenTest.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+namespace {
+
+// Releases the claimed interpreter on every way out of a run.
+struct SClaimRelease {
+    CActionPerformer* claim = nullptr;
+    ~SClaimRelease()
+    {
+        if (claim) {
+            claim->SetFormula(nullptr);
+            claim->ResetBatchState();
+        }
+    }
+};
+
+} // namespace
+
+uint32_t ScreenTestThreadProc(SScreenTestThreadParam* param)
+{
+    if (!param)
+        return 0;
+    SScreenTestDone done;
+    done.runId = param->runId;
+    auto finish = [&](ScreenTestStatus how) {
+        done.status = how;
+        if (param->running)
+            param->running->store(false, std::memory_order_release);
+        if (param->report)
+            param->report->ScreenTestDone(done);
+        return 0u;
+    };
+    CScreenTestObjArr* test = param->test;
+    if (!test || !test->m_pStatList)
+        return finish(ScreenTestStatus::noRun);
+    CActionPerformer* claim = param->claim ? param->claim : g_screenPerformer.Get();
+    if (claim && !claim->TryClaim())
+        return finish(ScreenTestStatus::busy);
+    auto release = std::make_unique<SClaimRelease>();
+    release->claim = claim;
+
+    std::vector<SScreenTestStat>& stats = *test->m_pStatList;
+    const int n = int(stats.size());
+    done.securities = n;
+    param->progress.store(0, std::memory_order_relaxed);
+    std::atomic<int> next{0}, tested{0};
+    std::atomic<bool> failed{false};
+    std::mutex errorMutex;
+    auto keepGoing = [&] {
+        return !failed.load() && (!param->running || param->running->load(std::memory_order_acquire));
+    };
+    auto share = [&](CScreenTestObjArr& tester) {
+        while (keepGoing()) {
+            const int i = next.fetch_add(1);
+            if (i >= n)
+                return;
+            SScreenTestStat& stat = stats[size_t(i)];
+            {
+                // The market's securities stay as they are while one of them is tested.
+                std::shared_lock<std::shared_mutex> marketLock;
+                if (CSecMarket* market = stat.security ? stat.security->GetMarket() : nullptr)
+                    marketLock = std::shared_lock<std::shared_mutex>(market->GetLock());
+                tester.m_pSecurity = stat.security;
+                tester.m_pCurStat = &stat;
+                tester.TestCurrentSecurity();
+                tester.m_pCurStat = nullptr;
+            }
+            if (tester.m_dwLastError != 0) {
+                std::lock_guard lock(errorMutex);
+                test->m_dwLastError = tester.m_dwLastError;
+                failed.store(true);
+            }
+            tested.fetch_add(1);
+            param->progress.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    std::vector<std::unique_ptr<CScreenTestObjArr>> copies;
+    const int threads = ChooseWorkerThreadCount(param->threads, size_t(n), 16);
+    for (int t = 0; t < threads && threads > 1; ++t)
+        copies.push_back(test->CloneTester());
+    test->m_dwLastError = 0;
+    if (copies.empty())
+        share(*test);
+    else
+        RunOnWorkerThreads(int(copies.size()), [&](int worker) { share(*copies[size_t(worker)]); });
+    for (const auto& copy : copies)
+        test->m_histogram.AddCounts(copy->m_histogram);
+    copies.clear();
+    release.reset();
+
+    done.tested = tested.load();
+    if (failed.load())
+        return finish(ScreenTestStatus::failed);
+    return finish(done.tested < n ? ScreenTestStatus::stopped : ScreenTestStatus::completed);
+}

@@ -1,0 +1,99 @@
+#include "screening/ui/ScreeningToolWindows.h"
+
+#include "quotelists/ui/SecReportListWnd.h"
+#include "screening/ui/ScreenResultDlg.h"
+#include "screening/ui/ScreenSecuritiesDlg.h"
+#include "screening/ui/ScreenTestDlg.h"
+#include "shell/commands/ToolWindowSingletons.h"
+#include "shell/mainframe/FrameCommandHost.h"
+
+namespace {
+
+CToolWindowSingletons* Tools()
+{
+    CFrameCommandHost* host = GetFrameCommandHost();
+    return host ? &host->ToolWindows() : nullptr;
+}
+
+// A modeless dialog of the screening kept as one of the frame's tool windows.
+template <class Dialog>
+class CScreeningToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override { return m_dialog.EnsureCreated() != FALSE; }
+    void Restore() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.ShowWindow(SW_RESTORE);
+    }
+    void DestroyWindow() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.DestroyWindow();
+    }
+    Dialog& GetDialog() { return m_dialog; }
+
+private:
+    Dialog m_dialog;
+};
+
+template <class Dialog>
+Dialog* FindDialog(ToolWindowKind kind)
+{
+    auto* window = Tools() ? dynamic_cast<CScreeningToolWindow<Dialog>*>(Tools()->Find(kind)) : nullptr;
+    return window ? &window->GetDialog() : nullptr;
+}
+
+template <class Dialog>
+Dialog* ShowDialog(ToolWindowKind kind)
+{
+    if (!Tools() || !Tools()->Show(kind))
+        return nullptr;
+    return FindDialog<Dialog>(kind);
+}
+
+} // namespace
+
+void InstallScreeningToolWindows(CToolWindowSingletons& tools)
+{
+    tools.RegisterMaker(ToolWindowKind::ScreenSecurities,
+                        [] { return std::make_unique<CScreeningToolWindow<CScreenSecuritiesDlg>>(); });
+    tools.RegisterMaker(ToolWindowKind::ScreenResult,
+                        [] { return std::make_unique<CScreeningToolWindow<CScreenResultDlg>>(); });
+    tools.RegisterMaker(ToolWindowKind::ScreenTest, [] { return std::make_unique<CScreeningToolWindow<CScreenTestDlg>>(); });
+}
+
+CScreenSecuritiesDlg* FindScreenSecuritiesDlg() { return FindDialog<CScreenSecuritiesDlg>(ToolWindowKind::ScreenSecurities); }
+
+CScreenTestDlg* FindScreenTestDlg() { return FindDialog<CScreenTestDlg>(ToolWindowKind::ScreenTest); }
+
+CScreenResultDlg* FindScreenResultDlg() { return FindDialog<CScreenResultDlg>(ToolWindowKind::ScreenResult); }
+
+void ShowScreenResults(const std::vector<SScreenResultItem>& results)
+{
+    // A fresh window for each screening's hits.
+    if (!Tools() || !Tools()->ShowAnew(ToolWindowKind::ScreenResult))
+        return;
+    if (CScreenResultDlg* dialog = FindScreenResultDlg())
+        dialog->SetResults(results);
+}
+
+void ShowScreenTestWindow(const CComposeCondition& condition, const SecurityVector& candidates)
+{
+    CScreenTestDlg* dialog = ShowDialog<CScreenTestDlg>(ToolWindowKind::ScreenTest);
+    if (!dialog)
+        return;
+    dialog->SetComposeCondition(condition);
+    dialog->SetSecurities(candidates);
+}
+
+CSecBlock* MainQuoteListBlock()
+{
+    const auto& lists = QuoteListRealtimeHub().Lists();
+    return lists.empty() ? nullptr : lists.front()->CurrentBlock();
+}
+
+bool ShowBlockInMainQuoteList(CSecBlock* block)
+{
+    const auto& lists = QuoteListRealtimeHub().Lists();
+    return block && !lists.empty() && lists.front()->ShowBlock(block);
+}
