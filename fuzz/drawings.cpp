@@ -29,6 +29,11 @@ public:
     void ArrowMark(int, int, int, int, int, COLORREF) override {}
     void XorSquare(int, int) override {}
     void XorRectOutline(int, int, int, int) override {}
+    void Arc(const CRect&, CPoint, CPoint) override {}
+    void Pixel(int, int, COLORREF) override {}
+    void XorEllipseFill(const CRect&) override {}
+    void RectOutline(const CRect&, bool) override {}
+    void SetOpaqueText(bool) override {}
 };
 
 void Exercise(CPaintObjList& list)

@@ -278,6 +278,8 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
         StartMeasure(pane, x, y);
         return;
     }
+    if (PlaceThirdPoint(x, y))
+        return;
     // An armed drawing tool places a drawing from the press.
     if (m_drawingTool > 0 && !m_pNewDrawing && BeginDrawing(pane, x, y))
         return;

@@ -34,6 +34,11 @@ public:
     void ArrowMark(int glyph, int x, int y, int halfWidth, int halfHeight, COLORREF colour) override;
     void XorSquare(int x, int y) override;
     void XorRectOutline(int left, int top, int right, int bottom) override;
+    void Arc(const CRect& box, CPoint start, CPoint end) override;
+    void Pixel(int x, int y, COLORREF colour) override;
+    void XorEllipseFill(const CRect& box) override;
+    void RectOutline(const CRect& rect, bool rounded) override;
+    void SetOpaqueText(bool opaque) override;
 
 private:
     void Restore();

@@ -17,6 +17,10 @@ struct SText {
     int x, y;
     std::string text;
 };
+struct SArc {
+    CRect box;
+    CPoint start, end;
+};
 struct SImage {
     int list, index, x, y;
 };
@@ -46,12 +50,23 @@ public:
     void ArrowMark(int glyph, int x, int y, int, int, COLORREF) override { marks.push_back({glyph, 0, x, y}); }
     void XorSquare(int x, int y) override { squares.push_back({x, y, x, y}); }
     void XorRectOutline(int l, int t, int r, int b) override { outlines.push_back({l, t, r, b}); }
+    void Arc(const CRect& box, CPoint start, CPoint end) override { arcs.push_back({box, start, end}); }
+    void Pixel(int x, int y, COLORREF) override { pixels.push_back({x, y, x, y}); }
+    void XorEllipseFill(const CRect& box) override { fills.push_back({box.left, box.top, box.right, box.bottom}); }
+    void RectOutline(const CRect& r, bool rounded) override
+    {
+        rects.push_back({r.left, r.top, r.right, r.bottom});
+        roundedRects += rounded ? 1 : 0;
+    }
+    void SetOpaqueText(bool opaque) override { opaqueTexts += opaque ? 1 : 0; }
 
     CRect clip;
     bool xorMode = false;
     int begins = 0, ends = 0;
     LOGFONT font;
-    std::vector<SLine> lines, squares, outlines;
+    std::vector<SLine> lines, squares, outlines, pixels, fills, rects;
+    std::vector<SArc> arcs;
+    int roundedRects = 0, opaqueTexts = 0;
     std::vector<SText> texts;
     std::vector<SImage> images, marks;
 };
