@@ -1,6 +1,7 @@
 #include "drawings/ui/DrawingFileCommands.h"
 
 #include "drawings/ChartPaintObj.h"
+#include "drawings/DrawingExchange.h"
 #include "drawings/PaintObjList.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/PathUtil.h"
@@ -29,15 +30,6 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A key text as a file name: no folder separators.
-std::string FileNameOf(std::string text)
-{
-    for (char& c : text)
-        if (c == '/' || c == '\\')
-            c = '_';
-    return text;
-}
-
 // Before the list moves to another file its own unsaved drawings are written
 // to the file they came from, as the exit would have.
 bool SaveBeforeSwitching(CPaintObjList& list)
@@ -53,7 +45,7 @@ bool Export(CPaintObjList& list, CWnd* parent, CSecurities* security, uint16_t c
         if (chart->m_pSecurity != security || chart->m_wPeriod != cycle)
             continue;
         if (out.Charts().empty())
-            name = FileNameOf(chart->GetKeyText()) + ".lne";
+            name = KeyAsFileName(chart->GetKeyText()) + ".lne";
         out.StoreChartObjects(chart, FALSE, FALSE);
     }
     std::string path;
