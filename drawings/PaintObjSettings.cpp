@@ -201,6 +201,8 @@ void CPaintObjSettings::Save()
         }
     }
     if (o.HasOptionSwitches()) {
+        // A record read from an older file may have no room for them yet.
+        o.m_nExtraCount = std::max(o.m_nExtraCount, 2);
         o.m_extra[0] = first.value ? 1 : 0;
         o.m_extra[1] = second.value ? 1 : 0;
     }

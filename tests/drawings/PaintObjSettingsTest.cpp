@@ -175,6 +175,18 @@ TEST(PaintObjSettings, TheSlopeIsTheChangePerBarAndATypedSlopeMovesTheSecondValu
     EXPECT_EQ(s.SlopeText(), "0.000000");
 }
 
+TEST(PaintObjSettings, ASwitchTickedOnAnOlderRecordIsKeptWithIt)
+{
+    CPaintObject o(29);
+    o.m_nExtraCount = 0; // as an older file holds a rectangle
+    CPaintObjSettings s(&o, 100);
+    ASSERT_EQ(s.first.caption, "圆弧角");
+    s.first.value = true;
+    s.Save();
+    EXPECT_GE(o.m_nExtraCount, 2);
+    EXPECT_EQ(o.m_extra[0], 1u);
+}
+
 TEST(PaintObjSettings, RestorePutsBackWhatTheDrawingHeldAfterASave)
 {
     CPaintObject o(PAINT_SEGMENT);

@@ -535,4 +535,30 @@ TEST_F(DrawingsInFrame, AnEllipseATimeRulerAndASpiralArePlacedRecolouredAndExpor
     EXPECT_EQ(exported.Charts()[0]->m_arrObjects[5]->m_crColour, chosen);
 }
 
+TEST_F(DrawingsInFrame, AThreePointParabolaTakesItsThirdPointWithAClickAfterTheDrag)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const QPoint a(area.left + area.Width() / 5, area.top + area.Height() * 2 / 3);
+    const QPoint b(area.left + area.Width() * 2 / 5, area.top + area.Height() / 4);
+    const QPoint c(area.left + area.Width() * 3 / 5, area.top + area.Height() * 3 / 5);
+    ASSERT_TRUE(m_frame->RouteCommand(22882)); // "三点曲线"
+    Drag(view, a, b);
+    // the first two points stand; the drawing waits for the third
+    ASSERT_NE(Chart().DrawingInPlacement(), nullptr);
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3);
+    guitest::SendMouse(view, QEvent::MouseMove, c, Qt::NoButton, Qt::NoButton);
+    guitest::PumpFor(30);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-parabola-third-point");
+    Drag(view, c, c);
+    EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 4);
+    auto* parabola = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(3));
+    EXPECT_EQ(parabola->m_nKind, 36);
+    EXPECT_LT(parabola->m_fBarPos[0], parabola->m_fBarPos[1]);
+    EXPECT_LT(parabola->m_fBarPos[1], parabola->m_fBarPos[2]);
+    EXPECT_GT(parabola->m_fValue[1], parabola->m_fValue[2]);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-parabola-placed");
+}
+
 } // namespace
