@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,34 @@ constexpr int kMaxCurveSteps = 1000;
 constexpr double kSpiralGrowth = 0.07659;
 constexpr double kSpiralStep = 0.05;
 constexpr int kMaxSpiralSteps = 20000;
+
+// A traced curve while painting: its segments go to the sink as one
+// polyline, broken where the curve leaves a segment out.
+class CCurveChain {
+public:
+    explicit CCurveChain(IPaintSink* sink) : m_sink(sink) {}
+    ~CCurveChain() { Flush(); }
+    CCurveChain(const CCurveChain&) = delete;
+    CCurveChain& operator=(const CCurveChain&) = delete;
+    void Segment(CPoint a, CPoint b)
+    {
+        if (m_points.empty() || m_points.back() != a) {
+            Flush();
+            m_points.push_back(a);
+        }
+        m_points.push_back(b);
+    }
+    void Flush()
+    {
+        if (m_points.size() >= 2 && m_sink)
+            m_sink->Polyline(m_points);
+        m_points.clear();
+    }
+
+private:
+    IPaintSink* m_sink;
+    std::vector<CPoint> m_points;
+};
 
 bool FiniteInt(double v, int* out)
 {
@@ -56,14 +85,16 @@ void CPaintObject::DrawParabola(IPaintSink* sink)
     int x, y;
     if (!FiniteInt(X0, &x) || !FiniteInt(Y0, &y) || !std::isfinite(a))
         return;
+    CCurveChain chain(m_bPainting ? sink : nullptr);
     for (int i = 0; i < kMaxCurveSteps; ++i) {
         const int nx = x + step;
         const double bar = BarOfPixel(nx);
         int ny;
         if (!ValuePixel((bar - b0) * (bar - b0) * a + v0, &ny))
             return;
-        m_bHit = DrawLine(sink, x, y, nx, ny, LINE_SEGMENT);
-        if (!m_bPainting && m_bHit)
+        if (m_bPainting)
+            chain.Segment(CPoint(x, y), CPoint(nx, ny));
+        else if ((m_bHit = DrawLine(sink, x, y, nx, ny, LINE_SEGMENT)) != 0)
             return;
         const bool beyond = (step > 0 && x >= rc.right) || (step < 0 && x <= rc.left) || (dy > 0 && y >= rc.bottom) ||
                             (dy < 0 && y <= rc.top);
@@ -107,14 +138,16 @@ void CPaintObject::DrawThreePointParabola(IPaintSink* sink)
         left = 2;
     int x = m_pt[left].x, y = m_pt[left].y;
     const CRect& rc = m_rcRegion;
+    CCurveChain chain(m_bPainting ? sink : nullptr);
     for (int i = 0; i < kMaxCurveSteps; ++i) {
         const int nx = x + 1;
         const double bar = BarOfPixel(nx);
         int ny;
         if (!ValuePixel((bar * A + B) * bar + C, &ny))
             return;
-        m_bHit = DrawLine(sink, x, y, nx, ny, LINE_SEGMENT);
-        if (!m_bPainting && m_bHit)
+        if (m_bPainting)
+            chain.Segment(CPoint(x, y), CPoint(nx, ny));
+        else if ((m_bHit = DrawLine(sink, x, y, nx, ny, LINE_SEGMENT)) != 0)
             return;
         if (x > rc.right || (ny > y && y > rc.bottom) || (ny < y && y < rc.top))
             return;
@@ -138,16 +171,16 @@ void CPaintObject::DrawSineLine(IPaintSink* sink)
             m_bHit = DrawLine(sink, m_ptMouse.x, ya, m_ptMouse.x + 1, yb, LINE_SEGMENT);
         return;
     }
-    int px = m_rcRegion.left, py;
-    if (!f(px, &py))
-        return;
+    std::vector<CPoint> points;
+    points.reserve(static_cast<size_t>(std::max(m_rcRegion.Width(), 0)) + 1);
     for (int x = m_rcRegion.left; x < m_rcRegion.right; ++x) {
         int y;
         if (!f(x, &y))
-            return;
-        sink->Line(px, py, x, y);
-        px = x, py = y;
+            break;
+        points.emplace_back(x, y);
     }
+    if (points.size() >= 2)
+        sink->Polyline(points);
 }
 
 void CPaintObject::DrawSpiral(IPaintSink* sink)
@@ -178,6 +211,7 @@ void CPaintObject::DrawSpiral(IPaintSink* sink)
     const double width = rc.right - rc.left;
     auto inside = [&rc](int x, int y) { return PtInRectCoords(x, y, rc.left, rc.top, rc.right, rc.bottom) != 0; };
     int lx = px, ly = py;
+    CCurveChain chain(m_bPainting ? sink : nullptr);
     for (int k = 1; k <= kMaxSpiralSteps; ++k) {
         const double theta = kSpiralStep * k;
         const double r = r0 * std::exp(kSpiralGrowth * theta);
@@ -187,8 +221,9 @@ void CPaintObject::DrawSpiral(IPaintSink* sink)
         if (!FiniteInt(cx + r * std::cos(s * theta + phi0), &nx) || !FiniteInt(cy + r * std::sin(s * theta + phi0), &ny))
             return;
         if (inside(lx, ly) && inside(nx, ny)) {
-            m_bHit = DrawLine(sink, lx, ly, nx, ny, LINE_SEGMENT);
-            if (!m_bPainting && m_bHit)
+            if (m_bPainting)
+                chain.Segment(CPoint(lx, ly), CPoint(nx, ny));
+            else if ((m_bHit = DrawLine(sink, lx, ly, nx, ny, LINE_SEGMENT)) != 0)
                 return;
         }
         lx = nx, ly = ny;

@@ -8,6 +8,7 @@
 #include "platform/gui/Geometry.h"
 
 #include <string>
+#include <vector>
 
 class IPaintSink {
 public:
@@ -27,6 +28,8 @@ public:
     virtual void RestoreDrawingFont() = 0;
 
     virtual void Line(int x1, int y1, int x2, int y2) = 0;
+    // Segments from each point to the next, as the lines would draw them.
+    virtual void Polyline(const std::vector<CPoint>& points) = 0;
     virtual void Text(int x, int y, const std::string& text) = 0;
     virtual CSize TextExtent(const std::string& text) = 0;
     // Image index of the program's shared image list list (0-based), drawn

@@ -23,6 +23,7 @@ public:
     bool UseFont(const LOGFONT&) override { return true; }
     void RestoreDrawingFont() override {}
     void Line(int, int, int, int) override {}
+    void Polyline(const std::vector<CPoint>&) override {}
     void Text(int, int, const std::string&) override {}
     CSize TextExtent(const std::string& t) override { return CSize(8 * static_cast<int>(t.size()), 16); }
     void SharedImage(int, int, int, int) override {}

@@ -119,6 +119,11 @@ void CDcPaintSink::Line(int x1, int y1, int x2, int y2)
     m_dc->LineTo(x2, y2);
 }
 
+void CDcPaintSink::Polyline(const std::vector<CPoint>& points)
+{
+    m_dc->Polyline(points.data(), static_cast<int>(points.size()));
+}
+
 void CDcPaintSink::Text(int x, int y, const std::string& text)
 {
     m_dc->TextOut(x, y, text);

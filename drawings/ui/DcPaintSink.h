@@ -28,6 +28,7 @@ public:
     bool UseFont(const LOGFONT& font) override;
     void RestoreDrawingFont() override;
     void Line(int x1, int y1, int x2, int y2) override;
+    void Polyline(const std::vector<CPoint>& points) override;
     void Text(int x, int y, const std::string& text) override;
     CSize TextExtent(const std::string& text) override;
     void SharedImage(int list, int index, int x, int y) override;

@@ -44,6 +44,13 @@ public:
     }
     void RestoreDrawingFont() override {}
     void Line(int x1, int y1, int x2, int y2) override { lines.push_back({x1, y1, x2, y2}); }
+    // Kept as its segments, as Line would have drawn them.
+    void Polyline(const std::vector<CPoint>& points) override
+    {
+        for (size_t i = 1; i < points.size(); ++i)
+            lines.push_back({points[i - 1].x, points[i - 1].y, points[i].x, points[i].y});
+        ++polylines;
+    }
     void Text(int x, int y, const std::string& t) override { texts.push_back({x, y, t}); }
     CSize TextExtent(const std::string& t) override { return CSize(8 * static_cast<int>(t.size()), 16); }
     void SharedImage(int list, int index, int x, int y) override { images.push_back({list, index, x, y}); }
@@ -66,7 +73,7 @@ public:
     LOGFONT font;
     std::vector<SLine> lines, squares, outlines, pixels, fills, rects;
     std::vector<SArc> arcs;
-    int roundedRects = 0, opaqueTexts = 0;
+    int roundedRects = 0, opaqueTexts = 0, polylines = 0;
     std::vector<SText> texts;
     std::vector<SImage> images, marks;
 };
