@@ -180,6 +180,9 @@ private:
     // Helpers of the kinds above. The pixel of a bar or a value is rounded;
     // false when the conversion gives no finite number.
     bool HasAxes() const { return m_pTimeAxis && m_pValueAxis; }
+    // A coordinate held far outside every pane, so that the sums and
+    // doublings the shapes make of it cannot overflow.
+    static int Held(double v);
     bool BarPixel(double bar, int* x) const;
     bool ValuePixel(double value, int* y) const;
     double BarOfPixel(double x) const;

@@ -218,7 +218,8 @@ void CPaintObject::DrawSpiral(IPaintSink* sink)
         if (r > width)
             return;
         int nx, ny;
-        if (!FiniteInt(cx + r * std::cos(s * theta + phi0), &nx) || !FiniteInt(cy + r * std::sin(s * theta + phi0), &ny))
+        const double angle = s * theta + phi0;
+        if (!FiniteInt(cx + r * std::cos(angle), &nx) || !FiniteInt(cy + r * std::sin(angle), &ny))
             return;
         if (inside(lx, ly) && inside(nx, ny)) {
             if (m_bPainting)

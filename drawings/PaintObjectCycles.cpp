@@ -23,14 +23,6 @@ namespace {
 constexpr int kMaxCycleLines = 20000;
 constexpr int kBaselineMargin = 16;
 
-// A ruler's point from levels of any size: held far outside every pane so
-// that the sums and doublings made of it cannot overflow.
-int Coord(double v)
-{
-    constexpr double kFar = 1 << 24;
-    return TruncPixel(std::clamp(v, -kFar, kFar));
-}
-
 } // namespace
 
 void CPaintObject::DrawCycleLine(IPaintSink* sink)
@@ -107,7 +99,7 @@ void CPaintObject::DrawSymmetricAngleLine(IPaintSink* sink)
     if (!BarPixel(std::trunc(m_fBarPos[0]), &xa) || !BarPixel(std::trunc(m_fBarPos[1]), &xb) ||
         !BarPixel(std::trunc(static_cast<double>(m_fBarPos[0]) - d), &xm))
         return;
-    const int y0 = m_pt[0].y, y1 = m_pt[1].y;
+    const int y0 = Held(m_pt[0].y), y1 = Held(m_pt[1].y);
     // Two legs symmetric about the vertical through the first anchor.
     m_bHit = DrawLine(sink, xa, y0, xa, y1, LINE_SEGMENT) || DrawLine(sink, xa, y0, xb, y1, LINE_SEGMENT) ||
              DrawLine(sink, xa, y0, xm, y1, LINE_RAY);
@@ -192,7 +184,7 @@ void CPaintObject::DrawTimeRuler(IPaintSink* sink)
             *upper = std::min(from, to);
         m_bHit |= DrawLine(sink, x, from, x, to, LINE_SEGMENT);
     };
-    const int y1 = m_pt[1].y;
+    const int y1 = Held(m_pt[1].y);
     const int h = m_glyph.cy;
     int upper = y1;
     tick(start, xa, y1, &upper);
@@ -243,8 +235,10 @@ void CPaintObject::DrawCycleRuler(IPaintSink* sink)
         return;
     const int base = m_rcRegion.bottom - kBaselineMargin;
     const int h = m_glyph.cy;
-    const CPoint a0 = m_pt[0], a1 = m_pt[1], a2 = m_pt[2];
-    m_bHit = DrawLine(sink, a0.x, a0.y, a0.x, base, LINE_SEGMENT) | DrawLine(sink, a1.x, a1.y, a1.x, base, LINE_SEGMENT) |
+    const CPoint a0(Held(m_pt[0].x), Held(m_pt[0].y)), a1(Held(m_pt[1].x), Held(m_pt[1].y)),
+        a2(Held(m_pt[2].x), Held(m_pt[2].y));
+    m_bHit = DrawLine(sink, a0.x, a0.y, a0.x, base, LINE_SEGMENT) |
+             DrawLine(sink, a1.x, a1.y, a1.x, base, LINE_SEGMENT) |
              DrawLine(sink, a0.x, a0.y, a1.x, a1.y, LINE_SEGMENT);
     Label(sink, a1.x + 2, base - h - 2, Format("%d", m));
     // Without the third anchor only the first span is shown.
@@ -266,7 +260,8 @@ void CPaintObject::DrawCycleRuler(IPaintSink* sink)
         int x;
         if (k == 0 || !BarPixel(static_cast<double>(c2) + k, &x))
             continue;
-        m_bHit |= DrawLine(sink, x, a2.y, x, base, LINE_SEGMENT) | DrawLine(sink, x, a2.y, previous, a2.y, LINE_SEGMENT);
+        m_bHit |= DrawLine(sink, x, a2.y, x, base, LINE_SEGMENT) |
+                  DrawLine(sink, x, a2.y, previous, a2.y, LINE_SEGMENT);
         Label(sink, x + 2, base - h - 2, Format("%d", k));
         previous = x;
     }
@@ -277,7 +272,7 @@ void CPaintObject::DrawAmplitudeRuler(IPaintSink* sink)
 {
     if (!HasAxes())
         return;
-    const CPoint a0 = m_pt[0], a1 = m_pt[1];
+    const CPoint a0(Held(m_pt[0].x), Held(m_pt[0].y)), a1(Held(m_pt[1].x), Held(m_pt[1].y));
     const int xl = std::min(a0.x, a1.x), xr = std::max(a0.x, a1.x);
     const int yt = std::min(a0.y, a1.y), yb = std::max(a0.y, a1.y);
     m_bHit = DrawLine(sink, xl, yt, xr, yt, LINE_SEGMENT) | DrawLine(sink, xl, yb, xr, yb, LINE_SEGMENT);
@@ -298,10 +293,10 @@ void CPaintObject::DrawAmplitudeRuler(IPaintSink* sink)
 
 void CPaintObject::DrawTurningRuler(IPaintSink* sink)
 {
-    const int x0 = Coord(m_pt[0].x), y0 = Coord(m_pt[0].y), x1 = Coord(m_pt[1].x), y1 = Coord(m_pt[1].y);
+    const int x0 = Held(m_pt[0].x), y0 = Held(m_pt[0].y), x1 = Held(m_pt[1].x), y1 = Held(m_pt[1].y);
     if (x0 == x1 || y0 == y1)
         return;
-    const int w = Coord(m_fX[1] - m_fX[0]), hgt = Coord(m_fY[1] - m_fY[0]);
+    const int w = Held(m_fX[1] - m_fX[0]), hgt = Held(m_fY[1] - m_fY[0]);
     const int q = w / 4;
     // The swing and its full reversal.
     m_bHit = DrawLine(sink, x0, y0, x1, y1, LINE_SEGMENT) | DrawLine(sink, x1 + w, y0, x1, y1, LINE_SEGMENT);
@@ -309,15 +304,16 @@ void CPaintObject::DrawTurningRuler(IPaintSink* sink)
         if (!LevelOn(i))
             continue;
         const double r = m_fParam[i];
-        const int yi = Coord(m_fY[1] - hgt * r), xi = Coord(w * r + x1);
+        const int yi = Held(m_fY[1] - hgt * r), xi = Held(w * r + x1);
         m_bHit |= DrawLine(sink, xi - q, yi, xi + q, yi, LINE_SEGMENT) |
                   DrawLine(sink, xi, yi, 2 * xi - x1, y1, LINE_SEGMENT);
-        const int qi = Coord(q * r);
+        const int qi = Held(q * r);
         for (int j = 0; j < m_nParamCount; ++j) {
             if (!LevelOn(j))
                 continue;
             const double r2 = m_fParam[j];
-            const int cx = Coord(static_cast<double>(xi - x1) * r2 + xi), cy = Coord(static_cast<double>(y1 - yi) * r2 + yi);
+            const int cx = Held(static_cast<double>(xi - x1) * r2 + xi);
+            const int cy = Held(static_cast<double>(y1 - yi) * r2 + yi);
             m_bHit |= DrawLine(sink, cx - qi, cy, cx + qi, cy, LINE_SEGMENT);
         }
         if (!m_bPainting && m_bHit)

@@ -11,6 +11,7 @@
 #include "drawings/PaintSink.h"
 #include "platform/text/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,12 @@ constexpr int kDottedPen = 2;
 
 } // namespace
 
+int CPaintObject::Held(double v)
+{
+    constexpr double kFar = 1 << 24;
+    return TruncPixel(std::clamp(v, -kFar, kFar));
+}
+
 bool CPaintObject::BarPixel(double bar, int* x) const
 {
     if (!m_pTimeAxis || !std::isfinite(bar))
@@ -26,7 +33,7 @@ bool CPaintObject::BarPixel(double bar, int* x) const
     const double p = m_pTimeAxis->LinearValueToPixel(static_cast<float>(bar));
     if (!std::isfinite(p))
         return false;
-    *x = RoundPixel(p);
+    *x = Held(RoundPixel(p));
     return true;
 }
 
@@ -37,7 +44,7 @@ bool CPaintObject::ValuePixel(double value, int* y) const
     const double p = m_pValueAxis->ValueToPixel(static_cast<float>(value));
     if (!std::isfinite(p))
         return false;
-    *y = RoundPixel(p);
+    *y = Held(RoundPixel(p));
     return true;
 }
 

@@ -198,7 +198,7 @@ void CPaintObject::DrawTimeSpaceRect(IPaintSink* sink)
     int xa, xb;
     if (!BarPixel(c0, &xa) || !BarPixel(c1, &xb))
         return;
-    const int ya = TruncPixel(m_fY[0]), yb = TruncPixel(m_fY[1]);
+    const int ya = Held(m_fY[0]), yb = Held(m_fY[1]);
     m_bHit = DrawLine(sink, xa, ya, xa, yb, LINE_SEGMENT) | DrawLine(sink, xb, ya, xb, yb, LINE_SEGMENT);
     UseDottedPen(sink);
     m_bHit |= DrawLine(sink, xa, ya, xb, ya, LINE_SEGMENT) | DrawLine(sink, xa, yb, xb, yb, LINE_SEGMENT);
