@@ -72,6 +72,8 @@ const SChartCommand kCommands[] = {
     {22914, 22914, K::Drawing, "导入画线"},
     {22915, 22915, K::Drawing, "导出画线"},
     {22916, 22916, K::Drawing, "恢复默认"},
+    {22921, 22921, K::Drawing, "设置画线"},
+    {22922, 22922, K::Drawing, "设置字体"},
     {22930, 22930, K::NotYet, "趋势线预警"},
     {23042, 23042, K::LightningAlert, "新增闪电预警"},
     {23043, 23043, K::LightningAlert, "删除本证券闪电预警"},

@@ -154,6 +154,50 @@ private:
     void DrawParallelogram(IPaintSink* sink);
     void DrawPolyline(IPaintSink* sink);
     void DrawRegression(IPaintSink* sink);
+    // The time tools: cycle lines and rulers.
+    void DrawCycleLine(IPaintSink* sink);
+    void DrawSymmetricLine(IPaintSink* sink);
+    void DrawSymmetricAngleLine(IPaintSink* sink);
+    void DrawFreeCycle(IPaintSink* sink);
+    void DrawTimeRuler(IPaintSink* sink);
+    void DrawCycleRuler(IPaintSink* sink);
+    void DrawAmplitudeRuler(IPaintSink* sink);
+    void DrawTurningRuler(IPaintSink* sink);
+    // The closed shapes.
+    void DrawRectangle(IPaintSink* sink);
+    void DrawCircle(IPaintSink* sink);
+    void DrawEllipse(IPaintSink* sink);
+    void DrawArc(IPaintSink* sink);
+    void DrawMultiArc(IPaintSink* sink);
+    void DrawTimeSpaceRect(IPaintSink* sink);
+    void DrawBoxLine(IPaintSink* sink);
+    // The curves and the resolution point.
+    void DrawParabola(IPaintSink* sink);
+    void DrawThreePointParabola(IPaintSink* sink);
+    void DrawSineLine(IPaintSink* sink);
+    void DrawSpiral(IPaintSink* sink);
+    void DrawResolutionPoint(IPaintSink* sink);
+    // Helpers of the kinds above. The pixel of a bar or a value is rounded;
+    // false when the conversion gives no finite number.
+    bool HasAxes() const { return m_pTimeAxis && m_pValueAxis; }
+    // A coordinate held far outside every pane, so that the sums and
+    // doublings the shapes make of it cannot overflow.
+    static int Held(double v);
+    bool BarPixel(double bar, int* x) const;
+    bool ValuePixel(double value, int* y) const;
+    double BarOfPixel(double x) const;
+    // Level i is drawn while its switch (extra value 2 + i) is on.
+    bool LevelOn(int i) const;
+    // XOR mode: anchors 0..count-1 snap to the nearest bar (their x to its
+    // pixel when moveX); false when the first two share a bar.
+    bool SnapAnchorsToBars(int count, bool moveX);
+    // Dotted, or back to the object's own pen (only while painting).
+    void UseDottedPen(IPaintSink* sink);
+    void UseOwnPen(IPaintSink* sink);
+    // A text of normal painting (none in XOR or while hit testing).
+    void Label(IPaintSink* sink, int x, int y, const std::string& text);
+    // A change in percent of from, or "—" when there is nothing to relate it to.
+    static std::string PercentText(float change, float from);
     // Text and symbol: the object's font, else the default text font.
     void SelectTextFont(IPaintSink* sink);
     bool HitsTextBox() const;

@@ -106,6 +106,27 @@ void CPaintObject::DrawKind(IPaintSink* sink)
     case 42:
     case 43:
     case PAINT_STDDEV_CHANNEL: DrawRegression(sink); break;
+    case 21: DrawCycleLine(sink); break;
+    case 22: DrawSymmetricLine(sink); break;
+    case 23: DrawSymmetricAngleLine(sink); break;
+    case 56: DrawFreeCycle(sink); break;
+    case PAINT_TIME_RULER: DrawTimeRuler(sink); break;
+    case 53: DrawCycleRuler(sink); break;
+    case 54: DrawAmplitudeRuler(sink); break;
+    case 55: DrawTurningRuler(sink); break;
+    case 29: DrawRectangle(sink); break;
+    case 32: DrawCircle(sink); break;
+    case 31:
+    case 51: DrawEllipse(sink); break;
+    case 33: DrawArc(sink); break;
+    case 34: DrawMultiArc(sink); break;
+    case 60: DrawTimeSpaceRect(sink); break;
+    case PAINT_BOX_LINE: DrawBoxLine(sink); break;
+    case 35: DrawParabola(sink); break;
+    case 36: DrawThreePointParabola(sink); break;
+    case 18: DrawSineLine(sink); break;
+    case PAINT_SPIRAL: DrawSpiral(sink); break;
+    case 58: DrawResolutionPoint(sink); break;
     default:
         // Kind 13 has no shape; the tools of the other kinds are not drawn
         // yet, and nothing of them can be grabbed.

@@ -8,6 +8,7 @@
 #include "platform/gui/Geometry.h"
 
 #include <string>
+#include <vector>
 
 class IPaintSink {
 public:
@@ -27,6 +28,8 @@ public:
     virtual void RestoreDrawingFont() = 0;
 
     virtual void Line(int x1, int y1, int x2, int y2) = 0;
+    // Segments from each point to the next, as the lines would draw them.
+    virtual void Polyline(const std::vector<CPoint>& points) = 0;
     virtual void Text(int x, int y, const std::string& text) = 0;
     virtual CSize TextExtent(const std::string& text) = 0;
     // Image index of the program's shared image list list (0-based), drawn
@@ -38,4 +41,16 @@ public:
     // centred on the point, a one-pixel rectangle outline.
     virtual void XorSquare(int x, int y) = 0;
     virtual void XorRectOutline(int left, int top, int right, int bottom) = 0;
+
+    // The part of the ellipse in the box counter-clockwise on the screen from
+    // the ray through start to the ray through end; start == end: all of it.
+    virtual void Arc(const CRect& box, CPoint start, CPoint end) = 0;
+    virtual void Pixel(int x, int y, COLORREF colour) = 0;
+    // The ellipse in the box filled in XOR with the highlight colour.
+    virtual void XorEllipseFill(const CRect& box) = 0;
+    // A rectangle's outline with the current pen; rounded: arc corners of a
+    // tenth of the shorter side, at most 20.
+    virtual void RectOutline(const CRect& rect, bool rounded) = 0;
+    // Texts on the background colour (labels over lines) or transparent.
+    virtual void SetOpaqueText(bool opaque) = 0;
 };

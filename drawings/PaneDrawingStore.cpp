@@ -50,8 +50,8 @@ void CPaneDrawingStore::Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawing
 
 bool CPaneDrawingStore::CanPlaceKind(int kind) const
 {
-    // The line kinds whose shape is drawn and that two points (a press and
-    // a release) place; the others come with their own placing.
+    // The kinds whose shape is drawn: two points come from a press and a
+    // release; the others are not placed yet.
     switch (kind) {
     case PAINT_SEGMENT:
     case PAINT_ARROW_SEGMENT:
@@ -63,6 +63,29 @@ bool CPaneDrawingStore::CanPlaceKind(int kind) const
     case 42:
     case 43:
     case PAINT_STDDEV_CHANNEL: return DefaultAnchorCount(kind) == 2;
+    // The time tools, the shapes and the curves; the cycle ruler and the
+    // three-point parabola take a third point with a click.
+    case 18:
+    case PAINT_SPIRAL:
+    case 21:
+    case 22:
+    case 23:
+    case 29:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 51:
+    case PAINT_TIME_RULER:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 58:
+    case 60:
+    case PAINT_BOX_LINE: return true;
     default: return false;
     }
 }

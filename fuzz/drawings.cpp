@@ -23,12 +23,18 @@ public:
     bool UseFont(const LOGFONT&) override { return true; }
     void RestoreDrawingFont() override {}
     void Line(int, int, int, int) override {}
+    void Polyline(const std::vector<CPoint>&) override {}
     void Text(int, int, const std::string&) override {}
     CSize TextExtent(const std::string& t) override { return CSize(8 * static_cast<int>(t.size()), 16); }
     void SharedImage(int, int, int, int) override {}
     void ArrowMark(int, int, int, int, int, COLORREF) override {}
     void XorSquare(int, int) override {}
     void XorRectOutline(int, int, int, int) override {}
+    void Arc(const CRect&, CPoint, CPoint) override {}
+    void Pixel(int, int, COLORREF) override {}
+    void XorEllipseFill(const CRect&) override {}
+    void RectOutline(const CRect&, bool) override {}
+    void SetOpaqueText(bool) override {}
 };
 
 void Exercise(CPaintObjList& list)

@@ -110,8 +110,56 @@ void BM_DragChannelMove(benchmark::State& state)
     state.counters["bars"] = kBars;
 }
 
+// The traced kinds, the costliest to paint and to hit: 100 drawings of the
+// spiral (some 2,000 segments each), the two parabolas and the sine line
+// (a segment a pixel column), the cycle line, the time ruler, the ellipse and
+// the multiple arcs, painted; /1 the hit test of a mouse move over them.
+void BM_CurveDrawings(benchmark::State& state)
+{
+    SDrawingsScene& s = Scene();
+    static constexpr int kKinds[] = {PAINT_SPIRAL, 35, 36, 18, 21, PAINT_TIME_RULER, 31, 34};
+    const int last = s.pane.data.GetCount() - 1;
+    const float low = s.pane.priceAxis.GetMin(), span = s.pane.priceAxis.GetMax() - low;
+    std::vector<std::unique_ptr<CPaintObject>> curves;
+    for (int i = 0; i < 100; ++i) {
+        auto o = std::make_unique<CPaintObject>(kKinds[i % std::size(kKinds)]);
+        o->SetPaneLinks(&s.pane.time, &s.pane.priceAxis, &s.pane.data);
+        o->SetPaneArea(s.pane.pricePlot);
+        for (int a = 0; a < o->m_nAnchorCount; ++a) {
+            const int bar = last - kBars + 1 + (i * 41 + a * 67) % kBars;
+            o->m_fBarPos[a] = static_cast<float>(bar);
+            o->m_dwTime[a] = s.pane.data.GetTimeAt(bar);
+            o->m_fValue[a] = low + span * static_cast<float>((i * 17 + a * 31) % 100) / 100.0f;
+        }
+        curves.push_back(std::move(o));
+    }
+    {
+        CDC dc(&s.image);
+        CDcPaintSink sink(&dc, BuiltinChartPaintContext());
+        for (auto& o : curves)
+            o->Draw(&sink, TRUE, FALSE);
+    }
+    int x = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            CDC dc(&s.image);
+            CDcPaintSink sink(&dc, BuiltinChartPaintContext());
+            for (auto& o : curves)
+                o->Draw(&sink, TRUE, FALSE);
+        } else {
+            int hits = 0;
+            x = (x + 7) % s.pane.pricePlot.right;
+            for (auto& o : curves)
+                hits += o->HitTestHandles(x, 300);
+            benchmark::DoNotOptimize(hits);
+        }
+    }
+    state.counters["drawings"] = 100;
+}
+
 } // namespace
 
+BENCHMARK(BM_CurveDrawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragChannelMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDrawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTestDrawings)->Unit(benchmark::kMicrosecond);

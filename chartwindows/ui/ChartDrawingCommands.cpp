@@ -36,6 +36,8 @@ void CChartLogicView::RunDrawingCommand(UINT id)
         if (chart.DeleteSelectedDrawing())
             Repaint();
         return;
+    case 22921:
+    case 22922: EditSelectedDrawing(id); return;
     case 22918:
         // Only the user's Yes removes them; a box closed any other way keeps them.
         if (QVMessageBox(LoadResString(kIdsDeleteAllDrawings), MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -87,4 +89,19 @@ void CChartLogicView::RunDrawingTool(UINT id)
         return;
     }
     Repaint();
+}
+
+void CChartLogicView::EditSelectedDrawing(UINT id)
+{
+    CMainChartWnd& chart = *m_mainChart;
+    IPaneDrawing* drawing = chart.SelectedDrawing();
+    if (!drawing)
+        return;
+    const auto& edit = ChartWindowServices().editDrawing;
+    if (!edit) {
+        ShowNotProvided(FindChartCommand(id) ? FindChartCommand(id)->name : "设置画线");
+        return;
+    }
+    if (edit(id, m_pView, drawing, chart.DataList().GetCount(), [this] { Repaint(); }))
+        Repaint();
 }

@@ -264,6 +264,17 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
         break;
     case K::FlipSetting:
     case K::DrawingSetting: ui->SetCheck(SettingOn(command->setting) ? 1 : 0); break;
+    case K::Drawing:
+        if (id == 22921 || id == 22922) {
+            // The text drawings edit their text and have a font of their own.
+            const IPaneDrawing* drawing = chart.SelectedDrawing();
+            const auto& isText = ChartWindowServices().isTextDrawing;
+            const bool text = drawing && isText && isText(drawing);
+            ui->Enable(drawing && (id == 22921 || text) ? TRUE : FALSE);
+            if (id == 22921)
+                ui->SetText(text ? "修改文字" : "设置画线(&E)");
+        }
+        break;
     case K::IntradayOption:
         if (id == 23236) {
             ui->Enable(kline ? FALSE : TRUE);

@@ -34,6 +34,9 @@ class CChartLogicView : public CBaseLogicView,
                         public IChartCycle,
                         public IKeyboardChartView {
 public:
+    // 22921 the selected drawing's settings (its text for a text drawing),
+    // 22922 its font; also a double click on a drawing.
+    void EditSelectedDrawing(UINT id);
     static constexpr UINT kIconId = 451;
     static constexpr int kPageToolWidth = 20;
 

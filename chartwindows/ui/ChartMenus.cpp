@@ -137,6 +137,8 @@ void RegisterContextMenus()
         {1, MF_STRING, 22841, "画线复制"},
         {1, MF_STRING, 22843, "锁定画线"},
         {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22921, "设置画线(&E)"},
+        {1, MF_STRING, 22922, "设置字体(&F)"},
         {1, MF_STRING, 22930, "趋势线预警"},
         {1, MF_STRING, 22917, "保存画线"},
         {1, MF_STRING, 22918, "删除所有画线"},

@@ -8,6 +8,7 @@
 #include <functional>
 
 class CFmlParamGroup;
+class IPaneDrawing;
 class CFormulaObject;
 class CFormulaTree;
 class CWnd;
@@ -35,6 +36,14 @@ struct SChartWindowServices {
     // 22916 back to the default file, 22843 the lock flag taken from its
     // setting. True when the drawings changed (the chart attaches them again).
     std::function<bool(unsigned id, CWnd* parent, CSecurities* security, uint16_t cycle)> drawingFiles;
+    // The selected drawing's commands over parent: 22921 its settings (or
+    // its text), 22922 its font; barCount bounds its anchors, repaint shows
+    // what "应用" saved. True when the drawing changed.
+    std::function<bool(unsigned id, CWnd* parent, IPaneDrawing* drawing, int barCount,
+                       const std::function<void()>& repaint)>
+        editDrawing;
+    // Whether the drawing shows a text the user types (22921 edits the text).
+    std::function<bool(const IPaneDrawing* drawing)> isTextDrawing;
 };
 
 SChartWindowServices& ChartWindowServices();

@@ -8,6 +8,7 @@
 #include "chartcore/RegionOwner.h"
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartDragCapture.h"
+#include "chartwindows/ui/ChartLogicView.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
@@ -278,6 +279,8 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
         StartMeasure(pane, x, y);
         return;
     }
+    if (PlaceThirdPoint(x, y))
+        return;
     // An armed drawing tool places a drawing from the press.
     if (m_drawingTool > 0 && !m_pNewDrawing && BeginDrawing(pane, x, y))
         return;
@@ -544,6 +547,13 @@ void CMainChartWnd::OnLButtonDblClk(UINT, int x, int y)
         return;
     if (ValueAxisRect(0).PtInRect(p) && !KLineTimeAxisRect().PtInRect(p)) {
         CycleMainAxisKind();
+        return;
+    }
+    // A double click on a drawing opens its settings.
+    if (!m_drawingTool && SelectDrawingAt(x, y)) {
+        EndDrag();
+        if (auto* view = dynamic_cast<CChartLogicView*>(GetOwner()))
+            view->EditSelectedDrawing(22921);
         return;
     }
     if (m_paneRects[0].PtInRect(p)) {

@@ -68,6 +68,7 @@ void CMainChartWnd::DiscardNewDrawing()
         store->DiscardDrawing(m_pNewDrawing);
     m_pNewDrawing = nullptr;
     m_newDrawingPane = -1;
+    m_awaitingThirdPoint = false;
     EndDrag();
     InvalidateOverlay(nullptr);
 }
@@ -85,8 +86,13 @@ bool CMainChartWnd::BeginDrawing(int pane, int x, int y)
         return false;
     drawing->SetPaneArea(region->m_rcArea);
     drawing->SetPaneLinks(region->GetTimeAxis(), region->GetValueAxis(), region->DrawingBars());
-    for (int i = 0; i < drawing->PlacedPointCount(); ++i)
+    // A drawing of three points gets its third with a click after the drag
+    // that placed the first two; until then the third stands on the second.
+    const int count = drawing->PlacedPointCount();
+    for (int i = 0; i < count; ++i)
         drawing->SetPlacedPoint(i, x, y);
+    m_newDrawingPoint = std::min(count - 1, 1);
+    m_awaitingThirdPoint = false;
     m_pNewDrawing = drawing;
     m_newDrawingPane = pane;
     m_newDrawingStart = m_newDrawingEnd = CPoint(x, y);
@@ -95,15 +101,31 @@ bool CMainChartWnd::BeginDrawing(int pane, int x, int y)
     return true;
 }
 
+bool CMainChartWnd::PlaceThirdPoint(int x, int y)
+{
+    if (!m_pNewDrawing || !m_awaitingThirdPoint || m_newDrawingPane < 0 || m_newDrawingPane >= m_kline.Size())
+        return false;
+    BeginDrag(KLinePane(m_newDrawingPane)->m_rcArea);
+    DragNewDrawing(x, y);
+    return true;
+}
+
 void CMainChartWnd::DragNewDrawing(int x, int y)
 {
-    // The press placed every point; the drag carries the last one.
+    // The press placed every point; the drag carries the second one and
+    // those after it, and then the mouse carries the third (held in the pane).
     const int last = m_pNewDrawing->PlacedPointCount() - 1;
+    if (m_awaitingThirdPoint && m_newDrawingPane >= 0 && m_newDrawingPane < m_kline.Size()) {
+        const CRect& area = KLinePane(m_newDrawingPane)->m_rcArea;
+        x = std::clamp(x, static_cast<int>(area.left), static_cast<int>(area.right) - 1);
+        y = std::clamp(y, static_cast<int>(area.top), static_cast<int>(area.bottom) - 1);
+    }
     if (PlacedByClick(m_pNewDrawing->GetDrawingKind()))
         for (int i = 0; i <= last; ++i)
             m_pNewDrawing->SetPlacedPoint(i, x, y);
     else
-        m_pNewDrawing->SetPlacedPoint(std::max(last, 0), x, y);
+        for (int i = std::max(m_newDrawingPoint, 0); i <= last && (i == m_newDrawingPoint || !m_awaitingThirdPoint); ++i)
+            m_pNewDrawing->SetPlacedPoint(i, x, y);
     m_newDrawingEnd = CPoint(x, y);
     // The label may stand beyond the pane, over the axis.
     InvalidateOverlay(&m_rcRegion);
@@ -115,7 +137,9 @@ void CMainChartWnd::EndDragDrawing(int x, int y)
     IPaneDrawing* drawing = m_pNewDrawing;
     const int pane = m_newDrawingPane;
     // A click without a drag places no line; the tool ends as after a drawing.
-    const bool clickOnly = !PlacedByClick(drawing->GetDrawingKind()) && CPoint(x, y) == m_newDrawingStart;
+    const bool thirdPlaced = m_awaitingThirdPoint;
+    const bool clickOnly =
+        !thirdPlaced && !PlacedByClick(drawing->GetDrawingKind()) && CPoint(x, y) == m_newDrawingStart;
     const CTimeCoordinateAxis& time = TimeAxis();
     const bool tooNarrow = IsRangeFitKind(drawing->GetDrawingKind()) &&
                            std::fabs(time.LinearPixelToValue(static_cast<float>(x)) -
@@ -127,6 +151,14 @@ void CMainChartWnd::EndDragDrawing(int x, int y)
             m_drawingTool = 0;
         return;
     }
+    if (!thirdPlaced && drawing->PlacedPointCount() >= 3) {
+        // The first two points stand; the mouse now carries the third.
+        EndDrag();
+        m_awaitingThirdPoint = true;
+        m_newDrawingPoint = 2;
+        return;
+    }
+    m_awaitingThirdPoint = false;
     m_pNewDrawing = nullptr;
     m_newDrawingPane = -1;
     EndDrag();

@@ -448,6 +448,8 @@ private:
     int m_selDrawingPane = -1;
     // ---- drawings: placing a new one, moving or copying the selected one
     bool BeginDrawing(int pane, int x, int y);
+    // A press while a three-point drawing waits for its third point.
+    bool PlaceThirdPoint(int x, int y);
     void DragNewDrawing(int x, int y);
     void EndDragDrawing(int x, int y);
     bool BeginMoveDrawing(int x, int y, bool copy);
@@ -469,6 +471,8 @@ private:
     void DiscardNewDrawing();
     int m_drawingTool = 0;
     IPaneDrawing* m_pNewDrawing = nullptr; // held as being edited by the store
+    int m_newDrawingPoint = 1;             // the point the mouse carries
+    bool m_awaitingThirdPoint = false;     // the first two points stand
     int m_newDrawingPane = -1;
     CPoint m_newDrawingStart, m_newDrawingEnd;
     void PaintPlacementLabel(CDC* dc, const SChartPaintContext& pc);

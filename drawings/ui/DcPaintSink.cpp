@@ -13,6 +13,8 @@ namespace {
 constexpr int kDrawingFont = 7;
 // Pens wider than this come only from a damaged file.
 constexpr int kWidestPen = 32;
+// The scheme's highlight colour of a drawing's area.
+constexpr int kHighlightColour = 19;
 
 } // namespace
 
@@ -117,6 +119,11 @@ void CDcPaintSink::Line(int x1, int y1, int x2, int y2)
     m_dc->LineTo(x2, y2);
 }
 
+void CDcPaintSink::Polyline(const std::vector<CPoint>& points)
+{
+    m_dc->Polyline(points.data(), static_cast<int>(points.size()));
+}
+
 void CDcPaintSink::Text(int x, int y, const std::string& text)
 {
     m_dc->TextOut(x, y, text);
@@ -155,4 +162,32 @@ void CDcPaintSink::XorSquare(int x, int y)
 void CDcPaintSink::XorRectOutline(int left, int top, int right, int bottom)
 {
     DrawXorRectOutline(m_dc, left, top, right, bottom);
+}
+
+void CDcPaintSink::Arc(const CRect& box, CPoint start, CPoint end)
+{
+    m_dc->Arc(box, start, end);
+}
+
+void CDcPaintSink::Pixel(int x, int y, COLORREF colour)
+{
+    m_dc->SetPixel(x, y, colour);
+}
+
+void CDcPaintSink::XorEllipseFill(const CRect& box)
+{
+    DrawXorEllipse(m_dc, box.left, box.top, box.right, box.bottom, m_pc.Colour(kHighlightColour));
+}
+
+void CDcPaintSink::RectOutline(const CRect& rect, bool rounded)
+{
+    if (rounded)
+        DrawRoundCornerRect(m_dc, rect.TopLeft(), rect.BottomRight());
+    else
+        DrawRectLines(m_dc, rect.left, rect.top, rect.right, rect.bottom, FALSE, m_penColour, FALSE);
+}
+
+void CDcPaintSink::SetOpaqueText(bool opaque)
+{
+    m_dc->SetBkMode(opaque ? OPAQUE : TRANSPARENT);
 }

@@ -28,12 +28,18 @@ public:
     bool UseFont(const LOGFONT& font) override;
     void RestoreDrawingFont() override;
     void Line(int x1, int y1, int x2, int y2) override;
+    void Polyline(const std::vector<CPoint>& points) override;
     void Text(int x, int y, const std::string& text) override;
     CSize TextExtent(const std::string& text) override;
     void SharedImage(int list, int index, int x, int y) override;
     void ArrowMark(int glyph, int x, int y, int halfWidth, int halfHeight, COLORREF colour) override;
     void XorSquare(int x, int y) override;
     void XorRectOutline(int left, int top, int right, int bottom) override;
+    void Arc(const CRect& box, CPoint start, CPoint end) override;
+    void Pixel(int x, int y, COLORREF colour) override;
+    void XorEllipseFill(const CRect& box) override;
+    void RectOutline(const CRect& rect, bool rounded) override;
+    void SetOpaqueText(bool opaque) override;
 
 private:
     void Restore();

@@ -1,5 +1,7 @@
 #include "drawings/ui/DrawingFileCommands.h"
 
+#include "drawings/ui/PaintObjExImDlg.h"
+
 #include "drawings/ChartPaintObj.h"
 #include "drawings/PaintObjList.h"
 #include "foundation/profile/SettingIds.h"
@@ -29,15 +31,6 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A key text as a file name: no folder separators.
-std::string FileNameOf(std::string text)
-{
-    for (char& c : text)
-        if (c == '/' || c == '\\')
-            c = '_';
-    return text;
-}
-
 // Before the list moves to another file its own unsaved drawings are written
 // to the file they came from, as the exit would have.
 bool SaveBeforeSwitching(CPaintObjList& list)
@@ -45,23 +38,35 @@ bool SaveBeforeSwitching(CPaintObjList& list)
     return !list.IsModified() || list.Save();
 }
 
+// The exchange dialog over the program's sets, this chart's ticked alone.
 bool Export(CPaintObjList& list, CWnd* parent, CSecurities* security, uint16_t cycle)
 {
-    CPaintObjList out;
-    std::string name = "line.LNE";
-    for (const CChartPaintObj* chart : list.Charts()) {
-        if (chart->m_pSecurity != security || chart->m_wPeriod != cycle)
-            continue;
-        if (out.Charts().empty())
-            name = FileNameOf(chart->GetKeyText()) + ".lne";
-        out.StoreChartObjects(chart, FALSE, FALSE);
-    }
-    std::string path;
-    if (!AskFile(parent, false, FolderOf(list.GetPath()) + name, &path))
-        return false;
-    out.SetModified();
-    out.SaveFile(path);
+    CPaintObjExImDlg dlg(TRUE, parent);
+    dlg.m_pList = &list;
+    for (const CChartPaintObj* chart : list.Charts())
+        if (chart->m_pSecurity == security && chart->m_wPeriod == cycle) {
+            dlg.m_pPreselected = chart;
+            break;
+        }
+    dlg.DoModal();
     return false;
+}
+
+// A .lne file's sets offered for the program's drawings.
+bool Import(CPaintObjList& list, CWnd* parent, const std::string& folder)
+{
+    std::string path;
+    if (!AskFile(parent, true, folder, &path))
+        return false;
+    CPaintObjList read;
+    if (!read.ReadUserFile(path))
+        return false;
+    read.SetPath(path);
+    CPaintObjExImDlg dlg(FALSE, parent);
+    dlg.m_pList = &read;
+    dlg.m_pProgram = &list;
+    dlg.DoModal();
+    return dlg.m_bImported != 0;
 }
 
 } // namespace
@@ -89,14 +94,7 @@ bool RunDrawingFileCommand(CPaintObjList& list, unsigned id, CWnd* parent, CSecu
             return false;
         list.LoadDefault();
         return true;
-    case 22914: {
-        if (!AskFile(parent, true, folder, &path))
-            return false;
-        CPaintObjList read;
-        if (!read.ReadUserFile(path))
-            return false;
-        return list.ImportFrom(read, FALSE) > 0;
-    }
+    case 22914: return Import(list, parent, folder);
     case 22915: return Export(list, parent, security, cycle);
     default: return false;
     }

@@ -6,6 +6,7 @@
 #include "drawings/PaintObject.h"
 #include "drawings/PaneDrawingStore.h"
 #include "drawings/ui/DcPaintSink.h"
+#include "drawings/ui/DrawingEditCommands.h"
 #include "drawings/ui/DrawingFileCommands.h"
 #include "shell/document/MoraineDoc.h"
 
@@ -65,6 +66,14 @@ void InstallDrawings(CPaintObjList* list, CMoraineDoc* document)
     ChartWindowServices().drawingFiles = [list](unsigned id, CWnd* parent, CSecurities* security, uint16_t cycle) {
         return RunDrawingFileCommand(*list, id, parent, security, cycle);
     };
+    ChartWindowServices().editDrawing = [list](unsigned id, CWnd* parent, IPaneDrawing* drawing, int barCount,
+                                               const std::function<void()>& repaint) {
+        return RunDrawingEditCommand(*list, id, parent, dynamic_cast<CPaintObject*>(drawing), barCount, repaint);
+    };
+    ChartWindowServices().isTextDrawing = [](const IPaneDrawing* drawing) {
+        const auto* object = dynamic_cast<const CPaintObject*>(drawing);
+        return object && IsTextDrawing(*object);
+    };
 }
 
 void RemoveDrawings()
@@ -72,6 +81,8 @@ void RemoveDrawings()
     if (!g_installed.list)
         return;
     ChartWindowServices().drawingFiles = nullptr;
+    ChartWindowServices().editDrawing = nullptr;
+    ChartWindowServices().isTextDrawing = nullptr;
     g_installed.list->SetChartsChangedHandler(nullptr);
     if (g_installed.list->IsModified())
         g_installed.list->Save();

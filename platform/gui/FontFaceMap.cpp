@@ -77,3 +77,17 @@ const LOGFONT& DefaultGuiLogFont()
     }();
     return lf;
 }
+
+LOGFONT LogFontOf(const QFont& font, const LOGFONT& was)
+{
+    LOGFONT lf = was;
+    lf.lfFaceName = font.family().toStdString();
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(font.pointSizeF() * 96 / 72 + 0.5);
+    lf.lfHeight = -pixels;
+    lf.lfWidth = 0;
+    lf.lfWeight = font.weight();
+    lf.lfItalic = font.italic() ? 1 : 0;
+    lf.lfUnderline = font.underline() ? 1 : 0;
+    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    return lf;
+}

@@ -17,6 +17,9 @@ QString MapFontFace(const std::string& face);
 // height (character height plus internal leading, taken as 7/8 of it here),
 // 0 the default of 12 pixels.
 QFont MakeQFont(const LOGFONT& lf);
+// The chosen QFont back into the LOGFONT it was made from: face, pixel
+// height, weight and the effects; the rest of was stays.
+LOGFONT LogFontOf(const QFont& font, const LOGFONT& was);
 
 // The font windows get when nobody sets one: 9-point 宋体 as dialogs use.
 const LOGFONT& DefaultGuiLogFont();

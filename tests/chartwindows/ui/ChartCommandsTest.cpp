@@ -193,6 +193,10 @@ std::vector<CommandCase> AllCases()
         Flips(22910, SET_AUTO_ALIGN_DRAWING_PERIOD), Flips(22911, SET_AUTO_HIDE_DRAWINGS),
         {22842, "nothing without a chosen drawing", NoSetup,
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->SelectedDrawing(), nullptr); }},
+        {22921, "no settings without a chosen drawing", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->SelectedDrawing(), nullptr); }},
+        {22922, "no font without a chosen drawing", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->SelectedDrawing(), nullptr); }},
         DrawingsQuestion(),
         NotYet(22930, "「趋势线预警」尚未提供"),
         // Without the drawings installed no tool can be armed.

@@ -17,6 +17,10 @@
 #include "drawings/PaintObject.h"
 #include "drawings/PaintObjectKinds.h"
 #include "drawings/RegressionFit.h"
+#include "controls/ui/ColorPicker.h"
+#include "drawings/ui/PaintObjExImDlg.h"
+#include "drawings/ui/PaintObjSetDlg.h"
+#include "platform/gui/FileDialog.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "foundation/util/SettingMirror.h"
@@ -36,7 +40,11 @@
 #include "tests/support/marketgen/TestMarket.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -428,6 +436,129 @@ TEST_F(DrawingsInFrame, RegressionChannelsAreFittedToTheClosesAndANarrowOneIsDis
         EXPECT_NEAR(channel->m_pt[0].y, axis->ValueToPixel(static_cast<float>(fit.startValue)), 1.0);
         EXPECT_NEAR(channel->m_pt[1].y, axis->ValueToPixel(static_cast<float>(fit.endValue)), 1.0);
     }
+}
+
+QPushButton* DialogButton(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+TEST_F(DrawingsInFrame, AnEllipseATimeRulerAndASpiralArePlacedRecolouredAndExported)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    auto at = [&](double fx, double fy) {
+        return QPoint(area.left + static_cast<int>(area.Width() * fx), area.top + static_cast<int>(area.Height() * fy));
+    };
+    struct {
+        unsigned tool;
+        int kind;
+        QPoint from, to;
+    } placing[] = {
+        {22898, PAINT_TIME_RULER, at(0.62, 0.25), at(0.85, 0.55)}, // "时间尺"
+        {22865, PAINT_SPIRAL, at(0.25, 0.5), at(0.25, 0.5) + QPoint(12, 0)}, // "对数螺旋线"
+        {22877, 31, at(0.45, 0.15), at(0.55, 0.35)}, // "椭圆"
+    };
+    ScriptedMessageBoxes boxes;
+    for (const auto& p : placing) {
+        ASSERT_TRUE(m_frame->RouteCommand(p.tool));
+        ASSERT_EQ(Chart().CurrentDrawingTool(), p.kind) << p.tool;
+        Drag(view, p.from, p.to);
+        ASSERT_EQ(PriceDrawings()->DrawingCount(), 4 + static_cast<int>(&p - placing)) << p.tool;
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+    auto* ellipse = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(5));
+    ASSERT_EQ(ellipse->m_nKind, 31);
+    EXPECT_EQ(Chart().SelectedDrawing(), ellipse);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-ellipse-ruler-spiral");
+
+    // "设置画线": the ellipse's settings; a new colour and OK.
+    const COLORREF chosen = RGB(0, 160, 255);
+    QStringList tabs;
+    QString caption;
+    guitest::WhenDialogOpens([&](QWidget* dialog) {
+        caption = dialog->windowTitle();
+        if (auto* tab = dialog->findChild<QTabWidget*>())
+            for (int i = 0; i < tab->count(); ++i)
+                tabs << tab->tabText(i);
+        auto* dlg = dynamic_cast<CPaintObjSetDlg*>(CWnd::FromHandle(dialog));
+        if (dlg && dlg->ColourPicker())
+            dlg->ColourPicker()->ApplyColour(chosen);
+        guitest::PumpFor(20);
+        guitest::SaveTestImage(guitest::RenderWidget(dialog), "drawings-settings-dialog");
+        if (QPushButton* ok = DialogButton(dialog, QStringLiteral("确定")))
+            ok->click();
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(22921));
+    guitest::PumpFor(50);
+    EXPECT_EQ(caption.toStdString(), "画线设置-椭圆");
+    EXPECT_EQ(tabs, (QStringList{"线型", "定位点"}));
+    EXPECT_EQ(ellipse->m_crColour, chosen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-ellipse-recoloured");
+
+    // "导出画线": the chart's set ticked; the file written where the user says.
+    ScriptedFileDialogs files;
+    files.Answer(m_dir.File("exported.lne"));
+    int ticked = -1;
+    guitest::WhenDialogOpens([&](QWidget* dialog) {
+        if (auto* tree = dialog->findChild<QTreeWidget*>()) {
+            QTreeWidgetItem* root = tree->topLevelItem(0);
+            ticked = 0;
+            for (int i = 0; root && i < root->childCount(); ++i)
+                ticked += root->child(i)->checkState(0) == Qt::Checked ? 1 : 0;
+            if (root && root->childCount() > 0)
+                tree->setCurrentItem(root->child(0));
+        }
+        guitest::PumpFor(20);
+        guitest::SaveTestImage(guitest::RenderWidget(dialog), "drawings-export-dialog");
+        if (QPushButton* ok = DialogButton(dialog, QStringLiteral("确定")))
+            ok->click();
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(22915));
+    guitest::PumpFor(50);
+    EXPECT_EQ(ticked, 1);
+    ASSERT_EQ(files.Shown().size(), 1u);
+    EXPECT_NE(files.Shown()[0].initialPath.find("SH600000-浦发银行-日线-MAIN"), std::string::npos);
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().back(), "导出画线文件成功");
+    marketgen::CTestMarket market;
+    market.Add("SH600000", "浦发银行");
+    CPaintObjList exported;
+    exported.SetSecurities(&market.list);
+    ASSERT_TRUE(exported.ReadUserFile(m_dir.File("exported.lne")));
+    ASSERT_EQ(exported.Charts().size(), 1u);
+    ASSERT_EQ(exported.Charts()[0]->m_arrObjects.size(), 6u);
+    EXPECT_EQ(exported.Charts()[0]->m_arrObjects[5]->m_crColour, chosen);
+}
+
+TEST_F(DrawingsInFrame, AThreePointParabolaTakesItsThirdPointWithAClickAfterTheDrag)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const QPoint a(area.left + area.Width() / 5, area.top + area.Height() * 2 / 3);
+    const QPoint b(area.left + area.Width() * 2 / 5, area.top + area.Height() / 4);
+    const QPoint c(area.left + area.Width() * 3 / 5, area.top + area.Height() * 3 / 5);
+    ASSERT_TRUE(m_frame->RouteCommand(22882)); // "三点曲线"
+    Drag(view, a, b);
+    // the first two points stand; the drawing waits for the third
+    ASSERT_NE(Chart().DrawingInPlacement(), nullptr);
+    EXPECT_EQ(PriceDrawings()->DrawingCount(), 3);
+    guitest::SendMouse(view, QEvent::MouseMove, c, Qt::NoButton, Qt::NoButton);
+    guitest::PumpFor(30);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-parabola-third-point");
+    Drag(view, c, c);
+    EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 4);
+    auto* parabola = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(3));
+    EXPECT_EQ(parabola->m_nKind, 36);
+    EXPECT_LT(parabola->m_fBarPos[0], parabola->m_fBarPos[1]);
+    EXPECT_LT(parabola->m_fBarPos[1], parabola->m_fBarPos[2]);
+    EXPECT_GT(parabola->m_fValue[1], parabola->m_fValue[2]);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-parabola-placed");
 }
 
 } // namespace
