@@ -5,6 +5,7 @@
 #include "platform/text/Format.h"
 
 #include <algorithm>
+#include <cfloat>
 
 namespace {
 
@@ -26,6 +27,17 @@ std::vector<SGapRecord> FindGaps(const SDataList& bars, int first, int last)
     std::vector<SGapRecord> gaps;
     first = std::max(first, 0);
     last = std::min(last, bars.GetCount() - 1);
+    if (last <= first)
+        return gaps;
+    // The lowest low and highest high from each bar to the last: a gap that
+    // nothing after it reaches is known open without a walk.
+    const size_t n = size_t(last - first + 1);
+    std::vector<float> lowFrom(n + 1, FLT_MAX), highFrom(n + 1, -FLT_MAX);
+    for (int i = last; i >= first; --i) {
+        const SHisData& b = BarOf(bars, i);
+        lowFrom[size_t(i - first)] = std::min(lowFrom[size_t(i - first + 1)], b.low);
+        highFrom[size_t(i - first)] = std::max(highFrom[size_t(i - first + 1)], b.high);
+    }
     for (int i = first + 1; i <= last; ++i) {
         const SHisData& p = BarOf(bars, i - 1);
         const SHisData& c = BarOf(bars, i);
@@ -42,7 +54,9 @@ std::vector<SGapRecord> FindGaps(const SDataList& bars, int first, int last)
             continue;
         }
         gap.index = i - 1;
-        for (int j = i + 1; j <= last; ++j) {
+        const size_t after = size_t(i + 1 - first);
+        const bool reached = gap.up ? lowFrom[after] < gap.upper : highFrom[after] > gap.lower;
+        for (int j = i + 1; reached && j <= last; ++j) {
             const SHisData& b = BarOf(bars, j);
             if (gap.up ? b.low < gap.upper : b.high > gap.lower) {
                 gap.filled = 1;
