@@ -14,6 +14,7 @@
 #include "platform/gui/Menu.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -275,17 +276,24 @@ std::vector<CommandCase> AllCases()
                          EXPECT_EQ(CheckOf(h, 22974), 1);
                      }});
     auto locateCaption = std::make_shared<std::string>();
-    cases.push_back({23331, "the locate dialog; cancelled, no bar stays marked",
-                     [=](ChartViewHarness&) {
-                         QTimer::singleShot(0, [=] {
+    auto locatedLive = std::make_shared<uint32_t>(0);
+    cases.push_back({23331, "the locate dialog; a date locates at once, Cancel removes the mark",
+                     [=](ChartViewHarness& h) {
+                         QTimer::singleShot(0, [=, &h] {
                              if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                                  *locateCaption = modal->windowTitle().toStdString();
+                                 if (auto* date = modal->findChild<QDateEdit*>()) {
+                                     date->setDate(QDate(2008, 3, 3));
+                                     date->setDate(QDate(2008, 5, 6));
+                                 }
+                                 *locatedLive = h.chart->PricePane()->m_marks.located;
                                  modal->reject();
                              }
                          });
                      },
                      [=](ChartViewHarness& h) {
                          EXPECT_EQ(*locateCaption, "定位K线");
+                         EXPECT_EQ(*locatedLive, 1u);
                          EXPECT_EQ(h.chart->PricePane()->m_marks.located, 0u);
                      }});
     auto dialogPath = std::make_shared<std::string>();
