@@ -7,6 +7,7 @@
 #include "chartcore/panes/ChartPaneOwner.h"
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/ui/ChartPaintContext.h"
+#include "chartcore/series/ChartObject.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
@@ -40,6 +41,49 @@ bool HasBars(CCandleChartRegion& pane)
 int PriceDecimals(const CSecurities* security)
 {
     return security && security->GetKindInfo() ? security->GetKindInfo()->decimals : 2;
+}
+
+// An overlay of candles under a pixel wide in one colour: the bars that share
+// a pixel column and whose ranges meet are one vertical line. Ten overlays of
+// 5,000 bars put nearly three bars in each column; drawn one by one they cost
+// more than the rest of the pane. False (nothing drawn) for other styles.
+bool DrawNarrowOverlay(CDC* dc, CCandleLineObjArr& s)
+{
+    if (s.WideBody() || (s.m_nChartType != CANDLE_HOLLOW && s.m_nChartType != CANDLE_SOLID) ||
+        s.m_nFirstVisible < 0)
+        return false;
+    CChartDcGuard guard(dc);
+    CPen pen(PS_SOLID, DefaultLineWidth(), s.m_crColour);
+    dc->SelectObject(&pen);
+    int column = 0, top = 0, bottom = 0;
+    bool open = false;
+    auto flush = [&] {
+        if (open) {
+            dc->MoveTo(column, top);
+            dc->LineTo(column, bottom + 1);
+        }
+    };
+    const int last = std::min(s.m_nLastVisible, s.BarCount() - 1);
+    for (int i = s.m_nFirstVisible; i <= last; ++i) {
+        const SHisData& bar = s.Bar(i);
+        if (static_cast<int32_t>(bar.time) <= 0)
+            continue;
+        const int x = s.LinearX(static_cast<float>(i));
+        const int y1 = s.FullY(bar.high), y2 = s.FullY(bar.low);
+        const int lo = std::min(y1, y2), hi = std::max(y1, y2);
+        if (open && x == column && lo <= bottom + 1 && hi >= top - 1) {
+            top = std::min(top, lo);
+            bottom = std::max(bottom, hi);
+            continue;
+        }
+        flush();
+        open = true;
+        column = x;
+        top = lo;
+        bottom = hi;
+    }
+    flush();
+    return true;
 }
 
 } // namespace
@@ -124,7 +168,10 @@ void DrawOverlaySeries(CDC* dc, CCandleChartRegion& pane, const SChartPaintConte
         if (!s || !s->GetDataList() || s->m_nFirstValid < 0 || !item->m_pAxis)
             continue;
         s->SetAxes(item->m_pAxis.get(), pane.GetTimeAxis());
-        if (s->CalcVisibleRangeSkipEmpty())
+        if (!s->CalcVisibleRangeSkipEmpty())
+            continue;
+        s->ComputeHalfBody();
+        if (!DrawNarrowOverlay(dc, *s))
             DrawChartSeries(dc, *s, pc);
     }
 }
