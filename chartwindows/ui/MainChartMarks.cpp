@@ -6,9 +6,11 @@
 
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/series/CandleLineObjArr.h"
+#include "acquisition/DataRequest.h"
 #include "chartwindows/ChartMarkRanges.h"
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartMarks.h"
+#include "chartwindows/ui/ChartWindowServices.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
@@ -64,6 +66,14 @@ int CMainChartWnd::AddOverlay(CSecurities* security, bool clearFirst)
     if (!pane->AddOverlay(security))
         return 0;
     m_pOverlaySecurity = GetSecurity();
+    // The feed is asked for the overlay's bars of the cycle; what arrives
+    // later reloads the chart like any other history.
+    if (const auto& request = ChartWindowServices().requestData) {
+        SDataRequest r;
+        r.mode = DATAREQ_HISTORY;
+        r.entries.push_back({security->GetFullCode(), m_wCycle, 0});
+        request(r);
+    }
     if (IsRealMode()) {
         Invalidate();
     } else {
