@@ -6,6 +6,7 @@
 #include "tests/chartwindows/ui/MainChartFixture.h"
 
 #include "chartcore/panes/CandleChartRegion.h"
+#include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartMarks.h"
 #include "chartwindows/ui/FindCandleDlg.h"
 #include "platform/core/ChinaTime.h"
@@ -185,6 +186,32 @@ TEST(FindCandleDialog, EveryChangeLocatesAndTheDayOfTheTimePickerIsKept)
     const ChinaDateTime t = ToChinaTime(dialog.GetDateTime());
     EXPECT_EQ(t.hour, 10);
     EXPECT_EQ(t.day, d.day);
+}
+
+} // namespace
+} // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST(MainChartOverlays, TheIndexKeyOnTheIntradayChartOverlaysTheIndexAndTakesItOffAgain)
+{
+    MarksHarness h;
+    h.market.Add("SZ399001", "深证成指");
+    h.chart->SetRegionCycle(CYCLE_REALTIME);
+    h.chart->Refresh();
+    ASSERT_TRUE(h.chart->IsRealMode());
+    ASSERT_NE(h.chart->RealChart(), nullptr);
+    ScriptedMessageBoxes none;
+    h.chart->OnKeyDown(191, 1, 0); // "/"
+    EXPECT_EQ(h.chart->OverlayCount(), 1);
+    EXPECT_TRUE(h.chart->IndexOverlaid());
+    EXPECT_TRUE(none.Texts().empty()) << "the intraday chart asks nothing about the scale";
+    ASSERT_EQ(h.chart->RealChart()->Overlays().size(), 1u);
+    EXPECT_EQ(h.chart->RealChart()->Overlays()[0]->m_pSecurity->GetFullCode(), "SZ399001");
+    h.chart->OnKeyDown(191, 1, 0);
+    EXPECT_EQ(h.chart->OverlayCount(), 0);
+    EXPECT_FALSE(h.chart->IndexOverlaid());
 }
 
 } // namespace
