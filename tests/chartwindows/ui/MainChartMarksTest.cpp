@@ -9,7 +9,11 @@
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartMarks.h"
 #include "chartwindows/ui/FindCandleDlg.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
 #include "platform/core/ChinaTime.h"
+#include "securities/ExRightsData.h"
+#include "securities/Securities.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -212,6 +216,41 @@ TEST(MainChartOverlays, TheIndexKeyOnTheIntradayChartOverlaysTheIndexAndTakesItO
     h.chart->OnKeyDown(191, 1, 0);
     EXPECT_EQ(h.chart->OverlayCount(), 0);
     EXPECT_FALSE(h.chart->IndexOverlaid());
+}
+
+} // namespace
+} // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST(MainChartTips, ExRightsMarksAndGapsShowTheirTips)
+{
+    MarksHarness h;
+    CChartViewRange& r = h.chart->Range();
+    const SChartDataList& bars = h.chart->DataList();
+    const int bar = r.lastVisible - 10;
+    h.security->GetExRightsList() = {SExRightsData{bars.GetTimeAt(bar), 0.3f, 0, 0, 0.12f}};
+    SetMirrorSetting(SET_SHOW_GAPS, 2);
+    h.chart->Refresh();
+    (void)h.Render(); // a paint records the gaps' rectangles
+    CCandleChartRegion& price = h.Price();
+    const int px = price.SplitMarks().LinearX(static_cast<float>(bar));
+    const int bottom = price.GetValueAxis()->m_rcAxis.bottom;
+    std::string title, text;
+    ASSERT_TRUE(h.chart->PriceMarkTip(px + 7, bottom - 8, &title, &text));
+    EXPECT_EQ(title, "除权");
+    EXPECT_NE(text.find("(每十股送3股,红利1.2元)"), std::string::npos) << text;
+    EXPECT_FALSE(h.chart->PriceMarkTip(px + 8, bottom - 8, &title, &text));
+    ASSERT_FALSE(price.m_marks.gaps.empty()) << "the generated days leave gaps";
+    const SGapRecord& gap = price.m_marks.gaps.front();
+    const CRect rc(gap.rect[0], gap.rect[1], gap.rect[2], gap.rect[3]);
+    ASSERT_FALSE(rc.IsRectEmpty());
+    ASSERT_TRUE(h.chart->GapTip(rc.left + 1, rc.top + 1, &title, &text));
+    EXPECT_EQ(title, "缺口标记");
+    EXPECT_EQ(text.rfind(gap.filled ? "已回补缺口\r\n" : "未回补缺口\r\n", 0), 0u) << text;
+    SetMirrorSetting(SET_SHOW_GAPS, 0);
+    EXPECT_FALSE(h.chart->GapTip(rc.left + 1, rc.top + 1, &title, &text));
 }
 
 } // namespace
