@@ -5,6 +5,10 @@
 #include "chartwindows/ui/MainChartWnd.h"
 
 #include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/series/ObjArrGroup.h"
+#include "formula/FormulaObject.h"
+#include "formula/core/FormulaLanguage.h"
 #include "chartcore/series/CandleLineObjArr.h"
 #include "acquisition/DataRequest.h"
 #include "chartwindows/ChartMarkRanges.h"
@@ -40,6 +44,23 @@ bool Overlaid(const CCandleChartRegion& pane, const CSecurities* security)
 
 } // namespace
 
+void CMainChartWnd::RecalcOverlayReaders()
+{
+    // Formulas reading DATA2..DATA10 read the overlays: they run again over
+    // the new set.
+    if (IsRealMode())
+        return;
+    for (int i = 0; i < m_kline.count; ++i) {
+        CIndicatorRegion* pane = KLinePane(i);
+        for (const CObjArrGroup* group : pane->Groups()) {
+            if (group->m_pFormula && (group->m_pFormula->m_wCodeFlags & FML_CODE_USES_DATAN)) {
+                pane->Calculate();
+                break;
+            }
+        }
+    }
+}
+
 int CMainChartWnd::OverlayCount() const
 {
     const CCandleChartRegion* pane = IsRealMode() ? static_cast<CCandleChartRegion*>(m_pRealChart) : m_pPricePane;
@@ -74,12 +95,10 @@ int CMainChartWnd::AddOverlay(CSecurities* security, bool clearFirst)
         r.entries.push_back({security->GetFullCode(), m_wCycle, 0});
         request(r);
     }
-    if (IsRealMode()) {
-        Invalidate();
-    } else {
+    RecalcOverlayReaders();
+    if (!IsRealMode())
         AutoScalePanes();
-        Invalidate();
-    }
+    Invalidate();
     return 1;
 }
 
@@ -97,6 +116,8 @@ bool CMainChartWnd::RemoveOverlays(bool repaint, int which)
         clear(m_pPricePane);
     if (which != 1)
         clear(m_pRealChart);
+    if (removed)
+        RecalcOverlayReaders();
     if (repaint && removed) {
         if (!IsRealMode())
             AutoScalePanes();
@@ -112,6 +133,8 @@ void CMainChartWnd::RemoveOverlay(CSecurities* security, bool byMain, bool repai
         return;
     const int before = pane->GetOverlayCount();
     pane->RemoveOverlay(security, byMain ? TRUE : FALSE);
+    if (pane->GetOverlayCount() != before)
+        RecalcOverlayReaders();
     if (pane->m_pFollowedIndex && !Overlaid(*pane, pane->m_pFollowedIndex)) {
         pane->m_bFollowIndex = FALSE;
         pane->m_pFollowedIndex = nullptr;

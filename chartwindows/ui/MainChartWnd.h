@@ -457,6 +457,7 @@ private:
     int m_volumeStackMode = 0;
     CSecurities* m_pOverlaySecurity = nullptr; // the security the overlays were shown over
     void SyncOverlaysAfterLoad();
+    void RecalcOverlayReaders();
     // ---- charttips
     bool m_crossMarksShown = true;
     int32_t m_cursorKind = 0;

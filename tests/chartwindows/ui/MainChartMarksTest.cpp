@@ -6,6 +6,10 @@
 #include "tests/chartwindows/ui/MainChartFixture.h"
 
 #include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/series/ObjArrGroup.h"
+#include "formula/FormulaObject.h"
+#include "formula/core/FormulaLanguage.h"
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartMarks.h"
 #include "chartwindows/ui/FindCandleDlg.h"
@@ -251,6 +255,32 @@ TEST(MainChartTips, ExRightsMarksAndGapsShowTheirTips)
     EXPECT_EQ(text.rfind(gap.filled ? "已回补缺口\r\n" : "未回补缺口\r\n", 0), 0u) << text;
     SetMirrorSetting(SET_SHOW_GAPS, 0);
     EXPECT_FALSE(h.chart->GapTip(rc.left + 1, rc.top + 1, &title, &text));
+}
+
+} // namespace
+} // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST(MainChartOverlays, PanesReadingOverlaysRunAgainWhenTheyChange)
+{
+    MarksHarness h;
+    h.chart->SetMainAxisType(0, 4);
+    CIndicatorRegion* pane = h.chart->KLinePane(1);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_FALSE(pane->Groups().empty());
+    CFormulaObject* formula = pane->Groups()[0]->m_pFormula;
+    ASSERT_NE(formula, nullptr);
+    const uint16_t flags = formula->m_wCodeFlags;
+    formula->m_wCodeFlags |= FML_CODE_USES_DATAN;
+    pane->Groups()[0]->m_nRunError = -7; // a run sets it again
+    ASSERT_EQ(h.chart->AddOverlay(h.others[0], false), 1);
+    EXPECT_NE(pane->Groups()[0]->m_nRunError, -7);
+    pane->Groups()[0]->m_nRunError = -7;
+    EXPECT_TRUE(h.chart->RemoveOverlays(false, 0));
+    EXPECT_NE(pane->Groups()[0]->m_nRunError, -7);
+    formula->m_wCodeFlags = flags;
 }
 
 } // namespace
