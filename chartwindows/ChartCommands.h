@@ -36,6 +36,10 @@ enum class ChartCommandKind {
     DrawingTool,       // arms the drawing tool of kind id - 22846; 22831 ends placement
     NotYet,            // says "「name」尚未提供"
     LightningAlert,    // the alerts' lightning commands, with the price under the menu point
+    Overlay,           // 22973-22977: overlaid securities and their scale
+    Gaps,              // 23333-23334: setting 103
+    LocateBar,         // 23331: the locate dialog
+    VolumeStack,       // 22990-22992: the price pane's volume by price
 };
 
 struct SChartCommand {

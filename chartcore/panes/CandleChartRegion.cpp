@@ -52,7 +52,8 @@ std::string CycleLabel(int cycle)
 }
 
 CCandleChartRegion::CCandleChartRegion()
-    : m_pOwnTime(std::make_unique<CTimeCoordinateAxis>()), m_pCandles(std::make_unique<CCandleLineObjArr>(this))
+    : m_pOwnTime(std::make_unique<CTimeCoordinateAxis>()), m_pCandles(std::make_unique<CCandleLineObjArr>(this)),
+      m_pSplitMarks(std::make_unique<CSplitObjArr>(this)), m_pInfoMarks(std::make_unique<CInfoMineObjArr>(this))
 {
     m_pTimeAxis = m_pOwnTime.get();
     m_pTimeAxis->m_bShowGrid = GetMirrorSetting(SET_SHOW_VERT_GRID) != 0;
@@ -60,6 +61,10 @@ CCandleChartRegion::CCandleChartRegion()
     m_bMainPane = TRUE;
     m_pCandles->SetAxes(m_pValueAxis, m_pTimeAxis);
     m_pValueAxis->m_pOwner = this;
+    for (CChartObjArr* marks : {static_cast<CChartObjArr*>(m_pSplitMarks.get()), static_cast<CChartObjArr*>(m_pInfoMarks.get())})
+        marks->SetAxes(m_pValueAxis, m_pTimeAxis);
+    m_pSplitMarks->m_pReference = m_pCandles.get();
+    m_pInfoMarks->m_pReference = m_pCandles.get();
     m_pValueAxis->SetScaleType(static_cast<int>(GetMirrorSetting(SET_AXIS_SCALE_TYPE)),
                                static_cast<int>(GetMirrorSetting(SET_AXIS_TYPE)));
 }
@@ -75,6 +80,10 @@ void CCandleChartRegion::SetDataList(SChartDataList* list)
     m_nBarCount = list ? list->GetCount() : 0;
     if (m_nBarCount > 0)
         m_pCandles->SetValidRange(0, m_nBarCount - 1);
+    if (GetMirrorSetting(SET_KEEP_MAIN_OVERLAY) != 0)
+        LoadOverlays();
+    UpdateSplitMarks();
+    UpdateInfoMineMarks();
 }
 
 void CCandleChartRegion::Calculate()
@@ -107,6 +116,11 @@ BOOL CCandleChartRegion::AutoScale(BOOL apply)
         high = haveBars ? std::max(high, axisHigh) : axisHigh;
         low = haveBars ? std::min(low, axisLow) : axisLow;
     }
+    if (m_marks.forecastShown && m_marks.forecast) {
+        high = std::max(high, m_marks.forecastUpper);
+        low = std::min(low, m_marks.forecastLower);
+    }
+    ScaleOverlays(&high, &low);
     if (high - low < FLT_MIN) {
         high += 5.0f;
         low -= 5.0f;

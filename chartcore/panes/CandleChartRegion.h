@@ -7,6 +7,10 @@
 
 #include "chartcore/axes/CoordinateAxis.h"
 #include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/panes/OverlapSecItem.h"
+#include "chartcore/panes/PriceMarks.h"
+#include "chartcore/series/InfoMineObjArr.h"
+#include "chartcore/series/SplitObjArr.h"
 
 #include <memory>
 #include <string>
@@ -69,7 +73,43 @@ public:
     int m_nQuoteTextHeight = 0;
     int m_nQuoteTextWidth = 0;
 
+    // ---- overlaid securities (CandleOverlays.cpp)
+    // Adds the security over the owner's current one (once: TRUE without
+    // change when it is there); FALSE without bars or current security.
+    BOOL AddOverlay(CSecurities* security);
+    // byMain FALSE: the first overlay of the security; TRUE: every overlay
+    // added under the security as main security.
+    void RemoveOverlay(CSecurities* security, BOOL byMain);
+    void RemoveOverlayBySeries(const CChartObjArr* series);
+    void RemoveAllOverlays();
+    // With following on, the followed index becomes the index of the current
+    // security's market.
+    void FollowMarketIndex();
+    void LoadOverlays();
+    const std::vector<std::unique_ptr<COverlapSecItem>>& Overlays() const { return m_arrOverlays; }
+    int GetOverlayCount() const override { return static_cast<int>(m_arrOverlays.size()); }
+    bool GetOverlayData(int k, CSecurities** security, SChartDataList** list, int* firstValid) const override;
+    // The overlays' share of AutoScale: widens (high, low) and gives every
+    // overlay axis its range.
+    void ScaleOverlays(float* high, float* low);
+    BOOL m_bFollowIndex = FALSE;
+    CSecurities* m_pFollowedIndex = nullptr;
+
+    // ---- marks (PriceMarks.h; painted by chartcore/ui/PriceMarksPainter.h)
+    SPriceMarks m_marks;
+    CSplitObjArr& SplitMarks() const { return *m_pSplitMarks; }
+    CInfoMineObjArr& InfoMineMarks() const { return *m_pInfoMarks; }
+    BOOL m_bSplitMarksOff = FALSE;
+    BOOL m_bInfoMarksOn = TRUE;
+    void UpdateSplitMarks();
+    void UpdateInfoMineMarks();
+
 protected:
     std::unique_ptr<CTimeCoordinateAxis> m_pOwnTime;
     std::unique_ptr<CCandleLineObjArr> m_pCandles;
+
+    void RecolourOverlays();
+    std::vector<std::unique_ptr<COverlapSecItem>> m_arrOverlays;
+    std::unique_ptr<CSplitObjArr> m_pSplitMarks;
+    std::unique_ptr<CInfoMineObjArr> m_pInfoMarks;
 };

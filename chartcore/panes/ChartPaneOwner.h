@@ -31,6 +31,9 @@ public:
     virtual int GetEndBarIndex() const { return -1; }
     // 0 the quote prompt, 1 the detail line under the price title, other: nothing.
     virtual int GetQuoteDetailMode() const { return 1; }
+    // Volume by price on the price pane: 0 off, 1 a line per bar, 2 rows,
+    // 3 rows weighted toward the latest bars.
+    virtual int GetVolumeProfileMode() const { return 0; }
     // The mouse point while the crosshair readout is on; false otherwise.
     virtual bool GetReadoutPoint(CPoint* point) const { return false; }
     virtual bool ShowsDragSlider() const { return false; }

@@ -8,6 +8,7 @@
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartcore/ui/AxisPainter.h"
+#include "chartcore/ui/PriceMarksPainter.h"
 #include "chartcore/ui/QVScrollCtrl.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "foundation/profile/SettingIds.h"
@@ -325,8 +326,9 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
     CCandleLineObjArr* candles = pane.GetCandles();
     const SChartDataList* list = pane.GetDataList();
     if (list && candles && !pane.HidesCandles()) {
-        DrawPriceSlider(dc, pane, pc);
         candles->CalcVisibleRangeSkipEmpty();
+        DrawPriceLayersUnderCandles(dc, pane, pc);
+        DrawPriceSlider(dc, pane, pc);
         DrawChartSeries(dc, *candles, pc);
         DrawExtremeLabels(dc, *candles, pc);
     }
@@ -339,6 +341,8 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
             message = "指标已经从系统中删除";
     }
     DrawOwnSeries(dc, pane, pc);
+    if (list)
+        DrawPriceMarksOverSeries(dc, pane, pc);
     DrawMessage(dc, message, pane.m_rcArea, pc);
     // The cycle label in the corner under the value axis.
     CChartDcGuard guard(dc);
@@ -376,6 +380,13 @@ void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext&
         piece(security->GetName() + "(", pc.Colour(CHART_CLR_TEXT), 0);
         piece(CycleName(pane.GetChartCycle()), RGB(255, 0, 255), 0);
         piece(")", pc.Colour(CHART_CLR_TEXT), 2);
+        if (!pane.Overlays().empty()) {
+            x += 3;
+            piece("叠加", pc.Colour(CHART_CLR_TEXT), 2);
+            for (size_t k = 0; k < pane.Overlays().size(); ++k)
+                if (CSecurities* overlay = pane.Overlays()[k]->m_pSecurity)
+                    piece("[" + overlay->GetName() + "]", pc.Colour(CHART_CLR_LINE1 + static_cast<int>(k)), 2);
+        }
     }
     DrawIndicatorTitle(dc, pane, x - pane.m_rcTitle.left + 2, pc);
     if (owner->GetQuoteDetailMode() != 1)

@@ -7,6 +7,7 @@
 #include "chartcore/panes/PaneDrawings.h"
 #include "chartwindows/ChartCommands.h"
 #include "chartwindows/ChartLightningCommands.h"
+#include "chartwindows/ChartOverlayRules.h"
 #include "chartwindows/ui/ChartMenus.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -105,6 +106,13 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
     case K::DrawingSetting: RunDrawingSetting(id, command.setting); return true;
     case K::DrawingTool: RunDrawingTool(id); return true;
     case K::NotYet: SayNotProvided(command.name); return true;
+    case K::Overlay: RunOverlayCommand(id); return true;
+    case K::Gaps: RunGapCommand(id); return true;
+    case K::LocateBar: RunLocateBarCommand(); return true;
+    case K::VolumeStack:
+        chart.SetVolumeStackMode(VolumeStackAfterCommand(id, chart.GetVolumeProfileMode()));
+        Repaint();
+        return true;
     case K::LightningAlert:
         if (!RunChartLightningCommand(id, GetCurrentSecurity(), LightningPrice()))
             SayNotProvided(command.name);
@@ -304,6 +312,10 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
     case K::QuickPageTools: ui->SetCheck(SettingOn(SET_SHOW_LEFT_PAGE_TOOLS) ? 1 : 0); break;
     case K::DragSlider: ui->SetCheck(SettingOn(SET_SHOW_MAIN_DRAG_SLIDER) ? 1 : 0); break;
     case K::PageCycling: ui->SetCheck(m_bAutoPageOn ? 1 : 0); break;
+    case K::Overlay:
+    case K::Gaps:
+    case K::LocateBar:
+    case K::VolumeStack: UpdateOverlayCommand(ui, id); break;
     case K::MaximizeMainChart:
         if (id == 23247)
             ui->SetCheck(m_pMaxRegion != m_mainChart.get() ? 1 : 0);

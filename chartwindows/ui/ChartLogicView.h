@@ -226,6 +226,11 @@ private:
     void RunDrawingCommand(UINT id);
     void RunDrawingTool(UINT id);
     void RunDrawingSetting(UINT id, int setting);
+    // Overlaid securities, gaps and locating (ChartOverlayCommands.cpp).
+    void RunOverlayCommand(UINT id);
+    void RunGapCommand(UINT id);
+    void RunLocateBarCommand();
+    void UpdateOverlayCommand(CCmdUI* ui, UINT id);
     void SavePicture();
     void ConfirmHideQuickPageTools();
     // Every chart view of the shared document lays itself out again.

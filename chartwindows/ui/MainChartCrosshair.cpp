@@ -235,7 +235,8 @@ void CMainChartWnd::HoverTip(int x, int y)
     // pixel of slack for thin bars.
     m_tipTitle.clear();
     m_tipText.clear();
-    if (GroupTitleTip(x, y, &m_tipTitle, &m_tipText) || SeriesTip(x, y, &m_tipTitle, &m_tipText)) {
+    if (PriceMarkTip(x, y, &m_tipTitle, &m_tipText) || GroupTitleTip(x, y, &m_tipTitle, &m_tipText) ||
+        SeriesTip(x, y, &m_tipTitle, &m_tipText) || GapTip(x, y, &m_tipTitle, &m_tipText)) {
         if (m_tipSink)
             m_tipSink(m_tipContext, x, y, m_tipTitle, m_tipText);
         return;

@@ -115,6 +115,7 @@ void CMainChartWnd::Refresh()
         LayoutIntraday();
         if (m_pRealChart) {
             m_pRealChart->SetDataList(&m_klineData);
+            SyncOverlaysAfterLoad();
             m_pRealChart->Calculate();
         }
         UpdateRealViewRange();
@@ -122,6 +123,8 @@ void CMainChartWnd::Refresh()
         CTimeCoordinateAxis& time = TimeAxis();
         time.SetSource(&m_klineData, GetSecurity());
         time.RebuildTimes();
+        // The overlays follow the new bars before the formulas reading them run.
+        SyncOverlaysAfterLoad();
         BindKLinePanes(true);
         if (loaded)
             UpdateViewRange();

@@ -139,6 +139,9 @@ void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
     case EChartKeyAction::CursorRight:
         MoveCursorByKey(action);
         return;
+    case EChartKeyAction::ToggleIndexOverlay:
+        ToggleIndexOverlay();
+        return;
     case EChartKeyAction::AddToFavourites: {
         CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
         CSecBlock* favourites = blocks ? blocks->FindBlock(LoadResString(62800)) : nullptr; // "自选股"

@@ -154,8 +154,17 @@ void CMainChartWnd::ShiftPaneValues(int pane, int dy)
     if (!p || dy == 0)
         return;
     CCoordinateAxis* axis = p->GetValueAxis();
-    if (axis->ShiftRange(ValueAxisShift(dy, axis->m_bUpsideDown), TRUE, FALSE))
-        Invalidate();
+    const int shift = ValueAxisShift(dy, axis->m_bUpsideDown);
+    if (!axis->ShiftRange(shift, TRUE, FALSE))
+        return;
+    // The overlays on the price scale move with it; those relative to their
+    // own base (ratio and percentage kinds) follow the next scaling.
+    if (pane == 0 && m_pPricePane)
+        for (const auto& item : m_pPricePane->Overlays())
+            if (item->m_pAxis && item->m_pAxis->GetScaleKind() != AXIS_SCALE_RATIO &&
+                item->m_pAxis->GetScaleKind() != AXIS_SCALE_PERCENT)
+                item->m_pAxis->ShiftRange(shift, TRUE, FALSE);
+    Invalidate();
 }
 
 void CMainChartWnd::DragView(int x, int y, bool shiftOnly, bool verticalOnly)

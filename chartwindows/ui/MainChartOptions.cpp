@@ -33,6 +33,10 @@ void CMainChartWnd::ApplyCandleStyle()
     // A price pane made anew (a template, the pane count) keeps the style chosen.
     if (m_candleStyle != 0 && m_pPricePane && m_pPricePane->GetCandles())
         m_pPricePane->GetCandles()->m_nChartType = m_candleStyle;
+    if (m_candleStyle != 0 && m_pPricePane)
+        for (const auto& item : m_pPricePane->Overlays())
+            if (item->m_pSeries)
+                item->m_pSeries->m_nChartType = m_candleStyle;
 }
 
 int CMainChartWnd::MainAxisType() const

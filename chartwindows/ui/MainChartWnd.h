@@ -35,6 +35,8 @@ class CFormulaTree;
 class CIndicatorRegion;
 class IPaneDrawing;
 struct SChartPaintContext;
+struct SForecastDesign;
+struct SPatternBars;
 
 class CMainChartWnd : public CBaseChartRegion, public IChartPaneOwner, public IChartPaneMaker {
 public:
@@ -317,6 +319,33 @@ public:
     int GetQuoteDetailMode() const override;
     bool ShowsDragSlider() const override;
 
+    // ---- overlaid securities and marks on the price pane (MainChartMarks.cpp)
+    // 1 when added; 0 when already overlaid, refused (the eleventh) or failed.
+    int AddOverlay(CSecurities* security, bool clearFirst);
+    // which 1: the price pane's, 2: the intraday chart's, else both; true
+    // when anything was removed.
+    bool RemoveOverlays(bool repaint, int which);
+    void RemoveOverlay(CSecurities* security, bool byMain, bool repaint);
+    int OverlayCount() const;
+    // The market index of the security overlaid by 22974 (or the index key).
+    bool IndexOverlaid() const;
+    void ToggleIndexOverlay();
+    // place: where a bar outside the view comes to lie (ELocatePlace).
+    void LocateBar(uint32_t time, const std::string& note, int place = 0);
+    void ClearLocateMark();
+    void HighlightBarsEndingAt(uint32_t time, int n);
+    void HighlightRange(uint32_t fromTime, uint32_t toTime, const void* owner);
+    void ShowForecast(const SForecastDesign& design);
+    std::unique_ptr<SPatternBars> CreatePatternFromBars(bool useSelection);
+    CCandleChartRegion* PricePane() const { return m_pPricePane; }
+    // 0 none, 1..3 for 22990-22992 (成交堆积, 线性成交堆积, 加权成交堆积).
+    int GetVolumeProfileMode() const override { return m_volumeStackMode; }
+    void SetVolumeStackMode(int mode);
+    // Hover tips of the ex-rights and information marks ("除权",
+    // "历史信息地雷(双击查看)") and of the gaps drawn ("缺口标记").
+    bool PriceMarkTip(int x, int y, std::string* title, std::string* text) const;
+    bool GapTip(int x, int y, std::string* title, std::string* text) const;
+
 private:
     class CPaneAdapter;
     void BindKLinePanes(bool always);
@@ -425,6 +454,10 @@ private:
     void ApplyCandleStyle();
     std::vector<CCoordinateAxis*> AllAxes(bool timeAxes) const;
     int m_candleStyle = 0; // 0: as the price pane starts
+    int m_volumeStackMode = 0;
+    CSecurities* m_pOverlaySecurity = nullptr; // the security the overlays were shown over
+    void SyncOverlaysAfterLoad();
+    void RecalcOverlayReaders();
     // ---- charttips
     bool m_crossMarksShown = true;
     int32_t m_cursorKind = 0;

@@ -245,6 +245,24 @@ void DrawSeriesAndOverlays(CDC* dc, CRealChartRegion& chart, const SChartPaintCo
     }
     DrawLine(dc, chart, chart.PriceAxis(), closes.data(), n, RGB(255, 255, 255), true);
     DrawLine(dc, chart, chart.PriceAxis(), averages.data(), n, RGB(255, 255, 0), true);
+    // Overlaid securities of the same market, minute by minute, each moved to
+    // the main previous close by its own: the lines compare the day's moves.
+    for (size_t k = 0; k < chart.Overlays().size(); ++k) {
+        const COverlapSecItem& item = *chart.Overlays()[k];
+        if (!item.m_pDataList || !item.m_pSecurity || item.m_pDataList->GetCount() == 0)
+            continue;
+        const SChartDataList& minutes = *item.m_pDataList;
+        float base = chart.GetQuoteField(12, item.m_pSecurity);
+        if (!(base > 0))
+            base = minutes.BarAt(0).open;
+        if (!(base > 0) || !(chart.BasePrice() > 0))
+            continue;
+        const int m = std::min(n, minutes.GetCount());
+        std::vector<float> moved(static_cast<size_t>(m));
+        for (int i = 0; i < m; ++i)
+            moved[size_t(i)] = minutes.BarAt(i).close / base * chart.BasePrice();
+        DrawLine(dc, chart, chart.PriceAxis(), moved.data(), m, pc.Colour(CHART_CLR_LINE1 + static_cast<int>(k)), true);
+    }
     const CRect& strip = chart.m_rcStrip;
     if (chart.m_overlayLastLine && n > 0) {
         const int y = Y(chart.PriceAxis(), closes.back());

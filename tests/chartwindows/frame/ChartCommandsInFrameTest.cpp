@@ -6,6 +6,7 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
+#include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -17,7 +18,10 @@
 #include "shell/startup/GlobalObjectTable.h"
 #include "platform/core/MessageBox.h"
 #include "platform/uikit/CommandBars.h"
+#include "securities/SecBlock.h"
+#include "securities/SecBlockManager.h"
 #include "securities/SecuritiesList.h"
+#include "platform/core/ChinaTime.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
 #include "app/TerminalSession.h"
@@ -33,7 +37,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QListView>
 #include <QStatusBar>
@@ -93,15 +101,16 @@ protected:
         ASSERT_EQ(chdir("/"), 0); // the profile makes the program folder the current one
     }
 
-    void DeliverDays()
+    void DeliverDays(const char* code = "SH600000", uint64_t seed = 9, float startPrice = 10.0f)
     {
         marketgen::SDayHistoryOptions options;
         options.firstDay = marketgen::ChinaDay(2008, 6, 2);
         options.tradingDays = 400;
         options.exRightsChance = 0;
-        std::vector<SHisData> bars = marketgen::MakeDayHistory(9, options).bars;
+        options.startPrice = startPrice;
+        std::vector<SHisData> bars = marketgen::MakeDayHistory(seed, options).bars;
         DriverDataBlock block{};
-        std::strcpy(block.code, "SH600000");
+        std::strcpy(block.code, code);
         block.kind = DRIVER_DATA_DAY;
         block.count = static_cast<uint32_t>(bars.size());
         block.data = bars.data();
@@ -436,3 +445,104 @@ TEST_F(ChartContextMenusInFrame, TheIntradayChartMenuGreysPanAndTurnsOnMeasuring
 }
 
 } // namespace
+
+// The user overlays the market index ("叠加对应大盘") and a stock from the
+// securities picker ("叠加指定品种", the stock filed under "自选股"), turns the
+// gap marks on and locates a date through "定位K线".
+TEST_F(ChartCommandsInFrame, OverlaysGapsAndLocatingABar)
+{
+    CSecuritiesList* list = CSecuritiesList::GetGlobal();
+    ASSERT_TRUE(list->AddSecurity("SH000001", "上证指数"));
+    CSecurities* stock = list->AddSecurity("SH600004", "白云机场");
+    ASSERT_TRUE(stock);
+    DeliverDays("SH000001", 31, 2800.0f);
+    DeliverDays("SH600004", 17, 8.0f);
+    CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
+    CSecBlock* favourites = blocks ? blocks->FindBlock("自选股") : nullptr;
+    ASSERT_TRUE(favourites);
+    favourites->AddSecurity(stock, true);
+    m_frame->ActivateChildWindow(m_chart);
+    guitest::PumpFor(50);
+    {
+        ScriptedMessageBoxes boxes({IDYES}); // the percentage scale for the first overlay
+        ASSERT_TRUE(m_frame->RouteCommand(22974));
+        guitest::PumpFor(50);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"是否将主图坐标设为百分比坐标"});
+    }
+    EXPECT_TRUE(Chart().IndexOverlaid());
+    EXPECT_EQ(Chart().MainScaleType(), 4);
+    // The picker: "自选股" in the tree, its first row, OK.
+    std::string picked;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
+            return;
+        picker.stop();
+        if (auto* tree = modal->findChild<QTreeWidget*>()) {
+            std::vector<QTreeWidgetItem*> todo;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                todo.push_back(tree->topLevelItem(i));
+            while (!todo.empty()) {
+                QTreeWidgetItem* item = todo.back();
+                todo.pop_back();
+                if (item->text(0) == QString::fromUtf8("自选股"))
+                    tree->setCurrentItem(item);
+                for (int i = 0; i < item->childCount(); ++i)
+                    todo.push_back(item->child(i));
+            }
+        }
+        guitest::PumpFor(30);
+        if (auto* rows = modal->findChild<QListWidget*>(); rows && rows->count() > 0) {
+            rows->setCurrentRow(0);
+            picked = rows->item(0)->text().toStdString();
+        }
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), modal), "overlays-picker");
+        for (QPushButton* b : modal->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8("确定"))
+                b->click();
+    });
+    picker.start(20);
+    ASSERT_TRUE(m_frame->RouteCommand(22973));
+    guitest::PumpFor(50);
+    EXPECT_EQ(picked, "白云机场");
+    ASSERT_EQ(Chart().OverlayCount(), 2);
+    CCandleChartRegion* price = Chart().PricePane();
+    ASSERT_TRUE(price);
+    EXPECT_EQ(price->Overlays()[1]->m_pSecurity, stock);
+    EXPECT_GE(price->Overlays()[1]->FirstValid(), 0) << "the stock's bars line up with the chart's";
+    // Gaps: every gap marked.
+    ASSERT_TRUE(m_frame->RouteCommand(23334));
+    guitest::PumpFor(80);
+    EXPECT_EQ(GetMirrorSetting(SET_SHOW_GAPS), 2.0f);
+    Save("overlays-index-stock-gaps");
+    // "定位K线": a date a hundred bars back, then OK.
+    const SChartDataList& bars = Chart().DataList();
+    const int target = bars.GetCount() - 150;
+    const ChinaDateTime day = ToChinaTime(bars.GetTimeAt(target));
+    QTimer locate;
+    std::string caption;
+    QObject::connect(&locate, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
+            return;
+        locate.stop();
+        caption = modal->windowTitle().toStdString();
+        if (auto* date = modal->findChild<QDateEdit*>())
+            date->setDate(QDate(day.year, day.month, day.day));
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), modal), "overlays-locate-dialog");
+        for (QPushButton* b : modal->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8("确定"))
+                b->click();
+    });
+    locate.start(20);
+    ASSERT_TRUE(m_frame->RouteCommand(23331));
+    guitest::PumpFor(80);
+    EXPECT_EQ(caption, "定位K线");
+    EXPECT_EQ(price->m_marks.located, 1u);
+    EXPECT_EQ(price->m_marks.firstMarked, target);
+    EXPECT_LE(Chart().Range().firstVisible, target);
+    EXPECT_GE(Chart().Range().lastVisible, target);
+    Save("overlays-located");
+}

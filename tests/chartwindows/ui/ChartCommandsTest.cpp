@@ -4,6 +4,7 @@
 
 #include "tests/chartwindows/ui/ChartViewFixture.h"
 
+#include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartwindows/ChartCommands.h"
 #include "chartwindows/RealChartRegion.h"
@@ -13,6 +14,7 @@
 #include "platform/gui/Menu.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -175,8 +177,36 @@ std::vector<CommandCase> AllCases()
          [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->KLinePane(1)->m_bCandleOverlay); }},
         NotYet(22908, "「预设画线颜色」尚未提供"), NotYet(22912, "「另存为」尚未提供"),
         NotYet(22982, "「调整参数」尚未提供"), NotYet(32857, "「加入自选股」尚未提供"),
-        NotYet(22962, "「从板块中删除」尚未提供"), NotYet(22990, "「成交堆积」尚未提供"),
-        NotYet(22991, "「线性成交堆积」尚未提供"), NotYet(22992, "「加权成交堆积」尚未提供"),
+        NotYet(22962, "「从板块中删除」尚未提供"),
+        {22990, "volume by price, a line per bar", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->GetVolumeProfileMode(), 1); }},
+        {22991, "volume by price in rows", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->GetVolumeProfileMode(), 2); }},
+        {22992, "volume by price weighted to the latest bars", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->GetVolumeProfileMode(), 3); }},
+        {23333, "marks the gaps not filled yet", [](ChartViewHarness&) { SetMirrorSetting(SET_SHOW_GAPS, 0); },
+         [](ChartViewHarness&) { EXPECT_EQ(Setting(SET_SHOW_GAPS), 1.0f); }},
+        {23334, "marks every gap", [](ChartViewHarness&) { SetMirrorSetting(SET_SHOW_GAPS, 1); },
+         [](ChartViewHarness&) { EXPECT_EQ(Setting(SET_SHOW_GAPS), 2.0f); }},
+        {22977, "clears the overlaid securities",
+         [](ChartViewHarness& h) {
+             SetMirrorSetting(SET_AXIS_SCALE_TYPE, 4);
+             h.chart->SetMainAxisType(0, 4);
+             ASSERT_EQ(h.chart->AddOverlay(h.pingan, false), 1);
+         },
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->OverlayCount(), 0); }},
+        {22975, "the overlays on the percentage scale",
+         [](ChartViewHarness& h) {
+             ScriptedMessageBoxes no({IDNO});
+             ASSERT_EQ(h.chart->AddOverlay(h.pingan, false), 1);
+         },
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->MainScaleType(), 4); }},
+        {22976, "the overlays on the price scale",
+         [](ChartViewHarness& h) {
+             h.chart->SetMainAxisType(0, 4);
+             ASSERT_EQ(h.chart->AddOverlay(h.pingan, false), 1);
+         },
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->MainScaleType(), 1); }},
         NotYet(23318, "「市场轮廓图」尚未提供"), NotYet(23274, "「显示常用指标工具栏」尚未提供"),
         NotYet(23275, "「显示快速工具栏」尚未提供"), NotYet(22986, "「设为常用」尚未提供"),
         NotYet(23271, "「新增常用指标」尚未提供"), NotYet(23272, "「删除常用指标」尚未提供"),
@@ -224,6 +254,51 @@ std::vector<CommandCase> AllCases()
                          EXPECT_EQ((*question)->Shown()[0].type & MB_YESNO, static_cast<unsigned>(MB_YESNO));
                          EXPECT_EQ(Setting(SET_SHOW_LEFT_PAGE_TOOLS), 0.0f);
                          question->reset();
+                     }});
+    auto pickerCaption = std::make_shared<std::string>();
+    cases.push_back({22973, "the securities picker; cancelled, nothing is overlaid",
+                     [=](ChartViewHarness&) {
+                         QTimer::singleShot(0, [=] {
+                             if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                                 *pickerCaption = modal->windowTitle().toStdString();
+                                 modal->reject();
+                             }
+                         });
+                     },
+                     [=](ChartViewHarness& h) {
+                         EXPECT_EQ(*pickerCaption, "选择证券");
+                         EXPECT_EQ(h.chart->OverlayCount(), 0);
+                     }});
+    cases.push_back({22974, "overlays the market's index",
+                     [](ChartViewHarness& h) {
+                         h.market.Add("SH000001", "上证指数");
+                         h.chart->SetMainAxisType(0, 4);
+                     },
+                     [](ChartViewHarness& h) {
+                         EXPECT_EQ(h.chart->OverlayCount(), 1);
+                         EXPECT_TRUE(h.chart->IndexOverlaid());
+                         EXPECT_EQ(CheckOf(h, 22974), 1);
+                     }});
+    auto locateCaption = std::make_shared<std::string>();
+    auto locatedLive = std::make_shared<uint32_t>(0);
+    cases.push_back({23331, "the locate dialog; a date locates at once, Cancel removes the mark",
+                     [=](ChartViewHarness& h) {
+                         QTimer::singleShot(0, [=, &h] {
+                             if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                                 *locateCaption = modal->windowTitle().toStdString();
+                                 if (auto* date = modal->findChild<QDateEdit*>()) {
+                                     date->setDate(QDate(2008, 3, 3));
+                                     date->setDate(QDate(2008, 5, 6));
+                                 }
+                                 *locatedLive = h.chart->PricePane()->m_marks.located;
+                                 modal->reject();
+                             }
+                         });
+                     },
+                     [=](ChartViewHarness& h) {
+                         EXPECT_EQ(*locateCaption, "定位K线");
+                         EXPECT_EQ(*locatedLive, 1u);
+                         EXPECT_EQ(h.chart->PricePane()->m_marks.located, 0u);
                      }});
     auto dialogPath = std::make_shared<std::string>();
     cases.push_back({23321, "the save-picture dialog, named after the security",

@@ -1,0 +1,122 @@
+#include "chartwindows/ui/FindCandleDlg.h"
+
+#include "chartwindows/ui/MainChartWnd.h"
+#include "platform/core/ChinaTime.h"
+#include "platform/gui/DialogTemplate.h"
+#include "platform/text/Format.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimeEdit>
+
+#include <algorithm>
+
+namespace {
+
+void RegisterTemplate()
+{
+    static const bool done = [] {
+        RegisterDialogTemplate({CFindCandleDlg::IDD, "定位K线", 155, 58,
+                                {{DlgCtl::Custom, CFindCandleDlg::IDC_DATE, ""},
+                                 {DlgCtl::Group, 0, "显示位置"},
+                                 {DlgCtl::Radio, CFindCandleDlg::IDC_CENTRE, "图表中央"},
+                                 {DlgCtl::Radio, CFindCandleDlg::IDC_LEFT, "图表左侧"},
+                                 {DlgCtl::Radio, CFindCandleDlg::IDC_RIGHT, "图表右侧"},
+                                 {DlgCtl::DefButton, IDOK, "确定"},
+                                 {DlgCtl::Button, IDCANCEL, "取消"}}});
+        return true;
+    }();
+    (void)done;
+}
+
+// The pickers work on China dates and times whatever the machine's zone.
+QDate DateOf(uint32_t t)
+{
+    const ChinaDateTime d = ToChinaTime(t);
+    return QDate(d.year, d.month, d.day);
+}
+
+QTime TimeOf(uint32_t t)
+{
+    const ChinaDateTime d = ToChinaTime(t);
+    return QTime(d.hour, d.minute, d.second);
+}
+
+} // namespace
+
+CFindCandleDlg::CFindCandleDlg(CMainChartWnd* chart, CWnd* parent)
+    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pChart(chart)
+{
+    const int64_t now = CurrentTimeSeconds();
+    m_pickedDate = m_pickedTime = static_cast<uint32_t>(std::clamp<int64_t>(now, 0, FromChinaTime(2038, 1, 1)));
+}
+
+void CFindCandleDlg::BuildControls(const DialogTemplate& tmpl)
+{
+    CQVBaseDialog::BuildControls(tmpl);
+    QWidget* area = GetCustomArea(IDC_DATE);
+    auto* row = new QHBoxLayout(area);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QString::fromUtf8("时间"), area));
+    m_pDate = new QDateEdit(area);
+    m_pDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_pDate->setCalendarPopup(true);
+    m_pDate->setObjectName(QString::number(IDC_DATE));
+    m_pTime = new QTimeEdit(area);
+    m_pTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_pTime->setObjectName(QString::number(IDC_TIME));
+    row->addWidget(m_pDate);
+    row->addWidget(m_pTime);
+    // Every change locates at once.
+    QObject::connect(m_pDate, &QDateEdit::dateChanged, area, [this](const QDate&) { LocateNow(); });
+    QObject::connect(m_pTime, &QTimeEdit::timeChanged, area, [this](const QTime&) { LocateNow(); });
+}
+
+BOOL CFindCandleDlg::OnInitDialog()
+{
+    CQVBaseDialog::OnInitDialog();
+    // The program's time range: time value 0 to 2038-01-01.
+    m_pDate->setDateRange(DateOf(0), DateOf(static_cast<uint32_t>(FromChinaTime(2038, 1, 1))));
+    const QSignalBlocker dateQuiet(m_pDate), timeQuiet(m_pTime);
+    m_pDate->setDate(DateOf(m_pickedDate));
+    m_pTime->setTime(TimeOf(m_pickedTime));
+    CheckDlgButton(IDC_CENTRE + UINT(std::clamp(m_nShowPosition, 0, 2)), 1u);
+    return TRUE;
+}
+
+void CFindCandleDlg::ExchangeFromControls()
+{
+    if (!m_pDate || !m_pTime)
+        return;
+    const QDate d = m_pDate->date();
+    const QTime t = m_pTime->time();
+    m_pickedDate = static_cast<uint32_t>(FromChinaTime(d.year(), d.month(), d.day()));
+    m_pickedTime = static_cast<uint32_t>(FromChinaTime(1970, 1, 2, t.hour(), t.minute(), t.second()));
+    for (int i = 0; i < 3; ++i)
+        if (IsDlgButtonChecked(IDC_CENTRE + UINT(i)) == 1u)
+            m_nShowPosition = i;
+}
+
+uint32_t CFindCandleDlg::GetDateTime() const
+{
+    const ChinaDateTime d = ToChinaTime(m_pickedDate);
+    const ChinaDateTime t = ToChinaTime(m_pickedTime);
+    return static_cast<uint32_t>(FromChinaTime(d.year, d.month, d.day, t.hour, t.minute, t.second));
+}
+
+void CFindCandleDlg::LocateNow()
+{
+    ExchangeFromControls();
+    if (!m_pChart)
+        return;
+    const uint32_t t = GetDateTime();
+    const ChinaDateTime d = ToChinaTime(t);
+    m_pChart->LocateBar(t, Format("%04d-%02d-%02d", d.year, d.month, d.day), m_nShowPosition);
+}
+
+void CFindCandleDlg::OnOK()
+{
+    ExchangeFromControls();
+    CQVBaseDialog::OnOK();
+}
