@@ -191,7 +191,8 @@ void CAlertCondSetDlg::BuildControls(const DialogTemplate& tmpl)
     m_pDescription = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_DESCRIPTION));
     if (m_pSecurities) {
         m_pSecurities->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        m_pSecurities->setMinimumHeight(80);
+        m_pSecurities->setMinimumHeight(60);
+        m_pSecurities->setMaximumHeight(110);
     }
     if (m_pDescription)
         m_pDescription->setWordWrap(true);
@@ -217,6 +218,10 @@ BOOL CAlertCondSetDlg::OnInitDialog()
         m_tree.SetFormulaTree(m_pFormulaTree);
     if (m_tree.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 300, 160), this, IDC_TREE))
         ReplaceDialogControl(*this, IDC_TREE, m_tree);
+    if (QWidget* w = m_tree.GetWidget())
+        w->setMinimumHeight(170);
+    if (QWidget* w = m_params.GetWidget())
+        w->setMinimumHeight(90);
     m_tree.SetOwner(this);
     m_tree.SetTreeMode(kAlertTreeMode);
     m_tree.CollapseKinds();
@@ -253,19 +258,24 @@ BOOL CAlertCondSetDlg::OnInitDialog()
     }
     ListSecurities();
 
-    // The condition's source selected; its own parameter values shown.
-    const std::string ownName = m_edit.name;
-    HTREEITEM source = BuiltinItem(m_edit.kind);
-    if (m_edit.formula && (m_edit.kind == ALERT_KIND_SCREENING || m_edit.kind == ALERT_KIND_TRADING_SYSTEM))
-        source = m_tree.FindFormulaItem(m_edit.formula);
-    if (source)
-        m_tree.SelectItem(source);
-    OnTreeSelection();
-    if (m_edit.kind == ALERT_KIND_SCREENING)
-        m_period.SelectCycle(m_edit.period);
-    // Opening selects the condition's own source: its name stays.
-    if (!m_bNew)
-        SetDlgItemText(IDC_NAME, ownName);
+    // The condition's source chosen, with its own parameter values and name.
+    const CFormulaObject* source = PseudoFormulaOf(m_edit.kind);
+    if (m_edit.kind == ALERT_KIND_SCREENING || m_edit.kind == ALERT_KIND_TRADING_SYSTEM)
+        source = m_edit.formula;
+    const HTREEITEM item = source && PseudoIndex(m_edit.kind) < 0 ? m_tree.FindFormulaItem(source)
+                                                                  : BuiltinItem(m_edit.kind);
+    if (m_edit.hasSource) {
+        ChooseSource(m_edit.kind, source, m_edit.sourceName, false);
+        if (m_edit.kind == ALERT_KIND_SCREENING)
+            m_period.SelectCycle(m_edit.period);
+    } else {
+        ShowSource(nullptr, false);
+        ShowPeriodOrSprite();
+    }
+    // Showing the source in the tree is no new choice (its notice is ignored).
+    m_hShownAtOpen = item;
+    if (item)
+        m_tree.SelectItem(item);
     return TRUE;
 }
 
@@ -297,15 +307,18 @@ LRESULT CAlertCondSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 void CAlertCondSetDlg::OnTreeSelection()
 {
     const HTREEITEM item = m_tree.GetSelectedItem();
+    if (!item || item == m_hShownAtOpen)
+        return; // nothing chosen, or the source shown at opening: it stays
+    m_hShownAtOpen = nullptr;
     uint16_t kind = ALERT_KIND_NONE;
     const CFormulaObject* formula = nullptr;
     std::string sourceName;
     for (uint16_t k : {ALERT_KIND_PRICE, ALERT_KIND_RISE, ALERT_KIND_SPRITE})
-        if (item && item == BuiltinItem(k)) {
+        if (item == BuiltinItem(k)) {
             kind = k;
             formula = PseudoFormulaOf(k);
         }
-    if (kind == ALERT_KIND_NONE && item) {
+    if (kind == ALERT_KIND_NONE) {
         if (m_tree.CurrentItemKind() == FTI_FORMULA && m_tree.SelectedFormula()) {
             CFormulaObject* chosen = m_tree.SelectedFormula();
             if (chosen->GetKind() == kScreeningFormulaKind)
@@ -315,13 +328,20 @@ void CAlertCondSetDlg::OnTreeSelection()
             if (kind != ALERT_KIND_NONE) {
                 formula = chosen;
                 sourceName = chosen->m_strName;
-                m_period.FillForFormula(chosen->m_wForbiddenPeriods, chosen->m_wDefaultPeriod, TRUE);
             }
         } else if (m_tree.CurrentItemKind() == FTI_COMPOSITE) {
             kind = ALERT_KIND_COMPOSITE;
             sourceName = m_tree.SelectedItemText();
         }
     }
+    ChooseSource(kind, formula, sourceName, true);
+}
+
+void CAlertCondSetDlg::ChooseSource(uint16_t kind, const CFormulaObject* formula, const std::string& sourceName,
+                                    bool proposeName)
+{
+    if (formula && (kind == ALERT_KIND_SCREENING || kind == ALERT_KIND_TRADING_SYSTEM))
+        m_period.FillForFormula(formula->m_wForbiddenPeriods, formula->m_wDefaultPeriod, TRUE);
     // The condition's own formula shows the condition's values.
     const bool own = m_edit.formula && formula == m_edit.formula;
     m_edit.kind = kind;
@@ -345,7 +365,7 @@ void CAlertCondSetDlg::OnTreeSelection()
     const std::string spriteCaption =
         LoadResString(kIdsSpriteFirst + unsigned(m_pSprite ? std::max(m_pSprite->currentIndex(), 0) : 0));
     const std::string proposed = ProposedAlertName(kind, sourceName, spriteCaption);
-    if (!proposed.empty())
+    if (proposeName && !proposed.empty())
         SetDlgItemText(IDC_NAME, proposed);
     ShowPeriodOrSprite();
 }

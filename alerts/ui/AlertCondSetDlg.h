@@ -66,6 +66,9 @@ private:
     void MakePseudoFormulas();
     CFormulaObject* PseudoFormulaOf(uint16_t kind) const;
     void OnTreeSelection();
+    // The source of the condition: its kind, formula (or pseudo formula)
+    // and name; with proposeName the name field takes the name it proposes.
+    void ChooseSource(uint16_t kind, const CFormulaObject* formula, const std::string& sourceName, bool proposeName);
     void ShowSource(const CFormulaObject* formula, bool ownValues);
     void ShowPeriodOrSprite();
     void AddSecurities();
@@ -88,6 +91,7 @@ private:
     std::array<HTREEITEM, 3> m_builtinItems{};
     const CFormulaObject* m_pShownFormula = nullptr;
     int m_nLastRemoved = 0;
+    HTREEITEM m_hShownAtOpen = nullptr;
 
     CFormulaTreeCtrl m_tree;
     CParamEditDlg m_params;
