@@ -4,7 +4,10 @@
 
 #include <memory>
 
+class CAlertSecuritiesDlg;
 class IToolWindow;
 
 // Null while the alerts are not installed.
 std::unique_ptr<IToolWindow> MakeAlertMonitorToolWindow();
+// The monitor the tool window made; null before and after.
+CAlertSecuritiesDlg* GetAlertMonitor();

@@ -213,9 +213,19 @@ void SetAlertCompositeConditions(std::function<bool(const std::string& name)> ex
 
 namespace {
 
+CAlertSecuritiesDlg* g_monitor = nullptr;
+
 class CAlertMonitorToolWindow : public IToolWindow {
 public:
-    explicit CAlertMonitorToolWindow(SAlertMonitorServices services) : m_dlg(std::move(services)) {}
+    explicit CAlertMonitorToolWindow(SAlertMonitorServices services) : m_dlg(std::move(services))
+    {
+        g_monitor = &m_dlg;
+    }
+    ~CAlertMonitorToolWindow() override
+    {
+        if (g_monitor == &m_dlg)
+            g_monitor = nullptr;
+    }
     bool EnsureWindow() override { return m_dlg.EnsureWindow() != FALSE; }
     void Restore() override
     {
@@ -233,6 +243,11 @@ private:
 };
 
 } // namespace
+
+CAlertSecuritiesDlg* GetAlertMonitor()
+{
+    return g_monitor;
+}
 
 std::unique_ptr<IToolWindow> MakeAlertMonitorToolWindow()
 {
