@@ -174,6 +174,14 @@ TEST_F(ChartCommandsInFrame, ThePeriodBarSwitchesTheChartAndShowsItsPeriod)
     }
 }
 
+int VisibleWindows()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible() && !w->windowTitle().isEmpty();
+    return n;
+}
+
 TEST_F(ChartCommandsInFrame, EveryStandardButtonAnswers)
 {
     ASSERT_TRUE(m_frame->CommandBars().IsToolBarVisible(kStandardBar));
@@ -196,11 +204,13 @@ TEST_F(ChartCommandsInFrame, EveryStandardButtonAnswers)
         guitest::PumpFor(50);
         const QImage before = Picture();
         const size_t openedBefore = opened.size();
+        const int windowsBefore = VisibleWindows();
         ScriptedMessageBoxes boxes;
         Button(kStandardBar, id)->trigger();
         guitest::PumpFor(150);
         const bool said = !boxes.Texts().empty();
-        const bool dialog = opened.size() > openedBefore;
+        // A modal dialog, or a tool window of its own (the alert monitor).
+        const bool dialog = opened.size() > openedBefore || VisibleWindows() > windowsBefore;
         const bool changed = !guitest::SamePixels(before, Picture());
         EXPECT_TRUE(said || dialog || changed) << "the button shows nothing";
         Save("chartcommands-standard-" + std::to_string(id));
