@@ -3,6 +3,7 @@
 
 #include "tests/alerts/core/AlertFixture.h"
 
+#include "alerts/AlertResultCells.h"
 #include "alerts/AlertYield.h"
 
 namespace {
@@ -46,7 +47,7 @@ protected:
     CAlertResultItem* Result(CAlertCondition* c, int day, float price = 10.0f)
     {
         // At 10:30 of the day: the day bar is found by the calendar day.
-        return alerts.AddResult(c, a, price, Day(day) + 2 * 3600 + 1800);
+        return alerts.AddResult(c, a, price, Day(day) + 10 * 3600 + 1800);
     }
 
     std::vector<uint32_t> times;
@@ -135,6 +136,19 @@ TEST_F(AlertYield, TheReportText)
                         "    全部预警       0     0.00%\r\n"),
               std::string::npos)
         << "no results: 0 alerts and a current gain of 0.00%";
+}
+
+TEST_F(AlertYield, TheAnalysisListShowsTheNDayGainsThatWereFound)
+{
+    CAlertCondition* c = Condition("价格");
+    CAlertResultItem* r = Result(c, kBars - 15);
+    AnalyseAlertYield(alerts, loader);
+    EXPECT_EQ(AlertResultCells(*r, AlertListMode::Analysis, 11.0f),
+              (std::vector<std::string>{"浦发银行", "价格", "2024.03.16  10.00", "11.00/+10.00%", "5.00", "-2.00", ""}));
+    // The condition gone (results kept): its stored name.
+    ASSERT_TRUE(alerts.RemoveCondition(c, false));
+    EXPECT_EQ(AlertResultCells(*r, AlertListMode::Monitor, 9.0f),
+              (std::vector<std::string>{"SH600000 浦发银行", "价格", "03/16 10:30:00", "10.00", "9.00/-10.00%"}));
 }
 
 TEST_F(AlertYield, TheDayBarOfAnAlert)
