@@ -56,6 +56,7 @@ bool CAlertParkedEdits::ApplyTo(CAlertSys& alerts)
     for (auto& [target, copy] : m_edits)
         if (alerts.ContainsCondition(target)) {
             target->CopyFrom(*copy);
+            alerts.PlaceByName(target);
             alerts.SetModified();
         }
     m_edits.clear();

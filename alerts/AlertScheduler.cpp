@@ -155,6 +155,7 @@ CAlertScheduler::Edit CAlertScheduler::EditCondition(CAlertCondition* condition,
         return Edit::Parked;
     }
     condition->CopyFrom(*edited);
+    m_alerts.PlaceByName(condition);
     m_alerts.SetModified();
     return Edit::Done;
 }

@@ -179,10 +179,20 @@ TEST_F(AlertParkedEdits, APassAddsResultsWhileTheUserDeletesSomeAndChangesCondit
     EXPECT_FLOAT_EQ(price->m_fParams[0], 30.0f);
     EXPECT_TRUE(scheduler.Parked().Empty());
 
-    // Without a pass the changes are made at once.
+    // Without a pass the changes are made at once; a renamed condition
+    // takes its place by name, so a second of that name is still refused.
+    auto renamed = std::make_unique<CAlertCondition>();
+    renamed->CopyFrom(*price);
+    renamed->m_strName = "9改名";
+    EXPECT_EQ(scheduler.EditCondition(price, std::move(renamed)), CAlertScheduler::Edit::Done);
+    EXPECT_EQ(alerts.GetCondition(alerts.GetCount() - 1), price);
+    {
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(scheduler.AddCondition(Price("9改名", b)), CAlertScheduler::Edit::Refused);
+    }
     EXPECT_EQ(scheduler.RemoveCondition(composite, false), CAlertScheduler::Edit::Done);
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(scheduler.AddCondition(Price("1价格", b)), CAlertScheduler::Edit::Refused) << "the name is taken";
+    EXPECT_EQ(scheduler.AddCondition(Price("0新增", b)), CAlertScheduler::Edit::Refused) << "the name is taken";
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"已经存在同名预警条件，请改名"});
 }
 
