@@ -35,6 +35,8 @@ CAlertScheduler::~CAlertScheduler()
 {
     m_timer.Disarm();
     StopWorker();
+    // The pass is over: what waited for it is kept, not lost.
+    m_parked.ApplyTo(m_alerts);
 }
 
 void CAlertScheduler::SetMonitoring(bool on)
@@ -92,8 +94,11 @@ void CAlertScheduler::OnPassDone(const SAlertPassReport& report)
                 notice.condition = nullptr;
             m_hooks.notify(notice);
         }
+    m_parked.ApplyTo(m_alerts);
     if (m_hooks.passDone)
         m_hooks.passDone(report, added);
+    if (m_listener)
+        m_listener(report, added);
     if (IsMonitoring()) {
         const int seconds = m_hooks.intervalSeconds ? m_hooks.intervalSeconds() : 0;
         m_timer.Arm(seconds > 0 ? seconds * 1000 : kShortestIntervalMs);
@@ -116,4 +121,55 @@ void CAlertScheduler::Stop()
     m_running = false;
     if (m_worker.joinable())
         m_worker.join();
+}
+
+void CAlertScheduler::Parking()
+{
+    // The pass ends at its next check so that the change waits briefly.
+    m_running = false;
+}
+
+CAlertScheduler::Edit CAlertScheduler::AddCondition(std::unique_ptr<CAlertCondition> condition)
+{
+    if (!condition)
+        return Edit::Refused;
+    if (IsPassRunning()) {
+        m_parked.ParkAddition(std::move(condition));
+        Parking();
+        return Edit::Parked;
+    }
+    if (m_alerts.AddCondition(condition.get()) < 0)
+        return Edit::Refused;
+    condition.release(); // the system owns it now
+    return Edit::Done;
+}
+
+CAlertScheduler::Edit CAlertScheduler::EditCondition(CAlertCondition* condition,
+                                                     std::unique_ptr<CAlertCondition> edited)
+{
+    if (!condition || !edited || !m_alerts.ContainsCondition(condition))
+        return Edit::Refused;
+    if (IsPassRunning()) {
+        m_parked.ParkEdit(condition, std::move(edited));
+        Parking();
+        return Edit::Parked;
+    }
+    condition->CopyFrom(*edited);
+    m_alerts.PlaceByName(condition);
+    m_alerts.SetModified();
+    return Edit::Done;
+}
+
+CAlertScheduler::Edit CAlertScheduler::RemoveCondition(CAlertCondition* condition, bool deleteResults)
+{
+    if (!condition || !m_alerts.ContainsCondition(condition))
+        return Edit::Refused;
+    if (IsPassRunning()) {
+        if (!m_parked.ParkRemoval(condition, deleteResults))
+            return Edit::Refused;
+        Parking();
+        return Edit::Parked;
+    }
+    m_alerts.RemoveCondition(condition, deleteResults);
+    return Edit::Done;
 }

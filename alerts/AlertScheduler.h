@@ -11,6 +11,7 @@
 // of an alert that was never taken in... only of the evaluation).
 // The alert monitor window owns the scheduler once it exists.
 
+#include "alerts/AlertParkedEdits.h"
 #include "alerts/AlertSys.h"
 
 #include <atomic>
@@ -39,7 +40,8 @@ struct SAlertSchedulerHooks {
     std::function<uint32_t()> lastQuoteTime;
     std::function<std::vector<SAlertRadarEvent>()> radarEvents; // copied on the GUI thread
     std::function<void(const SAlertNotice&)> notify;
-    // After the report was taken in: the windows that show results refresh.
+    // After the report and the parked edits were taken in: the windows that
+    // show results refresh.
     std::function<void(const SAlertPassReport&, int added)> passDone;
     IAlertBarTests* barTests = nullptr;
 };
@@ -66,12 +68,30 @@ public:
     // taken in when the GUI thread comes to it.
     void Stop();
 
+    // Changes to the condition list (GUI thread). Without a running pass
+    // they are made at once; while one runs they are parked, the pass stops
+    // at its next check, and they are applied after its report.
+    enum class Edit { Done, Parked, Refused };
+    // Refused: the name was taken (the system said so); the condition is deleted.
+    Edit AddCondition(std::unique_ptr<CAlertCondition> condition);
+    // The edited copy's contents go into the condition.
+    Edit EditCondition(CAlertCondition* condition, std::unique_ptr<CAlertCondition> edited);
+    // Refused while another deletion is parked.
+    Edit RemoveCondition(CAlertCondition* condition, bool deleteResults);
+    const CAlertParkedEdits& Parked() const { return m_parked; }
+    // Also told after each pass (the monitor window); empty: nobody.
+    void SetPassListener(std::function<void(const SAlertPassReport&, int added)> listener)
+    {
+        m_listener = std::move(listener);
+    }
+
 private:
     struct SLife {
         std::atomic<bool> alive{true};
     };
     void OnPassDone(const SAlertPassReport& report);
     void StopWorker();
+    void Parking();
 
     CAlertSys& m_alerts;
     IAlertTimer& m_timer;
@@ -79,4 +99,6 @@ private:
     std::atomic<bool> m_running{false};
     std::thread m_worker;
     std::shared_ptr<SLife> m_life = std::make_shared<SLife>();
+    CAlertParkedEdits m_parked;
+    std::function<void(const SAlertPassReport&, int added)> m_listener;
 };

@@ -44,6 +44,18 @@ int CAlertSys::AddCondition(CAlertCondition* condition)
     return index;
 }
 
+void CAlertSys::PlaceByName(CAlertCondition* condition)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!condition || IndexOf(condition) < 0)
+        return;
+    Remove(condition);
+    int index = 0;
+    while (index < GetCount() && GetCondition(index)->m_strName.compare(condition->m_strName) <= 0)
+        ++index;
+    InsertAt(index, condition);
+}
+
 void CAlertSys::InsertLoaded(CAlertCondition* condition)
 {
     // A second condition of the same name (a file written elsewhere) is kept

@@ -106,6 +106,9 @@ public:
     // for a name already there; the caller keeps the object then.
     int AddCondition(CAlertCondition* condition);
     CAlertCondition* FindCondition(const std::string& name) const;
+    // A listed condition whose name changed moves to its place by name (the
+    // order AddCondition's check of taken names relies on).
+    void PlaceByName(CAlertCondition* condition);
     bool ContainsCondition(const CAlertCondition* condition) const;
     // Removes and deletes the condition; its results are deleted, or keep
     // the condition's name without the link.

@@ -1,6 +1,7 @@
 #include "app/SubsystemInstalls.h"
 
 #include "alerts/AlertCondition.h"
+#include "alerts/ui/AlertMonitorToolWindow.h"
 #include "alerts/ui/AlertsWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
@@ -307,4 +308,7 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     tools.RegisterMaker(ToolWindowKind::DataBrowse, [] { return std::make_unique<CDataBrowserToolWindow>(); });
     // screening/: "条件选股" (32830), its result list and the signal success-rate test
     InstallScreeningToolWindows(tools);
+    // alerts/ui: the alert monitor, made hidden now (it runs the passes' window side)
+    tools.RegisterMaker(ToolWindowKind::AlertSecurities, &MakeAlertMonitorToolWindow);
+    tools.CreateToolWindows();
 }

@@ -2,6 +2,7 @@
 // subsystems meet: the session (TerminalSession.h) puts them together.
 
 #include "acquisition/DataProcessManager.h"
+#include "alerts/ui/AlertMonitorPictures.h"
 #include "acquisition/DriverLibraryCheck.h"
 #include "controls/ui/TextInputDlg.h"
 #include "foundation/ini/GlobalObjects.h"
@@ -252,6 +253,10 @@ int main(int argc, char** argv)
         });
         showing->start(std::chrono::milliseconds(500));
     }
+    // Tests and scripts that picture the alert monitor at work.
+    if (const char* pictures = std::getenv("MORAINE_ALERT_PICTURES"))
+        StartAlertMonitorPictures([&session](unsigned id) { return session.Frame() && session.Frame()->RouteCommand(id); },
+                                  pictures, &qt);
     // Tests and scripts that act as a user: keys typed, what is seen logged.
     const char* keys = std::getenv("MORAINE_TYPE_KEYS");
     const char* seen = std::getenv("MORAINE_STATE_LOG");

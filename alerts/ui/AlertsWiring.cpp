@@ -8,6 +8,8 @@
 #include "alerts/AlertScheduler.h"
 #include "alerts/AlertSys.h"
 #include "alerts/ui/AlertLightningListener.h"
+#include "alerts/ui/AlertMonitorToolWindow.h"
+#include "alerts/ui/AlertSecuritiesDlg.h"
 #include "alerts/ui/AlertResultChartRegion.h"
 #include "alerts/ui/AlertSetupCommands.h"
 #include "alerts/ui/QVPopupControl.h"
@@ -19,6 +21,9 @@
 #include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
+#include "securities/ui/BlockManagerDlg.h"
+#include "shell/commands/ToolWindowSingletons.h"
+#include "shell/ui/MainFrameServices.h"
 #include "shell/document/MoraineDoc.h"
 #include "shell/startup/GlobalObjectTable.h"
 
@@ -46,6 +51,7 @@ struct SInstalled {
     std::unique_ptr<CAlertScheduler> scheduler;
     std::unique_ptr<CLightningListener> lightning;
     CDriverDataDispatch* dispatch = nullptr;
+    SMoraineGlobals* globals = nullptr;
 };
 
 SInstalled& Installed()
@@ -83,6 +89,7 @@ CBaseChartRegion* MakeResultRegion(uintptr_t)
 void InstallAlerts(SMoraineGlobals& g)
 {
     SInstalled& installed = Installed();
+    installed.globals = &g;
     CAlertSys& alerts = g.alerts.Create();
     installed.alerts = &alerts;
     if (g.profile)
@@ -118,11 +125,18 @@ void InstallAlerts(SMoraineGlobals& g)
     hooks.passDone = [&alerts, document](const SAlertPassReport& report, int added) {
         if (added <= 0)
             return;
-        for (const SAlertHit& hit : report.hits)
-            if (alerts.ContainsCondition(hit.condition) && hit.condition->HasFlags(ALERT_SOUND)) {
+        // A trend-line alert sounds by the trend-line settings. Without a
+        // sound player in the program every sound is the system beep.
+        for (const SAlertHit& hit : report.hits) {
+            if (!alerts.ContainsCondition(hit.condition))
+                continue;
+            const CAlertCondition& rule =
+                hit.condition->m_wKind == ALERT_KIND_TREND_LINE ? alerts.TrendLineSettings() : *hit.condition;
+            if (rule.HasFlags(ALERT_SOUND)) {
                 QApplication::beep();
                 break;
             }
+        }
         if (document)
             document->NotifyAllViews(false, false);
     };
@@ -173,6 +187,7 @@ void RemoveAlerts()
     if (installed.alerts->IsModified())
         installed.alerts->Save();
     installed.alerts = nullptr;
+    installed.globals = nullptr;
 }
 
 CAlertScheduler* GetAlertScheduler()
@@ -194,4 +209,82 @@ void SetAlertCompositeConditions(std::function<bool(const std::string& name)> ex
     installed.alerts->SetLinks(std::move(links));
     installed.barTests->SetCompositeTester(std::move(test));
     installed.alerts->ResolveSources();
+}
+
+namespace {
+
+CAlertSecuritiesDlg* g_monitor = nullptr;
+
+class CAlertMonitorToolWindow : public IToolWindow {
+public:
+    explicit CAlertMonitorToolWindow(SAlertMonitorServices services) : m_dlg(std::move(services))
+    {
+        g_monitor = &m_dlg;
+    }
+    ~CAlertMonitorToolWindow() override
+    {
+        if (g_monitor == &m_dlg)
+            g_monitor = nullptr;
+    }
+    bool EnsureWindow() override { return m_dlg.EnsureWindow() != FALSE; }
+    void Restore() override
+    {
+        m_dlg.ShowWindow(SW_RESTORE);
+        m_dlg.BringWindowToTop();
+    }
+    void DestroyWindow() override
+    {
+        if (m_dlg.IsWindow())
+            m_dlg.DestroyWindow();
+    }
+
+private:
+    CAlertSecuritiesDlg m_dlg;
+};
+
+} // namespace
+
+CAlertSecuritiesDlg* GetAlertMonitor()
+{
+    return g_monitor;
+}
+
+std::unique_ptr<IToolWindow> MakeAlertMonitorToolWindow()
+{
+    SInstalled& installed = Installed();
+    if (!installed.alerts || !installed.globals)
+        return nullptr;
+    SMoraineGlobals& g = *installed.globals;
+    SAlertMonitorServices services;
+    services.alerts = installed.alerts;
+    services.scheduler = installed.scheduler.get();
+    services.formulas = g.formulas.get();
+    if (CSecBlockManager* blocks = g.blocks.get()) {
+        services.blocks = [blocks] {
+            std::vector<CSecBlock*> out;
+            for (const CSecBlock& block : blocks->GetBlockList())
+                out.push_back(const_cast<CSecBlock*>(&block));
+            return out;
+        };
+        services.findBlock = [blocks](const std::string& name) { return blocks->FindBlock(name); };
+    }
+    CSettingsManager* settings = g.profile ? &g.profile->Settings() : nullptr;
+    services.clearBlocksOnStart = [settings] { return settings && settings->GetInt(SET_ALERT_CLEAR_ON_START) != 0; };
+    services.showInChart = [](CSecurities* security) {
+        if (IMainFrameServices* frame = GetMainFrameServices())
+            frame->ShowSecurityInChart(security, 0, -1, {}, 0);
+    };
+    services.chooseBlock = [](CWnd* owner) -> CSecBlock* {
+        CBlockManagerDlg picker(owner, TRUE);
+        if (picker.DoModal() != IDOK)
+            return nullptr;
+        return picker.m_state.chosen ? picker.m_state.chosen
+                                     : (picker.m_state.chosenBlocks.empty() ? nullptr : picker.m_state.chosenBlocks[0]);
+    };
+    // Day bars (period 8), the way a trend line's bars are read.
+    services.loadDayBars = [bars = installed.barTests.get()](CSecurities& security, std::vector<uint32_t>* times,
+                                                             std::vector<float>* closes) {
+        return bars && bars->LoadCloses(security, 8, times, closes);
+    };
+    return std::make_unique<CAlertMonitorToolWindow>(std::move(services));
 }

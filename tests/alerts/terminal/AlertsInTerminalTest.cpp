@@ -9,6 +9,7 @@
 #include "tests/support/terminalrun/LoopbackTerminal.h"
 
 #include "foundation/profile/ColorSchemes.h"
+#include "platform/text/Gbk.h"
 
 #include <QImage>
 
@@ -93,6 +94,48 @@ TEST(AlertsInTerminal, APriceAlertFiresOverLiveQuotes)
     EXPECT_EQ(saved.Results().GetResult(0)->FullCode(), "SH600000");
     EXPECT_GT(saved.Results().GetResult(0)->m_fPrice, 10.70f);
     EXPECT_EQ(saved.Results().GetResult(0)->m_strConditionName, "a");
+}
+
+// The monitor as a user meets it over live quotes: 预警系统 opens it,
+// 预警开始 switches monitoring on (nothing starts it at start-up here), the
+// first alert is listed, then 预警分析 and its 分析 report are pictured.
+TEST(AlertsInTerminal, TheMonitorSwitchedOnListsAnAlertAndItsAnalysis)
+{
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "8", "--interval", "0.2", "--today", "--start",
+                               "10:30", "--realistic"});
+    ASSERT_NE(terminal.Port(), 0);
+    const TerminalRun first = terminal.Run(4);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string settings = terminal.File("User/Settings.xml");
+    ASSERT_TRUE(SetSetting(settings, 22, "0")) << "自动启动预警";
+    ASSERT_TRUE(SetSetting(settings, 23, "1")) << "预警时间间隔(秒)";
+    SFixtureCondition price;
+    price.name = Utf8ToGbk("十元之上"); // the file holds GBK
+    price.params = {10.70f, 0};
+    price.items = {{"SH600000", 0}, {"SZ000001", 0}};
+    SFixtureCondition trendLine;
+    trendLine.kind = 7;
+    WriteAll(terminal.File("User/alert.dat"), AlertFileBytes({price}, trendLine, {}));
+
+    const std::string dir = std::string(MORAINE_TEST_TMP) + "/gui-images/terminal-alert-monitor";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const TerminalRun run = terminal.Run(14, {{"MORAINE_ALERT_PICTURES", dir}});
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    QImage monitor, analysis, report, analysed;
+    ASSERT_TRUE(monitor.load(QString::fromStdString(dir + "/alert-monitor.png"))) << run.output;
+    EXPECT_GT(monitor.width(), 400);
+    ASSERT_TRUE(analysis.load(QString::fromStdString(dir + "/alert-analysis.png"))) << run.output;
+    ASSERT_TRUE(report.load(QString::fromStdString(dir + "/alert-report.png"))) << run.output;
+    ASSERT_TRUE(analysed.load(QString::fromStdString(dir + "/alert-analysis-done.png"))) << run.output;
+
+    CAlertSys saved;
+    saved.SetUserFolder(terminal.File("User/"));
+    ASSERT_TRUE(saved.Load());
+    ASSERT_GE(saved.Results().GetCount(), 1) << "the alert listed is kept at the exit";
+    EXPECT_EQ(saved.Results().GetResult(0)->m_strConditionName, "十元之上");
+    EXPECT_GT(saved.Results().GetResult(0)->m_fPrice, 10.70f);
 }
 
 } // namespace

@@ -183,6 +183,14 @@ TEST_F(ChartCommandsInFrame, ThePeriodBarSwitchesTheChartAndShowsItsPeriod)
     }
 }
 
+int VisibleWindows()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible() && !w->windowTitle().isEmpty();
+    return n;
+}
+
 TEST_F(ChartCommandsInFrame, EveryStandardButtonAnswers)
 {
     ASSERT_TRUE(m_frame->CommandBars().IsToolBarVisible(kStandardBar));
@@ -205,19 +213,14 @@ TEST_F(ChartCommandsInFrame, EveryStandardButtonAnswers)
         guitest::PumpFor(50);
         const QImage before = Picture();
         const size_t openedBefore = opened.size();
-        // A tool window (条件选股) opens beside the frame, not over it.
-        auto visibleWindows = [] {
-            int n = 0;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                n += w->isVisible() ? 1 : 0;
-            return n;
-        };
-        const int windowsBefore = visibleWindows();
+        // A tool window (条件选股, the alert monitor) opens beside the frame, not over it.
+        const int windowsBefore = VisibleWindows();
         ScriptedMessageBoxes boxes;
         Button(kStandardBar, id)->trigger();
         guitest::PumpFor(150);
         const bool said = !boxes.Texts().empty();
-        const bool dialog = opened.size() > openedBefore || visibleWindows() > windowsBefore;
+        // A modal dialog, or a tool window of its own.
+        const bool dialog = opened.size() > openedBefore || VisibleWindows() > windowsBefore;
         const bool changed = !guitest::SamePixels(before, Picture());
         EXPECT_TRUE(said || dialog || changed) << "the button shows nothing";
         Save("chartcommands-standard-" + std::to_string(id));

@@ -25,6 +25,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -456,8 +457,12 @@ TEST_F(FrameServicesTest, AClickedPopupItemActsByItsKind)
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(m_frame->OnPopupClick({"", "", "", c.kind, c.data}), c.result);
     }
-    // The alert monitor opens through its command (here: not built yet, and it says so).
-    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"「预警系统」尚未提供", "「预警系统」尚未提供"}));
+    // The alert monitor opens through its command.
+    EXPECT_TRUE(boxes.Texts().empty());
+    bool monitorShown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        monitorShown |= w->isVisible() && w->windowTitle().startsWith(QStringLiteral("预警 - "));
+    EXPECT_TRUE(monitorShown);
     SetPopupPresenter(previous);
 }
 

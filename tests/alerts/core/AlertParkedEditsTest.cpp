@@ -1,0 +1,223 @@
+// The user changes alerts while a pass runs: result deletions take effect at
+// once (the pass never touches the results), condition changes wait for the
+// pass to end, and stopping mid-pass waits for the worker.
+
+#include "tests/alerts/core/AlertFixture.h"
+
+#include "alerts/AlertKindTests.h"
+#include "alerts/AlertScheduler.h"
+#include "platform/core/MessageBox.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Composite conditions that hold the pass inside their test until released.
+class HeldBarTests : public IAlertBarTests {
+public:
+    bool TestFormula(const CAlertCondition&, CSecurities&, bool*) override { return false; }
+    bool TestComposite(const CAlertCondition&, CSecurities&) override
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        ++calls;
+        entered.notify_all();
+        released.wait_for(hold, std::chrono::seconds(20), [this] { return open; });
+        return true;
+    }
+    bool LoadCloses(CSecurities&, uint16_t, std::vector<uint32_t>*, std::vector<float>*) override { return false; }
+
+    bool WaitEntered()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        return entered.wait_for(hold, std::chrono::seconds(20), [this] { return calls > 0; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        open = true;
+        released.notify_all();
+    }
+
+    std::mutex lock;
+    std::condition_variable entered, released;
+    int calls = 0;
+    bool open = false;
+};
+
+class FakeTimer : public IAlertTimer {
+public:
+    void Arm(int ms) override { armed = ms; }
+    void Disarm() override { armed = -1; }
+    int armed = -1;
+};
+
+class PostedCalls {
+public:
+    void Post(std::function<void()> call)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_calls.push_back(std::move(call));
+        m_ready.notify_all();
+    }
+    bool WaitForOne()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_ready.wait_for(hold, std::chrono::seconds(20), [this] { return !m_calls.empty(); });
+    }
+    void RunAll()
+    {
+        std::deque<std::function<void()>> calls;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            calls.swap(m_calls);
+        }
+        for (auto& call : calls)
+            call();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    std::deque<std::function<void()>> m_calls;
+};
+
+class AlertParkedEdits : public AlertFixture {
+protected:
+    void SetUp() override
+    {
+        AlertFixture::SetUp();
+        composites["组合"] = 1;
+        hooks.postToGui = [this](std::function<void()> call) { gui.Post(std::move(call)); };
+        hooks.now = [this] { return At(4, 5, 9, 32); };
+        hooks.lastQuoteTime = [this] { return At(4, 5, 9, 31); };
+        hooks.barTests = &bars;
+        Quote(a, 10.5f, At(4, 5, 9, 31));
+        Quote(b, 20.0f, At(4, 5, 9, 31));
+    }
+    std::unique_ptr<CAlertCondition> Price(const char* name, CSecurities* s)
+    {
+        auto c = std::make_unique<CAlertCondition>();
+        c->m_wKind = ALERT_KIND_PRICE;
+        c->m_strName = name;
+        c->m_nParamCount = 2;
+        c->m_fParams[0] = 10.0f;
+        c->AddSecurity(s);
+        return c;
+    }
+    // A composite condition over the securities, held by the fake.
+    CAlertCondition* Composite(const char* name, std::vector<CSecurities*> securities)
+    {
+        auto* c = new CAlertCondition;
+        c->m_wKind = ALERT_KIND_COMPOSITE;
+        c->m_strName = name;
+        c->m_strSourceName = "组合";
+        c->m_bHasComposite = true;
+        for (CSecurities* s : securities)
+            c->AddSecurity(s);
+        EXPECT_GE(alerts.AddCondition(c), 0);
+        return c;
+    }
+    std::vector<std::string> ResultNames() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < alerts.Results().GetCount(); ++i) {
+            const CAlertResultItem* r = alerts.Results().GetResult(i);
+            names.push_back(r->m_strConditionName + "/" + r->FullCode());
+        }
+        return names;
+    }
+
+    HeldBarTests bars;
+    FakeTimer timer;
+    PostedCalls gui;
+    SAlertSchedulerHooks hooks;
+};
+
+TEST_F(AlertParkedEdits, APassAddsResultsWhileTheUserDeletesSomeAndChangesConditions)
+{
+    CAlertCondition* price = Price("1价格", a).release();
+    ASSERT_GE(alerts.AddCondition(price), 0);
+    CAlertCondition* composite = Composite("2组合", {b});
+    CAlertCondition* doomed = Price("3删除", b).release();
+    ASSERT_GE(alerts.AddCondition(doomed), 0);
+    for (int i = 0; i < 4; ++i)
+        alerts.AddResult(price, a, 10.1f + float(i), At(4, 4, 10, i))->m_strConditionName = "旧" + std::to_string(i);
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    ASSERT_TRUE(bars.WaitEntered()) << "the pass is inside the composite test";
+
+    // Results go at once.
+    alerts.Results().RemoveAndDelete(alerts.Results().GetResult(3));
+    alerts.Results().RemoveAndDelete(alerts.Results().GetResult(1));
+    // Condition changes wait.
+    EXPECT_EQ(scheduler.AddCondition(Price("0新增", b)), CAlertScheduler::Edit::Parked);
+    auto edited = std::make_unique<CAlertCondition>();
+    edited->CopyFrom(*price);
+    edited->m_fParams[0] = 30.0f;
+    EXPECT_EQ(scheduler.EditCondition(price, std::move(edited)), CAlertScheduler::Edit::Parked);
+    EXPECT_EQ(scheduler.RemoveCondition(doomed, true), CAlertScheduler::Edit::Parked);
+    EXPECT_EQ(scheduler.RemoveCondition(composite, true), CAlertScheduler::Edit::Refused) << "one deletion waits";
+    EXPECT_EQ(alerts.GetCount(), 3) << "the list the pass reads is unchanged";
+    EXPECT_FLOAT_EQ(price->m_fParams[0], 10.0f);
+
+    bars.Release();
+    ASSERT_TRUE(gui.WaitForOne());
+    gui.RunAll();
+    EXPECT_FALSE(scheduler.IsPassRunning());
+    EXPECT_EQ(ResultNames(), (std::vector<std::string>{"旧0/SH600000", "旧2/SH600000", "1价格/SH600000",
+                                                       "2组合/SH600036"}))
+        << "the surviving results and the pass's new ones";
+    ASSERT_EQ(alerts.GetCount(), 3);
+    EXPECT_EQ(alerts.GetCondition(0)->m_strName, "0新增");
+    EXPECT_FALSE(alerts.ContainsCondition(doomed));
+    EXPECT_TRUE(alerts.ContainsCondition(composite));
+    EXPECT_FLOAT_EQ(price->m_fParams[0], 30.0f);
+    EXPECT_TRUE(scheduler.Parked().Empty());
+
+    // Without a pass the changes are made at once; a renamed condition
+    // takes its place by name, so a second of that name is still refused.
+    auto renamed = std::make_unique<CAlertCondition>();
+    renamed->CopyFrom(*price);
+    renamed->m_strName = "9改名";
+    EXPECT_EQ(scheduler.EditCondition(price, std::move(renamed)), CAlertScheduler::Edit::Done);
+    EXPECT_EQ(alerts.GetCondition(alerts.GetCount() - 1), price);
+    {
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(scheduler.AddCondition(Price("9改名", b)), CAlertScheduler::Edit::Refused);
+    }
+    EXPECT_EQ(scheduler.RemoveCondition(composite, false), CAlertScheduler::Edit::Done);
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(scheduler.AddCondition(Price("0新增", b)), CAlertScheduler::Edit::Refused) << "the name is taken";
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"已经存在同名预警条件，请改名"});
+}
+
+TEST_F(AlertParkedEdits, StoppingMidPassWaitsForTheWorkerAndKeepsWhatWaited)
+{
+    Composite("组合甲", {a, b});
+    {
+        CAlertScheduler scheduler(alerts, timer, hooks);
+        scheduler.SetMonitoring(true);
+        scheduler.OnTimer();
+        ASSERT_TRUE(bars.WaitEntered());
+        EXPECT_EQ(scheduler.AddCondition(Price("新增", a)), CAlertScheduler::Edit::Parked);
+        std::thread releaser([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            bars.Release();
+        });
+        scheduler.Stop();
+        EXPECT_FALSE(scheduler.IsPassRunning()) << "the worker was joined";
+        EXPECT_EQ(bars.calls, 1) << "the pass stopped at its next check, before the second security";
+        releaser.join();
+        // The window goes with its report still queued.
+    }
+    gui.RunAll();
+    EXPECT_NE(alerts.FindCondition("新增"), nullptr) << "the parked addition is kept";
+    EXPECT_EQ(alerts.Results().GetCount(), 0);
+}
+
+} // namespace
