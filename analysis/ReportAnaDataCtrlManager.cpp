@@ -1,0 +1,158 @@
+#include "analysis/ReportAnaDataCtrlManager.h"
+
+#include "platform/text/Format.h"
+#include <algorithm>
+#include "resources/StringTable.h"
+#include "securities/SecBlock.h"
+#include "securities/Securities.h"
+
+#include <cfloat>
+#include <pthread.h>
+#include <sched.h>
+
+namespace {
+
+constexpr unsigned kBlockNameCaption = 62808;   // "板块名称"
+constexpr unsigned kMemberCountCaption = 63026; // "证券数量"
+constexpr unsigned kLeaderCaption = 63035;      // "领涨证券"
+constexpr unsigned kRiseRatioCaption = 63036;   // "涨跌比"
+constexpr unsigned kAverageChange = 63028;      // "平均涨幅"
+constexpr unsigned kWeightedChange = 63029;     // "加权涨幅"
+constexpr unsigned kTotalAmount = 63033;        // "总成交额"
+
+// A change item's colour by the sign of its value; a zero change, or none,
+// is flat (neither rising nor falling).
+uint32_t ValueState(const CBlkAnaItem& item, float value)
+{
+    static const std::string average = LoadResString(kAverageChange), weighted = LoadResString(kWeightedChange),
+                             amount = LoadResString(kTotalAmount);
+    if (item.m_strCaption == average || item.m_strCaption == weighted) {
+        if (IsBlkAnaNoValue(value) || value == 0)
+            return SECTOR_CELL_FLAT;
+        return value > 0 ? SECTOR_CELL_UP : SECTOR_CELL_DOWN;
+    }
+    if (item.m_strCaption == amount)
+        return SECTOR_CELL_AMOUNT;
+    return SECTOR_CELL_FLAT;
+}
+
+} // namespace
+
+std::mutex& SectorAnalysisMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::atomic<uint32_t>& SectorAnalysisBusy()
+{
+    static std::atomic<uint32_t> busy{0};
+    return busy;
+}
+
+int CReportAnaDataCtrlManager::CalcSectorAnalysis(SSectorAnalysisJob& job)
+{
+    int result = 0;
+    if (job.analysis && job.analysis->GetCount() > 0 && !job.blocks.empty()) {
+        std::lock_guard<std::mutex> lock(SectorAnalysisMutex());
+        SectorAnalysisBusy().store(1);
+        const int last = std::min(job.analysis->GetCount(), kBlkAnaSlots) - 1;
+        job.analysis->SetBlocks(job.blocks);
+        result = job.analysis->CalculateLocked(job.running, &job.progress, 0, last, false) ? 1 : 0;
+        SectorAnalysisBusy().store(0);
+    }
+    // Also a run that found nothing to do ends: the region leaves its running state.
+    if (job.done)
+        job.done(result != 0);
+    return result;
+}
+
+bool CReportAnaDataCtrlManager::LoadSectorPage(CBlkAnaObj& analysis, SSectorAnalysisPage& page)
+{
+    m_wSectorFixedSet = page.fixedSet;
+    if (m_wSectorFixedSet != 0)
+        return false;
+    return FillSectorRows(analysis, page);
+}
+
+bool CReportAnaDataCtrlManager::FillSectorRows(CBlkAnaObj& analysis, SSectorAnalysisPage& page)
+{
+    page.columns.clear();
+    page.heads.clear();
+    page.cells.clear();
+    const int items = std::min(analysis.GetCount(), kBlkAnaSlots);
+    std::vector<std::string> captions = {LoadResString(kBlockNameCaption), LoadResString(kMemberCountCaption)};
+    for (int i = 0; i < items; ++i)
+        captions.push_back(analysis.GetItem(i)->m_strCaption);
+    captions.push_back(LoadResString(kLeaderCaption));
+    captions.push_back(LoadResString(kRiseRatioCaption));
+    bool sorted = false;
+    for (size_t c = 0; c < captions.size(); ++c) {
+        SSectorColumn column;
+        column.number = uint32_t(c + 1);
+        column.index = uint32_t(c);
+        column.caption = captions[c];
+        if (column.number == page.sortColumn) {
+            column.sortMark = page.sortOrder == kSortAscending ? kSortAscending : kSortDescending;
+            column.caption += page.sortOrder == kSortAscending ? "↑" : "↓";
+            sorted = true;
+        }
+        page.columns.push_back(std::move(column));
+    }
+    page.rowCount = uint32_t(analysis.Rows().size());
+    if (page.firstRow > page.rowCount && page.rowCount > 0)
+        return false;
+    if (sorted) {
+        analysis.m_bAscending = page.sortOrder == kSortAscending;
+        analysis.Sort(int(page.sortColumn));
+    }
+    const auto& rows = analysis.Rows();
+    for (size_t r = page.firstRow > 0 ? page.firstRow - 1 : 0; r < rows.size() && page.heads.size() < page.rowsToLoad;
+         ++r) {
+        const SBlkAnaRow& row = *rows[r];
+        page.heads.push_back({uint32_t(r + 1), 0, row.block});
+        std::vector<SSectorCell> cells;
+        cells.push_back({SECTOR_CELL_NAME, row.block ? row.block->GetName() : std::string()});
+        cells.push_back({SECTOR_CELL_PLAIN, Format("%d", row.block ? int(row.block->Members().size()) : 0)});
+        for (int i = 0; i < items; ++i) {
+            const float v = row.values[size_t(i)];
+            // A block without a value shows none, not the marker's digits.
+            cells.push_back({ValueState(*analysis.GetItem(i), v), IsBlkAnaNoValue(v) ? "-" : analysis.FormatValue(i, v)});
+        }
+        cells.push_back({SECTOR_CELL_NAME, row.leader ? row.leader->GetName() : "-"});
+        cells.push_back({SECTOR_CELL_PLAIN, row.riseText});
+        page.cells.push_back(std::move(cells));
+    }
+    return true;
+}
+
+bool CSectorAnalysisWorker::Start(SSectorAnalysisJob job)
+{
+    if (m_active.load())
+        return false;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_running.store(true);
+    m_active.store(true);
+    job.running = &m_running;
+    m_thread = std::thread([job = std::move(job)]() mutable {
+        // Idle priority: the run takes only what the rest of the program leaves.
+        sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        CReportAnaDataCtrlManager::CalcSectorAnalysis(job);
+    });
+    return true;
+}
+
+void CSectorAnalysisWorker::Stop()
+{
+    m_running.store(false);
+    Finish();
+}
+
+void CSectorAnalysisWorker::Finish()
+{
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+    m_active.store(false);
+}
