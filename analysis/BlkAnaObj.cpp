@@ -410,5 +410,6 @@ std::string CBlkAnaObj::FormatValue(int item, float value) const
 
 int CBlkAnaObj::SaveToFile(const std::string& userFolder)
 {
-    return SaveFile(userFolder + "/" + kFileName);
+    const bool slash = !userFolder.empty() && userFolder.back() == '/';
+    return SaveFile(userFolder + (slash ? "" : "/") + kFileName);
 }

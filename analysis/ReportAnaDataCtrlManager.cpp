@@ -7,8 +7,9 @@
 #include "securities/Securities.h"
 
 #include <cfloat>
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,9 +137,9 @@ bool CSectorAnalysisWorker::Start(SSectorAnalysisJob job)
     m_active.store(true);
     job.running = &m_running;
     m_thread = std::thread([job = std::move(job)]() mutable {
-        // Idle priority: the run takes only what the rest of the program leaves.
-        sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        // The lowest priority: the run yields to the rest of the program but,
+        // unlike the idle class, is never starved by other busy processes.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
         CReportAnaDataCtrlManager::CalcSectorAnalysis(job);
     });
     return true;

@@ -3,6 +3,8 @@
 // the cell texts of the rows on screen, as the page load builds them from
 // the block analysis's rows, and what the region asks that load for.
 
+#include "quotelists/ListPageRecords.h" // the sort directions
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,8 +21,6 @@ enum SectorCellState : uint32_t {
     SECTOR_CELL_NAME = 0x400,
 };
 
-// Sort directions of the report regions.
-enum : uint32_t { kSortDescending = 8, kSortAscending = 16 };
 
 struct SSectorColumn {
     uint32_t number = 0;   // 1-based
