@@ -224,15 +224,25 @@ bool CBlkAnaObj::CalculateItem(int item, const std::atomic<bool>* running, const
         if (progress->setPos)
             progress->setPos(0);
     }
+    // A formula over quote fields alone takes microseconds a security: more
+    // threads than a few would cost more to start than they save. One that
+    // loads bars is spread over every core.
+    bool needsBars = false;
+    {
+        PooledPerformer probe = TakePooledPerformerScoped();
+        probe->SetFormula(formula);
+        needsBars = probe->HasCodeKind(0) != 0;
+        probe->ClearCode();
+    }
     std::atomic<size_t> next{0};
     std::mutex progressMutex;
     constexpr size_t kChunk = 32;
-    const int threads = ChooseWorkerThreadCount(m_nThreads, m_records.size(), kChunk);
+    const size_t perThread = needsBars ? kChunk : 16384;
+    const int threads = ChooseWorkerThreadCount(m_nThreads, m_records.size(), perThread);
     RunOnWorkerThreads(threads, [&](int) {
         PooledPerformer performer = TakePooledPerformerScoped();
         performer->SetFormula(formula);
         performer->SetParamValues(paramCount, it->m_arrParams.data());
-        const bool needsBars = performer->HasCodeKind(0) != 0;
         for (;;) {
             const size_t from = next.fetch_add(kChunk);
             if (from >= m_records.size())
