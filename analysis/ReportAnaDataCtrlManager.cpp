@@ -1,6 +1,8 @@
 #include "analysis/ReportAnaDataCtrlManager.h"
 
 #include "platform/text/Format.h"
+#include "quotelists/SecReportListInfoBase.h"
+#include "securities/FieldText.h"
 #include <algorithm>
 #include "resources/StringTable.h"
 #include "securities/SecBlock.h"
@@ -35,6 +37,11 @@ uint32_t ValueState(const CBlkAnaItem& item, float value)
     if (item.m_strCaption == amount)
         return SECTOR_CELL_AMOUNT;
     return SECTOR_CELL_FLAT;
+}
+
+bool Running(const std::atomic<bool>* running)
+{
+    return !running || running->load(std::memory_order_relaxed);
 }
 
 } // namespace
@@ -125,6 +132,67 @@ bool CReportAnaDataCtrlManager::FillSectorRows(CBlkAnaObj& analysis, SSectorAnal
         page.cells.push_back(std::move(cells));
     }
     return true;
+}
+
+bool CReportAnaDataCtrlManager::CalcRangeStatistics(SRangeStatJob& job)
+{
+    const int kind = job.history ? 40 : 39;
+    auto end = [&job, kind](bool result) {
+        if (job.done)
+            job.done(kind, result);
+        return result;
+    };
+    CSecReportListInfoBase* list = job.list;
+    if (!list)
+        return end(false);
+    list->loadedColumns.clear();
+    list->loadedRows.clear();
+    list->loadedCells.clear();
+    if (list->columns.empty())
+        return end(false);
+    for (size_t c = 0; c < list->columns.size() && Running(job.running); ++c) {
+        SFieldDefInfo def;
+        const tagSListColXmlItem& column = list->columns[c];
+        if (LookUpFieldDef(column.fieldId, def))
+            list->loadedColumns.push_back({uint32_t(c + 1), 0, column.fieldId, &column, def.caption});
+    }
+    CSecBlock* block = list->GetListBlock();
+    if (!block)
+        return end(false);
+    list->rowCount = uint32_t(block->Members().size());
+    if (list->rowCount == 0)
+        return end(true);
+    if (list->firstRow > list->rowCount)
+        return end(false);
+    // A run stopped before its first row still ends: the region leaves its running state.
+    if (!Running(job.running))
+        return end(true);
+    if (job.progress.setRange)
+        job.progress.setRange(0, block->GetSecurityCount(true));
+    if (job.progress.setPos)
+        job.progress.setPos(0);
+    uint32_t position = 0;
+    for (CSecurities* security : block->Members()) {
+        if (!Running(job.running))
+            break;
+        ++position;
+        if (!security)
+            continue;
+        list->loadedRows.push_back({position, 0, security});
+        if (job.progress.step)
+            job.progress.step(1);
+        SListRowCells cells;
+        for (const SLoadedColumn& column : list->loadedColumns) {
+            if (!Running(job.running))
+                break;
+            SListCell cell;
+            cell.text = FormatFieldText(*security, column.fieldId, nullptr, &cell.state, job.history, list->rangeStart,
+                                        list->rangeEnd);
+            cells.push_back(std::move(cell));
+        }
+        list->loadedCells.push_back(std::move(cells));
+    }
+    return end(true);
 }
 
 bool CSectorAnalysisWorker::Start(SSectorAnalysisJob job)

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CSecBlock;
+class CSecReportListInfoBase;
 
 std::mutex& SectorAnalysisMutex();
 // 1 while a sector run holds the mutex.
@@ -38,6 +39,20 @@ struct SSectorAnalysisJob {
     std::function<void(bool computed)> done;
 };
 
+// A range-statistics run over the list of a range-statistics (39) or
+// history (40) report: every member of the list's block, each style column
+// computed over the list's range. The list is the region's; the GUI reads
+// none of it while the run goes on.
+struct SRangeStatJob {
+    CSecReportListInfoBase* list = nullptr;
+    bool history = false;                 // kind 40
+    const std::atomic<bool>* running = nullptr;
+    SBlkAnaProgress progress;             // range 0..the block's securities, a step per row
+    // The end of the run, reported on every way out (nothing to compute, a
+    // stop, the rows done), with the kind and the result.
+    std::function<void(int kind, bool result)> done;
+};
+
 class CReportAnaDataCtrlManager {
 public:
     virtual ~CReportAnaDataCtrlManager() = default;
@@ -51,6 +66,12 @@ public:
     // and the page's rows, sorted by the page's sort column; false when the
     // first row lies past the rows.
     static bool FillSectorRows(CBlkAnaObj& analysis, SSectorAnalysisPage& page);
+    // The range statistics: the loaded columns (style columns the catalogue
+    // knows), one row head and the cells per member of the block. False
+    // without style columns, without a block or with the first row past the
+    // rows; a block without members gives true and no rows. A stop keeps the
+    // rows computed so far (the last possibly short of cells).
+    static bool CalcRangeStatistics(SRangeStatJob& job);
 
     uint16_t m_wSectorFixedSet = 0;
 };
