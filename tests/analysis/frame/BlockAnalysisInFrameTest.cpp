@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <memory>
 #include <unistd.h>
 
@@ -148,6 +149,43 @@ TEST_F(BlockAnalysisInFrameTest, TheFramesCommandOpensTheWindowWhichShowsOneRowP
     for (CLogicChildWindow* w : live->Children())
         windows += w->m_wKind == CWK_BLOCK_ANALYSIS;
     EXPECT_EQ(windows, 1);
+}
+
+// While a run is held (the sector mutex taken by the test), "刷新" starts no
+// second run and a group change replaces the region's blocks but not the
+// running calculation's copy: the page that follows shows the group the run
+// started with, and the next refresh the new one.
+TEST_F(BlockAnalysisInFrameTest, RefreshAndAGroupChangeDuringARunLeaveTheRunAsItStarted)
+{
+    std::unique_lock<std::mutex> hold(SectorAnalysisMutex());
+    ASSERT_TRUE(frame->RouteCommand(23426));
+    CReportAnalRegion* region = nullptr;
+    ASSERT_TRUE(guitest::WaitUntil([&] { return (region = OpenedRegion()) != nullptr; }));
+    ASSERT_TRUE(region->IsRunning());
+    const size_t allBlocks = region->Blocks().size();
+    ASSERT_EQ(allBlocks, 14u);
+
+    EXPECT_FALSE(region->OnCommand(CReportAnalRegion::kCmdRefresh));
+    EXPECT_TRUE(region->IsRunning());
+    EXPECT_TRUE(region->Started());
+    EXPECT_EQ(region->LoadData(), 0) << "no page while the run goes on";
+
+    int regionTab = -1;
+    for (int t = 0; t < region->GroupTabs().GetTabCount(); ++t)
+        if (region->GroupTabs().GetTabText(t) == "地区板块")
+            regionTab = t;
+    ASSERT_GT(regionTab, 0);
+    region->GroupTabs().SetCurSel(regionTab);
+    region->OnGroupTabChanged();
+    EXPECT_EQ(region->Blocks().size(), 5u);
+
+    hold.unlock();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsRunning() && region->Page().rowCount > 0; }, 10000));
+    EXPECT_EQ(region->Page().rowCount, allBlocks) << "the run's own copy of the blocks";
+    region->OnCommand(CReportAnalRegion::kCmdRefresh);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsRunning() && region->Page().rowCount == 5u; }, 10000));
+    EXPECT_EQ(region->Page().cells[0][0].text, "上海");
+    EXPECT_EQ(SectorAnalysisBusy().load(), 0u);
 }
 
 } // namespace
