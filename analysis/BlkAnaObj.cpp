@@ -210,6 +210,17 @@ bool CBlkAnaObj::CalculateLocked(const std::atomic<bool>* running, const SBlkAna
     return Calculate(running, progress, first, last, progressPerSecurity);
 }
 
+bool CBlkAnaObj::TryCalculateLocked(const std::atomic<bool>* running, const SBlkAnaProgress* progress, int first,
+                                    int last, bool progressPerSecurity, bool* skipped)
+{
+    std::unique_lock<std::mutex> lock(BlkAnaCalcMutex(), std::try_to_lock);
+    if (skipped)
+        *skipped = !lock.owns_lock();
+    if (!lock.owns_lock())
+        return false;
+    return Calculate(running, progress, first, last, progressPerSecurity);
+}
+
 bool CBlkAnaObj::CalculateItem(int item, const std::atomic<bool>* running, const SBlkAnaProgress* progress)
 {
     CBlkAnaItem* it = GetItem(item);

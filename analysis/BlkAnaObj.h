@@ -91,9 +91,14 @@ public:
     void SetBlocks(const std::vector<CSecBlock*>& blocks);
     void ClearRows();
 
-    // Waits for the program-wide calculation mutex, then Calculate.
+    // Waits for the program-wide calculation mutex, then Calculate (workers).
     bool CalculateLocked(const std::atomic<bool>* running, const SBlkAnaProgress* progress, int first, int last,
                          bool progressPerSecurity);
+    // The same for a caller on the GUI thread, which must not wait for a
+    // worker's run: false at once (skipped set) while another calculation
+    // holds the mutex.
+    bool TryCalculateLocked(const std::atomic<bool>* running, const SBlkAnaProgress* progress, int first, int last,
+                            bool progressPerSecurity, bool* skipped = nullptr);
     // Items first..last (0 <= first <= last < count, else false): each item
     // over every record, then every row aggregated, then the leaders. False
     // for a bad range, an item without a compiled formula, an object already

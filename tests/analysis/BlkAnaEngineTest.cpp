@@ -262,6 +262,24 @@ TEST_F(BlkAnaMarketTest, AClearedRunningFlagStopsAndAnUncompiledItemFails)
     EXPECT_FALSE(obj.Calculate(nullptr, nullptr, 1, 0, false));
 }
 
+TEST_F(BlkAnaMarketTest, AGuiCallerSkipsWhileAnotherCalculationHoldsTheMutex)
+{
+    CBlkAnaObj obj;
+    AddItem(obj, "DYNAINFO(7)", BLKANA_SUM);
+    ASSERT_TRUE(obj.CompileItems());
+    obj.SetBlocks(BlockList());
+    bool skipped = false;
+    {
+        std::lock_guard<std::mutex> held(BlkAnaCalcMutex());
+        EXPECT_FALSE(obj.TryCalculateLocked(nullptr, nullptr, 0, 0, false, &skipped));
+        EXPECT_TRUE(skipped);
+        EXPECT_TRUE(IsBlkAnaNoValue(obj.Rows()[0]->values[0]));
+    }
+    EXPECT_TRUE(obj.TryCalculateLocked(nullptr, nullptr, 0, 0, false, &skipped));
+    EXPECT_FALSE(skipped);
+    EXPECT_FALSE(IsBlkAnaNoValue(obj.Rows()[0]->values[0]));
+}
+
 TEST_F(BlkAnaMarketTest, ProgressCountsItemsOrSecurities)
 {
     CBlkAnaObj obj;
