@@ -382,7 +382,7 @@ void CReportAnalRegion::ShowCaptionMenu(int x, int y)
     CMenu menu;
     menu.CreatePopupMenu();
     menu.AppendMenu(MF_STRING, kCmdRefresh, "刷新(&S)");
-    menu.AppendMenu(MF_STRING | (m_bAutoRefresh ? MF_CHECKED : 0), kCmdAutoRefresh, "自动刷新(&R)");
+    menu.AppendMenu(MF_STRING | (m_bAutoRefresh ? UINT(MF_CHECKED) : 0u), kCmdAutoRefresh, "自动刷新(&R)");
     TrackRegionMenu(menu, x, y);
 }
 

@@ -311,7 +311,7 @@ BOOL CReportListChartRegion::ShowPopupMenu(CWnd*, int x, int y)
     CMenu menu;
     menu.CreatePopupMenu();
     for (const SBoardCommand& c : kBoardCommands)
-        menu.AppendMenu(MF_STRING | (c.id == kCmdGridLines && m_bGridLines ? MF_CHECKED : 0), c.id, c.text);
+        menu.AppendMenu(MF_STRING | (c.id == kCmdGridLines && m_bGridLines ? UINT(MF_CHECKED) : 0u), c.id, c.text);
     TrackRegionMenu(menu, x, y);
     return TRUE;
 }
@@ -320,7 +320,7 @@ void CReportListChartRegion::ShowCaptionMenu(int x, int y)
 {
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING | (m_bGridLines ? MF_CHECKED : 0), kCmdGridLines, "显示网格线");
+    menu.AppendMenu(MF_STRING | (m_bGridLines ? UINT(MF_CHECKED) : 0u), kCmdGridLines, "显示网格线");
     TrackRegionMenu(menu, x, y);
 }
 

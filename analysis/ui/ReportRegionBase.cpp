@@ -275,7 +275,7 @@ void CReportRegionBase::ShowLinkGroupMenu(int x, int y)
     CMenu menu;
     menu.CreatePopupMenu();
     for (int g = 0; g < kLinkGroups; ++g)
-        menu.AppendMenu(MF_STRING | (g == LinkGroup() ? MF_CHECKED : 0), kFirstLinkGroupCommand + g, kGroupNames[g]);
+        menu.AppendMenu(MF_STRING | (g == LinkGroup() ? UINT(MF_CHECKED) : 0u), kFirstLinkGroupCommand + g, kGroupNames[g]);
     TrackRegionMenu(menu, x, y);
 }
 
