@@ -3,6 +3,7 @@
 #include "alerts/AlertCondition.h"
 #include "alerts/ui/AlertMonitorToolWindow.h"
 #include "alerts/ui/AlertsWiring.h"
+#include "analysis/ui/BlockAnalysisWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
 #include "controls/ui/TextInputDlg.h"
@@ -271,6 +272,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // screening/: the quote lists' stored formula columns (isort.dat)
     {[](SMoraineGlobals& g) { LoadIndiSortStore(g.indicatorSorts.Create(), g.profile->m_strUserFolder); },
      &SaveIndiSortStoreAtExit},
+    // analysis/: the default block analysis (blkana.dat), the hot-sector list
+    // and the quote board regions, and the block-analysis window of "板块分析"
+    {&InstallBlockAnalysis, &RemoveBlockAnalysis},
 };
 
 } // namespace

@@ -1,0 +1,227 @@
+#include "analysis/ReportAnaDataCtrlManager.h"
+
+#include "platform/text/Format.h"
+#include "quotelists/SecReportListInfoBase.h"
+#include "securities/FieldText.h"
+#include <algorithm>
+#include "resources/StringTable.h"
+#include "securities/SecBlock.h"
+#include "securities/Securities.h"
+
+#include <cfloat>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned kBlockNameCaption = 62808;   // "板块名称"
+constexpr unsigned kMemberCountCaption = 63026; // "证券数量"
+constexpr unsigned kLeaderCaption = 63035;      // "领涨证券"
+constexpr unsigned kRiseRatioCaption = 63036;   // "涨跌比"
+constexpr unsigned kAverageChange = 63028;      // "平均涨幅"
+constexpr unsigned kWeightedChange = 63029;     // "加权涨幅"
+constexpr unsigned kTotalAmount = 63033;        // "总成交额"
+
+// A change item's colour by the sign of its value; a zero change, or none,
+// is flat (neither rising nor falling).
+uint32_t ValueState(const CBlkAnaItem& item, float value)
+{
+    static const std::string average = LoadResString(kAverageChange), weighted = LoadResString(kWeightedChange),
+                             amount = LoadResString(kTotalAmount);
+    if (item.m_strCaption == average || item.m_strCaption == weighted) {
+        if (IsBlkAnaNoValue(value) || value == 0)
+            return SECTOR_CELL_FLAT;
+        return value > 0 ? SECTOR_CELL_UP : SECTOR_CELL_DOWN;
+    }
+    if (item.m_strCaption == amount)
+        return SECTOR_CELL_AMOUNT;
+    return SECTOR_CELL_FLAT;
+}
+
+bool Running(const std::atomic<bool>* running)
+{
+    return !running || running->load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+std::mutex& SectorAnalysisMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::atomic<uint32_t>& SectorAnalysisBusy()
+{
+    static std::atomic<uint32_t> busy{0};
+    return busy;
+}
+
+int CReportAnaDataCtrlManager::CalcSectorAnalysis(SSectorAnalysisJob& job)
+{
+    int result = 0;
+    if (job.analysis && job.analysis->GetCount() > 0 && !job.blocks.empty()) {
+        std::lock_guard<std::mutex> lock(SectorAnalysisMutex());
+        SectorAnalysisBusy().store(1);
+        const int last = std::min(job.analysis->GetCount(), kBlkAnaSlots) - 1;
+        job.analysis->SetBlocks(job.blocks);
+        result = job.analysis->CalculateLocked(job.running, &job.progress, 0, last, false) ? 1 : 0;
+        SectorAnalysisBusy().store(0);
+    }
+    // Also a run that found nothing to do ends: the region leaves its running state.
+    if (job.done)
+        job.done(result != 0);
+    return result;
+}
+
+bool CReportAnaDataCtrlManager::LoadSectorPage(CBlkAnaObj& analysis, SSectorAnalysisPage& page)
+{
+    m_wSectorFixedSet = page.fixedSet;
+    if (m_wSectorFixedSet != 0)
+        return false;
+    return FillSectorRows(analysis, page);
+}
+
+bool CReportAnaDataCtrlManager::FillSectorRows(CBlkAnaObj& analysis, SSectorAnalysisPage& page)
+{
+    page.columns.clear();
+    page.heads.clear();
+    page.cells.clear();
+    const int items = std::min(analysis.GetCount(), kBlkAnaSlots);
+    std::vector<std::string> captions = {LoadResString(kBlockNameCaption), LoadResString(kMemberCountCaption)};
+    for (int i = 0; i < items; ++i)
+        captions.push_back(analysis.GetItem(i)->m_strCaption);
+    captions.push_back(LoadResString(kLeaderCaption));
+    captions.push_back(LoadResString(kRiseRatioCaption));
+    bool sorted = false;
+    for (size_t c = 0; c < captions.size(); ++c) {
+        SSectorColumn column;
+        column.number = uint32_t(c + 1);
+        column.index = uint32_t(c);
+        column.caption = captions[c];
+        if (column.number == page.sortColumn) {
+            column.sortMark = page.sortOrder == kSortAscending ? kSortAscending : kSortDescending;
+            column.caption += page.sortOrder == kSortAscending ? "↑" : "↓";
+            sorted = true;
+        }
+        page.columns.push_back(std::move(column));
+    }
+    page.rowCount = uint32_t(analysis.Rows().size());
+    if (page.firstRow > page.rowCount && page.rowCount > 0)
+        return false;
+    if (sorted) {
+        analysis.m_bAscending = page.sortOrder == kSortAscending;
+        analysis.Sort(int(page.sortColumn));
+    }
+    const auto& rows = analysis.Rows();
+    for (size_t r = page.firstRow > 0 ? page.firstRow - 1 : 0; r < rows.size() && page.heads.size() < page.rowsToLoad;
+         ++r) {
+        const SBlkAnaRow& row = *rows[r];
+        page.heads.push_back({uint32_t(r + 1), 0, row.block});
+        std::vector<SSectorCell> cells;
+        cells.push_back({SECTOR_CELL_NAME, row.block ? row.block->GetName() : std::string()});
+        cells.push_back({SECTOR_CELL_PLAIN, Format("%d", row.block ? int(row.block->Members().size()) : 0)});
+        for (int i = 0; i < items; ++i) {
+            const float v = row.values[size_t(i)];
+            // A block without a value shows none, not the marker's digits.
+            cells.push_back({ValueState(*analysis.GetItem(i), v), IsBlkAnaNoValue(v) ? "-" : analysis.FormatValue(i, v)});
+        }
+        cells.push_back({SECTOR_CELL_NAME, row.leader ? row.leader->GetName() : "-"});
+        cells.push_back({SECTOR_CELL_PLAIN, row.riseText});
+        page.cells.push_back(std::move(cells));
+    }
+    return true;
+}
+
+bool CReportAnaDataCtrlManager::CalcRangeStatistics(SRangeStatJob& job)
+{
+    const int kind = job.history ? 40 : 39;
+    auto end = [&job, kind](bool result) {
+        if (job.done)
+            job.done(kind, result);
+        return result;
+    };
+    CSecReportListInfoBase* list = job.list;
+    if (!list)
+        return end(false);
+    list->loadedColumns.clear();
+    list->loadedRows.clear();
+    list->loadedCells.clear();
+    if (list->columns.empty())
+        return end(false);
+    for (size_t c = 0; c < list->columns.size() && Running(job.running); ++c) {
+        SFieldDefInfo def;
+        const tagSListColXmlItem& column = list->columns[c];
+        if (LookUpFieldDef(column.fieldId, def))
+            list->loadedColumns.push_back({uint32_t(c + 1), 0, column.fieldId, &column, def.caption});
+    }
+    CSecBlock* block = list->GetListBlock();
+    if (!block)
+        return end(false);
+    list->rowCount = uint32_t(block->Members().size());
+    if (list->rowCount == 0)
+        return end(true);
+    if (list->firstRow > list->rowCount)
+        return end(false);
+    // A run stopped before its first row still ends: the region leaves its running state.
+    if (!Running(job.running))
+        return end(true);
+    if (job.progress.setRange)
+        job.progress.setRange(0, block->GetSecurityCount(true));
+    if (job.progress.setPos)
+        job.progress.setPos(0);
+    uint32_t position = 0;
+    for (CSecurities* security : block->Members()) {
+        if (!Running(job.running))
+            break;
+        ++position;
+        if (!security)
+            continue;
+        list->loadedRows.push_back({position, 0, security});
+        if (job.progress.step)
+            job.progress.step(1);
+        SListRowCells cells;
+        for (const SLoadedColumn& column : list->loadedColumns) {
+            if (!Running(job.running))
+                break;
+            SListCell cell;
+            cell.text = FormatFieldText(*security, column.fieldId, nullptr, &cell.state, job.history, list->rangeStart,
+                                        list->rangeEnd);
+            cells.push_back(std::move(cell));
+        }
+        list->loadedCells.push_back(std::move(cells));
+    }
+    return end(true);
+}
+
+bool CSectorAnalysisWorker::Start(SSectorAnalysisJob job)
+{
+    if (m_active.load())
+        return false;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_running.store(true);
+    m_active.store(true);
+    job.running = &m_running;
+    m_thread = std::thread([job = std::move(job)]() mutable {
+        // The lowest priority: the run yields to the rest of the program but,
+        // unlike the idle class, is never starved by other busy processes.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+        CReportAnaDataCtrlManager::CalcSectorAnalysis(job);
+    });
+    return true;
+}
+
+void CSectorAnalysisWorker::Stop()
+{
+    m_running.store(false);
+    Finish();
+}
+
+void CSectorAnalysisWorker::Finish()
+{
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+    m_active.store(false);
+}

@@ -1,0 +1,85 @@
+#include "analysis/ui/BlockAnalysisWiring.h"
+
+#include "analysis/BlkAnaObj.h"
+#include "analysis/ui/ReportAnalRegion.h"
+#include "analysis/ui/ReportAnalView.h"
+#include "analysis/ui/ReportListChartRegion.h"
+#include "chartcore/BaseGraphicCtrl.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "shell/commands/SubsystemCommands.h"
+#include "shell/mainframe/ChildViewFactory.h"
+#include "shell/startup/GlobalManagers.h"
+#include "shell/startup/GlobalObjectTable.h"
+#include "shell/workspace/ChildWindowHost.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
+
+#include <string>
+
+namespace {
+
+constexpr unsigned kBlockAnalysisCommand = 23426; // "板块分析"
+
+template <typename Region>
+CBaseChartRegion* Make(uintptr_t)
+{
+    return new Region;
+}
+
+struct SInstalled {
+    CWorkSpaceManager* workspaces = nullptr;
+    std::string userFolder;
+};
+
+SInstalled& Installed()
+{
+    static SInstalled installed;
+    return installed;
+}
+
+// The block-analysis window of the live workspace, brought forward; opened when there is none.
+bool OpenBlockAnalysisWindow()
+{
+    CWorkSpaceManager* workspaces = Installed().workspaces;
+    CLogicWorkSpace* live = workspaces ? workspaces->GetLiveWorkSpace() : nullptr;
+    if (!live)
+        return false;
+    CLogicChildWindow* window = live->FindFirstOfKind(CWK_BLOCK_ANALYSIS);
+    if (!window) {
+        if (!live->OpenChildWindow(CWK_BLOCK_ANALYSIS))
+            return false;
+        window = live->FindFirstOfKind(CWK_BLOCK_ANALYSIS);
+    }
+    if (IChildWindowHost* host = live->GetHost(); host && window)
+        host->ShowChildFrame(window, true);
+    return window != nullptr;
+}
+
+} // namespace
+
+void InstallBlockAnalysis(SMoraineGlobals& globals)
+{
+    // The default object is made from its standard items at every start; its file is only written.
+    g_blkAnaObj.Create().Initialize();
+    Installed().userFolder = globals.profile ? globals.profile->m_strUserFolder : std::string();
+    Installed().workspaces = globals.globalManagers ? &globals.globalManagers->WorkSpaces() : nullptr;
+    RegisterRegionKind(CReportAnalRegion::kKind, &Make<CReportAnalRegion>);
+    RegisterRegionKind(CReportListChartRegion::kKind, &Make<CReportListChartRegion>);
+    RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, [](CLogicChildWindow* window) { return new CReportAnalView(window); });
+    RegisterSubsystemCommand(kBlockAnalysisCommand, [](unsigned, CSecurities*) { return OpenBlockAnalysisWindow(); });
+}
+
+void RemoveBlockAnalysis()
+{
+    RegisterSubsystemCommand(kBlockAnalysisCommand, nullptr);
+    RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, nullptr);
+    RegisterRegionKind(CReportListChartRegion::kKind, nullptr);
+    RegisterRegionKind(CReportAnalRegion::kKind, nullptr);
+    if (g_blkAnaObj && g_blkAnaObj->IsModified() && !Installed().userFolder.empty())
+        g_blkAnaObj->SaveToFile(Installed().userFolder);
+    g_blkAnaObj.Reset();
+    Installed() = {};
+}
