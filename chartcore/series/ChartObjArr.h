@@ -23,6 +23,7 @@ enum class ChartSeriesKind {
     Color3D,
     Stick3D,
     StickLine,
+    DrawFunction,
 };
 
 // A turning-point label of the candle series.
