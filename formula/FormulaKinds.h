@@ -92,13 +92,13 @@ public:
 
     // One signal word per bar 0..last from the output lines named
     // ENTERLONG/BUY, EXITLONG/SELL, ENTERSHORT and EXITSHORT (any case): a
-    // bar where a line is above 0 gets its bit. signals holds last + 1
+    // bar where a line is above 0 gets its bit. words holds last + 1
     // entries; first is not used.
-    static void BuildSignals(const std::vector<const CFormulaResultObj*>& lines, float* signals, int first, int last);
+    static void BuildSignals(const std::vector<const CFormulaResultObj*>& lines, float* words, int first, int last);
     // Adds the exits of the enabled stop rules on bars from..to that carry no
     // formula signal. Each side keeps its own entry price (the first and
     // third price kinds), its holding days and its extreme close.
-    void ApplyStopRules(float* signals, const std::vector<SHisData*>& bars, int from, int to) const;
+    void ApplyStopRules(float* words, const std::vector<SHisData*>& bars, int from, int to) const;
     // The base copy; from another trading system also stop rules, colours and price kinds.
     void CopyFrom(const CFormulaObject& other) override;
 

@@ -162,6 +162,9 @@ bool SameBesideBar(const std::vector<CChartObjArr*>& before, const std::vector<C
         if (n != b.GetCount() || a.m_nFirstValid != b.m_nFirstValid || a.m_nOutputIndex != b.m_nOutputIndex ||
             a.SeriesKind() != b.SeriesKind() || (n > 0 && (!a.Values() || !b.Values())))
             return false;
+        // A drawing holds its call, not values: a run may change it anywhere.
+        if (a.SeriesKind() == ChartSeriesKind::DrawFunction)
+            return false;
         if (n == 0)
             continue;
         const int cut = std::clamp(lastBar, 0, n);
@@ -237,10 +240,20 @@ void CIndicatorRegion::CalcIndicator(int index)
     m_pValueAxis->m_bSuppressGrid = (formula->m_dwDisplayFlags & 1) != 0;
 
     IPaneInterpreter& run = GetPaneInterpreter();
+    group->m_nRunError = RunGroupFormula(*group, run);
+    if (group->m_nRunError == 0)
+        BuildSeries(*group, run);
+    run.ClearCode();
+}
+
+int CIndicatorRegion::RunGroupFormula(CObjArrGroup& group, IPaneInterpreter& run)
+{
+    CFormulaObject* formula = group.m_pFormula;
+    CSecurities* security = m_pOwner ? m_pOwner->GetSecurity() : nullptr;
     run.SetSecurity(security, m_pOwner->GetDataCycle(), GetExRightsAdjustFlags(), 0);
     run.SetDataList(m_pOwner->GetMainDataList());
     run.SetFormula(formula, m_pOwner);
-    run.SetParamValues(group->m_nParamCount, group->m_fParamValues);
+    run.SetParamValues(group.m_nParamCount, group.m_fParamValues);
     if (formula->m_wCodeFlags & FML_CODE_USES_DATAN) {
         const CIndicatorRegion* source = m_pMainPane ? m_pMainPane : this;
         const int slots = std::min(source->GetOverlayCount(), kFormulaOverlaySlots);
@@ -252,10 +265,7 @@ void CIndicatorRegion::CalcIndicator(int index)
                 run.SetExtraData(k, overlay, bars, first);
         }
     }
-    group->m_nRunError = run.Run();
-    if (group->m_nRunError == 0)
-        BuildSeries(*group, run);
-    run.ClearCode();
+    return run.Run();
 }
 
 void CIndicatorRegion::BuildSeries(CObjArrGroup& group, const IPaneInterpreter& run)

@@ -184,6 +184,9 @@ protected:
     };
     SDataSignature DataSignature() const;
     void BuildSeries(CObjArrGroup& group, const IPaneInterpreter& run);
+    // The group's formula run over the owner's bars as an indicator is run
+    // (the caller clears the code after reading the lines); the error code.
+    int RunGroupFormula(CObjArrGroup& group, IPaneInterpreter& run);
     // A drawing-function line shown through a series of the pane's pool.
     void AddDrawFncSeries(CObjArrGroup& group, const CFormulaResultObj& line, int index);
     CDrawFncObjArr* TakePooledDrawFncSeries();

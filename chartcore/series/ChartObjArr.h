@@ -24,6 +24,7 @@ enum class ChartSeriesKind {
     Stick3D,
     StickLine,
     DrawFunction,
+    TradeMark,
 };
 
 // A turning-point label of the candle series.

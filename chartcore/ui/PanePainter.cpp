@@ -339,6 +339,9 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
             message = "指标已经从系统中删除";
     }
     DrawOwnSeries(dc, pane, pc);
+    if (CObjArrGroup* trade = pane.GetTradeGroup())
+        for (CChartObjArr* series : trade->m_arrObjArrs)
+            DrawChartSeries(dc, *series, pc);
     DrawMessage(dc, message, pane.m_rcArea, pc);
     // The cycle label in the corner under the value axis.
     CChartDcGuard guard(dc);

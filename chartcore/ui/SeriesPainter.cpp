@@ -4,6 +4,8 @@
 #include "chartcore/series/ChartObjArr.h"
 #include "chartcore/series/DrawFncObjArr.h"
 #include "chartcore/ui/DrawFncPainter.h"
+#include "chartcore/series/TradeMarkObjArr.h"
+#include "chartcore/ui/TradeMarkPainter.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartcore/ui/BarsInClip.h"
 #include "foundation/util/ui/DrawUtil.h"
@@ -39,6 +41,9 @@ void DrawChartSeries(CDC* dc, CChartObjArr& series, const SChartPaintContext& pc
         break;
     case ChartSeriesKind::DrawFunction:
         DrawDrawFncSeries(dc, static_cast<CDrawFncObjArr&>(series), pc);
+        break;
+    case ChartSeriesKind::TradeMark:
+        DrawTradeMarkSeries(dc, static_cast<CTradeMarkObjArr&>(series), pc);
         break;
     }
 }
