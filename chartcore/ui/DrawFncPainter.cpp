@@ -162,28 +162,29 @@ void PaintDrawFncPicture(CDC* dc, const SDrawFncPicture& picture)
         dc->IntersectClipRect(picture.plot);
     dc->SetBkMode(TRANSPARENT);
     dc->SetPolyFillMode(WINDING);
-    // Pens and brushes are made when the colour changes, not per shape.
+    // Pens and brushes are made and selected only when they change: a
+    // selection costs the context a state change at the next drawing call.
     std::unique_ptr<CPen> pen;
     COLORREF penColour = 0;
     int penWidth = -1, penStyle = -1;
     auto usePen = [&](COLORREF c, int width, int style) {
-        if (!pen || c != penColour || width != penWidth || style != penStyle) {
-            dc->SelectStockObject(BLACK_PEN);
-            pen = std::make_unique<CPen>(style, std::max(width, 1), c);
-            penColour = c;
-            penWidth = width;
-            penStyle = style;
-        }
+        if (pen && c == penColour && width == penWidth && style == penStyle)
+            return;
+        dc->SelectStockObject(BLACK_PEN);
+        pen = std::make_unique<CPen>(style, std::max(width, 1), c);
+        penColour = c;
+        penWidth = width;
+        penStyle = style;
         dc->SelectObject(pen.get());
     };
     std::unique_ptr<CBrush> brush;
     COLORREF brushColour = 0;
     auto useBrush = [&](COLORREF c) {
-        if (!brush || c != brushColour) {
-            dc->SelectStockObject(NULL_BRUSH);
-            brush = std::make_unique<CBrush>(c);
-            brushColour = c;
-        }
+        if (brush && c == brushColour)
+            return;
+        dc->SelectStockObject(NULL_BRUSH);
+        brush = std::make_unique<CBrush>(c);
+        brushColour = c;
         dc->SelectObject(brush.get());
     };
     COLORREF textColour = 0;
@@ -234,11 +235,7 @@ void PaintDrawFncPicture(CDC* dc, const SDrawFncPicture& picture)
             dc->TextOut(s.x1, s.y1, s.text);
             break;
         case DrawFncShapeKind::Icon:
-            DrawFormulaIcon(dc, s.icon, s.x1, s.y1);
-            pen.reset();
-            brush.reset();
-            dc->SelectStockObject(BLACK_PEN);
-            dc->SelectStockObject(NULL_BRUSH);
+            DrawFormulaIcon(dc, s.icon, s.x1, s.y1); // gives back the pen and brush it found
             break;
         case DrawFncShapeKind::Bitmap:
             if (const QImage* image = FormulaBitmaps().Find(s.text))
