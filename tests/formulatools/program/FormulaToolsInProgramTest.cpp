@@ -9,6 +9,7 @@
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/series/CandleLineObjArr.h"
+#include "chartcore/series/TradeMarkObjArr.h"
 #include "formula/compiler/SystemFormulaSource.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartwindows/ui/ChartLogicView.h"
@@ -449,7 +450,19 @@ TEST_F(FormulaToolsInProgramTest, TheChartDrawsWhatFormulasDrawTradingMarksAndCo
     ASSERT_TRUE(price);
     ASSERT_TRUE(price->GetTradeGroup());
     EXPECT_EQ(price->GetTradeGroup()->m_nRunError, 0);
-    EXPECT_EQ(price->GetTradeGroup()->m_arrObjArrs.size(), 1u);
+    ASSERT_EQ(price->GetTradeGroup()->m_arrObjArrs.size(), 1u);
+    // Hovering over a mark names its signal.
+    const auto* marks = static_cast<const CTradeMarkObjArr*>(price->GetTradeGroup()->m_arrObjArrs[0]);
+    STradeMark mark;
+    int marked = -1;
+    for (int i = price->GetCandles()->m_nLastVisible; i >= price->GetCandles()->m_nFirstVisible && marked < 0; --i)
+        if (marks->MarkAt(i, &mark) && price->m_rcArea.PtInRect(CPoint(mark.x, mark.y)))
+            marked = i;
+    ASSERT_GE(marked, 0);
+    std::string title, text;
+    ASSERT_TRUE(MainChart()->SeriesTip(mark.x, mark.y, &title, &text));
+    EXPECT_EQ(text, marks->GetValueText(marked));
+    EXPECT_NE(text.find("交易价位: "), std::string::npos) << text;
     chooseInManager("MABULL");
     ASSERT_TRUE(price->GetColourGroup());
     EXPECT_TRUE(price->GetCandles()->m_bColourCandles);
