@@ -62,10 +62,43 @@ struct TradeStopRules {
     int32_t m_nSidewaysDays = 20;
 };
 
+// The signal word of a bar: the formula's entries and exits, then the exits
+// the stop rules add (the target-period exits 0x20 and 0x400 come from the
+// trading-system test).
+enum TradeSignalBits : uint32_t {
+    TRADE_ENTER_LONG = 0x0002,
+    TRADE_EXIT_LONG = 0x0004,
+    TRADE_ENTER_SHORT = 0x0008,
+    TRADE_EXIT_SHORT = 0x0010,
+    TRADE_LONG_TARGET_PERIOD = 0x0020,
+    TRADE_LONG_TARGET_PROFIT = 0x0040,
+    TRADE_LONG_MAX_LOSS = 0x0080,
+    TRADE_LONG_PULLBACK = 0x0100,
+    TRADE_LONG_SIDEWAYS = 0x0200,
+    TRADE_SHORT_TARGET_PERIOD = 0x0400,
+    TRADE_SHORT_TARGET_PROFIT = 0x0800,
+    TRADE_SHORT_MAX_LOSS = 0x1000,
+    TRADE_SHORT_PULLBACK = 0x2000,
+    TRADE_SHORT_SIDEWAYS = 0x4000,
+};
+
+class CFormulaResultObj;
+struct SHisData;
+
 class CTradeSysFormula : public CFormulaObject {
     QV_DECLARE_DYNCREATE(CTradeSysFormula)
 public:
     CTradeSysFormula();
+
+    // One signal word per bar 0..last from the output lines named
+    // ENTERLONG/BUY, EXITLONG/SELL, ENTERSHORT and EXITSHORT (any case): a
+    // bar where a line is above 0 gets its bit. words holds last + 1
+    // entries; first is not used.
+    static void BuildSignals(const std::vector<const CFormulaResultObj*>& lines, float* words, int first, int last);
+    // Adds the exits of the enabled stop rules on bars from..to that carry no
+    // formula signal. Each side keeps its own entry price (the first and
+    // third price kinds), its holding days and its extreme close.
+    void ApplyStopRules(float* words, const std::vector<SHisData*>& bars, int from, int to) const;
     // The base copy; from another trading system also stop rules, colours and price kinds.
     void CopyFrom(const CFormulaObject& other) override;
 

@@ -69,7 +69,10 @@ CCandleChartRegion::CCandleChartRegion()
                                static_cast<int>(GetMirrorSetting(SET_AXIS_TYPE)));
 }
 
-CCandleChartRegion::~CCandleChartRegion() = default;
+CCandleChartRegion::~CCandleChartRegion()
+{
+    RemoveSpecialGroups();
+}
 
 void CCandleChartRegion::SetDataList(SChartDataList* list)
 {
@@ -89,6 +92,8 @@ void CCandleChartRegion::SetDataList(SChartDataList* list)
 void CCandleChartRegion::Calculate()
 {
     CIndicatorRegion::Calculate();
+    CalcTradeSignals();
+    CalcColorCandles();
 }
 
 bool CCandleChartRegion::HidesCandles() const

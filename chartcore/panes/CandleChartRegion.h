@@ -17,6 +17,7 @@
 #include <vector>
 
 class CCandleLineObjArr;
+class CObjArrGroup;
 class CTimeCoordinateAxis;
 
 // Caption of a data cycle (0..16); empty for others and for 0.
@@ -59,6 +60,21 @@ public:
 
     CCandleLineObjArr* GetCandles() const { return m_pCandles.get(); }
     CTimeCoordinateAxis* GetOwnTimeAxis() const { return m_pOwnTime.get(); }
+
+    // ---- special groups: a trading system's signal marks (kind 2) and a
+    // colour-candle formula's bar colours (kind 3), run after the indicator
+    // groups by Calculate.
+    enum : int { kTradeSignalGroup = 2, kColourCandleGroup = 3 };
+    // Binds the formula (made on first use); the values, else its defaults.
+    void SetTradeSystemFormula(CFormulaObject* formula, const float* values);
+    // The same, and the candles take their colours bar by bar.
+    void SetColorCandleFormula(CFormulaObject* formula, const float* values);
+    void RemoveSpecialGroup(int kind);
+    void RemoveSpecialGroups();
+    void CalcTradeSignals();
+    void CalcColorCandles();
+    CObjArrGroup* GetTradeGroup() const { return m_pTradeGroup.get(); }
+    CObjArrGroup* GetColourGroup() const { return m_pColourGroup.get(); }
 
     // IValueAxisOwner: the last visible close and the first visible open.
     bool GetAxisBasePrices(float* lastClose, float* firstOpen) const override;
@@ -112,4 +128,9 @@ protected:
     std::vector<std::unique_ptr<COverlapSecItem>> m_arrOverlays;
     std::unique_ptr<CSplitObjArr> m_pSplitMarks;
     std::unique_ptr<CInfoMineObjArr> m_pInfoMarks;
+    std::unique_ptr<CObjArrGroup> m_pTradeGroup;
+    std::unique_ptr<CObjArrGroup> m_pColourGroup;
+
+private:
+    CObjArrGroup& BindSpecialGroup(std::unique_ptr<CObjArrGroup>& group, CFormulaObject* formula, const float* values);
 };

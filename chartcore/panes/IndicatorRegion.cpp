@@ -7,6 +7,7 @@
 #include "chartcore/panes/PaneColours.h"
 #include "chartcore/panes/PaneInterpreter.h"
 #include "chartcore/series/ChartObjArr.h"
+#include "chartcore/series/DrawFncObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "formula/FmlParamGroup.h"
 #include "formula/FormulaKinds.h"
@@ -161,6 +162,9 @@ bool SameBesideBar(const std::vector<CChartObjArr*>& before, const std::vector<C
         if (n != b.GetCount() || a.m_nFirstValid != b.m_nFirstValid || a.m_nOutputIndex != b.m_nOutputIndex ||
             a.SeriesKind() != b.SeriesKind() || (n > 0 && (!a.Values() || !b.Values())))
             return false;
+        // A drawing holds its call, not values: a run may change it anywhere.
+        if (a.SeriesKind() == ChartSeriesKind::DrawFunction)
+            return false;
         if (n == 0)
             continue;
         const int cut = std::clamp(lastBar, 0, n);
@@ -236,10 +240,20 @@ void CIndicatorRegion::CalcIndicator(int index)
     m_pValueAxis->m_bSuppressGrid = (formula->m_dwDisplayFlags & 1) != 0;
 
     IPaneInterpreter& run = GetPaneInterpreter();
+    group->m_nRunError = RunGroupFormula(*group, run);
+    if (group->m_nRunError == 0)
+        BuildSeries(*group, run);
+    run.ClearCode();
+}
+
+int CIndicatorRegion::RunGroupFormula(CObjArrGroup& group, IPaneInterpreter& run)
+{
+    CFormulaObject* formula = group.m_pFormula;
+    CSecurities* security = m_pOwner ? m_pOwner->GetSecurity() : nullptr;
     run.SetSecurity(security, m_pOwner->GetDataCycle(), GetExRightsAdjustFlags(), 0);
     run.SetDataList(m_pOwner->GetMainDataList());
     run.SetFormula(formula, m_pOwner);
-    run.SetParamValues(group->m_nParamCount, group->m_fParamValues);
+    run.SetParamValues(group.m_nParamCount, group.m_fParamValues);
     if (formula->m_wCodeFlags & FML_CODE_USES_DATAN) {
         const CIndicatorRegion* source = m_pMainPane ? m_pMainPane : this;
         const int slots = std::min(source->GetOverlayCount(), kFormulaOverlaySlots);
@@ -251,21 +265,20 @@ void CIndicatorRegion::CalcIndicator(int index)
                 run.SetExtraData(k, overlay, bars, first);
         }
     }
-    group->m_nRunError = run.Run();
-    if (group->m_nRunError == 0)
-        BuildSeries(*group, run);
-    run.ClearCode();
+    return run.Run();
 }
 
 void CIndicatorRegion::BuildSeries(CObjArrGroup& group, const IPaneInterpreter& run)
 {
-    m_nDrawFncInUse = 0;
     m_nPaletteIndex = 0;
+    group.m_bExplains = FALSE;
     const int lines = run.GetOutputCount();
     for (int j = 0; j < lines; ++j) {
         CFormulaResultObj* line = run.GetOutputLine(j);
-        // Drawing-function lines need the drawing-function series, which
-        // this pane does not draw yet.
+        if (line && line->m_wKind == FML_LINE_DRAWING) {
+            AddDrawFncSeries(group, *line, j);
+            continue;
+        }
         if (!line || line->m_wKind != FML_LINE_VALUES)
             continue;
         CDataObjArr* values = line->m_pValues.get();
@@ -291,6 +304,54 @@ void CIndicatorRegion::BuildSeries(CObjArrGroup& group, const IPaneInterpreter& 
         series->SetName(line->m_strName);
         AttachObjArr(series, TRUE);
     }
+}
+
+CDrawFncObjArr* CIndicatorRegion::TakePooledDrawFncSeries()
+{
+    // A pooled series still shown by another group of the pane is not reused.
+    auto inUse = [this](const CChartObjArr* series) {
+        for (const CObjArrGroup* g : m_arrGroups)
+            if (std::find(g->m_arrObjArrs.begin(), g->m_arrObjArrs.end(), series) != g->m_arrObjArrs.end())
+                return true;
+        return false;
+    };
+    m_nDrawFncInUse = 0;
+    CDrawFncObjArr* free = nullptr;
+    for (CChartObjArr* series : m_arrDrawFncObjArrs) {
+        if (inUse(series))
+            ++m_nDrawFncInUse;
+        else if (!free)
+            free = static_cast<CDrawFncObjArr*>(series);
+    }
+    if (!free) {
+        free = new CDrawFncObjArr(this);
+        m_arrDrawFncObjArrs.push_back(free);
+    }
+    ++m_nDrawFncInUse;
+    return free;
+}
+
+void CIndicatorRegion::AddDrawFncSeries(CObjArrGroup& group, const CFormulaResultObj& line, int index)
+{
+    if (!line.m_pDrawData)
+        return;
+    CDrawFncObjArr* series = TakePooledDrawFncSeries();
+    series->SetDrawData(line.m_pDrawData);
+    series->SetDataList(m_pDataList);
+    if (static_cast<int32_t>(line.m_dwColour) >= 0)
+        series->m_crColour = line.m_dwColour;
+    const int thick = line.m_nThick;
+    if (thick >= 2 || thick < 0)
+        series->m_nWidth = thick / 2;
+    series->m_nLeadingOffset = line.m_nShift;
+    series->m_nDecimals = static_cast<int8_t>(line.m_nPrecision) - 1;
+    series->m_nAlignment = line.m_nStyle < 0 ? -line.m_nStyle : 0;
+    series->m_nOutputIndex = index;
+    series->SetName(line.m_strName);
+    if (series->m_bExplains)
+        group.m_bExplains = TRUE;
+    group.m_arrObjArrs.push_back(series);
+    AttachObjArr(series, group.m_bExplains ? FALSE : TRUE);
 }
 
 void CIndicatorRegion::AttachObjArr(CChartObjArr* series, BOOL assignColour)

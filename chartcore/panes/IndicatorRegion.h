@@ -19,6 +19,8 @@
 #include <vector>
 
 class CDC;
+class CDrawFncObjArr;
+class CFormulaResultObj;
 class CFmlParamGroup;
 class IPaneDrawing;
 class IPaneDrawingSet;
@@ -182,6 +184,12 @@ protected:
     };
     SDataSignature DataSignature() const;
     void BuildSeries(CObjArrGroup& group, const IPaneInterpreter& run);
+    // The group's formula run over the owner's bars as an indicator is run
+    // (the caller clears the code after reading the lines); the error code.
+    int RunGroupFormula(CObjArrGroup& group, IPaneInterpreter& run);
+    // A drawing-function line shown through a series of the pane's pool.
+    void AddDrawFncSeries(CObjArrGroup& group, const CFormulaResultObj& line, int index);
+    CDrawFncObjArr* TakePooledDrawFncSeries();
     // The owner's security (the own one with the own-security flag).
     CSecurities* PaneSecurity() const;
 

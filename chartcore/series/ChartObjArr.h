@@ -23,6 +23,8 @@ enum class ChartSeriesKind {
     Color3D,
     Stick3D,
     StickLine,
+    DrawFunction,
+    TradeMark,
 };
 
 // A turning-point label of the candle series.

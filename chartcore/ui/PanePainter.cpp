@@ -343,6 +343,9 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
     DrawOwnSeries(dc, pane, pc);
     if (list)
         DrawPriceMarksOverSeries(dc, pane, pc);
+    if (CObjArrGroup* trade = pane.GetTradeGroup())
+        for (CChartObjArr* series : trade->m_arrObjArrs)
+            DrawChartSeries(dc, *series, pc);
     DrawMessage(dc, message, pane.m_rcArea, pc);
     // The cycle label in the corner under the value axis.
     CChartDcGuard guard(dc);

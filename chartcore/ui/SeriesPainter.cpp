@@ -2,6 +2,10 @@
 
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ChartObjArr.h"
+#include "chartcore/series/DrawFncObjArr.h"
+#include "chartcore/ui/DrawFncPainter.h"
+#include "chartcore/series/TradeMarkObjArr.h"
+#include "chartcore/ui/TradeMarkPainter.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartcore/ui/BarsInClip.h"
 #include "foundation/util/ui/DrawUtil.h"
@@ -34,6 +38,12 @@ void DrawChartSeries(CDC* dc, CChartObjArr& series, const SChartPaintContext& pc
         break;
     case ChartSeriesKind::StickLine:
         DrawStickLineSeries(dc, series, pc);
+        break;
+    case ChartSeriesKind::DrawFunction:
+        DrawDrawFncSeries(dc, static_cast<CDrawFncObjArr&>(series), pc);
+        break;
+    case ChartSeriesKind::TradeMark:
+        DrawTradeMarkSeries(dc, static_cast<CTradeMarkObjArr&>(series), pc);
         break;
     }
 }

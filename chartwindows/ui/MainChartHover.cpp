@@ -179,7 +179,12 @@ bool CMainChartWnd::SeriesTip(int x, int y, std::string* title, std::string* tex
     const int i = HitPane(x, y);
     if (i < 0 || i >= m_kline.count || !KLinePane(i)->m_rcArea.PtInRect(CPoint(x, y)))
         return false;
-    for (const CObjArrGroup* group : KLinePane(i)->Groups())
+    // The price pane's trading-system marks, drawn over everything, are hit first.
+    std::vector<const CObjArrGroup*> groups;
+    if (const auto* price = dynamic_cast<const CCandleChartRegion*>(KLinePane(i)); price && price->GetTradeGroup())
+        groups.push_back(price->GetTradeGroup());
+    groups.insert(groups.end(), KLinePane(i)->Groups().begin(), KLinePane(i)->Groups().end());
+    for (const CObjArrGroup* group : groups)
         for (const CChartObjArr* series : group->m_arrObjArrs) {
             const int bar = series->HasValues() && series->HasAxes() ? series->HitTest(x, y) : -1;
             if (bar < 0)

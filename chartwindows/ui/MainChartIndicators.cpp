@@ -63,10 +63,22 @@ BOOL CMainChartWnd::SetIndicator(CFormulaObject* formula, CIndicatorRegion* pane
     if (!target)
         return FALSE;
     if (!IsIndicator(formula)) {
-        // Screening marks, trading signals and colour candles belong to the
-        // price pane's special groups, which this chart does not hold yet.
-        if (!IsRealMode())
+        // Trading signals and colour candles are the price pane's special
+        // groups; choosing the shown one again takes it away.
+        auto* price = dynamic_cast<CCandleChartRegion*>(main);
+        const uint32_t kind = formula->GetKind();
+        if (IsRealMode() || !price || (kind != FML_KIND_TRADESYS && kind != FML_KIND_COLORCANDLE))
             return FALSE;
+        const bool trade = kind == FML_KIND_TRADESYS;
+        const CObjArrGroup* shown = trade ? price->GetTradeGroup() : price->GetColourGroup();
+        if (shown && shown->m_pFormula == formula)
+            price->RemoveSpecialGroup(trade ? CCandleChartRegion::kTradeSignalGroup
+                                            : CCandleChartRegion::kColourCandleGroup);
+        else if (trade)
+            price->SetTradeSystemFormula(formula, params);
+        else
+            price->SetColorCandleFormula(formula, params);
+        RecomputePane(main);
         if (redraw) {
             RecalcLayout();
             Invalidate();

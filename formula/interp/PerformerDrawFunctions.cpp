@@ -15,15 +15,6 @@
 
 namespace {
 
-enum : uint32_t {
-    ID_DRAWBKBMP = 0x40C01, ID_DRAWGBK = 0x40C03, ID_DRAWGBKLAST = 0x40C04, ID_DRAWICON = 0x40C05,
-    ID_DRAWLINE = 0x40C06, ID_DRAWNUMBER = 0x40C08, ID_DRAWRECTABS = 0x40C09, ID_DRAWRECTREL = 0x40C0A,
-    ID_DRAWSL = 0x40C0B, ID_DRAWTEXT = 0x40C0C, ID_FILLRGN = 0x40C0E, ID_KLINE = 0x40C11,
-    ID_STICKLINE = 0x40C15, ID_DRAWTEXTEX = 0x40C19,
-    ID_EXPLAIN = 0x40E02, ID_EXPLAINEX = 0x40E03, ID_EXPLAINICON = 0x40E04,
-    ID_PLAYSOUND = 0x4160A,
-};
-
 // A number fills the series over every bar; a series is copied.
 bool FillSeries(CActionPerformer& p, CDataObjArr& target, FormulaValueCell& c)
 {

@@ -7,6 +7,7 @@
 #include "shell/startup/GlobalObjectTable.h"
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/FinanceChartRegion.h"
+#include "panels/ui/FmlSpecialChartRegion.h"
 #include "panels/ui/PriceVolRegion.h"
 #include "panels/ui/TickFullListRegion.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
@@ -47,6 +48,7 @@ const SPanelKind kPanelKinds[] = {
     {19, &Make<CQuoteQueueChartRegion>},
     {21, &Make<CMarketStatistChartRegion>},
     {24, &Make<CBuySellExtRegion>},
+    {CFmlSpecialChartRegion::kKind, &Make<CFmlSpecialChartRegion>},
 };
 
 CDriverDataDispatch*& Dispatch()

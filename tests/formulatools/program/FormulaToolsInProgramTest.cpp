@@ -6,7 +6,11 @@
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "app/TerminalSession.h"
+#include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/series/CandleLineObjArr.h"
+#include "chartcore/series/TradeMarkObjArr.h"
+#include "formula/compiler/SystemFormulaSource.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/ChartWindowServices.h"
@@ -396,3 +400,77 @@ TEST_F(FormulaToolsInProgramTest, NewCompositeConditionFromTheManagersTree)
     EXPECT_EQ(g_conditionTree->GetCondition(before)->m_strName, "放量突破");
     EXPECT_TRUE(listed);
 }
+
+namespace {
+
+// Drawing functions, a trading system and colour candles, each double-clicked
+// in the manager into the chart; a picture of the frame after each.
+TEST_F(FormulaToolsInProgramTest, TheChartDrawsWhatFormulasDrawTradingMarksAndColourCandles)
+{
+    CFormulaTree* formulas = m_app->Globals().formulas.get();
+    ASSERT_TRUE(formulas);
+    std::vector<SSystemFormulaSource> sources;
+    std::string error;
+    ASSERT_TRUE(ParseSystemFormulaText("=== DFDEMO\nkind: indicator\nsource:\n"
+                                       "M:=MA(C,10);\n"
+                                       "FILLRGN(C>M,C,M),COLORBLUE;\n"
+                                       "STICKLINE(C>O,C,O,6,0),COLORRED;\n"
+                                       "STICKLINE(C<=O,C,O,6,1),COLORGREEN;\n"
+                                       "DRAWTEXT(CROSS(C,M),L*0.99,'金叉'),COLORYELLOW;\n"
+                                       "MID:M,COLORWHITE;\n",
+                                       "t", &sources, &error))
+        << error;
+    std::vector<std::string> failures;
+    ASSERT_EQ(BuildSystemFormulas(sources, formulas, &failures), 0);
+
+    auto chooseInManager = [&](const char* name) {
+        WhenModal<CFmlManagerDlg>([&, name](CFmlManagerDlg& dlg) {
+            const auto found = dlg.Tree().GetTree()->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
+            ASSERT_FALSE(found.isEmpty()) << name;
+            dlg.Tree().SelectItem(found.front());
+            emit dlg.Tree().GetTree()->itemDoubleClicked(found.front(), 0);
+            Click(dlg, IDOK);
+        });
+        m_frame->RouteCommand(32896);
+        guitest::PumpFor(50);
+    };
+    CIndicatorRegion* pane = ActivatePaneOf("MACD");
+    ASSERT_TRUE(pane);
+    chooseInManager("DFDEMO");
+    ASSERT_EQ(pane->GetFormulaName(), "DFDEMO");
+    ASSERT_EQ(pane->Groups().size(), 1u);
+    int drawings = 0;
+    for (const CChartObjArr* s : pane->Groups()[0]->m_arrObjArrs)
+        drawings += s->SeriesKind() == ChartSeriesKind::DrawFunction;
+    EXPECT_EQ(drawings, 4);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-chart-drawfunctions");
+
+    chooseInManager("MASYS");
+    auto* price = dynamic_cast<CCandleChartRegion*>(MainChart()->KLinePane(0));
+    ASSERT_TRUE(price);
+    ASSERT_TRUE(price->GetTradeGroup());
+    EXPECT_EQ(price->GetTradeGroup()->m_nRunError, 0);
+    ASSERT_EQ(price->GetTradeGroup()->m_arrObjArrs.size(), 1u);
+    // Hovering over a mark names its signal.
+    const auto* marks = static_cast<const CTradeMarkObjArr*>(price->GetTradeGroup()->m_arrObjArrs[0]);
+    STradeMark mark;
+    int marked = -1;
+    for (int i = price->GetCandles()->m_nLastVisible; i >= price->GetCandles()->m_nFirstVisible && marked < 0; --i)
+        if (marks->MarkAt(i, &mark) && price->m_rcArea.PtInRect(CPoint(mark.x, mark.y)))
+            marked = i;
+    ASSERT_GE(marked, 0);
+    std::string title, text;
+    ASSERT_TRUE(MainChart()->SeriesTip(mark.x, mark.y, &title, &text));
+    EXPECT_EQ(text, marks->GetValueText(marked));
+    EXPECT_NE(text.find("交易价位: "), std::string::npos) << text;
+    chooseInManager("MABULL");
+    ASSERT_TRUE(price->GetColourGroup());
+    EXPECT_TRUE(price->GetCandles()->m_bColourCandles);
+    m_view->GetWidget()->repaint();
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-chart-tradesys-colourcandles");
+
+    chooseInManager("MASYS"); // chosen again: taken away
+    EXPECT_FALSE(price->GetTradeGroup());
+}
+
+} // namespace
