@@ -1,4 +1,5 @@
 #include "formulatools/ui/FmlImportDlg.h"
+#include "formulatools/FormulaEditPassword.h"
 
 #include "controls/ui/ConfirmDlg.h"
 #include "controls/ui/DialogControls.h"
@@ -328,7 +329,7 @@ void CFmlImportDlg::OnEditFormula()
     if (!f)
         return;
     // A locked formula opens only with its password, here as everywhere.
-    if (CFormulaObject::CheckEditAccess(*f, true) != 1)
+    if (CheckFormulaEditPassword(*f, true) != 1)
         return;
     SayNotAvailable("编辑");
 }

@@ -2,6 +2,7 @@
 
 #include "formulatools/FormulaCheckReport.h"
 #include "formulatools/FormulaGroupMove.h"
+#include "formulatools/FormulaEditPassword.h"
 #include "formulatools/ui/FmlExportDlg.h"
 #include "formulatools/ui/FmlMoveToDlg.h"
 #include "formulatools/ui/FormulaToolServices.h"
@@ -287,8 +288,12 @@ void CFormulaTreeCtrl::EditFormula(CFormulaObject* formula)
     if (formula->IsSystem() &&
         QVMessageBox("您要修改的是系统指标，建议不要随便修改算法\r\n是否继续", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (CFormulaObject::CheckEditAccess(*formula, true) != 1)
+    bool converted = false;
+    if (CheckFormulaEditPassword(*formula, true, &converted) != 1)
         return;
+    // An old lock word replaced by its hash goes into the formula's file.
+    if (converted && FormulaTree())
+        FormulaTree()->SetModified(formula->IsSystem() ? 1 : 2);
     if (!FormulaToolServices().editFormula) {
         SayNotAvailable("修改公式");
         return;
