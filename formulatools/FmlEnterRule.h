@@ -39,3 +39,22 @@ CFmlEnterRule* FmlEnterRuleOf(IFormulaConditionRule* rule);
 inline constexpr int kFmlRuleOperatorCount = 8;
 // "大于" .. "保持"; empty for a code outside 0..7.
 std::string FmlRuleOperatorText(int op);
+
+// One row of the rule dialog as the user left it: the tested line and the
+// operator (-1: none picked), and each value as the output line picked in its
+// box (-1: none, the text was typed) and the typed text.
+struct SFmlRuleRow {
+    int line = -1;
+    int op = -1;
+    int value1Line = -1;
+    std::string value1Text;
+    int value2Line = -1;
+    std::string value2Text;
+};
+
+enum class FmlRuleProblem { none, noLine, noOperator, value1IsTestedLine, value2IsTestedLine };
+// What keeps a switched-on row from being stored.
+FmlRuleProblem CheckFmlRuleRow(const SFmlRuleRow& row);
+// Stores a checked row into the rule (made when there is none): a picked line
+// sets the is-line flag, a typed text is read as a number (not a number: 0).
+void StoreFmlRuleRow(const SFmlRuleRow& row, CFmlEnterRule& rule);

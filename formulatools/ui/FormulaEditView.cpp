@@ -2,7 +2,9 @@
 
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
-#include "formula/compiler/ActionAnalyzer.h"
+#include "formula/compiler/FormulaAction.h"
+#include "formula/compiler/FormulaErrorCode.h"
+#include "formulatools/FormulaEditFields.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
@@ -108,26 +110,10 @@ int CFormulaEditView::ExchangeFormula(bool save)
         m_pDescription->setText(QString::fromStdString(work.m_strDescription));
         return 0;
     }
-    const std::string source = Trim(m_pEditor->Text());
-    if (source.empty())
-        return FML_ERR_NO_OUTPUT;
-    // Formula files keep rows ended by CR LF.
-    std::string stored;
-    for (char c : source) {
-        if (c == '\n')
-            stored += '\r';
-        stored += c;
-    }
-    work.m_strSource = stored;
-    const std::string name = Trim(m_pName->text().toStdString());
-    if (name.empty())
-        return FML_ERR_NAME;
-    if (CFormulaTree* tree = FormulaToolServices().formulas) {
-        const CFormulaObject* found = tree->FindFormula(name, static_cast<int>(work.GetKind()));
-        if (found && found != m_pTarget)
-            return FML_ERR_NAME;
-    }
-    work.m_strName = name;
+    const int r = StoreNameAndSource(work, m_pTarget, m_pName->text().toStdString(), m_pEditor->Text(),
+                                     FormulaToolServices().formulas);
+    if (r != 0)
+        return r;
     work.m_strDescription = m_pDescription->text().toStdString();
     work.m_strShortcut = m_pShortcut->text().toStdString();
     return 0;
@@ -148,15 +134,9 @@ int CFormulaEditView::CheckFormula()
         ShowInPanel(CFormulaAction::GetErrorText(r));
         return r;
     }
-    CActionAnalyzer compiler;
-    compiler.SetFormulaTree(FormulaToolServices().formulas);
-    compiler.SetFormula(m_pWork.get());
-    const int result = compiler.Compile();
-    if (result == 0)
-        ShowInPanel("没有错误");
-    else
-        ShowInPanel(Format("错误:%s,在%d行,%d列", CFormulaAction::GetErrorText(result).c_str(),
-                           compiler.GetErrorLine() + 1, compiler.GetErrorColumn()));
+    std::string message;
+    const int result = CompileEditedFormula(*m_pWork, FormulaToolServices().formulas, &message);
+    ShowInPanel(message);
     return result;
 }
 
