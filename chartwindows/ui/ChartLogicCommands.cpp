@@ -105,6 +105,10 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
     case K::DrawingSetting: RunDrawingSetting(id, command.setting); return true;
     case K::DrawingTool: RunDrawingTool(id); return true;
     case K::NotYet: SayNotProvided(command.name); return true;
+    case K::Registered:
+        if (!RunRegisteredSubsystemCommand(id, GetCurrentSecurity()))
+            SayNotProvided(command.name);
+        return true;
     case K::LightningAlert:
         if (!RunChartLightningCommand(id, GetCurrentSecurity(), LightningPrice()))
             SayNotProvided(command.name);

@@ -86,6 +86,9 @@ void CFmlEnterRulerDlg::BuildControls(const DialogTemplate& tmpl)
         main->addLayout(row);
     }
     main->addLayout(buttons);
+    // The row follows its operator however it is picked.
+    for (int r = 0; r < 2; ++r)
+        QObject::connect(Combo(kRows[r].op), &QComboBox::currentIndexChanged, body, [this, r] { UpdateRow(r); });
 }
 
 void CFmlEnterRulerDlg::SetFormula(CFormulaObject* formula)

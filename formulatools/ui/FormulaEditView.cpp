@@ -6,6 +6,7 @@
 #include "formula/compiler/FormulaErrorCode.h"
 #include "formulatools/FormulaEditFields.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
+#include "formulatools/ui/InsertFncDlg.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
 #include "foundation/util/Pinyin.h"
@@ -31,7 +32,7 @@ constexpr int kNoFormula = 54;
 CFormulaEditView::CFormulaEditView(QWidget* parent)
     : QWidget(parent), m_pEditor(new CFormulaEditCtrl(this)), m_pName(new QLineEdit(this)),
       m_pShortcut(new QLineEdit(this)), m_pDescription(new QLineEdit(this)), m_pPanel(new QLabel(this)),
-      m_pCompile(new QPushButton("编译公式", this)), m_pOk(new QPushButton("确   定", this)),
+      m_pInsert(new QPushButton("插入函数", this)), m_pCompile(new QPushButton("编译公式", this)), m_pOk(new QPushButton("确   定", this)),
       m_pCancel(new QPushButton("取   消", this))
 {
     // A form, not a chart: the dialog colours rather than the dark ones the
@@ -50,6 +51,7 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     fields->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pInsert);
     buttons->addStretch(1);
     buttons->addWidget(m_pCompile);
     buttons->addWidget(m_pOk);
@@ -69,6 +71,7 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     QObject::connect(m_pName, &QLineEdit::textChanged, this, [this](const QString& name) {
         m_pShortcut->setText(QString::fromStdString(GetPinyinInitials(name.toStdString())));
     });
+    QObject::connect(m_pInsert, &QPushButton::clicked, this, [this] { InsertFunction(); });
     QObject::connect(m_pCompile, &QPushButton::clicked, this, [this] { ToggleCompileMode(); });
     QObject::connect(m_pOk, &QPushButton::clicked, this, [this] { Confirm(); });
     QObject::connect(m_pCancel, &QPushButton::clicked, this, [this] { Cancel(); });
@@ -138,6 +141,14 @@ int CFormulaEditView::CheckFormula()
     const int result = CompileEditedFormula(*m_pWork, FormulaToolServices().formulas, &message);
     ShowInPanel(message);
     return result;
+}
+
+void CFormulaEditView::InsertFunction()
+{
+    CInsertFncDlg dlg(CWnd::FromHandle(window()));
+    if (dlg.DoModal() == IDOK && !dlg.Result().empty())
+        m_pEditor->insertPlainText(QString::fromStdString(dlg.Result()));
+    m_pEditor->setFocus();
 }
 
 void CFormulaEditView::ToggleCompileMode()
