@@ -202,7 +202,7 @@ void CFmlEditDlg::BuildControls(const DialogTemplate& tmpl)
             SetDlgItemText(IDC_FMLEDIT_SHORTCUT, GetPinyinInitials(text.toStdString()));
         });
     if (auto* box = qobject_cast<QLineEdit*>(item(IDC_FMLEDIT_PASSWORD)))
-        box->setPlaceholderText("输入新密码，留空不改");
+        box->setPlaceholderText("留空不改");
 }
 
 BOOL CFmlEditDlg::OnInitDialog()
