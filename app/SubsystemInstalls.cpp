@@ -15,6 +15,7 @@
 #include "foundation/ini/GlobalObjects.h"
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
+#include "formulatools/FmlEnterRule.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -299,10 +300,13 @@ void InstallStartServices()
     SetFormulaPasswordPrompt([](const std::string& caption, const std::string& prompt, std::string* answer) {
         return CTextInputDlg::AskPassword(caption, prompt, *answer, AfxGetMainWnd());
     });
+    // Indicator records carry their buy and sell rules: read before the formula files load.
+    SetFormulaConditionRuleFactory(&NewFmlEnterRule);
 }
 
 void RemoveStartServices()
 {
+    SetFormulaConditionRuleFactory(nullptr);
     SetFormulaPasswordPrompt(nullptr);
     SetFormulaTextCipher({});
 }

@@ -18,6 +18,7 @@ const SChartCommand kCommands[] = {
     {22998, 22998, K::KLineOverlay, "叠加K线"},
     {22908, 22908, K::NotYet, "预设画线颜色"},
     {23321, 23321, K::SavePicture, "保存图形"},
+    {23322, 23322, K::Registered, "播放公式"},
     {22982, 22982, K::AdjustParams, "调整参数"},
     {32857, 32857, K::NotYet, "加入自选股"},
     {22962, 22962, K::NotYet, "从板块中删除"},

@@ -35,6 +35,7 @@ enum class ChartCommandKind {
     DrawingSetting,    // a drawing setting on or off (the setting); repaint
     DrawingTool,       // arms the drawing tool of kind id - 22846; 22831 ends placement
     NotYet,            // says "「name」尚未提供"
+    Registered,        // the subsystem command registered under the id; else as NotYet
     LightningAlert,    // the alerts' lightning commands, with the price under the menu point
     Overlay,           // 22973-22977: overlaid securities and their scale
     Gaps,              // 23333-23334: setting 103

@@ -1,24 +1,9 @@
 #include "formulatools/FmlExport.h"
 
-#include "formula/FormulaLockServices.h"
 #include "formula/FormulaObject.h"
 #include "formulatools/FmlFile.h"
+#include "formulatools/FormulaEditPassword.h"
 #include "platform/core/File.h"
-
-namespace {
-
-bool SameBytes(const std::string& a, const std::string& b)
-{
-    // Every byte is compared whatever the first difference, as password checks should.
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
-} // namespace
 
 bool HasEditPassword(const CFormulaObject& formula)
 {
@@ -27,27 +12,15 @@ bool HasEditPassword(const CFormulaObject& formula)
 
 bool FormulaLockWordMatches(const CFormulaObject& formula, const std::string& typed)
 {
-    if (!HasEditPassword(formula))
-        return false;
-    const FormulaTextCipher& cipher = GetFormulaTextCipher();
-    std::string password;
-    if (!cipher.decrypt || !cipher.decrypt(formula.m_strLockWord, std::string(), &password))
-        return false;
-    return SameBytes(password, typed);
+    return HasEditPassword(formula) &&
+           formula_password::MatchLockWord(typed, formula.m_strLockWord) != formula_password::LockMatch::wrong;
 }
 
 std::vector<std::unique_ptr<CFormulaObject>> MakeExportCopies(const std::vector<const CFormulaObject*>& formulas,
                                                               const std::string& presetPassword, std::string* error)
 {
-    std::string lockWord;
-    if (!presetPassword.empty()) {
-        const FormulaTextCipher& cipher = GetFormulaTextCipher();
-        if (!cipher.encrypt || !cipher.encrypt(presetPassword, std::string(), &lockWord) || lockWord.empty()) {
-            if (error)
-                *error = "the preset password cannot be enciphered";
-            return {};
-        }
-    }
+    // The preset password goes into the file as its hash only.
+    const std::string lockWord = presetPassword.empty() ? std::string() : formula_password::MakeLockWord(presetPassword);
     std::vector<std::unique_ptr<CFormulaObject>> copies;
     for (const CFormulaObject* f : formulas) {
         std::unique_ptr<CFormulaObject> copy(f ? CFormulaObject::CreateOfKind(*f, static_cast<uint16_t>(f->GetKind()))

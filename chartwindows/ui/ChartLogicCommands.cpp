@@ -113,6 +113,10 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
         chart.SetVolumeStackMode(VolumeStackAfterCommand(id, chart.GetVolumeProfileMode()));
         Repaint();
         return true;
+    case K::Registered:
+        if (!RunRegisteredSubsystemCommand(id, GetCurrentSecurity()))
+            SayNotProvided(command.name);
+        return true;
     case K::LightningAlert:
         if (!RunChartLightningCommand(id, GetCurrentSecurity(), LightningPrice()))
             SayNotProvided(command.name);

@@ -312,5 +312,6 @@ void RegisterChartMenus()
         {1, MF_STRING, 22908, "预设画线颜色"},
         {1, MF_STRING, 23318, "市场轮廓图"},
         {1, MF_STRING, 23321, "保存图形(&F)"},
+        {1, MF_STRING, 23322, "播放公式(&P)"},
     });
 }

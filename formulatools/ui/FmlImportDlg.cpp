@@ -1,4 +1,6 @@
 #include "formulatools/ui/FmlImportDlg.h"
+#include "formulatools/FormulaEditPassword.h"
+#include "formulatools/ui/FmlEditDlg.h"
 
 #include "controls/ui/ConfirmDlg.h"
 #include "controls/ui/DialogControls.h"
@@ -328,9 +330,18 @@ void CFmlImportDlg::OnEditFormula()
     if (!f)
         return;
     // A locked formula opens only with its password, here as everywhere.
-    if (CFormulaObject::CheckEditAccess(*f, true) != 1)
+    if (CheckFormulaEditPassword(*f, true) != 1)
         return;
-    SayNotAvailable("编辑");
+    // The file's formula is edited in place; it stays in the list to be imported.
+    CFmlEditDlg dlg(this);
+    dlg.SetFormulaTree(Tree());
+    dlg.SetSkipNameCheck(true);
+    dlg.SetFormula(f, nullptr, FALSE);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int row = m_pFormulas->indexOfTopLevelItem(m_pFormulas->currentItem());
+    FillFormulaList(); // the name may have changed
+    SelectFormula(row);
 }
 
 BOOL CFmlImportDlg::ImportFormula(CFormulaObject* formula)

@@ -2,8 +2,11 @@
 
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
-#include "formula/compiler/ActionAnalyzer.h"
+#include "formula/compiler/FormulaAction.h"
+#include "formula/compiler/FormulaErrorCode.h"
+#include "formulatools/FormulaEditFields.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
+#include "formulatools/ui/InsertFncDlg.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
 #include "foundation/util/Pinyin.h"
@@ -29,7 +32,7 @@ constexpr int kNoFormula = 54;
 CFormulaEditView::CFormulaEditView(QWidget* parent)
     : QWidget(parent), m_pEditor(new CFormulaEditCtrl(this)), m_pName(new QLineEdit(this)),
       m_pShortcut(new QLineEdit(this)), m_pDescription(new QLineEdit(this)), m_pPanel(new QLabel(this)),
-      m_pCompile(new QPushButton("编译公式", this)), m_pOk(new QPushButton("确   定", this)),
+      m_pInsert(new QPushButton("插入函数", this)), m_pCompile(new QPushButton("编译公式", this)), m_pOk(new QPushButton("确   定", this)),
       m_pCancel(new QPushButton("取   消", this))
 {
     // A form, not a chart: the dialog colours rather than the dark ones the
@@ -48,6 +51,7 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     fields->setColumnStretch(3, 1);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pInsert);
     buttons->addStretch(1);
     buttons->addWidget(m_pCompile);
     buttons->addWidget(m_pOk);
@@ -67,6 +71,7 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     QObject::connect(m_pName, &QLineEdit::textChanged, this, [this](const QString& name) {
         m_pShortcut->setText(QString::fromStdString(GetPinyinInitials(name.toStdString())));
     });
+    QObject::connect(m_pInsert, &QPushButton::clicked, this, [this] { InsertFunction(); });
     QObject::connect(m_pCompile, &QPushButton::clicked, this, [this] { ToggleCompileMode(); });
     QObject::connect(m_pOk, &QPushButton::clicked, this, [this] { Confirm(); });
     QObject::connect(m_pCancel, &QPushButton::clicked, this, [this] { Cancel(); });
@@ -108,26 +113,10 @@ int CFormulaEditView::ExchangeFormula(bool save)
         m_pDescription->setText(QString::fromStdString(work.m_strDescription));
         return 0;
     }
-    const std::string source = Trim(m_pEditor->Text());
-    if (source.empty())
-        return FML_ERR_NO_OUTPUT;
-    // Formula files keep rows ended by CR LF.
-    std::string stored;
-    for (char c : source) {
-        if (c == '\n')
-            stored += '\r';
-        stored += c;
-    }
-    work.m_strSource = stored;
-    const std::string name = Trim(m_pName->text().toStdString());
-    if (name.empty())
-        return FML_ERR_NAME;
-    if (CFormulaTree* tree = FormulaToolServices().formulas) {
-        const CFormulaObject* found = tree->FindFormula(name, static_cast<int>(work.GetKind()));
-        if (found && found != m_pTarget)
-            return FML_ERR_NAME;
-    }
-    work.m_strName = name;
+    const int r = StoreNameAndSource(work, m_pTarget, m_pName->text().toStdString(), m_pEditor->Text(),
+                                     FormulaToolServices().formulas);
+    if (r != 0)
+        return r;
     work.m_strDescription = m_pDescription->text().toStdString();
     work.m_strShortcut = m_pShortcut->text().toStdString();
     return 0;
@@ -148,16 +137,18 @@ int CFormulaEditView::CheckFormula()
         ShowInPanel(CFormulaAction::GetErrorText(r));
         return r;
     }
-    CActionAnalyzer compiler;
-    compiler.SetFormulaTree(FormulaToolServices().formulas);
-    compiler.SetFormula(m_pWork.get());
-    const int result = compiler.Compile();
-    if (result == 0)
-        ShowInPanel("没有错误");
-    else
-        ShowInPanel(Format("错误:%s,在%d行,%d列", CFormulaAction::GetErrorText(result).c_str(),
-                           compiler.GetErrorLine() + 1, compiler.GetErrorColumn()));
+    std::string message;
+    const int result = CompileEditedFormula(*m_pWork, FormulaToolServices().formulas, &message);
+    ShowInPanel(message);
     return result;
+}
+
+void CFormulaEditView::InsertFunction()
+{
+    CInsertFncDlg dlg(CWnd::FromHandle(window()));
+    if (dlg.DoModal() == IDOK && !dlg.Result().empty())
+        m_pEditor->insertPlainText(QString::fromStdString(dlg.Result()));
+    m_pEditor->setFocus();
 }
 
 void CFormulaEditView::ToggleCompileMode()

@@ -35,6 +35,8 @@ public:
     // compile panel. 0 or the error code.
     int CheckFormula();
     void ToggleCompileMode();
+    // "插入函数": the function dialog, modal; its call text goes in at the caret.
+    void InsertFunction();
     void Confirm();
     void Cancel();
 
@@ -56,6 +58,7 @@ private:
     QLineEdit* m_pShortcut;
     QLineEdit* m_pDescription;
     QLabel* m_pPanel;
+    QPushButton* m_pInsert;
     QPushButton* m_pCompile;
     QPushButton* m_pOk;
     QPushButton* m_pCancel;

@@ -9,6 +9,7 @@
 #include "formulatools/ui/FmlManagerDlg.h"
 #include "formulatools/ui/FormulaEditChildFrm.h"
 #include "formulatools/ui/FormulaToolServices.h"
+#include "formulatools/ui/PlayFmlDlg.h"
 #include "formulatools/ui/SetIndiParamDlg.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/GuiApp.h"
@@ -20,8 +21,21 @@ namespace {
 constexpr unsigned kFormulaManagerCommand = 32896;
 constexpr unsigned kFormulaImportCommand = 32897;
 constexpr unsigned kFormulaExportCommand = 32898;
+constexpr unsigned kPlayFormulasCommand = 23322;
 
 CMoraineDoc* g_pDocument = nullptr;
+// The one formula player: made on first use, its window made again after it closed.
+std::unique_ptr<CPlayFmlDlg> g_pPlayer;
+
+bool ShowFormulaPlayer()
+{
+    if (!g_pPlayer)
+        g_pPlayer = std::make_unique<CPlayFmlDlg>(AfxGetMainWnd());
+    if (!g_pPlayer->IsWindow() && !g_pPlayer->Create(FALSE))
+        return false;
+    g_pPlayer->ShowWindow(SW_SHOW);
+    return true;
+}
 
 // Synchronous, so no chart paints with a formula that has left the tree.
 void TellChartsFormulasChanged()
@@ -72,6 +86,7 @@ void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMor
         RunFormulaExport(FormulaToolServices().formulas);
         return true;
     });
+    RegisterSubsystemCommand(kPlayFormulasCommand, [](unsigned, CSecurities*) { return ShowFormulaPlayer(); });
     SChartWindowServices& charts = ChartWindowServices();
     charts.adjustParams = &RunIndicatorParamsDialog;
     charts.paramSets = paramSets;
@@ -83,11 +98,17 @@ void RemoveFormulaTools()
     RegisterSubsystemCommand(kFormulaManagerCommand, nullptr);
     RegisterSubsystemCommand(kFormulaImportCommand, nullptr);
     RegisterSubsystemCommand(kFormulaExportCommand, nullptr);
+    RegisterSubsystemCommand(kPlayFormulasCommand, nullptr);
+    if (g_pPlayer)
+        g_pPlayer->DestroyDialog();
+    g_pPlayer.reset();
     ChartWindowServices().adjustParams = nullptr;
     ChartWindowServices().paramSets = nullptr;
     FormulaToolServices() = SFormulaToolServices();
     g_pDocument = nullptr;
 }
+
+CPlayFmlDlg* FormulaPlayer() { return g_pPlayer.get(); }
 
 void ImportFormulaFileIntoProgram(const std::string& path)
 {

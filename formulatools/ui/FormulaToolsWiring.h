@@ -20,3 +20,7 @@ void RemoveFormulaTools();
 // (the user started the program with it) or handed over by a second start
 // (after the user agreed). The same checks as every import.
 void ImportFormulaFileIntoProgram(const std::string& path);
+
+// The formula player ("播放公式" in a chart's menu), null before its first use.
+class CPlayFmlDlg;
+CPlayFmlDlg* FormulaPlayer();

@@ -2,6 +2,8 @@
 
 #include "formulatools/FormulaCheckReport.h"
 #include "formulatools/FormulaGroupMove.h"
+#include "formulatools/FormulaEditPassword.h"
+#include "formulatools/ui/FmlEditDlg.h"
 #include "formulatools/ui/FmlExportDlg.h"
 #include "formulatools/ui/FmlMoveToDlg.h"
 #include "formulatools/ui/FormulaToolServices.h"
@@ -292,8 +294,18 @@ void CFormulaTreeCtrl::EditFormula(CFormulaObject* formula)
     if (formula->IsSystem() &&
         QVMessageBox("您要修改的是系统指标，建议不要随便修改算法\r\n是否继续", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (CFormulaObject::CheckEditAccess(*formula, true) != 1)
+    bool converted = false;
+    if (CheckFormulaEditPassword(*formula, true, &converted) != 1)
         return;
+    // An old lock word replaced by its hash goes into the formula's file.
+    if (converted && FormulaTree())
+        FormulaTree()->SetModified(formula->IsSystem() ? 1 : 2);
+    if (m_bModelessEditor) {
+        m_strNewFormulaParent.clear();
+        m_nNewFormulaClass = -1;
+        OpenEditorDialog(formula, false);
+        return;
+    }
     if (!FormulaToolServices().editFormula) {
         SayNotAvailable("修改公式");
         return;
@@ -308,7 +320,7 @@ void CFormulaTreeCtrl::NewFormula(HTREEITEM item)
     const int classIndex = ClassIndexOf(item);
     if (classIndex < 0 || classIndex >= CFormulaTree::kClassCount)
         return;
-    if (!FormulaToolServices().editFormula) {
+    if (!m_bModelessEditor && !FormulaToolServices().editFormula) {
         SayNotAvailable("新建公式");
         return;
     }
@@ -320,7 +332,52 @@ void CFormulaTreeCtrl::NewFormula(HTREEITEM item)
         m_pNewFormula->m_strGroup = GetItemText(group);
     m_strNewFormulaParent = m_pNewFormula->m_strGroup;
     m_nNewFormulaClass = classIndex;
-    FormulaToolServices().editFormula(m_pNewFormula.get(), true, this);
+    if (m_bModelessEditor)
+        OpenEditorDialog(m_pNewFormula.get(), true);
+    else
+        FormulaToolServices().editFormula(m_pNewFormula.get(), true, this);
+}
+
+CFmlEditDlg* CFormulaTreeCtrl::EditorOf(const CFormulaObject* formula) const
+{
+    for (const auto& [editor, open] : m_editors)
+        if (open && editor->HoldsFormula(formula))
+            return editor.get();
+    return nullptr;
+}
+
+void CFormulaTreeCtrl::ReleaseEditor(CFmlEditDlg* editor)
+{
+    for (auto& [held, open] : m_editors)
+        if (held.get() == editor)
+            open = false;
+}
+
+void CFormulaTreeCtrl::OpenEditorDialog(CFormulaObject* formula, bool isNew)
+{
+    if (CFmlEditDlg* open = isNew ? nullptr : EditorOf(formula)) {
+        open->ShowWindow(SW_RESTORE);
+        open->BringWindowToTop();
+        return;
+    }
+    CFmlEditDlg* editor = nullptr;
+    for (auto& [held, open] : m_editors)
+        if (!open) {
+            editor = held.get();
+            open = true;
+            break;
+        }
+    if (!editor) {
+        m_editors.emplace_back(std::make_unique<CFmlEditDlg>(this), true);
+        editor = m_editors.back().first.get();
+    }
+    editor->SetFormulaTree(FormulaTree());
+    editor->SetFormula(formula, this, isNew ? TRUE : FALSE);
+    // The tree's window owns it, so it takes input while the tree's dialog is modal.
+    if (!editor->IsWindow())
+        editor->CDialog::Create(IDD_FML_EDIT, this);
+    editor->ShowWindow(SW_SHOWNORMAL);
+    editor->BringWindowToTop();
 }
 
 void CFormulaTreeCtrl::OnFormulaSaved(CFormulaObject* formula)

@@ -2,6 +2,7 @@
 
 #include "formula/FormulaClass.h"
 #include "formula/FormulaTree.h"
+#include "formulatools/ui/FmlEditDlg.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/GuiApp.h"
@@ -26,6 +27,10 @@ CFormulaTreeCtrl::CFormulaTreeCtrl() = default;
 
 CFormulaTreeCtrl::~CFormulaTreeCtrl()
 {
+    // The editor dialogs are the tree's: they close with it, unsaved.
+    for (auto& [editor, open] : m_editors)
+        editor->DestroyDialog();
+    m_editors.clear();
     if (FormulaToolServices().mainTree == this)
         FormulaToolServices().mainTree = nullptr;
 }

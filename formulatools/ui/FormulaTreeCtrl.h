@@ -21,7 +21,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+class CFmlEditDlg;
 class CFormulaObject;
 class CFormulaTree;
 class CMenu;
@@ -58,6 +61,14 @@ public:
 
     // Asks first for a system formula, checks the edit password, then opens the editor.
     void EditFormula(CFormulaObject* formula);
+    // Formulas open in editor dialogs of the tree's own, one per formula (the
+    // default), or in the program's formula editor window.
+    void SetModelessEditor(bool on) { m_bModelessEditor = on ? 1 : 0; }
+    bool UsesModelessEditor() const { return m_bModelessEditor != 0; }
+    // The editor dialog open on the formula, or null.
+    CFmlEditDlg* EditorOf(const CFormulaObject* formula) const;
+    // An editor dialog closed: the next edit may reuse it.
+    void ReleaseEditor(CFmlEditDlg* editor);
     // The editor saved a formula: a new one started here enters the tree; the files are saved.
     void OnFormulaSaved(CFormulaObject* formula);
     void ToggleCommonFormula(CFormulaObject* formula, int which);
@@ -118,6 +129,7 @@ private:
     // After formulas left the tree or changed group: the files marked, the
     // tree refilled, the holders told.
     void AfterFormulasChanged();
+    void OpenEditorDialog(CFormulaObject* formula, bool isNew);
 
     CFormulaTree* m_pTree = nullptr;
     uint32_t m_dwKindMask = kDefaultFormulaKindMask;
@@ -146,4 +158,7 @@ private:
     // A formula made by "新建公式" while its editor is open; it enters the tree when saved.
     std::unique_ptr<CFormulaObject> m_pNewFormula;
     bool m_bFilling = false;
+    uint32_t m_bModelessEditor = 1;
+    // The editor dialogs made so far, each with whether it is open on a formula.
+    std::vector<std::pair<std::unique_ptr<CFmlEditDlg>, bool>> m_editors;
 };

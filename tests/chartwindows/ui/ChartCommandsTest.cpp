@@ -208,6 +208,7 @@ std::vector<CommandCase> AllCases()
          },
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->MainScaleType(), 1); }},
         NotYet(23318, "「市场轮廓图」尚未提供"), NotYet(23274, "「显示常用指标工具栏」尚未提供"),
+        NotYet(23322, "「播放公式」尚未提供"), // until the formula tools register the player
         NotYet(23275, "「显示快速工具栏」尚未提供"), NotYet(22986, "「设为常用」尚未提供"),
         NotYet(23271, "「新增常用指标」尚未提供"), NotYet(23272, "「删除常用指标」尚未提供"),
         NotYet(22841, "「画线复制」尚未提供"),

@@ -26,6 +26,10 @@
 #include "formulatools/ui/FormulaEditView.h"
 #include "platform/uikit/MdiTabClient.h"
 #include "formulatools/ui/FmlMoveToDlg.h"
+#include "formulatools/ui/FmlEditDlg.h"
+#include "formulatools/ui/FormulaToolsWiring.h"
+#include "formulatools/ui/InsertFncDlg.h"
+#include "formulatools/ui/PlayFmlDlg.h"
 #include "formulatools/ui/SetIndiParamDlg.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecuritiesList.h"
@@ -44,6 +48,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -255,6 +260,7 @@ TEST_F(FormulaToolsInProgramTest, NewFormulaFromTheManagerIsWrittenCompiledAndSa
     ASSERT_TRUE(formulas);
     // 新建 in the manager with an indicator selected opens the editor in the main frame.
     WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        dlg.Tree().SetModelessEditor(false); // the editor window rather than the dialog
         ASSERT_TRUE(dlg.Tree().SelectFormula(formulas->FindFormula("MACD", 0)));
         Click(dlg, IDC_FMLMAN_NEW);
         Click(dlg, IDOK);
@@ -326,6 +332,7 @@ TEST_F(FormulaToolsInProgramTest, EditingAFormulaChangesItOnlyOnConfirm)
     const std::string source = macd->m_strSource;
     ScriptedMessageBoxes boxes({IDYES}); // a system formula: edit it anyway
     WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        dlg.Tree().SetModelessEditor(false); // the editor window rather than the dialog
         ASSERT_TRUE(dlg.Tree().SelectFormula(macd));
         Click(dlg, IDC_FMLMAN_EDIT);
         Click(dlg, IDOK);
@@ -474,3 +481,78 @@ TEST_F(FormulaToolsInProgramTest, TheChartDrawsWhatFormulasDrawTradingMarksAndCo
 }
 
 } // namespace
+
+// 修改 in the formula manager opens the indicator in the formula editor
+// dialog; a function from its 插入函数 panel goes into the code, 应用于图
+// puts the changed formula into the chart at once, and OK keeps it. Then
+// 播放公式 from the chart's menu plays three formulas into the chart.
+TEST_F(FormulaToolsInProgramTest, TheEditorDialogFromTheManagerThenThePlayer)
+{
+    CFormulaTree* formulas = m_app->Globals().formulas.get();
+    CFormulaObject* macd = formulas ? formulas->FindFormula("MACD", 0) : nullptr;
+    ASSERT_TRUE(macd);
+    CIndicatorRegion* pane = ActivatePaneOf("MACD");
+    ASSERT_TRUE(pane);
+    const size_t linesBefore = macd->Outputs().size();
+    ScriptedMessageBoxes boxes({IDYES}); // a system formula: edit it anyway
+    std::string applied;
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        ASSERT_TRUE(dlg.Tree().SelectFormula(macd));
+        Click(dlg, IDC_FMLMAN_EDIT);
+        CFmlEditDlg* editor = dlg.Tree().EditorOf(macd);
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return editor->IsWindowVisible(); }));
+        EXPECT_EQ(editor->GetDlgItemText(IDC_FMLEDIT_NAME), "MACD");
+        CInsertFncDlg* panel = editor->InsertPanel();
+        ASSERT_TRUE(panel);
+        // A new line that closes the code: its value from the panel's 收盘价.
+        editor->Editor()->SetText(macd->m_strSource + "\nMYCLOSE:");
+        editor->Editor()->moveCursor(QTextCursor::End);
+        const auto close = panel->Functions()->findItems("CLOSE 收盘价", Qt::MatchExactly);
+        ASSERT_FALSE(close.isEmpty());
+        panel->Functions()->setCurrentItem(close.front());
+        Click(*panel, IDOK);
+        editor->Editor()->insertPlainText(";");
+        EXPECT_NE(editor->Editor()->Text().find("MYCLOSE:CLOSE;"), std::string::npos);
+        Click(*editor, IDC_FMLEDIT_APPLY);
+        applied = editor->MessageLine()->text().toStdString();
+        guitest::PumpFor(100);
+        guitest::SaveTestImage(editor->GetWidget()->grab().toImage(), "program-fmleditdlg-macd");
+        guitest::SaveTestImage(panel->GetWidget()->grab().toImage(), "program-fmleditdlg-insert-panel");
+        guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-fmleditdlg-applied");
+        Click(*editor, IDOK);
+        EXPECT_FALSE(editor->IsWindow());
+        Click(dlg, IDOK);
+    });
+    m_frame->RouteCommand(32896);
+    EXPECT_EQ(applied, "没有错误");
+    EXPECT_EQ(macd->Outputs().size(), linesBefore + 1);
+    EXPECT_NE(macd->m_strSource.find("MYCLOSE:CLOSE;"), std::string::npos);
+
+    // 播放公式(&P) from the chart's menu: three formulas played into the chart.
+    m_view->SendMessage(WM_COMMAND, 23322, 0);
+    CPlayFmlDlg* player = FormulaPlayer();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return player->IsWindowVisible(); }));
+    qobject_cast<QLineEdit*>(player->GetDlgItemWidget(IDC_PLAY_SPEED))->setText("180");
+    ActivatePaneOf(pane->GetFormulaName());
+    m_frame->ActivateChildWindow(m_chart);
+    std::vector<std::string> shown;
+    Click(*player, IDC_PLAY_PLAY);
+    ASSERT_TRUE(player->IsPlaying());
+    ASSERT_TRUE(guitest::WaitUntil(
+        [&] {
+            const std::string now = player->ShownFormulaName();
+            if (!now.empty() && (shown.empty() || shown.back() != now)) {
+                shown.push_back(now);
+                guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(),
+                                       "program-player-" + std::to_string(shown.size()));
+            }
+            return shown.size() >= 3;
+        },
+        10000));
+    Click(*player, IDC_PLAY_PLAY);
+    EXPECT_FALSE(player->IsPlaying());
+    guitest::SaveTestImage(player->GetWidget()->grab().toImage(), "program-player-dialog");
+    EXPECT_TRUE(ActivatePaneOf(shown.back())) << shown.back(); // the last one played is in the chart
+}

@@ -12,6 +12,7 @@
 #include "formulatools/FmlExport.h"
 #include "formulatools/FmlFile.h"
 #include "formulatools/FmlImportCheck.h"
+#include "formulatools/ui/FmlEditDlg.h"
 #include "formulatools/ui/FmlImportDlg.h"
 #include "formulatools/ui/FmlSingleImpDlg.h"
 #include "formulatools/ui/FormulaToolServices.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -238,9 +240,22 @@ TEST_F(FmlImportDlgTest, EditingALockedFormulaOfAFileNeedsItsPassword)
     uitest::Button(*dlg, IDC_FMLIMP_EDIT)->click();
     EXPECT_TRUE(boxes.Texts().empty()) << "a wrong password opens nothing";
     typed = "right";
+    // The password passed: the formula opens in the editor dialog, modal over the import.
+    std::string opened;
+    QTimer::singleShot(0, [&] {
+        CFmlEditDlg* editor = nullptr;
+        guitest::WaitUntil([&] {
+            QWidget* w = QApplication::activeModalWidget();
+            editor = w ? dynamic_cast<CFmlEditDlg*>(CWnd::FromHandle(w)) : nullptr;
+            return editor != nullptr;
+        });
+        ASSERT_TRUE(editor);
+        opened = editor->GetDlgItemText(IDC_FMLEDIT_NAME);
+        uitest::Button(*editor, IDCANCEL)->click();
+    });
     uitest::Button(*dlg, IDC_FMLIMP_EDIT)->click();
-    // The password passed; the editor of a file's formula is what is not there yet.
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「编辑」尚未提供"});
+    EXPECT_EQ(opened, "锁");
+    EXPECT_TRUE(boxes.Texts().empty());
     SetFormulaPasswordPrompt(nullptr);
     SetFormulaTextCipher({});
 }

@@ -238,6 +238,7 @@ TEST_F(FormulaTreeCtrlTest, TheCheckReportAndTheMissingEditorSaySo)
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "公式'MA'\r\n不含未来函数、脚本及DLL调用\r\n");
     boxes.Clear();
+    tree.SetModelessEditor(false); // the editor window, which these tests do not have
     tree.RunCommand(32809);
     tree.RunCommand(32808);
     tree.RunCommand(32830);
