@@ -206,9 +206,14 @@ void CChartLogicView::ShowInfoMine()
         SayNotProvided("信息地雷");
 }
 
-void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t)
+void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t target)
 {
-    SayNotProvided(name);
+    if (target == kKeyboardNewPage && name.rfind("XJBM", 0) == 0)
+        OnNewPage();
+    else if (target == kKeyboardSavePage && name.rfind("BCBM", 0) == 0)
+        SavePageIfModified(false);
+    else
+        SayNotProvided(name);
 }
 
 void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)

@@ -29,6 +29,7 @@
 #include "shell/accel/AccelGroup.h"
 #include "shell/layout/LayoutItemObj.h"
 #include "shell/layout/LayoutTree.h"
+#include "shell/layout/ui/DesignLayoutDlg.h"
 #include "shell/layout/WindowKinds.h"
 #include "shell/workspace/ChildWindowHost.h"
 #include "shell/workspace/ChildWindowKinds.h"
@@ -275,12 +276,19 @@ int CChartLogicView::LoadLayoutPage(CLayoutItemGroup* page, int cycle, bool askS
     return 1;
 }
 
-void CChartLogicView::BuildRegions(CLayoutItemGroup* page, bool)
+void CChartLogicView::BuildRegions(CLayoutItemGroup* page, bool askSave)
 {
     if (!page || page->GetCount() == 0 || !m_pages.ShouldBuild(page))
         return;
-    // Saving a changed page first belongs to page editing, which this window
-    // does not offer yet: nothing here changes a page.
+    // The page left behind keeps its edits (asked) and its regions' settings.
+    // A page whose save failed, or whose question went unanswered, stays
+    // shown with its edits and its mark.
+    if (askSave) {
+        SavePageIfModified(true);
+        if (m_bPageModified)
+            return;
+    }
+    m_bPageModified = false;
     m_wCycle = m_mainChart->GetRegionCycle();
     if (m_pMaxRegion) {
         m_pMaxRegion->m_bMaximized = 0;
@@ -360,6 +368,13 @@ void CChartLogicView::DeleteRegions()
     }
     m_ownRegions.clear();
     m_pMouseRegion = nullptr;
+    m_pHitRegion = nullptr;
+    m_pDragSource = nullptr;
+    m_bDragging = false;
+    m_dragInfo = m_lastDragInfo = {};
+    m_splitBefore.clear();
+    m_splitAfter.clear();
+    m_bDragColSplit = m_bDragRowSplit = false;
 }
 
 void CChartLogicView::BuildPageTabs()
@@ -704,6 +719,8 @@ void CChartLogicView::OnLButtonDown(UINT flags, int x, int y)
         m_pageTabs.OnLButtonDown(flags, x, y);
         return;
     }
+    if (LayoutButtonDown(x, y))
+        return;
     CBaseLogicView::OnLButtonDown(flags, x, y);
 }
 
@@ -713,6 +730,8 @@ void CChartLogicView::OnRButtonDown(UINT flags, int x, int y)
         m_pageTabs.OnRButtonDown(flags, x, y);
         return;
     }
+    if (LayoutRightButton(x, y))
+        return;
     CBaseLogicView::OnRButtonDown(flags, x, y);
 }
 
@@ -753,7 +772,7 @@ bool CChartLogicView::TranslateShortcut(const MSG& msg)
 
 bool CChartLogicView::OnViewCommand(UINT id)
 {
-    if (OnSheetCommand(id))
+    if (OnSheetCommand(id) || OnLayoutCommand(id))
         return true;
     // The menus, the frame's tool bars, the shortcuts and the keyboard
     // wizard's chart styles all come here.
@@ -839,10 +858,15 @@ BOOL CChartLogicView::PreTranslateMessage(MSG* msg)
     if (msg->message != WM_KEYDOWN)
         return FALSE;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    // Ctrl+S saves a changed page; pages are not edited in this window, so
-    // there is never one to save, but the frame does not get the key either.
-    if (msg->wParam == 'S' && ctrl)
+    // Ctrl+S saves a changed page; the frame does not get the key.
+    if (msg->wParam == 'S' && ctrl) {
+        SavePageIfModified(false);
         return TRUE;
+    }
+    if (msg->wParam == VK_ESCAPE && m_bDesignMode && m_designDlg) {
+        EndLayoutDesign();
+        return TRUE;
+    }
     if (msg->wParam == VK_ESCAPE)
         return OnEscape();
     if ((msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT) && !ctrl) {
