@@ -219,6 +219,9 @@ void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t target)
 void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)
 {
     auto* self = static_cast<CChartLogicView*>(context);
+    // In design mode a cell's right click gives the design menu instead.
+    if (self->m_bDesignMode)
+        return;
     CWnd* view = self->m_pView;
     CMainChartWnd& chart = *self->m_mainChart;
     const SChartMenuChoice choice = kind == CMainChartWnd::CHART_MENU_RANGE ? ChooseRangeMenu(chart.IsRealMode())
