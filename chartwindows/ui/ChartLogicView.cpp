@@ -14,6 +14,7 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "marketdata/DataKinds.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gui/GuiApp.h"
 #include "shell/accel/ui/AccelKeys.h"
 #include "platform/gui/Messages.h"
@@ -47,6 +48,8 @@ CLayoutTree* Layouts()
 {
     return ChartWindowServices().layouts ? ChartWindowServices().layouts : CLayoutTree::GetGlobal();
 }
+
+constexpr UINT IDS_LEAVE_DESIGN = 63475; // "正在编辑页面，是否退出编辑"
 
 bool IsMainChartKind(uint16_t kind)
 {
@@ -285,7 +288,7 @@ void CChartLogicView::BuildRegions(CLayoutItemGroup* page, bool askSave)
     // shown with its edits and its mark.
     if (askSave) {
         SavePageIfModified(true);
-        if (m_bPageModified)
+        if (m_bPageModified && m_pages.currentPage)
             return;
     }
     m_bPageModified = false;
@@ -401,8 +404,18 @@ void CChartLogicView::PageTabCallback(uintptr_t context, UINT message, const STa
 
 void CChartLogicView::OnPageTab(int index)
 {
-    if (CLayoutItemGroup* page = GetSchemePage(index))
-        LoadLayoutPage(page, -1, true);
+    CLayoutItemGroup* page = GetSchemePage(index);
+    if (!page)
+        return;
+    // Another page ends the design of this one, when the user agrees.
+    if (m_bDesignMode && page != m_pages.currentPage) {
+        if (QVMessageBox(LoadResString(IDS_LEAVE_DESIGN), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            BuildPageTabs(); // the strip shows the page still shown
+            return;
+        }
+        EndLayoutDesign();
+    }
+    LoadLayoutPage(page, -1, true);
 }
 
 void CChartLogicView::NotifyLinkedRegions(void* context)
@@ -719,6 +732,8 @@ void CChartLogicView::OnLButtonDown(UINT flags, int x, int y)
         m_pageTabs.OnLButtonDown(flags, x, y);
         return;
     }
+    // The cell last clicked is the one the cell commands act on.
+    m_pHitRegion = RegionFromPoint(x, y);
     if (LayoutButtonDown(x, y))
         return;
     CBaseLogicView::OnLButtonDown(flags, x, y);
@@ -730,6 +745,7 @@ void CChartLogicView::OnRButtonDown(UINT flags, int x, int y)
         m_pageTabs.OnRButtonDown(flags, x, y);
         return;
     }
+    m_pHitRegion = RegionFromPoint(x, y);
     if (LayoutRightButton(x, y))
         return;
     CBaseLogicView::OnRButtonDown(flags, x, y);

@@ -461,7 +461,10 @@ TEST_F(ChartContextMenusInFrame, APageDesignedInTheChartIsSavedAndComesBack)
     EXPECT_FALSE(v.PageModified());
     EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
 
-    // Another page, then this one again from its tab: the design is what was saved.
+    // The designer closed, another page, then this one again from its tab:
+    // the design is what was saved.
+    designer->OnCancel();
+    EXPECT_FALSE(v.DesignMode());
     const int tab = v.PageTabs().GetCurSel();
     v.OnPageTab(tab == 0 ? 1 : 0);
     v.OnPageTab(tab);
@@ -476,7 +479,6 @@ TEST_F(ChartContextMenusInFrame, APageDesignedInTheChartIsSavedAndComesBack)
     EXPECT_TRUE(empty);
 
     // The designer over the page it made.
-    m_frame->RouteCommand(23237);
     m_frame->RouteCommand(23237);
     ASSERT_TRUE(v.DesignMode());
     QWidget* dlg = designer->GetWidget();

@@ -287,6 +287,39 @@ TEST(ChartLayoutEdit, CtrlSSavesThePage)
     EXPECT_EQ(read.GetCount(), 2);
 }
 
+TEST(ChartLayoutEdit, AnotherPageInDesignModeAsksFirst)
+{
+    LayoutHarness h;
+    h.V().OnViewCommand(23237);
+    CLayoutItemGroup* page = h.V().Pages().currentPage;
+    const int other = h.V().PageTabs().GetCurSel() == 0 ? 1 : 0;
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        h.V().OnPageTab(other);
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"正在编辑页面，是否退出编辑"}));
+        EXPECT_EQ(h.V().Pages().currentPage, page);
+        EXPECT_TRUE(h.V().DesignMode());
+    }
+    ScriptedMessageBoxes boxes({IDYES});
+    h.V().OnPageTab(other);
+    EXPECT_FALSE(h.V().DesignMode());
+    EXPECT_NE(h.V().Pages().currentPage, page);
+}
+
+TEST(ChartLayoutEdit, EmptyCellMenuCommandsActOnTheCellClicked)
+{
+    // Outside design mode too: the empty cell's own menu splits that cell.
+    LayoutHarness h;
+    h.V().SelectCell(h.V().MainChart());
+    h.V().OnViewCommand(kCmdInsertRight);
+    h.V().SelectCell(nullptr);
+    const CRect empty = h.Empty()->GetRegionRect();
+    h.V().OnLButtonDown(MK_LBUTTON, empty.CenterPoint().x, empty.CenterPoint().y);
+    h.V().OnLButtonUp(0, empty.CenterPoint().x, empty.CenterPoint().y);
+    EXPECT_TRUE(h.V().OnViewCommand(kCmdInsertBelow));
+    EXPECT_EQ(h.V().PageRegions().size(), 3u);
+}
+
 TEST(ChartLayoutEdit, EscEndsDesignMode)
 {
     LayoutHarness h;
