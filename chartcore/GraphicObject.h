@@ -29,6 +29,9 @@ public:
 
     CLayoutItemObj* GetOwnLayout() const { return m_pOwnLayout.get(); }
     CLayoutItemObj* GetLayoutRecord() const { return m_pLayoutRecord; }
+    // The page's items were rebuilt (a saved or reverted page): the region
+    // refers to its new record; its own layout stays as it is.
+    void RepointLayoutRecord(CLayoutItemObj* record) { m_pLayoutRecord = record; }
 
     uint32_t m_dwWord = 0;
     uint16_t m_wDataCycle = 8; // day

@@ -20,4 +20,14 @@ public:
     // Shows the held tick list and switches it between the compact list and
     // the full list over the whole view; false without a tick list.
     virtual bool ToggleFullTickList() = 0;
+
+    // ---- layout design
+    virtual int SheetCount() const = 0;
+    // The kind of the sheet at that position; 0 outside the list.
+    virtual uint16_t SheetKindAt(int index) const = 0;
+    // The position of the shown sheet; -1 when none is shown.
+    virtual int ShownSheetIndex() const = 0;
+    // A sheet of that kind is added when none is held, else the held one is
+    // removed, never the last one; false when nothing changed.
+    virtual bool ToggleSheetKind(uint16_t kind) = 0;
 };

@@ -218,14 +218,22 @@ void CChartLogicView::ShowInfoMine()
         SayNotProvided("信息地雷");
 }
 
-void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t)
+void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t target)
 {
-    SayNotProvided(name);
+    if (target == kKeyboardNewPage && name.rfind("XJBM", 0) == 0)
+        OnNewPage();
+    else if (target == kKeyboardSavePage && name.rfind("BCBM", 0) == 0)
+        SavePageIfModified(false);
+    else
+        SayNotProvided(name);
 }
 
 void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)
 {
     auto* self = static_cast<CChartLogicView*>(context);
+    // In design mode a cell's right click gives the design menu instead.
+    if (self->m_bDesignMode)
+        return;
     CWnd* view = self->m_pView;
     CMainChartWnd& chart = *self->m_mainChart;
     const SChartMenuChoice choice = kind == CMainChartWnd::CHART_MENU_RANGE ? ChooseRangeMenu(chart.IsRealMode())

@@ -14,6 +14,7 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "marketdata/DataKinds.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gui/GuiApp.h"
 #include "shell/accel/ui/AccelKeys.h"
 #include "platform/gui/Messages.h"
@@ -29,6 +30,7 @@
 #include "shell/accel/AccelGroup.h"
 #include "shell/layout/LayoutItemObj.h"
 #include "shell/layout/LayoutTree.h"
+#include "shell/layout/ui/DesignLayoutDlg.h"
 #include "shell/layout/WindowKinds.h"
 #include "shell/workspace/ChildWindowHost.h"
 #include "shell/workspace/ChildWindowKinds.h"
@@ -46,6 +48,8 @@ CLayoutTree* Layouts()
 {
     return ChartWindowServices().layouts ? ChartWindowServices().layouts : CLayoutTree::GetGlobal();
 }
+
+constexpr UINT IDS_LEAVE_DESIGN = 63475; // "正在编辑页面，是否退出编辑"
 
 bool IsMainChartKind(uint16_t kind)
 {
@@ -275,12 +279,19 @@ int CChartLogicView::LoadLayoutPage(CLayoutItemGroup* page, int cycle, bool askS
     return 1;
 }
 
-void CChartLogicView::BuildRegions(CLayoutItemGroup* page, bool)
+void CChartLogicView::BuildRegions(CLayoutItemGroup* page, bool askSave)
 {
     if (!page || page->GetCount() == 0 || !m_pages.ShouldBuild(page))
         return;
-    // Saving a changed page first belongs to page editing, which this window
-    // does not offer yet: nothing here changes a page.
+    // The page left behind keeps its edits (asked) and its regions' settings.
+    // A page whose save failed, or whose question went unanswered, stays
+    // shown with its edits and its mark.
+    if (askSave) {
+        SavePageIfModified(true);
+        if (m_bPageModified && m_pages.currentPage)
+            return;
+    }
+    m_bPageModified = false;
     m_wCycle = m_mainChart->GetRegionCycle();
     if (m_pMaxRegion) {
         m_pMaxRegion->m_bMaximized = 0;
@@ -360,6 +371,13 @@ void CChartLogicView::DeleteRegions()
     }
     m_ownRegions.clear();
     m_pMouseRegion = nullptr;
+    m_pHitRegion = nullptr;
+    m_pDragSource = nullptr;
+    m_bDragging = false;
+    m_dragInfo = m_lastDragInfo = {};
+    m_splitBefore.clear();
+    m_splitAfter.clear();
+    m_bDragColSplit = m_bDragRowSplit = false;
 }
 
 void CChartLogicView::BuildPageTabs()
@@ -386,8 +404,18 @@ void CChartLogicView::PageTabCallback(uintptr_t context, UINT message, const STa
 
 void CChartLogicView::OnPageTab(int index)
 {
-    if (CLayoutItemGroup* page = GetSchemePage(index))
-        LoadLayoutPage(page, -1, true);
+    CLayoutItemGroup* page = GetSchemePage(index);
+    if (!page)
+        return;
+    // Another page ends the design of this one, when the user agrees.
+    if (m_bDesignMode && page != m_pages.currentPage) {
+        if (QVMessageBox(LoadResString(IDS_LEAVE_DESIGN), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            BuildPageTabs(); // the strip shows the page still shown
+            return;
+        }
+        EndLayoutDesign();
+    }
+    LoadLayoutPage(page, -1, true);
 }
 
 void CChartLogicView::NotifyLinkedRegions(void* context)
@@ -704,6 +732,10 @@ void CChartLogicView::OnLButtonDown(UINT flags, int x, int y)
         m_pageTabs.OnLButtonDown(flags, x, y);
         return;
     }
+    // The cell last clicked is the one the cell commands act on.
+    m_pHitRegion = RegionFromPoint(x, y);
+    if (LayoutButtonDown(x, y))
+        return;
     CBaseLogicView::OnLButtonDown(flags, x, y);
 }
 
@@ -713,6 +745,9 @@ void CChartLogicView::OnRButtonDown(UINT flags, int x, int y)
         m_pageTabs.OnRButtonDown(flags, x, y);
         return;
     }
+    m_pHitRegion = RegionFromPoint(x, y);
+    if (LayoutRightButton(x, y))
+        return;
     CBaseLogicView::OnRButtonDown(flags, x, y);
 }
 
@@ -753,7 +788,7 @@ bool CChartLogicView::TranslateShortcut(const MSG& msg)
 
 bool CChartLogicView::OnViewCommand(UINT id)
 {
-    if (OnSheetCommand(id))
+    if (OnSheetCommand(id) || OnLayoutCommand(id))
         return true;
     // The menus, the frame's tool bars, the shortcuts and the keyboard
     // wizard's chart styles all come here.
@@ -839,10 +874,15 @@ BOOL CChartLogicView::PreTranslateMessage(MSG* msg)
     if (msg->message != WM_KEYDOWN)
         return FALSE;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    // Ctrl+S saves a changed page; pages are not edited in this window, so
-    // there is never one to save, but the frame does not get the key either.
-    if (msg->wParam == 'S' && ctrl)
+    // Ctrl+S saves a changed page; the frame does not get the key.
+    if (msg->wParam == 'S' && ctrl) {
+        SavePageIfModified(false);
         return TRUE;
+    }
+    if (msg->wParam == VK_ESCAPE && m_bDesignMode && m_designDlg) {
+        EndLayoutDesign();
+        return TRUE;
+    }
     if (msg->wParam == VK_ESCAPE)
         return OnEscape();
     if ((msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT) && !ctrl) {

@@ -13,6 +13,7 @@
 #include "chartcore/ui/QVTabRegion.h"
 #include "chartwindows/ChartPageSelector.h"
 #include "shell/accel/AcceleratorItem.h"
+#include "shell/layout/LayoutDesignView.h"
 #include "shell/layout/LayoutItemGroup.h"
 #include "shell/ui/ViewLogic.h"
 #include "shell/workspace/ChartListLink.h"
@@ -27,12 +28,18 @@ class CLogicChildWindow;
 class CMainChartWnd;
 class CSecuritiesList;
 class CCmdUI;
+class CDesignLayoutDlg;
+class IKeyboardItemSource;
+struct SSplitterHit;
+
+const IKeyboardItemSource& ChartLayoutKeyboardItems();
 
 class CChartLogicView : public CBaseLogicView,
                         public IChartSecurityTarget,
                         public IChildWindowRefresh,
                         public IChartCycle,
-                        public IKeyboardChartView {
+                        public IKeyboardChartView,
+                        public ILayoutDesignView {
 public:
     // 22921 the selected drawing's settings (its text for a text drawing),
     // 22922 its font; also a double click on a drawing.
@@ -190,6 +197,89 @@ public:
     void ShowInfoMine() override;
     void RunLayoutItem(const std::string& name, uintptr_t target) override;
 
+    // ---- layout editing on the live cells (ChartLayoutEditing.cpp)
+    // The design menu's range 23070-23102; false for any other id.
+    bool OnDesignCommand(UINT id);
+    // The design range and the page commands 23237 "重新设计版面", 23238
+    // "创建新版面"; false for any other id.
+    bool OnLayoutCommand(UINT id);
+    void InsertEmptyCell(UINT positionCmd);
+    // Splits the selected cell and puts an empty cell (blank) or a cell of
+    // the kinds into the half the position command names.
+    void AddRegions(UINT positionCmd, const std::vector<uint16_t>& kinds, bool blank);
+    void FillEmptyPage(const std::vector<uint16_t>& kinds);
+    bool DeleteCell(CBaseChartRegion* cell);
+    bool MergeCellIntoTwin(CBaseChartRegion* cell);
+    bool RemoveRegion(CBaseChartRegion* region);
+    // Kinds 2 and 3: the main chart into the selected cell (it is only ever hidden, never deleted).
+    void MoveMainChart(uint16_t kind);
+    void ShowMainChartBeside(CBaseChartRegion* region, int side);
+    CBaseChartRegion* ReplaceMainChart(uint16_t kind);
+    CBaseChartRegion* CreateEmptyCell(const CRect& rect);
+    CBaseChartRegion* CreateSheetContainer(const std::vector<uint16_t>& kinds, const CRect& rect);
+    CBaseChartRegion* CreateQuotePanel();
+    bool AddSheet(CBaseChartRegion* container, uint16_t kind);
+    bool RemoveSheet(CBaseChartRegion* container, uint16_t kind, bool deleteCellWhenLast);
+    // Writes the live cells into the page and its file; false (the page
+    // staying marked changed) when the file could not be written.
+    bool SavePage(CLayoutItemGroup* page, bool clearModified, bool keepCopy);
+    bool SaveRegionStates(CLayoutItemGroup* page);
+    void RevertPage();
+    void OnNewPage();
+    void ToggleRedesign();
+    // A changed page is saved (asked first with ask) before it is left; a
+    // failed save is told and the page stays marked changed.
+    BOOL SavePageIfModified(bool ask);
+    // The window closes unless the page's changes could not be saved or the
+    // question went unanswered.
+    BOOL SaveModified() override { return SavePageIfModified(true) && !m_bPageModified; }
+    void SaveLayoutPageAs();
+    void SetModified(bool modified);
+    void ApplyLayoutChange();
+    CBaseChartRegion* HitRegion() const { return m_pHitRegion; }
+    void SelectCell(CBaseChartRegion* cell);
+    bool PageModified() const { return m_bPageModified; }
+
+    // ---- design mode, splitters and drags (ChartLayoutDesign.cpp)
+    void BeginLayoutDesign(bool newPage);
+    void EndLayoutDesign();
+    void ShowLayoutDesignDlg();
+    bool DesignMode() const { return m_bDesignMode; }
+    CDesignLayoutDlg* DesignDialog() const { return m_designDlg.get(); }
+    struct SDragInfo {
+        CBaseChartRegion* target = nullptr;
+        int part = 0;
+        int tab = -1;
+        bool operator==(const SDragInfo&) const = default;
+    };
+    void DropDraggedCell(CBaseChartRegion* source, const SDragInfo& info);
+    void OnMouseMove(UINT flags, int x, int y) override;
+    void OnLButtonUp(UINT flags, int x, int y) override;
+    void DrawOverlays(CDC* dc) override;
+    // 0 none, 1 over a column splitter, 2 over a row splitter, 3 dragging a cell.
+    int LayoutCursorKind() const { return m_nLayoutCursor; }
+
+    // The keyboard wizard's page entries over a chart: "XJBM  新建版面" for
+    // 'X' and "BCBM  保存版面" for 'B' (upper case only).
+    static constexpr uintptr_t kKeyboardNewPage = 3, kKeyboardSavePage = 5;
+
+    // ILayoutDesignView
+    std::string DesignSchemeName() const override;
+    std::string DesignPageName() const override;
+    bool IsDesignPageModified() const override { return m_bPageModified; }
+    bool IsDesignPageNew() const override { return m_bDesignNewPage; }
+    bool DesignPageHasCells() const override { return !m_ownRegions.empty(); }
+    void SelectDefaultCell() override;
+    uint16_t SelectedCellKind() const override;
+    std::vector<uint16_t> SelectedCellSheetKinds() const override;
+    void AddCellsBeside(unsigned positionCmd, const std::vector<uint16_t>& kinds) override;
+    void SetSelectedSheetKind(uint16_t kind, bool present) override;
+    bool ReplaceMainChartWith(uint16_t kind) override;
+    bool SaveDesignedPage() override;
+    void SaveDesignedPageAs() override { SaveLayoutPageAs(); }
+    void RevertDesignedPage() override { RevertPage(); }
+    void EndDesign() override { EndLayoutDesign(); }
+
 private:
     CLogicChildWindow* Window() const;
     CSecuritiesList* Securities() const;
@@ -263,4 +353,34 @@ private:
     bool m_bPageModified = false;
     bool m_bRequestQueued = false;
     std::vector<ACCEL> m_accelerators;
+
+    // ---- layout editing
+    // The cells as the editing rules see them, in m_ownRegions order.
+    std::vector<struct SLayoutCell> CellsOfPage() const;
+    // The cell's item and rectangle take rect, and its percentages follow.
+    void SetCellRect(CBaseChartRegion* cell, const CRect& rect);
+    CRect CellRect(const CBaseChartRegion* cell) const;
+    // Gives a new region its item, adds it to the page and creates it; null
+    // (the region gone) when it refuses.
+    CBaseChartRegion* AddCellRegion(uint16_t kind, CLayoutItemObj& item);
+    void RefreshDesigner();
+    void RedrawNow();
+    bool StartSplitterDrag(int x, int y);
+    // A left button down on a splitter, or on a cell in design mode; true
+    // when the view keeps the click.
+    bool LayoutButtonDown(int x, int y);
+    // A right click on a cell in design mode: the cell is selected and the design menu shown.
+    bool LayoutRightButton(int x, int y);
+    CBaseChartRegion* m_pHitRegion = nullptr;
+    bool m_bDesignMode = false;
+    bool m_bDesignNewPage = false;
+    std::unique_ptr<CDesignLayoutDlg> m_designDlg;
+    CBaseChartRegion* m_pDragSource = nullptr;
+    bool m_bDragging = false;
+    SDragInfo m_dragInfo, m_lastDragInfo;
+    std::vector<CBaseChartRegion*> m_splitBefore, m_splitAfter;
+    int m_nSplitLine = 0;
+    int m_nSplitLow = 0, m_nSplitHigh = 0;
+    bool m_bDragColSplit = false, m_bDragRowSplit = false;
+    int m_nLayoutCursor = 0;
 };

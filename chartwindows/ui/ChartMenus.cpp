@@ -93,6 +93,7 @@ void RegisterContextMenus()
         {1, MF_STRING, 23247, "证券信息"},
         {1, MF_STRING, 23304, "全屏显示"},
         {1, MF_STRING, 23321, "保存图形"},
+        {1, MF_STRING, 23237, "重新设计版面"},
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 23042, "新增闪电预警"},
         {1, MF_STRING, 23043, "删除本证券闪电预警"},
@@ -122,6 +123,7 @@ void RegisterContextMenus()
         {1, MF_STRING, 23247, "证券信息"},
         {1, MF_STRING, 23304, "全屏显示"},
         {1, MF_STRING, 23321, "保存图形"},
+        {1, MF_STRING, 23237, "重新设计版面"},
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 23042, "新增闪电预警"},
         {1, MF_STRING, 23043, "删除本证券闪电预警"},
@@ -313,5 +315,12 @@ void RegisterChartMenus()
         {1, MF_STRING, 23318, "市场轮廓图"},
         {1, MF_STRING, 23321, "保存图形(&F)"},
         {1, MF_STRING, 23322, "播放公式(&P)"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_POPUP, 0, "版面设计(&L)"},
+        {2, MF_STRING, 23237, "重新设计版面(&R)"},
+        {2, MF_STRING, 23238, "创建新版面(&D)"},
+        {2, MF_STRING, 23091, "保存版面设计"},
+        {2, MF_STRING, 23099, "另存当前版面"},
+        {2, MF_STRING, 23092, "恢复默认版面"},
     });
 }

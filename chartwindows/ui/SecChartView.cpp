@@ -52,6 +52,16 @@ CChartLogicView& CSecChartView::Logic() const
     return m_adapter->Chart();
 }
 
+const IKeyboardItemSource* CSecChartView::GetLayoutItems() const
+{
+    return &ChartLayoutKeyboardItems();
+}
+
+void CSecChartView::SetCycle(int cycle)
+{
+    Logic().SetCycle(cycle);
+}
+
 void CSecChartView::OnPaint()
 {
     CPaintDC dc(this);

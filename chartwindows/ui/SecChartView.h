@@ -4,6 +4,7 @@
 // for chart windows), binds that window at its initial update, and hands
 // the wheel to the logic, which steps the security when no region takes it.
 
+#include "shell/keyboard/KeyboardSources.h"
 #include "shell/ui/BaseView.h"
 
 // Sent to chart views: the formulas changed, the indicators are made again.
@@ -18,7 +19,7 @@ class CLogicChildWindow;
 class CLogicViewAdapter;
 class CMainChartWnd;
 
-class CSecChartView : public CBaseView {
+class CSecChartView : public CBaseView, public IKeyboardChartOwner {
 public:
     // mainChart: see CChartLogicView.
     explicit CSecChartView(CLogicChildWindow* window, std::unique_ptr<CMainChartWnd> mainChart = nullptr);
@@ -37,6 +38,10 @@ public:
     void OnUpdateCmdUI(CCmdUI* cmdUI) override;
     // "画面" in the frame's menu bar while the chart is in front.
     UINT GetFrameMenuId() const override;
+    // IKeyboardChartOwner: the keyboard wizard offers the chart's page entries.
+    bool HasChartLogicView() const override { return true; }
+    const IKeyboardItemSource* GetLayoutItems() const override;
+    void SetCycle(int cycle) override;
 
 protected:
     // The paint hands the logic the parts to paint, so a crosshair move

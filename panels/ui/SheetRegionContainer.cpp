@@ -547,6 +547,11 @@ int CSheetRegionContainer::FindSheetOfKind(uint16_t kind) const
     return index;
 }
 
+uint16_t CSheetRegionContainer::SheetKindAt(int index) const
+{
+    return index >= 0 && index < SheetCount() ? m_regions[static_cast<size_t>(index)]->SheetKind() : 0;
+}
+
 void CSheetRegionContainer::ShowSheetAt(int index)
 {
     SetActiveRegion(index, TRUE);

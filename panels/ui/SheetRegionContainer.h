@@ -83,6 +83,10 @@ public:
     void ShowSheetAt(int index) override;
     uint16_t ShownSheetKind() const override;
     bool ToggleFullTickList() override;
+    int SheetCount() const override { return static_cast<int>(m_regions.size()); }
+    uint16_t SheetKindAt(int index) const override;
+    int ShownSheetIndex() const override { return m_pShown ? m_nShown : -1; }
+    bool ToggleSheetKind(uint16_t kind) override { return ToggleRegionOfKind(kind); }
     // IMainChartFollower
     void FollowMainChart() override { OnChartCursorMoved(); }
 

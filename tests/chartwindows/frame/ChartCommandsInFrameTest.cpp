@@ -26,6 +26,9 @@
 #include "shell/startup/MoraineApp.h"
 #include "app/TerminalSession.h"
 #include "shell/ui/ViewFrame.h"
+#include "shell/layout/WindowKinds.h"
+#include "shell/layout/ui/DesignLayoutDlg.h"
+#include "chartwindows/SheetContainerLink.h"
 #include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "shell/workspace/LogicWorkSpace.h"
@@ -49,6 +52,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -445,6 +450,62 @@ TEST_F(ChartContextMenusInFrame, TheIntradayChartMenuGreysPanAndTurnsOnMeasuring
     ASSERT_TRUE(m.opened);
     EXPECT_TRUE(m.greyed.contains("平移画面"));
     EXPECT_TRUE(Chart().MeasureMode());
+}
+
+// Layout design as a user does it: the chart menu's "重新设计版面", the
+// design menu's "右插入" on the main chart, a tick list added beside it from
+// the designer, "保存", and the page opened again from its tab.
+TEST_F(ChartContextMenusInFrame, APageDesignedInTheChartIsSavedAndComesBack)
+{
+    CChartLogicView& v = View()->Logic();
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(RightClick(Chart().PaneRects().at(0).CenterPoint(), {"重新设计版面"}, "layoutdesign-menu").opened);
+    ASSERT_TRUE(v.DesignMode());
+    CDesignLayoutDlg* designer = v.DesignDialog();
+    ASSERT_TRUE(designer && designer->IsWindowVisible());
+    const size_t cells = v.PageRegions().size();
+    const SOpenedMenu design = RightClick(Chart().PaneRects().at(0).CenterPoint(), {"右插入"}, "layoutdesign-cellmenu");
+    ASSERT_TRUE(design.opened);
+    EXPECT_TRUE(design.items.contains("删除单元"));
+    ASSERT_EQ(v.PageRegions().size(), cells + 1);
+
+    // The designer adds a tick list to the right of the main chart.
+    v.SelectCell(v.MainChart());
+    QTreeWidget* kinds = designer->Kinds();
+    kinds->setCurrentItem(kinds->topLevelItem(CDesignLayoutDlg::RowOfKind(7)));
+    qobject_cast<QPushButton*>(designer->GetDlgItemWidget(CDesignLayoutDlg::IDC_ADD_RIGHT))->click();
+    guitest::PumpFor(50);
+    ASSERT_EQ(v.PageRegions().size(), cells + 2);
+    EXPECT_NE(designer->GetWindowText().find(" *"), std::string::npos);
+    qobject_cast<QPushButton*>(designer->GetDlgItemWidget(CDesignLayoutDlg::IDC_SAVE))->click();
+    EXPECT_FALSE(v.PageModified());
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+
+    // The designer closed, another page, then this one again from its tab:
+    // the design is what was saved.
+    designer->OnCancel();
+    EXPECT_FALSE(v.DesignMode());
+    const int tab = v.PageTabs().GetCurSel();
+    v.OnPageTab(tab == 0 ? 1 : 0);
+    v.OnPageTab(tab);
+    ASSERT_EQ(v.PageRegions().size(), cells + 2);
+    bool ticks = false, empty = false;
+    for (CBaseChartRegion* r : v.PageRegions()) {
+        if (auto* link = dynamic_cast<ISheetContainerLink*>(r); link && r->m_wRegionKind == WK_SHEET_CONTAINER)
+            ticks = ticks || link->FindSheetOfKind(7) >= 0;
+        empty = empty || r->m_wRegionKind == WK_NULL_REGION;
+    }
+    EXPECT_TRUE(ticks);
+    EXPECT_TRUE(empty);
+
+    // The designer over the page it made.
+    m_frame->RouteCommand(23237);
+    ASSERT_TRUE(v.DesignMode());
+    QWidget* dlg = designer->GetWidget();
+    dlg->move(m_frame->GetWidget()->mapToGlobal(QPoint(m_frame->GetWidget()->width() - dlg->width() - 230, 120)));
+    guitest::PumpFor(100);
+    guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), designer->GetWidget()), "layoutdesign-designer");
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
 }
 
 } // namespace
