@@ -5,11 +5,13 @@
 
 #include "controls/dialogs/QVBaseDialog.h"
 
+#include <QDateEdit>
+#include <QPointer>
+#include <QTimeEdit>
+
 #include <cstdint>
 
 class CMainChartWnd;
-class QDateEdit;
-class QTimeEdit;
 
 class CFindCandleDlg : public CQVBaseDialog {
 public:
@@ -39,6 +41,7 @@ protected:
 private:
     void ExchangeFromControls();
     CMainChartWnd* m_pChart;
-    QDateEdit* m_pDate = nullptr;
-    QTimeEdit* m_pTime = nullptr;
+    // Null once the window is gone: the chart locates the picked bar after the run.
+    QPointer<QDateEdit> m_pDate;
+    QPointer<QTimeEdit> m_pTime;
 };
