@@ -53,6 +53,9 @@ CReportAnalRegion::~CReportAnalRegion()
 {
     // The run stops and is joined before the analysis it works on goes.
     m_worker.Stop();
+    // A gone view detached this region only: its tab strip must not tell the view either.
+    if (!m_pOwner)
+        m_tabs.DetachOwner();
 }
 
 int CReportAnalRegion::OnCreate(IRegionOwner* owner, uint16_t mode)

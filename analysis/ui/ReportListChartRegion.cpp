@@ -49,7 +49,12 @@ CReportListChartRegion::CReportListChartRegion(CSheetRegionContainer* container)
     m_tabs.m_bOwnedByWindow = 0;
 }
 
-CReportListChartRegion::~CReportListChartRegion() = default;
+CReportListChartRegion::~CReportListChartRegion()
+{
+    // A gone view detached this region only: its tab strip must not tell the view either.
+    if (!m_pOwner)
+        m_tabs.DetachOwner();
+}
 
 int CReportListChartRegion::OnCreate(IRegionOwner* owner, uint16_t mode)
 {

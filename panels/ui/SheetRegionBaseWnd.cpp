@@ -43,7 +43,12 @@ CSheetRegionBaseWnd::CSheetRegionBaseWnd(CSheetRegionContainer* container) : m_p
     m_bOwnedByWindow = 0;
 }
 
-CSheetRegionBaseWnd::~CSheetRegionBaseWnd() = default;
+CSheetRegionBaseWnd::~CSheetRegionBaseWnd()
+{
+    // A gone view detached this region only: its scroll bar must not tell the view either.
+    if (!m_pOwner)
+        m_scrollBar.DetachOwner();
+}
 
 int CSheetRegionBaseWnd::OnCreate(IRegionOwner* owner, uint16_t mode)
 {

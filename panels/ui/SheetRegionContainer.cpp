@@ -48,6 +48,9 @@ CSheetRegionContainer::~CSheetRegionContainer()
         delete region;
     }
     m_regions.clear();
+    // A gone view detached this region only: its tab strip must not tell the view either.
+    if (!m_pOwner)
+        m_tabs.DetachOwner();
 }
 
 CSheetRegionBaseWnd* CSheetRegionContainer::MakeSheetRegion(uint16_t kind)
