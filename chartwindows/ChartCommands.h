@@ -37,6 +37,7 @@ enum class ChartCommandKind {
     NotYet,            // says "「name」尚未提供"
     Registered,        // the subsystem command registered under the id; else as NotYet
     LightningAlert,    // the alerts' lightning commands, with the price under the menu point
+    NoteAtPoint,       // 22934: a new note at the menu point's price and bar
     Overlay,           // 22973-22977: overlaid securities and their scale
     Gaps,              // 23333-23334: setting 103
     LocateBar,         // 23331: the locate dialog

@@ -7,6 +7,7 @@
 #include "chartcore/panes/PaneDrawings.h"
 #include "chartwindows/ChartCommands.h"
 #include "chartwindows/ChartLightningCommands.h"
+#include "chartwindows/ChartNoteCommand.h"
 #include "chartwindows/ChartOverlayRules.h"
 #include "chartwindows/ui/ChartMenus.h"
 #include "chartwindows/ui/ChartWindowServices.h"
@@ -53,7 +54,7 @@ void FlipSetting(int id)
 bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
 {
     CMainChartWnd& chart = *m_mainChart;
-    if (command.kind != K::LightningAlert)
+    if (command.kind != K::LightningAlert && command.kind != K::NoteAtPoint)
         m_bMenuPriceSet = false; // the menu's point is spent on another command
     switch (command.kind) {
     case K::Period: SetChartCycle(CycleOfPeriodCommand(id)); return true;
@@ -117,6 +118,7 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
         if (!RunRegisteredSubsystemCommand(id, GetCurrentSecurity()))
             SayNotProvided(command.name);
         return true;
+    case K::NoteAtPoint: RunNoteAtPoint(); return true;
     case K::LightningAlert:
         if (!RunChartLightningCommand(id, GetCurrentSecurity(), LightningPrice()))
             SayNotProvided(command.name);
@@ -135,6 +137,16 @@ float CChartLogicView::LightningPrice()
     }
     CSecurities* security = GetCurrentSecurity();
     return security ? security->GetRealFieldValue(16) : 0.0f;
+}
+
+void CChartLogicView::RunNoteAtPoint()
+{
+    CSecurities* security = GetCurrentSecurity();
+    const bool atPoint = m_bMenuPriceSet;
+    const float price = LightningPrice(); // spends the menu's point
+    const uint32_t barTime = atPoint ? m_tMenuBarTime : 0;
+    if (security && RunChartNoteCommand(security, price, barTime))
+        Repaint();
 }
 
 void CChartLogicView::RunAdjustment(UINT id)
@@ -249,6 +261,10 @@ void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)
     // A lightning alert chosen from this menu starts at the price of the point.
     self->m_fMenuPrice = static_cast<float>(chart.MainValueAxis().PixelToValue(static_cast<float>(y)));
     self->m_bMenuPriceSet = true;
+    // A note from this menu takes the time of the bar under the point.
+    const int bar = chart.TimeAxis().BarAtX(x);
+    const SChartDataList& bars = chart.DataList();
+    self->m_tMenuBarTime = !chart.IsRealMode() && bar >= 0 && bar < bars.GetCount() ? bars.BarAt(bar).time : 0;
     CPoint at(x, y);
     view->ClientToScreen(&at);
     // The chosen command comes back to the view as WM_COMMAND; its checks

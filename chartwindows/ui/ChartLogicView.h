@@ -334,6 +334,9 @@ private:
     float LightningPrice();
     float m_fMenuPrice = 0;
     bool m_bMenuPriceSet = false;
+    uint32_t m_tMenuBarTime = 0; // the bar under the menu point; 0 outside the bars
+    // A note from the chart menu at its point, else at the last price.
+    void RunNoteAtPoint();
     bool m_bAutoPageOn = false;
     unsigned m_nAutoPageSeconds = 10;
 

@@ -9,12 +9,19 @@
 
 bool RunNewNoteCommand(CSecurities* security, CWnd* parent)
 {
+    return RunNewNoteAt(security, parent, security ? security->GetCurrentPrice() : 0.0f, 0);
+}
+
+bool RunNewNoteAt(CSecurities* security, CWnd* parent, float price, uint32_t barTime)
+{
     CUserNoteGroup* notes = CUserNoteGroup::GetGlobal();
     if (!notes || !security)
         return true;
     auto note = std::make_unique<CUserNoteObj>();
     note->SetSecurity(security);
-    note->m_fPrice = security->GetCurrentPrice();
+    note->m_fPrice = price;
+    note->m_tDate = barTime;
+    note->m_tTime = barTime;
     CUserNoteManDlg dlg(notes, parent);
     dlg.SetNote(note.get());
     if (dlg.DoModal() == IDOK)

@@ -1,6 +1,7 @@
 #include "info/ui/NotesAndLinksWindows.h"
 
 #include "chartcore/BaseGraphicCtrl.h"
+#include "chartwindows/ChartNoteCommand.h"
 #include "info/WebUrl.h"
 #include "info/ui/NoteChartRegion.h"
 #include "info/ui/NoteCommands.h"
@@ -64,12 +65,16 @@ void InstallNotesAndLinksWindows()
     RegisterSubsystemCommand(kBrowseNotes, [](unsigned, CSecurities* current) {
         return RunBrowseNotesCommand(current, AfxGetMainWnd());
     });
+    SetChartNoteHandler([](CSecurities* security, float price, uint32_t barTime) {
+        return RunNewNoteAt(security, AfxGetMainWnd(), price, barTime);
+    });
     SetWebLinkServices({&KeyboardItems(), &ShowLinkInPane});
 }
 
 void RemoveNotesAndLinksWindows()
 {
     SetWebLinkServices({});
+    SetChartNoteHandler(nullptr);
     RegisterSubsystemCommand(kNewNote, nullptr);
     RegisterSubsystemCommand(kBrowseNotes, nullptr);
     RegisterRegionKind(CNoteChartRegion::kKind, nullptr);

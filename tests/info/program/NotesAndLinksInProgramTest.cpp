@@ -7,7 +7,9 @@
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "app/TerminalSession.h"
+#include "chartcore/panes/CandleChartRegion.h"
 #include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -20,6 +22,7 @@
 #include "info/ui/WebBrowseView.h"
 #include "info/ui/WebUrlPanel.h"
 #include "panels/ui/SheetPanelWnd.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/WebPageView.h"
 #include "platform/gui/WebUrlOpener.h"
 #include "securities/SecuritiesList.h"
@@ -152,6 +155,49 @@ protected:
     WebUrlLauncher m_previousLauncher;
     std::vector<std::string> m_launched;
 };
+
+void WriteAndKeep(CUserNoteManDlg& dlg)
+{
+    auto* text = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(CUserNoteManDlg::IDC_TEXT));
+    ASSERT_TRUE(text);
+    text->setPlainText(QStringLiteral("支撑位"));
+    qobject_cast<QPushButton*>(dlg.GetDlgItemWidget(IDOK))->click();
+}
+
+// A note made after a right click on the K-line pane lies where the user
+// clicked: the price under the point and the time of the bar under it.
+TEST_F(NotesAndLinksInProgram, ANewNoteFromTheChartMenuTakesThePointsPriceAndBar)
+{
+    CUserNoteGroup* notes = CUserNoteGroup::GetGlobal();
+    ASSERT_TRUE(notes);
+    CMainChartWnd* chart = View()->Logic().MainChart();
+    ASSERT_TRUE(chart && chart->PricePane());
+    ASSERT_GT(chart->DataList().GetCount(), 100);
+    const CRect area = chart->PricePane()->m_rcArea;
+    const CPoint at(area.left + area.Width() / 2, area.top + area.Height() / 3);
+    const float price = static_cast<float>(chart->MainValueAxis().PixelToValue(static_cast<float>(at.y)));
+    const int bar = chart->TimeAxis().BarAtX(at.x);
+    ASSERT_GE(bar, 0);
+    ASSERT_LT(bar, chart->DataList().GetCount());
+    const uint32_t barTime = chart->DataList().BarAt(bar).time;
+    // The menu at the point, closed with 新增备忘录 as the user picks it.
+    SetMenuTrackHandler([](const CMenu&, CPoint) -> UINT { return 0; });
+    guitest::SendMouse(View()->GetWidget(), QEvent::MouseButtonPress, QPoint(at.x, at.y), Qt::RightButton,
+                       Qt::RightButton);
+    guitest::SendMouse(View()->GetWidget(), QEvent::MouseButtonRelease, QPoint(at.x, at.y), Qt::RightButton);
+    SetMenuTrackHandler({});
+    WithDialogOf<CUserNoteManDlg>(22934, [](CUserNoteManDlg& dlg) { WriteAndKeep(dlg); });
+    ASSERT_EQ(notes->GetCount(), 1);
+    EXPECT_NEAR(notes->Note(0)->m_fPrice, price, 0.005); // the dialog keeps the price's decimals
+    EXPECT_EQ(notes->Note(0)->m_tDate, barTime);
+    EXPECT_EQ(notes->Note(0)->m_tTime, barTime);
+
+    // Without a menu point (the key, the memo sheet's button) the last price, and the dialog's own date.
+    WithDialogOf<CUserNoteManDlg>(22934, [](CUserNoteManDlg& dlg) { WriteAndKeep(dlg); });
+    ASSERT_EQ(notes->GetCount(), 2);
+    EXPECT_NEAR(notes->Note(1)->m_fPrice, m_pufa->GetCurrentPrice(), 0.005);
+    EXPECT_NE(notes->Note(1)->m_tDate, barTime);
+}
 
 TEST_F(NotesAndLinksInProgram, NoteAddedOverAChartIsShownInTheMemoSheetAndTheBrowser)
 {
