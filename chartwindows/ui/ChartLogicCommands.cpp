@@ -145,8 +145,12 @@ void CChartLogicView::RunNoteAtPoint()
     const bool atPoint = m_bMenuPriceSet;
     const float price = LightningPrice(); // spends the menu's point
     const uint32_t barTime = atPoint ? m_tMenuBarTime : 0;
-    if (security && RunChartNoteCommand(security, price, barTime))
+    if (!security)
+        return;
+    if (RunChartNoteCommand(security, price, barTime))
         Repaint();
+    else
+        SayNotProvided("新增备忘录"); // the notes are not installed
 }
 
 void CChartLogicView::RunAdjustment(UINT id)

@@ -220,6 +220,8 @@ std::vector<CommandCase> AllCases()
         // The lightning alerts are the alerts' own: without them the chart says so.
         NotYet(23042, "「新增闪电预警」尚未提供"), NotYet(23043, "「删除本证券闪电预警」尚未提供"),
         NotYet(23044, "「删除所有闪电预警」尚未提供"),
+        // The notes are the information subsystem's own.
+        NotYet(22934, "「新增备忘录」尚未提供"),
         Flips(22843, SET_LOCK_DRAWINGS), Flips(22909, SET_KEEP_DRAWING_MODE),
         Flips(22910, SET_AUTO_ALIGN_DRAWING_PERIOD), Flips(22911, SET_AUTO_HIDE_DRAWINGS),
         {22842, "nothing without a chosen drawing", NoSetup,
