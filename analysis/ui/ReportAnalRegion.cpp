@@ -433,16 +433,3 @@ BOOL CReportAnalRegion::SaveProps(CSavePropObj* record)
     return TRUE;
 }
 
-void CReportAnalRegion::SetLayoutItem(CLayoutItemObj* record)
-{
-    CReportRegionBase::SetLayoutItem(record);
-    // A cell of its own keeps the settings only when it holds property records.
-    if (auto* cell = dynamic_cast<CSheetWndLytObj*>(record); cell && !m_pContainer)
-        LoadProps(cell->GetProp(kKind));
-}
-
-BOOL CReportAnalRegion::SaveLayout(CLayoutItemObj* record)
-{
-    auto* cell = dynamic_cast<CSheetWndLytObj*>(record);
-    return cell && !m_pContainer ? SaveProps(cell->GetProp(kKind)) : FALSE;
-}

@@ -44,8 +44,6 @@ public:
     BOOL OnCommand(UINT id) override;
     BOOL LoadProps(CSavePropObj* record) override;
     BOOL SaveProps(CSavePropObj* record) override;
-    void SetLayoutItem(CLayoutItemObj* record) override;
-    BOOL SaveLayout(CLayoutItemObj* record) override;
 
     void StartAnalysis();
     void OnAnalysisDone(bool computed);

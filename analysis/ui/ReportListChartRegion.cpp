@@ -389,16 +389,3 @@ BOOL CReportListChartRegion::SaveProps(CSavePropObj* record)
     return TRUE;
 }
 
-void CReportListChartRegion::SetLayoutItem(CLayoutItemObj* record)
-{
-    CReportRegionBase::SetLayoutItem(record);
-    // A cell of its own keeps the settings only when it holds property records.
-    if (auto* cell = dynamic_cast<CSheetWndLytObj*>(record); cell && !m_pContainer)
-        LoadProps(cell->GetProp(kKind));
-}
-
-BOOL CReportListChartRegion::SaveLayout(CLayoutItemObj* record)
-{
-    auto* cell = dynamic_cast<CSheetWndLytObj*>(record);
-    return cell && !m_pContainer ? SaveProps(cell->GetProp(kKind)) : FALSE;
-}

@@ -39,8 +39,6 @@ public:
     BOOL OnCommand(UINT id) override;
     BOOL LoadProps(CSavePropObj* record) override;
     BOOL SaveProps(CSavePropObj* record) override;
-    void SetLayoutItem(CLayoutItemObj* record) override;
-    BOOL SaveLayout(CLayoutItemObj* record) override;
 
     // Rebuilds the tabs from the report-list manager's tab lists.
     int FillList();

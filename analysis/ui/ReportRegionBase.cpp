@@ -8,6 +8,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/Wnd.h"
 #include "platform/text/Format.h"
+#include "shell/layout/LayoutItemObj.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -319,4 +320,17 @@ void CReportRegionBase::ResumeAutoRefresh()
     m_nRefreshInterval = ClampRefreshInterval(m_nRefreshInterval);
     if (m_bAutoRefresh && m_nTimerId)
         SetTimer(m_nTimerId, m_nRefreshInterval);
+}
+
+void CReportRegionBase::SetLayoutItem(CLayoutItemObj* record)
+{
+    CSheetRegionBaseWnd::SetLayoutItem(record);
+    if (auto* cell = dynamic_cast<CSheetWndLytObj*>(record); cell && !m_pContainer)
+        LoadProps(cell->GetProp(m_wKind));
+}
+
+BOOL CReportRegionBase::SaveLayout(CLayoutItemObj* record)
+{
+    auto* cell = dynamic_cast<CSheetWndLytObj*>(record);
+    return cell && !m_pContainer ? SaveProps(cell->GetProp(m_wKind)) : FALSE;
 }

@@ -69,6 +69,11 @@ public:
     void ResumeAutoRefresh();
     static std::string LinkGroupGlyph(int group);
 
+    // A layout cell of its own keeps the region's settings in its property
+    // record of the region's kind; in a sheet container the container keeps them.
+    void SetLayoutItem(CLayoutItemObj* record) override;
+    BOOL SaveLayout(CLayoutItemObj* record) override;
+
 protected:
     // A click on header column (1-based); the kind sorts and refreshes.
     virtual void OnHeaderClicked(int column) = 0;

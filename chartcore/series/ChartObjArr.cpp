@@ -8,6 +8,7 @@
 #include "platform/text/Format.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -184,6 +185,19 @@ int CChartObjArr::BarIndexAt(int x) const
 {
     const double v = m_pTimeAxis->FromPixel(static_cast<float>(x)) + 0.5;
     return TruncPixel(v);
+}
+
+int CChartObjArr::MarkedBarNearX(int first, int last, int x) const
+{
+    last = std::min(last, GetCount() - 1);
+    for (int i = std::max(first, 0); i <= last; ++i) {
+        if (!(ValueAt(i) > FLT_MIN))
+            continue;
+        const int px = LinearX(static_cast<float>(i));
+        if (px - 8 < x && x < px + 8)
+            return i;
+    }
+    return -1;
 }
 
 int CChartObjArr::SelectionStep() const

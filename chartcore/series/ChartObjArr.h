@@ -82,6 +82,9 @@ public:
     bool HasAxes() const { return m_pValueAxis && m_pTimeAxis; }
     // The visible bar under x that has a finite value, or -1 (also without axes or values).
     int ValueIndexAt(int x) const;
+    // The first bar of first..last carrying a mark (a value above 0) whose x lies
+    // within 7 pixels of x, or -1: the hit of the price pane's mark rows.
+    int MarkedBarNearX(int first, int last, int x) const;
     // The stepped indexes of the selection squares, about 60 pixels apart.
     int SelectionStep() const;
 

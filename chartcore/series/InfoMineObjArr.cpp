@@ -72,15 +72,7 @@ int CInfoMineObjArr::HitTest(int x, int y) const
     const int top = m_pValueAxis->m_rcAxis.top;
     if (y < top + 10 || y > top + 30)
         return -1;
-    const int last = std::min(m_pReference->m_nLastVisible, GetCount() - 1);
-    for (int i = std::max(m_pReference->m_nFirstVisible, 0); i <= last; ++i) {
-        if (!(ValueAt(i) > FLT_MIN))
-            continue;
-        const int px = LinearX(static_cast<float>(i));
-        if (px - 8 < x && x < px + 8)
-            return i;
-    }
-    return -1;
+    return MarkedBarNearX(m_pReference->m_nFirstVisible, m_pReference->m_nLastVisible, x);
 }
 
 std::string CInfoMineObjArr::GetValueText(int index) const

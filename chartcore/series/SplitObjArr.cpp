@@ -94,15 +94,7 @@ int CSplitObjArr::HitTest(int x, int y) const
     const int bottom = m_pValueAxis->m_rcAxis.bottom;
     if (y < bottom - 16 || y > bottom)
         return -1;
-    const int last = std::min(m_pReference->m_nLastVisible, GetCount() - 1);
-    for (int i = std::max(m_pReference->m_nFirstVisible, 0); i <= last; ++i) {
-        if (!(ValueAt(i) > FLT_MIN))
-            continue;
-        const int px = LinearX(static_cast<float>(i));
-        if (px - 8 < x && x < px + 8)
-            return i;
-    }
-    return -1;
+    return MarkedBarNearX(m_pReference->m_nFirstVisible, m_pReference->m_nLastVisible, x);
 }
 
 std::string CSplitObjArr::GetValueText(int index) const
