@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -272,6 +273,9 @@ void CScriptedUser::TypeNext()
                 ClickAt(x, y, Qt::LeftButton);
         } else if (name.rfind("menu:", 0) == 0) {
             AnswerNextMenuWith(name.substr(5));
+        } else if (name == "end") {
+            // The same orderly end as Ctrl+C: the stores are saved.
+            std::raise(SIGTERM);
         } else if (const int key = NamedKey(name)) {
             Press(key, key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Escape ? QStringLiteral("\x1b") : QString());
         }

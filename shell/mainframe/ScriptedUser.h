@@ -11,7 +11,8 @@
 //       {popupshot:FILE} (one of the newest corner notice), {click:X,Y} and
 //       {rclick:X,Y} (a left or right click at that point of the main window,
 //       negative from its right or bottom edge), {menu:TEXT} (the next
-//       popup menu answers with its entry of that text).
+//       popup menu answers with its entry of that text), {end} (the
+//       program ends in order, as at Ctrl+C, its stores saved).
 //   MORAINE_STATE_LOG  a file that gets one JSON line whenever what the user
 //       sees changes (looked at every 200 ms): which window has the
 //       keyboard, the active chart's security, cycle and the bars of its data

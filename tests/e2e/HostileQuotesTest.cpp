@@ -45,7 +45,9 @@ TEST_P(HostileQuotesTest, OnlyTheServersSecuritiesAreStoredWithTheirQuotesOfToda
     args.insert(args.end(), GetParam().begin(), GetParam().end());
     LoopbackTerminal terminal(args);
     ASSERT_NE(terminal.Port(), 0);
-    const TerminalRun run = terminal.Run(8);
+    // Ended a while after the snapshot came in rather than at a fixed time
+    // from the start, which a loaded machine may spend on starting up.
+    const TerminalRun run = terminal.Run(90, {{"MORAINE_TYPE_KEYS", "{known:SZ399001}{wait:4000}{end}"}});
     ASSERT_EQ(run.status, 0) << run.output;
 
     const ServerDump sent = ReadDump(m_dump);
