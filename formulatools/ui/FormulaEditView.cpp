@@ -85,10 +85,8 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     checks->addWidget(m_pAxis, 1);
 
     m_grid.Create(CRect(0, 0, 330, 420), CWnd::FromHandle(this), kGridId);
-    QWidget* grid = m_grid.GetWidget();
-    grid->setMinimumWidth(330);
     auto* middle = new QHBoxLayout;
-    middle->addWidget(grid);
+    middle->addWidget(m_grid.GetWidget(), 0, Qt::AlignTop);
     middle->addWidget(m_pEditor, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -160,6 +158,9 @@ void CFormulaEditView::ArrangeForKind(unsigned kind)
             m_grid.SetItemFormat(r, c, kBodyFormat);
         }
     }
+    // As large as its cells, no empty room beside or below them.
+    m_grid.GetWidget()->setFixedSize(static_cast<int>(m_grid.GetVirtualWidth()) + 4,
+                                     static_cast<int>(m_grid.GetVirtualHeight()) + 4);
     const bool indicator = kind == FML_KIND_INDICATOR;
     for (QWidget* w : std::initializer_list<QWidget*>{m_pOverlay, m_pMain, m_pLimit, m_pHideAxis, m_pAxisLabel, m_pAxis})
         w->setVisible(indicator);
