@@ -29,6 +29,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     if (!g.profile || !g.globalManagers)
         return false;
     m_services = std::make_unique<CAppServices>();
+    SetAppServices(m_services.get());
     m_services->CreatePensAndFonts(g.profile->Settings());
     InstallSubsystems(g);
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
@@ -80,6 +81,8 @@ void CTerminalSession::Close()
         m_hotKeys.reset();
     }
     if (m_services) {
+        if (GetAppServices() == m_services.get())
+            SetAppServices(nullptr);
         m_services->DeletePensAndFonts();
         m_services.reset();
     }

@@ -10,6 +10,7 @@
 #include "formulatools/FormulaEditFields.h"
 #include "formulatools/FormulaEditPassword.h"
 #include "formulatools/ui/FmlEnterRulerDlg.h"
+#include "formulatools/ui/ForbidCycleDlg.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
@@ -544,7 +545,13 @@ BOOL CFmlEditDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_FMLEDIT_WIZARD: EditWizard(); return TRUE;
     case IDC_FMLEDIT_RULE: EditRules(); return TRUE;
     case IDC_FMLEDIT_OTHER: SayNotAvailable("其他公式"); return TRUE;
-    case IDC_FMLEDIT_FORBID: SayNotAvailable("禁用周期"); return TRUE;
+    case IDC_FMLEDIT_FORBID:
+        if (m_pWork) {
+            CForbidCycleDlg dlg(this);
+            dlg.SetFormula(m_pWork.get());
+            dlg.DoModal();
+        }
+        return TRUE;
     case IDC_FMLEDIT_LOCK: {
         const bool on = IsChecked(*this, IDC_FMLEDIT_LOCK);
         GetDlgItem(IDC_FMLEDIT_PASSWORD)->EnableWindow(on);

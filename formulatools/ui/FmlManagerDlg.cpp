@@ -51,6 +51,10 @@ BOOL CFmlManagerDlg::OnInitDialog()
     if (m_tree.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 200, 300), this, IDC_FORMULA_TREE))
         ReplaceDialogControl(*this, IDC_FORMULA_TREE, m_tree);
     m_tree.SetTreeMode(kEditableTreeMode);
+    // 新建 and 修改 here open the formula editor window of the main frame
+    // (with the parameter grid, axis lines and texts); the other trees keep
+    // the editor dialog.
+    m_tree.SetModelessEditor(false);
     m_tree.SetOwner(this);
     m_tree.CollapseKinds();
     UpdateButtons();

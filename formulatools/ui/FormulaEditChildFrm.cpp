@@ -2,9 +2,11 @@
 
 #include "formulatools/ui/FormulaEditCtrl.h"
 #include "formulatools/ui/FormulaEditView.h"
+#include "formulatools/ui/FormulaTreeCtrl.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/uikit/MdiTabClient.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/ui/AppServices.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -19,6 +21,46 @@ CMdiTabClient* TabClient()
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     return frame ? frame->TabClient() : nullptr;
 }
+
+class CFormulaEditorWindows : public IFormulaEditorWindows {
+public:
+    CWnd* CreateEditorFrame() override
+    {
+        CMdiTabClient* tabs = TabClient();
+        if (!tabs)
+            return nullptr;
+        (void)CFormulaEditDoc::Shared();
+        CFormulaEditChildFrm* frame = g_editorFrame.data();
+        if (!frame) {
+            frame = new CFormulaEditChildFrm(tabs->ClientArea());
+            tabs->AddWindow(frame, "公式编辑");
+            frame->View().onClosed = [tabs = QPointer<CMdiTabClient>(tabs)] {
+                if (!tabs || !g_editorFrame)
+                    return;
+                tabs->HideWindow(g_editorFrame.data());
+                if (g_previousChild && tabs->IndexOf(g_previousChild.data()) >= 0)
+                    tabs->Activate(g_previousChild.data());
+            };
+        }
+        return CWnd::FromHandle(frame);
+    }
+
+    void EditInFrame(CWnd* frameWnd, CFormulaObject* formula, CWnd* treeCtrl, BOOL isNew) override
+    {
+        CMdiTabClient* tabs = TabClient();
+        auto* frame = frameWnd ? dynamic_cast<CFormulaEditChildFrm*>(frameWnd->GetWidget()) : nullptr;
+        if (!tabs || !frame)
+            return;
+        if (tabs->ActiveWindow() != frame)
+            g_previousChild = tabs->ActiveWindow();
+        tabs->Activate(frame);
+        frame->show();
+        // Opening another formula drops what was not confirmed.
+        frame->View().SetFormula(formula, isNew != FALSE, dynamic_cast<CFormulaTreeCtrl*>(treeCtrl));
+        frame->View().ExchangeFormula(false);
+        frame->View().Editor().setFocus();
+    }
+};
 
 } // namespace
 
@@ -41,35 +83,29 @@ CFormulaEditChildFrm::~CFormulaEditChildFrm()
 {
     if (g_editorFrame == this)
         g_editorFrame = nullptr;
+    // The next edit makes a new window.
+    if (CAppServices* app = GetAppServices())
+        app->OnEditorFrameClosed();
 }
 
 CFormulaEditChildFrm* CFormulaEditChildFrm::Current() { return g_editorFrame.data(); }
 
+IFormulaEditorWindows& FormulaEditorWindows()
+{
+    static CFormulaEditorWindows windows;
+    return windows;
+}
+
 CFormulaEditChildFrm* OpenFormulaEditor(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree)
 {
-    CMdiTabClient* tabs = TabClient();
-    if (!tabs)
-        return nullptr;
-    (void)CFormulaEditDoc::Shared();
-    if (tabs->ActiveWindow() != g_editorFrame.data())
-        g_previousChild = tabs->ActiveWindow();
-    CFormulaEditChildFrm* frame = g_editorFrame.data();
-    if (!frame) {
-        frame = new CFormulaEditChildFrm(tabs->ClientArea());
-        tabs->AddWindow(frame, "公式编辑");
-        frame->View().onClosed = [tabs = QPointer<CMdiTabClient>(tabs)] {
-            if (!tabs || !g_editorFrame)
-                return;
-            tabs->HideWindow(g_editorFrame.data());
-            if (g_previousChild && tabs->IndexOf(g_previousChild.data()) >= 0)
-                tabs->Activate(g_previousChild.data());
-        };
+    CWnd* frame = nullptr;
+    if (CAppServices* app = GetAppServices()) {
+        frame = app->EditFormula(formula, tree, isNew ? TRUE : FALSE);
+    } else {
+        IFormulaEditorWindows& windows = FormulaEditorWindows();
+        frame = windows.CreateEditorFrame();
+        if (frame)
+            windows.EditInFrame(frame, formula, tree, isNew ? TRUE : FALSE);
     }
-    tabs->Activate(frame);
-    frame->show();
-    // Opening another formula drops what was not confirmed.
-    frame->View().SetFormula(formula, isNew, tree);
-    frame->View().ExchangeFormula(false);
-    frame->View().Editor().setFocus();
-    return frame;
+    return frame ? dynamic_cast<CFormulaEditChildFrm*>(frame->GetWidget()) : nullptr;
 }

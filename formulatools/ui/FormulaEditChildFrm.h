@@ -3,12 +3,15 @@
 // area titled "公式编辑", made on the first edit and afterwards only hidden
 // and shown again, over the one editor document. Opening it remembers the
 // child window active before, which becomes active again when the edit ends.
+// The program opens it through its services (CAppServices::EditFormula),
+// with which the window registers at install.
 
 #include <QWidget>
 
 class CFormulaEditView;
 class CFormulaObject;
 class CFormulaTreeCtrl;
+class IFormulaEditorWindows;
 
 // The editor's document: one for the whole program; it holds no formula
 // data, the view edits its own working copy.
@@ -30,6 +33,10 @@ private:
     CFormulaEditView* m_pView;
 };
 
+// How the program's services make and fill the editor window.
+IFormulaEditorWindows& FormulaEditorWindows();
+
 // Opens the editor in the main frame on a formula (isNew: a formula not yet
-// in the tree). Null when there is no main frame to open it in.
+// in the tree), through the program's services when they are there. Null
+// when there is no main frame to open it in.
 CFormulaEditChildFrm* OpenFormulaEditor(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree);

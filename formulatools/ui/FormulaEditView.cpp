@@ -1,23 +1,30 @@
 #include "formulatools/ui/FormulaEditView.h"
 
-#include "formula/FormulaObject.h"
+#include "controls/ui/ShowTextDlg.h"
+#include "formula/FormulaKinds.h"
 #include "formula/FormulaTree.h"
+#include "formula/compiler/ActionAnalyzer.h"
 #include "formula/compiler/FormulaAction.h"
-#include "formula/compiler/FormulaErrorCode.h"
+#include "formula/interp/ActionPerformer.h"
 #include "formulatools/FormulaEditFields.h"
+#include "formulatools/FormulaEditParams.h"
+#include "formulatools/FormulaEditPassword.h"
+#include "formulatools/ui/ForbidCycleDlg.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
-#include "formulatools/ui/InsertFncDlg.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
+#include "formulatools/ui/InsertFncDlg.h"
 #include "foundation/util/Pinyin.h"
 #include "platform/text/Format.h"
 #include "platform/text/StringUtil.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -26,13 +33,26 @@
 namespace {
 
 constexpr int kNoFormula = 54;
+constexpr UINT kGridId = 100;
+constexpr int kSysParamCodeKind = 6;
+constexpr int kMostMinBars = 50000;
+constexpr uint32_t kEditedFlags = FML_DISPLAY_NO_REFLINES | FML_DISPLAY_RECALC_ON_RANGE | FML_DISPLAY_LIMIT_COORDINATES;
+constexpr UINT kHeaderFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr UINT kBodyFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 
 } // namespace
 
 CFormulaEditView::CFormulaEditView(QWidget* parent)
     : QWidget(parent), m_pEditor(new CFormulaEditCtrl(this)), m_pName(new QLineEdit(this)),
-      m_pShortcut(new QLineEdit(this)), m_pDescription(new QLineEdit(this)), m_pPanel(new QLabel(this)),
-      m_pInsert(new QPushButton("插入函数", this)), m_pCompile(new QPushButton("编译公式", this)), m_pOk(new QPushButton("确   定", this)),
+      m_pShortcut(new QLineEdit(this)), m_pDescription(new QLineEdit(this)), m_pLock(new QCheckBox("密码加密", this)),
+      m_pPassword(new QLineEdit(this)), m_pMinBars(new QSpinBox(this)), m_pRecalc(new QCheckBox("随画面计算", this)),
+      m_pHideAxis(new QCheckBox("不显示坐标线", this)), m_pLimit(new QCheckBox("限制坐标", this)),
+      m_pOverlay(new QCheckBox("主图叠加", this)), m_pMain(new QCheckBox("主图", this)),
+      m_pChinese(new QCheckBox("中文公式", this)), m_pAxisLabel(new QLabel("坐标线(分号分割)", this)),
+      m_pAxis(new QLineEdit(this)), m_pPanel(new QLabel(this)), m_pUsage(new QPushButton("用法注释", this)),
+      m_pGuide(new QPushButton("参数精灵", this)), m_pInsert(new QPushButton("插入函数", this)),
+      m_pForbid(new QPushButton("禁用周期", this)), m_pOther(new QPushButton("其他公式", this)),
+      m_pCompile(new QPushButton("编译公式", this)), m_pOk(new QPushButton("确   定", this)),
       m_pCancel(new QPushButton("取   消", this))
 {
     // A form, not a chart: the dialog colours rather than the dark ones the
@@ -40,18 +60,38 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     setPalette(style()->standardPalette());
     setAutoFillBackground(true);
 
+    m_pPassword->setEchoMode(QLineEdit::Password);
+    m_pPassword->setPlaceholderText("留空不改");
+    m_pMinBars->setRange(0, kMostMinBars);
+
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel("公式名称", this), 0, 0);
+    fields->addWidget(new QLabel("名称", this), 0, 0);
     fields->addWidget(m_pName, 0, 1);
     fields->addWidget(new QLabel("快捷码", this), 0, 2);
     fields->addWidget(m_pShortcut, 0, 3);
-    fields->addWidget(new QLabel("公式描述", this), 1, 0);
+    fields->addWidget(m_pLock, 0, 4);
+    fields->addWidget(m_pPassword, 0, 5);
+    fields->addWidget(new QLabel("说明", this), 1, 0);
     fields->addWidget(m_pDescription, 1, 1, 1, 3);
+    fields->addWidget(new QLabel("最小计算周期(0为全部)", this), 1, 4);
+    fields->addWidget(m_pMinBars, 1, 5);
     fields->setColumnStretch(1, 2);
     fields->setColumnStretch(3, 1);
 
+    auto* checks = new QHBoxLayout;
+    for (QCheckBox* box : {m_pRecalc, m_pHideAxis, m_pLimit, m_pOverlay, m_pMain, m_pChinese})
+        checks->addWidget(box);
+    checks->addWidget(m_pAxisLabel);
+    checks->addWidget(m_pAxis, 1);
+
+    m_grid.Create(CRect(0, 0, 330, 420), CWnd::FromHandle(this), kGridId);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(m_grid.GetWidget(), 0, Qt::AlignTop);
+    middle->addWidget(m_pEditor, 1);
+
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_pInsert);
+    for (QPushButton* b : {m_pUsage, m_pGuide, m_pInsert, m_pForbid, m_pOther})
+        buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(m_pCompile);
     buttons->addWidget(m_pOk);
@@ -64,20 +104,68 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(m_pEditor, 3);
+    layout->addLayout(checks);
+    layout->addLayout(middle, 3);
     layout->addWidget(m_pPanel, 1);
     layout->addLayout(buttons);
+    ArrangeForKind(FML_KIND_INDICATOR);
 
     QObject::connect(m_pName, &QLineEdit::textChanged, this, [this](const QString& name) {
         m_pShortcut->setText(QString::fromStdString(GetPinyinInitials(name.toStdString())));
     });
+    QObject::connect(m_pLock, &QCheckBox::clicked, this, [this](bool on) {
+        m_pPassword->setEnabled(on);
+        m_pPassword->clear();
+    });
+    QObject::connect(m_pOverlay, &QCheckBox::clicked, this, [this](bool on) {
+        m_pMain->setEnabled(on);
+        if (!on)
+            m_pMain->setChecked(false);
+    });
+    QObject::connect(m_pChinese, &QCheckBox::clicked, this, [this] { ShowChineseNames(); });
+    QObject::connect(m_pUsage, &QPushButton::clicked, this, [this] { EditUsage(); });
+    QObject::connect(m_pGuide, &QPushButton::clicked, this, [this] { EditParamGuide(); });
     QObject::connect(m_pInsert, &QPushButton::clicked, this, [this] { InsertFunction(); });
+    QObject::connect(m_pForbid, &QPushButton::clicked, this, [this] { EditForbiddenPeriods(); });
+    QObject::connect(m_pOther, &QPushButton::clicked, this, [] { SayNotAvailable("其他公式"); });
     QObject::connect(m_pCompile, &QPushButton::clicked, this, [this] { ToggleCompileMode(); });
     QObject::connect(m_pOk, &QPushButton::clicked, this, [this] { Confirm(); });
     QObject::connect(m_pCancel, &QPushButton::clicked, this, [this] { Cancel(); });
 }
 
 CFormulaEditView::~CFormulaEditView() = default;
+
+void CFormulaEditView::ArrangeForKind(unsigned kind)
+{
+    m_kind = kind;
+    const bool step = FormulaParamsHaveStep(kind);
+    const int params = FormulaParamRowCount(kind);
+    static const char* const kHeaders[] = {"序号", "参数名", "缺省值", "最小值", "最大值", "步  长"};
+    const int columns = step ? 6 : 5;
+    m_grid.EndEditing();
+    m_grid.SetColumnCount(columns);
+    m_grid.SetRowCount(params + 1);
+    for (int c = 0; c < columns; ++c) {
+        m_grid.SetColumnWidth(c, step ? 53 : 60);
+        m_grid.SetItemText(0, c, kHeaders[c]);
+        m_grid.SetItemFormat(0, c, kHeaderFormat);
+    }
+    for (int r = 1; r <= params; ++r) {
+        m_grid.SetItemText(r, 0, Format("%d", r));
+        m_grid.SetItemFormat(r, 0, kBodyFormat);
+        for (int c = 1; c < columns; ++c) {
+            m_grid.SetItemText(r, c, "");
+            m_grid.SetItemFormat(r, c, kBodyFormat);
+        }
+    }
+    // As large as its cells, no empty room beside or below them.
+    m_grid.GetWidget()->setFixedSize(static_cast<int>(m_grid.GetVirtualWidth()) + 4,
+                                     static_cast<int>(m_grid.GetVirtualHeight()) + 4);
+    const bool indicator = kind == FML_KIND_INDICATOR;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pOverlay, m_pMain, m_pLimit, m_pHideAxis, m_pAxisLabel, m_pAxis})
+        w->setVisible(indicator);
+    m_grid.Refresh();
+}
 
 void CFormulaEditView::SetFormula(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree)
 {
@@ -99,6 +187,34 @@ void CFormulaEditView::SetFormula(CFormulaObject* formula, bool isNew, CFormulaT
     }
     if (m_pTarget)
         m_pWork.reset(CFormulaObject::CreateOfKind(*m_pTarget, kind));
+    ArrangeForKind(kind);
+}
+
+void CFormulaEditView::FillGrid()
+{
+    const std::vector<SFormulaParamRow> rows = ParamRowsOf(*m_pWork);
+    const bool step = FormulaParamsHaveStep(m_kind);
+    for (size_t i = 0; i < rows.size() && static_cast<int>(i) + 1 < m_grid.GetRowCount(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        m_grid.SetItemText(r, 1, rows[i].name);
+        m_grid.SetItemText(r, 2, rows[i].defaultValue);
+        m_grid.SetItemText(r, 3, rows[i].minimum);
+        m_grid.SetItemText(r, 4, rows[i].maximum);
+        if (step)
+            m_grid.SetItemText(r, 5, rows[i].step);
+    }
+    m_grid.Refresh();
+}
+
+int CFormulaEditView::StoreGrid()
+{
+    m_grid.EndEditing();
+    std::vector<SFormulaParamRow> rows;
+    // A cell the grid does not have reads as empty.
+    auto cell = [this](int r, int c) { return c < m_grid.GetColumnCount() ? m_grid.GetItemText(r, c) : std::string(); };
+    for (int r = 1; r < m_grid.GetRowCount(); ++r)
+        rows.push_back({cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4), cell(r, 5)});
+    return StoreParamRows(*m_pWork, rows);
 }
 
 int CFormulaEditView::ExchangeFormula(bool save)
@@ -106,19 +222,64 @@ int CFormulaEditView::ExchangeFormula(bool save)
     if (!m_pWork)
         return kNoFormula;
     CFormulaObject& work = *m_pWork;
+    auto* indi = dynamic_cast<CIndiAnaysisFormula*>(&work);
     if (!save) {
-        m_pEditor->SetText(work.m_strSource);
+        m_pEditor->SetText(m_pChinese->isChecked() ? CActionAnalyzer::TranslateNames(work.m_strSource, true)
+                                                   : work.m_strSource);
         m_pName->setText(QString::fromStdString(work.m_strName));
         m_pShortcut->setText(QString::fromStdString(work.m_strShortcut));
         m_pDescription->setText(QString::fromStdString(work.m_strDescription));
+        m_pHideAxis->setChecked(work.m_dwDisplayFlags & FML_DISPLAY_NO_REFLINES);
+        m_pRecalc->setChecked(work.m_dwDisplayFlags & FML_DISPLAY_RECALC_ON_RANGE);
+        m_pLimit->setChecked(work.m_dwDisplayFlags & FML_DISPLAY_LIMIT_COORDINATES);
+        m_pMinBars->setValue(work.m_wMinCalcBars);
+        // The password is never read back into the box.
+        const bool locked = work.m_bLocked != 0 && !work.m_strLockWord.empty();
+        m_pLock->setChecked(locked);
+        m_pPassword->clear();
+        m_pPassword->setEnabled(locked);
+        FillGrid();
+        if (indi) {
+            m_pOverlay->setChecked(indi->m_bMainChartOverlay != 0);
+            m_pMain->setChecked(indi->m_bMainChart != 0);
+            m_pMain->setEnabled(indi->m_bMainChartOverlay != 0);
+        }
+        m_pAxis->setText(QString::fromStdString(AxisLinesText(work)));
         return 0;
     }
-    const int r = StoreNameAndSource(work, m_pTarget, m_pName->text().toStdString(), m_pEditor->Text(),
-                                     FormulaToolServices().formulas);
+    // Chinese names shown are stored as the language's own names.
+    std::string source = m_pEditor->Text();
+    if (m_pChinese->isChecked())
+        source = CActionAnalyzer::TranslateNames(source, false);
+    int r = StoreNameAndSource(work, m_pTarget, m_pName->text().toStdString(), source, FormulaToolServices().formulas);
     if (r != 0)
         return r;
     work.m_strDescription = m_pDescription->text().toStdString();
     work.m_strShortcut = m_pShortcut->text().toStdString();
+    work.m_wMinCalcBars = static_cast<uint16_t>(m_pMinBars->value());
+    uint32_t flags = work.m_dwDisplayFlags & ~kEditedFlags;
+    if (m_pRecalc->isChecked())
+        flags |= FML_DISPLAY_RECALC_ON_RANGE;
+    if (m_pLimit->isChecked())
+        flags |= FML_DISPLAY_LIMIT_COORDINATES;
+    if (m_pHideAxis->isChecked())
+        flags |= FML_DISPLAY_NO_REFLINES;
+    work.m_dwDisplayFlags = flags;
+    r = StoreGrid();
+    if (r != 0)
+        return r;
+    if (indi) {
+        indi->m_bMainChartOverlay = m_pOverlay->isChecked() ? 1 : 0;
+        indi->m_bMainChart = m_pMain->isChecked() ? 1 : 0;
+        StoreAxisLines(work, m_pAxis->text().toStdString());
+    }
+    const std::string typed = m_pPassword->text().toStdString();
+    const bool lock = m_pLock->isChecked();
+    // Hashed once per password typed, not at every check.
+    if (!lock || !typed.empty() || work.m_bLocked == 0) {
+        formula_password::ApplyEditPassword(work, lock, typed);
+        m_pPassword->clear();
+    }
     return 0;
 }
 
@@ -151,6 +312,44 @@ void CFormulaEditView::InsertFunction()
     m_pEditor->setFocus();
 }
 
+void CFormulaEditView::EditUsage()
+{
+    if (!m_pWork)
+        return;
+    CShowTextDlg dlg(CWnd::FromHandle(window()));
+    dlg.m_strCaption = Format("%s-公式用法注释", m_pWork->m_strName.c_str());
+    dlg.m_strText = m_pWork->m_strUsage;
+    if (dlg.DoModal() == IDOK && !Trim(dlg.m_strText).empty())
+        m_pWork->m_strUsage = Trim(dlg.m_strText);
+}
+
+void CFormulaEditView::EditParamGuide()
+{
+    if (!m_pWork)
+        return;
+    CShowTextDlg dlg(CWnd::FromHandle(window()));
+    dlg.m_strCaption = "参数向导";
+    dlg.m_strText = m_pWork->m_strParamWizard;
+    if (dlg.DoModal() == IDOK && !Trim(dlg.m_strText).empty())
+        m_pWork->m_strParamWizard = dlg.m_strText;
+}
+
+void CFormulaEditView::EditForbiddenPeriods()
+{
+    if (!m_pWork)
+        return;
+    CForbidCycleDlg dlg(CWnd::FromHandle(window()));
+    dlg.SetFormula(m_pWork.get());
+    dlg.DoModal();
+}
+
+void CFormulaEditView::ShowChineseNames()
+{
+    if (!m_pWork)
+        return;
+    m_pEditor->SetText(CActionAnalyzer::TranslateNames(m_pWork->m_strSource, m_pChinese->isChecked()));
+}
+
 void CFormulaEditView::ToggleCompileMode()
 {
     m_bCompileMode = !m_bCompileMode;
@@ -174,6 +373,19 @@ void CFormulaEditView::Confirm()
         ShowInPanel("公式已被删除");
         m_pPanel->setVisible(true);
         return;
+    }
+    {
+        // A formula that reads the system parameters follows the display,
+        // whatever the box said.
+        CActionPerformer performer;
+        performer.SetFormula(m_pWork.get());
+        const bool sysParam = performer.HasCodeKind(kSysParamCodeKind) != 0;
+        performer.SetFormula(nullptr);
+        if (sysParam)
+            m_pWork->m_dwDisplayFlags |= FML_DISPLAY_RECALC_ON_RANGE;
+        else
+            m_pWork->m_dwDisplayFlags &= ~FML_DISPLAY_RECALC_ON_RANGE;
+        m_pRecalc->setChecked(sysParam);
     }
     m_pTarget->CopyFrom(*m_pWork);
     m_pTarget->m_bReadsBarDataValid = 0;

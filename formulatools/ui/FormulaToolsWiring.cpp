@@ -15,6 +15,7 @@
 #include "platform/gui/GuiApp.h"
 #include "shell/commands/SubsystemCommands.h"
 #include "shell/document/MoraineDoc.h"
+#include "shell/ui/AppServices.h"
 
 namespace {
 
@@ -63,6 +64,16 @@ bool RunIndicatorParamsDialog(CWnd* parent, CFormulaObject* formula, float* valu
     return true;
 }
 
+// The editor window sits in the main frame: a modal dialog whose tree opened
+// it (the formula manager) steps aside, or the window could not be used.
+void EditInEditorWindow(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree)
+{
+    if (!OpenFormulaEditor(formula, isNew, tree) || !tree || !tree->GetWidget())
+        return;
+    if (auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(tree->GetWidget()->window())); dlg && dlg->IsModal())
+        dlg->EndDialog(IDOK);
+}
+
 } // namespace
 
 void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMoraineDoc* document)
@@ -71,9 +82,9 @@ void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMor
     SFormulaToolServices& services = FormulaToolServices();
     services.formulas = formulas;
     services.formulasChanged = &TellChartsFormulasChanged;
-    services.editFormula = [](CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree) {
-        OpenFormulaEditor(formula, isNew, tree);
-    };
+    services.editFormula = &EditInEditorWindow;
+    if (CAppServices* app = GetAppServices())
+        app->SetFormulaEditor(&FormulaEditorWindows());
     RegisterSubsystemCommand(kFormulaManagerCommand, [](unsigned, CSecurities*) {
         CFmlManagerDlg dlg(AfxGetMainWnd());
         dlg.DoModal();
@@ -105,6 +116,8 @@ void RemoveFormulaTools()
     ChartWindowServices().adjustParams = nullptr;
     ChartWindowServices().paramSets = nullptr;
     FormulaToolServices() = SFormulaToolServices();
+    if (CAppServices* app = GetAppServices())
+        app->SetFormulaEditor(nullptr);
     g_pDocument = nullptr;
 }
 

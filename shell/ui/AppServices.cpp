@@ -11,7 +11,16 @@ CWnd* CAppServices::OpenChildWindow(uint16_t kind, int)
     return m_pWorkspace->OpenChildWindow(kind);
 }
 
-CWnd* CAppServices::EditFormula(CFormulaObject* formula, int value1, int value2)
+namespace {
+
+CAppServices* g_pAppServices = nullptr;
+
+} // namespace
+
+CAppServices* GetAppServices() { return g_pAppServices; }
+void SetAppServices(CAppServices* services) { g_pAppServices = services; }
+
+CWnd* CAppServices::EditFormula(CFormulaObject* formula, CWnd* treeCtrl, BOOL isNew)
 {
     if (m_pWorkspace)
         m_pPreviousActiveFrame = m_pWorkspace->GetActiveFrame();
@@ -23,7 +32,7 @@ CWnd* CAppServices::EditFormula(CFormulaObject* formula, int value1, int value2)
     if (m_pWorkspace)
         m_pWorkspace->ActivateFrame(m_pEditorFrame);
     if (m_pEditor)
-        m_pEditor->EditInFrame(m_pEditorFrame, formula, value1, value2);
+        m_pEditor->EditInFrame(m_pEditorFrame, formula, treeCtrl, isNew);
     return m_pEditorFrame;
 }
 

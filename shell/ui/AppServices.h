@@ -36,8 +36,9 @@ public:
     virtual ~IFormulaEditorWindows() = default;
     // A new editor frame for the one editor document, shown; null on failure.
     virtual CWnd* CreateEditorFrame() = 0;
-    // The frame's editor view stores the two values and takes its own working copy of the formula.
-    virtual void EditInFrame(CWnd* frame, CFormulaObject* formula, int value1, int value2) = 0;
+    // The frame's editor view takes the formula tree control to tell (may be
+    // null), the new-formula flag and its own working copy of the formula.
+    virtual void EditInFrame(CWnd* frame, CFormulaObject* formula, CWnd* treeCtrl, BOOL isNew) = 0;
 };
 
 // The news view of a frame (the news subsystem registers it).
@@ -49,6 +50,11 @@ public:
 
 constexpr uint16_t kNewsChildWindowKind = 9;
 
+class CAppServices;
+// The running program's services (the session sets them; null before and after).
+CAppServices* GetAppServices();
+void SetAppServices(CAppServices* services);
+
 class CAppServices {
 public:
     void SetWorkspaceWindows(IWorkspaceWindows* windows) { m_pWorkspace = windows; }
@@ -57,8 +63,10 @@ public:
 
     // A child window of the kind in the current workspace; null without one.
     CWnd* OpenChildWindow(uint16_t kind, int ignored = 0);
-    // Opens (once) and brings forward the formula editor with the formula.
-    CWnd* EditFormula(CFormulaObject* formula, int value1, int value2);
+    // Opens (once) and brings forward the formula editor with the formula;
+    // treeCtrl: the formula tree control to tell after a confirmed edit (may
+    // be null); isNew: a formula not in the tree yet. The editor frame, or null.
+    CWnd* EditFormula(CFormulaObject* formula, CWnd* treeCtrl, BOOL isNew);
     // The formula editor's window closed: the next edit opens a new one.
     void OnEditorFrameClosed() { m_pEditorFrame = nullptr; }
     // Shows the news source: in the workspace's docked news window when there

@@ -20,7 +20,13 @@
 #include "foundation/ini/GlobalObjects.h"
 #include "screening/ConditionTreeCtl.h"
 #include "screening/ui/CompCondSetDlg.h"
+#include "controls/grid/InPlaceEdit.h"
+#include "controls/ui/ShowTextDlg.h"
+#include "formula/FormulaKinds.h"
+#include "formula/FormulaLockServices.h"
+#include "formulatools/FormulaEditPassword.h"
 #include "formulatools/ui/FmlManagerDlg.h"
+#include "formulatools/ui/ForbidCycleDlg.h"
 #include "formulatools/ui/FormulaEditChildFrm.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
 #include "formulatools/ui/FormulaEditView.h"
@@ -45,7 +51,9 @@
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -260,10 +268,8 @@ TEST_F(FormulaToolsInProgramTest, NewFormulaFromTheManagerIsWrittenCompiledAndSa
     ASSERT_TRUE(formulas);
     // 新建 in the manager with an indicator selected opens the editor in the main frame.
     WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
-        dlg.Tree().SetModelessEditor(false); // the editor window rather than the dialog
         ASSERT_TRUE(dlg.Tree().SelectFormula(formulas->FindFormula("MACD", 0)));
-        Click(dlg, IDC_FMLMAN_NEW);
-        Click(dlg, IDOK);
+        Click(dlg, IDC_FMLMAN_NEW); // the manager steps aside for the window
     });
     m_frame->RouteCommand(32896);
     CFormulaEditChildFrm* editor = CFormulaEditChildFrm::Current();
@@ -332,10 +338,8 @@ TEST_F(FormulaToolsInProgramTest, EditingAFormulaChangesItOnlyOnConfirm)
     const std::string source = macd->m_strSource;
     ScriptedMessageBoxes boxes({IDYES}); // a system formula: edit it anyway
     WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
-        dlg.Tree().SetModelessEditor(false); // the editor window rather than the dialog
         ASSERT_TRUE(dlg.Tree().SelectFormula(macd));
         Click(dlg, IDC_FMLMAN_EDIT);
-        Click(dlg, IDOK);
     });
     m_frame->RouteCommand(32896);
     CFormulaEditChildFrm* editor = CFormulaEditChildFrm::Current();
@@ -482,8 +486,8 @@ TEST_F(FormulaToolsInProgramTest, TheChartDrawsWhatFormulasDrawTradingMarksAndCo
 
 } // namespace
 
-// 修改 in the formula manager opens the indicator in the formula editor
-// dialog; a function from its 插入函数 panel goes into the code, 应用于图
+// The formula editor dialog on a tree that uses it (the manager's tree set
+// so, as every tree but the manager's is); a function from its 插入函数 panel goes into the code, 应用于图
 // puts the changed formula into the chart at once, and OK keeps it. Then
 // 播放公式 from the chart's menu plays three formulas into the chart.
 TEST_F(FormulaToolsInProgramTest, TheEditorDialogFromTheManagerThenThePlayer)
@@ -497,6 +501,7 @@ TEST_F(FormulaToolsInProgramTest, TheEditorDialogFromTheManagerThenThePlayer)
     ScriptedMessageBoxes boxes({IDYES}); // a system formula: edit it anyway
     std::string applied;
     WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        dlg.Tree().SetModelessEditor(true);
         ASSERT_TRUE(dlg.Tree().SelectFormula(macd));
         Click(dlg, IDC_FMLMAN_EDIT);
         CFmlEditDlg* editor = dlg.Tree().EditorOf(macd);
@@ -556,3 +561,152 @@ TEST_F(FormulaToolsInProgramTest, TheEditorDialogFromTheManagerThenThePlayer)
     guitest::SaveTestImage(player->GetWidget()->grab().toImage(), "program-player-dialog");
     EXPECT_TRUE(ActivatePaneOf(shown.back())) << shown.back(); // the last one played is in the chart
 }
+
+namespace {
+
+// A value typed into a grid cell as a user does: a click on it, the text, Enter.
+void TypeInCell(CDBCParamGrid& grid, int row, int col, const std::string& text)
+{
+    CRect rc;
+    ASSERT_TRUE(grid.GetCellRect(row, col, &rc));
+    const QPoint p(rc.CenterPoint().x, rc.CenterPoint().y);
+    guitest::SendMouse(grid.GetWidget(), QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(grid.GetWidget(), QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    auto* edit = dynamic_cast<CInPlaceEdit*>(grid.GetCell(row, col)->GetEditWnd());
+    ASSERT_TRUE(edit) << row << "," << col;
+    QLineEdit* line = edit->GetLineEdit();
+    line->setText(QString::fromStdString(text));
+    guitest::SendKey(line, Qt::Key_Return, Qt::NoModifier, "\r");
+    guitest::SendKey(line, Qt::Key_Return, Qt::NoModifier, "\r", QEvent::KeyRelease);
+    EXPECT_EQ(grid.GetItemText(row, col), text);
+}
+
+void TypeRow(CDBCParamGrid& grid, int row, const std::vector<std::string>& cells)
+{
+    for (size_t c = 0; c < cells.size(); ++c)
+        TypeInCell(grid, row, static_cast<int>(c) + 1, cells[c]);
+}
+
+// 新建 in 公式管理 opens the editor window in the main frame; the user gives
+// the new formula two parameters (first with a default outside its range),
+// axis lines, usage notes, forbidden periods and an edit password; the
+// window checks, and confirming stores all of it in the user's formula file.
+TEST_F(FormulaToolsInProgramTest, TheEditorWindowTakesParametersAxisLinesTextsAndForbiddenPeriods)
+{
+    CFormulaTree* formulas = m_app->Globals().formulas.get();
+    ASSERT_TRUE(formulas);
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        ASSERT_TRUE(dlg.Tree().SelectFormula(formulas->FindFormula("MACD", 0)));
+        Click(dlg, IDC_FMLMAN_NEW);
+    });
+    m_frame->RouteCommand(32896);
+    EXPECT_FALSE(QApplication::activeModalWidget()); // the manager stepped aside
+    CFormulaEditChildFrm* editor = CFormulaEditChildFrm::Current();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return editor->isVisible(); }));
+    EXPECT_EQ(m_frame->TabClient()->ActiveWindow(), editor);
+    CFormulaEditView& view = editor->View();
+    CDBCParamGrid& grid = view.ParamGrid();
+    EXPECT_EQ(grid.GetRowCount(), 17);
+    EXPECT_EQ(grid.GetItemText(0, 2), "缺省值");
+    EXPECT_EQ(grid.GetItemText(16, 0), "16");
+
+    view.NameEdit().setText("双均线");
+    view.Editor().SetText("A:MA(CLOSE,N);\nB:MA(CLOSE,M);");
+    editor->window()->activateWindow();
+    QApplication::setActiveWindow(editor->window());
+    TypeRow(grid, 1, {"N", "500", "1", "100"});
+    TypeRow(grid, 3, {"M", "10", "2", "200"}); // row 2 left empty
+    view.AxisLinesEdit().setText("20; 80");
+    view.CompileButton().click();
+    EXPECT_EQ(view.CompilePanel().text().toStdString(), "非法数字");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-window-param-error");
+
+    TypeInCell(grid, 1, 2, "5");
+    EXPECT_EQ(view.CheckFormula(), 0);
+    EXPECT_EQ(view.CompilePanel().text().toStdString(), "没有错误");
+
+    // 用法注释, then emptied: the first text stays.
+    for (const char* text : {"两条均线的交叉", "   "}) {
+        std::string caption;
+        WhenModal<CShowTextDlg>([&, text](CShowTextDlg& dlg) {
+            caption = dlg.GetWindowText();
+            dlg.SetDlgItemText(IDC_SHOWTEXT_EDIT, text);
+            Click(dlg, IDOK);
+        });
+        view.UsageButton().click();
+        EXPECT_EQ(caption, "双均线-公式用法注释");
+    }
+    EXPECT_EQ(view.WorkingCopy()->m_strUsage, "两条均线的交叉");
+
+    // 禁用周期: 实时图 and 分笔成交 forbidden, 日线 the default; no 多日线 box to tick.
+    bool multiDayShown = true;
+    int listed = 0;
+    WhenModal<CForbidCycleDlg>([&](CForbidCycleDlg& dlg) {
+        multiDayShown = dlg.GetDlgItemWidget(IDC_FORBID_FIRST_BOX + 15)->isVisible();
+        listed = dlg.DefaultCombo().GetCount();
+        for (UINT id : {UINT(IDC_FORBID_FIRST_BOX), UINT(IDC_FORBID_FIRST_BOX + 1)})
+            qobject_cast<QAbstractButton*>(dlg.GetDlgItemWidget(id))->click();
+        dlg.DefaultCombo().SelectCycle(8);
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(dlg.GetWidget()->grab().toImage(), "program-forbidden-periods-dialog");
+        Click(dlg, IDOK);
+    });
+    view.ForbidButton().click();
+    EXPECT_FALSE(multiDayShown);
+    EXPECT_EQ(listed, 15);
+    EXPECT_EQ(view.WorkingCopy()->m_wForbiddenPeriods, 6);
+    EXPECT_EQ(view.WorkingCopy()->m_wDefaultPeriod, 8);
+
+    // An edit password, typed and never kept as typed.
+    view.LockCheck().click();
+    EXPECT_TRUE(view.PasswordEdit().isEnabled());
+    view.PasswordEdit().setText("k9-secret");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-window-filled");
+
+    view.OkButton().click();
+    EXPECT_FALSE(editor->isVisible());
+    CFormulaTree reread;
+    reread.SetSystemMode(false);
+    ASSERT_GT(reread.ReadFile(formulas->UserFilePath()), 0);
+    CFormulaObject* stored = reread.FindFormula("双均线", 0);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->GetParamCount(), 2);
+    EXPECT_EQ(stored->m_strParamNames[1], "M");
+    EXPECT_EQ(stored->m_params[0].m_fDefault, 5.0f);
+    EXPECT_EQ(stored->m_params[1].m_fMax, 200.0f);
+    auto* indicator = dynamic_cast<CIndiAnaysisFormula*>(stored);
+    ASSERT_TRUE(indicator);
+    EXPECT_EQ(indicator->m_arrRefLines, (std::vector<float>{20, 80}));
+    EXPECT_EQ(stored->m_strUsage, "两条均线的交叉");
+    EXPECT_EQ(stored->m_wForbiddenPeriods, 6);
+    EXPECT_TRUE(formula_password::IsHashedLockWord(stored->m_strLockWord));
+    EXPECT_EQ(stored->m_strLockWord.find("k9-secret"), std::string::npos);
+
+    // Opened again: the grid shows the stored parameters, the password box is empty.
+    // The formula's edit password is asked before editing.
+    const FormulaPasswordPrompt ask = GetFormulaPasswordPrompt();
+    SetFormulaPasswordPrompt([](const std::string&, const std::string&, std::string* answer) {
+        *answer = "k9-secret";
+        return true;
+    });
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        ASSERT_TRUE(dlg.Tree().SelectFormula(formulas->FindFormula("双均线", 0)));
+        Click(dlg, IDC_FMLMAN_EDIT);
+    });
+    m_frame->RouteCommand(32896);
+    SetFormulaPasswordPrompt(ask);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return editor->isVisible(); }));
+    EXPECT_EQ(grid.GetItemText(2, 1), "M");
+    EXPECT_EQ(grid.GetItemText(2, 4), "200");
+    EXPECT_EQ(view.AxisLinesEdit().text().toStdString(), "20;80;");
+    EXPECT_TRUE(view.LockCheck().isChecked());
+    EXPECT_TRUE(view.PasswordEdit().text().isEmpty());
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-window-reopened");
+    view.Cancel();
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/FormulaEditPassword.h"
 #include "formulatools/ui/FmlEditDlg.h"
+#include "formulatools/ui/ForbidCycleDlg.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
@@ -17,12 +18,14 @@
 #include "formula/core/FunctionTable.h"
 #include "tests/formulatools/FormulaFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -303,6 +306,38 @@ TEST_F(FmlEditDlgTest, AFormulaDeletedWhileEditedIsNotWrittenTo)
     uitest::Button(*dlg, IDCANCEL)->click();
     EXPECT_FALSE(dlg->IsWindow());
     EXPECT_FALSE(formulas->FindFormula("MA", 0));
+}
+
+} // namespace
+
+namespace {
+
+// 禁用周期 of the dialog: Cancel changes nothing, OK gives the working copy
+// the ticked periods, and the formula has them once the dialog's OK stores it.
+TEST_F(FmlEditDlgTest, TheForbiddenPeriodsGoIntoTheFormulaOnOk)
+{
+    CFmlEditDlg* dlg = Edit(ma);
+    ASSERT_TRUE(dlg);
+    for (const UINT answer : {UINT(IDCANCEL), UINT(IDOK)}) {
+        QTimer::singleShot(0, [answer] {
+            CForbidCycleDlg* periods = nullptr;
+            guitest::WaitUntil([&] {
+                QWidget* w = QApplication::activeModalWidget();
+                periods = w ? dynamic_cast<CForbidCycleDlg*>(CWnd::FromHandle(w)) : nullptr;
+                return periods != nullptr;
+            });
+            ASSERT_TRUE(periods);
+            EXPECT_FALSE(qobject_cast<QAbstractButton*>(periods->GetDlgItemWidget(IDC_FORBID_FIRST_BOX + 7))->isChecked());
+            qobject_cast<QAbstractButton*>(periods->GetDlgItemWidget(IDC_FORBID_FIRST_BOX + 7))->click(); // 日线
+            periods->DefaultCombo().SelectCycle(9);
+            uitest::Button(*periods, answer)->click();
+        });
+        uitest::Button(*dlg, IDC_FMLEDIT_FORBID)->click();
+    }
+    EXPECT_EQ(ma->m_wForbiddenPeriods, 0); // only the working copy so far
+    uitest::Button(*dlg, IDOK)->click();
+    EXPECT_EQ(ma->m_wForbiddenPeriods, 1u << 8);
+    EXPECT_EQ(ma->m_wDefaultPeriod, 9);
 }
 
 } // namespace

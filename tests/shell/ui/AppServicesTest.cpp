@@ -42,9 +42,9 @@ struct Windows : IWorkspaceWindows, IFormulaEditorWindows, INewsWindows {
         frames.push_back(std::make_unique<CBaseChildFrame>());
         return frames.back().get();
     }
-    void EditInFrame(CWnd*, CFormulaObject*, int v1, int v2) override
+    void EditInFrame(CWnd*, CFormulaObject*, CWnd* tree, BOOL isNew) override
     {
-        log.push_back("edit " + std::to_string(v1) + " " + std::to_string(v2));
+        log.push_back(std::string("edit ") + (tree ? "tree " : "") + std::to_string(isNew));
     }
     void SetSource(CWnd* frame, int v1, int v2) override { log.push_back("source " + std::to_string(v1)); }
 };
@@ -57,18 +57,19 @@ TEST(AppServicesTest, TheFormulaEditorIsOpenedOnceAndThenOnlyActivated)
     CAppServices app;
     app.SetWorkspaceWindows(&w);
     app.SetFormulaEditor(&w);
-    CWnd* first = app.EditFormula(nullptr, 1, 2);
-    CWnd* second = app.EditFormula(nullptr, 3, 4);
+    CBaseChildFrame tree;
+    CWnd* first = app.EditFormula(nullptr, &tree, TRUE);
+    CWnd* second = app.EditFormula(nullptr, nullptr, FALSE);
     EXPECT_EQ(first, second);
     EXPECT_EQ(app.GetPreviousActiveFrame(), &previous);
-    EXPECT_EQ(w.log, (std::vector<std::string>{"create editor", "activate", "edit 1 2", "activate", "edit 3 4"}));
+    EXPECT_EQ(w.log, (std::vector<std::string>{"create editor", "activate", "edit tree 1", "activate", "edit 0"}));
     app.OnEditorFrameClosed();
     w.log.clear();
-    EXPECT_NE(app.EditFormula(nullptr, 5, 6), nullptr);
+    EXPECT_NE(app.EditFormula(nullptr, nullptr, FALSE), nullptr);
     EXPECT_EQ(w.log.front(), "create editor");
 
     CAppServices noEditor;
-    EXPECT_EQ(noEditor.EditFormula(nullptr, 1, 2), nullptr);
+    EXPECT_EQ(noEditor.EditFormula(nullptr, nullptr, FALSE), nullptr);
 }
 
 TEST(AppServicesTest, TheNewsWindowIsReusedUntilItCloses)
