@@ -41,11 +41,12 @@ std::string CodeAt(std::string_view b, size_t at)
     return std::string(field.substr(0, field.find('\0')));
 }
 
-// A block's events replace the security's list when the list knows it.
+// A block's events replace the security's list when the list knows it; an
+// empty block empties it.
 int Apply(CSecuritiesList& list, const std::string& code, std::vector<SExRightsData> events)
 {
     CSecurities* security = list.FindSecurity(code);
-    if (!security || events.empty())
+    if (!security)
         return 0;
     const int n = int(events.size());
     ReplaceExRightsList(*security, std::move(events));
