@@ -95,6 +95,22 @@ protected:
         ASSERT_EQ(chdir("/"), 0);
     }
 
+    // The program ends as at its exit (stores saved) and starts again over the same folder.
+    void Restart()
+    {
+        TearDown();
+        m_session.reset();
+        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        m_security = CSecuritiesList::GetGlobal()->FindSecurity("SH600000");
+        m_session = std::make_unique<CTerminalSession>(*m_app);
+        ASSERT_TRUE(m_session->Open(false, false));
+        m_frame = m_session->Frame();
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
+        guitest::PumpFor(300);
+        m_boxes = std::make_unique<ScriptedMessageBoxes>();
+    }
+
     // Ten minutes of trading of the security on the close's day.
     void Trade()
     {
@@ -747,6 +763,64 @@ TEST_F(DataManageDlgTest, TheFinanceTabPicksASecurityByKeyboardAndWritesAndReads
     EXPECT_FLOAT_EQ(m_security->GetBaseInfoField(413), 0.0f);
     EXPECT_FLOAT_EQ(m_security->GetBaseInfoField(470), 5.0f);
     EXPECT_TRUE(m_security->IsDataModified(DATAKIND_CAPITAL));
+}
+
+TEST_F(DataManageDlgTest, ExRightsEventsImportedOnTheFinanceTabAreThereAfterARestart)
+{
+    // A hand-made .SPD: one block of SH600000 with one event, 2011-06-01, 3 in 10 bonus, 0.2 dividend.
+    std::string spd("\xFE\x01\x01\x00", 4);
+    std::string code("SH600000");
+    code.resize(12, '\0');
+    spd += code;
+    spd += std::string("\x01\x00\x00\x00", 4);
+    const SExRightsData event{uint32_t(FromChinaTime(2011, 6, 1)), 0.3f, 0, 0, 0.2f};
+    spd.append(reinterpret_cast<const char*>(&event), sizeof event);
+    const std::string path = m_dir.File("Split.SPD");
+    ASSERT_TRUE(WriteFileAtomically(path, spd));
+    ScriptedFileDialogs files;
+    const auto openFinancePage = [this](const std::function<void(CFinanceDataDlg&)>& user) {
+        RunDataManage([&](CDataManageDlg& dlg) {
+            dlg.GetWidget()->resize(760, 560);
+            ShowTab(dlg, CDataManageDlg::financePage);
+            auto& page = *static_cast<CFinanceDataDlg*>(dlg.GetPage(CDataManageDlg::financePage));
+            auto* markets = qobject_cast<QComboBox*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_MARKET));
+            ASSERT_TRUE(markets);
+            markets->setCurrentIndex(0);
+            emit markets->activated(0);
+            auto* securities = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_SECURITIES));
+            for (int i = 0; securities && i < securities->count(); ++i)
+                if (securities->item(i)->text().startsWith(QStringLiteral("SH600000")))
+                    securities->setCurrentRow(i);
+            user(page);
+            guitest::PumpFor(50);
+            guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "finance_exrights_restart");
+        });
+    };
+    ReplaceExRightsList(*m_security, {});
+    openFinancePage([&](CFinanceDataDlg& page) {
+        files.Answer(path);
+        ASSERT_TRUE(Press(page.GetWidget(), "除权引入"));
+    });
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"导入完成,共导入1个除权数据"});
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u);
+
+    Restart();
+    ASSERT_NE(m_security, nullptr) << "the security is kept over the restart";
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u) << "the imported event was not saved";
+    EXPECT_EQ(m_security->GetExRightsList()[0].time, event.time);
+    EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].bonus, 0.3f);
+    EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].dividend, 0.2f);
+    // And the page shows it, per ten shares.
+    QString row;
+    openFinancePage([&](CFinanceDataDlg& page) {
+        EXPECT_EQ(page.Security(), m_security);
+        auto* events = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_EVENTS));
+        ASSERT_TRUE(events);
+        ASSERT_EQ(events->count(), 1);
+        row = events->item(0)->text();
+    });
+    EXPECT_TRUE(row.startsWith(QStringLiteral("11/06/01"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral(" 3 "))) << row.toStdString();
 }
 
 TEST_F(DataManageDlgTest, ARestoreFromTheBackupZipIsStagedEndsTheDialogAndComesBackWhole)
