@@ -1,6 +1,7 @@
 #include "marketdata/FinanceFiles.h"
 
 #include "foundation/util/DateForms.h"
+#include "marketdata/LittleEndianBytes.h"
 #include "platform/core/File.h"
 #include "platform/text/StringUtil.h"
 #include "securities/FixedGbkField.h"
@@ -23,38 +24,13 @@ constexpr size_t kFinOldRecord = 166, kFinNewRecord = 216;
 constexpr int32_t kCwdMark = -41;
 constexpr uint32_t kCwdLongVersion = 0x101;
 
-void PutU16(std::string& out, uint16_t v)
-{
-    out.push_back(char(v & 0xFF));
-    out.push_back(char(v >> 8));
-}
-
-void PutU32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
 void PutFloats(std::string& out, const float* values, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
         uint32_t bits;
         std::memcpy(&bits, values + i, 4);
-        PutU32(out, bits);
+        AppendU32(out, bits);
     }
-}
-
-uint16_t U16At(std::string_view b, size_t at)
-{
-    return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8));
-}
-
-uint32_t U32At(std::string_view b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | uint8_t(b[at + size_t(i)]);
-    return v;
 }
 
 float FloatAt(std::string_view b, size_t at)
@@ -167,8 +143,8 @@ SFinanceImport Refused(FinanceImportError error)
 std::string FinanceFileBytes(const CSecuritiesList& list, int* blocks)
 {
     std::string out;
-    PutU16(out, kFinanceWord);
-    PutU16(out, 0);
+    AppendU16(out, kFinanceWord);
+    AppendU16(out, 0);
     uint16_t n = 0;
     for (const CSecurities& security : list.GetSecurities()) {
         if (n == 0xFFFF)
@@ -178,14 +154,13 @@ std::string FinanceFileBytes(const CSecuritiesList& list, int* blocks)
         std::string code(kCode, '\0');
         WriteFixedGbkField(code.data(), kCode, security.GetFullCode());
         out += code;
-        PutU32(out, kCapitalFieldCount);
+        AppendU32(out, kCapitalFieldCount);
         PutFloats(out, security.Capital().data(), kCapitalFieldCount);
-        PutU32(out, kFinanceFieldCount);
+        AppendU32(out, kFinanceFieldCount);
         PutFloats(out, security.Finance().data(), kFinanceFieldCount);
         ++n;
     }
-    out[2] = char(n & 0xFF);
-    out[3] = char(n >> 8);
+    SetU16At(out, 2, n);
     if (blocks)
         *blocks = n;
     return out;

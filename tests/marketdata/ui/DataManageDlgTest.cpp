@@ -188,6 +188,24 @@ protected:
 
     static void Check(CWnd& page, UINT id, bool on) { page.CheckDlgButton(id, on ? 1 : 0); }
 
+    // The finance tab shown, its first market picked and the security's row
+    // clicked, as the user does.
+    static CFinanceDataDlg& FinancePageOn(CDataManageDlg& dlg, const char* code)
+    {
+        dlg.GetWidget()->resize(760, 560);
+        ShowTab(dlg, CDataManageDlg::financePage);
+        auto& page = *static_cast<CFinanceDataDlg*>(dlg.GetPage(CDataManageDlg::financePage));
+        if (auto* markets = qobject_cast<QComboBox*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_MARKET))) {
+            markets->setCurrentIndex(0);
+            emit markets->activated(0);
+        }
+        auto* securities = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_SECURITIES));
+        for (int i = 0; securities && i < securities->count(); ++i)
+            if (securities->item(i)->text().startsWith(QString::fromUtf8(code)))
+                securities->setCurrentRow(i);
+        return page;
+    }
+
     TempDir m_dir;
     std::unique_ptr<CMoraineApp> m_app;
     std::unique_ptr<CTerminalSession> m_session;
@@ -628,20 +646,7 @@ TEST_F(DataManageDlgTest, TheFinanceTabAddsAnEventAndWritesAndReadsTheExRightsFi
     ScriptedFileDialogs files;
     const std::string path = m_dir.File("Split.SPD");
     RunDataManage([&](CDataManageDlg& dlg) {
-        dlg.GetWidget()->resize(760, 560);
-        ShowTab(dlg, CDataManageDlg::financePage);
-        auto& page = *static_cast<CFinanceDataDlg*>(dlg.GetPage(CDataManageDlg::financePage));
-        auto* markets = qobject_cast<QComboBox*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_MARKET));
-        ASSERT_TRUE(markets);
-        // As the user picks the first market.
-        markets->setCurrentIndex(0);
-        emit markets->activated(0);
-        auto* securities = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_SECURITIES));
-        ASSERT_TRUE(securities);
-        ASSERT_GE(securities->count(), 1);
-        for (int i = 0; i < securities->count(); ++i)
-            if (securities->item(i)->text().startsWith(QStringLiteral("SH600000")))
-                securities->setCurrentRow(i);
+        CFinanceDataDlg& page = FinancePageOn(dlg, "SH600000");
         ASSERT_EQ(page.Security(), m_security);
         bool ran = false;
         OnExRightsDialog(
@@ -780,17 +785,7 @@ TEST_F(DataManageDlgTest, ExRightsEventsImportedOnTheFinanceTabAreThereAfterARes
     ScriptedFileDialogs files;
     const auto openFinancePage = [this](const std::function<void(CFinanceDataDlg&)>& user) {
         RunDataManage([&](CDataManageDlg& dlg) {
-            dlg.GetWidget()->resize(760, 560);
-            ShowTab(dlg, CDataManageDlg::financePage);
-            auto& page = *static_cast<CFinanceDataDlg*>(dlg.GetPage(CDataManageDlg::financePage));
-            auto* markets = qobject_cast<QComboBox*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_MARKET));
-            ASSERT_TRUE(markets);
-            markets->setCurrentIndex(0);
-            emit markets->activated(0);
-            auto* securities = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_SECURITIES));
-            for (int i = 0; securities && i < securities->count(); ++i)
-                if (securities->item(i)->text().startsWith(QStringLiteral("SH600000")))
-                    securities->setCurrentRow(i);
+            CFinanceDataDlg& page = FinancePageOn(dlg, "SH600000");
             user(page);
             guitest::PumpFor(50);
             guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "finance_exrights_restart");
