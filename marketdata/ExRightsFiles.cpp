@@ -1,5 +1,6 @@
 #include "marketdata/ExRightsFiles.h"
 
+#include "marketdata/LittleEndianBytes.h"
 #include "platform/core/File.h"
 #include "securities/ExRightsAdjust.h"
 #include "securities/Securities.h"
@@ -16,36 +17,18 @@ constexpr size_t kCode = 12, kEvent = sizeof(SExRightsData);
 constexpr uint16_t kExRightsWord = 510;
 constexpr size_t kMaxBlockEvents = 100;
 
-void PutU16(std::string& out, uint16_t v)
-{
-    out.push_back(char(v & 0xFF));
-    out.push_back(char(v >> 8));
-}
-
-void PutU32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-uint32_t U32At(std::string_view b, size_t at)
-{
-    uint32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
 std::string CodeAt(std::string_view b, size_t at)
 {
     std::string_view field = b.substr(at, kCode);
     return std::string(field.substr(0, field.find('\0')));
 }
 
-// A block's events replace the security's list when the list knows it.
+// A block's events replace the security's list when the list knows it; an
+// empty block empties it.
 int Apply(CSecuritiesList& list, const std::string& code, std::vector<SExRightsData> events)
 {
     CSecurities* security = list.FindSecurity(code);
-    if (!security || events.empty())
+    if (!security)
         return 0;
     const int n = int(events.size());
     ReplaceExRightsList(*security, std::move(events));
@@ -58,8 +41,8 @@ int Apply(CSecuritiesList& list, const std::string& code, std::vector<SExRightsD
 std::string ExRightsFileBytes(const CSecuritiesList& list, int* events)
 {
     std::string out;
-    PutU16(out, kExRightsWord);
-    PutU16(out, 0);
+    AppendU16(out, kExRightsWord);
+    AppendU16(out, 0);
     uint16_t blocks = 0;
     int written = 0;
     for (const CSecurities& security : list.GetSecurities()) {
@@ -69,13 +52,12 @@ std::string ExRightsFileBytes(const CSecuritiesList& list, int* events)
         std::string code = security.GetFullCode();
         code.resize(kCode, '\0');
         out += code;
-        PutU32(out, uint32_t(records.size()));
+        AppendU32(out, uint32_t(records.size()));
         out.append(reinterpret_cast<const char*>(records.data()), records.size() * kEvent);
         written += int(records.size());
         ++blocks;
     }
-    out[2] = char(blocks & 0xFF);
-    out[3] = char(blocks >> 8);
+    SetU16At(out, 2, blocks);
     if (events)
         *events = written;
     return out;

@@ -67,6 +67,25 @@ std::string CFormulaColumnEntries::GetFormulaColumnName(uint32_t fieldId) const
     return e ? e->def.formulaName : std::string();
 }
 
+bool CFormulaColumnEntries::FollowColumns(const std::string& styleName, const std::vector<uint32_t>& fields)
+{
+    bool changed = false;
+    for (size_t i = m_entries.size(); i-- > 0;) {
+        SFormulaColumnEntry& e = m_entries[i];
+        if (e.styleName != styleName)
+            continue;
+        const auto at = std::find(fields.begin(), fields.end(), e.fieldId);
+        if (at == fields.end() || at - fields.begin() > 0xFFFF) {
+            RemoveFormulaEntry(i);
+            changed = true;
+        } else if (e.column != uint16_t(at - fields.begin())) {
+            e.column = uint16_t(at - fields.begin());
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 std::vector<size_t> CFormulaColumnEntries::CollectStyleSortEntries(const std::string& styleName) const
 {
     std::vector<size_t> out;

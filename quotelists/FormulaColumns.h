@@ -53,6 +53,11 @@ public:
     std::string GetFormulaColumnName(uint32_t fieldId) const;
     const SFormulaColumnEntry* FindByField(uint32_t fieldId) const;
     const SFormulaColumnEntry* FindByColumn(const std::string& styleName, uint16_t column) const;
+    // After the style's columns moved or changed (fields: the field id of
+    // each column): each entry of the style takes the column that now holds
+    // its field id, and one whose field id no column holds any more goes.
+    // True when an entry changed.
+    bool FollowColumns(const std::string& styleName, const std::vector<uint32_t>& fields);
     // The indexes of the style's entries, in entry order.
     std::vector<size_t> CollectStyleSortEntries(const std::string& styleName) const;
 

@@ -79,3 +79,62 @@ CIndiSortData* CIndiSortGroup::AddEntry(const std::string& listName, int column,
     SetModified();
     return d;
 }
+
+namespace {
+
+bool IsFormulaColumnAt(const std::vector<SIndiSortListColumn>& columns, int column)
+{
+    return column >= 0 && size_t(column) < columns.size() && columns[size_t(column)].fieldId >= 600 &&
+           columns[size_t(column)].fieldId <= 630;
+}
+
+} // namespace
+
+void CIndiSortGroup::SyncWithList(const std::string& listName, const std::vector<SIndiSortListColumn>& columns,
+                                  std::vector<PendingColumnCondition>& pending, bool save)
+{
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (!IsFormulaColumnAt(columns, int(c)))
+            continue;
+        const std::string& name = columns[c].formulaName;
+        for (const PendingColumnCondition& e : pending) {
+            if (e.listName != listName || e.column != c || !e.condition)
+                continue;
+            const CFormulaObject* f = e.condition->FindSource(m_pTree);
+            if (!f || f->m_strName != name)
+                continue; // a condition of another formula is not this column's
+            CIndiSortData* d = FindEntry(listName, int(c), name);
+            if (!d) {
+                d = new CIndiSortData;
+                d->m_strListName = listName;
+                d->m_nColumn = int32_t(c);
+                Add(d);
+            }
+            d->m_condition.Copy(*e.condition);
+            SetModified();
+        }
+    }
+    for (size_t i = pending.size(); i-- > 0;)
+        if (pending[i].listName == listName && !IsFormulaColumnAt(columns, pending[i].column))
+            pending.erase(pending.begin() + std::ptrdiff_t(i));
+    // A definition also goes when its column now shows another formula (two
+    // formula columns traded places): else the column would find the old one
+    // first and compute the formula that moved away.
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        const CIndiSortData* d = GetEntry(i);
+        if (!d || d->m_strListName != listName)
+            continue;
+        bool stale = !IsFormulaColumnAt(columns, d->m_nColumn);
+        if (!stale) {
+            const std::string& shown = columns[size_t(d->m_nColumn)].formulaName;
+            const CFormulaObject* f = d->m_condition.FindSource(m_pTree);
+            stale = !shown.empty() && (!f || f->m_strName != shown);
+        }
+        if (stale) {
+            DeleteAt(i);
+            SetModified();
+        }
+    }
+    if (save && !m_strFilePath.empty())
+        SaveFile(m_strFilePath);
+}

@@ -8,7 +8,9 @@
 #include "screening/Condition.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CFormulaTree;
 
@@ -21,6 +23,20 @@ public:
     std::string m_strListName;
     int32_t m_nColumn = -1;
     CCondition m_condition;
+};
+
+// A column of a quote list as the synchronisation sees it: its field id
+// (600..629 for a formula column) and the name of the formula it shows.
+struct SIndiSortListColumn {
+    uint32_t fieldId = 0;
+    std::string formulaName;
+};
+
+// What a quote list hands over for a column whose formula it holds.
+struct PendingColumnCondition {
+    std::string listName;
+    uint16_t column = 0;
+    std::unique_ptr<CCondition> condition;
 };
 
 class CIndiSortGroup : public CQVObjGroup {
@@ -45,8 +61,19 @@ public:
     // a negative column or an unknown indicator.
     CIndiSortData* AddEntry(const std::string& listName, int column, const std::string& formulaName);
 
+    // Brings the list's stored definitions in line with its columns: each
+    // formula column takes the pending condition of its column and formula;
+    // pending conditions and definitions of the list whose column is gone or
+    // no longer a formula column are dropped. Writes the file when save is
+    // set and a file is named.
+    void SyncWithList(const std::string& listName, const std::vector<SIndiSortListColumn>& columns,
+                      std::vector<PendingColumnCondition>& pending, bool save);
+    // The file SyncWithList writes.
+    void SetFilePath(std::string path) { m_strFilePath = std::move(path); }
+
     CIndiSortData* GetEntry(int index) const { return GetAtAs<CIndiSortData>(index); }
 
 private:
     const CFormulaTree* m_pTree = nullptr;
+    std::string m_strFilePath;
 };

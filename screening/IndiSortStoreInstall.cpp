@@ -5,6 +5,7 @@
 #include "screening/IndiSortGroup.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -32,11 +33,28 @@ public:
         CIndiSortData* d = m_group.AddEntry(styleName, column, def.formulaName);
         if (!d)
             return;
-        d->m_condition.m_wPeriod = def.period;
-        d->m_condition.m_test.m_wLineIndex = uint16_t(std::max(def.line, 0));
-        if (!def.params.empty())
-            d->m_condition.SetParams(int(def.params.size()), def.params.data());
+        Apply(d->m_condition, def);
         m_group.SetModified();
+    }
+    void SyncColumns(const std::string& styleName, const std::vector<uint32_t>& fields,
+                     const std::vector<SFormulaColumnEntry>& entries) override
+    {
+        std::vector<SIndiSortListColumn> columns(fields.size());
+        std::vector<PendingColumnCondition> pending;
+        for (size_t c = 0; c < fields.size(); ++c)
+            columns[c].fieldId = fields[c];
+        for (const SFormulaColumnEntry& e : entries) {
+            if (e.styleName != styleName || e.column >= columns.size() || columns[e.column].fieldId != e.fieldId)
+                continue;
+            columns[e.column].formulaName = e.def.formulaName;
+            CIndiSortData* made = m_group.AddEntry(styleName, e.column, e.def.formulaName);
+            if (!made)
+                continue; // the formula is gone: nothing to store
+            auto condition = std::make_unique<CCondition>(made->m_condition);
+            Apply(*condition, e.def);
+            pending.push_back({styleName, e.column, std::move(condition)});
+        }
+        m_group.SyncWithList(styleName, columns, pending, false);
     }
     void Save()
     {
@@ -45,6 +63,13 @@ public:
     }
 
 private:
+    static void Apply(CCondition& condition, const SFormulaColumnDef& def)
+    {
+        condition.m_wPeriod = def.period;
+        condition.m_test.m_wLineIndex = uint16_t(std::max(def.line, 0));
+        if (!def.params.empty())
+            condition.SetParams(int(def.params.size()), def.params.data());
+    }
     CIndiSortData* Find(const std::string& styleName, int column) const
     {
         for (int i = 0; i < m_group.GetCount(); ++i)

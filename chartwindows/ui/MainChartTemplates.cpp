@@ -5,13 +5,21 @@
 
 #include "chartwindows/ui/MainChartWnd.h"
 
+#include "chartwindows/ui/IndiTemplSaveDlg.h"
+
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/panes/PaneStackLayout.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTemplManager.h"
+#include "foundation/util/FolderUtil.h"
+#include "platform/core/MessageBox.h"
+#include "platform/text/Format.h"
+#include "securities/SecKindInfo.h"
+#include "securities/Securities.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -160,4 +168,48 @@ void CMainChartWnd::SaveDefaultTemplates()
         FillTemplate(item, realMode);
         m_pTemplates->SaveDefaultTemplate(item, realMode);
     }
+}
+
+BOOL CMainChartWnd::SaveAsTemplate()
+{
+    if (!m_pTemplates || m_fixedPanes)
+        return FALSE;
+    CSecurities* security = m_pSecurity;
+    CIndiTemplSaveDlg dialog(security, nullptr);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    const bool realMode = IsRealMode();
+    auto item = std::make_unique<CFormulaTemplItem>();
+    item->m_strName = dialog.m_strName;
+    item->m_dwScope = uint32_t(dialog.m_nType);
+    item->m_dwChartKind = realMode ? 1 : 0;
+    if (security && dialog.m_nType == CIndiTemplSaveDlg::TEMPLATE_KIND)
+        item->m_strScopeKey = security->GetKindInfo() ? security->GetKindInfo()->name : std::string();
+    else if (security && dialog.m_nType == CIndiTemplSaveDlg::TEMPLATE_SECURITY)
+        item->m_strScopeKey = security->GetFullCode();
+    // The name becomes a file name: one that cannot be one inside the folder is refused.
+    const std::string path = item->BuildFilePath(m_pTemplates->Folder());
+    if (path.empty()) {
+        QVMessageBox(Format("模板名称\"%s\"不能作为文件名", item->m_strName.c_str()), MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (FileExists(path) == 1) {
+        if (QVMessageBox(Format("模板\"%s\"已经存在，是否覆盖", item->m_strName.c_str()), MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
+            return FALSE;
+        for (CFormulaTemplGroup* group : {&TemplateTabs(realMode), &m_pTemplates->Templates(realMode)})
+            if (CFormulaTemplItem* old = group->FindByName(item->m_strName))
+                group->RemoveTemplate(old);
+    }
+    FillTemplate(*item, realMode);
+    item->SetFilePath(path);
+    if (item->Save() != 1)
+        return FALSE;
+    // The program's group too, so that other charts and the next start have it.
+    auto shared = std::make_unique<CFormulaTemplItem>();
+    shared->CopyFrom(*item);
+    m_pTemplates->Templates(realMode).Add(shared.release());
+    TemplateTabs(realMode).Add(item.release());
+    Invalidate();
+    return TRUE;
 }

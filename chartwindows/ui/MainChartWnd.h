@@ -192,6 +192,10 @@ public:
     BOOL ApplyTemplate(const CFormulaTemplItem* item, bool realMode, bool apply);
     // Both pane sets into the manager's default templates, saved.
     void SaveDefaultTemplates();
+    // The current panes saved as a new template named in "保存指标模板"
+    // (asking before one of that name is replaced) and added to the tabs;
+    // FALSE when cancelled or not written.
+    BOOL SaveAsTemplate();
     // The program-wide groups copied into the strip's tabs.
     void SetCommonIndicators(const CCommonFmlGroup& group, bool realMode);
     void SetTemplateTabs(const CFormulaTemplGroup& group, bool realMode);

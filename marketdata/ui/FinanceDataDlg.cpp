@@ -2,6 +2,7 @@
 
 #include "controls/ui/DialogControls.h"
 #include "marketdata/ExRightsFiles.h"
+#include "marketdata/FinanceFiles.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
 #include "marketdata/ui/SplitDataSetDlg.h"
 #include "platform/core/ChinaTime.h"
@@ -16,6 +17,8 @@
 #include "securities/SecuritiesHooks.h"
 #include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
+#include "securities/ui/DialogLists.h"
+#include "securities/ui/SecuritiesWindowHooks.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -39,10 +42,10 @@ void RegisterTemplate()
                                  {DlgCtl::Button, C::IDC_ADD, "新增"},
                                  {DlgCtl::Button, C::IDC_CHANGE, "修改"},
                                  {DlgCtl::Button, C::IDC_DELETE, "删除"},
-                                 {DlgCtl::Button, C::IDC_IMPORT_EXRIGHTS, "除权引入"},
                                  {DlgCtl::Button, C::IDC_EXPORT_EXRIGHTS, "除权输出"},
-                                 {DlgCtl::Button, C::IDC_IMPORT_FINANCE, "财务引入"},
-                                 {DlgCtl::Button, C::IDC_EXPORT_FINANCE, "财务输出"}}});
+                                 {DlgCtl::Button, C::IDC_IMPORT_EXRIGHTS, "除权引入"},
+                                 {DlgCtl::Button, C::IDC_EXPORT_FINANCE, "财务输出"},
+                                 {DlgCtl::Button, C::IDC_IMPORT_FINANCE, "财务引入"}}});
         return true;
     }();
     (void)done;
@@ -86,7 +89,35 @@ BOOL CFinanceDataDlg::OnInitDialog()
             }
         markets->setCurrentIndex(-1);
     }
+    // A digit or letter typed on the page or its lists opens the keyboard wizard.
+    const auto pick = [this](char typed) { GoToSecurity(PickSecurityByKeyboard(typed, this)); };
+    WatchWizardKeys(GetWidget(), pick);
+    for (UINT id : {IDC_MARKET, IDC_SECURITIES, IDC_EVENTS})
+        WatchWizardKeys(GetDlgItemWidget(id), pick);
     return TRUE;
+}
+
+void CFinanceDataDlg::GoToSecurity(CSecurities* security)
+{
+    if (!security)
+        return;
+    const auto market = std::find(m_arrMarkets.begin(), m_arrMarkets.end(), security->GetMarket());
+    if (market == m_arrMarkets.end())
+        return; // the page keeps the Shanghai and Shenzhen securities only
+    auto* markets = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_MARKET));
+    const int index = int(market - m_arrMarkets.begin());
+    if (markets && markets->currentIndex() != index) {
+        QSignalBlocker quiet(markets);
+        markets->setCurrentIndex(index);
+        FillSecurityList(*market);
+    } else if (m_arrSecurities.empty()) {
+        FillSecurityList(*market);
+    }
+    if (std::find(m_arrSecurities.begin(), m_arrSecurities.end(), security) == m_arrSecurities.end())
+        return; // an index: not listed on the page
+    SelectSecurity(security);
+    if (auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_SECURITIES)))
+        list->scrollToItem(list->currentItem());
 }
 
 void CFinanceDataDlg::FillSecurityList(CSecMarket* market)
@@ -232,6 +263,35 @@ void CFinanceDataDlg::ImportExRightsFile(const std::string& path)
         DataMaintenanceServices().refreshWindows();
 }
 
+int CFinanceDataDlg::ExportFinanceFile(const std::string& path)
+{
+    CSecuritiesList* list = CSecuritiesList::GetGlobal();
+    const int n = list ? WriteFinanceFile(*list, path) : -1;
+    if (n >= 0)
+        QVMessageBox(Format("导出财务数据成功，共导出%d个财务数据", n), MB_OK | MB_ICONINFORMATION);
+    else
+        QVMessageBox("创建文件失败", MB_OK | MB_ICONINFORMATION);
+    return n;
+}
+
+void CFinanceDataDlg::ImportFinanceFile(const std::string& path)
+{
+    CSecuritiesList* list = CSecuritiesList::GetGlobal();
+    if (!list)
+        return;
+    const SFinanceImport result = ::ImportFinanceFile(*list, path);
+    switch (result.error) {
+    case FinanceImportError::none:
+        QVMessageBox(Format("导入完成,共导入%d个财务数据", result.count), MB_OK | MB_ICONINFORMATION);
+        break;
+    case FinanceImportError::badForm: QVMessageBox("数据格式错误!", MB_OK | MB_ICONINFORMATION); return;
+    // Said rather than ending silently, as the ex-rights import does.
+    default: QVMessageBox("文件不存在或文件格式错误", MB_OK | MB_ICONINFORMATION); return;
+    }
+    if (DataMaintenanceServices().refreshWindows)
+        DataMaintenanceServices().refreshWindows();
+}
+
 BOOL CFinanceDataDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
@@ -277,8 +337,26 @@ BOOL CFinanceDataDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             ImportExRightsFile(chosen);
         return TRUE;
     }
-    case IDC_IMPORT_FINANCE: ShowNotProvided("财务引入"); return TRUE;
-    case IDC_EXPORT_FINANCE: ShowNotProvided("财务输出"); return TRUE;
+    case IDC_EXPORT_FINANCE: {
+        FileDialogRequest request;
+        request.open = false;
+        request.defaultExt = "FNC";
+        request.filter = "财务数据(*.FNC)|*.FNC;*.fnc||";
+        request.initialPath = "Finance.FNC";
+        std::string chosen;
+        if (PromptForFileName(this, request, &chosen))
+            ExportFinanceFile(chosen);
+        return TRUE;
+    }
+    case IDC_IMPORT_FINANCE: {
+        FileDialogRequest request;
+        request.defaultExt = "FNC";
+        request.filter = "财务文件(*.FNC;*.FIN;*.CWD)|*.FNC;*.FIN;*.CWD;*.fnc;*.fin;*.cwd||";
+        std::string chosen;
+        if (PromptForFileName(this, request, &chosen))
+            ImportFinanceFile(chosen);
+        return TRUE;
+    }
     default: break;
     }
     return CDataPage::OnCommand(wParam, lParam);

@@ -428,6 +428,7 @@ void CQVReportGridCtrl::OnLButtonUp(UINT flags, CPoint point)
     if (releaseCol < 0 || pressCol < 3)
         return;
     m_data->MoveColumn(pressCol - 1, releaseCol - 1);
+    FollowFormulaColumns();
     RequestFill();
 }
 

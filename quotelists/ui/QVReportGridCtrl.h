@@ -65,7 +65,6 @@ public:
     // stopped), and a batch of securities done (repaints the visible rows).
     enum : UINT { kMsgSortDone = WM_USER + 104, kMsgSortProgress = WM_USER + 109 };
     // How often the formula columns are computed again, in seconds.
-    static constexpr UINT kIndicatorSortSeconds = 60;
     // Highlight steps after a fill that found changed values.
     static constexpr int kFlashSteps = 5;
 
@@ -240,6 +239,9 @@ private:
     // The page's formula columns that the grid has no entry for take their
     // stored definitions; true when any did.
     bool RestoreFormulaColumns();
+    // After the user moved or changed columns: the formula columns and what
+    // is stored for them follow their columns.
+    void FollowFormulaColumns();
     void OnSortDone();
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // The grid's own formula columns and values (never the securities'), and

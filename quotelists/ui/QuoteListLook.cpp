@@ -17,6 +17,7 @@ SQuoteGridOptions ReadQuoteGridOptions(const CSettingsManager& settings)
     o.rowStyle = value(SET_QUOTE_ROW_STYLE, 0);
     o.focusTracking = value(SET_FOCUS_TRACKING, 0);
     o.autoPageSeconds = value(SET_AUTO_PAGE_INTERVAL_SEC, 2);
+    o.indicatorSortSeconds = value(SET_INDICATOR_SORT_INTERVAL_SEC, 60);
     o.keepSortOnBlockSwitch = value(SET_KEEP_SORT_ON_BLOCK_SWITCH, 0) != 0;
     o.analysisEntryPeriod = value(SET_ANALYSIS_ENTRY_PERIOD, 0);
     o.classicStyle = value(SET_CLASSIC_STYLE, 1) != 0;

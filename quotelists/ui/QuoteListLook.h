@@ -44,6 +44,7 @@ struct SQuoteGridOptions {
     int rowStyle = 0;                 // setting 115: 0 underline, 1 filled row
     int focusTracking = 0;            // setting 110
     int autoPageSeconds = 2;          // setting 32
+    int indicatorSortSeconds = 60;    // setting 24: formula columns computed again; 0 only when asked
     bool keepSortOnBlockSwitch = false; // setting 45
     int analysisEntryPeriod = 0;      // setting 102: 0 intraday, 1 day, 2 keep
     bool classicStyle = true;         // setting 70: tabs at the bottom (16 px), else at the top (20 px)

@@ -406,6 +406,7 @@ void CQVReportGridCtrl::OnFieldCommand(UINT id)
     if (!field || !m_data || m_nCurrentColumn < 0)
         return;
     m_data->SetColumnField(m_nCurrentColumn, field);
+    FollowFormulaColumns();
     RequestFill();
 }
 
@@ -418,6 +419,7 @@ void CQVReportGridCtrl::OnCustomColumns()
     if (dialog.DoModal() != IDOK)
         return;
     m_data->SetColumnFields(dialog.m_chosenIds);
+    FollowFormulaColumns();
     // As a click on the header cell of the last left press; a press right
     // of the columns that are left sorts nothing.
     int column = std::max(m_pressCell.col, 0);

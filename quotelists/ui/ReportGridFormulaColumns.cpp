@@ -87,6 +87,20 @@ bool CQVReportGridCtrl::RestoreFormulaColumns()
     return restored;
 }
 
+void CQVReportGridCtrl::FollowFormulaColumns()
+{
+    if (!m_data)
+        return;
+    const std::string style = m_data->CurrentStyleName();
+    const std::vector<uint32_t> fields = m_data->ColumnFields();
+    const bool changed = m_formulaColumns.FollowColumns(style, fields);
+    if (IFormulaColumnStore* store = GetFormulaColumnStore())
+        store->SyncColumns(style, fields, m_formulaColumns.Entries());
+    // Entries that went or moved: the running chain's list of them is stale.
+    if (changed)
+        RestartIndicatorSort();
+}
+
 void CQVReportGridCtrl::RestartIndicatorSort()
 {
     KillTimer(kIndicatorSortTimer);
@@ -96,7 +110,9 @@ void CQVReportGridCtrl::RestartIndicatorSort()
     m_styleEntries = m_formulaColumns.CollectStyleSortEntries(m_data->CurrentStyleName());
     if (m_styleEntries.empty())
         return;
-    SetTimer(kIndicatorSortTimer, kIndicatorSortSeconds * 1000);
+    // Setting 24: 0 computes the columns once per restart (23027 or a new column).
+    if (m_options.indicatorSortSeconds > 0)
+        SetTimer(kIndicatorSortTimer, UINT(std::min(m_options.indicatorSortSeconds, 86400)) * 1000u);
     int next = m_sortChain.Begin(m_styleEntries.size());
     // A column whose formula is gone is skipped; the chain goes on.
     while (next >= 0 && !StartIndicatorSort(next))

@@ -99,6 +99,14 @@ TEST_F(ExRightsFilesTest, PwrAndCqdFilesReplaceTheEventsOfKnownCodesOnly)
     ASSERT_EQ(m_b->GetExRightsList().size(), 1u);
     EXPECT_FLOAT_EQ(m_b->GetExRightsList()[0].rightsPrice, 8);
     EXPECT_EQ(m_list.FindSecurity("SH688999"), nullptr);
+
+    // A block of no events empties a known security's list and counts nothing.
+    std::string empty = cqd.substr(0, 12);
+    PutU32(empty, 0);
+    PutCode(empty, "SH600004");
+    PutU32(empty, 0);
+    EXPECT_EQ(ImportCqdBytes(m_list, empty), 0);
+    EXPECT_TRUE(m_b->GetExRightsList().empty());
 }
 
 TEST_F(ExRightsFilesTest, AWrongHeadOrACountPastTheEndTakesNothingFurther)

@@ -1,6 +1,7 @@
 // The stored formula columns (isort.dat): a hand-made file reads and writes
 // back byte for byte, a definition whose formula is gone is dropped, a file
-// of another kind gives an empty group, and the lookups by list and column.
+// of another kind gives an empty group, the lookups by list and column, and
+// the definitions brought in line with a list's columns as they change.
 
 #include "ScreeningFixtures.h"
 
@@ -104,6 +105,117 @@ TEST_F(IndiSortGroupTest, AddingFindsOrMakesOneDefinitionPerListAndColumn)
     EXPECT_EQ(group.AddEntry("行情", 4, "KDJ"), nullptr);
     EXPECT_EQ(group.GetCount(), 2);
     EXPECT_TRUE(group.IsModified());
+}
+
+// A second indicator with one parameter.
+CFormulaObject* AddNamedKdj(CFormulaTree& tree)
+{
+    std::unique_ptr<CFormulaObject> f(CFormulaObject::NewOfKind(0));
+    f->m_strName = "KDJ";
+    f->m_nParamCount = 1;
+    f->m_params[0].m_fDefault = 9;
+    f->AddOutput("K");
+    return tree.AddFormula(f.release(), 0, false, false);
+}
+
+PendingColumnCondition Pending(const char* list, uint16_t column, const CFormulaObject* formula, float first)
+{
+    PendingColumnCondition p{list, column, std::make_unique<CCondition>()};
+    p.condition->SetFormula(formula, 8);
+    p.condition->m_fParams[0] = first;
+    return p;
+}
+
+class IndiSortSyncTest : public IndiSortGroupTest {
+protected:
+    void SetUp() override
+    {
+        IndiSortGroupTest::SetUp();
+        kdj = AddNamedKdj(tree);
+        group.SetFormulaTree(&tree);
+    }
+    // Column index, formula name and first parameter of the list's definitions, in group order.
+    std::vector<std::string> Stored(const std::string& list) const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < group.GetCount(); ++i)
+            if (const CIndiSortData* d = group.GetEntry(i); d->m_strListName == list)
+                out.push_back(std::to_string(d->m_nColumn) + " " + d->m_condition.FindSource(&tree)->m_strName + " " +
+                              std::to_string(int(d->m_condition.m_fParams[0])));
+        return out;
+    }
+    CIndiSortGroup group;
+    CFormulaObject* kdj = nullptr;
+};
+
+// Code, name, then MACD in slot 0 and KDJ in slot 1.
+const std::vector<SIndiSortListColumn> kColumns = {{1, ""}, {2, ""}, {600, "MACD"}, {601, "KDJ"}};
+
+TEST_F(IndiSortSyncTest, EachFormulaColumnTakesItsOwnPendingConditionAndTheRestIsDropped)
+{
+    group.AddEntry("行情", 2, "MACD");
+    group.AddEntry("行情", 5, "MACD"); // past the last column
+    group.AddEntry("自选", 2, "MACD"); // another list: untouched
+    std::vector<PendingColumnCondition> pending;
+    pending.push_back(Pending("行情", 2, macd, 5));
+    pending.push_back(Pending("行情", 3, kdj, 7));
+    pending.push_back(Pending("行情", 3, macd, 1)); // not the column's formula: ignored
+    pending.push_back(Pending("行情", 9, macd, 2)); // past the last column: dropped
+    pending.push_back(Pending("自选", 9, macd, 3)); // another list: kept
+    group.SetModified(false);
+    group.SyncWithList("行情", kColumns, pending, false);
+    EXPECT_EQ(Stored("行情"), (std::vector<std::string>{"2 MACD 5", "3 KDJ 7"}));
+    EXPECT_EQ(Stored("自选"), (std::vector<std::string>{"2 MACD 12"}));
+    ASSERT_EQ(pending.size(), 4u);
+    EXPECT_EQ(pending[2].column, 3);
+    EXPECT_EQ(pending[3].listName, "自选");
+    EXPECT_TRUE(group.IsModified());
+}
+
+TEST_F(IndiSortSyncTest, ADroppedFormulaColumnLosesItsDefinitionAndPendingCondition)
+{
+    std::vector<PendingColumnCondition> pending;
+    pending.push_back(Pending("行情", 2, macd, 5));
+    pending.push_back(Pending("行情", 3, kdj, 7));
+    group.SyncWithList("行情", kColumns, pending, false);
+    // Column 2 now shows the last price.
+    const std::vector<SIndiSortListColumn> after = {{1, ""}, {2, ""}, {7, ""}, {601, "KDJ"}};
+    group.SyncWithList("行情", after, pending, false);
+    EXPECT_EQ(Stored("行情"), (std::vector<std::string>{"3 KDJ 7"}));
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].column, 3);
+}
+
+TEST_F(IndiSortSyncTest, TwoFormulaColumnsThatTradePlacesEachKeepTheirOwnFormula)
+{
+    std::vector<PendingColumnCondition> pending;
+    pending.push_back(Pending("行情", 2, macd, 5));
+    pending.push_back(Pending("行情", 3, kdj, 7));
+    group.SyncWithList("行情", kColumns, pending, false);
+    // The columns moved: KDJ first, MACD second; the list hands over their new places.
+    const std::vector<SIndiSortListColumn> swapped = {{1, ""}, {2, ""}, {601, "KDJ"}, {600, "MACD"}};
+    pending.clear();
+    pending.push_back(Pending("行情", 2, kdj, 7));
+    pending.push_back(Pending("行情", 3, macd, 5));
+    group.SyncWithList("行情", swapped, pending, false);
+    EXPECT_EQ(Stored("行情"), (std::vector<std::string>{"2 KDJ 7", "3 MACD 5"}));
+    EXPECT_EQ(group.FindEntry("行情", 2, "MACD"), nullptr);
+}
+
+TEST_F(IndiSortSyncTest, ASyncWithSaveWritesTheFileThatReadsBackTheSame)
+{
+    const std::string path = dir.Path() + "/isort.dat";
+    group.SetFilePath(path);
+    std::vector<PendingColumnCondition> pending;
+    pending.push_back(Pending("行情", 3, kdj, 7));
+    group.SyncWithList("行情", kColumns, pending, true);
+    EXPECT_FALSE(group.IsModified());
+    CIndiSortGroup again;
+    again.SetFormulaTree(&tree);
+    again.LoadFile(path);
+    ASSERT_EQ(again.GetCount(), 1);
+    EXPECT_EQ(again.GetEntry(0)->m_nColumn, 3);
+    EXPECT_EQ(again.GetEntry(0)->m_condition.m_fParams[0], 7.0f);
 }
 
 } // namespace

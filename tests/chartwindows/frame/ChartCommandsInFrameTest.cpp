@@ -9,6 +9,7 @@
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/IndiTemplSaveDlg.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
 #include "formula/FormulaTemplManager.h"
@@ -60,6 +61,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -609,4 +611,71 @@ TEST_F(ChartCommandsInFrame, OverlaysGapsAndLocatingABar)
     EXPECT_LE(Chart().Range().firstVisible, target);
     EXPECT_GE(Chart().Range().lastVisible, target);
     Save("overlays-located");
+}
+
+namespace {
+
+// "保存指标模板" over the chart, answered once it is open: the name typed, the
+// type picked, then OK (a refused name leaves it open for the next answer).
+void AnswerTemplateSave(std::vector<std::pair<std::string, UINT>> answers, int* seen)
+{
+    QTimer::singleShot(0, [answers, seen] {
+        for (const auto& [name, type] : answers) {
+            guitest::WaitUntil([] {
+                return dynamic_cast<CIndiTemplSaveDlg*>(CWnd::FromHandle(QApplication::activeModalWidget())) != nullptr;
+            });
+            auto* dlg = dynamic_cast<CIndiTemplSaveDlg*>(CWnd::FromHandle(QApplication::activeModalWidget()));
+            if (!dlg)
+                return;
+            ++*seen;
+            dlg->SetDlgItemText(CIndiTemplSaveDlg::IDC_NAME, name);
+            for (UINT id : {CIndiTemplSaveDlg::IDC_GENERAL, CIndiTemplSaveDlg::IDC_KIND, CIndiTemplSaveDlg::IDC_SECURITY})
+                dlg->CheckDlgButton(id, id == type ? 1 : 0);
+            guitest::SaveTestImage(guitest::RenderWidget(dlg->GetWidget()), "chart_template_save_" + std::to_string(*seen));
+            dlg->SendMessage(WM_COMMAND, IDOK, 0);
+            guitest::PumpFor(30);
+        }
+        if (QWidget* w = QApplication::activeModalWidget())
+            if (dynamic_cast<CIndiTemplSaveDlg*>(CWnd::FromHandle(w)))
+                w->close();
+    });
+}
+
+} // namespace
+
+TEST_F(ChartCommandsInFrame, TheChartsPanesAreSavedAsATemplateNamedInItsDialog)
+{
+    CFormulaTemplManager* manager = GetFormulaTemplManager();
+    ASSERT_NE(manager, nullptr);
+    const int before = manager->Templates(false).GetCount();
+    ScriptedMessageBoxes boxes;
+    int seen = 0;
+    // A name of blanks only is refused; then the template for this security alone.
+    AnswerTemplateSave({{"   ", CIndiTemplSaveDlg::IDC_GENERAL}, {" 我的模板 ", CIndiTemplSaveDlg::IDC_SECURITY}}, &seen);
+    EXPECT_TRUE(Chart().SaveAsTemplate());
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"请输入名称"});
+    ASSERT_EQ(manager->Templates(false).GetCount(), before + 1);
+    const CFormulaTemplItem* saved = manager->Templates(false).FindByName("我的模板");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->m_dwScope, 2u);
+    EXPECT_EQ(saved->m_strScopeKey, "SH600000");
+    EXPECT_GE(saved->m_dwPaneCount, 1u);
+    EXPECT_EQ(saved->GetFilePath(), manager->Folder() + "/SH600000/我的模板.itl");
+    EXPECT_TRUE(std::filesystem::exists(saved->GetFilePath()));
+    EXPECT_NE(Chart().TemplateTabs(false).FindByName("我的模板"), nullptr);
+
+    // The same name again: the question; No keeps the old template whole.
+    ScriptedMessageBoxes no({IDNO});
+    seen = 0;
+    AnswerTemplateSave({{"我的模板", CIndiTemplSaveDlg::IDC_SECURITY}}, &seen);
+    EXPECT_FALSE(Chart().SaveAsTemplate());
+    EXPECT_EQ(no.Texts(), std::vector<std::string>{"模板\"我的模板\"已经存在，是否覆盖"});
+    EXPECT_EQ(manager->Templates(false).GetCount(), before + 1);
+    // A name that cannot be a file name in the template folder is refused.
+    ScriptedMessageBoxes bad;
+    AnswerTemplateSave({{"../x", CIndiTemplSaveDlg::IDC_GENERAL}}, &seen);
+    EXPECT_FALSE(Chart().SaveAsTemplate());
+    EXPECT_EQ(bad.Texts().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(manager->Folder() + "/../x.itl"));
 }

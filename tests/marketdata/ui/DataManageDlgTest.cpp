@@ -18,6 +18,7 @@
 #include "marketdata/ui/DataExportDlg.h"
 #include "marketdata/ui/DataImportDlg.h"
 #include "marketdata/ui/ExportHisDataDlg.h"
+#include "marketdata/FinanceFiles.h"
 #include "marketdata/ui/FinanceDataDlg.h"
 #include "marketdata/ui/SplitDataSetDlg.h"
 #include "marketdata/ui/DataMaintenanceCommands.h"
@@ -43,7 +44,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,6 +93,22 @@ protected:
         m_session->Close();
         m_app->ExitInstance();
         ASSERT_EQ(chdir("/"), 0);
+    }
+
+    // The program ends as at its exit (stores saved) and starts again over the same folder.
+    void Restart()
+    {
+        TearDown();
+        m_session.reset();
+        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        m_security = CSecuritiesList::GetGlobal()->FindSecurity("SH600000");
+        m_session = std::make_unique<CTerminalSession>(*m_app);
+        ASSERT_TRUE(m_session->Open(false, false));
+        m_frame = m_session->Frame();
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
+        guitest::PumpFor(300);
+        m_boxes = std::make_unique<ScriptedMessageBoxes>();
     }
 
     // Ten minutes of trading of the security on the close's day.
@@ -168,6 +187,24 @@ protected:
     }
 
     static void Check(CWnd& page, UINT id, bool on) { page.CheckDlgButton(id, on ? 1 : 0); }
+
+    // The finance tab shown, its first market picked and the security's row
+    // clicked, as the user does.
+    static CFinanceDataDlg& FinancePageOn(CDataManageDlg& dlg, const char* code)
+    {
+        dlg.GetWidget()->resize(760, 560);
+        ShowTab(dlg, CDataManageDlg::financePage);
+        auto& page = *static_cast<CFinanceDataDlg*>(dlg.GetPage(CDataManageDlg::financePage));
+        if (auto* markets = qobject_cast<QComboBox*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_MARKET))) {
+            markets->setCurrentIndex(0);
+            emit markets->activated(0);
+        }
+        auto* securities = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_SECURITIES));
+        for (int i = 0; securities && i < securities->count(); ++i)
+            if (securities->item(i)->text().startsWith(QString::fromUtf8(code)))
+                securities->setCurrentRow(i);
+        return page;
+    }
 
     TempDir m_dir;
     std::unique_ptr<CMoraineApp> m_app;
@@ -609,20 +646,7 @@ TEST_F(DataManageDlgTest, TheFinanceTabAddsAnEventAndWritesAndReadsTheExRightsFi
     ScriptedFileDialogs files;
     const std::string path = m_dir.File("Split.SPD");
     RunDataManage([&](CDataManageDlg& dlg) {
-        dlg.GetWidget()->resize(760, 560);
-        ShowTab(dlg, CDataManageDlg::financePage);
-        auto& page = *static_cast<CFinanceDataDlg*>(dlg.GetPage(CDataManageDlg::financePage));
-        auto* markets = qobject_cast<QComboBox*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_MARKET));
-        ASSERT_TRUE(markets);
-        // As the user picks the first market.
-        markets->setCurrentIndex(0);
-        emit markets->activated(0);
-        auto* securities = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_SECURITIES));
-        ASSERT_TRUE(securities);
-        ASSERT_GE(securities->count(), 1);
-        for (int i = 0; i < securities->count(); ++i)
-            if (securities->item(i)->text().startsWith(QStringLiteral("SH600000")))
-                securities->setCurrentRow(i);
+        CFinanceDataDlg& page = FinancePageOn(dlg, "SH600000");
         ASSERT_EQ(page.Security(), m_security);
         bool ran = false;
         OnExRightsDialog(
@@ -647,6 +671,151 @@ TEST_F(DataManageDlgTest, TheFinanceTabAddsAnEventAndWritesAndReadsTheExRightsFi
     ASSERT_EQ(m_security->GetExRightsList().size(), 1u);
     EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].bonus, 1.0f);
     EXPECT_TRUE(m_security->IsDataModified(DATAKIND_EXRIGHTS));
+}
+
+namespace {
+
+// The keyboard wizard, once it is open over the page, is given the text and Enter as a user types them.
+void AnswerKeyboardWizard(const QString& text, bool* ran, QWidget* under)
+{
+    QTimer::singleShot(0, [text, ran, under] {
+        guitest::WaitUntil([under] {
+            QWidget* w = QApplication::activeModalWidget();
+            return w && w != under;
+        });
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == under)
+            return;
+        *ran = true;
+        if (auto* edit = w->findChild<QLineEdit*>()) {
+            edit->setText(text);
+            guitest::PumpFor(100);
+            guitest::SaveTestImage(guitest::RenderWidget(w), "finance_keyboard_wizard");
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+        }
+        guitest::PumpFor(50);
+        if (QApplication::activeModalWidget() == w)
+            w->close();
+    });
+}
+
+std::string CwdFixture(const char* code)
+{
+    // Head: -41, version 0x100 (38 values a record), a word not used; value v is 1000 + v.
+    std::string out("\xD7\xFF\xFF\xFF\x00\x01\x00\x00\x00\x00\x00\x00", 12);
+    std::string field(code);
+    field.resize(12, '\0');
+    out += field;
+    for (int v = 0; v < 38; ++v) {
+        const float f = float(1000 + v);
+        out.append(reinterpret_cast<const char*>(&f), 4);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(DataManageDlgTest, TheFinanceTabPicksASecurityByKeyboardAndWritesAndReadsFinanceFiles)
+{
+    ScriptedFileDialogs files;
+    const std::string fnc = m_dir.File("Finance.FNC"), cwd = m_dir.File("other.CWD"), cut = m_dir.File("cut.FNC");
+    ASSERT_TRUE(WriteFileAtomically(cwd, CwdFixture("SH600000")));
+    m_security->Capital().fill(3.0f);
+    m_security->Finance().fill(5.0f);
+    bool wizard = false;
+    RunDataManage([&](CDataManageDlg& dlg) {
+        dlg.GetWidget()->resize(760, 560);
+        ShowTab(dlg, CDataManageDlg::financePage);
+        auto& page = *static_cast<CFinanceDataDlg*>(dlg.GetPage(CDataManageDlg::financePage));
+        auto* securities = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_SECURITIES));
+        ASSERT_TRUE(securities);
+        EXPECT_EQ(securities->count(), 0) << "no market picked yet";
+        // "6" typed on the page opens the wizard; its choice picks the market and the row.
+        AnswerKeyboardWizard("600000", &wizard, dlg.GetWidget());
+        securities->setFocus();
+        QKeyEvent six(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6");
+        QApplication::sendEvent(securities, &six);
+        guitest::PumpFor(50);
+        EXPECT_TRUE(wizard);
+        EXPECT_EQ(page.Security(), m_security);
+        ASSERT_NE(securities->currentItem(), nullptr);
+        EXPECT_TRUE(securities->currentItem()->text().startsWith(QStringLiteral("SH600000")));
+        guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "datamanage_finance_keyboard");
+
+        files.Answer(fnc);
+        ASSERT_TRUE(Press(page.GetWidget(), "财务输出"));
+        std::string written;
+        ASSERT_TRUE(ReadWholeFile(fnc, written));
+        // The file cut inside its last block is refused whole.
+        ASSERT_TRUE(WriteFileAtomically(cut, written.substr(0, written.size() - 10)));
+        m_security->Capital().fill(0.0f);
+        files.Answer(cut);
+        ASSERT_TRUE(Press(page.GetWidget(), "财务引入"));
+        EXPECT_FLOAT_EQ(m_security->GetBaseInfoField(412), 0.0f);
+        files.Answer(fnc);
+        ASSERT_TRUE(Press(page.GetWidget(), "财务引入"));
+        EXPECT_FLOAT_EQ(m_security->GetBaseInfoField(412), 3.0f);
+        files.Answer(cwd);
+        ASSERT_TRUE(Press(page.GetWidget(), "财务引入"));
+    });
+    ASSERT_EQ(m_boxes->Texts().size(), 4u);
+    EXPECT_EQ(m_boxes->Texts()[0].rfind("导出财务数据成功，共导出", 0), 0u) << m_boxes->Texts()[0];
+    EXPECT_EQ(m_boxes->Texts()[1], "数据格式错误!");
+    EXPECT_EQ(m_boxes->Texts()[2].rfind("导入完成,共导入", 0), 0u) << m_boxes->Texts()[2];
+    EXPECT_EQ(m_boxes->Texts()[3], "导入完成,共导入1个财务数据");
+    EXPECT_FLOAT_EQ(m_security->GetBaseInfoField(412), 1001.0f);
+    EXPECT_FLOAT_EQ(m_security->GetBaseInfoField(413), 0.0f);
+    EXPECT_FLOAT_EQ(m_security->GetBaseInfoField(470), 5.0f);
+    EXPECT_TRUE(m_security->IsDataModified(DATAKIND_CAPITAL));
+}
+
+TEST_F(DataManageDlgTest, ExRightsEventsImportedOnTheFinanceTabAreThereAfterARestart)
+{
+    // A hand-made .SPD: one block of SH600000 with one event, 2011-06-01, 3 in 10 bonus, 0.2 dividend.
+    std::string spd("\xFE\x01\x01\x00", 4);
+    std::string code("SH600000");
+    code.resize(12, '\0');
+    spd += code;
+    spd += std::string("\x01\x00\x00\x00", 4);
+    const SExRightsData event{uint32_t(FromChinaTime(2011, 6, 1)), 0.3f, 0, 0, 0.2f};
+    spd.append(reinterpret_cast<const char*>(&event), sizeof event);
+    const std::string path = m_dir.File("Split.SPD");
+    ASSERT_TRUE(WriteFileAtomically(path, spd));
+    ScriptedFileDialogs files;
+    const auto openFinancePage = [this](const std::function<void(CFinanceDataDlg&)>& user) {
+        RunDataManage([&](CDataManageDlg& dlg) {
+            CFinanceDataDlg& page = FinancePageOn(dlg, "SH600000");
+            user(page);
+            guitest::PumpFor(50);
+            guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "finance_exrights_restart");
+        });
+    };
+    ReplaceExRightsList(*m_security, {});
+    openFinancePage([&](CFinanceDataDlg& page) {
+        files.Answer(path);
+        ASSERT_TRUE(Press(page.GetWidget(), "除权引入"));
+    });
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"导入完成,共导入1个除权数据"});
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u);
+
+    Restart();
+    ASSERT_NE(m_security, nullptr) << "the security is kept over the restart";
+    ASSERT_EQ(m_security->GetExRightsList().size(), 1u) << "the imported event was not saved";
+    EXPECT_EQ(m_security->GetExRightsList()[0].time, event.time);
+    EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].bonus, 0.3f);
+    EXPECT_FLOAT_EQ(m_security->GetExRightsList()[0].dividend, 0.2f);
+    // And the page shows it, per ten shares.
+    QString row;
+    openFinancePage([&](CFinanceDataDlg& page) {
+        EXPECT_EQ(page.Security(), m_security);
+        auto* events = qobject_cast<QListWidget*>(page.GetDlgItemWidget(CFinanceDataDlg::IDC_EVENTS));
+        ASSERT_TRUE(events);
+        ASSERT_EQ(events->count(), 1);
+        row = events->item(0)->text();
+    });
+    EXPECT_TRUE(row.startsWith(QStringLiteral("11/06/01"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral(" 3 "))) << row.toStdString();
 }
 
 TEST_F(DataManageDlgTest, ARestoreFromTheBackupZipIsStagedEndsTheDialogAndComesBackWhole)

@@ -59,6 +59,24 @@ TEST(FormulaColumns, RemovingAColumnFreesItsSlotForTheNext)
     EXPECT_FALSE(e.RemoveFormulaEntry(3));
 }
 
+TEST(FormulaColumns, EntriesFollowTheirFieldIdsWhenColumnsMoveOrGo)
+{
+    CFormulaColumnEntries e;
+    e.SetColumnFormula("行情", 3, Def("MA"));   // 600
+    e.SetColumnFormula("行情", 4, Def("KDJ"));  // 601
+    e.SetColumnFormula("财务", 3, Def("RSI"));  // 602, another style
+    // MA and KDJ trade places; nothing moves for an unchanged layout.
+    EXPECT_TRUE(e.FollowColumns("行情", {1, 2, 7, 601, 600}));
+    EXPECT_EQ(e.FindByField(600)->column, 4);
+    EXPECT_EQ(e.FindByField(601)->column, 3);
+    EXPECT_FALSE(e.FollowColumns("行情", {1, 2, 7, 601, 600}));
+    // KDJ's column shows the last price now: its entry goes and frees the slot.
+    EXPECT_TRUE(e.FollowColumns("行情", {1, 2, 7, 7, 600}));
+    EXPECT_EQ(e.FindByField(601), nullptr);
+    EXPECT_EQ(e.AllocFormulaSlot(), 1);
+    EXPECT_EQ(e.FindByField(602)->column, 3) << "another style's entry stays";
+}
+
 TEST(FormulaColumns, TwoGridsWithDifferentFormulasInOneSlotShowTheirOwnValues)
 {
     CSecurities a(nullptr, "600000", "甲"), b(nullptr, "600001", "乙");

@@ -50,6 +50,57 @@ protected:
         block.data = bars.data();
         g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
     }
+    // A right click on the header of the grid column, "技术指标..." and MACD
+    // in the dialog, as the user chooses a formula column.
+    bool ChooseMacdOnHeader(int gridColumn)
+    {
+        SetMenuTrackHandler([](const CMenu&, CPoint) -> UINT { return ID_GRID_FORMULA_COLUMN; });
+        bool dialogSeen = false;
+        auto* poll = new QTimer(view->GetWidget());
+        QObject::connect(poll, &QTimer::timeout, [&dialogSeen, poll] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = modal ? dynamic_cast<CFormulaColumnDlg*>(CWnd::FromHandlePermanent(modal)) : nullptr;
+            if (!dialog)
+                return;
+            poll->stop();
+            dialogSeen = true;
+            QListWidget* list = dialog->Formulas();
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().startsWith("MACD"))
+                    list->setCurrentRow(i);
+            EXPECT_EQ(dialog->GetDlgItemText(CFormulaColumnDlg::IDC_PARAMS), "12,26,9");
+            guitest::SaveTestImage(guitest::RenderWidget(modal), "quotelist_formula_column_dialog");
+            dialog->SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        poll->start(10);
+        CRect r;
+        if (!Grid()->GetCellRect(0, gridColumn, &r))
+            return false;
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QWidget* grid = Grid()->GetWidget();
+        guitest::SendMouse(grid, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        guitest::SendMouse(grid, QEvent::MouseButtonRelease, at, Qt::RightButton);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->mapToGlobal(at));
+        QApplication::sendEvent(grid, &event);
+        SetMenuTrackHandler({});
+        const bool seen = guitest::WaitUntil([&] { return dialogSeen; });
+        poll->deleteLater();
+        return seen;
+    }
+    // The header of one grid column dragged onto another's.
+    void DragHeader(int fromColumn, int toColumn)
+    {
+        CRect from, to;
+        ASSERT_TRUE(Grid()->GetCellRect(0, fromColumn, &from));
+        ASSERT_TRUE(Grid()->GetCellRect(0, toColumn, &to));
+        QWidget* grid = Grid()->GetWidget();
+        const QPoint a((from.left + from.right) / 2, (from.top + from.bottom) / 2);
+        const QPoint b((to.left + to.right) / 2, (to.top + to.bottom) / 2);
+        guitest::SendMouse(grid, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        guitest::SendMouse(grid, QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+        guitest::SendMouse(grid, QEvent::MouseButtonRelease, b, Qt::LeftButton);
+        guitest::PumpFor(30);
+    }
 };
 
 TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheListByItsValues)
@@ -61,35 +112,7 @@ TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheLis
     guitest::PumpFor(50);
 
     // The header menu of column 3, then "技术指标...".
-    SetMenuTrackHandler([](const CMenu&, CPoint) -> UINT { return ID_GRID_FORMULA_COLUMN; });
-    bool dialogSeen = false;
-    auto* poll = new QTimer(view->GetWidget());
-    QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = modal ? dynamic_cast<CFormulaColumnDlg*>(CWnd::FromHandlePermanent(modal)) : nullptr;
-        if (!dialog)
-            return;
-        poll->stop();
-        dialogSeen = true;
-        QListWidget* list = dialog->Formulas();
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().startsWith("MACD"))
-                list->setCurrentRow(i);
-        EXPECT_EQ(dialog->GetDlgItemText(CFormulaColumnDlg::IDC_PARAMS), "12,26,9");
-        guitest::SaveTestImage(guitest::RenderWidget(modal), "quotelist_formula_column_dialog");
-        dialog->SendMessage(WM_COMMAND, IDOK, 0);
-    });
-    poll->start(10);
-    CRect r;
-    ASSERT_TRUE(Grid()->GetCellRect(0, 3, &r));
-    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    QWidget* grid = Grid()->GetWidget();
-    guitest::SendMouse(grid, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    guitest::SendMouse(grid, QEvent::MouseButtonRelease, at, Qt::RightButton);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->mapToGlobal(at));
-    QApplication::sendEvent(grid, &event);
-    SetMenuTrackHandler({});
-    ASSERT_TRUE(guitest::WaitUntil([&] { return dialogSeen; }));
+    ASSERT_TRUE(ChooseMacdOnHeader(3));
 
     ASSERT_EQ(Grid()->FormulaColumns().Entries().size(), 1u);
     const SFormulaColumnEntry& entry = Grid()->FormulaColumns().Entries()[0];
@@ -118,6 +141,27 @@ TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheLis
     EXPECT_EQ(Grid()->GetData()->Columns().at(entry.column).caption.rfind("MACD", 0), 0u);
     guitest::PumpFor(50);
     guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_macd_column");
+}
+
+TEST_F(FormulaColumnInFrameTest, AFormulaColumnDraggedElsewhereTakesItsStoredDefinitionAlong)
+{
+    ASSERT_TRUE(ChooseMacdOnHeader(3));
+    ASSERT_EQ(Grid()->FormulaColumns().Entries().size(), 1u);
+    const std::string style = Grid()->GetData()->CurrentStyleName();
+    const uint16_t before = Grid()->FormulaColumns().Entries()[0].column;
+    const uint32_t fieldId = Grid()->FormulaColumns().Entries()[0].fieldId;
+    // The header dragged two columns to the right.
+    DragHeader(int(before) + 1, int(before) + 3);
+    const std::vector<uint32_t> fields = Grid()->GetData()->ColumnFields();
+    ASSERT_GT(fields.size(), size_t(before) + 2);
+    ASSERT_EQ(fields[size_t(before) + 2], fieldId) << "the column did not move";
+    ASSERT_EQ(Grid()->FormulaColumns().Entries().size(), 1u);
+    EXPECT_EQ(Grid()->FormulaColumns().Entries()[0].column, before + 2);
+    SFormulaColumnDef stored;
+    ASSERT_TRUE(GetFormulaColumnStore()->FindColumn(style, before + 2, stored)) << "the definition stayed behind";
+    EXPECT_EQ(stored.formulaName, "MACD");
+    EXPECT_FALSE(GetFormulaColumnStore()->FindColumn(style, before, stored))
+        << "the column now at the old place would take MACD at the next start";
 }
 
 } // namespace
