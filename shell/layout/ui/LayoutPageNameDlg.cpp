@@ -33,7 +33,7 @@ public:
         auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(kIdcName));
         const std::string name = edit ? FromQString(edit->text().trimmed()) : std::string();
         if (!IsValidPageName(name)) {
-            QVMessageBox("版面名称不能为空，也不能含有 \\ / : * ? \" < > | 等字符", MB_OK | MB_ICONWARNING);
+            QVMessageBox(kInvalidLayoutNameText, MB_OK | MB_ICONWARNING);
             return;
         }
         m_strName = name;
