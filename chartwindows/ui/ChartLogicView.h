@@ -395,6 +395,7 @@ private:
     bool m_bAutoPageOn = false;
     unsigned m_nAutoPageSeconds = 10;
     bool m_bLayoutPlayOn = false;
+    bool m_bDeletingScheme = false; // SwitchScheme applies even the scheme shown
     SNewPageRecord m_newPage;
     CLayoutTree* Layouts() const;
     // Every chart view of the shared document (this one alone without a document).

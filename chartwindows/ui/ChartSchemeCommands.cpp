@@ -170,7 +170,9 @@ void CChartLogicView::ApplyScheme(const std::string& schemeName, const std::stri
 
 void CChartLogicView::SwitchScheme(const std::string& schemeName, const std::string& pageName)
 {
-    if (schemeName != m_pages.schemeName || m_pages.revertGuard)
+    // The flag the initial update leaves set rebuilds pages; it does not make
+    // the scheme shown load again: only a scheme deletion does.
+    if (schemeName != m_pages.schemeName || m_bDeletingScheme)
         ApplyScheme(schemeName, pageName);
 }
 
@@ -237,7 +239,9 @@ bool CChartLogicView::DeleteScheme(CLayoutSchemeGroup* scheme)
         if (chart.m_pages.schemeName != name)
             return;
         chart.m_pages.revertGuard = true;
+        chart.m_bDeletingScheme = true;
         chart.SwitchScheme(first, "");
+        chart.m_bDeletingScheme = false;
         chart.m_pages.revertGuard = false;
     });
     return true;
@@ -510,10 +514,14 @@ void CChartLogicView::AddKeyboardItems(char32_t first, std::vector<SKeyboardItem
                 items.emplace_back(KEYBOARD_ITEM_CHART_LAYOUT,
                                    KeyboardCaption(scheme->GetShortName(), scheme->GetName(), "(方案)"), kKeyScheme);
     if (m_pages.scheme)
-        for (const CLayoutItemGroup* page : m_pages.scheme->Index())
-            if (startsWith(page->m_strShortName))
-                items.emplace_back(KEYBOARD_ITEM_CHART_LAYOUT,
-                                   KeyboardCaption(page->m_strShortName, page->m_strName, "(版面)"), kKeyPage);
+        for (const CLayoutItemGroup* page : m_pages.scheme->Index()) {
+            // A page made in this run has no hot key stored yet: its pinyin initials serve.
+            const std::string hotKey =
+                page->m_strShortName.empty() ? GetPinyinInitials(page->m_strName) : page->m_strShortName;
+            if (startsWith(hotKey))
+                items.emplace_back(KEYBOARD_ITEM_CHART_LAYOUT, KeyboardCaption(hotKey, page->m_strName, "(版面)"),
+                                   kKeyPage);
+        }
     if (first == U'X') {
         items.emplace_back(KEYBOARD_ITEM_CHART_LAYOUT, "XJFA  新建方案", kKeyNew);
         items.emplace_back(KEYBOARD_ITEM_CHART_LAYOUT, "XJBM  新建版面", kKeyNew);

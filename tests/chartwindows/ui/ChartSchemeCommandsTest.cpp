@@ -7,6 +7,7 @@
 #include "tests/chartwindows/ui/ChartViewFixture.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/gui/Menu.h"
 #include "securities/SecBlockManager.h"
 #include "shell/layout/LayoutScheme.h"
 #include "shell/layout/ui/SetLytInfoDlg.h"

@@ -8,6 +8,7 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
+#include "shell/layout/LayoutNames.h"
 #include "shell/layout/LayoutPagesView.h"
 #include "shell/layout/LayoutTree.h"
 #include "shell/layout/ui/CreateWindowDlg.h"
