@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -43,7 +44,7 @@ void RegisterTemplate()
                                  {DlgCtl::Button, D::IDC_RESTORE, "恢复预设"},
                                  {DlgCtl::Static, 0, "版面播放时间间隔"},
                                  {DlgCtl::Edit, D::IDC_INTERVAL, ""},
-                                 {DlgCtl::Static, 0, "秒"},
+                                 {DlgCtl::Static, D::IDC_UNIT, "秒"},
                                  {DlgCtl::Button, D::IDC_CLOSE, "关闭"}}});
         return true;
     }();
@@ -80,14 +81,20 @@ void CLayoutSetDlg::BuildControls(const DialogTemplate& tmpl)
     m_pList = MakeLayoutList(GetCustomArea(IDC_PAGES),
                              {ToQString(LoadResString(IDS_NAME)), ToQString(LoadResString(IDS_MARKET))});
     QObject::connect(m_pList, &QTreeWidget::itemSelectionChanged, m_pList, [this] { OnPageSelected(); });
+    PlaceButtonsBeside(*this, IDC_PAGES,
+                       {IDC_MODIFY, IDC_NEW, IDC_DELETE, IDC_UP, IDC_DOWN, IDC_OFTEN, IDC_IMPORT, IDC_EXPORT, IDC_RESTORE});
+    PlaceUnitAfter(*this, IDC_INTERVAL, IDC_UNIT);
 }
 
 BOOL CLayoutSetDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
-    const int w = m_pList->viewport()->width() > 0 ? m_pList->viewport()->width() : 300;
-    m_pList->setColumnWidth(0, static_cast<int>((w / 2 - 3) * 1.2));
-    m_pList->setColumnWidth(1, static_cast<int>((w / 2 - 3) * 0.8));
+    // The columns share the list's width 1.2 : 0.8 once it is laid out.
+    QTimer::singleShot(0, m_pList, [list = m_pList] {
+        const int w = list->viewport()->width();
+        list->setColumnWidth(0, static_cast<int>((w / 2 - 3) * 1.2));
+        list->setColumnWidth(1, static_cast<int>((w / 2 - 3) * 0.8));
+    });
     const std::string shown = m_pView ? m_pView->PagesSchemeName() : std::string();
     FillSchemes(shown);
     FillPageList(shown);

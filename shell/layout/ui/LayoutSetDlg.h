@@ -22,7 +22,8 @@ public:
     static constexpr UINT IDD = 426;
     static constexpr UINT IDC_PAGES = 1317, IDC_MODIFY = IDOK, IDC_NEW = 1007, IDC_DELETE = 1008, IDC_CLOSE = IDCANCEL,
                           IDC_RESTORE = 1006, IDC_UP = 1009, IDC_DOWN = 1010, IDC_OFTEN = 1011, IDC_IMPORT = 1012,
-                          IDC_EXPORT = 1013, IDC_INTERVAL = 1180, IDC_SCHEME = 1132;
+                          IDC_EXPORT = 1013, IDC_INTERVAL = 1180, IDC_SCHEME = 1132,
+                          IDC_UNIT = 1181;
 
     // markets: the master list whose markets name the pages' markets.
     CLayoutSetDlg(CLayoutTree* tree, const CSecuritiesList* markets, CWnd* parent = nullptr, UINT templateId = IDD);
