@@ -404,6 +404,9 @@ private:
     // The new page of the record stored from the live cells; null without cells or on failure.
     CLayoutItemGroup* SaveCurrentPage();
     void FinishNewPageDesign();
+    // The page the tab menu's commands act on: the tab right-clicked while
+    // it is the one shown, else the page shown.
+    CLayoutItemGroup* PageOfTabMenu() const;
 
     std::unique_ptr<CMainChartWnd> m_mainChart;
     std::vector<CBaseChartRegion*> m_ownRegions; // the page's regions; all but the main chart owned

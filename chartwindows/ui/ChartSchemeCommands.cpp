@@ -258,9 +258,7 @@ void CChartLogicView::DeleteCurrentPage()
         QVMessageBox(LoadResString(IDS_KEEP_ONE), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    CLayoutItemGroup* page = GetSchemePage(m_pageTabs.GetRightClicked());
-    if (!page)
-        page = m_pages.currentPage;
+    CLayoutItemGroup* page = PageOfTabMenu();
     if (!page || !IsDeletablePage(page))
         return;
     if (QVMessageBox(Format(LoadResString(IDS_DELETE_PAGE).c_str(), page->m_strName.c_str()),
@@ -270,7 +268,23 @@ void CChartLogicView::DeleteCurrentPage()
     scheme->DeleteLayout(page);
     BuildPageTabs();
     LoadLayoutPage(GetSchemePage(0), -1, true);
-    ReapplyLayoutSchemes();
+    // Other chart windows that showed the page show their scheme again.
+    ForEachChartView([](CChartLogicView& chart) {
+        if (!chart.m_pages.currentPage)
+            chart.ApplyScheme(chart.m_pages.schemeName, chart.m_pages.pageName);
+    });
+}
+
+CLayoutItemGroup* CChartLogicView::PageOfTabMenu() const
+{
+    // The tab last right-clicked counts while it is the tab shown: a later
+    // click on another tab leaves its index behind, and that page is not the
+    // one the user now means.
+    const int tab = m_pageTabs.GetRightClicked();
+    if (tab >= 0 && tab == m_pageTabs.GetCurSel())
+        if (CLayoutItemGroup* page = GetSchemePage(tab))
+            return page;
+    return m_pages.currentPage;
 }
 
 void CChartLogicView::ShowFourDimensionPage()
@@ -382,9 +396,7 @@ void CChartLogicView::ShowPageTabMenu(const CPoint& screen)
     CMenu* popup = menu.GetSubMenu(1);
     if (!popup)
         return;
-    CLayoutItemGroup* page = GetSchemePage(m_pageTabs.GetRightClicked());
-    if (!page)
-        page = m_pages.currentPage;
+    CLayoutItemGroup* page = PageOfTabMenu();
     if (!IsDeletablePage(page))
         popup->RemoveMenu(kCmdDeletePage, MF_BYCOMMAND);
     else
@@ -400,13 +412,11 @@ void CChartLogicView::OnNewPage()
     CMarketLayoutScheme* scheme = m_pages.scheme;
     if (!scheme)
         return;
-    if (const int tab = m_pageTabs.GetRightClicked(); tab >= 0)
-        if (CLayoutItemGroup* page = GetSchemePage(tab); page && page != m_pages.currentPage)
-            LoadLayoutPage(page, -1, true);
+    if (CLayoutItemGroup* page = PageOfTabMenu(); page && page != m_pages.currentPage)
+        LoadLayoutPage(page, -1, true);
     m_newPage.name = m_pages.currentPage ? m_pages.currentPage->m_strName : std::string();
     CNewLayoutDlg dlg(m_pView);
     dlg.SetDefaults(m_newPage, &scheme->Index());
-    dlg.m_strName = m_newPage.name; // the page shown is proposed as it is named
     if (dlg.DoModal() != IDOK)
         return;
     const bool global = dlg.m_nScope == 1;
