@@ -1,6 +1,8 @@
 #include "shell/layout/ui/LayoutDialogLists.h"
 
+#include "platform/core/MessageBox.h"
 #include "platform/gui/Wnd.h"
+#include "shell/layout/LayoutNames.h"
 
 #include <QFormLayout>
 #include <QHeaderView>
@@ -100,4 +102,17 @@ void PlaceUnitAfter(CWnd& dialog, UINT editId, UINT unitId)
     form->insertRow(row, taken.labelItem ? taken.labelItem->widget() : nullptr, pair);
     delete taken.labelItem;
     delete taken.fieldItem;
+}
+
+bool AcceptPageName(const std::string& name, const std::string& whenEmpty)
+{
+    if (name.empty()) {
+        QVMessageBox(whenEmpty, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (!IsValidPageName(name)) {
+        QVMessageBox(kInvalidLayoutNameText, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
 }

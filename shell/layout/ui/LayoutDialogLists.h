@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 class CWnd;
@@ -16,6 +17,10 @@ class QWidget;
 QTreeWidget* MakeLayoutList(QWidget* area, const QStringList& columns);
 // The selected row; -1 when none is selected.
 int SelectedLayoutRow(const QTreeWidget* list);
+
+// A typed page name (trimmed) that can become the page's file name; false,
+// the user told why (whenEmpty for no name at all), otherwise.
+bool AcceptPageName(const std::string& name, const std::string& whenEmpty);
 
 // The dialog's buttons of the ids, in that order, in a column right of its
 // custom area instead of the row along its bottom.

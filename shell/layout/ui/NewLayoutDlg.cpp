@@ -4,8 +4,8 @@
 #include "platform/gui/QtConvert.h"
 #include "resources/StringTable.h"
 #include "shell/layout/LayoutItemGroup.h"
-#include "shell/layout/LayoutNames.h"
 #include "shell/layout/LayoutPagesView.h"
+#include "shell/layout/ui/LayoutDialogLists.h"
 
 #include <QComboBox>
 
@@ -90,15 +90,8 @@ void CNewLayoutDlg::OnOK()
 {
     TakeChoices();
     const std::string name = FromQString(ToQString(GetDlgItemText(IDC_NAME)).trimmed());
-    if (name.empty()) {
-        QVMessageBox(LoadResString(IDS_ENTER_PAGE_NAME), MB_OK | MB_ICONWARNING);
+    if (!AcceptPageName(name, LoadResString(IDS_ENTER_PAGE_NAME)))
         return;
-    }
-    // The name becomes the page's file name.
-    if (!IsValidPageName(name)) {
-        QVMessageBox(kInvalidLayoutNameText, MB_OK | MB_ICONWARNING);
-        return;
-    }
     m_strName = name;
     auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_BASE));
     m_strBasePage = combo && combo->currentIndex() >= 0 ? FromQString(combo->currentText()) : std::string();

@@ -4,7 +4,6 @@
 #include "platform/gui/QtConvert.h"
 #include "resources/StringTable.h"
 #include "securities/SecuritiesList.h"
-#include "shell/layout/LayoutNames.h"
 #include "shell/layout/LayoutTree.h"
 #include "shell/layout/ui/LayoutDialogLists.h"
 
@@ -107,15 +106,8 @@ void CSchemeSaveAsDlg::OnOK()
     }
     auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_PAGE_NAME));
     const std::string name = combo ? FromQString(combo->currentText().trimmed()) : std::string();
-    if (name.empty()) {
-        QVMessageBox(LoadResString(IDS_ENTER_PAGE_NAME), MB_OK | MB_ICONWARNING);
+    if (!AcceptPageName(name, LoadResString(IDS_ENTER_PAGE_NAME)))
         return;
-    }
-    // The name becomes the page's file name.
-    if (!IsValidPageName(name)) {
-        QVMessageBox(kInvalidLayoutNameText, MB_OK | MB_ICONWARNING);
-        return;
-    }
     m_strSchemeName = scheme;
     m_strMarketCode = market;
     m_strPageName = name;
