@@ -5,7 +5,11 @@
 #include "alerts/ui/AlertsWiring.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
+#include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
+#include "quotelists/ui/ReportMarketSetDlg.h"
+#include "shell/layout/ui/NewWindowCommand.h"
+#include "shell/workspace/LogicWorkSpace.h"
 #include "controls/ui/TextInputDlg.h"
 #include "drawings/PaintObjList.h"
 #include "drawings/ui/DrawingsWiring.h"
@@ -209,6 +213,43 @@ public:
     void DestroyWindow() override { DestroyDataBrowser(); }
 };
 
+// The frame's "新建窗口": the kind asked, a quote list's markets and blocks
+// chosen first; and the chart windows' program restart.
+void InstallNewWindowCommand(SMoraineGlobals& g)
+{
+    RegisterSubsystemCommand(23429, [&g](unsigned, CSecurities*) {
+        CMainFrame* frame = GetMainFrame();
+        SNewWindowActions actions;
+        actions.chooseQuoteListMarkets = [&g](CWnd* parent) {
+            if (!g.securities || !g.blocks)
+                return true;
+            CReportMarketSetDlg dlg(*g.securities, *g.blocks, parent);
+            dlg.m_pResult = g.document ? &g.document->m_listPages : nullptr;
+            return dlg.DoModal() == IDOK;
+        };
+        actions.openChildWindow = [frame](uint16_t kind) {
+            CLogicWorkSpace* live = frame && frame->WorkSpaces() ? frame->WorkSpaces()->GetLiveWorkSpace() : nullptr;
+            if (!live || !live->OpenChildWindow(kind) || live->Children().empty())
+                return false;
+            frame->ActivateChildWindow(live->Children().back());
+            return true;
+        };
+        actions.runFrameCommand = [](unsigned id) { return RunRegisteredSubsystemCommand(id, nullptr); };
+        RunNewWindowCommand(frame, actions);
+        return true;
+    });
+    ChartWindowServices().restartProgram = [] {
+        CMoraineApp::RequestRestart();
+        if (CWnd* main = AfxGetMainWnd())
+            main->PostMessage(WM_CLOSE);
+    };
+}
+
+void RemoveNewWindowCommand()
+{
+    RegisterSubsystemCommand(23429, nullptr);
+}
+
 struct SSubsystemInstall {
     void (*install)(SMoraineGlobals& globals);
     void (*remove)(); // null: nothing to take out
@@ -276,6 +317,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // analysis/: the default block analysis (blkana.dat), the hot-sector list
     // and the quote board regions, and the block-analysis window of "板块分析"
     {&InstallBlockAnalysis, &RemoveBlockAnalysis},
+    // shell/layout/ui: the frame's "新建窗口", after every window kind it opens
+    {&InstallNewWindowCommand, &RemoveNewWindowCommand},
 };
 
 } // namespace

@@ -16,8 +16,6 @@
 #include "platform/gui/Wnd.h"
 #include "shell/layout/LayoutItemObj.h"
 #include "shell/layout/WindowKinds.h"
-#include "shell/keyboard/KeyboardItemKinds.h"
-#include "shell/keyboard/KeyboardSources.h"
 #include "shell/layout/ui/DesignLayoutDlg.h"
 
 #include <QCursor>
@@ -60,24 +58,7 @@ void RegisterDesignMenu()
     });
 }
 
-class CLayoutKeyboardItems : public IKeyboardItemSource {
-public:
-    void AddKeyboardItems(char32_t first, std::vector<SKeyboardItem>& items) const override
-    {
-        if (first == U'X')
-            items.emplace_back(KEYBOARD_ITEM_CHART_LAYOUT, "XJBM  新建版面", CChartLogicView::kKeyboardNewPage);
-        else if (first == U'B')
-            items.emplace_back(KEYBOARD_ITEM_CHART_LAYOUT, "BCBM  保存版面", CChartLogicView::kKeyboardSavePage);
-    }
-};
-
 } // namespace
-
-const IKeyboardItemSource& ChartLayoutKeyboardItems()
-{
-    static const CLayoutKeyboardItems items;
-    return items;
-}
 
 void CChartLogicView::BeginLayoutDesign(bool newPage)
 {

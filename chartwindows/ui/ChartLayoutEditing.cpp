@@ -24,7 +24,8 @@
 #include "shell/layout/RegionKindCatalogue.h"
 #include "shell/layout/WindowKinds.h"
 #include "shell/layout/ui/DesignLayoutDlg.h"
-#include "shell/layout/ui/LayoutPageNameDlg.h"
+#include "shell/layout/ui/SchemeSaveAsDlg.h"
+#include "foundation/util/Pinyin.h"
 
 #include <algorithm>
 #include <memory>
@@ -41,14 +42,12 @@ constexpr UINT kCmdSaveLayout = 23091;
 constexpr UINT kCmdRevertLayout = 23092;
 constexpr UINT kCmdSaveLayoutAs = 23099;
 constexpr UINT kCmdSetCellKind = 23100;
-constexpr UINT kCmdLayoutInfo = 23101;
 constexpr UINT kCmdIgnored = 23102;
 constexpr UINT kCmdRedesign = 23237;
 constexpr UINT kCmdNewPage = 23238;
 constexpr UINT IDS_ONE_MAIN_CHART = 63477;
 constexpr UINT IDS_PAGE_CHANGED = 63487;
 constexpr UINT IDS_SAVED_AS = 63510;
-constexpr UINT IDS_FILE_EXISTS = 62618;
 
 bool IsMainChartKind(uint32_t kind) { return kind == WK_KLINE_CHART || kind == WK_INTRADAY_CHART; }
 
@@ -195,7 +194,6 @@ bool CChartLogicView::OnDesignCommand(UINT id)
     case kCmdSaveLayout: SavePageIfModified(false); return true;
     case kCmdRevertLayout: RevertPage(); return true;
     case kCmdSaveLayoutAs: SaveLayoutPageAs(); return true;
-    case kCmdLayoutInfo: ShowNotProvided("版面信息"); return true;
     default: break;
     }
     if (!m_pHitRegion)
@@ -565,29 +563,46 @@ void CChartLogicView::RevertPage()
 
 void CChartLogicView::SaveLayoutPageAs()
 {
-    // Until the scheme save-as dialog is there, the page is stored under the
-    // scheme and market shown; only its name is asked.
-    CMarketLayoutScheme* scheme = m_pages.scheme;
+    CLayoutTree* tree = Layouts();
     CLayoutItemGroup* shown = m_pages.currentPage;
-    if (!scheme || !shown)
+    if (!tree || !shown)
         return;
-    std::string name = shown->m_strName;
-    if (!AskLayoutPageName(m_pView, "另存当前版面", &name))
+    CSchemeSaveAsDlg dlg(tree, Securities(), shown, m_pView);
+    if (dlg.DoModal() != IDOK)
         return;
-    const bool isPublic = shown->m_strMarketFolder == kPublicFolderName;
-    CLayoutItemGroup* page = scheme->FindLayout(name, isPublic ? TRUE : FALSE);
+    const std::string& name = dlg.m_strPageName;
+    const bool isPublic = dlg.m_strMarketCode == kPublicFolderName;
+    CLayoutSchemeGroup* group = tree->FindScheme(dlg.m_strSchemeName);
+    if (!group)
+        return;
+    CMarketLayoutScheme* market = isPublic ? nullptr : group->FindMarketScheme(dlg.m_strMarketCode);
+    if (!isPublic && !market)
+        return;
+    // A page of that name in the list it goes to is overwritten; a market
+    // page never takes the place of a shared page of the same name.
+    CLayoutItemGroup* page = nullptr;
+    if (!isPublic)
+        page = market->FindLayout(name, FALSE);
+    else
+        for (const auto& p : group->PublicPages())
+            if (p->m_strName == name)
+                page = p.get();
     if (!page) {
-        std::unique_ptr<CLayoutItemGroup> made = scheme->GetScheme()->NewPage(shown->m_strMarketFolder);
+        std::unique_ptr<CLayoutItemGroup> made = group->NewPage(isPublic ? kPublicFolderName : dlg.m_strMarketCode);
         made->m_strName = name;
-        page = isPublic ? scheme->GetScheme()->AddPublicPage(std::move(made)) : scheme->AddPage(std::move(made));
+        page = isPublic ? group->AddPublicPage(std::move(made)) : market->AddPage(std::move(made));
     }
-    if (!page)
+    if (page == shown) {
+        if (SavePage(shown, true, true))
+            QVMessageBox(LoadResString(IDS_SAVED_AS), MB_OK);
+        else
+            ReportPageNotSaved(name);
         return;
+    }
     page->m_bPublic = isPublic ? 1 : 0;
     page->m_strName = name;
-    page->m_strShortName.clear();
-    page->m_strSchemeName = scheme->GetSchemeName();
-    page->m_strMarketFolder = shown->m_strMarketFolder;
+    page->m_strShortName = GetPinyinInitials(name);
+    page->m_bPredefined = 0;
     // The view keeps showing its page; the copy goes to the file alone.
     auto rebind = [shown] {
         // The regions stay bound to the page they show.
@@ -607,45 +622,6 @@ void CChartLogicView::SaveLayoutPageAs()
         rebind();
         ReportPageNotSaved(name);
     }
-}
-
-void CChartLogicView::OnNewPage()
-{
-    CMarketLayoutScheme* scheme = m_pages.scheme;
-    if (!scheme)
-        return;
-    if (const int tab = m_pageTabs.GetRightClicked(); tab >= 0)
-        if (CLayoutItemGroup* page = GetSchemePage(tab); page && page != m_pages.currentPage)
-            LoadLayoutPage(page, -1, true);
-    std::string name = m_pages.currentPage ? m_pages.currentPage->m_strName : std::string();
-    if (!AskLayoutPageName(m_pView, "新建版面", &name))
-        return;
-    CLayoutItemGroup* page = scheme->FindLayout(name, FALSE);
-    if (page && QVMessageBox(LoadResString(IDS_FILE_EXISTS), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    SavePageIfModified(true);
-    if (!page) {
-        std::unique_ptr<CLayoutItemGroup> made = scheme->GetScheme()->NewPage(scheme->GetMarketCode());
-        made->m_strName = name;
-        made->m_bPublic = 0;
-        page = scheme->AddPage(std::move(made));
-    }
-    if (!page)
-        return;
-    // A new page starts as one empty cell and is designed from there.
-    m_bPageModified = false;
-    m_pHitRegion = nullptr;
-    DeleteRegions();
-    CreateEmptyCell(m_rcClient);
-    m_pages.PageBuilt(page, scheme->GetMarketCode());
-    m_pages.pageName = name;
-    RedrawNow();
-    if (!SavePage(page, true, true)) {
-        ReportPageNotSaved(name);
-        SetModified(true);
-    }
-    BuildPageTabs();
-    BeginLayoutDesign(false);
 }
 
 void CChartLogicView::ToggleRedesign()

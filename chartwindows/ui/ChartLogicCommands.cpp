@@ -234,16 +234,6 @@ void CChartLogicView::ShowInfoMine()
         SayNotProvided("信息地雷");
 }
 
-void CChartLogicView::RunLayoutItem(const std::string& name, uintptr_t target)
-{
-    if (target == kKeyboardNewPage && name.rfind("XJBM", 0) == 0)
-        OnNewPage();
-    else if (target == kKeyboardSavePage && name.rfind("BCBM", 0) == 0)
-        SavePageIfModified(false);
-    else
-        SayNotProvided(name);
-}
-
 void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)
 {
     auto* self = static_cast<CChartLogicView*>(context);
@@ -280,6 +270,8 @@ void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)
 
 bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
 {
+    if (OnUpdateSchemeCommand(ui))
+        return true;
     const UINT id = ui->m_nID;
     const SChartCommand* command = FindChartCommand(id);
     if (!command)
@@ -393,6 +385,7 @@ void CChartLogicView::OnTimer(UINT_PTR id)
         if (m_bAutoPageOn)
             StartViewTimer(kTimerPageTurn, m_nAutoPageSeconds * 1000);
         return;
+    case kTimerLayoutPlay: PlayNextLayoutPage(true); return; // the timer stays armed
     case kTimerActivated:
         StopViewTimer(kTimerActivated);
         RefreshRegions();

@@ -44,11 +44,6 @@
 
 namespace {
 
-CLayoutTree* Layouts()
-{
-    return ChartWindowServices().layouts ? ChartWindowServices().layouts : CLayoutTree::GetGlobal();
-}
-
 constexpr UINT IDS_LEAVE_DESIGN = 63475; // "正在编辑页面，是否退出编辑"
 
 bool IsMainChartKind(uint16_t kind)
@@ -102,6 +97,11 @@ CChartLogicView::~CChartLogicView()
     DeleteRegions();
     m_pRegions = nullptr;
     m_mainChart->DetachOwner();
+}
+
+CLayoutTree* CChartLogicView::Layouts() const
+{
+    return ChartWindowServices().layouts ? ChartWindowServices().layouts : CLayoutTree::GetGlobal();
 }
 
 CLogicChildWindow* CChartLogicView::Window() const
@@ -394,12 +394,16 @@ void CChartLogicView::BuildPageTabs()
     m_pageTabs.LayoutTabs();
 }
 
-void CChartLogicView::PageTabCallback(uintptr_t context, UINT message, const STabClick*, const CPoint*)
+void CChartLogicView::PageTabCallback(uintptr_t context, UINT message, const STabClick*, const CPoint* screen)
 {
     auto* self = reinterpret_cast<CChartLogicView*>(context);
-    if (message == CQVTabRegion::kMsgTabClicked || message == CQVTabRegion::kMsgTabRightClicked)
-        self->OnPageTab(message == CQVTabRegion::kMsgTabClicked ? self->m_pageTabs.GetCurSel()
-                                                                 : self->m_pageTabs.GetRightClicked());
+    if (message == CQVTabRegion::kMsgTabClicked)
+        self->OnPageTab(self->m_pageTabs.GetCurSel());
+    if (message != CQVTabRegion::kMsgTabRightClicked)
+        return;
+    self->OnPageTab(self->m_pageTabs.GetRightClicked());
+    if (screen)
+        self->ShowPageTabMenu(*screen);
 }
 
 void CChartLogicView::OnPageTab(int index)
@@ -788,7 +792,7 @@ bool CChartLogicView::TranslateShortcut(const MSG& msg)
 
 bool CChartLogicView::OnViewCommand(UINT id)
 {
-    if (OnSheetCommand(id) || OnLayoutCommand(id))
+    if (OnSheetCommand(id) || OnSchemeCommand(id) || OnLayoutCommand(id))
         return true;
     // The menus, the frame's tool bars, the shortcuts and the keyboard
     // wizard's chart styles all come here.

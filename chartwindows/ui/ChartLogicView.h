@@ -15,6 +15,8 @@
 #include "shell/accel/AcceleratorItem.h"
 #include "shell/layout/LayoutDesignView.h"
 #include "shell/layout/LayoutItemGroup.h"
+#include "shell/layout/LayoutPagesView.h"
+#include "securities/ui/SmallPickers.h"
 #include "shell/ui/ViewLogic.h"
 #include "shell/workspace/ChartListLink.h"
 
@@ -29,17 +31,19 @@ class CMainChartWnd;
 class CSecuritiesList;
 class CCmdUI;
 class CDesignLayoutDlg;
-class IKeyboardItemSource;
+class CLayoutSchemeGroup;
+class CLayoutTree;
+struct SKeyboardItem;
 struct SSplitterHit;
-
-const IKeyboardItemSource& ChartLayoutKeyboardItems();
 
 class CChartLogicView : public CBaseLogicView,
                         public IChartSecurityTarget,
                         public IChildWindowRefresh,
                         public IChartCycle,
                         public IKeyboardChartView,
-                        public ILayoutDesignView {
+                        public ILayoutDesignView,
+                        public ILayoutPagesView,
+                        public ISchemeChartView {
 public:
     // 22921 the selected drawing's settings (its text for a text drawing),
     // 22922 its font; also a double click on a drawing.
@@ -240,6 +244,61 @@ public:
     void SelectCell(CBaseChartRegion* cell);
     bool PageModified() const { return m_bPageModified; }
 
+    // ---- schemes and page commands (ChartSchemeCommands.cpp)
+    // The page of the scheme for the shown security's market (an empty page
+    // name keeps the page's name), with its tabs, laid out and refreshed.
+    void ApplyScheme(const std::string& schemeName, const std::string& pageName);
+    // ApplyScheme only for another scheme, or while a scheme deletion asks for it.
+    void SwitchScheme(const std::string& schemeName, const std::string& pageName);
+    // The scheme list menu, 6901 + the scheme's place in the tree.
+    void OnSchemeMenu(UINT id);
+    // Asks, then deletes the scheme with its folder; a scheme shown gives way
+    // to the tree's first one. True when deleted.
+    bool DeleteScheme(CLayoutSchemeGroup* scheme);
+    // 23234 "版面管理", 23235 "界面方案管理", 23104 "新建方案", 23101
+    // "修改版面信息", 23260 "删除当前版面", 23320 "四度空间图", 23432
+    // "设置初始版面", 23430 "版面播放" and the scheme list; false for any other id.
+    bool OnSchemeCommand(UINT id);
+    // The check mark or enabled state of those; false for any other id.
+    bool OnUpdateSchemeCommand(CCmdUI* ui);
+    void DeleteCurrentPage();
+    // The page "四度空间" of the scheme, when it has one.
+    void ShowFourDimensionPage();
+    // Layout play on or off: the next page every setting 109 seconds (2 .. 10000).
+    void ToggleLayoutPlay();
+    bool LayoutPlayOn() const { return m_bLayoutPlayOn; }
+    // One step of layout play (timer 208 goes on to the next scheme after a scheme's last page).
+    void PlayNextLayoutPage(bool nextScheme);
+    static constexpr UINT kTimerLayoutPlay = 208;
+    // The page of the new-page record: made blank or from its base page, stored and shown.
+    void RebuildCurrentPage() override;
+    // The keyboard wizard's scheme and page entries for a typed character.
+    void AddKeyboardItems(char32_t first, std::vector<SKeyboardItem>& items) const;
+    // A chosen entry: value 1 a scheme, 2 a page, 3 "XJFA"/"XJBM", 4 "SCFA"/"SCBM", 5 "BCBM".
+    void OnKeyboardLayoutItem(const std::string& code, const std::string& name, uintptr_t value);
+    // The page tab strip's right-button menu over the tab last right-clicked.
+    void ShowPageTabMenu(const CPoint& screen);
+
+    // ILayoutPagesView
+    std::string PagesMarketCode() const override;
+    std::string PagesSchemeName() const override { return m_pages.schemeName; }
+    std::string PagesPageName() const override { return m_pages.pageName; }
+    CLayoutItemGroup* PagesCurrentPage() const override { return m_pages.currentPage; }
+    void PreviewPage(CLayoutItemGroup* page) override { LoadLayoutPage(page, -1, true); }
+    void DesignShownPage() override { BeginLayoutDesign(false); }
+    SNewPageRecord& NewPageRecord() override { return m_newPage; }
+    void ReleasePage(CLayoutItemGroup* page) override;
+    void ReapplyLayoutSchemes() override;
+    void RestartProgram() override;
+    // This view lets the page (null: any page) go with its regions.
+    void ForgetPage(const CLayoutItemGroup* page);
+
+    // ISchemeChartView (the scheme picker)
+    std::vector<std::string> GetSchemeNames() const override;
+    void SwitchScheme(const std::string& name) override { SwitchScheme(name, m_pages.pageName); }
+    bool NewSchemeFrom(const std::string& templateName, const std::string& defaultName) override;
+    bool DeleteScheme(const std::string& name) override;
+
     // ---- design mode, splitters and drags (ChartLayoutDesign.cpp)
     void BeginLayoutDesign(bool newPage);
     void EndLayoutDesign();
@@ -258,10 +317,6 @@ public:
     void DrawOverlays(CDC* dc) override;
     // 0 none, 1 over a column splitter, 2 over a row splitter, 3 dragging a cell.
     int LayoutCursorKind() const { return m_nLayoutCursor; }
-
-    // The keyboard wizard's page entries over a chart: "XJBM  新建版面" for
-    // 'X' and "BCBM  保存版面" for 'B' (upper case only).
-    static constexpr uintptr_t kKeyboardNewPage = 3, kKeyboardSavePage = 5;
 
     // ILayoutDesignView
     std::string DesignSchemeName() const override;
@@ -339,6 +394,19 @@ private:
     void RunNoteAtPoint();
     bool m_bAutoPageOn = false;
     unsigned m_nAutoPageSeconds = 10;
+    bool m_bLayoutPlayOn = false;
+    bool m_bDeletingScheme = false; // SwitchScheme applies even the scheme shown
+    SNewPageRecord m_newPage;
+    CLayoutTree* Layouts() const;
+    // Every chart view of the shared document (this one alone without a document).
+    template <class F>
+    void ForEachChartView(F f);
+    // The new page of the record stored from the live cells; null without cells or on failure.
+    CLayoutItemGroup* SaveCurrentPage();
+    void FinishNewPageDesign();
+    // The page the tab menu's commands act on: the tab right-clicked while
+    // it is the one shown, else the page shown.
+    CLayoutItemGroup* PageOfTabMenu() const;
 
     std::unique_ptr<CMainChartWnd> m_mainChart;
     std::vector<CBaseChartRegion*> m_ownRegions; // the page's regions; all but the main chart owned

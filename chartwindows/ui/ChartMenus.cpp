@@ -322,5 +322,14 @@ void RegisterChartMenus()
         {2, MF_STRING, 23091, "保存版面设计"},
         {2, MF_STRING, 23099, "另存当前版面"},
         {2, MF_STRING, 23092, "恢复默认版面"},
+        {2, MF_SEPARATOR, 0, ""},
+        {2, MF_STRING, 23234, "版面管理(&B)"},
+        {2, MF_STRING, 23101, "修改版面信息(&I)"},
+        {2, MF_STRING, 23260, "删除当前版面(&E)"},
+        {2, MF_STRING, 23430, "版面播放(&P)"},
+        {2, MF_STRING, 23432, "设置初始版面(&C)"},
+        {2, MF_SEPARATOR, 0, ""},
+        {2, MF_STRING, 23235, "界面方案管理(&X)"},
+        {2, MF_STRING, 23104, "新建方案"},
     });
 }

@@ -42,6 +42,8 @@ struct SChartWindowServices {
     std::function<bool(unsigned id, CWnd* parent, IPaneDrawing* drawing, int barCount,
                        const std::function<void()>& repaint)>
         editDrawing;
+    // The program ends and starts again (after the built-in layouts were restored).
+    std::function<void()> restartProgram;
     // Whether the drawing shows a text the user types (22921 edits the text).
     std::function<bool(const IPaneDrawing* drawing)> isTextDrawing;
 };

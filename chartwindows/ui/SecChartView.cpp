@@ -34,10 +34,24 @@ private:
     CLogicChildWindow* m_pWindow;
 };
 
+// The keyboard wizard's scheme and page entries of this chart.
+class CSecChartView::CLayoutItems : public IKeyboardItemSource {
+public:
+    explicit CLayoutItems(const CChartLogicView& chart) : m_chart(chart) {}
+    void AddKeyboardItems(char32_t first, std::vector<SKeyboardItem>& items) const override
+    {
+        m_chart.AddKeyboardItems(first, items);
+    }
+
+private:
+    const CChartLogicView& m_chart;
+};
+
 CSecChartView::CSecChartView(CLogicChildWindow* window, std::unique_ptr<CMainChartWnd> mainChart)
     : m_adapter(std::make_unique<CAdapter>(this, window, std::make_unique<CChartLogicView>(this, std::move(mainChart))))
 {
     m_pLogicView = m_adapter.get();
+    m_layoutItems = std::make_unique<CLayoutItems>(m_adapter->Chart());
 }
 
 CSecChartView::~CSecChartView()
@@ -54,7 +68,7 @@ CChartLogicView& CSecChartView::Logic() const
 
 const IKeyboardItemSource* CSecChartView::GetLayoutItems() const
 {
-    return &ChartLayoutKeyboardItems();
+    return m_layoutItems.get();
 }
 
 void CSecChartView::SetCycle(int cycle)
@@ -117,6 +131,11 @@ void CSecChartView::RefreshChartRegions()
 std::string CSecChartView::GetSchemeName() const
 {
     return Logic().Pages().schemeName;
+}
+
+void CSecChartView::ApplyScheme(const std::string& scheme, const std::string& page)
+{
+    Logic().ApplyScheme(scheme, page);
 }
 
 std::string CSecChartView::GetPageName() const

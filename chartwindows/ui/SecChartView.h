@@ -32,6 +32,7 @@ public:
     void RefreshChartRegions() override;
     std::string GetSchemeName() const override;
     std::string GetPageName() const override;
+    void ApplyScheme(const std::string& scheme, const std::string& page) override;
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // The chart's commands answer for their check marks (the frame's tool bars ask).
@@ -53,5 +54,7 @@ protected:
 
 private:
     class CAdapter;
+    class CLayoutItems;
     std::unique_ptr<CAdapter> m_adapter;
+    std::unique_ptr<CLayoutItems> m_layoutItems;
 };

@@ -176,8 +176,10 @@ BOOL CLayoutItemGroup::DeleteFile()
     return CFile::Remove(folder + m_strName + "." + kLayoutFileExtension) ? TRUE : FALSE;
 }
 
-BOOL CLayoutItemGroup::Rename(const std::string& oldName, const std::string& newName, const std::string& newShortName)
+BOOL CLayoutItemGroup::Rename(const std::string& oldNameIn, const std::string& newName, const std::string& newShortName)
 {
+    // A copy: the caller may pass the page's own name, which the write below changes.
+    const std::string oldName = oldNameIn;
     if (oldName.empty() || newName.empty() || newShortName.empty())
         return FALSE;
     if (!IsValidPageName(oldName) || !IsValidPageName(newName))

@@ -14,5 +14,11 @@ constexpr size_t kMaxLayoutNameBytes = 120;
 bool IsValidLayoutName(const std::string& name);
 // A page name; the same rule.
 inline bool IsValidPageName(const std::string& name) { return IsValidLayoutName(name); }
+// What the user is told when a typed page or scheme name is refused.
+inline constexpr const char* kInvalidLayoutNameText =
+    "版面名称不能为空，也不能含有 \\ / : * ? \" < > | 等字符";
+inline constexpr const char* kInvalidSchemeNameText =
+    "方案名称不能为空，也不能含有 \\ / : * ? \" < > | 等字符，不能为 PUBLIC";
+
 // A scheme name: the same rule, and never the global folder's name "PUBLIC".
 bool IsValidSchemeName(const std::string& name);

@@ -19,6 +19,17 @@ bool IsTradedMarketCode(const std::string& code)
 } // namespace
 
 namespace {
+// Swaps the page with its neighbour in the list; false when it is not there
+// or has no neighbour on that side.
+bool MoveInList(LayoutPageList& pages, const CLayoutItemGroup* page, int step)
+{
+    auto it = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.get() == page; });
+    if (it == pages.end() || (step < 0 && it == pages.begin()) || (step > 0 && it + 1 == pages.end()) || step == 0)
+        return false;
+    std::iter_swap(it, step < 0 ? it - 1 : it + 1);
+    return true;
+}
+
 // Names the keep function gives for the entries of a folder, sorted (the
 // platform lists in no fixed order); an unreadable folder gives none.
 template <typename Keep>
@@ -159,6 +170,18 @@ void CMarketLayoutScheme::DeleteLayout(CLayoutItemGroup* page)
         owned->DeleteFile();
 }
 
+bool CMarketLayoutScheme::MoveLayout(CLayoutItemGroup* page, int step)
+{
+    if (!page)
+        return false;
+    if (page->m_bPublic)
+        return m_pScheme->MovePublicPage(page, step);
+    if (!MoveInList(m_arrPages, page, step))
+        return false;
+    RebuildIndex();
+    return true;
+}
+
 BOOL CMarketLayoutScheme::SaveModified()
 {
     for (const auto& page : m_arrPages)
@@ -291,6 +314,14 @@ std::unique_ptr<CLayoutItemGroup> CLayoutSchemeGroup::TakePublicPage(CLayoutItem
     }
     RebuildIndexes();
     return owned;
+}
+
+bool CLayoutSchemeGroup::MovePublicPage(CLayoutItemGroup* page, int step)
+{
+    if (!MoveInList(m_arrPublicPages, page, step))
+        return false;
+    RebuildIndexes();
+    return true;
 }
 
 BOOL CLayoutSchemeGroup::SaveModified()

@@ -29,6 +29,11 @@ public:
     std::string GetSearchPattern(BOOL isPublic) const;
     // Removes the page from the model, deletes its file and the page.
     void DeleteLayout(CLayoutItemGroup* page);
+    // Moves the page one place up (step -1) or down (+1) among the pages it
+    // belongs to (the market's own or the scheme's PUBLIC pages); false when
+    // it is not there or already at that end. The order lasts for the run:
+    // pages are read back in file-name order.
+    bool MoveLayout(CLayoutItemGroup* page, int step);
     // Adds a page of this market (owned); the index is rebuilt.
     CLayoutItemGroup* AddPage(std::unique_ptr<CLayoutItemGroup> page);
     // Writes every own page whose modified flag is set.
@@ -70,6 +75,8 @@ public:
     CLayoutItemGroup* AddPublicPage(std::unique_ptr<CLayoutItemGroup> page);
     // Takes a PUBLIC page out of the list and rebuilds every index; the caller owns it.
     std::unique_ptr<CLayoutItemGroup> TakePublicPage(CLayoutItemGroup* page);
+    // A PUBLIC page one place up (-1) or down (+1); every index rebuilt.
+    bool MovePublicPage(CLayoutItemGroup* page, int step);
     // Modified PUBLIC pages, then each market scheme's.
     BOOL SaveModified();
     void DeletePublicPages();

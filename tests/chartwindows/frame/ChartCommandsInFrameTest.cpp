@@ -40,6 +40,7 @@
 #include "tests/shell/keyboard/ui/WizardTestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
@@ -60,8 +61,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -679,3 +682,157 @@ TEST_F(ChartCommandsInFrame, TheChartsPanesAreSavedAsATemplateNamedInItsDialog)
     EXPECT_EQ(bad.Texts().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(manager->Folder() + "/../x.itl"));
 }
+// Layout management and new windows as a user reaches them: "版面管理" from
+// the chart's menu (a page chosen in it shows at once in the chart) and
+// "新建窗口" from the frame's menu (a chart window, then a quote list after
+// its markets are chosen).
+namespace {
+
+// Acts on the modal dialog once it shows, from a timer of its loop.
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(QDialog*)> act)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible() || m_done)
+                return;
+            m_done = true;
+            m_caption = modal->windowTitle().toStdString();
+            act(modal);
+        });
+        m_timer.start(20);
+    }
+    const std::string& Caption() const { return m_caption; }
+
+private:
+    QTimer m_timer;
+    bool m_done = false;
+    std::string m_caption;
+};
+
+void ClickButton(QDialog* dialog, const char* text)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8(text)) {
+            b->click();
+            return;
+        }
+}
+
+TEST_F(ChartCommandsInFrame, LayoutManagementFromTheChartMenuPreviewsThePageChosen)
+{
+    QMenuBar* bar = m_frame->CommandBars().MenuBar();
+    QMenu* chartMenu = SubMenu(bar, "画面");
+    ASSERT_NE(chartMenu, nullptr);
+    emit chartMenu->aboutToShow();
+    QMenu* layouts = SubMenu(chartMenu, "版面设计");
+    ASSERT_NE(layouts, nullptr);
+    emit layouts->aboutToShow();
+    QAction* manager = Item(layouts, "版面管理");
+    ASSERT_NE(manager, nullptr);
+    CChartLogicView& v = View()->Logic();
+    ASSERT_EQ(v.Pages().pageName, "技术分析");
+    std::vector<std::string> rows;
+    WhenModal modal([&](QDialog* dialog) {
+        guitest::PumpFor(50);
+        auto* list = dialog->findChild<QTreeWidget*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows.push_back(list->topLevelItem(i)->text(0).toStdString());
+        // "全屏" chosen: the chart behind shows it at once.
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == QString::fromUtf8("全屏"))
+                list->setCurrentItem(list->topLevelItem(i));
+        guitest::PumpFor(100);
+        dialog->move(m_frame->GetWidget()->mapToGlobal(QPoint(180, 140)));
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dialog), "layoutschemes-manager");
+        ClickButton(dialog, "关闭");
+    });
+    manager->trigger();
+    guitest::PumpFor(50);
+    EXPECT_EQ(modal.Caption(), "版面管理");
+    EXPECT_EQ(rows, (std::vector<std::string>{"分时走势", "技术分析", "全屏", "基本资料"}));
+    EXPECT_EQ(v.Pages().pageName, "全屏");
+    guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), m_frame->GetWidget()), "layoutschemes-fullpage");
+}
+
+TEST_F(ChartCommandsInFrame, NewWindowFromTheFrameMenuOpensTheKindChosen)
+{
+    QMenuBar* bar = m_frame->CommandBars().MenuBar();
+    QMenu* system = SubMenu(bar, "系统");
+    ASSERT_NE(system, nullptr);
+    emit system->aboutToShow();
+    QAction* newWindow = Item(system, "新建窗口");
+    ASSERT_NE(newWindow, nullptr);
+    CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
+    const auto count = [live](uint16_t kind) {
+        return std::count_if(live->Children().begin(), live->Children().end(),
+                             [kind](const CLogicChildWindow* w) { return w->m_wKind == kind; });
+    };
+    const auto charts = count(CWK_CHART), lists = count(CWK_QUOTE_LIST);
+    // A chart window: "图形分析窗口", OK.
+    std::vector<std::string> kinds;
+    {
+        WhenModal modal([&](QDialog* dialog) {
+            auto* list = dialog->findChild<QTreeWidget*>();
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                kinds.push_back(list->topLevelItem(i)->text(0).toStdString());
+            list->setCurrentItem(list->topLevelItem(1));
+            guitest::PumpFor(50);
+            dialog->move(m_frame->GetWidget()->mapToGlobal(QPoint(480, 200)));
+            guitest::PumpFor(50);
+            guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dialog), "layoutschemes-newwindow");
+            ClickButton(dialog, "确定");
+        });
+        newWindow->trigger();
+        guitest::PumpFor(100);
+        EXPECT_EQ(modal.Caption(), "新建窗口");
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"动态显示牌窗口", "图形分析窗口", "报表分析窗口", "星空图窗口",
+                                                "基本资料窗口", "综合排名窗口", "股票池窗口"}));
+    EXPECT_EQ(count(CWK_CHART), charts + 1);
+    // A quote list: its markets and blocks are chosen first ("全部市场" kept).
+    std::string marketsCaption;
+    QTimer markets;
+    QObject::connect(&markets, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
+            return;
+        if (modal->windowTitle() == QString::fromUtf8("新建窗口")) {
+            auto* list = modal->findChild<QTreeWidget*>();
+            list->setCurrentItem(list->topLevelItem(0));
+            ClickButton(modal, "确定");
+            return;
+        }
+        markets.stop();
+        marketsCaption = modal->windowTitle().toStdString();
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), modal), "layoutschemes-newlist-markets");
+        if (auto* all = modal->findChild<QCheckBox*>(); all && !all->isChecked())
+            all->click();
+        ClickButton(modal, "确定");
+    });
+    markets.start(20);
+    newWindow->trigger();
+    guitest::PumpFor(100);
+    markets.stop();
+    EXPECT_FALSE(marketsCaption.empty());
+    EXPECT_EQ(count(CWK_QUOTE_LIST), lists + 1);
+    // The star field has no window yet: it says so.
+    ScriptedMessageBoxes boxes;
+    {
+        WhenModal modal([&](QDialog* dialog) {
+            auto* list = dialog->findChild<QTreeWidget*>();
+            list->setCurrentItem(list->topLevelItem(3));
+            ClickButton(dialog, "确定");
+        });
+        newWindow->trigger();
+        guitest::PumpFor(50);
+    }
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「星空图」尚未提供"});
+}
+
+} // namespace
