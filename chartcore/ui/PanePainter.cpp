@@ -343,9 +343,10 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
     DrawOwnSeries(dc, pane, pc);
     if (list)
         DrawPriceMarksOverSeries(dc, pane, pc);
-    if (CObjArrGroup* trade = pane.GetTradeGroup())
-        for (CChartObjArr* series : trade->m_arrObjArrs)
-            DrawChartSeries(dc, *series, pc);
+    for (CObjArrGroup* marks : {pane.GetScreenGroup(), pane.GetTradeGroup()})
+        if (marks)
+            for (CChartObjArr* series : marks->m_arrObjArrs)
+                DrawChartSeries(dc, *series, pc);
     DrawMessage(dc, message, pane.m_rcArea, pc);
     // The cycle label in the corner under the value axis.
     CChartDcGuard guard(dc);
