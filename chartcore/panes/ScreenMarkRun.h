@@ -13,7 +13,7 @@
 class CComposeCondition;
 class CFormulaObject;
 class CSecurities;
-struct SDataList;
+class SDataList;
 
 // Mark values, one per bar.
 inline constexpr float kScreenMarkSuccess = 1.0f; // the target profit followed within the target period
