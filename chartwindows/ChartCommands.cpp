@@ -96,6 +96,8 @@ const SChartCommand kCommands[] = {
     {23230, 23230, K::NotYet, "设定买卖规则"},
     {22984, 22984, K::NotYet, "修改公式"},
     {23228, 23228, K::NotYet, "交易系统收益"},
+    {22989, 22989, K::NotYet, "指标横向分布"},
+    {23337, 23337, K::ChartOptions, "图表选项"},
     {kFirstPeriodCommand, kLastPeriodCommand, K::Period, "分析周期"},
     {kFirstCommonIndicatorCommand, kLastCommonIndicatorCommand, K::CommonIndicator, "常用指标"},
     {32900, 32908, K::PaneCount, "图组合"},

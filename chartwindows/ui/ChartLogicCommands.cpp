@@ -10,6 +10,7 @@
 #include "chartwindows/ChartNoteCommand.h"
 #include "chartwindows/ChartOverlayRules.h"
 #include "chartwindows/ui/ChartMenus.h"
+#include "chartwindows/ui/ChartOptionDlg.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "foundation/profile/SettingIds.h"
@@ -119,6 +120,7 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
             SayNotProvided(command.name);
         return true;
     case K::NoteAtPoint: RunNoteAtPoint(); return true;
+    case K::ChartOptions: EditDistributionChartOptions(m_pView); return true;
     case K::SpecialGroup:
         if (id == 23226)
             chart.RemoveSelectedSpecialGroup();

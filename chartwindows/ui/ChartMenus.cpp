@@ -131,6 +131,8 @@ void RegisterContextMenus()
         {0, MF_POPUP, 0, "指标窗口"},
         {1, MF_STRING, 22982, "调整参数"},
         {1, MF_STRING, 22986, "设为常用"},
+        {1, MF_STRING, 22989, "指标横向分布"},
+        {1, MF_STRING, 23337, "图表选项..."},
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 22998, "叠加K线"},
         {1, MF_STRING, 23245, "十字光标"},

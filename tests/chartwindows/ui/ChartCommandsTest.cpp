@@ -320,6 +320,19 @@ std::vector<CommandCase> AllCases()
              {23225, "调整指标参数"}, {23229, "调整成功率标准"}, {23230, "设定买卖规则"}, {22984, "修改公式"},
              {23228, "交易系统收益"}})
         cases.push_back(NotYet(id, "「" + name + "」尚未提供"));
+    cases.push_back(NotYet(22989, "「指标横向分布」尚未提供"));
+    auto optionsCaption = std::make_shared<std::string>();
+    cases.push_back({23337, "the chart options dialog; Cancel keeps the options",
+                     [=](ChartViewHarness&) {
+                         QTimer::singleShot(0, [=] {
+                             if (QWidget* modal = QApplication::activeModalWidget()) {
+                                 *optionsCaption = modal->windowTitle().toStdString();
+                                 if (auto* dialog = qobject_cast<QDialog*>(modal))
+                                     dialog->reject();
+                             }
+                         });
+                     },
+                     [=](ChartViewHarness&) { EXPECT_EQ(*optionsCaption, "图表选项"); }});
     auto dialogPath = std::make_shared<std::string>();
     cases.push_back({23321, "the save-picture dialog, named after the security",
                      [=](ChartViewHarness&) {
