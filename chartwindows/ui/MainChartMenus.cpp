@@ -37,6 +37,7 @@ SChartPointFacts CMainChartWnd::PointFacts(int x, int y)
     // menu's commands, the main indicator gives the indicator menu.
     int kind = -1;
     if (CObjArrGroup* group = HitGroupTitle(x, y, &kind, true); group && kind >= 0) {
+        ClearSeriesSelection();
         m_selKind = kind;
         m_pSelGroup = group;
         m_selSeriesPane = 0;

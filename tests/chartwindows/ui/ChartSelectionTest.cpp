@@ -241,6 +241,21 @@ TEST(ChartScreenMarks, MarkedBarsShowRedSuccessesAndGreenFailuresWithTheirTips)
     EXPECT_EQ(marks->GetValueText(*success + 1), "");
 }
 
+TEST(ChartScreenMarks, TheMouseOverAMarkShowsItsTip)
+{
+    MarkedChart m;
+    const auto bar = m.VisibleBar([&](int i) {
+        return i % kMarkStep == 0 && i + 6 < static_cast<int>(m.h.chart->DataList().GetCount());
+    });
+    ASSERT_TRUE(bar);
+    SScreenMark mark;
+    ASSERT_TRUE(m.Marks()->MarkAt(*bar, &mark));
+    std::string title, text;
+    ASSERT_TRUE(m.h.chart->SeriesTip(mark.x + 8, mark.y + 8, &title, &text));
+    EXPECT_EQ(title, "条件选股多头指示信号");
+    EXPECT_EQ(text, m.Marks()->GetValueText(*bar));
+}
+
 TEST(ChartScreenMarks, ShortMarksStandOverTheHigh)
 {
     ChartViewHarness h;
