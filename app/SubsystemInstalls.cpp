@@ -14,6 +14,7 @@
 #include "drawings/PaintObjList.h"
 #include "drawings/ui/DrawingsWiring.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "screening/ChartScreenMarks.h"
 #include "screening/ui/ScreeningWindows.h"
 #include "screening/ui/ScreeningToolWindows.h"
 #include "foundation/ini/GlobalObjects.h"
@@ -314,6 +315,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // screening/: the quote lists' stored formula columns (isort.dat)
     {[](SMoraineGlobals& g) { LoadIndiSortStore(g.indicatorSorts.Create(), g.profile->m_strUserFolder); },
      &SaveIndiSortStoreAtExit},
+    // screening/: the runs that mark a chart's bars where a condition held
+    {[](SMoraineGlobals&) { InstallChartScreenMarks(); }, &RemoveChartScreenMarks},
     // analysis/: the default block analysis (blkana.dat), the hot-sector list
     // and the quote board regions, and the block-analysis window of "板块分析"
     {&InstallBlockAnalysis, &RemoveBlockAnalysis},

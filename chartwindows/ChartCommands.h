@@ -42,6 +42,8 @@ enum class ChartCommandKind {
     Gaps,              // 23333-23334: setting 103
     LocateBar,         // 23331: the locate dialog
     VolumeStack,       // 22990-22992: the price pane's volume by price
+    SpecialGroup,      // 23226-23227: the price pane's special group of the selection, or all of them
+    ChartOptions,      // 23337: the distribution chart's options dialog
 };
 
 struct SChartCommand {

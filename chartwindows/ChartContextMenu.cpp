@@ -21,7 +21,27 @@ SChartMenuChoice ChooseChartMenu(const SChartPointFacts& f)
         return {kAxisMenusId, kTimeAxisPopup};
     if (f.seriesSelected || f.pane >= 1 || f.mainTitleHit)
         return {kChartMenusId, kIndicatorPanePopup};
-    return {kChartMenusId, kKLineChartPopup};
+    switch (f.specialTitleKind) {
+    case 1: return {kSpecialGroupMenuId, kScreeningPopup};
+    case 2: return {kSpecialGroupMenuId, kTradeSystemPopup};
+    case 3: return {kSpecialGroupMenuId, kColourCandlePopup};
+    default: return {kChartMenusId, kKLineChartPopup};
+    }
+}
+
+std::vector<unsigned> SpecialGroupMenuRemovals(int popup, bool hasFormula, bool screeningFormula)
+{
+    constexpr unsigned kAdjustParams = 23225, kTradeRules = 23230, kTradeYield = 23228;
+    if (popup == kScreeningPopup) {
+        if (!hasFormula)
+            return {kAdjustParams, kTradeRules};
+        if (screeningFormula)
+            return {kTradeRules};
+        return {};
+    }
+    if (popup == kTradeSystemPopup)
+        return {kTradeYield};
+    return {};
 }
 
 SChartMenuChoice ChooseRangeMenu(bool realMode)

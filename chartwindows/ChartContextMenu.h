@@ -4,6 +4,8 @@
 // other. The chart gathers the facts at the point; the menus themselves are
 // resources of the ui/ folder, named here by resource id and popup index.
 
+#include <vector>
+
 // What lies under the pointer of a right click.
 struct SChartPointFacts {
     bool realMode = false;         // the intraday chart is shown
@@ -15,6 +17,7 @@ struct SChartPointFacts {
     bool onTimeAxis = false;       // the K-line chart's time axis
     bool mainTitleHit = false;     // the title of the price pane's main indicator
     bool seriesSelected = false;   // an indicator series is selected
+    int specialTitleKind = 0;      // the icon of the price pane's special group: 1 screening, 2 trading system, 3 colour candles
 };
 
 // A menu resource and the index of its popup to show; resource 0: no menu.
@@ -31,6 +34,14 @@ constexpr unsigned kPeriodMenuId = 268;   // 0 the periods
 constexpr int kKLineChartPopup = 3, kRealChartPopup = 4, kIndicatorPanePopup = 5;
 constexpr int kDrawingPopup = 1;
 constexpr int kTimeAxisPopup = 3, kValueAxisPopup = 4, kRealVolumePopup = 5;
+constexpr unsigned kSpecialGroupMenuId = 421; // 0 screening marks, 1 colour candles, 2 trading system
+constexpr int kScreeningPopup = 0, kColourCandlePopup = 1, kTradeSystemPopup = 2;
+
+// The items a special group's menu drops for what the group holds: the
+// screening marks of a condition without formula have no parameters and no
+// trading rule to set, those of a screening formula no trading rule; the
+// trading system's menu has no yield report yet.
+std::vector<unsigned> SpecialGroupMenuRemovals(int popup, bool hasFormula, bool screeningFormula);
 
 // The menu of a right click with the facts at its point: the period button
 // first, then a selected drawing, then the areas of the chart's mode.

@@ -94,6 +94,7 @@ void CCandleChartRegion::Calculate()
     CIndicatorRegion::Calculate();
     CalcTradeSignals();
     CalcColorCandles();
+    CalcScreenMarks();
 }
 
 bool CCandleChartRegion::HidesCandles() const

@@ -9,6 +9,7 @@
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/panes/OverlapSecItem.h"
 #include "chartcore/panes/PriceMarks.h"
+#include "chartcore/panes/ScreenMarkRun.h"
 #include "chartcore/series/InfoMineObjArr.h"
 #include "chartcore/series/SplitObjArr.h"
 
@@ -61,10 +62,18 @@ public:
     CCandleLineObjArr* GetCandles() const { return m_pCandles.get(); }
     CTimeCoordinateAxis* GetOwnTimeAxis() const { return m_pOwnTime.get(); }
 
-    // ---- special groups: a trading system's signal marks (kind 2) and a
-    // colour-candle formula's bar colours (kind 3), run after the indicator
-    // groups by Calculate.
-    enum : int { kTradeSignalGroup = 2, kColourCandleGroup = 3 };
+    // ---- special groups: a screening condition's marks (kind 1), a trading
+    // system's signal marks (kind 2) and a colour-candle formula's bar
+    // colours (kind 3), run after the indicator groups by Calculate.
+    enum : int { kScreeningGroup = 1, kTradeSignalGroup = 2, kColourCandleGroup = 3 };
+    // Replaces the screening group by one for the run, which the pane keeps
+    // as long as the group; null only removes it.
+    void SetScreenCondition(std::unique_ptr<IScreenMarkRun> run);
+    void CalcScreenMarks();
+    CObjArrGroup* GetScreenGroup() const { return m_pScreenGroup.get(); }
+    IScreenMarkRun* GetScreenRun() const { return m_pScreenRun.get(); }
+    // The special group of a kind (1..3), null when it is not shown.
+    CObjArrGroup* GetSpecialGroup(int kind) const;
     // Binds the formula (made on first use); the values, else its defaults.
     void SetTradeSystemFormula(CFormulaObject* formula, const float* values);
     // The same, and the candles take their colours bar by bar.
@@ -130,6 +139,8 @@ protected:
     std::unique_ptr<CInfoMineObjArr> m_pInfoMarks;
     std::unique_ptr<CObjArrGroup> m_pTradeGroup;
     std::unique_ptr<CObjArrGroup> m_pColourGroup;
+    std::unique_ptr<IScreenMarkRun> m_pScreenRun;
+    std::unique_ptr<CObjArrGroup> m_pScreenGroup;
 
 private:
     CObjArrGroup& BindSpecialGroup(std::unique_ptr<CObjArrGroup>& group, CFormulaObject* formula, const float* values);

@@ -1,5 +1,6 @@
-// The price pane's special groups: a trading system's marks and a colour-candle
-// formula's bar colours, each run like an indicator over the chart's bars.
+// The price pane's special groups: a screening condition's marks, a trading
+// system's marks and a colour-candle formula's bar colours, each run over the
+// chart's bars.
 
 #include "chartcore/panes/CandleChartRegion.h"
 
@@ -9,6 +10,7 @@
 #include "chartcore/panes/PaneInterpreter.h"
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
+#include "chartcore/series/ScreenMarkObjArr.h"
 #include "chartcore/series/TradeMarkObjArr.h"
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaResultObj.h"
@@ -49,9 +51,66 @@ void CCandleChartRegion::SetColorCandleFormula(CFormulaObject* formula, const fl
     m_pCandles->m_bColourCandles = TRUE;
 }
 
+void CCandleChartRegion::SetScreenCondition(std::unique_ptr<IScreenMarkRun> run)
+{
+    RemoveSpecialGroup(kScreeningGroup);
+    if (!run)
+        return;
+    m_pScreenGroup = std::make_unique<CObjArrGroup>(this);
+    const SScreenMarkTerms& terms = run->Terms();
+    // A combination of conditions has no formula of its own to name.
+    if (terms.conditionKind != 5 && terms.formula) {
+        m_pScreenGroup->m_pFormula = terms.formula;
+        m_pScreenGroup->m_nParamCount =
+            std::clamp(static_cast<int>(terms.params.size()), 0, CObjArrGroup::kMaxParams);
+        m_pScreenGroup->SetParamValues(terms.params.empty() ? nullptr : terms.params.data());
+    }
+    m_pScreenGroup->m_pValueAxis = m_pValueAxis;
+    m_pScreenRun = std::move(run);
+    m_bDirty = true;
+}
+
+CObjArrGroup* CCandleChartRegion::GetSpecialGroup(int kind) const
+{
+    switch (kind) {
+    case kScreeningGroup: return m_pScreenGroup.get();
+    case kTradeSignalGroup: return m_pTradeGroup.get();
+    case kColourCandleGroup: return m_pColourGroup.get();
+    default: return nullptr;
+    }
+}
+
+void CCandleChartRegion::CalcScreenMarks()
+{
+    if (!m_pScreenGroup)
+        return;
+    CObjArrGroup& group = *m_pScreenGroup;
+    group.ClearObjArrs();
+    const int n = m_pDataList ? m_pDataList->GetCount() : 0;
+    // Realtime and tick charts get no screening marks.
+    if (n < 1 || !m_pScreenRun || !m_pOwner || !m_pOwner->GetSecurity() || m_pOwner->GetDataCycle() < CYCLE_MIN1)
+        return;
+    auto marks = std::make_unique<float[]>(size_t(n));
+    std::fill(marks.get(), marks.get() + n, 0.0f);
+    m_pScreenRun->MarkBars(*m_pOwner->GetSecurity(), m_pOwner->GetDataCycle(), *m_pDataList, marks.get());
+    auto series = std::make_unique<CScreenMarkObjArr>(this);
+    series->SetCondition(*m_pScreenRun);
+    series->m_pSecurity = m_pOwner->GetSecurity();
+    series->m_pCandles = m_pCandles.get();
+    series->SetAxes(m_pValueAxis, m_pTimeAxis);
+    series->BindBars(GetBarList());
+    series->AttachValues(std::move(marks), n, 0, n - 1);
+    group.m_arrObjArrs.push_back(series.release());
+}
+
 void CCandleChartRegion::RemoveSpecialGroup(int kind)
 {
-    if (kind == kTradeSignalGroup && m_pTradeGroup) {
+    if (kind == kScreeningGroup && m_pScreenGroup) {
+        // The group's series read the run: the group goes first.
+        m_pScreenGroup->ClearObjArrs();
+        m_pScreenGroup.reset();
+        m_pScreenRun.reset();
+    } else if (kind == kTradeSignalGroup && m_pTradeGroup) {
         m_pTradeGroup->ClearObjArrs();
         m_pTradeGroup.reset();
     } else if (kind == kColourCandleGroup && m_pColourGroup) {
@@ -64,6 +123,7 @@ void CCandleChartRegion::RemoveSpecialGroup(int kind)
 void CCandleChartRegion::RemoveSpecialGroups()
 {
     RemoveSpecialGroup(kColourCandleGroup);
+    RemoveSpecialGroup(kScreeningGroup);
     RemoveSpecialGroup(kTradeSignalGroup);
 }
 

@@ -25,6 +25,7 @@ enum class ChartSeriesKind {
     StickLine,
     DrawFunction,
     TradeMark,
+    ScreenMark,
 };
 
 // A turning-point label of the candle series.

@@ -343,9 +343,10 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
     DrawOwnSeries(dc, pane, pc);
     if (list)
         DrawPriceMarksOverSeries(dc, pane, pc);
-    if (CObjArrGroup* trade = pane.GetTradeGroup())
-        for (CChartObjArr* series : trade->m_arrObjArrs)
-            DrawChartSeries(dc, *series, pc);
+    for (CObjArrGroup* marks : {pane.GetScreenGroup(), pane.GetTradeGroup()})
+        if (marks)
+            for (CChartObjArr* series : marks->m_arrObjArrs)
+                DrawChartSeries(dc, *series, pc);
     DrawMessage(dc, message, pane.m_rcArea, pc);
     // The cycle label in the corner under the value axis.
     CChartDcGuard guard(dc);
@@ -355,10 +356,59 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
         dc->MoveTo(box.left, box.top);
         dc->LineTo(box.right, box.top);
         IChartPaneOwner* owner = pane.GetPaneOwner();
-        CRect rc(box.left, box.top + 1, box.right, box.bottom);
+        CRect rc(box.left, box.top + 1, box.right - 8, box.bottom);
         dc->DrawText(CycleLabel(owner ? owner->GetDataCycle() : pane.m_wDataCycle), &rc, kMessageFormat);
+        // The corner is the period button: a press opens the periods.
+        const int cx = box.right - 7, cy = (box.top + box.bottom) / 2;
+        const CPoint arrow[3] = {CPoint(cx - 3, cy - 1), CPoint(cx + 3, cy - 1), CPoint(cx, cy + 2)};
+        CBrush brush(pc.Colour(CHART_CLR_TEXT));
+        dc->SelectObject(&brush);
+        dc->Polygon(arrow, 3);
     }
 }
+
+namespace {
+
+// The icon of each special group the pane shows, 16 pixels wide from x: a
+// framed letter in the group's colour; the box is the group's title piece,
+// which the chart's right click and tips hit. Returns the x after them.
+int DrawSpecialGroupIcons(CDC* dc, CCandleChartRegion& pane, int x, int top)
+{
+    struct SIcon {
+        int kind;
+        const char* letter;
+        COLORREF colour;
+    };
+    static const SIcon kIcons[] = {
+        {CCandleChartRegion::kScreeningGroup, "选", RGB(255, 64, 64)},
+        {CCandleChartRegion::kTradeSignalGroup, "交", RGB(255, 200, 0)},
+        {CCandleChartRegion::kColourCandleGroup, "彩", RGB(255, 0, 255)},
+    };
+    for (const SIcon& icon : kIcons) {
+        CObjArrGroup* group = pane.GetSpecialGroup(icon.kind);
+        if (!group)
+            continue;
+        const CRect box(x + 1, top, x + 17, top + 16);
+        group->m_rcTitleName = box;
+        group->m_rcTitleParams = CRect();
+        CChartDcGuard guard(dc);
+        CPen pen(PS_SOLID, 1, icon.colour);
+        dc->SelectObject(&pen);
+        dc->MoveTo(box.left, box.top);
+        dc->LineTo(box.right - 1, box.top);
+        dc->LineTo(box.right - 1, box.bottom - 1);
+        dc->LineTo(box.left, box.bottom - 1);
+        dc->LineTo(box.left, box.top);
+        dc->SetTextColor(icon.colour);
+        dc->SetBkMode(TRANSPARENT);
+        CRect text = box;
+        dc->DrawText(icon.letter, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        x += 18;
+    }
+    return x;
+}
+
+} // namespace
 
 void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
 {
@@ -391,6 +441,7 @@ void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext&
                     piece("[" + overlay->GetName() + "]", pc.Colour(CHART_CLR_LINE1 + static_cast<int>(k)), 2);
         }
     }
+    x = DrawSpecialGroupIcons(dc, pane, x, title.top);
     DrawIndicatorTitle(dc, pane, x - pane.m_rcTitle.left + 2, pc);
     if (owner->GetQuoteDetailMode() != 1)
         return;

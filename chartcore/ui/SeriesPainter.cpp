@@ -4,7 +4,9 @@
 #include "chartcore/series/ChartObjArr.h"
 #include "chartcore/series/DrawFncObjArr.h"
 #include "chartcore/ui/DrawFncPainter.h"
+#include "chartcore/series/ScreenMarkObjArr.h"
 #include "chartcore/series/TradeMarkObjArr.h"
+#include "chartcore/ui/ScreenMarkPainter.h"
 #include "chartcore/ui/TradeMarkPainter.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartcore/ui/BarsInClip.h"
@@ -44,6 +46,9 @@ void DrawChartSeries(CDC* dc, CChartObjArr& series, const SChartPaintContext& pc
         break;
     case ChartSeriesKind::TradeMark:
         DrawTradeMarkSeries(dc, static_cast<CTradeMarkObjArr&>(series), pc);
+        break;
+    case ChartSeriesKind::ScreenMark:
+        DrawScreenMarkSeries(dc, static_cast<CScreenMarkObjArr&>(series), pc);
         break;
     }
 }

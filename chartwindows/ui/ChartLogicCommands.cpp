@@ -10,6 +10,7 @@
 #include "chartwindows/ChartNoteCommand.h"
 #include "chartwindows/ChartOverlayRules.h"
 #include "chartwindows/ui/ChartMenus.h"
+#include "chartwindows/ui/ChartOptionDlg.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "foundation/profile/SettingIds.h"
@@ -119,6 +120,13 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
             SayNotProvided(command.name);
         return true;
     case K::NoteAtPoint: RunNoteAtPoint(); return true;
+    case K::ChartOptions: EditDistributionChartOptions(m_pView); return true;
+    case K::SpecialGroup:
+        if (id == 23226)
+            chart.RemoveSelectedSpecialGroup();
+        else
+            chart.RemoveAllSpecialGroups();
+        return true;
     case K::LightningAlert:
         if (!RunChartLightningCommand(id, GetCurrentSecurity(), LightningPrice()))
             SayNotProvided(command.name);
@@ -252,6 +260,8 @@ void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)
         return;
     if (choice == SChartMenuChoice{kChartMenusId, kIndicatorPanePopup})
         chart.AddCommonIndicatorMenu(*popup);
+    if (choice.resource == kSpecialGroupMenuId)
+        chart.CompleteSpecialGroupMenu(choice.popup, *popup);
     // A lightning alert chosen from this menu starts at the price of the point.
     self->m_fMenuPrice = static_cast<float>(chart.MainValueAxis().PixelToValue(static_cast<float>(y)));
     self->m_bMenuPriceSet = true;

@@ -131,6 +131,8 @@ void RegisterContextMenus()
         {0, MF_POPUP, 0, "指标窗口"},
         {1, MF_STRING, 22982, "调整参数"},
         {1, MF_STRING, 22986, "设为常用"},
+        {1, MF_STRING, 22989, "指标横向分布"},
+        {1, MF_STRING, 23337, "图表选项..."},
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 22998, "叠加K线"},
         {1, MF_STRING, 23245, "十字光标"},
@@ -192,6 +194,31 @@ void RegisterContextMenus()
         {1, MF_STRING, 23008, "分色显示走势"},
     });
     RegisterMenuResource(kAxisMenusId, std::move(axes));
+
+    // 421: the price pane's special groups, opened on their title icons.
+    RegisterMenuResource(kSpecialGroupMenuId, {
+        {0, MF_POPUP, 0, "选股指示"},
+        {1, MF_STRING, 23225, "调整指标参数"},
+        {1, MF_STRING, 23229, "调整成功率标准"},
+        {1, MF_STRING, 23230, "设定买卖规则"},
+        {1, MF_STRING, 22984, "修改公式"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 23226, "删除系统指示"},
+        {1, MF_STRING, 23227, "删除全部系统指示"},
+        {0, MF_POPUP, 0, "五彩K线"},
+        {1, MF_STRING, 23225, "调整五彩K线参数"},
+        {1, MF_STRING, 22984, "修改五彩K线公式"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 23226, "删除五彩K线"},
+        {1, MF_STRING, 23227, "删除全部系统指示"},
+        {0, MF_POPUP, 0, "交易系统"},
+        {1, MF_STRING, 23225, "调整交易系统参数"},
+        {1, MF_STRING, 23228, "交易系统收益"},
+        {1, MF_STRING, 22984, "修改交易系统公式"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 23226, "删除交易系统指示"},
+        {1, MF_STRING, 23227, "删除全部系统指示"},
+    });
 
     // 268: 0 the period button's periods.
     std::vector<MenuResourceRow> periods{{0, MF_POPUP, 0, "分析周期"}};

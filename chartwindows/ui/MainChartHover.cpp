@@ -11,6 +11,7 @@
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ChartObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
+#include "chartcore/series/ScreenMarkObjArr.h"
 #include "chartcore/ui/ChartPaintContext.h"
 #include "chartwindows/ChartCursorKind.h"
 #include "chartwindows/FormulaChartState.h"
@@ -181,8 +182,13 @@ bool CMainChartWnd::SeriesTip(int x, int y, std::string* title, std::string* tex
         return false;
     // The price pane's trading-system marks, drawn over everything, are hit first.
     std::vector<const CObjArrGroup*> groups;
-    if (const auto* price = dynamic_cast<const CCandleChartRegion*>(KLinePane(i)); price && price->GetTradeGroup())
-        groups.push_back(price->GetTradeGroup());
+    const CObjArrGroup* screening = nullptr;
+    if (const auto* price = dynamic_cast<const CCandleChartRegion*>(KLinePane(i))) {
+        if ((screening = price->GetScreenGroup()))
+            groups.push_back(screening);
+        if (price->GetTradeGroup())
+            groups.push_back(price->GetTradeGroup());
+    }
     groups.insert(groups.end(), KLinePane(i)->Groups().begin(), KLinePane(i)->Groups().end());
     for (const CObjArrGroup* group : groups)
         for (const CChartObjArr* series : group->m_arrObjArrs) {
@@ -191,11 +197,15 @@ bool CMainChartWnd::SeriesTip(int x, int y, std::string* title, std::string* tex
                 continue;
             const std::string name = group->GetFormulaName();
             HoverSeriesKind kind = HOVER_INDICATOR_LINE;
-            if (group->m_pFormula && group->m_pFormula->GetKind() == FML_KIND_SCREENING)
+            bool longSignal = series->m_nOutputIndex == 0;
+            if (group == screening) {
+                kind = HOVER_SCREENING_SIGNAL;
+                longSignal = static_cast<const CScreenMarkObjArr*>(series)->m_terms.direction == 0;
+            } else if (group->m_pFormula && group->m_pFormula->GetKind() == FML_KIND_SCREENING)
                 kind = HOVER_SCREENING_SIGNAL;
             else if (group->m_pFormula && group->m_pFormula->GetKind() == FML_KIND_TRADESYS)
                 kind = HOVER_TRADING_SIGNAL;
-            *title = SeriesTipTitle(kind, name, series->m_nOutputIndex == 0);
+            *title = SeriesTipTitle(kind, name, longSignal);
             *text = series->GetValueText(bar);
             return !title->empty() && !text->empty();
         }

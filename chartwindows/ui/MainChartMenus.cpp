@@ -3,6 +3,9 @@
 
 #include "chartwindows/ui/MainChartWnd.h"
 
+#include "chartcore/series/ObjArrGroup.h"
+#include "formula/FormulaObject.h"
+#include "formula/core/FormulaLanguage.h"
 #include "formula/FormulaTemplManager.h"
 #include "platform/gui/Menu.h"
 
@@ -21,6 +24,7 @@ SChartPointFacts CMainChartWnd::PointFacts(int x, int y)
     const CPoint p(x, y);
     f.pane = HitPane(x, y);
     f.drawingSelected = SelectedDrawing() != nullptr;
+    f.onPeriodButton = OnPeriodButton(x, y);
     if (f.realMode) {
         f.inRealVolumeArea = m_pRealChart && RealVolumeRect().PtInRect(p);
         return f;
@@ -29,6 +33,19 @@ SChartPointFacts CMainChartWnd::PointFacts(int x, int y)
         return f;
     f.valueAxisPane = HitValueAxis(x, y);
     f.onTimeAxis = KLineTimeAxisRect().PtInRect(p);
+    // A title piece of the price pane picks its group: the kind goes to the
+    // menu's commands, the main indicator gives the indicator menu.
+    int kind = -1;
+    if (CObjArrGroup* group = HitGroupTitle(x, y, &kind, true); group && kind >= 0) {
+        ClearSeriesSelection();
+        m_selKind = kind;
+        m_pSelGroup = group;
+        m_selSeriesPane = 0;
+        m_selSeriesIndex = -2; // a group picked by its title: no series of it
+        f.mainTitleHit = kind == 0;
+        f.specialTitleKind = kind;
+    }
+    f.seriesSelected = m_selKind == 0 && SelectedSeries() != nullptr;
     return f;
 }
 
@@ -52,4 +69,13 @@ void CMainChartWnd::AddCommonIndicatorMenu(CMenu& menu)
         if (menu.GetMenuItemID(i) == kSetAsCommonCommand)
             at = i;
     menu.InsertMenu(static_cast<UINT>(at), MF_BYPOSITION | MF_POPUP, &list, "常用指标");
+}
+
+void CMainChartWnd::CompleteSpecialGroupMenu(int popup, CMenu& menu)
+{
+    const CObjArrGroup* group = SelectedGroup();
+    const CFormulaObject* formula = group ? group->m_pFormula : nullptr;
+    for (unsigned id : SpecialGroupMenuRemovals(popup, formula != nullptr,
+                                                formula && formula->GetKind() == FML_KIND_SCREENING))
+        menu.DeleteMenu(id, MF_BYCOMMAND);
 }

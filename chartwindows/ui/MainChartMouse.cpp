@@ -259,6 +259,10 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
         InvalidateOverlay(nullptr);
         return;
     }
+    if (OnPeriodButton(x, y)) {
+        ShowMenu(CHART_MENU_CONTEXT, x, y);
+        return;
+    }
     m_dragLast = m_panAnchor = CPoint(x, y);
     const int axisPane = HitValueAxis(x, y);
     if (axisPane >= 1) {
@@ -295,8 +299,10 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
         return;
     // A press on a drawing chooses it instead of starting a band; a drag
     // from there moves it (with Ctrl, a copy of it).
-    if (SelectDrawingAt(x, y)) {
-        BeginMoveDrawing(x, y, (flags & MK_CONTROL) != 0);
+    if (HitChartObject(x, y, 0)) {
+        // A series chosen by the press starts no band.
+        if (SelectedDrawing())
+            BeginMoveDrawing(x, y, (flags & MK_CONTROL) != 0);
         return;
     }
     if (!m_bandActive && !(flags & MK_RBUTTON))

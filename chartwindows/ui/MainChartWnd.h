@@ -12,6 +12,7 @@
 #include "chartcore/axes/TimeCoordinateAxis.h"
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/panes/ChartPaneOwner.h"
+#include "chartcore/panes/ScreenMarkRun.h"
 #include "chartwindows/ChartContextMenu.h"
 #include "chartwindows/ChartKeyAction.h"
 #include "chartwindows/ChartMouseRules.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 class CCandleChartRegion;
+class CChartObjArr;
+class CObjArrGroup;
 class CCommonFmlGroup;
 class CMenu;
 class CRealChartRegion;
@@ -98,6 +101,8 @@ public:
     // The menu of the indicator pane completed: the mode's common indicators
     // (7301 + i) with the commands that keep the list, before 22986.
     void AddCommonIndicatorMenu(CMenu& menu);
+    // A special group's menu (421) without the items its group cannot use.
+    void CompleteSpecialGroupMenu(int popup, CMenu& menu);
     // What the right button asks for at its release; the view shows it.
     enum EChartMenu { CHART_MENU_CONTEXT, CHART_MENU_RANGE };
     using MenuSink = void (*)(void* context, EChartMenu menu, int x, int y);
@@ -319,6 +324,40 @@ public:
     // The measure box's text while a measuring drag is under way, else "".
     std::string MeasureBoxText() const;
 
+    // ---- selection by click (MainChartSelection.cpp): a drawing or a series
+    // Selects what lies under the point: which 0 drawings then series, 1
+    // drawings only, 2 series only; true when something was selected.
+    bool HitChartObject(int x, int y, int which);
+    // The drawing under the point in its K-line pane; null while setting 54 hides them.
+    IPaneDrawing* HitDrawing(int x, int y);
+    // The series under the point of the pane under it (the price pane: the
+    // colour-candle, screening and trading-system groups, the candles, then
+    // the indicator groups); its bar becomes HitBarIndex and its group and
+    // kind (0 indicator, 1 screening, 2 trading system, 3 candles) the
+    // candidates of the selection.
+    CChartObjArr* HitSeries(int x, int y);
+    // The group whose title piece holds the point (byTitle: name and
+    // parameters, else the name only): the price pane's main indicator
+    // (kind 0) and special groups (1..3), then the groups of the pane under
+    // the point (kind -1).
+    CObjArrGroup* HitGroupTitle(int x, int y, int* kindOut, bool byTitle);
+    int HitBarIndex() const { return m_hitBarIndex; }
+    // The selected series while it is still its group's, else null.
+    CChartObjArr* SelectedSeries() const;
+    CObjArrGroup* SelectedGroup() const;
+    // 0 indicator, 1 screening, 2 trading system, 3 colour candles / candles.
+    int SelectedKind() const { return m_selKind; }
+    void ClearSeriesSelection();
+    // The price pane's period button (its cycle corner) holds the point.
+    bool OnPeriodButton(int x, int y) const;
+    // ---- screening marks on the price pane (K-line only): the run replaces
+    // the pane's screening group and its marks are computed; false, nothing
+    // changed, for a null run or without a price pane.
+    bool ShowScreenMarks(std::unique_ptr<IScreenMarkRun> run);
+    // The special group of the selected kind (23226), or every one (23227); true when one went.
+    bool RemoveSelectedSpecialGroup();
+    bool RemoveAllSpecialGroups();
+
     // IChartPaneOwner: settings 48 and 104.
     int GetQuoteDetailMode() const override;
     bool ShowsDragSlider() const override;
@@ -483,6 +522,16 @@ private:
     // ---- drawings: the selected drawing and the K-line pane it is in
     IPaneDrawing* m_pSelDrawing = nullptr;
     int m_selDrawingPane = -1;
+    // ---- selection: the series hit last, named by pane, group and place
+    // so that a recalculation, which makes the series anew, leaves no dangling pointer
+    CObjArrGroup* m_pSelGroup = nullptr; // null: the candles
+    int m_selSeriesPane = -1;
+    int m_selSeriesIndex = -1;
+    int m_selKind = 0;
+    int m_hitBarIndex = -1;
+    int m_hitSeriesPane = -1, m_hitSeriesIndex = -1, m_hitKind = 0;
+    CObjArrGroup* m_pHitGroup = nullptr;
+    bool GroupInPane(const CObjArrGroup* group, int pane) const;
     // ---- drawings: placing a new one, moving or copying the selected one
     bool BeginDrawing(int pane, int x, int y);
     // A press while a three-point drawing waits for its third point.

@@ -8,6 +8,10 @@
 #include "acquisition/DriverDataDispatch.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/panes/ScreenMarkRun.h"
+#include "chartcore/series/ObjArrGroup.h"
+#include "formula/FormulaTree.h"
+#include "screening/Condition.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/IndiTemplSaveDlg.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -511,6 +515,86 @@ TEST_F(ChartContextMenusInFrame, APageDesignedInTheChartIsSavedAndComesBack)
     guitest::PumpFor(100);
     guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), designer->GetWidget()), "layoutdesign-designer");
     EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+}
+
+// The same frame with the program's formulas installed, so that the chart
+// has its indicator panes and MACD can be screened.
+class ChartMenusWithFormulasInFrame : public ChartContextMenusInFrame {
+protected:
+    void SetUp() override
+    {
+        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
+        ChartContextMenusInFrame::SetUp();
+    }
+    void TearDown() override
+    {
+        ChartContextMenusInFrame::TearDown();
+        unsetenv("MORAINE_SHARE_DIR");
+    }
+};
+
+// "图表选项" from the indicator pane's menu: the dialog as the user sees it
+// over the frame, closed with 取消.
+TEST_F(ChartMenusWithFormulasInFrame, TheChartOptionsOpenFromThePaneMenu)
+{
+    View()->SendMessage(WM_COMMAND, 32902, 0); // three panes
+    guitest::PumpFor(100);
+    ASSERT_GE(Chart().PaneRects().size(), 2u);
+    std::string caption;
+    QTimer dialogWatch;
+    dialogWatch.setInterval(20);
+    QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !caption.empty())
+            return;
+        caption = dialog->windowTitle().toStdString();
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dialog), "chartmenus-chart-options");
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("取消"))
+                b->click();
+    });
+    dialogWatch.start();
+    const SOpenedMenu m = RightClick(Chart().PaneRects().at(1).CenterPoint(), {"图表选项..."}, "chartmenus-pane-options");
+    guitest::WaitUntil([&] { return !caption.empty() && !QApplication::activeModalWidget(); }, 3000);
+    dialogWatch.stop();
+    ASSERT_TRUE(m.opened);
+    EXPECT_TRUE(m.items.contains("指标横向分布"));
+    EXPECT_EQ(caption, "图表选项");
+}
+
+// Screening marks of MACD (its first line above 0) run by the screening
+// subsystem over the chart's bars; the title's screening icon opens the
+// group's menu, whose 删除系统指示 takes the marks away.
+TEST_F(ChartMenusWithFormulasInFrame, ScreeningMarksShowOnTheChartAndTheirIconMenuRemovesThem)
+{
+    SScreenMarkRequest request;
+    CFormulaTree* formulas = GetConditionFormulaTree();
+    ASSERT_NE(formulas, nullptr);
+    request.formula = formulas->FindFormula("MACD", 0);
+    ASSERT_NE(request.formula, nullptr);
+    request.cycle = Chart().GetRegionCycle();
+    std::unique_ptr<IScreenMarkRun> run = MakeScreenMarkRun(request);
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(Chart().ShowScreenMarks(std::move(run)));
+    CCandleChartRegion* price = Chart().PricePane();
+    ASSERT_TRUE(price && price->GetScreenGroup() && !price->GetScreenGroup()->m_arrObjArrs.empty());
+    const CChartObjArr& marks = *price->GetScreenGroup()->m_arrObjArrs.front();
+    int marked = 0;
+    for (int i = 0; i < marks.GetCount(); ++i)
+        marked += marks.ValueAt(i) != 0 ? 1 : 0;
+    EXPECT_GT(marked, 0);
+    EXPECT_LT(marked, marks.GetCount());
+    guitest::PumpFor(100);
+    Save("chart-screen-marks");
+    const CPoint icon = price->GetScreenGroup()->m_rcTitleName.CenterPoint();
+    ASSERT_NE(icon, CPoint(0, 0));
+    const SOpenedMenu m = RightClick(icon, {"删除系统指示"}, "chartmenus-screening-icon");
+    ASSERT_TRUE(m.opened);
+    EXPECT_TRUE(m.items.contains("调整成功率标准"));
+    EXPECT_TRUE(m.items.contains("调整指标参数")); // a formula's marks have its parameters
+    EXPECT_FALSE(m.items.contains("分析周期"));
+    EXPECT_EQ(price->GetScreenGroup(), nullptr);
 }
 
 } // namespace

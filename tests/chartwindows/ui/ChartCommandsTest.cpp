@@ -3,9 +3,11 @@
 // the check marks the frame's bars and menus read, and the view's timers.
 
 #include "tests/chartwindows/ui/ChartViewFixture.h"
+#include "tests/chartwindows/ui/ScreenMarksFixture.h"
 
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/series/ObjArrGroup.h"
 #include "chartwindows/ChartCommands.h"
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartMenus.h"
@@ -303,6 +305,34 @@ std::vector<CommandCase> AllCases()
                          EXPECT_EQ(*locatedLive, 1u);
                          EXPECT_EQ(h.chart->PricePane()->m_marks.located, 0u);
                      }});
+    // The price pane's special groups: the one of the menu's group, or all of them.
+    for (UINT id : {23226u, 23227u})
+        cases.push_back({id, "takes the screening marks away",
+                         [](ChartViewHarness& h) {
+                             h.chart->ShowScreenMarks(EveryNthBar(4));
+                             h.Render();
+                             // The group's menu picks the group (as its title icon's right click does).
+                             const CPoint icon = h.chart->PricePane()->GetScreenGroup()->m_rcTitleName.CenterPoint();
+                             h.chart->PointFacts(icon.x, icon.y);
+                         },
+                         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->PricePane()->GetScreenGroup(), nullptr); }});
+    for (const auto& [id, name] : std::vector<std::pair<UINT, std::string>>{
+             {23225, "调整指标参数"}, {23229, "调整成功率标准"}, {23230, "设定买卖规则"}, {22984, "修改公式"},
+             {23228, "交易系统收益"}})
+        cases.push_back(NotYet(id, "「" + name + "」尚未提供"));
+    cases.push_back(NotYet(22989, "「指标横向分布」尚未提供"));
+    auto optionsCaption = std::make_shared<std::string>();
+    cases.push_back({23337, "the chart options dialog; Cancel keeps the options",
+                     [=](ChartViewHarness&) {
+                         QTimer::singleShot(0, [=] {
+                             if (QWidget* modal = QApplication::activeModalWidget()) {
+                                 *optionsCaption = modal->windowTitle().toStdString();
+                                 if (auto* dialog = qobject_cast<QDialog*>(modal))
+                                     dialog->reject();
+                             }
+                         });
+                     },
+                     [=](ChartViewHarness&) { EXPECT_EQ(*optionsCaption, "图表选项"); }});
     auto dialogPath = std::make_shared<std::string>();
     cases.push_back({23321, "the save-picture dialog, named after the security",
                      [=](ChartViewHarness&) {
