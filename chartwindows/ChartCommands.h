@@ -42,6 +42,7 @@ enum class ChartCommandKind {
     Gaps,              // 23333-23334: setting 103
     LocateBar,         // 23331: the locate dialog
     VolumeStack,       // 22990-22992: the price pane's volume by price
+    ChartTool,         // the quick tool bar, replay, system indications, formulas and templates
 };
 
 struct SChartCommand {

@@ -119,6 +119,7 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
             SayNotProvided(command.name);
         return true;
     case K::NoteAtPoint: RunNoteAtPoint(); return true;
+    case K::ChartTool: return RunChartToolCommand(id);
     case K::LightningAlert:
         if (!RunChartLightningCommand(id, GetCurrentSecurity(), LightningPrice()))
             SayNotProvided(command.name);
@@ -348,6 +349,7 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
     case K::Gaps:
     case K::LocateBar:
     case K::VolumeStack: UpdateOverlayCommand(ui, id); break;
+    case K::ChartTool: UpdateChartToolCommand(ui); break;
     case K::MaximizeMainChart:
         if (id == 23247)
             ui->SetCheck(m_pMaxRegion != m_mainChart.get() ? 1 : 0);

@@ -296,7 +296,7 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
     // A press on a drawing chooses it instead of starting a band; a drag
     // from there moves it (with Ctrl, a copy of it).
     if (SelectDrawingAt(x, y)) {
-        BeginMoveDrawing(x, y, (flags & MK_CONTROL) != 0);
+        BeginMoveDrawing(x, y, (flags & MK_CONTROL) != 0 || m_drawingCopyMode);
         return;
     }
     if (!m_bandActive && !(flags & MK_RBUTTON))
