@@ -2,6 +2,7 @@
 
 #include "chartwindows/ChartContextMenu.h"
 #include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/ChartMenus.h"
 #include "chartwindows/ui/ChartToolBar.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -117,6 +118,7 @@ void RegisterChartToolMenus()
 
 std::unique_ptr<CMenu> PrepareChartToolMenu(UINT menuId, const CChartToolBar& bar)
 {
+    RegisterChartMenus(); // 244 and 268 are the chart's own menus
     RegisterChartToolMenus();
     auto resource = std::make_unique<CMenu>();
     if (!resource->LoadMenu(menuId))

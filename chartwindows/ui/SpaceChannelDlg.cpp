@@ -209,13 +209,16 @@ void CSpaceChannelDlg::OnDestroy()
     StopTimer();
     // The charts show their whole history again.
     CMoraineDoc* document = m_pDocument;
-    QTimer::singleShot(0, [document] {
-        if (!document)
-            return;
-        document->Views().ForEach([](IDocumentView& view) {
-            if (auto* chart = dynamic_cast<CSecChartView*>(&view))
-                chart->Logic().OnReplayChanged(true);
-        });
+    CChartLogicView* starting = StartingChart();
+    QPointer<QWidget> guard = m_viewGuard;
+    QTimer::singleShot(0, [document, starting, guard] {
+        if (document)
+            document->Views().ForEach([](IDocumentView& view) {
+                if (auto* chart = dynamic_cast<CSecChartView*>(&view))
+                    chart->Logic().OnReplayChanged(true);
+            });
+        else if (guard && starting)
+            starting->OnReplayChanged(true);
     });
     m_shown = FALSE;
     m_pSecurity = nullptr;
