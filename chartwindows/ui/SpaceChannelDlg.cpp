@@ -3,6 +3,7 @@
 #include "chartwindows/HistoryReplay.h"
 #include "chartwindows/ui/AnalogCandleMethodDlg.h"
 #include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/ChinaDatePickers.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
 #include "platform/core/ChinaTime.h"
@@ -40,18 +41,6 @@ std::unique_ptr<CSpaceChannelDlg>& Holder()
 
 // The program's time range: time value 0 to 2038-01-01.
 uint32_t MaxTime() { return static_cast<uint32_t>(FromChinaTime(2038, 1, 1)); }
-
-QDate DateOf(uint32_t t)
-{
-    const ChinaDateTime d = ToChinaTime(t);
-    return QDate(d.year, d.month, d.day);
-}
-
-QTime TimeOf(uint32_t t)
-{
-    const ChinaDateTime d = ToChinaTime(t);
-    return QTime(d.hour, d.minute, d.second);
-}
 
 void RegisterTemplate()
 {
@@ -142,17 +131,11 @@ void CSpaceChannelDlg::BuildControls(const DialogTemplate& tmpl)
 {
     CQVModelessDlg::BuildControls(tmpl);
     QWidget* area = GetCustomArea(IDC_DATE);
-    auto* row = new QHBoxLayout(area);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_pDate = new QDateEdit(area);
-    m_pDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_pDate->setCalendarPopup(true);
-    m_pDate->setObjectName(QString::number(IDC_DATE));
-    m_pTime = new QTimeEdit(area);
-    m_pTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    m_pTime->setObjectName(QString::number(IDC_TIME));
-    row->addWidget(m_pDate);
-    row->addWidget(m_pTime);
+    QDateEdit* date = nullptr;
+    QTimeEdit* time = nullptr;
+    MakeChinaDateTimePickers(area, IDC_DATE, IDC_TIME, &date, &time);
+    m_pDate = date;
+    m_pTime = time;
     QObject::connect(m_pDate, &QDateEdit::dateChanged, area, [this](const QDate&) { OnPickerChanged(); });
     QObject::connect(m_pTime, &QTimeEdit::timeChanged, area, [this](const QTime&) { OnPickerChanged(); });
     m_pStep = MakeSpin(GetCustomArea(IDC_STEP), IDC_STEP, kReplayMinStep, kReplayMaxStep, nullptr);
@@ -168,12 +151,12 @@ BOOL CSpaceChannelDlg::OnInitDialog()
 {
     CQVModelessDlg::OnInitDialog();
     m_now = static_cast<uint32_t>(std::clamp<int64_t>(CurrentTimeSeconds(), 0, MaxTime()));
-    m_pDate->setDateRange(DateOf(0), DateOf(MaxTime()));
+    m_pDate->setDateRange(ChinaDateOf(0), ChinaDateOf(MaxTime()));
     m_position = m_now;
     {
         const QSignalBlocker dateQuiet(m_pDate), timeQuiet(m_pTime), speedQuiet(m_pSpeed);
-        m_pDate->setDate(DateOf(m_position));
-        m_pTime->setTime(TimeOf(m_position));
+        m_pDate->setDate(ChinaDateOf(m_position));
+        m_pTime->setTime(ChinaTimeOf(m_position));
         m_pStep->setValue(m_step);
         m_pSpeed->setValue(m_speed);
     }
@@ -266,8 +249,8 @@ void CSpaceChannelDlg::SetReplayTime(uint32_t time)
     m_dateFrom = m_timeFrom = m_position;
     if (m_pDate && m_pTime) {
         const QSignalBlocker dateQuiet(m_pDate), timeQuiet(m_pTime);
-        m_pDate->setDate(DateOf(m_position));
-        m_pTime->setTime(TimeOf(m_position));
+        m_pDate->setDate(ChinaDateOf(m_position));
+        m_pTime->setTime(ChinaTimeOf(m_position));
     }
     ShowPosition();
     ApplyReplayTime();
