@@ -17,6 +17,8 @@
 #include "screening/ChartScreenMarks.h"
 #include "screening/ui/ScreeningWindows.h"
 #include "screening/ui/ScreeningToolWindows.h"
+#include "screening/ui/SelectFormulaDlg.h"
+#include "chartwindows/ui/ChartFormulaServices.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
@@ -312,6 +314,16 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // screening/ui: after the formula tools; the formula trees list and edit
     // the composite conditions of the store read first
     {[](SMoraineGlobals&) { InstallScreeningWindows(g_conditionTree.Get()); }, &RemoveScreeningWindows},
+    // chartwindows/ui with screening/ui: the chart's "分析指标" and "系统指示"
+    // choose in the formula picker
+    {[](SMoraineGlobals&) {
+         ChartFormulaServices().pickFormula = [](CWnd* parent, uint16_t mode) -> CFormulaObject* {
+             CSelectFormulaDlg picker(parent);
+             picker.SetTreeMode(mode);
+             return picker.DoModal() == IDOK ? picker.Tree().SelectedFormula() : nullptr;
+         };
+     },
+     [] { ChartFormulaServices().pickFormula = nullptr; }},
     // screening/: the quote lists' stored formula columns (isort.dat)
     {[](SMoraineGlobals& g) { LoadIndiSortStore(g.indicatorSorts.Create(), g.profile->m_strUserFolder); },
      &SaveIndiSortStoreAtExit},

@@ -13,6 +13,36 @@ using K = ChartCommandKind;
 
 // Single ids before ranges: the first entry that holds an id is its entry.
 const SChartCommand kCommands[] = {
+    // The chart's tools, the formulas on the chart and the template bindings.
+    {23275, 23275, K::ChartTool, "显示快速工具栏"},
+    {23170, 23170, K::ChartTool, "时空隧道"},
+    {23389, 23389, K::ChartTool, "模拟K线"},
+    {23051, 23051, K::ChartTool, "区间状态"},
+    {22841, 22841, K::ChartTool, "画线复制"},
+    {32849, 32849, K::ChartTool, "分析指标"},
+    {32886, 32886, K::ChartTool, "系统指示"},
+    {22984, 22984, K::ChartTool, "修改公式"},
+    {22985, 22985, K::ChartTool, "导出公式"},
+    {22986, 22986, K::ChartTool, "设为常用"},
+    {23271, 23271, K::ChartTool, "新增常用指标"},
+    {23272, 23272, K::ChartTool, "删除常用指标"},
+    {23209, 23209, K::ChartTool, "允许证券绑定模板"},
+    {23210, 23210, K::ChartTool, "个股绑定到模板"},
+    {23211, 23211, K::ChartTool, "类型绑定到模板"},
+    {23212, 23212, K::ChartTool, "删除模板"},
+    {23323, 23323, K::ChartTool, "取消模板绑定"},
+    {23225, 23225, K::AdjustParams, "调整指标参数"},
+    // Tools whose windows come with the statistics, pattern and screening parts.
+    {22939, 22939, K::NotYet, "时段统计"},
+    {23060, 23060, K::NotYet, "预测分析"},
+    {23110, 23110, K::NotYet, "相关表"},
+    {23114, 23114, K::NotYet, "套利分析"},
+    {23168, 23168, K::NotYet, "模式匹配设计"},
+    {23169, 23169, K::NotYet, "模式匹配选股"},
+    {23229, 23229, K::NotYet, "调整成功率标准"},
+    {23230, 23230, K::NotYet, "设定买卖规则"},
+    {23104, 23104, K::NotYet, "新建方案"},
+    {6901, 7000, K::NotYet, "切换界面方案"},
     {32874, 32874, K::ToggleIntradayDay, "分时日线切换"},
     {32875, 32875, K::NextCycle, "分析周期切换"},
     {22998, 22998, K::KLineOverlay, "叠加K线"},
@@ -48,7 +78,6 @@ const SChartCommand kCommands[] = {
     {23273, 23273, K::QuickPageTools, "显示快速页面工具栏"},
     {23239, 23239, K::HideQuickPageTools, "隐藏页面快速工具"},
     {23274, 23274, K::NotYet, "显示常用指标工具栏"},
-    {23275, 23275, K::NotYet, "显示快速工具栏"},
     {23335, 23335, K::DragSlider, "显示滚动滑块"},
     {23390, 23390, K::PageCycling, "自动翻页"},
     {10009, 10009, K::PageCycling, "自动翻页"}, // the frame's quick command
@@ -56,11 +85,7 @@ const SChartCommand kCommands[] = {
     {23304, 23304, K::MaximizeMainChart, "全屏显示"},
     {32851, 32851, K::PanMode, "平移画面"},
     {32852, 32852, K::MeasureMode, "测量距离"},
-    {22986, 22986, K::NotYet, "设为常用"},
-    {23271, 23271, K::NotYet, "新增常用指标"},
-    {23272, 23272, K::NotYet, "删除常用指标"},
-    // The drawing commands; copying drawings waits for drawing with the mouse.
-    {22841, 22841, K::NotYet, "画线复制"},
+    // The drawing commands.
     {22842, 22842, K::Drawing, "删除画线"},
     {22843, 22843, K::DrawingSetting, "锁定画线", SET_LOCK_DRAWINGS},
     {22917, 22917, K::Drawing, "保存画线"},
@@ -91,10 +116,6 @@ const SChartCommand kCommands[] = {
     // The price pane's special groups (screening marks, trading system, colour candles).
     {23226, 23226, K::SpecialGroup, "删除系统指示"},
     {23227, 23227, K::SpecialGroup, "删除全部系统指示"},
-    {23225, 23225, K::NotYet, "调整指标参数"},
-    {23229, 23229, K::NotYet, "调整成功率标准"},
-    {23230, 23230, K::NotYet, "设定买卖规则"},
-    {22984, 22984, K::NotYet, "修改公式"},
     {23228, 23228, K::NotYet, "交易系统收益"},
     {22989, 22989, K::NotYet, "指标横向分布"},
     {23337, 23337, K::ChartOptions, "图表选项"},

@@ -44,6 +44,7 @@ enum class ChartCommandKind {
     VolumeStack,       // 22990-22992: the price pane's volume by price
     SpecialGroup,      // 23226-23227: the price pane's special group of the selection, or all of them
     ChartOptions,      // 23337: the distribution chart's options dialog
+    ChartTool,         // the quick tool bar, replay, system indications, formulas and templates
 };
 
 struct SChartCommand {

@@ -5,6 +5,7 @@
 // never confined: a splitter line simply stops at its limits.
 
 #include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/ChartToolBar.h"
 
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartwindows/LayoutCellGeometry.h"
@@ -127,6 +128,9 @@ bool CChartLogicView::StartSplitterDrag(int x, int y)
 
 void CChartLogicView::OnMouseMove(UINT flags, int x, int y)
 {
+    if (!m_bDragColSplit && !m_bDragRowSplit && !m_bDragging && m_bShowQuickBar &&
+        m_quickBar->OnMouseMove(flags, x, y))
+        return;
     if (m_bDragColSplit || m_bDragRowSplit) {
         const int v = std::clamp(m_bDragColSplit ? x : y, m_nSplitLow, std::max(m_nSplitLow, m_nSplitHigh));
         if (v != m_nSplitLine) {

@@ -127,6 +127,7 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
         else
             chart.RemoveAllSpecialGroups();
         return true;
+    case K::ChartTool: return RunChartToolCommand(id);
     case K::LightningAlert:
         if (!RunChartLightningCommand(id, GetCurrentSecurity(), LightningPrice()))
             SayNotProvided(command.name);
@@ -350,6 +351,7 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
     case K::Gaps:
     case K::LocateBar:
     case K::VolumeStack: UpdateOverlayCommand(ui, id); break;
+    case K::ChartTool: UpdateChartToolCommand(ui); break;
     case K::MaximizeMainChart:
         if (id == 23247)
             ui->SetCheck(m_pMaxRegion != m_mainChart.get() ? 1 : 0);

@@ -7,6 +7,7 @@
 #include "chartcore/RegionLayout.h"
 #include "chartwindows/ChartCommands.h"
 #include "chartwindows/ChartCycles.h"
+#include "chartwindows/ui/ChartToolBar.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "controls/popups/QVTipWnd.h"
@@ -74,6 +75,8 @@ CChartLogicView::CChartLogicView(CWnd* view, std::unique_ptr<CMainChartWnd> main
     m_pages.SetTree(Layouts());
     m_pageTabs.SetCallback(&CChartLogicView::PageTabCallback, reinterpret_cast<uintptr_t>(this));
     m_pageTabs.m_bHorizontal = FALSE;
+    m_quickBar = std::make_unique<CChartToolBar>();
+    m_quickBar->LoadItems(view, this);
     OnOptionsChanged();
 }
 
@@ -183,6 +186,7 @@ void CChartLogicView::Activate()
 void CChartLogicView::OnOptionsChanged()
 {
     m_bShowPageTool = GetMirrorSetting(SET_RUN_MODE) != 0 && GetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS) != 0;
+    m_bShowQuickBar = GetMirrorSetting(SET_SHOW_QUICK_TOOLBAR) != 0;
     RebuildAccelerators(); // the user may have given chart shortcuts new keys
     m_mainChart->OnOptionsChanged();
     for (CBaseChartRegion* region : m_ownRegions)
@@ -198,12 +202,18 @@ void CChartLogicView::SetClientRect(int left, int top, int right, int bottom)
     if (!m_bShowPageTool) {
         const CRect none;
         m_pageTabs.SetRect(&none);
-        return;
+    } else {
+        const CRect strip(left, top, left + kPageToolWidth, bottom);
+        m_pageTabs.SetRect(&strip);
+        m_pageTabs.LayoutTabs();
+        m_rcClient.left += kPageToolWidth;
     }
-    const CRect strip(left, top, left + kPageToolWidth, bottom);
-    m_pageTabs.SetRect(&strip);
-    m_pageTabs.LayoutTabs();
-    m_rcClient.left += kPageToolWidth;
+    // The quick tool bar along the top; the regions start below it.
+    const int barBottom = std::min(m_rcClient.top + kChartToolBarHeight, m_rcClient.bottom);
+    m_quickBar->SetRect(m_bShowQuickBar ? CRect(m_rcClient.left, m_rcClient.top, m_rcClient.right, barBottom) : CRect());
+    m_quickBar->RecalcLayout();
+    if (m_bShowQuickBar)
+        m_rcClient.top = barBottom;
 }
 
 void CChartLogicView::UpdateLayoutPercent(CBaseChartRegion* region)
@@ -237,6 +247,10 @@ void CChartLogicView::DrawToolBars(CDC* dc)
 {
     if (m_bShowPageTool && !m_pageTabs.GetRegionRect().IsRectEmpty())
         m_pageTabs.Draw(dc);
+    if (m_bShowQuickBar) {
+        m_quickBar->RecalcLayout(); // the tools follow the chart's kind
+        m_quickBar->Draw(dc);
+    }
 }
 
 // ---- pages
@@ -732,6 +746,8 @@ void CChartLogicView::OnKeyDown(UINT vk, UINT repeat, UINT flags)
 
 void CChartLogicView::OnLButtonDown(UINT flags, int x, int y)
 {
+    if (m_bShowQuickBar && m_quickBar->OnLButtonDown(flags, x, y))
+        return;
     if (m_bShowPageTool && m_pageTabs.GetRegionRect().PtInRect(CPoint(x, y))) {
         m_pageTabs.OnLButtonDown(flags, x, y);
         return;
@@ -745,6 +761,8 @@ void CChartLogicView::OnLButtonDown(UINT flags, int x, int y)
 
 void CChartLogicView::OnRButtonDown(UINT flags, int x, int y)
 {
+    if (m_bShowQuickBar && m_quickBar->GetRect().PtInRect(CPoint(x, y)))
+        return;
     if (m_bShowPageTool && m_pageTabs.GetRegionRect().PtInRect(CPoint(x, y))) {
         m_pageTabs.OnRButtonDown(flags, x, y);
         return;

@@ -24,7 +24,11 @@
 #include <string>
 #include <vector>
 
+class CChartToolBar;
+class CComposeCondition;
+class CFormulaObject;
 class CIndicatorRegion;
+class CQVTipWnd;
 class CLayoutItemObj;
 class CLogicChildWindow;
 class CMainChartWnd;
@@ -335,7 +339,42 @@ public:
     void RevertDesignedPage() override { RevertPage(); }
     void EndDesign() override { EndLayoutDesign(); }
 
+    // ---- the quick tool bar, history replay and the chart's tools
+    // (ChartToolBar.cpp, ChartToolCommands.cpp)
+    CChartToolBar* QuickToolBar() const { return m_quickBar.get(); }
+    bool ShowsQuickToolBar() const { return m_bShowQuickBar; }
+    CQVTipWnd* TipWindow() const { return m_pTipWnd.get(); }
+    CWnd* View() const { return m_pView; }
+    // Every chart view copies the program's quick tools again and repaints.
+    void ReloadQuickToolsEverywhere();
+    // Replay on or off for every chart: mode 0 from the chart's menu, 1 from
+    // the main frame; simulated starts it with the simulated K-lines shown.
+    void ToggleHistoryReplay(uint32_t mode, bool simulated = false);
+    // The replay position moved (ended: replay stopped): the window shows
+    // its bars anew.
+    void OnReplayChanged(bool ended);
+    // The chart's tool and formula commands; false for another id.
+    bool RunChartToolCommand(UINT id);
+    void UpdateChartToolCommand(CCmdUI* ui);
+    // The screening marks of a composite condition on the price pane
+    // (period -1: the test's defaults); nothing on an intraday chart.
+    void ShowScreenTest(const CComposeCondition* condition, int32_t period, uint32_t mode, float target);
+    // A formula tried on the chart: trading systems and colour candles as its
+    // indicator, other formulas as screening marks (of the condition when
+    // one is given, else of the formula with the values or its defaults).
+    void TestFormulaOnChart(CFormulaObject* formula, const float* values, const CComposeCondition* condition);
+
 private:
+    std::unique_ptr<CChartToolBar> m_quickBar;
+    bool m_bShowQuickBar = true;
+    void PickIndicator();
+    void AddCommonIndicator();
+    void RemoveCommonIndicators();
+    void ToggleCommonIndicator();
+    void BindTemplate(uint16_t mode);
+    void UnbindTemplate();
+    void DeleteTemplate();
+
     CLogicChildWindow* Window() const;
     CSecuritiesList* Securities() const;
     std::string MarketOf(const CSecurities* security) const;

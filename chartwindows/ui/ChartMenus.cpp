@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chartwindows/ChartContextMenu.h"
+#include "chartwindows/ui/ChartToolBarMenus.h"
 #include "platform/gui/Menu.h"
 
 namespace {
@@ -144,7 +145,8 @@ void RegisterContextMenus()
 
     // 244: 1 the selected drawing.
     std::vector<MenuResourceRow> drawing;
-    AddUnusedPopups(drawing, kDrawingPopup);
+    AddDrawingToolsPopup(drawing); // popup 0: the quick tool bar's "画线"
+    static_assert(kDrawingPopup == 1);
     drawing.insert(drawing.end(), {
         {0, MF_POPUP, 0, "画线"},
         {1, MF_STRING, 22842, "删除画线"},

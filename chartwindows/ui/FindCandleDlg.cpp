@@ -1,5 +1,6 @@
 #include "chartwindows/ui/FindCandleDlg.h"
 
+#include "chartwindows/ui/ChinaDatePickers.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/DialogTemplate.h"
@@ -30,19 +31,6 @@ void RegisterTemplate()
     (void)done;
 }
 
-// The pickers work on China dates and times whatever the machine's zone.
-QDate DateOf(uint32_t t)
-{
-    const ChinaDateTime d = ToChinaTime(t);
-    return QDate(d.year, d.month, d.day);
-}
-
-QTime TimeOf(uint32_t t)
-{
-    const ChinaDateTime d = ToChinaTime(t);
-    return QTime(d.hour, d.minute, d.second);
-}
-
 } // namespace
 
 CFindCandleDlg::CFindCandleDlg(CMainChartWnd* chart, CWnd* parent)
@@ -59,15 +47,11 @@ void CFindCandleDlg::BuildControls(const DialogTemplate& tmpl)
     auto* row = new QHBoxLayout(area);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel(QString::fromUtf8("时间"), area));
-    m_pDate = new QDateEdit(area);
-    m_pDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_pDate->setCalendarPopup(true);
-    m_pDate->setObjectName(QString::number(IDC_DATE));
-    m_pTime = new QTimeEdit(area);
-    m_pTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    m_pTime->setObjectName(QString::number(IDC_TIME));
-    row->addWidget(m_pDate);
-    row->addWidget(m_pTime);
+    QDateEdit* date = nullptr;
+    QTimeEdit* time = nullptr;
+    MakeChinaDateTimePickers(area, IDC_DATE, IDC_TIME, &date, &time);
+    m_pDate = date;
+    m_pTime = time;
     // Every change locates at once.
     QObject::connect(m_pDate, &QDateEdit::dateChanged, area, [this](const QDate&) { LocateNow(); });
     QObject::connect(m_pTime, &QTimeEdit::timeChanged, area, [this](const QTime&) { LocateNow(); });
@@ -77,10 +61,10 @@ BOOL CFindCandleDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
     // The program's time range: time value 0 to 2038-01-01.
-    m_pDate->setDateRange(DateOf(0), DateOf(static_cast<uint32_t>(FromChinaTime(2038, 1, 1))));
+    m_pDate->setDateRange(ChinaDateOf(0), ChinaDateOf(static_cast<uint32_t>(FromChinaTime(2038, 1, 1))));
     const QSignalBlocker dateQuiet(m_pDate), timeQuiet(m_pTime);
-    m_pDate->setDate(DateOf(m_pickedDate));
-    m_pTime->setTime(TimeOf(m_pickedTime));
+    m_pDate->setDate(ChinaDateOf(m_pickedDate));
+    m_pTime->setTime(ChinaTimeOf(m_pickedTime));
     CheckDlgButton(IDC_CENTRE + UINT(std::clamp(m_nShowPosition, 0, 2)), 1u);
     return TRUE;
 }

@@ -15,6 +15,7 @@
 #include "chartwindows/BarTip.h"
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/CursorLabels.h"
+#include "chartwindows/HistoryReplay.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
@@ -53,7 +54,10 @@ int CMainChartWnd::LoadData()
         return FALSE;
     if (IsRealMode())
         return LoadIntradayChartData(&m_klineData, security);
-    return LoadChartDataList(&m_klineData, security, m_wCycle);
+    const int loaded = LoadChartDataList(&m_klineData, security, m_wCycle);
+    // While history replay runs the chart stops at the replay position.
+    ApplyReplayToBars(m_klineData, security, m_wCycle);
+    return loaded;
 }
 
 bool CMainChartWnd::LoadAuxDataList(uint16_t cycle, CSecurities* security, SChartDataList* out)

@@ -302,7 +302,7 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
     if (HitChartObject(x, y, 0)) {
         // A series chosen by the press starts no band.
         if (SelectedDrawing())
-            BeginMoveDrawing(x, y, (flags & MK_CONTROL) != 0);
+            BeginMoveDrawing(x, y, (flags & MK_CONTROL) != 0 || m_drawingCopyMode);
         return;
     }
     if (!m_bandActive && !(flags & MK_RBUTTON))

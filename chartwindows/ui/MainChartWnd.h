@@ -316,6 +316,9 @@ public:
     // placement.
     bool SetDrawingTool(int kind);
     int CurrentDrawingTool() const { return m_drawingTool; }
+    // "画线复制": while on, dragging a drawing moves a copy of it, as with Ctrl.
+    void ToggleDrawingCopyMode() { m_drawingCopyMode = !m_drawingCopyMode; }
+    bool DrawingCopyMode() const { return m_drawingCopyMode; }
     void EndDrawingTool();
     // The drawing being placed or copied by a drag (null none).
     const IPaneDrawing* DrawingInPlacement() const { return m_pNewDrawing; }
@@ -521,6 +524,7 @@ private:
     int m_titlesBar = -1;        // the bar the kept picture's titles show; -2 mixed
     // ---- drawings: the selected drawing and the K-line pane it is in
     IPaneDrawing* m_pSelDrawing = nullptr;
+    bool m_drawingCopyMode = false;
     int m_selDrawingPane = -1;
     // ---- selection: the series hit last, named by pane, group and place
     // so that a recalculation, which makes the series anew, leaves no dangling pointer

@@ -14,6 +14,7 @@
 #include "shell/accel/AccelGroup.h"
 #include "shell/accel/AccelToolGroup.h"
 #include "formula/FmlParamGroup.h"
+#include "formula/TemplBindGroup.h"
 #include "formula/FormulaTemplManager.h"
 #include "formula/FormulaTree.h"
 #include "formula/compiler/ActionAnalyzer.h"
@@ -48,6 +49,8 @@ namespace {
 
 // The program's indicator templates (row 19).
 std::unique_ptr<CFormulaTemplManager> g_formulaTemplates;
+// The templates bound to securities and kinds (tplbind.dat in the template folder).
+std::unique_ptr<CTemplBindGroup> g_templateBindings;
 
 // Set by the dialogs whose changes need a new start, read at exit.
 std::atomic<uint32_t> RestartRequested{0};
@@ -292,6 +295,12 @@ bool CMoraineApp::CreateGlobalObjects()
     g_formulaTemplates->SetFolder(g.profile->m_strUserFolder + "inditempl");
     g_formulaTemplates->LoadAll();
     SetFormulaTemplManager(g_formulaTemplates.get());
+    g_templateBindings = std::make_unique<CTemplBindGroup>();
+    g_templateBindings->SetLookups(g.securities.get(), &g_formulaTemplates->Templates(false),
+                                   &g_formulaTemplates->Templates(true));
+    g_templateBindings->SetFolder(g_formulaTemplates->Folder());
+    g_templateBindings->Load();
+    SetTemplBindGroup(g_templateBindings.get());
     Row(20, "CDataThreadCalc");
     Row(21, "CSecuDataCopy");
     Row(22, "CBaseGraphicCtrl"); // regions register their kinds with it as their windows are built
@@ -400,6 +409,8 @@ void CMoraineApp::SaveModifiedStores()
         g.formulas->Save();
     Saved(2, "CConditionTreeCtl");
     Saved(3, "CFormulaTemplManager");
+    if (g_templateBindings && g_templateBindings->IsModified())
+        g_templateBindings->Save();
     Saved(4, "CAlertSys");
     Saved(5, "CPaintObjList");
     Saved(6, "CUserNoteGroup");
@@ -487,6 +498,8 @@ void CMoraineApp::DeleteGlobalObjects()
     slot(g.dataThreadCalc, "CDataThreadCalc");
     slot(g.securityDataCopy, "CSecuDataCopy");
     slot(g.correlationTemplates, "CCorrTemplGroup");
+    SetTemplBindGroup(nullptr);
+    g_templateBindings.reset();
     SetFormulaTemplManager(nullptr);
     g_formulaTemplates.reset();
     g.formulaParams.reset();

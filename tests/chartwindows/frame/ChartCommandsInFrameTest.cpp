@@ -14,6 +14,8 @@
 #include "screening/Condition.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/IndiTemplSaveDlg.h"
+#include "chartwindows/ui/ChartToolBar.h"
+#include "chartwindows/ui/SpaceChannelDlg.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
 #include "formula/FormulaTemplManager.h"
@@ -920,3 +922,97 @@ TEST_F(ChartCommandsInFrame, NewWindowFromTheFrameMenuOpensTheKindChosen)
 }
 
 } // namespace
+// ---- the chart's quick tool bar and history replay in the main frame
+
+TEST_F(ChartContextMenusInFrame, TheQuickToolBarDrawingMenuSettingsAndHistoryReplay)
+{
+    CChartLogicView& logic = View()->Logic();
+    ASSERT_TRUE(logic.ShowsQuickToolBar());
+    const CChartToolBar& bar = *logic.QuickToolBar();
+    EXPECT_EQ(bar.GetRect().Height(), 22);
+    EXPECT_GE(Chart().GetRegionRect().top, bar.GetRect().bottom);
+    Save("charttools-bar");
+
+    // "画线": the drawing menu at the click, its lock item checked by setting 91.
+    SetMirrorSetting(SET_LOCK_DRAWINGS, 1);
+    SOpenedMenu drawing;
+    {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || drawing.opened)
+                return;
+            drawing.opened = true;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) {
+                    drawing.items << a->text();
+                    if (a->isChecked())
+                        drawing.checked << a->text();
+                }
+            guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), menu), "charttools-drawing-menu");
+            menu->close();
+        });
+        timer.start(20);
+        const CPoint p = bar.Items()[4]->m_rect.CenterPoint();
+        QWidget* widget = View()->GetWidget();
+        guitest::SendMouse(widget, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton);
+        guitest::SendMouse(widget, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::LeftButton);
+        guitest::WaitUntil([&] { return drawing.opened && !QApplication::activePopupWidget(); }, 2000);
+    }
+    ASSERT_TRUE(drawing.opened);
+    EXPECT_TRUE(drawing.items.contains(QString::fromUtf8("锁定画线")));
+    EXPECT_TRUE(drawing.checked.contains(QString::fromUtf8("锁定画线")));
+    EXPECT_FALSE(drawing.checked.contains(QString::fromUtf8("自动隐藏画线")));
+
+    // "设": the quick tool settings.
+    std::string caption;
+    {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible() || !caption.empty())
+                return;
+            caption = modal->windowTitle().toStdString();
+            guitest::PumpFor(50);
+            guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), modal), "charttools-settings");
+            modal->reject();
+        });
+        closer.start(20);
+        const CPoint p = bar.m_settingsRect.CenterPoint();
+        QWidget* widget = View()->GetWidget();
+        guitest::SendMouse(widget, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton);
+        guitest::SendMouse(widget, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::LeftButton);
+        guitest::WaitUntil([&] { return !caption.empty() && !QApplication::activeModalWidget(); }, 3000);
+    }
+    EXPECT_EQ(caption, "快速工具栏设置");
+
+    // The drawing tool bar's lock button reaches the chart.
+    const float locked = GetMirrorSetting(SET_LOCK_DRAWINGS);
+    ASSERT_TRUE(m_frame->RouteCommand(22843));
+    EXPECT_NE(GetMirrorSetting(SET_LOCK_DRAWINGS), locked);
+
+    // "时空隧道" from the frame: the window opens; ten days back from the last bar.
+    const int all = Chart().DataList().GetCount();
+    const uint32_t last = Chart().DataList().BarAt(all - 1).time;
+    ASSERT_TRUE(m_frame->RouteCommand(23170));
+    guitest::PumpFor(50);
+    ASSERT_TRUE(CSpaceChannelDlg::Exists());
+    CSpaceChannelDlg& replay = CSpaceChannelDlg::Instance();
+    ASSERT_TRUE(replay.IsWindow());
+    replay.SetReplayTime(last);
+    guitest::PumpFor(50);
+    EXPECT_EQ(Chart().DataList().GetCount(), all);
+    replay.SendMessage(WM_COMMAND, MAKEWPARAM(CSpaceChannelDlg::IDC_FAST_BACK, BN_CLICKED), 0);
+    guitest::PumpFor(100);
+    const int shown = Chart().DataList().GetCount();
+    EXPECT_LT(shown, all);
+    EXPECT_LE(Chart().DataList().BarAt(shown - 1).time, last - 10 * 86400);
+    Save("charttools-replay-back");
+    guitest::SaveTestImage(guitest::RenderWindow(&replay), "charttools-replay-window");
+
+    // Off again: every bar comes back.
+    ASSERT_TRUE(m_frame->RouteCommand(23170));
+    guitest::PumpFor(100);
+    EXPECT_FALSE(replay.IsWindow());
+    EXPECT_EQ(Chart().DataList().GetCount(), all);
+}

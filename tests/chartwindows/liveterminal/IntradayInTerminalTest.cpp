@@ -64,7 +64,9 @@ SIntradayPicture ReadIntradayPicture(const QImage& image)
 {
     SIntradayPicture p;
     int captionLeft = image.width();
-    for (int y = 0; y < 40; ++y)
+    // The caption row lies under the chart's 22-pixel quick tool bar.
+    constexpr int kCaptionBand = 40 + 22;
+    for (int y = 0; y < kCaptionBand; ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (c.red() > 230 && c.green() < 30 && c.blue() > 230) {
@@ -77,7 +79,7 @@ SIntradayPicture ReadIntradayPicture(const QImage& image)
     const int left = std::max(captionLeft - 40, 0);
     const int morningEnd = std::min(left + image.width() / 5, image.width());
     std::set<int> rows, columns;
-    for (int y = 40; y < image.height() * 6 / 10; ++y)
+    for (int y = kCaptionBand; y < image.height() * 6 / 10; ++y)
         for (int x = left; x < morningEnd; ++x)
             if (White(image.pixelColor(x, y)))
                 rows.insert(y);

@@ -9,6 +9,10 @@
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartwindows/ChartCommands.h"
+#include "chartwindows/HistoryReplay.h"
+#include "chartwindows/ui/SpaceChannelDlg.h"
+#include "formula/FormulaObject.h"
+#include "formula/TemplBindGroup.h"
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartMenus.h"
 #include "formula/FormulaTemplManager.h"
@@ -211,9 +215,66 @@ std::vector<CommandCase> AllCases()
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->MainScaleType(), 1); }},
         NotYet(23318, "「市场轮廓图」尚未提供"), NotYet(23274, "「显示常用指标工具栏」尚未提供"),
         NotYet(23322, "「播放公式」尚未提供"), // until the formula tools register the player
-        NotYet(23275, "「显示快速工具栏」尚未提供"), NotYet(22986, "「设为常用」尚未提供"),
+        // The quick tool bar, replay, formulas and templates on the chart.
+        {23275, "the quick tool bar goes from every chart", [](ChartViewHarness&) { SetMirrorSetting(SET_SHOW_QUICK_TOOLBAR, 1); },
+         [](ChartViewHarness& h) {
+             EXPECT_EQ(Setting(SET_SHOW_QUICK_TOOLBAR), 0.0f);
+             EXPECT_FALSE(h.Logic().ShowsQuickToolBar());
+             EXPECT_EQ(h.chart->GetRegionRect().top, 0); // the regions take the strip back
+         }},
+        {23170, "the replay window opens and every chart replays", NoSetup,
+         [](ChartViewHarness& h) {
+             EXPECT_TRUE(ReplayState().replayOn);
+             EXPECT_FALSE(ReplayState().simulatedBarsOn);
+             ASSERT_TRUE(CSpaceChannelDlg::Exists());
+             EXPECT_TRUE(CSpaceChannelDlg::Instance().IsWindow());
+             EXPECT_EQ(CheckOf(h, 23170), 1);
+             h.Logic().ToggleHistoryReplay(0); // off again: the window goes, the object stays
+             EXPECT_FALSE(ReplayState().replayOn);
+             EXPECT_FALSE(CSpaceChannelDlg::Instance().IsWindow());
+             CSpaceChannelDlg::DestroyInstance();
+         }},
+        {23389, "the frame's simulated K-lines: replay with them shown", NoSetup,
+         [](ChartViewHarness& h) {
+             EXPECT_TRUE(ReplayState().replayOn);
+             EXPECT_EQ(ReplayState().mode, 1u);
+             EXPECT_TRUE(ReplayState().simulatedBarsOn);
+             h.Logic().ToggleHistoryReplay(1);
+             CSpaceChannelDlg::DestroyInstance();
+         }},
+        NotYet(23051, "「区间状态」尚未提供"),
+        {23226, "nothing without a system indication", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->PricePane()->GetTradeGroup(), nullptr); }},
+        {23227, "nothing without system indications", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->PricePane()->GetColourGroup(), nullptr); }},
+        {22841, "drawing copy mode", NoSetup,
+         [](ChartViewHarness& h) {
+             EXPECT_TRUE(h.chart->DrawingCopyMode());
+             EXPECT_EQ(CheckOf(h, 22841), 1);
+         }},
+        // Without the formula picker and editor installed the chart says so.
+        NotYet(32849, "「分析指标」尚未提供"), NotYet(32886, "「系统指示」尚未提供"),
+        NotYet(22984, "「修改公式」尚未提供"), NotYet(22985, "「导出公式」尚未提供"),
         NotYet(23271, "「新增常用指标」尚未提供"), NotYet(23272, "「删除常用指标」尚未提供"),
-        NotYet(22841, "「画线复制」尚未提供"),
+        NotYet(23225, "「调整参数」尚未提供"),
+        {22986, "the active pane's indicator joins the K-line common list", NoSetup,
+         [](ChartViewHarness& h) {
+             CFormulaObject* f = h.chart->ActivePane() ? h.chart->ActivePane()->GetFirstFormula() : nullptr;
+             ASSERT_NE(f, nullptr);
+             const bool member = f->m_bInDayList != 0;
+             Send(h, 22986); // and back
+             EXPECT_NE(f->m_bInDayList != 0, member);
+         }},
+        Flips(23209, SET_ALLOW_TEMPLATE_BINDING),
+        {23210, "nothing without the program's bindings", NoSetup, [](ChartViewHarness&) { EXPECT_EQ(GetTemplBindGroup(), nullptr); }},
+        {23211, "nothing without the program's bindings", NoSetup, [](ChartViewHarness&) { EXPECT_EQ(GetTemplBindGroup(), nullptr); }},
+        {23212, "nothing without a template tab", NoSetup, [](ChartViewHarness& h) { EXPECT_EQ(h.chart->TemplateTabs(false).GetCount(), 0); }},
+        {23323, "nothing without the program's bindings", NoSetup, [](ChartViewHarness&) { EXPECT_EQ(GetTemplBindGroup(), nullptr); }},
+        NotYet(22939, "「时段统计」尚未提供"), NotYet(23060, "「预测分析」尚未提供"),
+        NotYet(23110, "「相关表」尚未提供"), NotYet(23114, "「套利分析」尚未提供"),
+        NotYet(23168, "「模式匹配设计」尚未提供"), NotYet(23169, "「模式匹配选股」尚未提供"),
+        NotYet(23229, "「调整成功率标准」尚未提供"), NotYet(23230, "「设定买卖规则」尚未提供"),
+        NotYet(23104, "「新建方案」尚未提供"), NotYet(6901, "「切换界面方案」尚未提供"),
         // The drawing list's files are the drawings' own: without them installed
         // the chart says so.
         NotYet(22917, "「保存画线」尚未提供"), NotYet(22913, "「打开文件」尚未提供"),

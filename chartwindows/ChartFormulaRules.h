@@ -1,0 +1,16 @@
+#pragma once
+// Rules of the chart window's formula commands that need no window: the
+// refusal of a formula already among the common indicators, the chart kind
+// a template tab strip belongs to, and whether a tab is a template.
+
+#include <string>
+
+class CFormulaObject;
+
+// "%s已经是%s常用指标" with the formula's name and the chart kind.
+std::string CommonIndicatorRefusal(const std::string& formulaName, bool intraday);
+// Whether the formula is on the common list of the chart kind.
+bool IsCommonIndicator(const CFormulaObject& formula, bool intraday);
+// The last tab of a template strip is not a template: a selected tab names
+// one when it lies before it.
+bool TabNamesTemplate(int selected, int tabCount);
