@@ -78,8 +78,12 @@ QWidget* CPaintObjTreeCtrl::CreateWidget(QWidget* parent, Qt::WindowFlags flags)
 void CPaintObjTreeCtrl::SetStyle(BOOL style)
 {
     m_bStyle = style;
-    if (!style)
-        SetBackgroundColor(ChartColor(kColourBackground));
+    if (QTreeWidget* tree = GetTree(); tree && !style) {
+        QPalette p = tree->palette();
+        p.setColor(QPalette::Base, ToQColor(ChartColor(kColourBackground)));
+        p.setColor(QPalette::Text, ToQColor(ChartColor(kColourChart)));
+        tree->setPalette(p);
+    }
     m_crChart = ChartColor(kColourChart);
     m_crRoot = ChartColor(kColourRoot);
     Fill();

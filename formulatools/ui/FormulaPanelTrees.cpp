@@ -17,6 +17,7 @@ std::unique_ptr<CWnd> MakeFormulaTree(CWnd* tabControl, UINT id)
     auto tree = std::make_unique<CFormulaTreeCtrl>();
     if (!tree->Create(WS_VISIBLE | WS_CHILD, CRect(0, 0, kTreeWidth, kTreeHeight), tabControl, id))
         return nullptr;
+    tree->SetLightStyle(false);
     tree->SetTreeMode(kEditableTreeMode);
     FormulaToolServices().mainTree = tree.get(); // the tree lets go of it when it goes
     return tree;

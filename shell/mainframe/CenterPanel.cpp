@@ -30,6 +30,7 @@ constexpr int kPaneWidth = 235, kPaneHeight = 120;
 constexpr COLORREF kStandInText = RGB(192, 192, 192);
 constexpr COLORREF kTabText = RGB(192, 192, 192);
 constexpr COLORREF kSelectedTabText = RGB(255, 255, 255);
+constexpr COLORREF kTreeGround = RGB(32, 32, 32);
 
 SCenterPanelTree& Registered(int index)
 {
@@ -87,7 +88,10 @@ std::string CQVTabTheme::StyleSheet() const
 {
     const std::string fill = Rgb(m_crFill), line = Rgb(m_crLine);
     // The selected tab stands two pixels taller than the others.
-    return "QTabWidget::pane { border: 1px solid " + fill + "; background: " + fill + "; }" +
+    // The trees take the panel's dark ground: under a style sheet their own
+    // palettes are not used.
+    return "QTabWidget { background: " + fill + "; }" + "QTreeView { background: " + Rgb(kTreeGround) +
+           "; border: none; }" + "QTabWidget::pane { border: 1px solid " + fill + "; background: " + fill + "; }" +
            "QTabWidget::tab-bar { left: 0px; }" + "QTabBar { background: " + fill + "; border-bottom: 2px solid " +
            line + "; }" + "QTabBar::tab { background: " + fill + "; color: " + Rgb(kTabText) + "; border: 1px solid " +
            line + "; padding: 2px 8px; margin-top: 2px; }" + "QTabBar::tab:selected { color: " +

@@ -139,10 +139,16 @@ TEST_F(PaintObjTreeTest, ADoubleClickOpensTheSetsChartAndOnTheRootDoesNothing)
     AddSet(m_list, m_vanke, 9, 0);
     MakeTree();
     QTreeWidget* tree = m_tree.GetTree();
-    for (HTREEITEM item : {m_tree.Root(), Child(0)}) {
-        const QRect at = tree->visualItemRect(item);
-        guitest::SendMouse(tree->viewport(), QEvent::MouseButtonDblClick, at.center(), Qt::LeftButton,
-                           Qt::LeftButton);
+    guitest::PumpFor(50);
+    ASSERT_TRUE(tree->isVisible());
+    ASSERT_FALSE(tree->visualItemRect(Child(0)).isEmpty());
+    for (HTREEITEM item : {Child(0), m_tree.Root()}) { // the root's double click folds it
+        const QPoint at = tree->visualItemRect(item).center();
+        QWidget* port = tree->viewport();
+        guitest::SendMouse(port, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        guitest::SendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        guitest::SendMouse(port, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        guitest::SendMouse(port, QEvent::MouseButtonRelease, at, Qt::LeftButton);
     }
     EXPECT_EQ(m_frame.shown, (std::vector<std::pair<CSecurities*, int>>{{m_vanke, 9}}));
 }
@@ -223,6 +229,7 @@ TEST_F(PaintObjTreeTest, BackToTheDefaultFileWithMonitoringOffReplacesTheAlertsW
     m_list.RegisterLineAlerts(TRUE);
     ASSERT_EQ(m_list.m_nLineAlertCount, 2);
     ASSERT_EQ(m_alerts.added.size(), 2u);
+    m_alerts.detached.clear(); // the files' own lists let go of theirs
     MakeTree();
     ScriptedMessageBoxes boxes;
     EXPECT_TRUE(m_tree.ReloadDrawings(TRUE));
@@ -243,6 +250,7 @@ TEST_F(PaintObjTreeTest, BackToTheDefaultFileWhileMonitoringIsRefusedAndKeepsThe
     CChartPaintObj* mine = AddSet(m_list, m_pufa, 8, 2);
     m_list.RegisterLineAlerts(TRUE);
     m_alerts.monitoring = true;
+    m_alerts.detached.clear(); // the file's own list let go of its
     MakeTree();
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(m_tree.ReloadDrawings(TRUE));
