@@ -7,25 +7,13 @@
 #include "drawings/PaintObjList.h"
 #include "drawings/PaintObject.h"
 #include "drawings/PaintObjectKinds.h"
+#include "tests/drawings/RecordingLineAlerts.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class CRecordingAlerts : public ILineAlertRegistrar, public ITrendLineAlertMonitor {
-public:
-    bool AddTrendLineAlert(CPaintObject*, uint16_t, CSecurities*) override { return true; }
-    void DetachTrendLineAlerts(const CChartPaintObj* set) override { detached.push_back(set); }
-    void DetachTrendLineAlert(const CPaintObject*) override {}
-    bool IsMonitoring() const override { return monitoring; }
-    void RemoveTrendLineAlerts() override { ++removedFromMonitor; }
-
-    bool monitoring = false;
-    int removedFromMonitor = 0;
-    std::vector<const CChartPaintObj*> detached;
-};
 
 class DrawingTreeActions : public ::testing::Test {
 protected:
@@ -56,7 +44,7 @@ protected:
     marketgen::CTestMarket m_market;
     CSecurities* m_security = nullptr;
     CPaintObjList m_list;
-    CRecordingAlerts m_alerts;
+    CRecordingLineAlerts m_alerts;
 };
 
 } // namespace
@@ -118,7 +106,7 @@ TEST_F(DrawingTreeActions, ReplacingTheDrawingsIsRefusedOnlyWhileTheMonitorRunsW
         {"two alerts, no monitor", 2, false, false, true, 0, 0},
     };
     for (const auto& c : cases) {
-        CRecordingAlerts alerts;
+        CRecordingLineAlerts alerts;
         alerts.monitoring = c.monitoring;
         SetLineAlertRegistrar(&alerts);
         SetTrendLineAlertMonitor(c.monitor ? &alerts : nullptr);

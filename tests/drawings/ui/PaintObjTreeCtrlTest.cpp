@@ -13,6 +13,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/Menu.h"
 #include "shell/ui/MainFrameServices.h"
+#include "tests/drawings/RecordingLineAlerts.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/TestMarket.h"
@@ -21,24 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class CRecordingAlerts : public ILineAlertRegistrar, public ITrendLineAlertMonitor {
-public:
-    bool AddTrendLineAlert(CPaintObject* o, uint16_t, CSecurities*) override
-    {
-        added.push_back(o);
-        return true;
-    }
-    void DetachTrendLineAlerts(const CChartPaintObj* set) override { detached.push_back(set); }
-    void DetachTrendLineAlert(const CPaintObject*) override {}
-    bool IsMonitoring() const override { return monitoring; }
-    void RemoveTrendLineAlerts() override { ++removedFromMonitor; }
-
-    bool monitoring = false;
-    int removedFromMonitor = 0;
-    std::vector<CPaintObject*> added;
-    std::vector<const CChartPaintObj*> detached;
-};
 
 class CRecordingFrame : public IMainFrameServices {
 public:
@@ -107,7 +90,7 @@ protected:
     CSecurities* m_pufa = nullptr;
     CSecurities* m_vanke = nullptr;
     CPaintObjList m_list;
-    CRecordingAlerts m_alerts;
+    CRecordingLineAlerts m_alerts;
     CRecordingFrame m_frame;
     CWnd m_host;
     CPaintObjTreeCtrl m_tree{&m_list};
