@@ -3,15 +3,20 @@
 // clearing the selection, and the icon-only modal form that a double click
 // confirms. The pages are saved as pictures.
 
+#include "drawings/PaintObjList.h"
 #include "drawings/SpecialCharTable.h"
+#include "drawings/ui/DrawingPanelWiring.h"
 #include "drawings/ui/SpecialCharDlg.h"
 #include "drawings/ui/SpecialIconDlg.h"
 #include "drawings/ui/SpecialWordDlg.h"
 #include "foundation/util/ui/DrawUtil.h"
 #include "platform/gui/ImageList.h"
+#include "shell/accel/ui/AddAccelToolDlg.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <QPainter>
+#include <QPushButton>
+#include <QTimer>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -29,6 +34,20 @@ QImage Strip(int count, QColor colour)
 }
 
 QPoint CellCentre(int column, int row, int cell) { return QPoint(column * cell + cell / 2, row * cell + cell / 2); }
+
+// A double click on icon cell n of the modal picker showing now.
+bool DoubleClickIcon(QWidget* dialog, int n)
+{
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (dynamic_cast<CSpecialIconStatic*>(CWnd::FromHandlePermanent(w))) {
+            const QPoint at = CellCentre(n, 0, kIconCell);
+            guitest::SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            guitest::SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+            guitest::SendMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+            return true;
+        }
+    return false;
+}
 
 void Press(CWnd& w, QPoint at)
 {
@@ -130,18 +149,42 @@ TEST_F(SpecialCharDlgTest, ACharacterIsChosenOnAPageScrolledByTheWheelAndClearin
 
 TEST_F(SpecialCharDlgTest, TheIconOnlyModalFormEndsWithTheIconADoubleClickChose)
 {
-    guitest::WhenDialogOpens([](QWidget* dialog) {
-        for (QWidget* w : dialog->findChildren<QWidget*>())
-            if (dynamic_cast<CSpecialIconStatic*>(CWnd::FromHandlePermanent(w))) {
-                guitest::SendMouse(w, QEvent::MouseButtonPress, CellCentre(3, 0, kIconCell), Qt::LeftButton,
-                                   Qt::LeftButton);
-                guitest::SendMouse(w, QEvent::MouseButtonRelease, CellCentre(3, 0, kIconCell), Qt::LeftButton);
-                guitest::SendMouse(w, QEvent::MouseButtonDblClick, CellCentre(3, 0, kIconCell), Qt::LeftButton,
-                                   Qt::LeftButton);
+    bool clicked = false;
+    guitest::WhenDialogOpens([&clicked](QWidget* dialog) { clicked = DoubleClickIcon(dialog, 3); });
+    EXPECT_EQ(CSpecialCharDlg::PickIcon(&m_owner), 3);
+    EXPECT_TRUE(clicked);
+}
+
+TEST_F(SpecialCharDlgTest, TheQuickToolEditorsBrowseButtonPicksABuiltInImageInThePicker)
+{
+    CPaintObjList list;
+    InstallDrawingPanelAndPicker(&list);
+    CAddAccelToolDLg editor(&m_owner);
+    editor.m_bUseIcon = TRUE;
+    editor.m_bCustomIcon = FALSE;
+    std::string pickerTitle;
+    guitest::WhenDialogOpens([&pickerTitle](QWidget* accel) {
+        // "..." opens the picker in a loop of its own; it is worked from there.
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [accel, poll, &pickerTitle] {
+            QWidget* now = QApplication::activeModalWidget();
+            if (!now || now == accel) {
+                QTimer::singleShot(10, *poll);
                 return;
             }
+            pickerTitle = now->windowTitle().toStdString();
+            DoubleClickIcon(now, 2);
+        };
+        QTimer::singleShot(10, *poll);
+        for (QPushButton* button : accel->findChildren<QPushButton*>())
+            if (button->text() == "...")
+                button->click();
+        accel->close();
     });
-    EXPECT_EQ(CSpecialCharDlg::PickIcon(&m_owner), 3);
+    editor.DoModal();
+    RemoveDrawingPanelAndPicker();
+    EXPECT_EQ(pickerTitle, "选择符号");
+    EXPECT_EQ(editor.m_nImageIndex, 2);
 }
 
 TEST_F(SpecialCharDlgTest, TheIconOnlyModalFormCancelledGivesNoIcon)
