@@ -45,6 +45,8 @@
 #include "securities/ui/ClipboardMonitor.h"
 #include "shell/ui/MainFrameServices.h"
 #include "securities/ui/MarketManagerDlg.h"
+#include "securities/ui/MarketTreeWnd.h"
+#include "shell/mainframe/CenterPanel.h"
 #include "securities/ui/SecuritiesCommands.h"
 #include "securities/ui/SecuritiesWindowHooks.h"
 #include "shell/keyboard/KeyboardItemKinds.h"
@@ -124,6 +126,23 @@ void InstallDrawingList(SMoraineGlobals& g)
     list.Load();
     InstallDrawings(&list, g.document.Get());
 }
+
+// The management panel's "板块" tab: the program's main market tree, whose
+// double click shows a block in the quote list.
+void InstallMarketPanelTree()
+{
+    SetCenterPanelTree(CENTER_TAB_MARKET, {[](CWnd* tabControl, UINT id) -> std::unique_ptr<CWnd> {
+                                               auto tree = std::make_unique<CMarketTreeWnd>();
+                                               if (!tree->Create(WS_VISIBLE | WS_CHILD, CRect(0, 0, 235, 120),
+                                                                 tabControl, id))
+                                                   return nullptr;
+                                               CMarketTreeWnd::SetMainTree(tree.get());
+                                               return tree;
+                                           },
+                                           nullptr});
+}
+
+void RemoveMarketPanelTree() { SetCenterPanelTree(CENTER_TAB_MARKET, {}); }
 
 void RemoveSecurities()
 {
@@ -268,6 +287,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // securities/: the progress window of the passes that run on a worker, the
     // block manager and the block commands of the frame, charts and lists
     {&InstallSecurities, &RemoveSecurities},
+    // shell/'s management panel: the market tree of its "板块" tab
+    {[](SMoraineGlobals&) { InstallMarketPanelTree(); }, &RemoveMarketPanelTree},
     // chartcore/
     {[](SMoraineGlobals&) { InstallChartFramework(); }, nullptr},
     // chartwindows/

@@ -25,6 +25,7 @@ std::string DrawingToolName(UINT id)
 }
 
 constexpr UINT kIdsDeleteAllDrawings = 62596; // "确定删除该证券所有画线?"
+constexpr UINT kSymbolToolCommand = 22848;     // "符号": the picker, whose selection the next click places
 
 } // namespace
 
@@ -82,6 +83,10 @@ void CChartLogicView::RunDrawingTool(UINT id)
     }
     if (chart.IsRealMode())
         return; // drawings live on the K-line panes only
+    if (id == kSymbolToolCommand) {
+        ShowSymbolPicker();
+        return;
+    }
     const int kind = static_cast<int>(id - 22846);
     if (!chart.SetDrawingTool(kind)) {
         const std::string name = DrawingToolName(id);
@@ -104,4 +109,15 @@ void CChartLogicView::EditSelectedDrawing(UINT id)
     }
     if (edit(id, m_pView, drawing, chart.DataList().GetCount(), [this] { Repaint(); }))
         Repaint();
+}
+
+void CChartLogicView::ShowSymbolPicker()
+{
+    const auto& show = ChartWindowServices().showSymbolPicker;
+    if (!show) {
+        ShowNotProvided(DrawingToolName(kSymbolToolCommand));
+        return;
+    }
+    m_mainChart->EndDrawingTool();
+    show(m_pView);
 }

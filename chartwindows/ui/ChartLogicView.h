@@ -409,6 +409,8 @@ private:
     // settings (22843, 22909-22911).
     void RunDrawingCommand(UINT id);
     void RunDrawingTool(UINT id);
+    // "符号": the symbol picker, whose selection the next click into a pane places.
+    void ShowSymbolPicker();
     void RunDrawingSetting(UINT id, int setting);
     // Overlaid securities, gaps and locating (ChartOverlayCommands.cpp).
     void RunOverlayCommand(UINT id);

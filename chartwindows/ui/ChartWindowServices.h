@@ -46,6 +46,12 @@ struct SChartWindowServices {
     std::function<void()> restartProgram;
     // Whether the drawing shows a text the user types (22921 edits the text).
     std::function<bool(const IPaneDrawing* drawing)> isTextDrawing;
+    // The symbol picker ("符号", 22848): shown over parent, made on first use.
+    std::function<void(CWnd* parent)> showSymbolPicker;
+    // While the picker is shown with a selection: a new symbol drawing of it
+    // (held as being edited, as the store's new drawings are), the picker's
+    // selection cleared; null otherwise.
+    std::function<IPaneDrawing*(CSecurities* security)> takePickedSymbol;
 };
 
 SChartWindowServices& ChartWindowServices();

@@ -292,6 +292,8 @@ void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
         StartMeasure(pane, x, y);
         return;
     }
+    if (PlacePickedSymbol(pane, x, y))
+        return;
     if (PlaceThirdPoint(x, y))
         return;
     // An armed drawing tool places a drawing from the press.

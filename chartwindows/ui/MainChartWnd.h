@@ -320,6 +320,9 @@ public:
     void ToggleDrawingCopyMode() { m_drawingCopyMode = !m_drawingCopyMode; }
     bool DrawingCopyMode() const { return m_drawingCopyMode; }
     void EndDrawingTool();
+    // A press into a K-line pane while the symbol picker holds a selection:
+    // a symbol drawing placed at the point (MainChartSymbols.cpp). False otherwise.
+    bool PlacePickedSymbol(int pane, int x, int y);
     // The drawing being placed or copied by a drag (null none).
     const IPaneDrawing* DrawingInPlacement() const { return m_pNewDrawing; }
     // The slope and angle label of a line being placed; "" for other kinds.

@@ -3,6 +3,7 @@
 #include "drawings/ui/PaintObjExImDlg.h"
 
 #include "drawings/ChartPaintObj.h"
+#include "drawings/DrawingTreeActions.h"
 #include "drawings/PaintObjList.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/PathUtil.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr UINT kIdsDrawingsSaved = 62597; // "保存画线成功"
+constexpr UINT kIdsLineAlertsRunning = 63606; // "画线预警正在运行中，请删除后重试"
 
 bool AskFile(CWnd* parent, bool open, const std::string& initial, std::string* path)
 {
@@ -69,9 +71,28 @@ bool Import(CPaintObjList& list, CWnd* parent, const std::string& folder)
     return dlg.m_bImported != 0;
 }
 
+// The drawings may be replaced only when no running alert watches them.
+bool MayReplace(CPaintObjList& list, SDrawingFileOutcome* outcome)
+{
+    if (ReleaseTrendLineAlertsForReplace(list))
+        return true;
+    if (outcome)
+        outcome->refused = true;
+    QVMessageBox(LoadResString(kIdsLineAlertsRunning), MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+bool Replaced(CPaintObjList& list, bool replaced)
+{
+    if (replaced)
+        list.RegisterLineAlerts(TRUE);
+    return replaced;
+}
+
 } // namespace
 
-bool RunDrawingFileCommand(CPaintObjList& list, unsigned id, CWnd* parent, CSecurities* security, uint16_t cycle)
+bool RunDrawingFileCommand(CPaintObjList& list, unsigned id, CWnd* parent, CSecurities* security, uint16_t cycle,
+                           SDrawingFileOutcome* outcome)
 {
     std::string path;
     const std::string folder = FolderOf(list.GetPath().empty() ? list.DefaultPath() : list.GetPath());
@@ -86,14 +107,16 @@ bool RunDrawingFileCommand(CPaintObjList& list, unsigned id, CWnd* parent, CSecu
             list.SaveAsPath(path);
         return false;
     case 22913:
-        if (!AskFile(parent, true, folder + "line.LNE", &path) || !SaveBeforeSwitching(list))
+        // The alerts stay when the user cancels the file choice.
+        if (!AskFile(parent, true, folder + "line.LNE", &path) || !MayReplace(list, outcome) ||
+            !SaveBeforeSwitching(list))
             return false;
-        return list.OpenPath(path) != 0;
+        return Replaced(list, list.OpenPath(path) != 0);
     case 22916:
-        if (!SaveBeforeSwitching(list))
+        if (!MayReplace(list, outcome) || !SaveBeforeSwitching(list))
             return false;
         list.LoadDefault();
-        return true;
+        return Replaced(list, true);
     case 22914: return Import(list, parent, folder);
     case 22915: return Export(list, parent, security, cycle);
     default: return false;

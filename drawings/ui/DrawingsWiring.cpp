@@ -8,6 +8,7 @@
 #include "drawings/ui/DcPaintSink.h"
 #include "drawings/ui/DrawingEditCommands.h"
 #include "drawings/ui/DrawingFileCommands.h"
+#include "drawings/ui/DrawingPanelWiring.h"
 #include "shell/document/MoraineDoc.h"
 
 #include <QTimer>
@@ -74,12 +75,14 @@ void InstallDrawings(CPaintObjList* list, CMoraineDoc* document)
         const auto* object = dynamic_cast<const CPaintObject*>(drawing);
         return object && IsTextDrawing(*object);
     };
+    InstallDrawingPanelAndPicker(list);
 }
 
 void RemoveDrawings()
 {
     if (!g_installed.list)
         return;
+    RemoveDrawingPanelAndPicker();
     ChartWindowServices().drawingFiles = nullptr;
     ChartWindowServices().editDrawing = nullptr;
     ChartWindowServices().isTextDrawing = nullptr;

@@ -1,4 +1,5 @@
 #include "formulatools/ui/FormulaToolsWiring.h"
+#include "formulatools/ui/FormulaPanelTrees.h"
 
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/SecChartView.h"
@@ -101,10 +102,12 @@ void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMor
     SChartWindowServices& charts = ChartWindowServices();
     charts.adjustParams = &RunIndicatorParamsDialog;
     charts.paramSets = paramSets;
+    InstallFormulaPanelTrees();
 }
 
 void RemoveFormulaTools()
 {
+    RemoveFormulaPanelTrees();
     DestroyFormulaImportDlg();
     RegisterSubsystemCommand(kFormulaManagerCommand, nullptr);
     RegisterSubsystemCommand(kFormulaImportCommand, nullptr);

@@ -84,6 +84,11 @@ void CFormulaTreeCtrl::SetTreeMode(uint16_t mode)
         m_crLeaf = RGB(192, 192, 192);
         m_crBranch = RGB(0, 192, 255);
         SetBackgroundColor(RGB(32, 32, 32));
+        if (QTreeWidget* tree = GetTree()) { // the items are drawn on the view's base
+            QPalette p = tree->palette();
+            p.setColor(QPalette::Base, QColor(32, 32, 32));
+            tree->setPalette(p);
+        }
     }
     Refill();
 }

@@ -46,6 +46,9 @@ public:
     // placeholders it needs, applies the style and fills the tree.
     void SetTreeMode(uint16_t mode);
     void SetListMode(uint16_t mode);
+    // The dialogs' light colours (the default) or the management panel's dark
+    // ones; takes effect with the next SetTreeMode.
+    void SetLightStyle(bool light) { m_bLightStyle = light ? 1 : 0; }
     // Adds the items; existing ones stay.
     void FillTree();
     // Every item deleted and added again; then the program's main tree when it is another.

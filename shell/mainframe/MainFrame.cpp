@@ -17,6 +17,7 @@
 #include "securities/SecuritiesList.h"
 #include "shell/accel/HotKeyService.h"
 #include "shell/document/DocTemplates.h"
+#include "shell/mainframe/CenterPanel.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/mainframe/FrameMenus.h"
 #include "shell/mainframe/WorkSpaceBar.h"
@@ -56,7 +57,6 @@ constexpr UINT_PTR kTrimTimer = 2;
 constexpr int kMinClientWidth = 720;
 constexpr int kMinClientHeight = 540;
 constexpr const char* kBarsSection = "MoraineMenu";
-constexpr const char* kCenterPanelTitle = "管理面板";
 
 // The frame widget: a main window whose events reach the frame.
 class CMainFrameWidget : public CRoutedWidget<QMainWindow> {
@@ -70,20 +70,6 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
     {
         return msg == WM_ERASEBKGND ? TRUE : CBaseChildFrame::WindowProc(msg, wParam, lParam);
-    }
-};
-
-// The centre panel's pane content while the panel itself is not built.
-class CCenterPanelPlaceholder : public CWnd {
-protected:
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect rc = GetClientRect();
-        dc.FillSolidRect(rc, RGB(0, 0, 0));
-        dc.SetTextColor(RGB(192, 192, 192));
-        dc.SetBkMode(TRANSPARENT);
-        dc.DrawText("「管理面板」尚未提供", &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 };
 
@@ -200,10 +186,15 @@ int CMainFrame::OnCreate()
     BuildAccelerators();
     m_dockManager.Install(window, [this](int code, CDockingPane* pane) { return OnDockingPaneNotify(code, pane); });
 
-    // The centre panel's pane.
-    m_pCenterPanel = std::make_unique<CCenterPanelPlaceholder>();
-    m_pCenterPanel->Create("", WS_CHILD, CRect(0, 0, 240, 400), this, 0);
-    m_pCenterPanel->GetWidget()->hide(); // shown only in its pane
+    // The management panel at the left edge, shown as its setting says.
+    m_pCenterPanel = std::make_unique<CCenterPanel>();
+    if (m_pCenterPanel->Create(this, m_dockManager))
+        m_pCenterPane = m_pCenterPanel->Pane();
+    m_pCenterPanel->m_onOpened = [this] {
+        m_bManagePanel = true;
+        if (m_ctx.settings)
+            m_ctx.settings->SetInt(SET_OPEN_MANAGER_PANEL, 1);
+    };
     ApplyManagementPanel();
 
     // The tabbed area.
@@ -1147,15 +1138,11 @@ int CMainFrame::ReloadFrameSettings()
 
 void CMainFrame::ApplyManagementPanel()
 {
-    if (m_bManagePanel && !m_pCenterPane) {
-        m_pCenterPane = m_dockManager.CreatePane(62219, CRect(0, 0, 240, 400), kCenterPanelTitle);
-        m_dockManager.AttachWindow(m_pCenterPane, m_pCenterPanel.get());
-    }
-    if (m_pCenterPane) {
+    if (m_pCenterPanel) {
         if (m_bManagePanel)
-            m_dockManager.ShowPane(m_pCenterPane);
+            m_pCenterPanel->ShowAll();
         else
-            m_pCenterPane->Widget()->hide();
+            m_pCenterPanel->HideAll();
     }
     if (m_ctx.settings)
         m_ctx.settings->SetInt(SET_OPEN_MANAGER_PANEL, m_bManagePanel ? 1 : 0);

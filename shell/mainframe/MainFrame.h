@@ -32,6 +32,7 @@
 class CBaseChildFrame;
 class CBaseDockingFrame;
 class CBaseView;
+class CCenterPanel;
 class CLogicWorkSpace;
 class CMdiTabClient;
 class QMenuBar;
@@ -259,7 +260,7 @@ private:
     std::unique_ptr<CWnd> m_pClientArea;  // the tabbed area's window, parent of child frames
     std::unique_ptr<CQVStatusBar> m_pStatusBar;
     std::unique_ptr<CWorkSpaceBar> m_pWorkSpaceBar;
-    std::unique_ptr<CWnd> m_pCenterPanel;
+    std::unique_ptr<CCenterPanel> m_pCenterPanel;
     CDockingPane* m_pCenterPane = nullptr;
     std::map<uint32_t, CBaseDockingFrame*> m_mapDockFrames;
     std::map<CLogicChildWindow*, std::unique_ptr<SHosted>> m_hosted;

@@ -421,6 +421,11 @@ void SetSharedImageLists(const CImageList* first, const CImageList* second)
     g_lists[1] = second;
 }
 
+int SharedImageCount()
+{
+    return (g_lists[0] ? g_lists[0]->GetImageCount() : 0) + (g_lists[1] ? g_lists[1]->GetImageCount() : 0);
+}
+
 void DrawSharedImage(CDC* dc, int image, int x, int y, UINT style)
 {
     if (!dc || image < 0)

@@ -42,6 +42,8 @@ void DrawCrossBox(CDC* dc, const CRect& rc, COLORREF colour, int inset);
 // The shell's two shared image lists (numbered through both, the first's first).
 void SetSharedImageLists(const CImageList* first, const CImageList* second);
 void DrawSharedImage(CDC* dc, int image, int x, int y, UINT style = ILD_TRANSPARENT);
+// How many images the two lists hold together (0 before they are set).
+int SharedImageCount();
 // Image number image of one of the two lists (0 the first, 1 the second).
 void DrawSharedImageOf(CDC* dc, int list, int image, int x, int y, UINT style = ILD_TRANSPARENT);
 // A security's flag word: exactly one of the low 10 bits set, bit n, draws
