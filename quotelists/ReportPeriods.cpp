@@ -1,4 +1,4 @@
-#include "analysis/ReportPeriods.h"
+#include "quotelists/ReportPeriods.h"
 
 #include "platform/core/ChinaTime.h"
 #include "platform/text/Format.h"

@@ -2,7 +2,7 @@
 // periods end on the last weekday, the history day steps over weekends and
 // never past today, and the title texts name the days with their weekdays.
 
-#include "analysis/ReportPeriods.h"
+#include "quotelists/ReportPeriods.h"
 #include "platform/core/ChinaTime.h"
 
 #include <gtest/gtest.h>
