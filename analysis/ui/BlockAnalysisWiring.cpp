@@ -7,6 +7,7 @@
 #include "analysis/ui/ReportHisDataRegion.h"
 #include "analysis/ui/ReportListChartRegion.h"
 #include "analysis/ui/ReportRangeStatRegion.h"
+#include "analysis/ui/RelateSecChartRegion.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -77,6 +78,7 @@ void InstallBlockAnalysis(SMoraineGlobals& globals)
     RegisterRegionKind(CReportAnalRegion::kKind, &Make<CReportAnalRegion>);
     RegisterRegionKind(CReportListChartRegion::kKind, &Make<CReportListChartRegion>);
     RegisterRegionKind(CReportRangeStatRegion::kKind, &Make<CReportRangeStatRegion>);
+    RegisterRegionKind(CRelateSecChartRegion::kKind, &Make<CRelateSecChartRegion>);
     RegisterRegionKind(CReportHisDataRegion::kKind, &Make<CReportHisDataRegion>);
     RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, [](CLogicChildWindow* window) { return new CReportAnalView(window); });
     RegisterSubsystemCommand(kBlockAnalysisCommand, [](unsigned, CSecurities*) { return OpenBlockAnalysisWindow(); });
@@ -86,6 +88,7 @@ void RemoveBlockAnalysis()
 {
     RegisterSubsystemCommand(kBlockAnalysisCommand, nullptr);
     RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, nullptr);
+    RegisterRegionKind(CRelateSecChartRegion::kKind, nullptr);
     RegisterRegionKind(CReportHisDataRegion::kKind, nullptr);
     RegisterRegionKind(CReportRangeStatRegion::kKind, nullptr);
     RegisterRegionKind(CReportListChartRegion::kKind, nullptr);

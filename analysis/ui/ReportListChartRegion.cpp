@@ -196,7 +196,7 @@ void CReportListChartRegion::RecalcLayout()
     m_scrollBar.Layout();
     m_nRowsPerPage = m_nRowHeight > 0 ? std::max(0, m_rcList.Height() / m_nRowHeight) : 0;
     m_scrollBar.SetPageSize(m_nRowsPerPage, FALSE);
-    LayoutColumns(int(loadedColumns.size()) + 1);
+    LayoutColumns(ShownColumnCount());
 }
 
 void CReportListChartRegion::Draw(CDC* dc)
@@ -208,7 +208,7 @@ void CReportListChartRegion::Draw(CDC* dc)
     m_tabs.Draw(dc);
     DrawScrollBar(dc);
     DrawCaptionParts(dc);
-    LayoutColumns(int(loadedColumns.size()) + 1);
+    LayoutColumns(ShownColumnCount());
     const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     CPen* oldPen = dc->SelectObject(ChartPen(2));
     int fitted = 0;

@@ -63,13 +63,15 @@ protected:
     // Header column 0 and the row head drawn in it (row r, loaded row k).
     virtual std::string FirstHeaderCaption() const { return "序号"; }
     virtual void DrawRowHead(CDC* dc, const CRect& cell, size_t k, int r);
+    // Header columns shown, column 0 included.
+    virtual int ShownColumnCount() const { return int(loadedColumns.size()) + 1; }
     void OnHeaderClicked(int column) override;
     void OnRowPressed(int row) override;
     int PageRowCount() const override { return int(rowCount); }
     void ShowCaptionMenu(int x, int y) override;
 
-private:
     static void TabCallback(uintptr_t context, UINT message, const STabClick* click, const CPoint* screen);
+
 
 protected:
     CQVTabRegion m_tabs;
