@@ -90,6 +90,11 @@ BOOL CCommInfoViewDlg::OnInitDialog()
     CQVModelessDlg::OnInitDialog();
     for (const char* caption : {"行情", "预警", "短线"})
         m_pTabs->addTab(ToQString(caption));
+    // The strip takes its own height; the list the rest.
+    m_pTabs->setMinimumSize(m_pTabs->sizeHint());
+    m_pTabs->show();
+    GetCustomArea(IDC_TABS)->setFixedHeight(m_pTabs->sizeHint().height());
+    GetCustomArea(IDC_TABS)->setMinimumWidth(m_pTabs->sizeHint().width());
     ShowTab(m_curTab);
     return TRUE;
 }

@@ -166,6 +166,8 @@ void CRelateSecChartRegion::RecalcLayout()
             m_tabs.LayoutTabs();
         }
     }
+    // The page holds as many rows as now fit.
+    Refresh();
 }
 
 int CRelateSecChartRegion::ShownColumnCount() const
