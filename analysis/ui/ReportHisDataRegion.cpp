@@ -50,9 +50,9 @@ int64_t CReportHisDataRegion::StepTradingDay(int step)
     return rangeStart;
 }
 
-void CReportHisDataRegion::DrawTitle(CDC* dc)
+std::vector<std::string> CReportHisDataRegion::TitleParts() const
 {
-    DrawTitleTexts(dc, "历史行情报表,指标排序", "日期:", DateWithWeekday(ReportDay()));
+    return {"历史行情报表,指标排序", "日期:", DateWithWeekday(ReportDay())};
 }
 
 void CReportHisDataRegion::ShowReportMenu(int x, int y)

@@ -20,7 +20,7 @@ public:
     // when there is none yet); gives the new day.
     int64_t StepTradingDay(int step);
     int64_t ReportDay() const { return int64_t(rangeStart); }
-    void DrawTitle(CDC* dc) override;
+    std::vector<std::string> TitleParts() const override;
     BOOL OnCommand(UINT id) override;
     BOOL LoadProps(CSavePropObj* record) override;
     void ShowReportMenu(int x, int y) override;

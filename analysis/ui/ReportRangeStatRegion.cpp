@@ -191,9 +191,17 @@ void CReportRangeStatRegion::Draw(CDC* dc)
     DrawTitle(dc);
 }
 
-void CReportRangeStatRegion::DrawTitleTexts(CDC* dc, const std::string& name, const std::string& label,
-                                            const std::string& period)
+std::vector<std::string> CReportRangeStatRegion::TitleParts() const
 {
+    return {"区间分析报表", "区间:", PeriodText(Period())};
+}
+
+void CReportRangeStatRegion::DrawTitle(CDC* dc)
+{
+    const std::vector<std::string> texts = TitleParts();
+    const std::string& name = texts.at(0);
+    const std::string& label = texts.at(1);
+    const std::string& period = texts.at(2);
     CFont* oldFont = dc->SelectObject(ChartFont(kChartFont));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     CPen* oldPen = dc->SelectObject(ChartPen(2));
@@ -218,11 +226,6 @@ void CReportRangeStatRegion::DrawTitleTexts(CDC* dc, const std::string& name, co
     dc->SelectObject(oldPen);
     dc->SetBkMode(oldMode);
     dc->SelectObject(oldFont);
-}
-
-void CReportRangeStatRegion::DrawTitle(CDC* dc)
-{
-    DrawTitleTexts(dc, "区间分析报表", "区间:", PeriodText(Period()));
 }
 
 BOOL CReportRangeStatRegion::ShowPopupMenu(CWnd* owner, int x, int y)

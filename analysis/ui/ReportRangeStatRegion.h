@@ -45,7 +45,9 @@ public:
     void SortRows();
     // The row after (before) the security's, wrapping; null when it has no row.
     CSecurities* GetAdjacentSecurity(CSecurities* security, bool next) const;
-    virtual void DrawTitle(CDC* dc);
+    void DrawTitle(CDC* dc);
+    // The title line's name, label and period ("区间分析报表", "区间:", the period).
+    virtual std::vector<std::string> TitleParts() const;
     // The report's menu ("_STAT"; the history report's "_HISDATA").
     virtual void ShowReportMenu(int x, int y);
 
@@ -62,8 +64,6 @@ protected:
     // The field ids the report shows.
     virtual std::vector<uint16_t> FixedFields() const;
     virtual bool IsHistory() const { return false; }
-    // The title's texts: the report's name and what follows "区间:"/"日期:".
-    void DrawTitleTexts(CDC* dc, const std::string& name, const std::string& label, const std::string& period);
 
     void OnHeaderClicked(int column) override;
     // Rows of this report cover the whole list: row r is loaded row r.
