@@ -1,14 +1,19 @@
 #include "analysis/ReportAnaDataCtrlManager.h"
 
+#include "formula/interp/ActionPerformer.h"
+#include "formula/interp/WorkerThreads.h"
+#include "platform/core/ChinaTime.h"
 #include "platform/text/Format.h"
 #include "quotelists/SecReportListInfoBase.h"
 #include "securities/FieldText.h"
 #include <algorithm>
 #include "resources/StringTable.h"
 #include "securities/SecBlock.h"
+#include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
 #include <cfloat>
+#include <map>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -44,7 +49,95 @@ bool Running(const std::atomic<bool>* running)
     return !running || running->load(std::memory_order_relaxed);
 }
 
+// Only the bars a range (or a day) reads: from the one before its first
+// bar (a day's change needs it) to its last. Every field of the row then
+// finds its bars among those few instead of the whole history.
+void TrimToRange(std::vector<SHisData>& bars, uint32_t from, uint32_t to, bool atDate)
+{
+    // Day bars come in time order: their China days are searched by halves.
+    const int64_t firstDay = ChinaDayNumber(from), lastDay = atDate ? firstDay : ChinaDayNumber(to);
+    const auto begin = std::partition_point(bars.begin(), bars.end(),
+                                            [&](const SHisData& b) { return ChinaDayNumber(b.time) < firstDay; });
+    const auto end = std::partition_point(begin, bars.end(),
+                                          [&](const SHisData& b) { return ChinaDayNumber(b.time) <= lastDay; });
+    if (begin == end)
+        return; // nothing in the range: the fields say so themselves
+    bars.erase(end, bars.end());
+    bars.erase(bars.begin(), begin == bars.begin() ? begin : begin - 1);
+}
+
+// Each member's row over the range: the bars loaded once per security (and
+// once per market index for the market-ratio column), the members spread
+// over the workers. Rows are claimed in block order, so a stop keeps the
+// rows claimed so far; a row whose columns a stop cut short keeps the cells
+// computed.
+void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, const CSecBlock& block)
+{
+    const std::vector<CSecurities*>& members = block.Members();
+    const bool needsIndex = std::any_of(list.loadedColumns.begin(), list.loadedColumns.end(),
+                                        [](const SLoadedColumn& c) { return c.fieldId == 66; });
+    std::map<CSecurities*, std::vector<SHisData>> indexBars;
+    IFieldTextServices* services = GetFieldTextServices();
+    if (needsIndex && !job.history && services)
+        for (CSecurities* s : members)
+            if (CSecMarket* market = s ? s->GetMarket() : nullptr)
+                if (CSecurities* ix = market->GetIndexSecurity(); ix && !indexBars.count(ix))
+                    services->LoadDayBars(*ix, indexBars[ix]);
+
+    std::vector<SLoadedRowHead> heads(members.size());
+    std::vector<SListRowCells> cells(members.size());
+    std::vector<char> claimed(members.size(), 0);
+    std::atomic<size_t> next{0};
+    auto share = [&](int) {
+        std::vector<SHisData> bars;
+        for (;;) {
+            if (!Running(job.running))
+                return;
+            const size_t i = next.fetch_add(1);
+            if (i >= members.size())
+                return;
+            CSecurities* security = members[i];
+            if (!security)
+                continue;
+            claimed[i] = 1;
+            heads[i] = {uint32_t(i + 1), 0, security};
+            if (job.progress.step)
+                job.progress.step(1);
+            bars.clear();
+            if (services)
+                services->LoadDayBars(*security, bars);
+            TrimToRange(bars, list.rangeStart, list.rangeEnd, job.history);
+            const std::vector<SHisData>* index = nullptr;
+            if (CSecMarket* market = security->GetMarket())
+                if (auto it = indexBars.find(market->GetIndexSecurity()); it != indexBars.end())
+                    index = &it->second;
+            SListRowCells& row = cells[i];
+            row.reserve(list.loadedColumns.size());
+            for (const SLoadedColumn& column : list.loadedColumns) {
+                if (!Running(job.running))
+                    break;
+                SListCell cell;
+                cell.text = FormatFieldTextFromBars(*security, column.fieldId, nullptr, &cell.state, job.history,
+                                                    list.rangeStart, list.rangeEnd, bars, index);
+                row.push_back(std::move(cell));
+            }
+        }
+    };
+    RunOnWorkerThreads(ChooseWorkerThreadCount(job.threads, members.size(), 16), share);
+    for (size_t i = 0; i < members.size(); ++i)
+        if (claimed[i]) {
+            list.loadedRows.push_back(heads[i]);
+            list.loadedCells.push_back(std::move(cells[i]));
+        }
+}
+
 } // namespace
+
+std::mutex& RangeStatisticsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::mutex& SectorAnalysisMutex()
 {
@@ -171,31 +264,11 @@ bool CReportAnaDataCtrlManager::CalcRangeStatistics(SRangeStatJob& job)
         job.progress.setRange(0, block->GetSecurityCount(true));
     if (job.progress.setPos)
         job.progress.setPos(0);
-    uint32_t position = 0;
-    for (CSecurities* security : block->Members()) {
-        if (!Running(job.running))
-            break;
-        ++position;
-        if (!security)
-            continue;
-        list->loadedRows.push_back({position, 0, security});
-        if (job.progress.step)
-            job.progress.step(1);
-        SListRowCells cells;
-        for (const SLoadedColumn& column : list->loadedColumns) {
-            if (!Running(job.running))
-                break;
-            SListCell cell;
-            cell.text = FormatFieldText(*security, column.fieldId, nullptr, &cell.state, job.history, list->rangeStart,
-                                        list->rangeEnd);
-            cells.push_back(std::move(cell));
-        }
-        list->loadedCells.push_back(std::move(cells));
-    }
+    ComputeRangeRows(job, *list, *block);
     return end(true);
 }
 
-bool CSectorAnalysisWorker::Start(SSectorAnalysisJob job)
+bool CReportWorker::Start(int niceness, std::function<void(const std::atomic<bool>& running)> run)
 {
     if (m_active.load())
         return false;
@@ -203,25 +276,41 @@ bool CSectorAnalysisWorker::Start(SSectorAnalysisJob job)
         m_thread.join();
     m_running.store(true);
     m_active.store(true);
-    job.running = &m_running;
-    m_thread = std::thread([job = std::move(job)]() mutable {
-        // The lowest priority: the run yields to the rest of the program but,
-        // unlike the idle class, is never starved by other busy processes.
-        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
-        CReportAnaDataCtrlManager::CalcSectorAnalysis(job);
+    m_thread = std::thread([this, niceness, run = std::move(run)] {
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), niceness);
+        run(m_running);
     });
     return true;
 }
 
-void CSectorAnalysisWorker::Stop()
+void CReportWorker::Stop()
 {
     m_running.store(false);
     Finish();
 }
 
-void CSectorAnalysisWorker::Finish()
+void CReportWorker::Finish()
 {
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
     m_active.store(false);
+}
+
+bool CSectorAnalysisWorker::Start(SSectorAnalysisJob job)
+{
+    // The lowest priority: the run yields to the rest of the program but,
+    // unlike the idle class, is never starved by other busy processes.
+    return CReportWorker::Start(19, [job = std::move(job)](const std::atomic<bool>& running) mutable {
+        job.running = &running;
+        CReportAnaDataCtrlManager::CalcSectorAnalysis(job);
+    });
+}
+
+bool CRangeStatWorker::Start(SRangeStatJob job)
+{
+    return CReportWorker::Start(0, [job = std::move(job)](const std::atomic<bool>& running) mutable {
+        job.running = &running;
+        std::lock_guard<std::mutex> lock(RangeStatisticsMutex());
+        CReportAnaDataCtrlManager::CalcRangeStatistics(job);
+    });
 }

@@ -26,13 +26,15 @@ class CSecBlock;
 class CSecReportListInfoBase;
 
 std::mutex& SectorAnalysisMutex();
+// Serialises the range-statistics runs of the whole program.
+std::mutex& RangeStatisticsMutex();
 // 1 while a sector run holds the mutex.
 std::atomic<uint32_t>& SectorAnalysisBusy();
 
 struct SSectorAnalysisJob {
     CBlkAnaObj* analysis = nullptr;      // the region's; not read by the GUI while the run goes on
     std::vector<CSecBlock*> blocks;      // the region's blocks at the start, copied
-    std::atomic<bool>* running = nullptr;
+    const std::atomic<bool>* running = nullptr;
     SBlkAnaProgress progress;            // called on the worker threads
     // The end of the run (on the worker thread): the calculation's result,
     // false also for nothing to compute or a stop.
@@ -47,7 +49,8 @@ struct SRangeStatJob {
     CSecReportListInfoBase* list = nullptr;
     bool history = false;                 // kind 40
     const std::atomic<bool>* running = nullptr;
-    SBlkAnaProgress progress;             // range 0..the block's securities, a step per row
+    int threads = 0;                      // workers for the rows; 0: every core
+    SBlkAnaProgress progress;             // range 0..the block's securities, a step per row (on the workers)
     // The end of the run, reported on every way out (nothing to compute, a
     // stop, the rows done), with the kind and the result.
     std::function<void(int kind, bool result)> done;
@@ -76,17 +79,15 @@ public:
     uint16_t m_wSectorFixedSet = 0;
 };
 
-// The sector run on a thread of its own at idle priority.
-class CSectorAnalysisWorker {
+// A report region's calculation on a thread of its own, stopped through its
+// running flag and joined, never killed.
+class CReportWorker {
 public:
-    CSectorAnalysisWorker() = default;
-    ~CSectorAnalysisWorker() { Stop(); }
-    CSectorAnalysisWorker(const CSectorAnalysisWorker&) = delete;
-    CSectorAnalysisWorker& operator=(const CSectorAnalysisWorker&) = delete;
+    CReportWorker() = default;
+    ~CReportWorker() { Stop(); }
+    CReportWorker(const CReportWorker&) = delete;
+    CReportWorker& operator=(const CReportWorker&) = delete;
 
-    // Starts the run with the worker's own running flag; false (nothing
-    // started) while a run is under way.
-    bool Start(SSectorAnalysisJob job);
     // Clears the running flag and waits for the run to end; what it
     // computed so far stays.
     void Stop();
@@ -96,8 +97,25 @@ public:
     // Joins a run that has reported its end (the completion handler on the GUI thread calls it).
     void Finish();
 
+protected:
+    // Starts run(running flag) at the niceness; false (nothing started)
+    // while a run is under way.
+    bool Start(int niceness, std::function<void(const std::atomic<bool>& running)> run);
+
 private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_active{false};
+};
+
+// The sector run at the lowest priority.
+class CSectorAnalysisWorker : public CReportWorker {
+public:
+    bool Start(SSectorAnalysisJob job);
+};
+
+// A range-statistics run at normal priority, under the range-statistics mutex.
+class CRangeStatWorker : public CReportWorker {
+public:
+    bool Start(SRangeStatJob job);
 };

@@ -2,6 +2,7 @@
 
 #include "alerts/AlertCondition.h"
 #include "alerts/ui/AlertMonitorToolWindow.h"
+#include "alerts/ui/CommInfoViewDlg.h"
 #include "alerts/ui/AlertsWiring.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
@@ -397,5 +398,7 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     InstallScreeningToolWindows(tools);
     // alerts/ui: the alert monitor, made hidden now (it runs the passes' window side)
     tools.RegisterMaker(ToolWindowKind::AlertSecurities, &MakeAlertMonitorToolWindow);
+    // alerts/ui: the common information window of the status bar (quotes, alerts, radar events)
+    tools.RegisterMaker(ToolWindowKind::CommInfoView, &MakeCommInfoViewToolWindow);
     tools.CreateToolWindows();
 }

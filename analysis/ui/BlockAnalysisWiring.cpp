@@ -1,9 +1,13 @@
 #include "analysis/ui/BlockAnalysisWiring.h"
 
 #include "analysis/BlkAnaObj.h"
+#include "analysis/DayBarFieldTexts.h"
 #include "analysis/ui/ReportAnalRegion.h"
 #include "analysis/ui/ReportAnalView.h"
+#include "analysis/ui/ReportHisDataRegion.h"
 #include "analysis/ui/ReportListChartRegion.h"
+#include "analysis/ui/ReportRangeStatRegion.h"
+#include "analysis/ui/RelateSecChartRegion.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -17,6 +21,7 @@
 #include "shell/workspace/LogicWorkSpace.h"
 #include "shell/workspace/WorkSpaceManager.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -32,6 +37,7 @@ CBaseChartRegion* Make(uintptr_t)
 struct SInstalled {
     CWorkSpaceManager* workspaces = nullptr;
     std::string userFolder;
+    std::unique_ptr<CDayBarFieldTexts> dayBars;
 };
 
 SInstalled& Installed()
@@ -66,8 +72,14 @@ void InstallBlockAnalysis(SMoraineGlobals& globals)
     g_blkAnaObj.Create().Initialize();
     Installed().userFolder = globals.profile ? globals.profile->m_strUserFolder : std::string();
     Installed().workspaces = globals.globalManagers ? &globals.globalManagers->WorkSpaces() : nullptr;
+    // The range reports' figures come from the day bars of the history stores.
+    Installed().dayBars = std::make_unique<CDayBarFieldTexts>(GetFieldTextServices());
+    SetFieldTextServices(Installed().dayBars.get());
     RegisterRegionKind(CReportAnalRegion::kKind, &Make<CReportAnalRegion>);
     RegisterRegionKind(CReportListChartRegion::kKind, &Make<CReportListChartRegion>);
+    RegisterRegionKind(CReportRangeStatRegion::kKind, &Make<CReportRangeStatRegion>);
+    RegisterRegionKind(CRelateSecChartRegion::kKind, &Make<CRelateSecChartRegion>);
+    RegisterRegionKind(CReportHisDataRegion::kKind, &Make<CReportHisDataRegion>);
     RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, [](CLogicChildWindow* window) { return new CReportAnalView(window); });
     RegisterSubsystemCommand(kBlockAnalysisCommand, [](unsigned, CSecurities*) { return OpenBlockAnalysisWindow(); });
 }
@@ -76,10 +88,15 @@ void RemoveBlockAnalysis()
 {
     RegisterSubsystemCommand(kBlockAnalysisCommand, nullptr);
     RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, nullptr);
+    RegisterRegionKind(CRelateSecChartRegion::kKind, nullptr);
+    RegisterRegionKind(CReportHisDataRegion::kKind, nullptr);
+    RegisterRegionKind(CReportRangeStatRegion::kKind, nullptr);
     RegisterRegionKind(CReportListChartRegion::kKind, nullptr);
     RegisterRegionKind(CReportAnalRegion::kKind, nullptr);
     if (g_blkAnaObj && g_blkAnaObj->IsModified() && !Installed().userFolder.empty())
         g_blkAnaObj->SaveToFile(Installed().userFolder);
     g_blkAnaObj.Reset();
+    if (Installed().dayBars && GetFieldTextServices() == Installed().dayBars.get())
+        SetFieldTextServices(Installed().dayBars->Rest());
     Installed() = {};
 }

@@ -35,7 +35,12 @@ const SBoardCommand kBoardCommands[] = {
 } // namespace
 
 CReportListChartRegion::CReportListChartRegion(CSheetRegionContainer* container)
-    : CReportRegionBase(kKind, 18, 30, 160)
+    : CReportListChartRegion(kKind, container)
+{
+}
+
+CReportListChartRegion::CReportListChartRegion(uint16_t kind, CSheetRegionContainer* container)
+    : CReportRegionBase(kind, 18, 30, 160)
 {
     m_pContainer = container;
     m_strTitle = "动态显示牌";
@@ -191,7 +196,7 @@ void CReportListChartRegion::RecalcLayout()
     m_scrollBar.Layout();
     m_nRowsPerPage = m_nRowHeight > 0 ? std::max(0, m_rcList.Height() / m_nRowHeight) : 0;
     m_scrollBar.SetPageSize(m_nRowsPerPage, FALSE);
-    LayoutColumns(int(loadedColumns.size()) + 1);
+    LayoutColumns(ShownColumnCount());
 }
 
 void CReportListChartRegion::Draw(CDC* dc)
@@ -203,7 +208,7 @@ void CReportListChartRegion::Draw(CDC* dc)
     m_tabs.Draw(dc);
     DrawScrollBar(dc);
     DrawCaptionParts(dc);
-    LayoutColumns(int(loadedColumns.size()) + 1);
+    LayoutColumns(ShownColumnCount());
     const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     CPen* oldPen = dc->SelectObject(ChartPen(2));
     int fitted = 0;
@@ -211,7 +216,7 @@ void CReportListChartRegion::Draw(CDC* dc)
         const CRect& r = m_arrColumnRects[c];
         if (r.IsRectEmpty())
             break;
-        dc->DrawText(c == 0 ? std::string("序号") : loadedColumns[c - 1].caption, r, centred);
+        dc->DrawText(c == 0 ? FirstHeaderCaption() : loadedColumns[c - 1].caption, r, centred);
     }
     const int captionBottom = m_rcCaption.bottom + 1;
     for (size_t k = 0; k < loadedRows.size() && k < loadedCells.size(); ++k) {
@@ -223,10 +228,10 @@ void CReportListChartRegion::Draw(CDC* dc)
         if (m_pSelected && loadedRows[k].security == m_pSelected)
             dc->FillSolidRect(CRect(m_rcData.left + 1, top, m_rcList.right, bottom - 3), ChartColor(kSelectedColour));
         dc->SetTextColor(ChartColor(1));
-        CRect number = m_arrColumnRects[0];
-        number.top = top + 3;
-        number.bottom = bottom;
-        dc->DrawText(Format("%d", r), number, centred);
+        CRect head = m_arrColumnRects[0];
+        head.top = top + 3;
+        head.bottom = bottom;
+        DrawRowHead(dc, head, k, r);
         const SListRowCells& cells = loadedCells[k];
         for (size_t j = 0; j < cells.size() && j + 1 < m_arrColumnRects.size(); ++j) {
             CRect cell = m_arrColumnRects[j + 1];
@@ -247,6 +252,11 @@ void CReportListChartRegion::Draw(CDC* dc)
     dc->SetTextColor(oldText);
     dc->SetBkMode(oldMode);
     dc->SelectObject(oldFont);
+}
+
+void CReportListChartRegion::DrawRowHead(CDC* dc, const CRect& cell, size_t, int r)
+{
+    dc->DrawText(Format("%d", r), cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void CReportListChartRegion::OnHeaderClicked(int column)
@@ -365,7 +375,7 @@ BOOL CReportListChartRegion::LoadProps(CSavePropObj* record)
     if (!CSheetRegionBaseWnd::LoadProps(record))
         return FALSE;
     auto* own = dynamic_cast<CChartReportLytObj*>(record);
-    if (!own || record->m_wWindowKind != kKind)
+    if (!own || record->m_wWindowKind != m_wKind)
         return FALSE;
     m_dwStandardTabs = own->m_dwSourceMode;
     m_nPendingTab = int(own->m_dwBoardWord);
@@ -380,7 +390,7 @@ BOOL CReportListChartRegion::SaveProps(CSavePropObj* record)
     if (!CSheetRegionBaseWnd::SaveProps(record))
         return FALSE;
     auto* own = dynamic_cast<CChartReportLytObj*>(record);
-    if (!own || record->m_wWindowKind != kKind)
+    if (!own || record->m_wWindowKind != m_wKind)
         return FALSE;
     own->m_dwSourceMode = m_dwStandardTabs;
     own->m_dwBoardWord = uint32_t(std::max(currentTab, 0));

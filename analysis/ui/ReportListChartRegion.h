@@ -41,7 +41,7 @@ public:
     BOOL SaveProps(CSavePropObj* record) override;
 
     // Rebuilds the tabs from the report-list manager's tab lists.
-    int FillList();
+    virtual int FillList();
     bool BuildTabs();
     void SetTabCaption(int tab, const std::string& name);
     // Shows the block in tab (negative: the first tab holding it); false
@@ -56,15 +56,24 @@ public:
     CQVTabRegion& Tabs() { return m_tabs; }
 
 protected:
+    // The kinds built on the board (range statistics, history report).
+    CReportListChartRegion(uint16_t kind, CSheetRegionContainer* container);
+    // A click on a tab of the strip.
+    virtual void OnTabClicked(int tab);
+    // Header column 0 and the row head drawn in it (row r, loaded row k).
+    virtual std::string FirstHeaderCaption() const { return "序号"; }
+    virtual void DrawRowHead(CDC* dc, const CRect& cell, size_t k, int r);
+    // Header columns shown, column 0 included.
+    virtual int ShownColumnCount() const { return int(loadedColumns.size()) + 1; }
     void OnHeaderClicked(int column) override;
     void OnRowPressed(int row) override;
     int PageRowCount() const override { return int(rowCount); }
     void ShowCaptionMenu(int x, int y) override;
 
-private:
     static void TabCallback(uintptr_t context, UINT message, const STabClick* click, const CPoint* screen);
-    void OnTabClicked(int tab);
 
+
+protected:
     CQVTabRegion m_tabs;
     CSecBlock* m_pCurrentBlock = nullptr;
     CSecurities* m_pSelected = nullptr;

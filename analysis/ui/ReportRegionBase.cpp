@@ -103,6 +103,7 @@ void CReportRegionBase::RecalcLayout()
     if (m_pContainer)
         m_rcRegion = m_pContainer->RegionArea();
     m_rcCaption = m_rcData = m_rcRegion;
+    m_rcCaption.top += m_nTopReserve;
     m_rcCaption.bottom = m_rcCaption.top + m_nRowHeight;
     m_rcData.top = m_rcCaption.bottom;
     m_rcCaption.DeflateRect(1, 1);

@@ -109,6 +109,7 @@ protected:
     std::vector<CRect> m_arrColumnRects;
     CRect m_rcTitle, m_rcSettings, m_rcGroup, m_rcList;
     int m_nDragColumn = -1;
+    int m_nTopReserve = 0; // rows above the caption row that the kind draws itself
     bool m_bAutoRefresh = false;
     uint32_t m_nRefreshInterval = 60000;
     UINT_PTR m_nTimerId;

@@ -914,3 +914,11 @@ BOOL CChartLogicView::PreTranslateMessage(MSG* msg)
     }
     return FALSE;
 }
+
+void CChartLogicView::SetGroupSecurity(int group, CSecurities* security)
+{
+    if (group < 0 || group >= 10)
+        return;
+    m_groupSecurities[group] = security;
+    Repaint();
+}

@@ -176,6 +176,9 @@ public:
     void OnPageTab(int index);
 
     CMainChartWnd* MainChart() const { return m_mainChart.get(); }
+    // The security the regions of link group 0..9 follow; the view repaints.
+    void SetGroupSecurity(int group, CSecurities* security);
+    CSecurities* GroupSecurity(int group) const { return group >= 0 && group < 10 ? m_groupSecurities[group] : nullptr; }
     const std::vector<CBaseChartRegion*>& PageRegions() const { return m_ownRegions; }
     const CChartPageSelector& Pages() const { return m_pages; }
     const CQVTabRegion& PageTabs() const { return m_pageTabs; }

@@ -67,6 +67,12 @@ int CMainChartWnd::OverlayCount() const
     return pane ? pane->GetOverlayCount() : 0;
 }
 
+bool CMainChartWnd::IsOverlaid(const CSecurities* security) const
+{
+    const CCandleChartRegion* pane = IsRealMode() ? static_cast<CCandleChartRegion*>(m_pRealChart) : m_pPricePane;
+    return pane && security && Overlaid(*pane, security);
+}
+
 int CMainChartWnd::AddOverlay(CSecurities* security, bool clearFirst)
 {
     if (clearFirst)

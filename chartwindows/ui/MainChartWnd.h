@@ -376,6 +376,8 @@ public:
     bool RemoveOverlays(bool repaint, int which);
     void RemoveOverlay(CSecurities* security, bool byMain, bool repaint);
     int OverlayCount() const;
+    // The security is overlaid on the price pane (the intraday chart in real mode).
+    bool IsOverlaid(const CSecurities* security) const;
     // The market index of the security overlaid by 22974 (or the index key).
     bool IndexOverlaid() const;
     void ToggleIndexOverlay();

@@ -55,6 +55,7 @@ enum ReportGridCommand : UINT {
     ID_GRID_CUSTOM_COLUMNS = 23033,   // "定制表头栏目"
     ID_GRID_DEFAULT_COLUMNS = 23030,  // "恢复默认表头栏目"
     ID_GRID_SMART_SCREEN = 23359,     // "智能筛选"
+    ID_GRID_RANGE_STAT = 23023,       // "阶段统计..." (the range-statistics page)
 };
 
 class CQVReportGridCtrl : public CQVGridCtrlBase {
@@ -206,6 +207,8 @@ private:
     void OnNewsPage();
     void OnBatchOperation();
     void OnDefaultColumns();
+    // Dialog 407: its period and measure become the range-statistics list's, which fills again.
+    void OnRangeStatistics();
     // The loaded rows of the selected range, in row order.
     std::vector<CSecurities*> SelectedRangeSecurities() const;
     // After blocks or marks changed: every view shows them.

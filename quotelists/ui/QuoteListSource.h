@@ -29,6 +29,7 @@ public:
     void SetColumnWidth(int column, int width) override;
     CSecBlock* CurrentBlock() const override { return m_info.GetListBlock(); }
     bool IsRangeStatisticsPage() const override { return m_info.IsRangeStatistics(); }
+    CSecReportListInfoBase* RangeStatisticsList() override { return m_info.IsRangeStatistics() ? &m_info : nullptr; }
     void MoveSecuritiesBefore(const std::vector<CSecurities*>& securities, CSecurities* target) override;
     int IndexOfSecurity(const CSecurities* security) const override { return m_info.IndexOfSecurity(security); }
     void OpenSecurity(CSecurities*) override {}

@@ -156,6 +156,8 @@ void CQVReportGridCtrl::BuildRowMenu(CMenu& menu)
     if (!generated)
         menu.AppendMenu(MF_STRING, ID_GRID_NEWS, "大事要闻");
     menu.AppendMenu(MF_STRING, ID_GRID_SMART_SCREEN, "智能筛选");
+    if (m_data && m_data->IsRangeStatisticsPage())
+        menu.AppendMenu(MF_STRING, ID_GRID_RANGE_STAT, "阶段统计...");
     CMenu ranking;
     ranking.CreatePopupMenu();
     const char* const rankingNames[] = {"上证A股", "上证B股", "深证A股", "深证B股", "沪深A股", "沪深B股", "沪深基金"};
@@ -270,6 +272,7 @@ BOOL CQVReportGridCtrl::OnGridCommand(UINT id)
     case ID_GRID_CUSTOM_COLUMNS: OnCustomColumns(); return TRUE;
     case ID_GRID_DEFAULT_COLUMNS: OnDefaultColumns(); return TRUE;
     case ID_GRID_SMART_SCREEN: ShowNotProvided("智能筛选"); return TRUE;
+    case ID_GRID_RANGE_STAT: OnRangeStatistics(); return TRUE;
     default: return FALSE;
     }
 }

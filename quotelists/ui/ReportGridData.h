@@ -13,6 +13,7 @@
 class CFormulaColumnEntries;
 class CFormulaColumnResults;
 class CSecBlock;
+class CSecReportListInfoBase;
 class CSecurities;
 
 struct SReportGridColumn {
@@ -59,6 +60,8 @@ public:
     virtual CSecBlock* CurrentBlock() const = 0;
     // The range-statistics page: its header cells only resize.
     virtual bool IsRangeStatisticsPage() const = 0;
+    // The list whose range the range-statistics dialog sets; null when none.
+    virtual CSecReportListInfoBase* RangeStatisticsList() { return nullptr; }
     // Moves each security directly in front of the target in the current
     // block, in the given order, and stores the block.
     virtual void MoveSecuritiesBefore(const std::vector<CSecurities*>& securities, CSecurities* target) = 0;

@@ -121,6 +121,7 @@ public:
     void SetColumnWidth(int column, int width) override { m_source->SetColumnWidth(column, width); }
     CSecBlock* CurrentBlock() const override { return m_source->CurrentBlock(); }
     bool IsRangeStatisticsPage() const override { return m_source->IsRangeStatisticsPage(); }
+    CSecReportListInfoBase* RangeStatisticsList() override { return m_source->RangeStatisticsList(); }
     void MoveSecuritiesBefore(const std::vector<CSecurities*>& securities, CSecurities* target) override
     {
         m_source->MoveSecuritiesBefore(securities, target);

@@ -8,6 +8,7 @@
 #include "securities/FieldText.h"
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
+#include "securities/SecurityTypes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/TestMarket.h"
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -30,7 +32,7 @@ class CFixtureFieldTexts : public IFieldTextServices {
 public:
     bool FindFieldDef(uint32_t fieldId, SFieldDefInfo& info) override
     {
-        for (uint32_t id : {12u, 14u, 15u, 16u, 42u, 43u})
+        for (uint32_t id : {12u, 14u, 15u, 16u, 17u, 18u, 41u, 42u, 43u, 54u})
             if (id == fieldId) {
                 info.caption = "F" + std::to_string(id);
                 return true;
@@ -80,15 +82,19 @@ protected:
                 b.close = std::round(close * 100.0f) / 100.0f;
                 b.high = std::max(b.open, b.close) + float(next() % 50) / 100.0f;
                 b.low = std::min(b.open, b.close) - float(next() % 50) / 100.0f;
-                b.volume = 1000.0f + float(next());
+                // Volumes and amounts large enough for the 万 and 亿 texts over a range.
+                b.volume = float(200000 + next() * 3000 * uint32_t(s + 1));
+                b.amount = b.volume * b.close;
                 bars.push_back(b);
             }
+            security->Capital()[CAPITAL_FLOAT] = 5000.0f + 1000.0f * float(s);
+            lots[security->GetFullCode()] = security->GetFloatLots();
             texts.bars[security] = bars;
             block.AddSecurity(security, false);
         }
-        list.columns.resize(7);
-        const uint16_t fields[] = {12, 16, 14, 15, 42, 43, 999}; // 999: no catalogue entry
-        for (size_t c = 0; c < 7; ++c)
+        const uint16_t fields[] = {12, 16, 14, 15, 41, 42, 43, 17, 18, 54, 999}; // 999: no catalogue entry
+        list.columns.resize(std::size(fields));
+        for (size_t c = 0; c < std::size(fields); ++c)
             list.columns[c].fieldId = fields[c];
         list.tabs = {{{&block}, &block}};
         list.currentTab = 0;
@@ -110,6 +116,7 @@ protected:
     CSecBlock block{"样本板块"};
     CSecReportListInfoBase list;
     std::vector<std::pair<int, bool>> ends;
+    std::map<std::string, float> lots; // float lots by code
 };
 
 TEST_F(RangeStatisticsTest, EveryMemberOverTheRangeAgreesWithPandas)
@@ -117,18 +124,19 @@ TEST_F(RangeStatisticsTest, EveryMemberOverTheRangeAgreesWithPandas)
     SRangeStatJob job = Job();
     ASSERT_TRUE(CReportAnaDataCtrlManager::CalcRangeStatistics(job));
     ASSERT_EQ(ends, (std::vector<std::pair<int, bool>>{{39, true}}));
-    ASSERT_EQ(list.loadedColumns.size(), 6u) << "the column without a catalogue entry is left out";
+    ASSERT_EQ(list.loadedColumns.size(), 10u) << "the column without a catalogue entry is left out";
     ASSERT_EQ(list.loadedRows.size(), 6u);
 
     TempDir dir;
     const std::string csv = dir.File("bars.csv");
     {
         std::ofstream out(csv);
-        out << "code,time,open,high,low,close\n";
+        out << "code,time,open,high,low,close,volume,amount,lots\n";
+        out.precision(10);
         for (const auto& [security, bars] : texts.bars)
             for (const SHisData& b : bars)
                 out << security->GetFullCode() << ',' << b.time << ',' << b.open << ',' << b.high << ',' << b.low << ','
-                    << b.close << '\n';
+                    << b.close << ',' << b.volume << ',' << b.amount << ',' << lots[security->GetFullCode()] << '\n';
     }
     const std::string command = "/usr/bin/python3 " + std::string(MORAINE_SOURCE_DIR) +
                                 "/tests/analysis/range_statistics_expected.py " + csv + " " +
@@ -151,12 +159,19 @@ TEST_F(RangeStatisticsTest, EveryMemberOverTheRangeAgreesWithPandas)
     int checked = 0;
     while (lines >> code >> field >> text) {
         ASSERT_TRUE(got.count({code, field})) << code << " " << field;
-        // Floats here, doubles there: the texts may part at a rounding edge only.
-        EXPECT_NEAR(std::atof(got[{code, field}].c_str()), std::atof(text.c_str()), 0.0101)
-            << code << " field " << field << ": " << got[{code, field}] << " vs " << text;
+        const std::string& mine = got[{code, field}];
+        // Floats here, doubles there: the texts may part at a rounding edge
+        // only, and carry the same unit.
+        const auto unit = [](const std::string& t) {
+            const size_t at = t.find_first_not_of("-0123456789.");
+            return at == std::string::npos ? std::string() : t.substr(at);
+        };
+        EXPECT_EQ(unit(mine), unit(text)) << code << " field " << field << ": " << mine << " vs " << text;
+        EXPECT_NEAR(std::atof(mine.c_str()), std::atof(text.c_str()), 0.0101)
+            << code << " field " << field << ": " << mine << " vs " << text;
         ++checked;
     }
-    EXPECT_EQ(checked, 36);
+    EXPECT_EQ(checked, 60);
 }
 
 TEST_F(RangeStatisticsTest, EveryWayOutReportsTheEnd)
@@ -191,6 +206,7 @@ TEST_F(RangeStatisticsTest, AStopKeepsTheRowsComputedAndStillEnds)
     std::atomic<bool> running{true};
     SRangeStatJob job = Job();
     job.running = &running;
+    job.threads = 1; // rows in block order, one at a time
     int rows = 0;
     job.progress.step = [&](int) {
         if (++rows == 3)
@@ -200,7 +216,7 @@ TEST_F(RangeStatisticsTest, AStopKeepsTheRowsComputedAndStillEnds)
     EXPECT_EQ(ends.size(), 1u);
     ASSERT_EQ(list.loadedRows.size(), 3u);
     EXPECT_TRUE(list.loadedCells[2].empty()) << "the row being computed stops before its cells";
-    EXPECT_EQ(list.loadedCells[1].size(), 6u);
+    EXPECT_EQ(list.loadedCells[1].size(), 10u);
 
     ends.clear();
     running.store(false);

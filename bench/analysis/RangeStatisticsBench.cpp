@@ -1,0 +1,102 @@
+// The range statistics report over a 5,000-security block with 2,500 day
+// bars each, as the report runs it: every member's fourteen columns (change,
+// change %, amplitude, high, low, volume, amount, turnover, market ratio ...)
+// over the last year, each security's bars loaded once from the history
+// stores through the program's day-bar loader; /0 on every core, /1 on one
+// thread.
+
+#include "analysis/DayBarFieldTexts.h"
+#include "analysis/ReportAnaDataCtrlManager.h"
+#include "quotelists/SecReportListInfoBase.h"
+#include "securities/SecBlock.h"
+#include "securities/Securities.h"
+#include "securities/SecurityTypes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/marketgen/TestMarket.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const uint16_t kReportFields[] = {1, 2, 41, 42, 43, 65, 12, 14, 15, 16, 17, 18, 54, 66};
+
+// The catalogue entries the report's columns need.
+class CReportCatalogue : public CDayBarFieldTexts {
+public:
+    CReportCatalogue() : CDayBarFieldTexts(nullptr) {}
+    bool FindFieldDef(uint32_t fieldId, SFieldDefInfo& info) override
+    {
+        for (uint16_t id : kReportFields)
+            if (id == fieldId) {
+                info.caption = "F" + std::to_string(id);
+                return true;
+            }
+        return false;
+    }
+};
+
+struct SRangeMarket {
+    TempDir dir;
+    std::unique_ptr<marketgen::CTestMarket> market;
+    CSecBlock block{"全部"};
+    CReportCatalogue texts;
+    CSecReportListInfoBase list;
+
+    SRangeMarket()
+    {
+        market = std::make_unique<marketgen::CTestMarket>(marketgen::STestMarketOptions{
+            .dataFolder = dir.Path(), .installBarStore = true, .securities = 5000, .dayBars = 2500});
+        for (CSecurities* s : market->Generated()) {
+            s->Capital()[CAPITAL_FLOAT] = 20000.0f;
+            block.AddSecurity(s, false);
+        }
+        for (uint16_t field : kReportFields) {
+            tagSListColXmlItem column;
+            column.fieldId = field;
+            list.columns.push_back(column);
+        }
+        list.tabs = {{{&block}, &block}};
+        list.currentTab = 0;
+        std::vector<SHisData> bars;
+        texts.LoadDayBars(*market->Generated().front(), bars);
+        list.rangeEnd = bars.empty() ? 0 : bars.back().time;
+        list.rangeStart = list.rangeEnd - 365u * 86400u;
+    }
+};
+
+SRangeMarket& Market()
+{
+    static SRangeMarket market;
+    return market;
+}
+
+void BM_RangeStatistics5000x2500(benchmark::State& state)
+{
+    SRangeMarket& m = Market();
+    SetFieldTextServices(&m.texts);
+    size_t rows = 0, cells = 0, withFigures = 0;
+    for (auto _ : state) {
+        SRangeStatJob job;
+        job.list = &m.list;
+        job.threads = state.range(0) == 0 ? 0 : 1;
+        CReportAnaDataCtrlManager::CalcRangeStatistics(job);
+        rows = m.list.loadedRows.size();
+        cells = 0;
+        withFigures = 0;
+        for (const SListRowCells& row : m.list.loadedCells) {
+            cells += row.size();
+            withFigures += row.size() > 3 && row[3].text != "-";
+        }
+    }
+    SetFieldTextServices(nullptr);
+    state.counters["rows"] = double(rows);
+    state.counters["cells"] = double(cells);
+    state.counters["rows_with_figures"] = double(withFigures);
+}
+BENCHMARK(BM_RangeStatistics5000x2500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,18 @@
+// The status bar's common information window: the frame's one tool window
+// of its kind, made on first use and restored.
+
+#include "shell/mainframe/MainFrame.h"
+
+#include "platform/core/MessageBox.h"
+#include "shell/commands/ToolWindowSingletons.h"
+#include "shell/mainframe/FrameCommandHost.h"
+
+void CMainFrame::ShowCommInfoWindow()
+{
+    CFrameCommandHost* host = GetFrameCommandHost();
+    if (!host || !host->ToolWindows().HasMaker(ToolWindowKind::CommInfoView)) {
+        ShowNotProvided("公共信息");
+        return;
+    }
+    host->ToolWindows().Show(ToolWindowKind::CommInfoView);
+}
