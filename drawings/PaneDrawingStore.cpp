@@ -137,6 +137,9 @@ IPaneDrawing* CPaneDrawingStore::CopyDrawing(const IPaneDrawing* drawing)
     copy->SetPaneArea(source->m_rcRegion);
     copy->m_pSecurity = source->m_pSecurity;
     copy->m_bSelected = 0;
+    // The alert watches the line it was made for: a copy starts without one.
+    if (copy->m_nKind == PAINT_TREND)
+        copy->m_fParam[0] = 0;
     return copy;
 }
 

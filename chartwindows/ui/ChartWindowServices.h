@@ -42,6 +42,9 @@ struct SChartWindowServices {
     std::function<bool(unsigned id, CWnd* parent, IPaneDrawing* drawing, int barCount,
                        const std::function<void()>& repaint)>
         editDrawing;
+    // "趋势线预警": the chosen trend line's alert for the chart's security and
+    // cycle; 1 made, 0 the line has one already, -1 not made.
+    std::function<int(IPaneDrawing* drawing, CSecurities* security, uint16_t cycle)> addTrendLineAlert;
     // Whether the drawing shows a text the user types (22921 edits the text).
     std::function<bool(const IPaneDrawing* drawing)> isTextDrawing;
 };

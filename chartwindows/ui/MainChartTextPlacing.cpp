@@ -5,6 +5,7 @@
 
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/panes/PaneDrawings.h"
+#include "chartcore/RegionOwner.h"
 #include "controls/ui/ShowTextDlg.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
@@ -18,7 +19,7 @@ void CMainChartWnd::ToolDoneAfterDrawing()
 
 bool CMainChartWnd::PlaceTextDrawing(int pane, int x, int y)
 {
-    CShowTextDlg dlg(this);
+    CShowTextDlg dlg(GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr);
     dlg.m_strCaption = "请输入文字";
     dlg.m_bEditable = TRUE;
     // Closed by anything but OK: nothing is placed and the tool stays armed.
