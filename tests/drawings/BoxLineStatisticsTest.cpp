@@ -100,6 +100,18 @@ TEST(BoxLineStatistics, FiguresMatchPandasInEitherDirection)
     }
 }
 
+TEST(BoxLineStatistics, ABoxLineReadBackWithoutItsTextWorksItOutWhenPainted)
+{
+    SChartDrawing d(PAINT_BOX_LINE, {{X(4), 30}, {X(8), 70}});
+    d.object->m_pSecurity = d.market.Add("SZ000003", "深圳三号");
+    ASSERT_TRUE(d.object->SettleDrawing());
+    const std::string text = d.object->m_strText;
+    d.object->m_strText.clear(); // as line.dat gives it back
+    d.Paint();
+    EXPECT_EQ(d.object->m_strText, text);
+    EXPECT_TRUE(d.HasText(text, X(4) + 3, 100 - 60 + 3)) << text; // below the box's top at the high
+}
+
 TEST(BoxLineStatistics, EndsBeyondTheBarsAreHeldToThemAndNoBarsGiveNoFigures)
 {
     SChartDrawing d(PAINT_BOX_LINE, {{X(15), 30}, {X(40), 70}});
