@@ -88,11 +88,16 @@ bool RunDrawingFileCommand(CPaintObjList& list, unsigned id, CWnd* parent, CSecu
     case 22913:
         if (!AskFile(parent, true, folder + "line.LNE", &path) || !SaveBeforeSwitching(list))
             return false;
-        return list.OpenPath(path) != 0;
+        if (list.OpenPath(path) == 0)
+            return false;
+        // The lines of the file now shown whose alert is on watch again.
+        list.RegisterLineAlerts(TRUE);
+        return true;
     case 22916:
         if (!SaveBeforeSwitching(list))
             return false;
         list.LoadDefault();
+        list.RegisterLineAlerts(TRUE);
         return true;
     case 22914: return Import(list, parent, folder);
     case 22915: return Export(list, parent, security, cycle);

@@ -101,6 +101,7 @@ TEST(AlertMonitorChecking, TheConditionThePassHasComeToShowsTheCheckingPicture)
     EXPECT_EQ(monitor.CheckingCondition(), alerts.GetCondition(0));
     ASSERT_TRUE(held.RunNext());
     EXPECT_EQ(CheckingRows(monitor), (std::vector<bool>{false, true, false}));
+    guitest::SaveTestImage(guitest::RenderWindow(&monitor), "alert-monitor-checking-icons");
     // A refill keeps the mark where the pass is.
     monitor.RefillConditions();
     EXPECT_EQ(CheckingRows(monitor), (std::vector<bool>{false, true, false}));
@@ -110,7 +111,6 @@ TEST(AlertMonitorChecking, TheConditionThePassHasComeToShowsTheCheckingPicture)
     EXPECT_EQ(CheckingRows(monitor), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(monitor.CheckingCondition(), nullptr);
     EXPECT_FALSE(held.RunNext());
-    guitest::SaveTestImage(guitest::RenderWindow(&monitor), "alert-monitor-checking-icons");
     scheduler.SetMonitoring(false);
     monitor.DestroyWindow();
 }

@@ -343,7 +343,7 @@ TEST_F(DrawingsInFrame, AClickPlacesNoLineButAHorizontalLineAndTheToolStaysOnlyW
 TEST_F(DrawingsInFrame, AToolNotBuiltYetSaysSoAndArmsNothing)
 {
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(m_frame->RouteCommand(22870)); // kind 24, the golden section
+    ASSERT_TRUE(m_frame->RouteCommand(22853)); // kind 7, the triangle
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].find("尚未提供"), std::string::npos);
     EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
