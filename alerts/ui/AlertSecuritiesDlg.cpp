@@ -232,12 +232,16 @@ void CAlertSecuritiesDlg::SetCheckingCondition(const CAlertCondition* condition)
     m_pChecking = condition;
     if (!m_pConditions)
         return;
+    // A new picture is a change of the row as well: it is no tick of its box.
+    const bool filling = m_bFilling;
+    m_bFilling = true;
     for (int row = 0; row < m_pConditions->topLevelItemCount() && row < static_cast<int>(m_listed.size()); ++row) {
         const CAlertCondition* c = m_listed[static_cast<size_t>(row)];
         if (c == was || c == condition)
             m_pConditions->topLevelItem(row)->setIcon(0, c == condition ? CheckingConditionIcon()
                                                                           : IdleConditionIcon());
     }
+    m_bFilling = filling;
 }
 
 void CAlertSecuritiesDlg::RefillConditions()

@@ -111,6 +111,9 @@ TEST(AlertMonitorChecking, TheConditionThePassHasComeToShowsTheCheckingPicture)
     EXPECT_EQ(CheckingRows(monitor), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(monitor.CheckingCondition(), nullptr);
     EXPECT_FALSE(held.RunNext());
+    // The pictures changed no condition: nothing waits for the next pass.
+    EXPECT_EQ(scheduler.Parked().EditOf(alerts.GetCondition(0)), nullptr);
+    EXPECT_EQ(scheduler.Parked().EditOf(alerts.GetCondition(1)), nullptr);
     scheduler.SetMonitoring(false);
     monitor.DestroyWindow();
 }
