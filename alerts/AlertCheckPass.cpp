@@ -114,6 +114,8 @@ int CAlertSys::CheckAll(const SAlertPassInputs& inputs, SAlertPassReport* report
             continue;
         if (condition.IsInert())
             continue;
+        if (inputs.conditionBegins)
+            inputs.conditionBegins(&condition);
         int alerts = 0;
         for (int i = 0; i < condition.GetCount() && !Stopped(inputs); ++i) {
             CAlertMonitorItem& item = *condition.GetItem(i);

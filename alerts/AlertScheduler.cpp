@@ -70,6 +70,13 @@ void CAlertScheduler::OnTimer()
     inputs.running = &m_running;
     m_running = true;
     std::weak_ptr<SLife> life = m_life;
+    if (m_checking && m_hooks.postToGui)
+        inputs.conditionBegins = [this, life, post = m_hooks.postToGui](const CAlertCondition* condition) {
+            post([this, life, condition] {
+                if (auto alive = life.lock(); alive && alive->alive && m_checking)
+                    m_checking(condition);
+            });
+        };
     m_worker = std::thread([this, life, inputs = std::move(inputs)] {
         auto report = std::make_shared<SAlertPassReport>();
         AlertCheckThreadProc(m_alerts, inputs, report.get(), &m_running);
@@ -95,6 +102,8 @@ void CAlertScheduler::OnPassDone(const SAlertPassReport& report)
             m_hooks.notify(notice);
         }
     m_parked.ApplyTo(m_alerts);
+    if (m_checking)
+        m_checking(nullptr);
     if (m_hooks.passDone)
         m_hooks.passDone(report, added);
     if (m_listener)

@@ -79,6 +79,13 @@ public:
     // Refused while another deletion is parked.
     Edit RemoveCondition(CAlertCondition* condition, bool deleteResults);
     const CAlertParkedEdits& Parked() const { return m_parked; }
+    // Told on the GUI thread as the pass comes to each condition, and with
+    // null once the pass is over (the monitor marks the one being checked).
+    // The condition is only compared, never read: it may be gone by then.
+    void SetCheckingListener(std::function<void(const CAlertCondition*)> listener)
+    {
+        m_checking = std::move(listener);
+    }
     // Also told after each pass (the monitor window); empty: nobody.
     void SetPassListener(std::function<void(const SAlertPassReport&, int added)> listener)
     {
@@ -101,4 +108,5 @@ private:
     std::shared_ptr<SLife> m_life = std::make_shared<SLife>();
     CAlertParkedEdits m_parked;
     std::function<void(const SAlertPassReport&, int added)> m_listener;
+    std::function<void(const CAlertCondition*)> m_checking;
 };

@@ -56,6 +56,15 @@ void CAlertSys::PlaceByName(CAlertCondition* condition)
     InsertAt(index, condition);
 }
 
+void CAlertSys::AddTrendLineCondition(CAlertCondition* condition)
+{
+    if (!condition)
+        return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    InsertLoaded(condition);
+    SetModified();
+}
+
 void CAlertSys::InsertLoaded(CAlertCondition* condition)
 {
     // A second condition of the same name (a file written elsewhere) is kept

@@ -51,6 +51,8 @@ struct SAlertPassInputs {
     const std::atomic<bool>* running = nullptr; // cleared: the pass stops early
     std::vector<SAlertRadarEvent> radarEvents;
     IAlertBarTests* barTests = nullptr; // kinds 3, 4, 5 and 7; null: they never hit
+    // Told on the pass's thread as each condition's turn comes; empty: nobody.
+    std::function<void(const CAlertCondition*)> conditionBegins;
 };
 
 struct SAlertHit {
@@ -116,6 +118,9 @@ public:
     // Trend-line conditions of the owner's drawings (all when null) lose
     // their drawing and are disabled. Returns 1.
     int DetachTrendLineAlerts(const void* owner);
+    // A trend-line condition in its place by name; two lines of one chart
+    // share their name, so a taken name does not refuse it. Takes it over.
+    void AddTrendLineCondition(CAlertCondition* condition);
     // The drawing list links a kind-7 condition to its line (null: unlinks).
     void SetTrendLine(CAlertCondition* condition, IAlertTrendLine* drawing);
 

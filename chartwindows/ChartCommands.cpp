@@ -100,7 +100,7 @@ const SChartCommand kCommands[] = {
     {22916, 22916, K::Drawing, "恢复默认"},
     {22921, 22921, K::Drawing, "设置画线"},
     {22922, 22922, K::Drawing, "设置字体"},
-    {22930, 22930, K::NotYet, "趋势线预警"},
+    {22930, 22930, K::Drawing, "趋势线预警"},
     {22934, 22934, K::NoteAtPoint, "新增备忘录"},
     {23042, 23042, K::LightningAlert, "新增闪电预警"},
     {23043, 23043, K::LightningAlert, "删除本证券闪电预警"},

@@ -98,6 +98,13 @@ public:
     void SetPlacedPoint(int i, int x, int y) override;
     void MoveDrawingBy(int dx, int dy) override;
     int GrabbedPoint() const override { return m_nHitAnchor - 1; }
+    bool SettleDrawing() override;
+    void SetDrawingText(const std::string& text) override { m_strText = text; }
+
+    // A box line (kind 61): its ends snap to the bars under them, its box to
+    // their highest high and lowest low, and its text and first two
+    // parameters take the range's figures. FALSE without security or bars.
+    BOOL BoxLineStatistics();
 
     // ---- data (working state is marked)
     CPoint m_pt[kMaxAnchors];                 // working: screen points
@@ -177,6 +184,26 @@ private:
     void DrawSineLine(IPaintSink* sink);
     void DrawSpiral(IPaintSink* sink);
     void DrawResolutionPoint(IPaintSink* sink);
+    // The repeating lines, the levels and the Gann tools.
+    void DrawWaveRuler(IPaintSink* sink);
+    void DrawParallelNet(IPaintSink* sink);
+    void DrawChannel(IPaintSink* sink);
+    void DrawMultiChannel(IPaintSink* sink);
+    void DrawPitchfork(IPaintSink* sink);
+    void DrawPriceLevels(IPaintSink* sink);
+    void DrawFreeRatio(IPaintSink* sink);
+    void DrawFibonacciTime(IPaintSink* sink);
+    void DrawFibonacciLine(IPaintSink* sink);
+    void DrawGannFan(IPaintSink* sink);
+    void DrawGannGrid(IPaintSink* sink);
+    void DrawGannBox(IPaintSink* sink);
+    void DrawSpeedLines(IPaintSink* sink);
+    // A line's hit flag joins the object's; true when hit testing may stop.
+    bool HitStops(BOOL hit)
+    {
+        m_bHit |= hit;
+        return m_bHit && !m_bPainting;
+    }
     // Helpers of the kinds above. The pixel of a bar or a value is rounded;
     // false when the conversion gives no finite number.
     bool HasAxes() const { return m_pTimeAxis && m_pValueAxis; }

@@ -127,6 +127,24 @@ void CPaintObject::DrawKind(IPaintSink* sink)
     case 18: DrawSineLine(sink); break;
     case PAINT_SPIRAL: DrawSpiral(sink); break;
     case 58: DrawResolutionPoint(sink); break;
+    case 11: DrawWaveRuler(sink); break;
+    case 14: DrawParallelNet(sink); break;
+    case 45:
+    case 46: DrawChannel(sink); break;
+    case 47: DrawMultiChannel(sink); break;
+    case 49: DrawPitchfork(sink); break;
+    case 20:
+    case PAINT_GOLDEN:
+    case 25:
+    case 26:
+    case 59: DrawPriceLevels(sink); break;
+    case 57: DrawFreeRatio(sink); break;
+    case 48: DrawFibonacciTime(sink); break;
+    case 50: DrawFibonacciLine(sink); break;
+    case 37: DrawGannFan(sink); break;
+    case 38: DrawGannGrid(sink); break;
+    case 39: DrawGannBox(sink); break;
+    case 40: DrawSpeedLines(sink); break;
     default:
         // Kind 13 has no shape; the tools of the other kinds are not drawn
         // yet, and nothing of them can be grabbed.

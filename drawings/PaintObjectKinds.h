@@ -47,3 +47,6 @@ bool HasLevelList(int kind);
 const std::vector<float>& DefaultLevels(int kind);
 // "趋势线" and the others; empty outside 1..61.
 std::string PaintKindName(int kind);
+// The bar offsets of the Fibonacci lines from their anchor's bar, the first
+// count of 0, 2, 4, 7, 12, 20, 33, ... (each a Fibonacci number less one).
+std::vector<int> FibonacciLineOffsets(int count);

@@ -6,6 +6,7 @@
 
 #include "chartcore/axes/ChartPixels.h"
 #include "chartcore/axes/CoordinateAxis.h"
+#include "chartcore/axes/TimeCoordinateAxis.h"
 #include "drawings/LineClip.h"
 #include "drawings/PaintSink.h"
 #include "foundation/util/HitTest.h"
@@ -217,6 +218,14 @@ void CPaintObject::DrawBoxLine(IPaintSink* sink)
     if (!m_bPainting) {
         m_bHit = HitTestRectOutline(m_ptMouse.x, m_ptMouse.y, rect.left, rect.top, rect.right, rect.bottom);
         return;
+    }
+    // The file keeps no text for a box line: one read back works its
+    // figures out again from the bars it stands on.
+    if (m_strText.empty() && !m_bXor && BoxLineStatistics() && HasAxes()) {
+        for (int i = 0; i < 2; ++i) {
+            m_fX[i] = static_cast<float>(m_pTimeAxis->LinearValueToPixel(m_fBarPos[i]));
+            m_fY[i] = static_cast<float>(m_pValueAxis->ValueToPixel(m_fValue[i]));
+        }
     }
     const int xa = TruncPixel(m_fX[0]), xb = TruncPixel(m_fX[1]);
     if (m_nParamCount > 0) {

@@ -86,6 +86,28 @@ bool CPaneDrawingStore::CanPlaceKind(int kind) const
     case 58:
     case 60:
     case PAINT_BOX_LINE: return true;
+    // The text (its words asked for at the press), the repeating lines (the
+    // wave ruler, the net, the multi-channel and the pitchfork take their
+    // third point with a click), the levels and the Gann tools.
+    case PAINT_TEXT:
+    case 11:
+    case 14:
+    case 45:
+    case 46:
+    case 47:
+    case 49:
+    case 20:
+    case PAINT_GOLDEN:
+    case 25:
+    case 26:
+    case 59:
+    case 57:
+    case 48:
+    case 50:
+    case 37:
+    case 38:
+    case 39:
+    case 40: return true;
     default: return false;
     }
 }
@@ -115,6 +137,9 @@ IPaneDrawing* CPaneDrawingStore::CopyDrawing(const IPaneDrawing* drawing)
     copy->SetPaneArea(source->m_rcRegion);
     copy->m_pSecurity = source->m_pSecurity;
     copy->m_bSelected = 0;
+    // The alert watches the line it was made for: a copy starts without one.
+    if (copy->m_nKind == PAINT_TREND)
+        copy->m_fParam[0] = 0;
     return copy;
 }
 

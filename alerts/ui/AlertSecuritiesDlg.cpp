@@ -4,6 +4,7 @@
 #include "alerts/AlertSys.h"
 #include "alerts/ui/AlertAnalyzerDlg.h"
 #include "alerts/ui/AlertCondSetDlg.h"
+#include "alerts/ui/AlertConditionIcons.h"
 #include "alerts/ui/AlertResultListCtrl.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/MessageBox.h"
@@ -160,6 +161,8 @@ BOOL CAlertSecuritiesDlg::OnInitDialog()
     if (m_services.scheduler)
         m_services.scheduler->SetPassListener(
             [this](const SAlertPassReport& report, int added) { OnPassDone(report, added); });
+    if (m_services.scheduler)
+        m_services.scheduler->SetCheckingListener([this](const CAlertCondition* c) { SetCheckingCondition(c); });
     RefillConditions();
     RefillResults();
     UpdateCaption();
@@ -172,6 +175,7 @@ void CAlertSecuritiesDlg::OnDestroy()
     // worker is never cut off while it holds the alert system.
     if (m_services.scheduler) {
         m_services.scheduler->SetPassListener(nullptr);
+        m_services.scheduler->SetCheckingListener(nullptr);
         m_services.scheduler->Stop();
     }
     CQVBaseDialog::OnDestroy();
@@ -217,6 +221,27 @@ void CAlertSecuritiesDlg::FillConditionRow(QTreeWidgetItem* item, const CAlertCo
             item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     }
     item->setCheckState(0, c.HasFlags(ALERT_DISABLED) ? Qt::Unchecked : Qt::Checked);
+    item->setIcon(0, &listed == m_pChecking ? CheckingConditionIcon() : IdleConditionIcon());
+}
+
+void CAlertSecuritiesDlg::SetCheckingCondition(const CAlertCondition* condition)
+{
+    // Only compared with the listed rows: the pass may have passed a
+    // condition that is gone since.
+    const CAlertCondition* was = m_pChecking;
+    m_pChecking = condition;
+    if (!m_pConditions)
+        return;
+    // A new picture is a change of the row as well: it is no tick of its box.
+    const bool filling = m_bFilling;
+    m_bFilling = true;
+    for (int row = 0; row < m_pConditions->topLevelItemCount() && row < static_cast<int>(m_listed.size()); ++row) {
+        const CAlertCondition* c = m_listed[static_cast<size_t>(row)];
+        if (c == was || c == condition)
+            m_pConditions->topLevelItem(row)->setIcon(0, c == condition ? CheckingConditionIcon()
+                                                                          : IdleConditionIcon());
+    }
+    m_bFilling = filling;
 }
 
 void CAlertSecuritiesDlg::RefillConditions()

@@ -82,6 +82,10 @@ public:
 
     QTreeWidget* ConditionList() const { return m_pConditions; }
     CAlertResultListCtrl* ResultList() const { return m_pResults; }
+    // The pass has come to the condition (null: it is over): its row shows
+    // the checking picture, the others the idle one.
+    void SetCheckingCondition(const CAlertCondition* condition);
+    const CAlertCondition* CheckingCondition() const { return m_pChecking; }
     // The condition of a row of the condition list (a waiting addition too).
     CAlertCondition* ConditionAt(int row) const;
 
@@ -107,4 +111,5 @@ private:
     std::vector<CAlertCondition*> m_listed; // the condition list's rows
     bool m_bConditionsHidden = false;
     bool m_bFilling = false;
+    const CAlertCondition* m_pChecking = nullptr; // compared only, never read
 };

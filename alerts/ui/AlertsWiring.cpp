@@ -7,6 +7,7 @@
 #include "alerts/AlertFormulaTests.h"
 #include "alerts/AlertScheduler.h"
 #include "alerts/AlertSys.h"
+#include "alerts/AlertTrendLines.h"
 #include "alerts/ui/AlertLightningListener.h"
 #include "alerts/ui/AlertMonitorToolWindow.h"
 #include "alerts/ui/AlertSecuritiesDlg.h"
@@ -14,6 +15,8 @@
 #include "alerts/ui/AlertSetupCommands.h"
 #include "alerts/ui/QVPopupControl.h"
 #include "chartcore/BaseGraphicCtrl.h"
+#include "chartwindows/ui/ChartWindowServices.h"
+#include "drawings/PaintObject.h"
 #include "formula/FormulaTree.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -50,6 +53,7 @@ struct SInstalled {
     std::unique_ptr<CAlertFormulaTests> barTests; // used by the pass's worker only
     std::unique_ptr<CAlertScheduler> scheduler;
     std::unique_ptr<CLightningListener> lightning;
+    std::unique_ptr<CAlertTrendLines> trendLines;
     CDriverDataDispatch* dispatch = nullptr;
     SMoraineGlobals* globals = nullptr;
 };
@@ -82,6 +86,43 @@ SAlertLinks LinksOf(SMoraineGlobals& g)
 CBaseChartRegion* MakeResultRegion(uintptr_t)
 {
     return new CAlertResultChartRegion;
+}
+
+// The trend lines' alerts: the drawing list links the lines whose alert is
+// on, the chart's "趋势线预警" adds one, and the monitor shows the change.
+void InstallTrendLineAlerts(SInstalled& installed, SMoraineGlobals& g)
+{
+    installed.trendLines = std::make_unique<CAlertTrendLines>(*installed.alerts, installed.scheduler.get());
+    CAlertTrendLines* lines = installed.trendLines.get();
+    lines->SetChangedListener([] {
+        if (CAlertSecuritiesDlg* monitor = GetAlertMonitor())
+            if (monitor->IsWindow())
+                monitor->RefillConditions();
+    });
+    SetLineAlertRegistrar(lines);
+    CPaintObjList* drawings = g.drawings.Get();
+    if (drawings)
+        drawings->RegisterLineAlerts(TRUE);
+    ChartWindowServices().addTrendLineAlert = [lines, drawings](IPaneDrawing* drawing, CSecurities* security,
+                                                                uint16_t cycle) {
+        auto* object = dynamic_cast<CPaintObject*>(drawing);
+        switch (lines->AddAlertForLine(object, cycle, security)) {
+        case CAlertTrendLines::EAdd::AlreadyAdded: return 0;
+        case CAlertTrendLines::EAdd::Added:
+            if (drawings)
+                drawings->SetModified();
+            return 1;
+        default: return -1;
+        }
+    };
+}
+
+void RemoveTrendLineAlerts(SInstalled& installed)
+{
+    ChartWindowServices().addTrendLineAlert = nullptr;
+    if (GetLineAlertRegistrar() == installed.trendLines.get())
+        SetLineAlertRegistrar(nullptr);
+    installed.trendLines.reset();
 }
 
 } // namespace
@@ -146,6 +187,7 @@ void InstallAlerts(SMoraineGlobals& g)
             scheduler->OnTimer();
     });
 
+    InstallTrendLineAlerts(installed, g);
     installed.lightning = std::make_unique<CLightningListener>(alerts, document);
     installed.dispatch = g.dataProcess ? g.dataProcess->Dispatch() : nullptr;
     if (installed.dispatch)
@@ -181,6 +223,7 @@ void RemoveAlerts()
         installed.dispatch->RemoveRealtimeListener(installed.lightning.get());
     installed.dispatch = nullptr;
     installed.lightning.reset();
+    RemoveTrendLineAlerts(installed);
     installed.scheduler.reset(); // stops a running pass and waits for it
     installed.timer.reset();
     installed.barTests.reset();

@@ -87,13 +87,14 @@ void BM_HitTestDrawings(benchmark::State& state)
     state.counters["drawings"] = kDrawings;
 }
 
-// A mouse move while a regression channel over all 5,000 bars is dragged:
-// its last point follows the mouse and it is painted over the kept picture.
-// The pane's other drawings are in that picture and are not painted again.
+// A mouse move while a channel over all 5,000 bars is dragged (/43 the
+// regression channel, /45 the rising channel fitted to the highs): its last
+// point follows the mouse and it is painted over the kept picture. The
+// pane's other drawings are in that picture and are not painted again.
 void BM_DragChannelMove(benchmark::State& state)
 {
     SDrawingsScene& s = Scene();
-    CPaintObject channel(43);
+    CPaintObject channel(static_cast<int>(state.range(0)));
     channel.SetPaneLinks(&s.pane.time, &s.pane.priceAxis, &s.pane.data);
     channel.SetPaneArea(s.pane.pricePlot);
     const CRect plot = s.pane.pricePlot;
@@ -160,6 +161,6 @@ void BM_CurveDrawings(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CurveDrawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragChannelMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragChannelMove)->Arg(43)->Arg(45)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintDrawings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTestDrawings)->Unit(benchmark::kMicrosecond);

@@ -41,6 +41,12 @@ public:
     virtual void MoveDrawingBy(int, int) {}
     // The point whose handle the last hit test found under the mouse, -1 the body.
     virtual int GrabbedPoint() const { return -1; }
+    // The drawing's final form once the mouse let it go (placed or moved);
+    // false when it has nothing to stand on there (a box line over no
+    // bars): a new drawing is then not filed.
+    virtual bool SettleDrawing() { return true; }
+    // The words a text drawing shows.
+    virtual void SetDrawingText(const std::string&) {}
 };
 
 // The drawings of one security, period and pane key; shown by at most one

@@ -39,6 +39,7 @@ void CChartLogicView::RunDrawingCommand(UINT id)
         return;
     case 22921:
     case 22922: EditSelectedDrawing(id); return;
+    case 22930: AddLineAlert(); return;
     case 22918:
         // Only the user's Yes removes them; a box closed any other way keeps them.
         if (QVMessageBox(LoadResString(kIdsDeleteAllDrawings), MB_YESNO | MB_ICONQUESTION) != IDYES)

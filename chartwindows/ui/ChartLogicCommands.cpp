@@ -317,6 +317,10 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
             if (id == 22921)
                 ui->SetText(text ? "修改文字" : "设置画线(&E)");
         }
+        if (id == 22930) {
+            const IPaneDrawing* drawing = chart.SelectedDrawing();
+            ui->Enable(drawing && drawing->GetDrawingKind() == kTrendLineKind ? TRUE : FALSE);
+        }
         break;
     case K::IntradayOption:
         if (id == 23236) {

@@ -52,6 +52,9 @@ public:
     // 22921 the selected drawing's settings (its text for a text drawing),
     // 22922 its font; also a double click on a drawing.
     void EditSelectedDrawing(UINT id);
+    // 22930: the chosen trend line gets its alert in the alert monitor.
+    void AddLineAlert();
+    static constexpr int kTrendLineKind = 12;
     static constexpr UINT kIconId = 451;
     static constexpr int kPageToolWidth = 20;
 

@@ -44,6 +44,9 @@ struct SChartWindowServices {
         editDrawing;
     // The program ends and starts again (after the built-in layouts were restored).
     std::function<void()> restartProgram;
+    // "趋势线预警": the chosen trend line's alert for the chart's security and
+    // cycle; 1 made, 0 the line has one already, -1 not made.
+    std::function<int(IPaneDrawing* drawing, CSecurities* security, uint16_t cycle)> addTrendLineAlert;
     // Whether the drawing shows a text the user types (22921 edits the text).
     std::function<bool(const IPaneDrawing* drawing)> isTextDrawing;
     // The symbol picker ("符号", 22848): shown over parent, made on first use.

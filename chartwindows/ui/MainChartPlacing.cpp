@@ -28,6 +28,20 @@ bool PlacedByClick(int kind)
     return kind == 5 || kind == 6;
 }
 
+// The kinds that stand after a click at the press as well as after a drag:
+// the lines above, golden section a and the Fibonacci lines.
+bool StandsAfterAClick(int kind)
+{
+    return PlacedByClick(kind) || kind == 25 || kind == 50;
+}
+
+// The Gann fan and box and the speed lines: the second point must lie right
+// of the first; their label shows the slope as the trend line's does.
+bool OpensToTheRight(int kind)
+{
+    return kind == 37 || kind == 39 || kind == 40;
+}
+
 // The regression lines and channels: placed on the price pane only, over
 // at least 0.9 bar.
 bool IsRangeFitKind(int kind)
@@ -81,6 +95,8 @@ bool CMainChartWnd::BeginDrawing(int pane, int x, int y)
         return false;
     if (IsRangeFitKind(m_drawingTool) && pane != 0)
         return false;
+    if (m_drawingTool == kTextDrawingKind)
+        return PlaceTextDrawing(pane, x, y);
     IPaneDrawing* drawing = store->NewDrawing(m_drawingTool, GetSecurity());
     if (!drawing)
         return false;
@@ -139,16 +155,16 @@ void CMainChartWnd::EndDragDrawing(int x, int y)
     // A click without a drag places no line; the tool ends as after a drawing.
     const bool thirdPlaced = m_awaitingThirdPoint;
     const bool clickOnly =
-        !thirdPlaced && !PlacedByClick(drawing->GetDrawingKind()) && CPoint(x, y) == m_newDrawingStart;
+        !thirdPlaced && !StandsAfterAClick(drawing->GetDrawingKind()) && CPoint(x, y) == m_newDrawingStart;
+    const bool leftward = OpensToTheRight(drawing->GetDrawingKind()) && x <= m_newDrawingStart.x;
     const CTimeCoordinateAxis& time = TimeAxis();
     const bool tooNarrow = IsRangeFitKind(drawing->GetDrawingKind()) &&
                            std::fabs(time.LinearPixelToValue(static_cast<float>(x)) -
                                      time.LinearPixelToValue(static_cast<float>(m_newDrawingStart.x))) < kMinFitBars;
     CIndicatorRegion* region = pane >= 0 && pane < m_kline.Size() ? KLinePane(pane) : nullptr;
-    if (clickOnly || tooNarrow || !region) {
+    if (clickOnly || tooNarrow || leftward || !region || !drawing->SettleDrawing()) {
         DiscardNewDrawing();
-        if (GetMirrorSetting(SET_KEEP_DRAWING_MODE) == 0)
-            m_drawingTool = 0;
+        ToolDoneAfterDrawing();
         return;
     }
     if (!thirdPlaced && drawing->PlacedPointCount() >= 3) {
@@ -172,9 +188,7 @@ void CMainChartWnd::EndDragDrawing(int x, int y)
         m_pSelDrawing = drawing;
         m_selDrawingPane = pane;
     }
-    // The tool stays armed for the next drawing only when the user asked so.
-    if (GetMirrorSetting(SET_KEEP_DRAWING_MODE) == 0)
-        m_drawingTool = 0;
+    ToolDoneAfterDrawing();
     Invalidate();
 }
 
@@ -239,6 +253,7 @@ void CMainChartWnd::EndMoveDrawing(int x, int y)
             return;
         }
         m_pNewDrawing = nullptr;
+        copy->SettleDrawing();
         const int pane = m_newDrawingPane;
         m_newDrawingPane = -1;
         region->AttachDrawings();
@@ -254,7 +269,13 @@ void CMainChartWnd::EndMoveDrawing(int x, int y)
         Invalidate();
         return;
     }
-    if (m_drawingMoved && store)
+    if (!m_drawingMoved)
+        return;
+    if (IPaneDrawing* selected = SelectedDrawing()) {
+        selected->SettleDrawing();
+        Invalidate();
+    }
+    if (store)
         store->MarkModified();
 }
 
@@ -264,7 +285,7 @@ std::string CMainChartWnd::PlacementLabel() const
     if (!m_pNewDrawing || m_movingDrawing || m_newDrawingEnd == m_newDrawingStart)
         return {};
     const int kind = m_pNewDrawing->GetDrawingKind();
-    if (kind != 3 && kind != 12)
+    if (kind != 3 && kind != 12 && !OpensToTheRight(kind))
         return {};
     CTimeCoordinateAxis& time = const_cast<CMainChartWnd*>(this)->TimeAxis();
     CCoordinateAxis* values = m_pPricePane->GetValueAxis();

@@ -325,6 +325,11 @@ public:
     bool PlacePickedSymbol(int pane, int x, int y);
     // The drawing being placed or copied by a drag (null none).
     const IPaneDrawing* DrawingInPlacement() const { return m_pNewDrawing; }
+    // The text tool: a press asks for the words instead of starting a drag.
+    static constexpr int kTextDrawingKind = 1;
+    // A text drawing (kind 1) on the K-line pane, its top-left corner at
+    // (x, y); nothing for an empty text. The tool ends as after a drawing.
+    bool AddTextDrawing(int pane, int x, int y, const std::string& text);
     // The slope and angle label of a line being placed; "" for other kinds.
     std::string PlacementLabel() const;
     // The measure box's text while a measuring drag is under way, else "".
@@ -543,6 +548,10 @@ private:
     bool GroupInPane(const CObjArrGroup* group, int pane) const;
     // ---- drawings: placing a new one, moving or copying the selected one
     bool BeginDrawing(int pane, int x, int y);
+    // The text tool's press: the text is asked for, then placed there.
+    bool PlaceTextDrawing(int pane, int x, int y);
+    // Setting 55 off: the tool ends after each drawing.
+    void ToolDoneAfterDrawing();
     // A press while a three-point drawing waits for its third point.
     bool PlaceThirdPoint(int x, int y);
     void DragNewDrawing(int x, int y);

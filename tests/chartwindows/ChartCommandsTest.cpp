@@ -41,7 +41,7 @@ TEST(ChartCommands, EachIdFindsItsOwnEntry)
         {32851, ChartCommandKind::PanMode, "平移画面"},
         {32852, ChartCommandKind::MeasureMode, "测量距离"},
         {7301, ChartCommandKind::CommonIndicator, "常用指标"},
-        {22930, ChartCommandKind::NotYet, "趋势线预警"},
+        {22930, ChartCommandKind::Drawing, "趋势线预警"},
         {22842, ChartCommandKind::Drawing, "删除画线"},
         {22909, ChartCommandKind::DrawingSetting, "连续画线"},
         {22916, ChartCommandKind::Drawing, "恢复默认"},

@@ -15,14 +15,19 @@
 namespace drawtest {
 
 struct SChartDrawing {
-    charttest::SChartFixture chart{std::vector<charttest::SBar>(20, charttest::SBar{50, 60, 40, 55, 100})};
+    charttest::SChartFixture chart;
     // The kinds that follow the bars' times find them through the security.
     marketgen::CTestMarket market;
     std::unique_ptr<CPaintObject> object;
     CRecordingSink sink;
 
     SChartDrawing(int kind, std::initializer_list<CPoint> points, CRect area = CRect(0, 0, 200, 100))
-        : object(std::make_unique<CPaintObject>(kind))
+        : SChartDrawing(kind, points, std::vector<charttest::SBar>(20, charttest::SBar{50, 60, 40, 55, 100}), area)
+    {
+    }
+    SChartDrawing(int kind, std::initializer_list<CPoint> points, const std::vector<charttest::SBar>& bars,
+                  CRect area = CRect(0, 0, 200, 100))
+        : chart(bars), object(std::make_unique<CPaintObject>(kind))
     {
         chart.time.SetSource(&chart.list, market.Add("SH600000", "浦发银行"));
         chart.time.RebuildTimes();

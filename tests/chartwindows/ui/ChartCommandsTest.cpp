@@ -294,7 +294,8 @@ std::vector<CommandCase> AllCases()
         {22922, "no font without a chosen drawing", NoSetup,
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->SelectedDrawing(), nullptr); }},
         DrawingsQuestion(),
-        NotYet(22930, "「趋势线预警」尚未提供"),
+        {22930, "no alert without a chosen trend line", NoSetup,
+         [](ChartViewHarness& h) { EXPECT_EQ(h.chart->SelectedDrawing(), nullptr); }},
         // Without the drawings installed no tool can be armed.
         NotYet(22858, "「直线」尚未提供"),
         {22831, "ends placement", NoSetup, [](ChartViewHarness& h) { EXPECT_EQ(h.chart->CurrentDrawingTool(), 0); }},

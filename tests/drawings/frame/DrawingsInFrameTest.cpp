@@ -20,6 +20,9 @@
 #include "controls/ui/ColorPicker.h"
 #include "drawings/ui/PaintObjExImDlg.h"
 #include "drawings/ui/PaintObjSetDlg.h"
+#include "alerts/AlertCondition.h"
+#include "alerts/AlertSys.h"
+#include "controls/ui/ShowTextDlg.h"
 #include "platform/gui/FileDialog.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -39,7 +42,9 @@
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/support/marketgen/TestMarket.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
@@ -338,7 +343,7 @@ TEST_F(DrawingsInFrame, AClickPlacesNoLineButAHorizontalLineAndTheToolStaysOnlyW
 TEST_F(DrawingsInFrame, AToolNotBuiltYetSaysSoAndArmsNothing)
 {
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(m_frame->RouteCommand(22870)); // kind 24, the golden section
+    ASSERT_TRUE(m_frame->RouteCommand(22853)); // kind 7, the triangle
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].find("尚未提供"), std::string::npos);
     EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
@@ -559,6 +564,143 @@ TEST_F(DrawingsInFrame, AThreePointParabolaTakesItsThirdPointWithAClickAfterTheD
     EXPECT_LT(parabola->m_fBarPos[1], parabola->m_fBarPos[2]);
     EXPECT_GT(parabola->m_fValue[1], parabola->m_fValue[2]);
     guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-parabola-placed");
+}
+
+// The top-level window whose caption begins so, or null.
+QWidget* ShownWindow(const QString& captionStart)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(captionStart))
+            return w;
+    return nullptr;
+}
+
+TEST_F(DrawingsInFrame, ATextAPitchforkAndTheLevelToolsArePlacedAndATrendLineGetsItsAlert)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    auto at = [&area](double fx, double fy) {
+        return QPoint(area.left + static_cast<int>(area.Width() * fx), area.top + static_cast<int>(area.Height() * fy));
+    };
+
+    // "趋势线预警" from the chosen line's menu makes its condition in the monitor.
+    auto* trend = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(0));
+    ASSERT_EQ(trend->m_nKind, PAINT_TREND);
+    const QPoint on(trend->m_pt[0].x, trend->m_pt[0].y);
+    guitest::SendMouse(view, QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, on, Qt::LeftButton);
+    guitest::PumpFor(50);
+    ASSERT_EQ(Chart().SelectedDrawing(), trend);
+    EXPECT_EQ(ChooseChartMenu(Chart().PointFacts(on.x(), on.y())), (SChartMenuChoice{kDrawingMenuId, kDrawingPopup}));
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(m_frame->RouteCommand(22930));
+    guitest::PumpFor(50);
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(trend->m_fParam[0], 1.0f);
+    CAlertSys& alerts = *m_app->Globals().alerts.Get();
+    const CAlertCondition* condition = nullptr;
+    for (int i = 0; i < alerts.GetCount(); ++i)
+        if (alerts.GetCondition(i)->m_wKind == ALERT_KIND_TREND_LINE)
+            condition = alerts.GetCondition(i);
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(condition->m_strName, "趋势线-(浦发银行:日线)");
+    ASSERT_TRUE(m_frame->RouteCommand(22930)); // a second time: told, nothing made
+    guitest::PumpFor(50);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"趋势线预警已经加入预警列表"});
+    ASSERT_TRUE(m_frame->RouteCommand(32881)); // "预警系统"
+    guitest::PumpFor(100);
+    QWidget* monitor = ShownWindow(QStringLiteral("预警 - "));
+    ASSERT_NE(monitor, nullptr);
+    auto* rows = monitor->findChild<QTreeWidget*>();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GE(rows->topLevelItemCount(), 1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), QStringLiteral("趋势线-(浦发银行:日线)"));
+    guitest::SaveTestImage(guitest::RenderWidget(monitor), "drawings-trend-line-alert-monitor");
+    monitor->close();
+    guitest::PumpFor(50);
+    Chart().ClearDrawingSelection();
+
+    // "文字": the press asks for the words; OK places them there.
+    ASSERT_TRUE(m_frame->RouteCommand(22847));
+    guitest::WhenDialogOpens([](QWidget* dialog) {
+        auto* dlg = dynamic_cast<CShowTextDlg*>(CWnd::FromHandlePermanent(dialog));
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("请输入文字"));
+        qobject_cast<QPlainTextEdit*>(dlg->GetDlgItemWidget(IDC_SHOWTEXT_EDIT))->setPlainText("压力位");
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItemWidget(IDOK))->click();
+    });
+    const QPoint textAt = at(0.08, 0.12);
+    guitest::SendMouse(view, QEvent::MouseButtonPress, textAt, Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, textAt, Qt::LeftButton);
+    guitest::PumpFor(50);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 4);
+    auto* text = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(3));
+    EXPECT_EQ(text->m_nKind, PAINT_TEXT);
+    EXPECT_EQ(text->m_strText, "压力位");
+    EXPECT_EQ(text->m_pt[0], CPoint(textAt.x(), textAt.y()));
+    EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+
+    // "安德鲁音叉线": a drag places two points, a click the third.
+    ASSERT_TRUE(m_frame->RouteCommand(22895));
+    Drag(view, at(0.10, 0.55), at(0.25, 0.30));
+    ASSERT_NE(Chart().DrawingInPlacement(), nullptr);
+    guitest::SendMouse(view, QEvent::MouseMove, at(0.25, 0.80), Qt::NoButton, Qt::NoButton);
+    guitest::PumpFor(30);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-pitchfork-third-point");
+    Drag(view, at(0.25, 0.80), at(0.25, 0.80));
+    EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
+    ASSERT_EQ(PriceDrawings()->DrawingCount(), 5);
+    auto* fork = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(4));
+    EXPECT_EQ(fork->m_nKind, 49);
+    EXPECT_LT(fork->m_fBarPos[0], fork->m_fBarPos[1]);
+    EXPECT_GT(fork->m_fValue[1], fork->m_fValue[2]);
+
+    // A rising channel, a golden section, a Gann fan and a box line by a drag each.
+    const struct {
+        UINT command;
+        int kind;
+        double x0, y0, x1, y1;
+    } drags[] = {
+        {22891, 45, 0.35, 0.70, 0.55, 0.55},
+        {22870, PAINT_GOLDEN, 0.30, 0.90, 0.45, 0.20},
+        {22883, 37, 0.05, 0.95, 0.20, 0.75},
+        {22907, PAINT_BOX_LINE, 0.60, 0.50, 0.50, 0.60},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.kind);
+        ASSERT_TRUE(m_frame->RouteCommand(d.command));
+        const int before = PriceDrawings()->DrawingCount();
+        Drag(view, at(d.x0, d.y0), at(d.x1, d.y1));
+        ASSERT_EQ(PriceDrawings()->DrawingCount(), before + 1);
+        EXPECT_EQ(static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(before))->m_nKind, d.kind);
+    }
+    auto* box = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(PriceDrawings()->DrawingCount() - 1));
+    EXPECT_EQ(box->m_strText.rfind("周期:", 0), 0u) << box->m_strText;
+    EXPECT_LT(box->m_fBarPos[0], box->m_fBarPos[1]); // dragged right to left, ordered
+    EXPECT_GT(box->m_fValue[0], box->m_fValue[1]);
+    const float boxWeighted = box->m_fParam[0];
+    Chart().ClearDrawingSelection();
+    Chart().Invalidate();
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-text-pitchfork-levels-placed");
+
+    Stop();
+    marketgen::CTestMarket market;
+    market.Add("SH600000", "浦发银行");
+    CPaintObjList after;
+    after.SetSecurities(&market.list);
+    after.SetPath(m_lineDat);
+    ASSERT_TRUE(after.Load());
+    ASSERT_EQ(after.Charts().size(), 1u);
+    const auto& stored = after.Charts()[0]->m_arrObjects;
+    ASSERT_EQ(stored.size(), 9u);
+    EXPECT_EQ(stored[0]->m_fParam[0], 1.0f); // the trend line keeps its alert switch
+    EXPECT_EQ(stored[3]->m_strText, "压力位");
+    EXPECT_EQ(stored[4]->m_nKind, 49);
+    EXPECT_EQ(stored[4]->m_nAnchorCount, 3);
+    EXPECT_EQ(stored[8]->m_nKind, PAINT_BOX_LINE);
+    // its text is not in the file; the figures' lines are
+    EXPECT_FLOAT_EQ(stored[8]->m_fParam[0], boxWeighted);
 }
 
 } // namespace
