@@ -16,6 +16,7 @@
 #include "alerts/ui/QVPopupControl.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartwindows/ui/ChartWindowServices.h"
+#include "drawings/DrawingTreeActions.h"
 #include "drawings/PaintObject.h"
 #include "formula/FormulaTree.h"
 #include "foundation/profile/SettingIds.h"
@@ -47,6 +48,19 @@ public:
     QTimer m_timer;
 };
 
+// What the drawing tree asks before the drawings are replaced: whether the
+// monitor runs, and taking the trend-line conditions out when it does not.
+class CTrendLineMonitorLink : public ITrendLineAlertMonitor {
+public:
+    CTrendLineMonitorLink(CAlertTrendLines& lines, CAlertScheduler* scheduler) : m_lines(lines), m_scheduler(scheduler) {}
+    bool IsMonitoring() const override { return m_scheduler && m_scheduler->IsMonitoring(); }
+    void RemoveTrendLineAlerts() override { m_lines.RemoveTrendLineAlerts(); }
+
+private:
+    CAlertTrendLines& m_lines;
+    CAlertScheduler* m_scheduler;
+};
+
 struct SInstalled {
     CAlertSys* alerts = nullptr;
     std::unique_ptr<CAlertQtTimer> timer;
@@ -54,6 +68,7 @@ struct SInstalled {
     std::unique_ptr<CAlertScheduler> scheduler;
     std::unique_ptr<CLightningListener> lightning;
     std::unique_ptr<CAlertTrendLines> trendLines;
+    std::unique_ptr<CTrendLineMonitorLink> trendLineMonitor;
     CDriverDataDispatch* dispatch = nullptr;
     SMoraineGlobals* globals = nullptr;
 };
@@ -100,6 +115,8 @@ void InstallTrendLineAlerts(SInstalled& installed, SMoraineGlobals& g)
                 monitor->RefillConditions();
     });
     SetLineAlertRegistrar(lines);
+    installed.trendLineMonitor = std::make_unique<CTrendLineMonitorLink>(*lines, installed.scheduler.get());
+    SetTrendLineAlertMonitor(installed.trendLineMonitor.get());
     CPaintObjList* drawings = g.drawings.Get();
     if (drawings)
         drawings->RegisterLineAlerts(TRUE);
@@ -122,6 +139,9 @@ void RemoveTrendLineAlerts(SInstalled& installed)
     ChartWindowServices().addTrendLineAlert = nullptr;
     if (GetLineAlertRegistrar() == installed.trendLines.get())
         SetLineAlertRegistrar(nullptr);
+    if (GetTrendLineAlertMonitor() == installed.trendLineMonitor.get())
+        SetTrendLineAlertMonitor(nullptr);
+    installed.trendLineMonitor.reset();
     installed.trendLines.reset();
 }
 
