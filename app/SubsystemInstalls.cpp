@@ -20,6 +20,8 @@
 #include "screening/ui/ScreeningToolWindows.h"
 #include "screening/ui/SelectFormulaDlg.h"
 #include "chartwindows/ui/ChartFormulaServices.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartcore/panes/ScreenMarkRun.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "formula/FormulaLockServices.h"
 #include "formula/FormulaTextCipherInstall.h"
@@ -351,6 +353,31 @@ constexpr SSubsystemInstall kSubsystems[] = {
      &SaveIndiSortStoreAtExit},
     // screening/: the runs that mark a chart's bars where a condition held
     {[](SMoraineGlobals&) { InstallChartScreenMarks(); }, &RemoveChartScreenMarks},
+    // chartwindows/ui with screening/: the chart's screening test and a
+    // formula tested on the chart mark their bars on the price pane
+    {[](SMoraineGlobals&) {
+         ChartFormulaServices().showScreenTest = [](CMainChartWnd& chart, const CComposeCondition* condition,
+                                                    int32_t period, uint32_t mode, float target) {
+             SScreenMarkRequest request;
+             request.condition = condition;
+             request.cycle = chart.GetRegionCycle();
+             request.targetPeriod = period;
+             request.longShort = mode == static_cast<uint32_t>(-1) ? -1 : static_cast<int32_t>(mode);
+             request.targetProfit = target;
+             chart.ShowScreenMarks(MakeScreenMarkRun(request));
+         };
+         ChartFormulaServices().testFormula = [](CMainChartWnd& chart, CFormulaObject* formula, const float* values) {
+             SScreenMarkRequest request;
+             request.formula = formula;
+             request.params = values;
+             request.cycle = chart.GetRegionCycle();
+             chart.ShowScreenMarks(MakeScreenMarkRun(request));
+         };
+     },
+     [] {
+         ChartFormulaServices().showScreenTest = nullptr;
+         ChartFormulaServices().testFormula = nullptr;
+     }},
     // analysis/: the default block analysis (blkana.dat), the hot-sector list
     // and the quote board regions, and the block-analysis window of "板块分析"
     {&InstallBlockAnalysis, &RemoveBlockAnalysis},

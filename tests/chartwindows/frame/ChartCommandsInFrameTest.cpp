@@ -599,6 +599,25 @@ TEST_F(ChartMenusWithFormulasInFrame, ScreeningMarksShowOnTheChartAndTheirIconMe
     EXPECT_EQ(price->GetScreenGroup(), nullptr);
 }
 
+// A formula tested on the chart, as "系统指示" does with the formula the
+// user picks, reaches the screening subsystem and marks the price pane.
+TEST_F(ChartMenusWithFormulasInFrame, AFormulaTestedOnTheChartMarksItsBars)
+{
+    CFormulaTree* formulas = GetConditionFormulaTree();
+    ASSERT_NE(formulas, nullptr);
+    CFormulaObject* macd = formulas->FindFormula("MACD", 0);
+    ASSERT_NE(macd, nullptr);
+    View()->Logic().TestFormulaOnChart(macd, nullptr, nullptr);
+    CCandleChartRegion* price = Chart().PricePane();
+    ASSERT_TRUE(price && price->GetScreenGroup());
+    ASSERT_FALSE(price->GetScreenGroup()->m_arrObjArrs.empty());
+    const CChartObjArr& marks = *price->GetScreenGroup()->m_arrObjArrs.front();
+    int marked = 0;
+    for (int i = 0; i < marks.GetCount(); ++i)
+        marked += marks.ValueAt(i) != 0 ? 1 : 0;
+    EXPECT_GT(marked, 0);
+}
+
 } // namespace
 
 // The user overlays the market index ("叠加对应大盘") and a stock from the

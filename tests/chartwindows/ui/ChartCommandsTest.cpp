@@ -274,7 +274,6 @@ std::vector<CommandCase> AllCases()
         NotYet(23110, "「相关表」尚未提供"), NotYet(23114, "「套利分析」尚未提供"),
         NotYet(23168, "「模式匹配设计」尚未提供"), NotYet(23169, "「模式匹配选股」尚未提供"),
         NotYet(23229, "「调整成功率标准」尚未提供"), NotYet(23230, "「设定买卖规则」尚未提供"),
-        NotYet(23104, "「新建方案」尚未提供"), NotYet(6901, "「切换界面方案」尚未提供"),
         // The drawing list's files are the drawings' own: without them installed
         // the chart says so.
         NotYet(22917, "「保存画线」尚未提供"), NotYet(22913, "「打开文件」尚未提供"),
@@ -378,10 +377,7 @@ std::vector<CommandCase> AllCases()
                              h.chart->PointFacts(icon.x, icon.y);
                          },
                          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->PricePane()->GetScreenGroup(), nullptr); }});
-    for (const auto& [id, name] : std::vector<std::pair<UINT, std::string>>{
-             {23225, "调整指标参数"}, {23229, "调整成功率标准"}, {23230, "设定买卖规则"}, {22984, "修改公式"},
-             {23228, "交易系统收益"}})
-        cases.push_back(NotYet(id, "「" + name + "」尚未提供"));
+    cases.push_back(NotYet(23228, "「交易系统收益」尚未提供"));
     cases.push_back(NotYet(22989, "「指标横向分布」尚未提供"));
     auto optionsCaption = std::make_shared<std::string>();
     cases.push_back({23337, "the chart options dialog; Cancel keeps the options",
