@@ -5,12 +5,16 @@
 #include "drawings/ChartPaintObj.h"
 #include "drawings/DrawingTreeActions.h"
 #include "drawings/PaintObjList.h"
+#include "drawings/PaintObject.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/PathUtil.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FileDialog.h"
+#include "platform/gui/QtConvert.h"
 #include "resources/StringTable.h"
+
+#include <QColorDialog>
 
 namespace {
 
@@ -117,6 +121,19 @@ bool RunDrawingFileCommand(CPaintObjList& list, unsigned id, CWnd* parent, CSecu
             return false;
         list.LoadDefault();
         return Replaced(list, true);
+    case 22844:
+    case 22908: {
+        // The colour new drawings take; line.dat keeps it, so the list is
+        // saved again. Closing the dialog any other way than OK keeps it.
+        const QColor chosen = QColorDialog::getColor(ToQColor(GetDefaultDrawingColour()),
+                                                     parent ? parent->GetWidget() : nullptr,
+                                                     QStringLiteral("预设画线颜色"), QColorDialog::DontUseNativeDialog);
+        if (chosen.isValid() && FromQColor(chosen) != GetDefaultDrawingColour()) {
+            SetDefaultDrawingColour(FromQColor(chosen));
+            list.SetModified();
+        }
+        return false;
+    }
     case 22914: return Import(list, parent, folder);
     case 22915: return Export(list, parent, security, cycle);
     default: return false;

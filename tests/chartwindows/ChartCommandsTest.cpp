@@ -37,7 +37,8 @@ TEST(ChartCommands, EachIdFindsItsOwnEntry)
         ChartCommandKind kind;
         const char* name;
     } cases[] = {
-        {22908, ChartCommandKind::NotYet, "预设画线颜色"},
+        {22908, ChartCommandKind::Drawing, "预设画线颜色"},
+        {22844, ChartCommandKind::Drawing, "设置颜色"},
         {32851, ChartCommandKind::PanMode, "平移画面"},
         {32852, ChartCommandKind::MeasureMode, "测量距离"},
         {7301, ChartCommandKind::CommonIndicator, "常用指标"},

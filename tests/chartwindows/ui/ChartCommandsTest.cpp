@@ -181,7 +181,7 @@ std::vector<CommandCase> AllCases()
              ASSERT_EQ(h.chart->HitPane(p.x, p.y, true), 1);
          },
          [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->KLinePane(1)->m_bCandleOverlay); }},
-        NotYet(22908, "「预设画线颜色」尚未提供"), NotYet(22912, "「另存为」尚未提供"),
+        NotYet(22908, "「预设画线颜色」尚未提供"), NotYet(22844, "「设置颜色」尚未提供"), NotYet(22912, "「另存为」尚未提供"),
         NotYet(22982, "「调整参数」尚未提供"), NotYet(32857, "「加入自选股」尚未提供"),
         NotYet(22962, "「从板块中删除」尚未提供"),
         {22990, "volume by price, a line per bar", NoSetup,

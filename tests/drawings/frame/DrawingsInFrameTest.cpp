@@ -44,6 +44,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QTimer>
+#include <QColorDialog>
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QPushButton>
@@ -226,6 +228,33 @@ TEST_F(DrawingsInFrame, DeletingAllDrawingsAsksFirstAndNoKeepsThem)
     guitest::PumpFor(50);
     EXPECT_EQ(PriceDrawings(), nullptr);
     guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-all-deleted");
+}
+
+// "设置颜色" on the drawing tool bar: the colour dialog opens with the colour
+// new drawings take; OK with another colour makes it theirs, a dialog
+// cancelled keeps it.
+TEST_F(DrawingsInFrame, TheColourButtonSetsTheColourNewDrawingsTake)
+{
+    const COLORREF before = GetDefaultDrawingColour();
+    for (const bool accept : {false, true}) {
+        QString title;
+        QTimer::singleShot(100, [&] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            guitest::SaveTestImage(guitest::RenderWidget(dialog), "drawings-colour-dialog");
+            dialog->setCurrentColor(QColor(18, 52, 86));
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        ASSERT_TRUE(m_frame->RouteCommand(22844));
+        EXPECT_EQ(title, QStringLiteral("预设画线颜色"));
+        EXPECT_EQ(GetDefaultDrawingColour(), accept ? RGB(18, 52, 86) : before) << accept;
+    }
+    SetDefaultDrawingColour(before);
 }
 
 // A left drag in the view, in steps, as a user's hand would make it.
