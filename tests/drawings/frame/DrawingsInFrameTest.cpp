@@ -238,10 +238,13 @@ TEST_F(DrawingsInFrame, TheColourButtonSetsTheColourNewDrawingsTake)
     const COLORREF before = GetDefaultDrawingColour();
     for (const bool accept : {false, true}) {
         QString title;
-        QTimer::singleShot(100, [&] {
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
             if (!dialog)
-                return;
+                return; // asked again until the dialog is up
+            answer.stop();
             title = dialog->windowTitle();
             guitest::SaveTestImage(guitest::RenderWidget(dialog), "drawings-colour-dialog");
             dialog->setCurrentColor(QColor(18, 52, 86));
@@ -250,7 +253,9 @@ TEST_F(DrawingsInFrame, TheColourButtonSetsTheColourNewDrawingsTake)
             else
                 dialog->reject();
         });
+        answer.start();
         ASSERT_TRUE(m_frame->RouteCommand(22844));
+        answer.stop();
         EXPECT_EQ(title, QStringLiteral("预设画线颜色"));
         EXPECT_EQ(GetDefaultDrawingColour(), accept ? RGB(18, 52, 86) : before) << accept;
     }
