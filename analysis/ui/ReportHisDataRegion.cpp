@@ -7,11 +7,7 @@
 
 namespace {
 
-struct SMenuItem {
-    UINT id;
-    const char* text;
-};
-const SMenuItem kHistoryMenu[] = {{23401, "打开(&O)"},          {0, nullptr},
+const SReportMenuItem kHistoryMenu[] = {{23401, "打开(&O)"},          {0, nullptr},
                                   {23402, "前交易日(&P)"},      {23403, "后交易日(&N)"},
                                   {23404, "选择交易日(&C)"},    {0, nullptr},
                                   {23405, "更改指标排序(&M)"},  {23406, "增加指标排序(&A)"},
@@ -57,17 +53,7 @@ std::vector<std::string> CReportHisDataRegion::TitleParts() const
 
 void CReportHisDataRegion::ShowReportMenu(int x, int y)
 {
-    CMenu menu;
-    menu.CreatePopupMenu();
-    for (const SMenuItem& item : kHistoryMenu) {
-        if (!item.text) {
-            menu.AppendMenu(MF_SEPARATOR);
-            continue;
-        }
-        menu.AppendMenu(MF_STRING | (item.id == kCmdAutoRefresh && m_bAutoRefresh ? UINT(MF_CHECKED) : 0u), item.id,
-                        item.text);
-    }
-    TrackRegionMenu(menu, x, y);
+    ShowMenuOf(kHistoryMenu, x, y);
 }
 
 BOOL CReportHisDataRegion::OnCommand(UINT id)

@@ -18,11 +18,7 @@ constexpr int kPeriodColour = 24;
 constexpr int kChartFont = 3;
 const char* const kDataNote = "(本报表基于本地日线数据计算，请确保数据完整，点右键操作)";
 
-struct SMenuItem {
-    UINT id;
-    const char* text;
-};
-const SMenuItem kStatMenu[] = {{23409, "设定区间(&S)"}, {0, nullptr},          {23410, "最近一周"},
+const SReportMenuItem kStatMenu[] = {{23409, "设定区间(&S)"}, {0, nullptr},          {23410, "最近一周"},
                                {23411, "最近两周"},     {23412, "最近一个月"},  {23413, "最近一季度"},
                                {23414, "半年"},         {23415, "一年"},        {23416, "两年"},
                                {0, nullptr},            {23417, "刷新(&S)"},    {23418, "自动刷新(&R)"}};
@@ -246,9 +242,15 @@ void CReportRangeStatRegion::ShowCaptionMenu(int x, int y)
 
 void CReportRangeStatRegion::ShowReportMenu(int x, int y)
 {
+    ShowMenuOf(kStatMenu, x, y);
+}
+
+void CReportRangeStatRegion::ShowMenuOf(const SMenuItem* items, size_t count, int x, int y)
+{
     CMenu menu;
     menu.CreatePopupMenu();
-    for (const SMenuItem& item : kStatMenu) {
+    for (size_t i = 0; i < count; ++i) {
+        const SMenuItem& item = items[i];
         if (!item.text) {
             menu.AppendMenu(MF_SEPARATOR);
             continue;

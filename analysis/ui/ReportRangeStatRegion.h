@@ -14,6 +14,12 @@
 
 #include <vector>
 
+// An item of a report region's menu; a null text is a separator.
+struct SReportMenuItem {
+    UINT id;
+    const char* text;
+};
+
 class CReportRangeStatRegion : public CReportListChartRegion {
 public:
     static constexpr uint16_t kKind = 39;
@@ -59,6 +65,11 @@ public:
     const CRect& TitleLineRect() const { return m_rcTitleLine; }
 
 protected:
+    // A report menu: its items in order (a null text is a separator), the
+    // auto-refresh item checked while it is on.
+    using SMenuItem = SReportMenuItem;
+    template <size_t N> void ShowMenuOf(const SMenuItem (&items)[N], int x, int y) { ShowMenuOf(items, N, x, y); }
+    void ShowMenuOf(const SMenuItem* items, size_t count, int x, int y);
     // The kinds built on this one (the history report).
     CReportRangeStatRegion(uint16_t kind, CSheetRegionContainer* container);
     // The field ids the report shows.
