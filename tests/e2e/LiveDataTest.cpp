@@ -53,7 +53,11 @@ TEST_F(LiveDataTest, QuotesTicksAndHistoryReachTheStoresAndSurviveARestart)
     LoopbackTerminal terminal({"--markets", "1000", "--securities", "12", "--deltas", "4", "--step", "60", "--today", "--start", "10:00",
                                "--realistic", "--dump", m_dump});
     ASSERT_NE(terminal.Port(), 0);
-    const TerminalRun live = terminal.Run(8, {{"MORAINE_REQUEST_HISTORY", kCharted[0] + "," + kCharted[1]}});
+    // Ended a while after the snapshot came in rather than at a fixed time
+    // from the start, which a loaded machine may spend on starting up; the
+    // history is asked for every second, so the wait gives it several tries.
+    const TerminalRun live = terminal.Run(90, {{"MORAINE_REQUEST_HISTORY", kCharted[0] + "," + kCharted[1]},
+                                               {"MORAINE_TYPE_KEYS", "{known:SZ399001}{wait:6000}{end}"}});
     ASSERT_EQ(live.status, 0) << live.output;
 
     const ServerDump sent = ReadDump(m_dump);
