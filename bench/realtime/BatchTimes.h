@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <vector>
 
@@ -56,6 +58,14 @@ public:
         state.counters["p99_batch_cpu_ms"] = cpus[cpus.size() * 99 / 100];
         state.counters["batches_over_5ms"] = double(std::count_if(m_walls.begin(), m_walls.end(), [](double ms) { return ms >= 5; }));
         state.counters["batches_over_5ms_cpu"] = double(std::count_if(m_cpus.begin(), m_cpus.end(), [](double ms) { return ms >= 5; }));
+        // A line per batch (its number, CPU ms, wall ms, faults) to the file
+        // MORAINE_BATCH_LOG names, to see which batches were slow and why.
+        if (const char* log = std::getenv("MORAINE_BATCH_LOG"))
+            if (FILE* f = std::fopen(log, "w")) {
+                for (size_t i = 0; i < m_cpus.size(); ++i)
+                    std::fprintf(f, "%zu %.3f %.3f %ld\n", i, m_cpus[i], m_walls[i], m_faultCounts[i]);
+                std::fclose(f);
+            }
         const size_t slowest = size_t(std::max_element(m_cpus.begin(), m_cpus.end()) - m_cpus.begin());
         state.counters["first_batch_faults"] = double(m_firstFaults);
         state.counters["slowest_batch_faults"] = double(m_faultCounts[slowest]);
