@@ -375,7 +375,7 @@ int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
             // 68-byte ticks are aligned for their 4-byte fields.
             list.push_back(reinterpret_cast<STickData*>(base + size_t(pos % rpb) * m_header.recordSize));
     }
-    PopulateListAhead(list, listed, false);
+    PopulateListAhead(list, listed);
     return int(list.size());
 }
 
@@ -470,23 +470,21 @@ void CRealDataManagerEx::SizeAheadForEntries()
 void CRealDataManagerEx::ReserveDayTicks(CSecurities& security)
 {
     std::vector<STickData*>& list = security.TickPointers();
-    if (list.capacity() >= kTicksPerDay)
-        return;
-    list.reserve(kTicksPerDay);
-    PopulateListAhead(list, list.size(), true);
+    if (list.capacity() < kTicksPerDay)
+        list.reserve(kTicksPerDay);
 }
 
-void CRealDataManagerEx::PopulateListAhead(const std::vector<STickData*>& list, size_t listedBefore, bool always)
+void CRealDataManagerEx::PopulateListAhead(const std::vector<STickData*>& list, size_t listedBefore)
 {
     // A fault on a fresh page of the list costs the writer some 100 us on a
-    // loaded virtual machine: the page after the one the list ends in is
-    // made present by the populator once the end has entered a new page.
+    // loaded virtual machine: once the list's end passes the middle of a
+    // page, the populator makes the next page present.
     static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t now = uintptr_t(list.data() + list.size()) / page;
-    if (!always && now == uintptr_t(list.data() + listedBefore) / page)
+    const uintptr_t end = uintptr_t(list.data() + list.size());
+    if (end / (page / 2) == uintptr_t(list.data() + listedBefore) / (page / 2))
         return;
-    const uintptr_t next = (now + 1) * page;
-    if (next < uintptr_t(list.data() + list.capacity()))
+    const uintptr_t next = (end + page / 2) / page * page;
+    if (next > end && next < uintptr_t(list.data() + list.capacity()))
         m_populator.Populate(reinterpret_cast<unsigned char*>(next), size_t(page));
 }
 

@@ -35,7 +35,7 @@
 // listed security's tick list is given room for the day's limit of ticks at
 // the same time, so no batch reallocates thousands of lists at once; its
 // memory comes in a page at a time as ticks are listed, each page made
-// present by the populator while the list still fills the page before.
+// present by the populator while the list still fills the half page before.
 //
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
@@ -134,9 +134,9 @@ private:
     // The security's tick list given room for a whole day's ticks, so that
     // listing never reallocates it.
     void ReserveDayTicks(CSecurities& security);
-    // The list's next page made present ahead, when its end entered a new
-    // page since listedBefore pointers (or always).
-    void PopulateListAhead(const std::vector<STickData*>& list, size_t listedBefore, bool always);
+    // The list's next page made present ahead, when its end passed the
+    // middle of a page since listedBefore pointers.
+    void PopulateListAhead(const std::vector<STickData*>& list, size_t listedBefore);
     unsigned char* At(uint64_t offset) const { return m_pBase + offset; }
     uint32_t EntryCount(uint32_t entry) const { return GetU32(At(entry + kHisCodeBytes)); }
     uint16_t EntryBlock(uint32_t entry, int slot) const { return GetU16(At(entry + kEntryTableOffset + 2 * slot)); }
