@@ -64,6 +64,7 @@ void SetLastQuoteTime(uint32_t time) { g_lastQuoteTime.store(time, std::memory_o
 CDriverDataDispatch::CDriverDataDispatch(CSecuritiesList& securities, const CDriverDataProcess* process)
     : m_securities(securities), m_pProcess(process)
 {
+    PrepareBatchRoom(m_securities.GetSecurityCount());
 }
 
 CDriverDataDispatch::~CDriverDataDispatch() = default;

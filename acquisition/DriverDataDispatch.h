@@ -106,6 +106,7 @@ private:
         CSecMarket* market;
         uint32_t time; // the latest quote time of the market in the batch
     };
+    void PrepareBatchRoom(size_t records);
     bool ReadQuoteBatch(const RCV_DATA* head);
     uint32_t BatchTimeOf(const CSecMarket* market) const;
     CSecurities* FindQuotedSecurity(uint32_t i);

@@ -136,6 +136,18 @@ void CDriverDataDispatch::ProcessReports(RCV_DATA* head)
     FanOut(batchTime);
 }
 
+// A market's complete packet holds a record of every security it lists: the
+// room of such a batch (its records, their places, the set of the changed)
+// is had and written once, before the first batch, which would otherwise
+// fault in all of it.
+void CDriverDataDispatch::PrepareBatchRoom(size_t records)
+{
+    records = std::min<size_t>(records, kDriverDeliveryCapacity / sizeof(RCV_REPORT_STRUCTEx));
+    m_quotes.resize(std::max(m_quotes.size(), records));
+    m_slots.resize(std::max(m_slots.size(), records));
+    m_changed.Reset(records);
+}
+
 // Pass 1. False when the batch is malformed or holds no quote to apply.
 // Every check that can refuse a record runs before the record may add a
 // security: a batch of refused records adds nothing.

@@ -30,6 +30,8 @@ enum : unsigned {
 constexpr uint32_t kMappingStep = 1024;
 // Tick bytes written before the room sized ahead grows by as much.
 constexpr uint64_t kAheadStep = 64 * 1024;
+// Room for one node of the index (a map node holding a code and an offset).
+constexpr size_t kIndexNodeBytes = 96;
 
 bool LayoutMatches(const SHisFileHeader& h, const SHisFileHeader& preset, uint64_t length)
 {
@@ -64,6 +66,7 @@ bool EntriesAreSound(const unsigned char* base, const SHisFileHeader& h)
 } // namespace
 
 CRealDataManagerEx::CRealDataManagerEx()
+    : m_indexRoom(size_t(kMarketFileEntries) * kIndexNodeBytes), m_indexNodes(m_indexRoom.data(), m_indexRoom.size())
 {
     m_wDataKind = 4;
 }
@@ -73,7 +76,7 @@ CRealDataManagerEx::~CRealDataManagerEx()
     // The market is going away with its securities: nothing to detach.
     m_pMarket = nullptr;
     try {
-        CMappingFileBase::Close();
+        CloseMapping();
     } catch (const CFileException&) {
     }
 }
@@ -122,10 +125,13 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
 {
     const std::string path = GetFilePath();
     try {
-        CMappingFileBase::Close();
+        CloseMapping();
     } catch (const CFileException&) {
     }
-    m_mapIndex.clear();
+    {
+        std::lock_guard lock(m_indexMutex);
+        ClearIndexLocked();
+    }
     if (!CMappingFileBase::Open(path, kHeaderSize))
         return false; // the mapping told the user
     // Whatever the file gains from here on is zero until written.
@@ -147,20 +153,20 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
     if (h.fileType != -4) {
         // Made anew for the day; the file that was there is kept aside.
         QVMessageBox(Format(LoadResString(IDS_FILE_TYPE_ERROR).c_str(), path.c_str()), MB_OK | MB_ICONERROR);
-        CMappingFileBase::Close();
+        CloseMapping();
         retry = MoveFileAside(path);
         return false;
     }
     if (h.version > kHisFileVersion) {
         ReportNewerFileVersion(path);
-        CMappingFileBase::Close();
+        CloseMapping();
         return false;
     }
     const bool layoutMatches = LayoutMatches(h, MakeRealFilePreset(), GetLength());
     if (!layoutMatches || !EntriesAreSound(m_pBase, h)) {
         // A damaged file is kept aside, not deleted.
         QVMessageBox(Format(LoadResString(IDS_FILE_READ_FAILED).c_str(), path.c_str()), MB_OK | MB_ICONWARNING);
-        CMappingFileBase::Close();
+        CloseMapping();
         retry = MoveFileAside(path);
         return false;
     }
@@ -195,12 +201,18 @@ void CRealDataManagerEx::WriteHeader()
 void CRealDataManagerEx::LoadIndex()
 {
     std::lock_guard lock(m_indexMutex);
-    m_mapIndex.clear();
+    ClearIndexLocked();
     for (uint32_t i = 0; i < m_header.entriesInUse; ++i) {
         const unsigned char* e = At(m_header.EntryOffset(i));
         if (e[0])
             m_mapIndex[DecodeEntryCode(e)] = m_header.EntryOffset(i);
     }
+}
+
+void CRealDataManagerEx::ClearIndexLocked()
+{
+    m_mapIndex.clear();
+    m_indexNodes.release();
 }
 
 void CRealDataManagerEx::ReportOnce(bool& told, const std::string& text)
@@ -346,6 +358,8 @@ int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
         return int(listed);
     if (stored > kTicksPerDay)
         stored = listed;
+    if (stored > listed)
+        ReserveDayTicks(security);
     const uint32_t rpb = m_header.recordsPerBlock;
     const uint64_t length = GetLength();
     for (uint32_t pos = listed; pos < stored;) {
@@ -361,6 +375,7 @@ int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
             // 68-byte ticks are aligned for their 4-byte fields.
             list.push_back(reinterpret_cast<STickData*>(base + size_t(pos % rpb) * m_header.recordSize));
     }
+    PopulateListAhead(list, listed);
     return int(list.size());
 }
 
@@ -404,7 +419,7 @@ bool CRealDataManagerEx::EnsureRoom(uint64_t end)
     return Reserve(uint32_t(end - length)) != 0;
 }
 
-void CRealDataManagerEx::SizeAhead(uint64_t end)
+void CRealDataManagerEx::SizeAhead(uint64_t end, bool now)
 {
     end = std::min(end, m_header.BlockOffset(kMaxBlockNumber));
     if (!m_pBase || end <= m_nAheadEnd || !EnsureRoom(end))
@@ -412,12 +427,26 @@ void CRealDataManagerEx::SizeAhead(uint64_t end)
     // Only room that holds zeros is touched; making a page present changes no byte.
     const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
     const uint64_t from = std::max(m_nAheadEnd, m_nZeroFrom) / page * page;
+    if (now) {
 #ifdef MADV_POPULATE_WRITE
-    if (end > from)
-        (void)::madvise(At(from), size_t(end - from), MADV_POPULATE_WRITE);
+        if (end > from)
+            (void)::madvise(At(from), size_t(end - from), MADV_POPULATE_WRITE);
 #endif
-    TouchPages(from, end);
+        TouchPages(from, end);
+    } else if (end > from) {
+        // The writer goes on meanwhile; only the kernel's page work moves off
+        // its path (a store of its own into pages it may be writing would not
+        // be safe from another thread).
+        m_populator.Populate(At(from), size_t(end - from));
+    }
     m_nAheadEnd = end;
+}
+
+void CRealDataManagerEx::CloseMapping()
+{
+    // No page of the view is made present once it is gone.
+    m_populator.Drain();
+    CMappingFileBase::Close();
 }
 
 void CRealDataManagerEx::TouchPages(uint64_t from, uint64_t end)
@@ -435,16 +464,43 @@ void CRealDataManagerEx::TouchPages(uint64_t from, uint64_t end)
 
 void CRealDataManagerEx::SizeAheadForEntries()
 {
-    SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(m_header.entriesInUse, 1)));
+    SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(m_header.entriesInUse, 1)), false);
+}
+
+void CRealDataManagerEx::ReserveDayTicks(CSecurities& security)
+{
+    std::vector<STickData*>& list = security.TickPointers();
+    if (list.capacity() < kTicksPerDay)
+        list.reserve(kTicksPerDay);
+}
+
+void CRealDataManagerEx::PopulateListAhead(const std::vector<STickData*>& list, size_t listedBefore)
+{
+    // A fault on a fresh page of the list costs the writer some 100 us on a
+    // loaded virtual machine: once the list's end passes the middle of a
+    // page, the populator makes the next page present.
+    static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t end = uintptr_t(list.data() + list.size());
+    if (end / (page / 2) == uintptr_t(list.data() + listedBefore) / (page / 2))
+        return;
+    const uintptr_t next = (end + page / 2) / page * page;
+    if (next > end && next < uintptr_t(list.data() + list.capacity()))
+        m_populator.Populate(reinterpret_cast<unsigned char*>(next), size_t(page));
 }
 
 void CRealDataManagerEx::SizeAheadForDay()
 {
     // Every security the market lists may take an entry and its first block
-    // today; the room is had now, not by the quotes that take it.
+    // today; the room is had now, not by the quotes that take it. So is the
+    // room of its tick list (kept from one day to the next): a list that
+    // grew by doubling would grow for every security in the same batch when
+    // they all trade alike, and fault in all its new memory there.
+    if (m_pMarket)
+        for (const auto& [code, security] : m_pMarket->GetCodeMap())
+            ReserveDayTicks(*security);
     const uint32_t listed = m_pMarket ? uint32_t(m_pMarket->GetSecurityCount()) : 0;
     const uint32_t entries = std::max<uint32_t>(m_header.entriesInUse, std::min<uint32_t>(listed, m_header.entryCount));
-    SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(entries, 1)));
+    SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(entries, 1)), true);
 }
 
 int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks, int n, bool clearFirst)
@@ -510,7 +566,7 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
     // the day's later blocks are ready when they are taken.
     m_nAheadCredit += uint64_t(n) * rs;
     if (m_nAheadCredit >= kAheadStep) {
-        SizeAhead(m_nAheadEnd + m_nAheadCredit);
+        SizeAhead(m_nAheadEnd + m_nAheadCredit, false);
         m_nAheadCredit = 0;
     }
     return 1;
@@ -539,14 +595,14 @@ int CRealDataManagerEx::ResetDay()
                 r && (r->GetBits(REAL_PREVCLOSE) || r->GetBits(REAL_5DAYAVGVOL) || r->GetBits(REAL_5DAYAVGTIME)))
                 carried.push_back(security);
     try {
-        CMappingFileBase::Close();
+        CloseMapping();
     } catch (const CFileException& e) {
         ReportFileException(e, path);
     }
     ::unlink(path.c_str());
     {
         std::lock_guard index(m_indexMutex);
-        m_mapIndex.clear();
+        ClearIndexLocked();
     }
     if (!Open())
         return 0;

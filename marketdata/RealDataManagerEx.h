@@ -26,24 +26,34 @@
 // The file is sized ahead: when the day's file is opened and at a new day,
 // room for a first block of every security of the market is taken on disk,
 // mapped and its pages made present, and the room ahead grows as ticks are
-// written, so a batch of quotes that gives every security a new tick block
-// neither grows the file nor waits on page faults. Room mapped in this
+// written, its pages made present on a thread of its own (CPagePopulator),
+// so a batch of quotes that gives every security a new tick block neither
+// grows the file nor waits on the kernel's page work. Room mapped in this
 // session is known to hold zeros, so a block taken from it is not cleared
 // again. A disk without room for the room ahead is told once; ticks that
-// need room the disk does not have are refused while quotes go on.
+// need room the disk does not have are refused while quotes go on. Each
+// listed security's tick list is given room for the day's limit of ticks at
+// the same time, so no batch reallocates thousands of lists at once; its
+// memory comes in a page at a time as ticks are listed, each page made
+// present by the populator while the list still fills the half page before.
 //
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
 // shared, or take a copy with CopyTicks. ResetDay runs with the lock held
-// exclusively by its caller (CSecMarket::ResetRealData).
+// exclusively by its caller (CSecMarket::ResetRealData). The populator's
+// thread touches no byte and no member: it only asks the kernel to make
+// pages of the room ahead present, and is drained before the view closes.
 
 #include "marketdata/HisFileLayout.h"
+#include "marketdata/PagePopulator.h"
 #include "foundation/mapfile/MappingFileBase.h"
 #include "securities/DataManagerBase.h"
 #include "securities/TickStore.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <map>
+#include <memory_resource>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -101,31 +111,50 @@ public:
 private:
     bool MapAndCheck(bool& retry);
     void LoadIndex();
+    // Empties the index and gives its room back; the index lock is held.
+    void ClearIndexLocked();
     // Sets full when the index has no free entry for a new code.
     uint32_t GetEntryLocked(const std::string& code, bool& full);
     void DetachAll();
     bool EnsureRoom(uint64_t end);
-    // Maps the file up to end and makes the pages of its zero room present.
-    void SizeAhead(uint64_t end);
+    // Maps the file up to end and makes the pages of its zero room present:
+    // now, and written once (the day's room, before its quotes), or on the
+    // populator's thread (the room ahead that grows while quotes come in).
+    void SizeAhead(uint64_t end, bool now);
+    // Closes the mapping once no page of it is being made present.
+    void CloseMapping();
     // Writes every page from..end once with what it holds.
     void TouchPages(uint64_t from, uint64_t end);
     // Room for one more block per entry in use.
     void SizeAheadForEntries();
     // Room for a first block of every security of the market (at most one
-    // per entry of the index) beyond the blocks taken.
+    // per entry of the index) beyond the blocks taken, and the room of
+    // every listed security's tick list.
     void SizeAheadForDay();
+    // The security's tick list given room for a whole day's ticks, so that
+    // listing never reallocates it.
+    void ReserveDayTicks(CSecurities& security);
+    // The list's next page made present ahead, when its end passed the
+    // middle of a page since listedBefore pointers.
+    void PopulateListAhead(const std::vector<STickData*>& list, size_t listedBefore);
     unsigned char* At(uint64_t offset) const { return m_pBase + offset; }
     uint32_t EntryCount(uint32_t entry) const { return GetU32(At(entry + kHisCodeBytes)); }
     uint16_t EntryBlock(uint32_t entry, int slot) const { return GetU16(At(entry + kEntryTableOffset + 2 * slot)); }
     void WriteHeader();
     void ReportOnce(bool& told, const std::string& text);
 
+    CPagePopulator m_populator;       // the room ahead made present off the writer's path
     unsigned char* m_pBase = nullptr; // the start of the view while mapped
     uint64_t m_nZeroFrom = 0;         // file bytes from here on were never written since the file was opened
     uint64_t m_nAheadEnd = 0;         // end of the room sized ahead and made present
     uint64_t m_nAheadCredit = 0;      // tick bytes written since the room ahead last grew
     SHisFileHeader m_header;
-    std::map<std::string, uint32_t> m_mapIndex;
+    // The index's nodes come from room written when the store is made: the
+    // day's first batch gives thousands of securities their entries, and
+    // would fault in the memory of their nodes.
+    std::vector<std::byte> m_indexRoom;
+    std::pmr::monotonic_buffer_resource m_indexNodes;
+    std::pmr::map<std::string, uint32_t> m_mapIndex{&m_indexNodes};
     mutable std::mutex m_indexMutex; // attaches may come from readers too
     bool m_bToldIndexFull = false;
     bool m_bToldBlocksFull = false;

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +75,8 @@ public:
         m_block.kind = DRIVER_DATA_REPORT;
         m_block.count = uint32_t(m_securities.size());
         m_block.data = m_buffer.data();
+        // As in the program, the dispatch is made once the master list is read.
+        m_dispatch.emplace(m_list);
     }
     ~CBatchFixture() { std::filesystem::remove_all(m_folder); }
 
@@ -92,7 +95,7 @@ public:
             std::memcpy(Record(i), &r, sizeof r);
         }
     }
-    void Deliver() { m_dispatch.OnDriverCallback(DRIVER_MSG_DATA, &m_block); }
+    void Deliver() { m_dispatch->OnDriverCallback(DRIVER_MSG_DATA, &m_block); }
     size_t Count() const { return m_securities.size(); }
 
 private:
@@ -101,7 +104,7 @@ private:
     std::string m_folder;
     CMarketDataFactory m_factory;
     CSecuritiesList m_list;
-    CDriverDataDispatch m_dispatch{m_list};
+    std::optional<CDriverDataDispatch> m_dispatch;
     std::vector<CSecurities*> m_securities;
     std::vector<unsigned char> m_buffer;
     DriverDataBlock m_block{};
