@@ -118,6 +118,8 @@ bool CHisDataManager::Create()
     if (!WriteFileAtomically(path, NewBlockFileBytes(h)) || !m_file.Open(path))
         return false;
     m_header = h;
+    // A new file's tables are read from memory as an opened file's are.
+    m_file.KeepStartInMemory(h.TableEnd());
     m_mapIndex.clear();
     return true;
 }
@@ -201,6 +203,7 @@ bool CHisDataManager::MoveAsideAndCreate()
     if (!WriteFileAtomically(path, NewBlockFileBytes(h)) || !m_file.Open(path))
         return false;
     m_header = h;
+    m_file.KeepStartInMemory(h.TableEnd());
     m_mapIndex.clear();
     m_setDamaged.clear();
     return true;
@@ -416,9 +419,10 @@ int CHisDataManager::ReadAllRecords(const std::string& code, std::vector<SHisDat
 namespace {
 
 // The records one batch of a many-code read holds at most (the batch's
-// codes are read under one taking of the lock): 2 MB of day bars, or one
+// codes are read under one taking of the lock): 256 KB of day bars, so that
+// they are still in the processor's cache when they are handed on, or one
 // whole entry when that is more.
-constexpr size_t kBatchRoomBytes = size_t(2) << 20;
+constexpr size_t kBatchRoomBytes = size_t(256) << 10;
 
 } // namespace
 
