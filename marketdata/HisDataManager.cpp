@@ -468,7 +468,8 @@ int CHisDataManager::ReadAllRecordsOfMany(std::span<const std::string> codes, co
                     take(i, nullptr, 0);
                 break;
             }
-            const size_t wanted = std::max<size_t>(kBatchRoomBytes / sizeof(SHisData), m_header.EntryCapacity());
+            const size_t batch = kBatchRoomBytes / sizeof(SHisData);
+            const size_t wanted = std::max<size_t>(batch, m_header.EntryCapacity());
             if (r.records < wanted) {
                 r.room.reset(new unsigned char[wanted * sizeof(SHisData)]);
                 r.records = wanted;
@@ -482,7 +483,7 @@ int CHisDataManager::ReadAllRecordsOfMany(std::span<const std::string> codes, co
                     int count = 0;
                     if (!ReadTableLocked(codes[next], r.tables[r.items.size()], count))
                         count = 0;
-                    if (!r.items.empty() && records + size_t(count) > r.records)
+                    if (!r.items.empty() && records + size_t(count) > batch)
                         break;
                     r.items.push_back({nullptr, count});
                     records += size_t(count);
