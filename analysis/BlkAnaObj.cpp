@@ -259,6 +259,17 @@ bool CBlkAnaObj::CalculateItem(int item, const std::atomic<bool>* running, const
             if (from >= m_records.size())
                 break;
             const size_t to = std::min(m_records.size(), from + kChunk);
+            if (needsBars) {
+                // The chunk's bars read together (neighbouring securities' blocks in one read).
+                // Those CalcFormulaValue passes by as suspended load nothing.
+                const bool skipSuspended = SkipsSuspendedInSort();
+                std::vector<CSecurities*> chunk;
+                for (size_t r = from; r < to; ++r)
+                    if (CSecurities* s = m_records[r].security;
+                        s && !(skipSuspended && !(s->GetRealFieldValue(16) >= FLT_MIN)))
+                        chunk.push_back(s);
+                PreloadFormulaBars(chunk, cycle, false);
+            }
             size_t done = 0;
             for (size_t r = from; r < to && Running(running); ++r, ++done) {
                 SBlkAnaSecRecord& record = m_records[r];

@@ -3,14 +3,32 @@
 #include "foundation/util/DataCycle.h"
 #include "securities/history/HisDataList.h"
 
-bool CDayBarFieldTexts::LoadDayBars(CSecurities& security, std::vector<SHisData>& bars)
+namespace {
+
+SHisDataRequest DayBarsRequest()
 {
-    if (m_pRest && m_pRest->LoadDayBars(security, bars) && !bars.empty())
-        return true;
     SHisDataRequest request;
     request.cycle = CYCLE_DAY;
     request.adjust = 1;
     request.appendToday = 1;
+    return request;
+}
+
+} // namespace
+
+void CDayBarFieldTexts::PreloadDayBars(std::span<CSecurities* const> securities)
+{
+    if (m_pRest)
+        m_pRest->PreloadDayBars(securities);
+    const SHisDataRequest request = DayBarsRequest();
+    PreloadHisData(securities, CYCLE_DAY, &request);
+}
+
+bool CDayBarFieldTexts::LoadDayBars(CSecurities& security, std::vector<SHisData>& bars)
+{
+    if (m_pRest && m_pRest->LoadDayBars(security, bars) && !bars.empty())
+        return true;
+    const SHisDataRequest request = DayBarsRequest();
     SHisDataList list;
     if (!FillHisDataList(security, CYCLE_DAY, list, &request))
         return false;

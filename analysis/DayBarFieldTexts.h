@@ -23,6 +23,7 @@ public:
     // Day bars adjusted forward as the settings say, today's bar appended;
     // the earlier services' when they have some.
     bool LoadDayBars(CSecurities& security, std::vector<SHisData>& bars) override;
+    void PreloadDayBars(std::span<CSecurities* const> securities) override;
     bool FillDayBars(CSecurities& security, std::vector<SHisData>& bars) override
     {
         return m_pRest && m_pRest->FillDayBars(security, bars) ? true : LoadDayBars(security, bars);

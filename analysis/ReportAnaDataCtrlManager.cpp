@@ -87,15 +87,24 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
     std::vector<SLoadedRowHead> heads(members.size());
     std::vector<SListRowCells> cells(members.size());
     std::vector<char> claimed(members.size(), 0);
+    // Rows are claimed a run at a time, so that the run's day bars are read
+    // together (neighbouring securities' blocks in one read).
+    constexpr size_t kRunRows = 16;
     std::atomic<size_t> next{0};
     auto share = [&](int) {
         std::vector<SHisData> bars;
-        for (;;) {
+        size_t i = 0, runEnd = 0;
+        for (;; ++i) {
             if (!Running(job.running))
                 return;
-            const size_t i = next.fetch_add(1);
-            if (i >= members.size())
-                return;
+            if (i >= runEnd) {
+                i = next.fetch_add(kRunRows);
+                if (i >= members.size())
+                    return;
+                runEnd = std::min(members.size(), i + kRunRows);
+                if (services)
+                    services->PreloadDayBars(std::span<CSecurities* const>(members.data() + i, runEnd - i));
+            }
             CSecurities* security = members[i];
             if (!security)
                 continue;

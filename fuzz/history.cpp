@@ -1,12 +1,15 @@
 // History files (Day.Dat, Min5.Dat, Min1.Dat, Extdata.dat): the file opened,
-// the codes its entry table names read whole and in part, then a small
-// update written for 600000. The first byte chooses the kind.
+// the codes its entry table names read whole and in part, and all together
+// (each code must get what its own read gives), then a small update written
+// for 600000. The first byte chooses the kind.
 
 #include "MarketFolder.h"
 
 #include "marketdata/HisDataManager.h"
 #include "marketdata/HisFileLayout.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -49,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         m.ReadRecords(code, nullptr, 0, 0);
         m.ReadRecords(code, raw.data(), 4, -1);
     }
+    if (kind != 10)
+        m.ReadAllRecordsOfMany(codes, [&](size_t i, const SHisData* many, int n) {
+            m.ReadAllRecords(codes[i], bars);
+            if (bars.size() != size_t(n) || (n > 0 && std::memcmp(bars.data(), many, size_t(n) * sizeof(SHisData))))
+                std::abort();
+        });
     // Writes go to 600000: an input whose table names it reaches the
     // write path with its own entry.
     CSecurities& security = mf.Security();

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 // ---- overlay -----------------------------------------------------------------
@@ -143,6 +145,44 @@ bool ReadAll(int fd, unsigned char* p, size_t n, uint64_t offset, size_t* got)
         if (r == 0)
             break;
         done += size_t(r);
+    }
+    *got = done;
+    return true;
+}
+
+// The n bytes at offset into the parts in turn, as ReadAll does for one buffer.
+bool ReadAllInto(int fd, const iovec* parts, int count, size_t n, uint64_t offset, size_t* got)
+{
+    std::vector<iovec> left;
+    left.reserve(size_t(count));
+    size_t planned = 0;
+    for (int k = 0; k < count && planned < n; ++k) {
+        const size_t len = std::min(parts[k].iov_len, n - planned);
+        left.push_back({parts[k].iov_base, len});
+        planned += len;
+    }
+    size_t done = 0;
+    size_t first = 0;
+    while (done < n && first < left.size()) {
+        ssize_t r = ::preadv(fd, left.data() + first, int(std::min<size_t>(left.size() - first, IOV_MAX)),
+                             off_t(offset + done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (r == 0)
+            break;
+        done += size_t(r);
+        // Past the parts filled; a part filled in part goes on where it stopped.
+        for (size_t taken = size_t(r); first < left.size() && taken > 0;) {
+            const size_t step = std::min(taken, left[first].iov_len);
+            left[first].iov_base = static_cast<unsigned char*>(left[first].iov_base) + step;
+            left[first].iov_len -= step;
+            taken -= step;
+            if (left[first].iov_len == 0)
+                ++first;
+        }
     }
     *got = done;
     return true;
@@ -380,6 +420,38 @@ size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
         std::memset(p + got, 0, n - got); // held writes beyond the end of the disk file
     m_batch.ReadOver(offset, p, n);
     m_op.ReadOver(offset, p, n);
+    return n;
+}
+
+size_t CHisBlockFile::ReadAtInto(uint64_t offset, const iovec* parts, int count) const
+{
+    if (m_nFd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    size_t n = 0;
+    for (int k = 0; k < count; ++k)
+        n += parts[k].iov_len;
+    const uint64_t length = GetLength();
+    if (offset >= length || n == 0)
+        return 0;
+    n = size_t(std::min<uint64_t>(n, length - offset));
+    size_t got = 0;
+    const bool inMemory = offset + n <= m_start.size();
+    if (inMemory)
+        got = n;
+    else if (!ReadAllInto(m_nFd, parts, count, n, offset, &got))
+        Throw(errno);
+    size_t done = 0;
+    for (int k = 0; k < count && done < n; ++k) {
+        auto* p = static_cast<unsigned char*>(parts[k].iov_base);
+        const size_t len = std::min(parts[k].iov_len, n - done);
+        if (inMemory)
+            std::memcpy(p, m_start.data() + offset + done, len);
+        else if (done + len > got) // held writes beyond the end of the disk file
+            std::memset(p + (std::max(got, done) - done), 0, done + len - std::max(got, done));
+        m_batch.ReadOver(offset + done, p, len);
+        m_op.ReadOver(offset + done, p, len);
+        done += len;
+    }
     return n;
 }
 

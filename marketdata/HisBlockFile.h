@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+struct iovec;
 class CFileException;
 
 // Bytes written but not yet on disk, as non-overlapping runs by offset.
@@ -75,6 +76,10 @@ public:
     // Reads up to n bytes at offset (fewer only at the end); sees held writes.
     // Throws CFileException on an I/O error.
     size_t ReadAt(uint64_t offset, void* buf, size_t n) const;
+    // The same for the bytes at offset spread over several buffers in turn
+    // (parts[k].iov_len bytes each): one read of the disk, one system call
+    // for up to IOV_MAX parts. Returns the bytes read.
+    size_t ReadAtInto(uint64_t offset, const struct iovec* parts, int count) const;
     // Inside an operation the bytes are held; outside one they are committed at once.
     void WriteAt(uint64_t offset, const void* buf, size_t n);
 

@@ -3,6 +3,7 @@
 #include "foundation/util/FileUtil.h"
 #include "marketdata/DataFilePath.h"
 #include "marketdata/DataKinds.h"
+#include "marketdata/HisEntryBatchRead.h"
 #include "marketdata/HisEntryIO.h"
 #include "foundation/util/FileErrors.h"
 #include "platform/core/Exceptions.h"
@@ -117,6 +118,8 @@ bool CHisDataManager::Create()
     if (!WriteFileAtomically(path, NewBlockFileBytes(h)) || !m_file.Open(path))
         return false;
     m_header = h;
+    // A new file's tables are read from memory as an opened file's are.
+    m_file.KeepStartInMemory(h.TableEnd());
     m_mapIndex.clear();
     return true;
 }
@@ -200,6 +203,7 @@ bool CHisDataManager::MoveAsideAndCreate()
     if (!WriteFileAtomically(path, NewBlockFileBytes(h)) || !m_file.Open(path))
         return false;
     m_header = h;
+    m_file.KeepStartInMemory(h.TableEnd());
     m_mapIndex.clear();
     m_setDamaged.clear();
     return true;
@@ -410,6 +414,110 @@ int CHisDataManager::ReadNewestRecords(const std::string& code, int n, std::vect
 int CHisDataManager::ReadAllRecords(const std::string& code, std::vector<SHisData>& bars) const
 {
     return ReadNewestRecords(code, std::numeric_limits<int>::max(), bars);
+}
+
+namespace {
+
+// The records one batch of a many-code read holds at most (the batch's
+// codes are read under one taking of the lock): 256 KB of day bars, so that
+// they are still in the processor's cache when they are handed on, or one
+// whole entry when that is more.
+constexpr size_t kBatchRoomBytes = size_t(256) << 10;
+
+} // namespace
+
+// The storage of a many-code read, kept by the thread so that reading the
+// whole market again allocates nothing. The room is never cleared: the read
+// writes every record it reports.
+struct CHisDataManager::SManyReadRoom {
+    std::vector<SEntryTable> tables;
+    std::vector<SEntryBatchItem> items;
+    std::unique_ptr<unsigned char[]> room;
+    size_t records = 0;
+    bool inUse = false;
+};
+
+int CHisDataManager::ReadAllRecordsOfMany(std::span<const std::string> codes, const ManyBarsTake& take) const
+{
+    static thread_local SManyReadRoom kept;
+    // A take that reads many codes again gets storage of its own.
+    std::unique_ptr<SManyReadRoom> own;
+    SManyReadRoom& r = kept.inUse ? *(own = std::make_unique<SManyReadRoom>()) : kept;
+    const bool released = !kept.inUse;
+    kept.inUse = true;
+    struct SRelease {
+        SManyReadRoom& kept;
+        bool release;
+        ~SRelease()
+        {
+            if (release)
+                kept.inUse = false;
+        }
+    } releaseAtEnd{kept, released};
+
+    int all = 0;
+    size_t next = 0;
+    while (next < codes.size()) {
+        const size_t from = next;
+        bool failed = false;
+        {
+            std::shared_lock lock(m_lock);
+            if (m_header.recordSize != sizeof(SHisData) || !m_file.IsOpen()) {
+                lock.unlock();
+                for (size_t i = from; i < codes.size(); ++i)
+                    take(i, nullptr, 0);
+                break;
+            }
+            const size_t batch = kBatchRoomBytes / sizeof(SHisData);
+            const size_t wanted = std::max<size_t>(batch, m_header.EntryCapacity());
+            if (r.records < wanted) {
+                r.room.reset(new unsigned char[wanted * sizeof(SHisData)]);
+                r.records = wanted;
+            }
+            r.items.clear();
+            size_t records = 0;
+            try {
+                for (; next < codes.size(); ++next) {
+                    if (r.tables.size() <= r.items.size())
+                        r.tables.resize(r.items.size() + 1);
+                    int count = 0;
+                    if (!ReadTableLocked(codes[next], r.tables[r.items.size()], count))
+                        count = 0;
+                    if (!r.items.empty() && records + size_t(count) > batch)
+                        break;
+                    r.items.push_back({nullptr, count});
+                    records += size_t(count);
+                }
+                for (size_t k = 0; k < r.items.size(); ++k)
+                    r.items[k].table = r.items[k].total > 0 ? &r.tables[k] : nullptr;
+                ReadEntriesBlocks(m_file, m_header, r.items, r.room.get());
+            } catch (const CFileException&) {
+                failed = true;
+                // The code the batch stopped at (its table may be what failed) goes with it.
+                if (next < codes.size() && next == from + r.items.size())
+                    ++next;
+            }
+        }
+        if (failed) {
+            // Read one by one, so that each code fails or reads as a read of it alone does.
+            std::vector<SHisData> bars;
+            for (size_t i = from; i < next; ++i) {
+                all += ReadAllRecords(codes[i], bars);
+                take(i, bars.data(), int(bars.size()));
+            }
+            continue;
+        }
+        for (size_t k = 0; k < r.items.size(); ++k) {
+            SHisData* bars = reinterpret_cast<SHisData*>(r.room.get()) + r.items[k].first;
+            const int got = r.items[k].got;
+            // The order is checked in the records just read, while the cache holds them.
+            if (!std::is_sorted(bars, bars + got, Earlier))
+                std::stable_sort(bars, bars + got, Earlier);
+            all += got;
+            take(from + k, bars, got);
+        }
+    }
+    return all;
 }
 
 int CHisDataManager::LoadSecurity(CSecurities& security)

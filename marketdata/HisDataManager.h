@@ -39,6 +39,7 @@
 #include <map>
 #include <set>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,14 @@ public:
     // ---- reading
     // The stored bars of a code, sorted by time (28-byte files).
     int ReadAllRecords(const std::string& code, std::vector<SHisData>& bars) const;
+    // The stored bars of many codes read together, each exactly as
+    // ReadAllRecords gives it: take(i, bars, n) gets the n bars of codes[i],
+    // sorted by time, for every code in turn (n = 0 when it has none). The
+    // bars are valid only during the call, which runs without the manager's
+    // lock. The blocks of neighbouring codes are read in file order, a run of
+    // them in one system call. The bars read in all.
+    using ManyBarsTake = std::function<void(size_t index, const SHisData* bars, int count)>;
+    int ReadAllRecordsOfMany(std::span<const std::string> codes, const ManyBarsTake& take) const;
     // The newest n bars of a code, sorted by time.
     int ReadNewestRecords(const std::string& code, int n, std::vector<SHisData>& bars) const;
     // Raw records of the file's record size: wanted records from start (the
@@ -152,6 +161,7 @@ public:
     CHisBlockFile& File() { return m_file; }
 
 private:
+    struct SManyReadRoom;
     bool LoadHeaderAndIndex(bool report);
     bool MoveAsideAndCreate();
     void FindDamagedEntries(const std::vector<unsigned char>& table);

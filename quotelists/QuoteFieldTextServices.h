@@ -19,6 +19,11 @@ public:
     {
         return m_pRest && m_pRest->LoadDayBars(security, bars);
     }
+    void PreloadDayBars(std::span<CSecurities* const> securities) override
+    {
+        if (m_pRest)
+            m_pRest->PreloadDayBars(securities);
+    }
     bool FillDayBars(CSecurities& security, std::vector<SHisData>& bars) override
     {
         return m_pRest && m_pRest->FillDayBars(security, bars);

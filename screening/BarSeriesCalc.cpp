@@ -8,6 +8,7 @@
 #include "foundation/util/PeriodMath.h"
 #include "marketdata/BarList.h"
 #include "securities/Securities.h"
+#include "securities/history/HisDataList.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -26,6 +27,15 @@ float Ratio(double a, double b)
 bool SkipsSuspendedInSort()
 {
     return !g_pUserInfoManager || g_pUserInfoManager->Settings().GetInt(SET_SORT_SKIP_SUSPENDED) != 0;
+}
+
+void PreloadFormulaBars(std::span<CSecurities* const> securities, uint16_t period, bool adjusted)
+{
+    // The requests of the program's binding (CFormulaDataBinding::LoadBars).
+    SHisDataRequest request;
+    request.cycle = period;
+    request.adjust = 1;
+    PreloadHisData(securities, period, adjusted ? &request : nullptr);
 }
 
 bool CalcFormulaValue(CActionPerformer* performer, CSecurities* security, float* out, uint16_t period,

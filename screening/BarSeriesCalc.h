@@ -6,6 +6,7 @@
 // infinity, so nothing non-finite reaches a window.
 
 #include <cstdint>
+#include <span>
 
 class CActionPerformer;
 class CSecurities;
@@ -52,6 +53,11 @@ bool SkipsSuspendedInSort();
 // when given, else the last); true on success, out untouched otherwise.
 bool CalcFormulaValue(CActionPerformer* performer, CSecurities* security, float* out, uint16_t period,
                       uint16_t lineIndex, bool needHistory, uint32_t dateEnd);
+// Ahead of the formula binding's loads of a period's bars (adjusted as the
+// settings say, or as stored when not adjusted) for each of many securities,
+// as CalcFormulaValue and the screening runs make them: the bars those loads
+// read, read for all of them together and cached.
+void PreloadFormulaBars(std::span<CSecurities* const> securities, uint16_t period, bool adjusted);
 // 0, or -1 for bad input (no list or security or output, first < 0,
 // last < first, last past the list).
 int CalcRangeStatistics(const CSecurities* security, const SHisDataList* list, SRangeStatInfo* out, int first,

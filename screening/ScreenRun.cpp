@@ -7,6 +7,7 @@
 #include "formula/interp/WorkerThreads.h"
 #include "foundation/util/PeriodMath.h"
 #include "platform/core/ChinaTime.h"
+#include "screening/BarSeriesCalc.h"
 #include "screening/ConditionEvaluation.h"
 #include "securities/Securities.h"
 
@@ -20,6 +21,10 @@ public:
     {
         IFormulaBinding* binding = GetFormulaBinding();
         return binding && binding->LoadBars(security, period, true, out);
+    }
+    void PreloadBars(std::span<CSecurities* const> securities, uint16_t period) override
+    {
+        PreloadFormulaBars(securities, period, true);
     }
 };
 
@@ -294,6 +299,25 @@ CPerformScreenFml::SEvaluation CPerformScreenFml::EvaluateSeries(int g, int c)
         for (int i = ev.start; i <= ev.end; ++i)
             m_work[size_t(i)] = m_shifted[size_t(i + shift)];
     return ev;
+}
+
+void CPerformScreenFml::PreloadBars(std::span<CSecurities* const> securities)
+{
+    if (!m_prepared)
+        return;
+    std::vector<uint16_t> periods;
+    for (int g = 0; g < m_condition.GetCount() && g < int(m_prepared->groups.size()); ++g) {
+        const CConditionGroup* group = m_condition.GetGroup(g);
+        for (int c = 0; group && c < group->GetCount() && c < int(m_prepared->groups[size_t(g)].size()); ++c) {
+            const SPrepared::SCondition& entry = m_prepared->groups[size_t(g)][size_t(c)];
+            const uint16_t period = group->GetCondition(c)->m_wPeriod;
+            if (IsFormulaConditionKind(entry.kind) && entry.formula && entry.usesBars &&
+                std::find(periods.begin(), periods.end(), period) == periods.end())
+                periods.push_back(period);
+        }
+    }
+    for (uint16_t period : periods)
+        BarSource().PreloadBars(securities, period);
 }
 
 int CPerformScreenFml::TestSecurity()

@@ -19,6 +19,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CActionPerformer;
@@ -39,6 +40,9 @@ class IScreenBarSource {
 public:
     virtual ~IScreenBarSource() = default;
     virtual bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) = 0;
+    // Ahead of LoadBars of each of many securities: what those loads read,
+    // read for all of them together (nothing by default).
+    virtual void PreloadBars(std::span<CSecurities* const> securities, uint16_t period) {}
 };
 IScreenBarSource& GetProgramBarSource();
 
@@ -67,6 +71,9 @@ public:
     // times and flags; no candidates, no results); null when the run cannot
     // be split, and the worker then tests every candidate with this object.
     virtual std::unique_ptr<CScreenSecurities> CloneForWorker() const { return nullptr; }
+    // Ahead of testing each of these securities: the bars the tests read,
+    // read for all of them together (nothing by default).
+    virtual void PreloadBars(std::span<CSecurities* const> securities) {}
 
     int SetCandidates(SecurityVector candidates);
     int CollectHits(SecurityVector& out) const;
@@ -93,6 +100,7 @@ public:
     void SetCondition(const CComposeCondition* condition, const CFormulaTree* tree = nullptr) override;
     int TestSecurity() override;
     std::unique_ptr<CScreenSecurities> CloneForWorker() const override;
+    void PreloadBars(std::span<CSecurities* const> securities) override;
 
     // The bars' source (the program's when none is set); kept by the caller.
     void SetBarSource(IScreenBarSource* source) { m_pBarSource = source; }

@@ -9,6 +9,7 @@
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -94,13 +95,21 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
     std::vector<std::optional<SScreenResultItem>> found(static_cast<size_t>(n));
     std::atomic<int> next{0}, hits{0}, tested{0};
     std::string lastHitText;
+    // Candidates are claimed a run at a time, so that the run's bars are read
+    // together (neighbouring securities' blocks in one read).
+    constexpr int kRunCandidates = 16;
     auto share = [&](CScreenSecurities& tester) {
-        for (;;) {
+        for (int i = 0, runEnd = 0;; ++i) {
             if (!keepGoing())
                 return;
-            const int i = next.fetch_add(1);
-            if (i >= n)
-                return;
+            if (i >= runEnd) {
+                i = next.fetch_add(kRunCandidates);
+                if (i >= n)
+                    return;
+                runEnd = std::min(n, i + kRunCandidates);
+                tester.PreloadBars(
+                    std::span<CSecurities* const>(run->m_arrCandidates.data() + i, size_t(runEnd - i)));
+            }
             CSecurities* security = run->m_arrCandidates[size_t(i)];
             bool hit = false;
             {

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
                              float& value) = 0;
     // Day bars: cycle day, forward adjustment by difference, today's bar appended.
     virtual bool LoadDayBars(CSecurities& security, std::vector<SHisData>& bars) = 0;
+    // Ahead of LoadDayBars of each of many securities: what those loads read,
+    // read for all of them together (nothing by default).
+    virtual void PreloadDayBars(std::span<CSecurities* const> securities) {}
     // Day bars with the current adjustment flags (for the float-share estimate).
     virtual bool FillDayBars(CSecurities& security, std::vector<SHisData>& bars) = 0;
     // Day bars with the alternating adjustment, today's bar appended; false

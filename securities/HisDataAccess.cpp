@@ -35,6 +35,15 @@ bool IHisBarStore::ReadNewestRecords(CSecurities& security, uint16_t dataKind, i
     return true;
 }
 
+void IHisBarStore::ReadAllRecordsOfMany(std::span<CSecurities* const> securities, uint16_t dataKind,
+                                        const ManyBarsTake& take)
+{
+    std::vector<SHisData> bars;
+    for (size_t i = 0; i < securities.size(); ++i)
+        if (securities[i] && ReadAllRecords(*securities[i], dataKind, bars))
+            take(i, bars.data(), int(bars.size()));
+}
+
 void SetHisBarStore(IHisBarStore* store)
 {
     g_store.store(store);
@@ -59,6 +68,26 @@ uint16_t BaseCycleToDataKind(uint16_t baseCycle)
     }
 }
 
+namespace {
+
+// The form of key made from the cached stored form, else from the stored
+// bars read (false when they could not be).
+template <class ReadStored>
+BarSnapshot MakeForm(CSecurities& security, uint16_t baseCycle, uint32_t key, const BarSnapshot& stored,
+                     const ReadStored& readStored)
+{
+    std::vector<SHisData> bars;
+    if (stored)
+        bars = *stored;
+    else if (!readStored(bars))
+        return nullptr;
+    if (key)
+        AdjustExRights(security, baseCycle, bars, key);
+    return std::make_shared<const std::vector<SHisData>>(std::move(bars));
+}
+
+} // namespace
+
 BarSnapshot LoadBaseHisData(CSecurities& security, uint16_t baseCycle, uint32_t adjustFlags)
 {
     const uint16_t kind = BaseCycleToDataKind(baseCycle);
@@ -66,24 +95,49 @@ BarSnapshot LoadBaseHisData(CSecurities& security, uint16_t baseCycle, uint32_t 
     if (!cache)
         return nullptr;
     const uint32_t key = CacheKeyOf(adjustFlags);
-    BarSnapshot form = cache->GetOrMake(key, [&](const BarSnapshot& stored) -> BarSnapshot {
-        std::vector<SHisData> bars;
-        if (stored) {
-            bars = *stored;
-        } else {
+    BarSnapshot form = cache->GetOrMake(key, [&](const BarSnapshot& stored) {
+        return MakeForm(security, baseCycle, key, stored, [&](std::vector<SHisData>& bars) {
             IHisBarStore* store = GetHisBarStore();
-            if (!store || !store->ReadAllRecords(security, kind, bars))
-                return nullptr;
-        }
-        if (key)
-            AdjustExRights(security, baseCycle, bars, key);
-        return std::make_shared<const std::vector<SHisData>>(std::move(bars));
+            return store && store->ReadAllRecords(security, kind, bars);
+        });
     });
     if (!form)
         return nullptr;
     security.SetDataLoaded(kind, true);
     NoteBarCacheUse(security);
     return form;
+}
+
+void PreloadBaseHisData(std::span<CSecurities* const> securities, uint16_t baseCycle, uint32_t adjustFlags)
+{
+    const uint16_t kind = BaseCycleToDataKind(baseCycle);
+    IHisBarStore* store = GetHisBarStore();
+    if (!kind || !store)
+        return;
+    const uint32_t key = CacheKeyOf(adjustFlags);
+    std::vector<CSecurities*> wanted;
+    wanted.reserve(securities.size());
+    for (CSecurities* security : securities) {
+        const CBaseBarCache* cache = security ? security->GetBarCache(kind) : nullptr;
+        if (cache && !cache->Find(key) && !cache->Find(0))
+            wanted.push_back(security);
+    }
+    if (wanted.empty())
+        return;
+    store->ReadAllRecordsOfMany(wanted, kind, [&](size_t i, const SHisData* read, int count) {
+        CSecurities& security = *wanted[i];
+        // Another reader may have loaded it meanwhile: its form stands.
+        const BarSnapshot form = security.GetBarCache(kind)->GetOrMake(key, [&](const BarSnapshot& stored) {
+            return MakeForm(security, baseCycle, key, stored, [&](std::vector<SHisData>& bars) {
+                bars.assign(read, read + count);
+                return true;
+            });
+        });
+        if (!form)
+            return;
+        security.SetDataLoaded(kind, true);
+        NoteBarCacheUse(security);
+    });
 }
 
 bool CopyBaseHisData(CSecurities& security, uint16_t baseCycle, std::vector<SHisData>& out, uint32_t adjustFlags)
@@ -95,6 +149,13 @@ bool CopyBaseHisData(CSecurities& security, uint16_t baseCycle, std::vector<SHis
     return true;
 }
 
+uint32_t RequestAdjustFlags(const SHisDataRequest* options)
+{
+    if (!options || (options->adjust && options->adjustFlags == 0))
+        return GetExRightsAdjustFlags();
+    return options->adjustFlags;
+}
+
 bool BuildCycleData(CSecurities& security, uint16_t cycle, std::vector<SHisData>& out,
                     const SHisDataRequest* options)
 {
@@ -104,19 +165,13 @@ bool BuildCycleData(CSecurities& security, uint16_t cycle, std::vector<SHisData>
         return true;
     }
 
-    uint32_t flags = GetExRightsAdjustFlags();
-    bool adjust = flags != 0;
+    const uint32_t flags = RequestAdjustFlags(options);
+    const bool adjust = flags != 0;
     bool appendToday = true;
     bool fillMissing = false;
     uint16_t param = 0;
     if (options) {
         param = options->cycleParam;
-        adjust = options->adjust != 0;
-        flags = options->adjustFlags;
-        if (adjust && flags == 0)
-            flags = GetExRightsAdjustFlags();
-        if (!adjust && flags != 0)
-            adjust = true;
         appendToday = options->appendToday != 0;
         fillMissing = options->fillMissingDays != 0;
     }

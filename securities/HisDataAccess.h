@@ -16,7 +16,10 @@
 #include "foundation/util/HisData.h"
 #include "securities/BaseBarCache.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 class CSecurities;
@@ -47,6 +50,14 @@ public:
     // The newest n stored bars of the kind, oldest first. A store that can
     // read the end of an entry alone should: this one reads every bar.
     virtual bool ReadNewestRecords(CSecurities& security, uint16_t dataKind, int n, std::vector<SHisData>& out);
+    // ReadAllRecords of many securities of the kind at once: take(i, bars,
+    // n) for securities[i] with what ReadAllRecords gives it, skipping those
+    // whose store fails; the bars are valid only during the call. A store
+    // that can read the securities' records together should: this one reads
+    // them one by one.
+    using ManyBarsTake = std::function<void(size_t index, const SHisData* bars, int count)>;
+    virtual void ReadAllRecordsOfMany(std::span<CSecurities* const> securities, uint16_t dataKind,
+                                      const ManyBarsTake& take);
 };
 
 void SetHisBarStore(IHisBarStore* store);
@@ -61,8 +72,18 @@ uint16_t BaseCycleToDataKind(uint16_t baseCycle);
 // once and then cached (the forward forms are made from the stored form when
 // that is cached). Null for other cycles and when the store fails.
 BarSnapshot LoadBaseHisData(CSecurities& security, uint16_t baseCycle, uint32_t adjustFlags);
+// LoadBaseHisData of many securities at once, their bars read together
+// (the history files read the blocks of neighbouring securities in one go):
+// afterwards each security's form of the flags is cached, as LoadBaseHisData
+// would have cached it. A security whose form (or stored form) is cached
+// already is not read again. Same threads and locks as LoadBaseHisData.
+void PreloadBaseHisData(std::span<CSecurities* const> securities, uint16_t baseCycle, uint32_t adjustFlags);
 // LoadBaseHisData, then a copy of its bars (an empty cache copies nothing and succeeds).
 bool CopyBaseHisData(CSecurities& security, uint16_t baseCycle, std::vector<SHisData>& out, uint32_t adjustFlags);
+
+// The ex-rights flags a load with the options applies: the settings' when
+// options is null or asks for an adjustment without naming one.
+uint32_t RequestAdjustFlags(const SHisDataRequest* options);
 
 // Bars of any period except multi-second into out; options may be null
 // (then: the settings' adjustment, today's bars, no filling). False when the

@@ -2,7 +2,8 @@
 // through the history files (a batch of replace writes, then every entry read
 // back); reading every security's bars back at 500, 2,500 and 10,000 day bars
 // a security, each beside a plain sequential read of the same files
-// (ReadAll/N against PlainSequentialRead/N is the aim's ratio).
+// (ReadAll/N against PlainSequentialRead/N is the aim's ratio); ReadAllTogether
+// reads the same bars through the many-security read, one call a market.
 
 #include "marketdata/HisDataManager.h"
 #include "platform/core/MessageBox.h"
@@ -130,6 +131,26 @@ void ReadAll(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
+// The same bars read a market at a time, each security's into a vector of
+// its own as ReadAll/N/0 gives them.
+void ReadAllTogether(benchmark::State& state)
+{
+    ScriptedMessageBoxes boxes;
+    SWorld& world = WrittenWorld(int(state.range(0)));
+    std::map<CHisDataManager*, std::vector<std::string>> codes;
+    for (CSecurities* s : world.securities)
+        codes[&world.ManagerOf(*s)].push_back(s->GetCode());
+    int64_t bytes = 0;
+    std::vector<SHisData> back;
+    for (auto _ : state) {
+        for (auto& [manager, list] : codes)
+            bytes += int64_t(manager->ReadAllRecordsOfMany(list, [&](size_t, const SHisData* bars, int n) {
+                back = std::vector<SHisData>(bars, bars + n);
+            })) * 28;
+    }
+    state.SetBytesProcessed(bytes);
+}
+
 // The same history files read from the start in 1 MB pieces, as many bytes
 // as the history read returns: bytes of the same files in the same state of
 // the page cache, with nothing looked up.
@@ -167,6 +188,14 @@ BENCHMARK(ReadAll)
     ->Args({2500, 0})
     ->Args({10000, 0})
     ->Args({2500, 1})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReadAllTogether)
+    ->ArgName("bars")
+    ->Arg(500)
+    ->Arg(2500)
+    ->Arg(10000)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

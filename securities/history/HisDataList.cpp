@@ -3,10 +3,14 @@
 #include "foundation/util/PeriodMath.h"
 #include "securities/CycleBuilder.h"
 #include "securities/ExRightsAdjust.h"
+#include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/TodayBars.h"
 
+#include <map>
 #include <mutex>
+#include <shared_mutex>
+#include <vector>
 
 namespace {
 
@@ -81,4 +85,27 @@ bool FillHisDataList(CSecurities& security, uint16_t cycle, SHisDataList& list, 
     if (options && options->adjust)
         list.m_dwAdjustFlags = GetExRightsAdjustFlags();
     return true;
+}
+
+void PreloadHisData(std::span<CSecurities* const> securities, uint16_t cycle, const SHisDataRequest* options)
+{
+    SCycleBase base;
+    if (!GetCycleBase(cycle, options ? options->cycleParam : 0, base))
+        return; // bars built from ticks: nothing stored to read
+    const uint32_t flags = RequestAdjustFlags(options);
+    std::vector<CSecMarket*> order;
+    std::map<CSecMarket*, std::vector<CSecurities*>> byMarket;
+    for (CSecurities* security : securities) {
+        CSecMarket* market = security ? security->GetMarket() : nullptr;
+        if (!market)
+            continue;
+        auto [it, added] = byMarket.try_emplace(market);
+        if (added)
+            order.push_back(market);
+        it->second.push_back(security);
+    }
+    for (CSecMarket* market : order) {
+        std::shared_lock lock(market->GetLock());
+        PreloadBaseHisData(byMarket[market], base.baseCycle, flags);
+    }
 }

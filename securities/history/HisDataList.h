@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 class CSecurities;
 
@@ -25,3 +26,11 @@ bool LoadHisData(CSecurities& security, SHisDataList& list, const SHisDataReques
 
 // Builds the cycle's bars into the list's own bars.
 bool FillHisDataList(CSecurities& security, uint16_t cycle, SHisDataList& list, const SHisDataRequest* options);
+
+// Ahead of loading the bars of cycle with options (as FillHisDataList or
+// LoadHisData takes them) for each of many securities: the base bars those
+// loads read are read for all of them together and cached (PreloadBaseHisData),
+// so each load then finds them in memory. Loads the same bars either way.
+// Takes each market's lock shared while it reads that market's securities:
+// the caller holds none.
+void PreloadHisData(std::span<CSecurities* const> securities, uint16_t cycle, const SHisDataRequest* options);

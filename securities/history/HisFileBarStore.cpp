@@ -4,6 +4,10 @@
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 CHisDataManager* CHisFileBarStore::ManagerOf(const CSecurities& security, uint16_t dataKind)
 {
     if (dataKind < 1 || dataKind > 3 || !security.GetMarket())
@@ -29,6 +33,31 @@ bool CHisFileBarStore::ReadNewestRecords(CSecurities& security, uint16_t dataKin
         return false;
     manager->ReadNewestRecords(security.GetCode(), n, out);
     return true;
+}
+
+void CHisFileBarStore::ReadAllRecordsOfMany(std::span<CSecurities* const> securities, uint16_t dataKind,
+                                            const ManyBarsTake& take)
+{
+    // Each market's securities in the order given, one many-code read of its file each.
+    std::map<CHisDataManager*, std::vector<size_t>> byFile;
+    std::vector<CHisDataManager*> order;
+    for (size_t i = 0; i < securities.size(); ++i) {
+        CHisDataManager* manager = securities[i] ? ManagerOf(*securities[i], dataKind) : nullptr;
+        if (!manager)
+            continue; // its store fails
+        auto [it, added] = byFile.try_emplace(manager);
+        if (added)
+            order.push_back(manager);
+        it->second.push_back(i);
+    }
+    std::vector<std::string> codes;
+    for (CHisDataManager* manager : order) {
+        const std::vector<size_t>& at = byFile[manager];
+        codes.clear();
+        for (size_t i : at)
+            codes.push_back(securities[i]->GetCode());
+        manager->ReadAllRecordsOfMany(codes, [&](size_t k, const SHisData* bars, int count) { take(at[k], bars, count); });
+    }
 }
 
 bool CHisFileBarStore::RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars)

@@ -15,6 +15,9 @@ public:
     bool ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out) override;
     bool RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars) override;
     bool ReadNewestRecords(CSecurities& security, uint16_t dataKind, int n, std::vector<SHisData>& out) override;
+    // The securities of each market read together from its file.
+    void ReadAllRecordsOfMany(std::span<CSecurities* const> securities, uint16_t dataKind,
+                              const ManyBarsTake& take) override;
 
     // The market's history file of the kind; null when it has none.
     static CHisDataManager* ManagerOf(const CSecurities& security, uint16_t dataKind);
