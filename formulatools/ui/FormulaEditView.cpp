@@ -1,5 +1,6 @@
 #include "formulatools/ui/FormulaEditView.h"
 
+#include "controls/ColourPickerTables.h"
 #include "controls/ui/ShowTextDlg.h"
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTree.h"
@@ -9,23 +10,37 @@
 #include "formulatools/FormulaEditFields.h"
 #include "formulatools/FormulaEditParams.h"
 #include "formulatools/FormulaEditPassword.h"
+#include "formulatools/FormulaTextFile.h"
+#include "formulatools/TradeSignalChoices.h"
 #include "formulatools/ui/ForbidCycleDlg.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
 #include "formulatools/ui/InsertFncDlg.h"
 #include "foundation/util/Pinyin.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
 #include "platform/text/StringUtil.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <ctime>
@@ -40,6 +55,54 @@ constexpr uint32_t kEditedFlags = FML_DISPLAY_NO_REFLINES | FML_DISPLAY_RECALC_O
 constexpr UINT kHeaderFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr UINT kBodyFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 
+enum : UINT {
+    ID_FILE_OPEN = 57601,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+    ID_OUTLINE_ON = 32777,
+    ID_SHOW_LINE_NUMBERS = 32778,
+};
+constexpr UINT kEditMenuId = 156;
+constexpr const char* kTextFilter = "txt files(*.txt)|*.txt|All Files (*.*)|*.*||";
+
+void RegisterEditMenu()
+{
+    static const bool registered = [] {
+        RegisterMenuResource(kEditMenuId, {{0, MF_POPUP, 0, "编辑"},
+                                           {1, MF_STRING, ID_EDIT_CUT, "剪切&x"},
+                                           {1, MF_STRING, ID_EDIT_COPY, "拷贝&c"},
+                                           {1, MF_STRING, ID_EDIT_PASTE, "粘贴&v"},
+                                           {1, MF_POPUP, 0, "大纲"},
+                                           {2, MF_STRING, ID_OUTLINE_ON, "开启大纲"},
+                                           {2, MF_STRING, ID_SHOW_LINE_NUMBERS, "显示行号"}});
+        return true;
+    }();
+    (void)registered;
+}
+
+QIcon Swatch(COLORREF colour)
+{
+    QPixmap pixmap(36, 12);
+    pixmap.fill(ToQColor(colour));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
+    return QIcon(pixmap);
+}
+
+// Under the wait cursor while it lives.
+struct SWaitCursor {
+    SWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~SWaitCursor() { QApplication::restoreOverrideCursor(); }
+    SWaitCursor(const SWaitCursor&) = delete;
+    SWaitCursor& operator=(const SWaitCursor&) = delete;
+};
+
 } // namespace
 
 CFormulaEditView::CFormulaEditView(QWidget* parent)
@@ -53,7 +116,9 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
       m_pGuide(new QPushButton("参数精灵", this)), m_pInsert(new QPushButton("插入函数", this)),
       m_pForbid(new QPushButton("禁用周期", this)), m_pOther(new QPushButton("其他公式", this)),
       m_pCompile(new QPushButton("编译公式", this)), m_pOk(new QPushButton("确   定", this)),
-      m_pCancel(new QPushButton("取   消", this))
+      m_pCancel(new QPushButton("取   消", this)), m_pSignals(new QTabBar(this)),
+      m_pEntryLabel(new QLabel("介入点", this)), m_pEntryPrice(new QComboBox(this)),
+      m_pColourLabel(new QLabel("指示颜色", this)), m_pSignalColour(new QComboBox(this))
 {
     // A form, not a chart: the dialog colours rather than the dark ones the
     // main frame's children inherit.
@@ -89,6 +154,23 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     middle->addWidget(m_grid.GetWidget(), 0, Qt::AlignTop);
     middle->addWidget(m_pEditor, 1);
 
+    for (const std::string& name : TradeSignalNames())
+        m_pSignals->addTab(QString::fromStdString(name));
+    m_pSignals->setExpanding(false);
+    m_pSignals->setDrawBase(false);
+    for (const std::string& name : TradeEntryPriceNames())
+        m_pEntryPrice->addItem(QString::fromStdString(name));
+    m_pSignalColour->setIconSize(QSize(36, 12));
+    m_pSignalColour->setMinimumWidth(90);
+    auto* signalRow = new QHBoxLayout;
+    signalRow->addWidget(m_pSignals);
+    signalRow->addSpacing(12);
+    signalRow->addWidget(m_pEntryLabel);
+    signalRow->addWidget(m_pEntryPrice);
+    signalRow->addWidget(m_pColourLabel);
+    signalRow->addWidget(m_pSignalColour);
+    signalRow->addStretch(1);
+
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_pUsage, m_pGuide, m_pInsert, m_pForbid, m_pOther})
         buttons->addWidget(b);
@@ -105,6 +187,7 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(checks);
+    layout->addLayout(signalRow);
     layout->addLayout(middle, 3);
     layout->addWidget(m_pPanel, 1);
     layout->addLayout(buttons);
@@ -131,6 +214,13 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     QObject::connect(m_pCompile, &QPushButton::clicked, this, [this] { ToggleCompileMode(); });
     QObject::connect(m_pOk, &QPushButton::clicked, this, [this] { Confirm(); });
     QObject::connect(m_pCancel, &QPushButton::clicked, this, [this] { Cancel(); });
+    QObject::connect(m_pSignals, &QTabBar::currentChanged, this, [this] { ShowSignal(); });
+    QObject::connect(m_pEntryPrice, &QComboBox::activated, this, [this] { StoreSignal(); });
+    QObject::connect(m_pSignalColour, &QComboBox::activated, this, [this] { StoreSignal(); });
+
+    RegisterEditMenu();
+    m_pEditor->installEventFilter(this);
+    m_pEditor->viewport()->installEventFilter(this);
 }
 
 CFormulaEditView::~CFormulaEditView() = default;
@@ -164,6 +254,10 @@ void CFormulaEditView::ArrangeForKind(unsigned kind)
     const bool indicator = kind == FML_KIND_INDICATOR;
     for (QWidget* w : std::initializer_list<QWidget*>{m_pOverlay, m_pMain, m_pLimit, m_pHideAxis, m_pAxisLabel, m_pAxis})
         w->setVisible(indicator);
+    const bool tradeSys = kind == FML_KIND_TRADESYS;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_pSignals, m_pEntryLabel, m_pEntryPrice, m_pColourLabel, m_pSignalColour})
+        w->setVisible(tradeSys);
     m_grid.Refresh();
 }
 
@@ -245,6 +339,10 @@ int CFormulaEditView::ExchangeFormula(bool save)
             m_pMain->setEnabled(indi->m_bMainChartOverlay != 0);
         }
         m_pAxis->setText(QString::fromStdString(AxisLinesText(work)));
+        if (m_pSignals->currentIndex() != 0)
+            m_pSignals->setCurrentIndex(0); // shows the signal
+        else
+            ShowSignal();
         return 0;
     }
     // Chinese names shown are stored as the language's own names.
@@ -281,6 +379,41 @@ int CFormulaEditView::ExchangeFormula(bool save)
         m_pPassword->clear();
     }
     return 0;
+}
+
+void CFormulaEditView::ShowSignal()
+{
+    auto* sys = dynamic_cast<CTradeSysFormula*>(m_pWork.get());
+    const int tab = m_pSignals->currentIndex();
+    if (!sys || tab < 0 || tab >= kTradeSignalCount)
+        return;
+    const auto signal = static_cast<size_t>(tab);
+    // A price kind outside the list selects nothing, and stays until one is chosen.
+    const int kind = sys->m_priceKinds[signal];
+    m_pEntryPrice->setCurrentIndex(kind >= 0 && kind < m_pEntryPrice->count() ? kind : -1);
+    const COLORREF colour = sys->m_colours[signal];
+    m_pSignalColour->clear();
+    if (FindPickerColour(colour) < 0)
+        m_pSignalColour->addItem(Swatch(colour), "自定义", QVariant::fromValue(colour));
+    for (int row = 0; row < kPickerRows; ++row)
+        for (int column = 0; column < kPickerColumns; ++column) {
+            const COLORREF c = PickerColour(row, column);
+            m_pSignalColour->addItem(Swatch(c), "", QVariant::fromValue(c));
+        }
+    m_pSignalColour->setCurrentIndex(m_pSignalColour->findData(QVariant::fromValue(colour)));
+}
+
+void CFormulaEditView::StoreSignal()
+{
+    auto* sys = dynamic_cast<CTradeSysFormula*>(m_pWork.get());
+    const int tab = m_pSignals->currentIndex();
+    if (!sys || tab < 0 || tab >= kTradeSignalCount)
+        return;
+    const auto signal = static_cast<size_t>(tab);
+    if (m_pEntryPrice->currentIndex() >= 0)
+        sys->m_priceKinds[signal] = m_pEntryPrice->currentIndex();
+    if (m_pSignalColour->currentIndex() >= 0)
+        sys->m_colours[signal] = m_pSignalColour->currentData().value<COLORREF>();
 }
 
 void CFormulaEditView::ShowInPanel(const std::string& text)
@@ -417,4 +550,145 @@ void CFormulaEditView::Cancel()
     m_pTarget = nullptr;
     if (onClosed)
         onClosed();
+}
+
+void CFormulaEditView::ImportText()
+{
+    FileDialogRequest request;
+    request.open = true;
+    request.title = "Select file";
+    request.defaultExt = "txt";
+    request.filter = kTextFilter;
+    request.initialPath = m_strTextPath;
+    std::string path;
+    if (!PromptForFileName(CWnd::FromHandle(window()), request, &path))
+        return;
+    std::string text;
+    std::string message;
+    bool read = false;
+    {
+        SWaitCursor wait;
+        read = ReadFormulaTextFile(path, &text, &message);
+    }
+    if (!read) {
+        QVMessageBox(message, MB_OK | MB_ICONERROR);
+        return;
+    }
+    // Remembered only once read: a later save must not write over a file
+    // that was refused.
+    m_strTextPath = path;
+    m_pEditor->SetText(text);
+    m_pEditor->document()->setModified(false);
+    m_pEditor->setFocus();
+    setWindowTitle(QString::fromStdString(path));
+}
+
+void CFormulaEditView::SaveText()
+{
+    if (m_strTextPath.empty()) {
+        SaveTextAs();
+        return;
+    }
+    std::string message;
+    bool written = false;
+    {
+        SWaitCursor wait;
+        written = WriteFormulaTextFile(m_strTextPath, m_pEditor->Text(), &message);
+    }
+    if (!written) {
+        QVMessageBox(message, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_pEditor->document()->setModified(false);
+}
+
+void CFormulaEditView::SaveTextAs()
+{
+    FileDialogRequest request;
+    request.open = false;
+    request.title = "保存公式文本";
+    request.defaultExt = "txt";
+    request.filter = kTextFilter;
+    request.initialPath = m_strTextPath;
+    std::string path;
+    if (!PromptForFileName(CWnd::FromHandle(window()), request, &path))
+        return;
+    std::string message;
+    bool written = false;
+    {
+        SWaitCursor wait;
+        written = WriteFormulaTextFile(path, m_pEditor->Text(), &message);
+    }
+    if (!written) {
+        QVMessageBox(message, MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_strTextPath = path;
+    m_pEditor->document()->setModified(false);
+    setWindowTitle(QString::fromStdString(path));
+}
+
+bool CFormulaEditView::IsCommandEnabled(UINT id) const
+{
+    switch (id) {
+    case ID_FILE_SAVE: return m_pEditor->document()->isModified() && !m_strTextPath.empty();
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY: return m_pEditor->textCursor().hasSelection();
+    case ID_EDIT_PASTE: {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data && data->hasText();
+    }
+    case ID_EDIT_UNDO: return m_pEditor->document()->isUndoAvailable();
+    case ID_EDIT_REDO: return m_pEditor->document()->isRedoAvailable();
+    default: return true;
+    }
+}
+
+bool CFormulaEditView::RunCommand(UINT id)
+{
+    switch (id) {
+    case ID_FILE_OPEN: ImportText(); return true;
+    case ID_FILE_SAVE: SaveText(); return true;
+    case ID_FILE_SAVE_AS: SaveTextAs(); return true;
+    case ID_EDIT_CUT: m_pEditor->cut(); return true;
+    case ID_EDIT_COPY: m_pEditor->copy(); return true;
+    case ID_EDIT_PASTE: m_pEditor->paste(); return true;
+    case ID_EDIT_UNDO: m_pEditor->undo(); return true;
+    case ID_EDIT_REDO: m_pEditor->redo(); return true;
+    case ID_OUTLINE_ON: SayNotAvailable("开启大纲"); return true;
+    case ID_SHOW_LINE_NUMBERS: m_pEditor->ShowLineNumbers(!m_pEditor->IsShowingLineNumbers()); return true;
+    default: return false;
+    }
+}
+
+void CFormulaEditView::ShowEditMenu(const QPoint& screen)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(kEditMenuId))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE})
+        popup->EnableMenuItem(id, MF_BYCOMMAND | (IsCommandEnabled(id) ? MF_ENABLED : MF_GRAYED));
+    popup->CheckMenuItem(ID_SHOW_LINE_NUMBERS,
+                         MF_BYCOMMAND | (m_pEditor->IsShowingLineNumbers() ? MF_CHECKED : MF_UNCHECKED));
+    const UINT id = popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x(), screen.y(), nullptr);
+    if (id)
+        RunCommand(id);
+}
+
+bool CFormulaEditView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The code editor's right click shows the view's edit menu; from the
+    // keyboard it opens a little inside the editor's corner.
+    if (event->type() == QEvent::ContextMenu && (watched == m_pEditor || watched == m_pEditor->viewport())) {
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        const QPoint screen = e->reason() == QContextMenuEvent::Keyboard
+                                  ? m_pEditor->viewport()->mapToGlobal(QPoint(5, 5))
+                                  : e->globalPos();
+        ShowEditMenu(screen);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
