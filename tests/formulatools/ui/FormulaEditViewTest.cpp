@@ -10,6 +10,7 @@
 #include "formula/FormulaTextCipherInstall.h"
 #include "formula/compiler/ActionAnalyzer.h"
 #include "formulatools/FormulaEditPassword.h"
+#include "formulatools/FormulaTextFile.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
 #include "formulatools/ui/FormulaEditView.h"
 #include "formulatools/ui/FormulaToolServices.h"
@@ -28,6 +29,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -231,8 +233,10 @@ TEST_F(FormulaEditViewTest, FormulasReadingSystemParametersFollowTheDisplay)
 
 TEST_F(FormulaEditViewTest, TradingSystemSignalsSetPriceAndColourOnConfirm)
 {
-    std::unique_ptr<CTradeSysFormula> sys = MakeTradeSystem();
-    Open(sys.get());
+    // In the tree, where a confirmed edit goes.
+    auto* sys = dynamic_cast<CTradeSysFormula*>(formulas->AddFormula(MakeTradeSystem().release(), FML_KIND_TRADESYS, false, false));
+    ASSERT_TRUE(sys);
+    Open(sys);
     ASSERT_FALSE(view->SignalTabs().isHidden());
     ASSERT_EQ(view->SignalTabs().count(), 4);
     EXPECT_EQ(view->SignalTabs().tabText(3).toStdString(), "空头卖出");
@@ -257,13 +261,14 @@ TEST_F(FormulaEditViewTest, TradingSystemSignalsSetPriceAndColourOnConfirm)
     EXPECT_EQ(sys->m_priceKinds[2], 7); // nothing before confirm
 
     view->Confirm();
+    EXPECT_EQ(view->WorkingCopy(), nullptr) << view->CompilePanel().text().toStdString();
     EXPECT_EQ(sys->m_priceKinds, (std::array<int32_t, 4>{5, 6, 4, 8}));
     EXPECT_EQ(sys->m_colours[2], RGB(255, 255, 0));
     EXPECT_EQ(sys->m_colours[1], RGB(0, 128, 0));
 
     // A colour outside the offered ones is kept and shown as "自定义".
     sys->m_colours[0] = RGB(1, 2, 3);
-    Open(sys.get());
+    Open(sys);
     EXPECT_EQ(view->SignalColourCombo().currentText().toStdString(), "自定义");
     EXPECT_EQ(view->SignalColourCombo().currentData().value<COLORREF>(), RGB(1, 2, 3));
     view->Cancel();
