@@ -784,6 +784,17 @@ TEST_F(FormulaToolsInProgramTest, ANewTradingSystemWithItsSignalsAndASourceFromA
     guitest::PumpFor(50);
     guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-window-tradesys");
 
+    // The 文件 menu as the user opens it: 保存文本 can run now the text changed.
+    view.Editor().appendPlainText("{两条均线}");
+    QMenu* fileMenu = editor->MenuBar().actions().value(0)->menu();
+    ASSERT_TRUE(fileMenu);
+    fileMenu->popup(editor->MenuBar().mapToGlobal(QPoint(0, editor->MenuBar().height())));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return fileMenu->isVisible(); }));
+    EXPECT_TRUE(menuAction("文件(&F)", "保存文本(&S)")->isEnabled());
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(fileMenu->grab().toImage(), "program-formula-window-file-menu");
+    fileMenu->hide();
+
     // 另存文本 writes the editor's text as GBK.
     dialogs.Answer(m_dir.File("saved.txt"));
     menuAction("文件(&F)", "另存文本(&A)...")->trigger();
