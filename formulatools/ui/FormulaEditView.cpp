@@ -14,6 +14,7 @@
 #include "formulatools/TradeSignalChoices.h"
 #include "formulatools/ui/ForbidCycleDlg.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
+#include "formulatools/ui/FormulaParamGridShape.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
 #include "formulatools/ui/InsertFncDlg.h"
@@ -52,8 +53,6 @@ constexpr UINT kGridId = 100;
 constexpr int kSysParamCodeKind = 6;
 constexpr int kMostMinBars = 50000;
 constexpr uint32_t kEditedFlags = FML_DISPLAY_NO_REFLINES | FML_DISPLAY_RECALC_ON_RANGE | FML_DISPLAY_LIMIT_COORDINATES;
-constexpr UINT kHeaderFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-constexpr UINT kBodyFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 
 // ID_EDIT_COPY, ID_EDIT_CUT and ID_EDIT_PASTE come with the grid's.
 enum : UINT {
@@ -226,29 +225,7 @@ CFormulaEditView::~CFormulaEditView() = default;
 void CFormulaEditView::ArrangeForKind(unsigned kind)
 {
     m_kind = kind;
-    const bool step = FormulaParamsHaveStep(kind);
-    const int params = FormulaParamRowCount(kind);
-    static const char* const kHeaders[] = {"序号", "参数名", "缺省值", "最小值", "最大值", "步  长"};
-    const int columns = step ? 6 : 5;
-    m_grid.EndEditing();
-    m_grid.SetColumnCount(columns);
-    m_grid.SetRowCount(params + 1);
-    for (int c = 0; c < columns; ++c) {
-        m_grid.SetColumnWidth(c, step ? 53 : 60);
-        m_grid.SetItemText(0, c, kHeaders[c]);
-        m_grid.SetItemFormat(0, c, kHeaderFormat);
-    }
-    for (int r = 1; r <= params; ++r) {
-        m_grid.SetItemText(r, 0, Format("%d", r));
-        m_grid.SetItemFormat(r, 0, kBodyFormat);
-        for (int c = 1; c < columns; ++c) {
-            m_grid.SetItemText(r, c, "");
-            m_grid.SetItemFormat(r, c, kBodyFormat);
-        }
-    }
-    // As large as its cells, no empty room beside or below them.
-    m_grid.GetWidget()->setFixedSize(static_cast<int>(m_grid.GetVirtualWidth()) + 4,
-                                     static_cast<int>(m_grid.GetVirtualHeight()) + 4);
+    ShapeFormulaParamGrid(m_grid, kind, 53, 60);
     const bool indicator = kind == FML_KIND_INDICATOR;
     for (QWidget* w : std::initializer_list<QWidget*>{m_pOverlay, m_pMain, m_pLimit, m_pHideAxis, m_pAxisLabel, m_pAxis})
         w->setVisible(indicator);
@@ -256,7 +233,6 @@ void CFormulaEditView::ArrangeForKind(unsigned kind)
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_pSignals, m_pEntryLabel, m_pEntryPrice, m_pColourLabel, m_pSignalColour})
         w->setVisible(tradeSys);
-    m_grid.Refresh();
 }
 
 void CFormulaEditView::SetFormula(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree)
@@ -282,33 +258,6 @@ void CFormulaEditView::SetFormula(CFormulaObject* formula, bool isNew, CFormulaT
     ArrangeForKind(kind);
 }
 
-void CFormulaEditView::FillGrid()
-{
-    const std::vector<SFormulaParamRow> rows = ParamRowsOf(*m_pWork);
-    const bool step = FormulaParamsHaveStep(m_kind);
-    for (size_t i = 0; i < rows.size() && static_cast<int>(i) + 1 < m_grid.GetRowCount(); ++i) {
-        const int r = static_cast<int>(i) + 1;
-        m_grid.SetItemText(r, 1, rows[i].name);
-        m_grid.SetItemText(r, 2, rows[i].defaultValue);
-        m_grid.SetItemText(r, 3, rows[i].minimum);
-        m_grid.SetItemText(r, 4, rows[i].maximum);
-        if (step)
-            m_grid.SetItemText(r, 5, rows[i].step);
-    }
-    m_grid.Refresh();
-}
-
-int CFormulaEditView::StoreGrid()
-{
-    m_grid.EndEditing();
-    std::vector<SFormulaParamRow> rows;
-    // A cell the grid does not have reads as empty.
-    auto cell = [this](int r, int c) { return c < m_grid.GetColumnCount() ? m_grid.GetItemText(r, c) : std::string(); };
-    for (int r = 1; r < m_grid.GetRowCount(); ++r)
-        rows.push_back({cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4), cell(r, 5)});
-    return StoreParamRows(*m_pWork, rows);
-}
-
 int CFormulaEditView::ExchangeFormula(bool save)
 {
     if (!m_pWork)
@@ -330,7 +279,7 @@ int CFormulaEditView::ExchangeFormula(bool save)
         m_pLock->setChecked(locked);
         m_pPassword->clear();
         m_pPassword->setEnabled(locked);
-        FillGrid();
+        FillFormulaParamGrid(m_grid, work);
         if (indi) {
             m_pOverlay->setChecked(indi->m_bMainChartOverlay != 0);
             m_pMain->setChecked(indi->m_bMainChart != 0);
@@ -361,7 +310,7 @@ int CFormulaEditView::ExchangeFormula(bool save)
     if (m_pHideAxis->isChecked())
         flags |= FML_DISPLAY_NO_REFLINES;
     work.m_dwDisplayFlags = flags;
-    r = StoreGrid();
+    r = StoreFormulaParamGrid(m_grid, work);
     if (r != 0)
         return r;
     if (indi) {

@@ -115,8 +115,6 @@ private:
     void ShowInPanel(const std::string& text);
     // The grid in the shape of the kind, every body cell empty; the kind's controls shown.
     void ArrangeForKind(unsigned kind);
-    void FillGrid();
-    int StoreGrid();
     // The combos show the price kind and colour of the signal of the selected tab.
     void ShowSignal();
     void StoreSignal();
