@@ -76,27 +76,31 @@ bool ReadFormulaTextFile(const std::string& path, std::string* utf8, std::string
         *message = Format("%s\n不能打开:%s", path.c_str(), error.GetErrorMessage().c_str());
         return false;
     }
-    // One byte more than is taken, so a file that grew since its size was
-    // asked is still seen to be too large.
-    std::string bytes(kMostFormulaTextBytes + 1, '\0');
-    size_t got = 0;
+    // Read in pieces and stopped once past the limit, so neither a file that
+    // grew since it was opened nor an endless one is taken in whole.
+    std::string bytes;
+    bool tooLarge = false;
     try {
-        while (got < bytes.size()) {
-            const size_t n = file.Read(bytes.data() + got, bytes.size() - got);
+        char piece[64 * 1024];
+        for (;;) {
+            const size_t n = file.Read(piece, sizeof piece);
             if (n == 0)
                 break;
-            got += n;
+            if (bytes.size() + n > kMostFormulaTextBytes) {
+                tooLarge = true;
+                break;
+            }
+            bytes.append(piece, n);
         }
     } catch (const CFileException& e) {
         *message = Format("%s\n读取出错:%s", path.c_str(), e.GetErrorMessage().c_str());
         return false;
     }
     file.Abort();
-    if (got > kMostFormulaTextBytes) {
+    if (tooLarge) {
         *message = Format("%s\n文件太大,公式文本最多%zu字节。", path.c_str(), kMostFormulaTextBytes);
         return false;
     }
-    bytes.resize(got);
     if (!IsGbkText(bytes)) {
         *message = Format("%s\n不是GBK编码的文本文件。", path.c_str());
         return false;
