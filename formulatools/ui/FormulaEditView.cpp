@@ -283,13 +283,22 @@ int CFormulaEditView::ExchangeFormula(bool save)
     return 0;
 }
 
-void CFormulaEditView::ShowSignal()
+CTradeSysFormula* CFormulaEditView::SelectedSignal(size_t* signal) const
 {
     auto* sys = dynamic_cast<CTradeSysFormula*>(m_pWork.get());
     const int tab = m_pSignals->currentIndex();
     if (!sys || tab < 0 || tab >= kTradeSignalCount)
+        return nullptr;
+    *signal = static_cast<size_t>(tab);
+    return sys;
+}
+
+void CFormulaEditView::ShowSignal()
+{
+    size_t signal = 0;
+    CTradeSysFormula* sys = SelectedSignal(&signal);
+    if (!sys)
         return;
-    const auto signal = static_cast<size_t>(tab);
     // A price kind outside the list selects nothing, and stays until one is chosen.
     const int kind = sys->m_priceKinds[signal];
     m_pEntryPrice->setCurrentIndex(kind >= 0 && kind < m_pEntryPrice->count() ? kind : -1);
@@ -307,11 +316,10 @@ void CFormulaEditView::ShowSignal()
 
 void CFormulaEditView::StoreSignal()
 {
-    auto* sys = dynamic_cast<CTradeSysFormula*>(m_pWork.get());
-    const int tab = m_pSignals->currentIndex();
-    if (!sys || tab < 0 || tab >= kTradeSignalCount)
+    size_t signal = 0;
+    CTradeSysFormula* sys = SelectedSignal(&signal);
+    if (!sys)
         return;
-    const auto signal = static_cast<size_t>(tab);
     if (m_pEntryPrice->currentIndex() >= 0)
         sys->m_priceKinds[signal] = m_pEntryPrice->currentIndex();
     if (m_pSignalColour->currentIndex() >= 0)

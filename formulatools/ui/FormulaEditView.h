@@ -34,6 +34,7 @@
 class CFormulaEditCtrl;
 class CFormulaObject;
 class CFormulaTreeCtrl;
+class CTradeSysFormula;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -115,6 +116,8 @@ private:
     void ShowInPanel(const std::string& text);
     // The grid in the shape of the kind, every body cell empty; the kind's controls shown.
     void ArrangeForKind(unsigned kind);
+    // The trading system and its signal of the selected tab; null for other kinds.
+    CTradeSysFormula* SelectedSignal(size_t* signal) const;
     // The combos show the price kind and colour of the signal of the selected tab.
     void ShowSignal();
     void StoreSignal();

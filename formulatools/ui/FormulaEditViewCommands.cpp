@@ -53,18 +53,41 @@ struct SWaitCursor {
     SWaitCursor& operator=(const SWaitCursor&) = delete;
 };
 
+// The file dialog for a text file, starting at the one used last.
+bool AskTextPath(QWidget* owner, bool open, const char* title, const std::string& last, std::string* path)
+{
+    FileDialogRequest request;
+    request.open = open;
+    request.title = title;
+    request.defaultExt = "txt";
+    request.filter = kTextFilter;
+    request.initialPath = last;
+    return PromptForFileName(CWnd::FromHandle(owner), request, path) != FALSE;
+}
+
+// The editor's text into the file; a failure is said and leaves the text modified.
+bool WriteEditorText(CFormulaEditCtrl& editor, const std::string& path)
+{
+    std::string message;
+    bool written = false;
+    {
+        SWaitCursor wait;
+        written = WriteFormulaTextFile(path, editor.Text(), &message);
+    }
+    if (!written) {
+        QVMessageBox(message, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    editor.document()->setModified(false);
+    return true;
+}
+
 } // namespace
 
 void CFormulaEditView::ImportText()
 {
-    FileDialogRequest request;
-    request.open = true;
-    request.title = "Select file";
-    request.defaultExt = "txt";
-    request.filter = kTextFilter;
-    request.initialPath = m_strTextPath;
     std::string path;
-    if (!PromptForFileName(CWnd::FromHandle(window()), request, &path))
+    if (!AskTextPath(window(), true, "Select file", m_strTextPath, &path))
         return;
     std::string text;
     std::string message;
@@ -88,46 +111,18 @@ void CFormulaEditView::ImportText()
 
 void CFormulaEditView::SaveText()
 {
-    if (m_strTextPath.empty()) {
+    if (m_strTextPath.empty())
         SaveTextAs();
-        return;
-    }
-    std::string message;
-    bool written = false;
-    {
-        SWaitCursor wait;
-        written = WriteFormulaTextFile(m_strTextPath, m_pEditor->Text(), &message);
-    }
-    if (!written) {
-        QVMessageBox(message, MB_OK | MB_ICONERROR);
-        return;
-    }
-    m_pEditor->document()->setModified(false);
+    else
+        WriteEditorText(*m_pEditor, m_strTextPath);
 }
 
 void CFormulaEditView::SaveTextAs()
 {
-    FileDialogRequest request;
-    request.open = false;
-    request.title = "保存公式文本";
-    request.defaultExt = "txt";
-    request.filter = kTextFilter;
-    request.initialPath = m_strTextPath;
     std::string path;
-    if (!PromptForFileName(CWnd::FromHandle(window()), request, &path))
+    if (!AskTextPath(window(), false, "保存公式文本", m_strTextPath, &path) || !WriteEditorText(*m_pEditor, path))
         return;
-    std::string message;
-    bool written = false;
-    {
-        SWaitCursor wait;
-        written = WriteFormulaTextFile(path, m_pEditor->Text(), &message);
-    }
-    if (!written) {
-        QVMessageBox(message, MB_OK | MB_ICONERROR);
-        return;
-    }
     m_strTextPath = path;
-    m_pEditor->document()->setModified(false);
     setWindowTitle(QString::fromStdString(path));
 }
 

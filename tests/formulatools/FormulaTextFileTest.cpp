@@ -5,6 +5,7 @@
 #include "formulatools/FormulaTextFile.h"
 
 #include "platform/core/File.h"
+#include "tests/formulatools/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,8 @@ namespace {
 const std::string kGbkJunXian = "\xBE\xF9\xCF\xDF"; // 均线
 const std::string kUtf8JunXian = "均线";
 
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using fmltest::ReadBytes;
+using fmltest::WriteBytes;
 
 TEST(FormulaTextFileTest, WhatCountsAsGbkText)
 {

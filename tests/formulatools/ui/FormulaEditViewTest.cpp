@@ -22,6 +22,7 @@
 #include "platform/gui/Menu.h"
 #include "tests/support/TempDir.h"
 #include "tests/formulatools/FormulaFixture.h"
+#include "tests/formulatools/FileBytes.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <QApplication>
@@ -40,33 +41,10 @@
 
 namespace {
 
-// One record as the formula writes it.
-std::string RecordBytes(CFormulaObject& f, const TempDir& dir)
-{
-    const std::string path = dir.File("record.bin");
-    {
-        CFile file;
-        EXPECT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeWrite));
-        CArchive ar(&file, CArchive::store);
-        f.Serialize(ar);
-        ar.Close();
-    }
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
+using fmltest::RecordBytes;
 
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using fmltest::ReadBytes;
+using fmltest::WriteBytes;
 
 // A trading system with two parameters and its own entry prices and colours.
 std::unique_ptr<CTradeSysFormula> MakeTradeSystem()
