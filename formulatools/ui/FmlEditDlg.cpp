@@ -12,6 +12,7 @@
 #include "formulatools/ui/FmlEnterRulerDlg.h"
 #include "formulatools/ui/ForbidCycleDlg.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
+#include "formulatools/ui/FormulaParamGridShape.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
 #include "formulatools/ui/InsertFncDlg.h"
@@ -38,6 +39,9 @@ constexpr int kNoFormula = 54;
 constexpr uint32_t kHideAxisLines = 1u << 0;
 constexpr uint32_t kRecalcWithDisplay = 1u << 1;
 constexpr int kSysParamCode = 6;
+constexpr UINT kParamGridId = 100;
+constexpr int kParamGridHeight = 132;
+constexpr int kParamScrollRoom = 18;
 
 UINT EditTemplate()
 {
@@ -163,10 +167,9 @@ void CFmlEditDlg::BuildControls(const DialogTemplate& tmpl)
     QWidget* params = item(IDC_FMLEDIT_PARAMS);
     auto* paramsLayout = new QVBoxLayout(params);
     paramsLayout->setContentsMargins(0, 0, 0, 0);
-    auto* paramsNote = new QLabel("「参数面板」尚未提供", params);
-    paramsNote->setFrameShape(QFrame::StyledPanel);
-    paramsNote->setAlignment(Qt::AlignCenter);
-    paramsLayout->addWidget(paramsNote);
+    // A window of the dialog that a reused dialog object makes anew.
+    m_grid.Create(CRect(0, 0, 300, 120), CWnd::FromHandle(params), kParamGridId);
+    paramsLayout->addWidget(m_grid.GetWidget(), 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(params, 2, 0);
 
     auto* side = new QGridLayout;
@@ -217,6 +220,11 @@ BOOL CFmlEditDlg::OnInitDialog()
     for (const auto& [button, id] : buttons)
         BindDialogButton(*this, *button, id);
     m_pWork.reset(m_pTarget ? CFormulaObject::CreateOfKind(*m_pTarget, m_wKind) : nullptr);
+    ShapeFormulaParamGrid(m_grid, m_wKind, 43, 51);
+    // Sixteen rows would crowd out the code: the rest scroll into view.
+    QWidget* gridWidget = m_grid.GetWidget();
+    if (gridWidget->height() > kParamGridHeight)
+        gridWidget->setFixedSize(gridWidget->width() + kParamScrollRoom, kParamGridHeight);
 
     const bool indicator = m_wKind == FML_KIND_INDICATOR;
     for (UINT id : {IDC_FMLEDIT_OVERLAY, IDC_FMLEDIT_MAIN, IDC_FMLEDIT_RECALC, IDC_FMLEDIT_HIDE_AXIS})
@@ -256,6 +264,7 @@ int CFmlEditDlg::ExchangeFormula(bool save)
         GetDlgItem(IDC_FMLEDIT_PASSWORD)->EnableWindow(locked);
         SetChecked(*this, IDC_FMLEDIT_RECALC, (work.m_dwDisplayFlags & kRecalcWithDisplay) != 0);
         SetChecked(*this, IDC_FMLEDIT_HIDE_AXIS, (work.m_dwDisplayFlags & kHideAxisLines) != 0);
+        FillFormulaParamGrid(m_grid, work);
         if (indi) {
             SetChecked(*this, IDC_FMLEDIT_OVERLAY, indi->m_bMainChartOverlay != 0);
             SetChecked(*this, IDC_FMLEDIT_MAIN, indi->m_bMainChart != 0);
@@ -285,6 +294,9 @@ int CFmlEditDlg::ExchangeFormula(bool save)
         if (!typed.empty())
             SetDlgItemText(IDC_FMLEDIT_PASSWORD, "");
     }
+    const int params = StoreFormulaParamGrid(m_grid, work);
+    if (params != 0)
+        return params;
     if (indi) {
         indi->m_bMainChartOverlay = IsChecked(*this, IDC_FMLEDIT_OVERLAY) ? 1 : 0;
         indi->m_bMainChart = IsChecked(*this, IDC_FMLEDIT_MAIN) ? 1 : 0;

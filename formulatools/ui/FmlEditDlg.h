@@ -1,7 +1,8 @@
 #pragma once
 // "公式编辑器" as a modeless dialog (template 131), one per formula: a
 // working copy of the formula with its name, short code, description,
-// checks, code and edit password; "应用于图" puts the working copy into the
+// checks, parameters (the grid of the editor window, in the kind's shape),
+// code and edit password; "应用于图" puts the working copy into the
 // formula before confirming, and Cancel (after a code change and Yes) gives
 // the formula back what it held when the dialog got it. The insert-function
 // panel docks at the dialog's left edge. Errors show in red, success in blue.
@@ -15,6 +16,7 @@
 
 #include "controls/common/QVButton.h"
 #include "controls/dialogs/QVModelessDlg.h"
+#include "controls/paramgrid/DBCParamGrid.h"
 
 #include <memory>
 #include <string>
@@ -86,6 +88,7 @@ public:
     CFormulaObject* WorkingCopy() const { return m_pWork.get(); }
     bool HoldsFormula(const CFormulaObject* formula) const;
     CFormulaEditCtrl* Editor() const { return m_pEditor; }
+    CDBCParamGrid& ParamGrid() { return m_grid; }
     QLabel* MessageLine() const;
     CInsertFncDlg* InsertPanel() const { return m_pInsert.get(); }
     bool IsCodeModified() const { return m_bCodeModified; }
@@ -110,6 +113,7 @@ private:
     CQVButton m_btnApply, m_btnOK, m_btnCancel, m_btnInsert, m_btnUsage, m_btnWizard, m_btnForbid, m_btnOther,
         m_btnCompile, m_btnRule, m_btnPaste, m_btnCopy;
     CFormulaEditCtrl* m_pEditor = nullptr;
+    CDBCParamGrid m_grid;
 
     CFormulaObject* m_pTarget = nullptr;
     std::unique_ptr<CFormulaObject> m_pNew;    // a new formula until OK adds it to the tree

@@ -8,10 +8,28 @@
 #include "shell/mainframe/MainFrame.h"
 #include "shell/ui/AppServices.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
+
+// The frame's menu: the source as a text file, and the code editor's edit commands.
+struct SFrameMenuItem {
+    UINT id; // 0: a separator
+    const char* text;
+};
+struct SFrameMenu {
+    const char* title;
+    std::vector<SFrameMenuItem> items;
+};
+const SFrameMenu kFrameMenus[] = {
+    {"文件(&F)", {{57601, "导入文本(&O)..."}, {57603, "保存文本(&S)"}, {57604, "另存文本(&A)..."}}},
+    {"编辑(&E)", {{57643, "撤消(&U)"}, {57644, "恢复(&R)"}, {0, ""}, {57635, "剪切(&T)"}, {57634, "复制(&C)"}, {57637, "粘贴(&P)"}}},
+};
 
 QPointer<CFormulaEditChildFrm> g_editorFrame;
 QPointer<QWidget> g_previousChild;
@@ -75,6 +93,30 @@ CFormulaEditChildFrm::CFormulaEditChildFrm(QWidget* parent) : QWidget(parent), m
     setWindowTitle("公式编辑");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pMenuBar = new QMenuBar(this);
+    m_pMenuBar->setNativeMenuBar(false);
+    m_pMenuBar->setPalette(m_pView->palette());
+    m_pMenuBar->setAutoFillBackground(true);
+    for (const SFrameMenu& m : kFrameMenus) {
+        QMenu* menu = m_pMenuBar->addMenu(QString::fromUtf8(m.title));
+        for (const SFrameMenuItem& item : m.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            action->setData(item.id);
+            QObject::connect(action, &QAction::triggered, this, [this, id = item.id] { m_pView->RunCommand(id); });
+        }
+        // Each item asks the view whether it can run now.
+        QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    action->setEnabled(m_pView->IsCommandEnabled(action->data().toUInt()));
+        });
+    }
+    layout->addWidget(m_pMenuBar);
     layout->addWidget(m_pView);
     g_editorFrame = this;
 }

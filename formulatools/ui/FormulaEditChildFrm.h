@@ -4,7 +4,8 @@
 // and shown again, over the one editor document. Opening it remembers the
 // child window active before, which becomes active again when the edit ends.
 // The program opens it through its services (CAppServices::EditFormula),
-// with which the window registers at install.
+// with which the window registers at install. Its menu bar reads and writes
+// the source as a GBK text file and holds the code editor's edit commands.
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@ class CFormulaEditView;
 class CFormulaObject;
 class CFormulaTreeCtrl;
 class IFormulaEditorWindows;
+class QMenuBar;
 
 // The editor's document: one for the whole program; it holds no formula
 // data, the view edits its own working copy.
@@ -25,12 +27,15 @@ public:
     explicit CFormulaEditChildFrm(QWidget* parent);
     ~CFormulaEditChildFrm() override;
     CFormulaEditView& View() const { return *m_pView; }
+    // "文件(&F)" (the source as a text file) and "编辑(&E)".
+    QMenuBar& MenuBar() const { return *m_pMenuBar; }
 
     // The open editor frame, or null.
     static CFormulaEditChildFrm* Current();
 
 private:
     CFormulaEditView* m_pView;
+    QMenuBar* m_pMenuBar = nullptr;
 };
 
 // How the program's services make and fill the editor window.

@@ -7,7 +7,12 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QSyntaxHighlighter>
+#include <QTextBlock>
+
+#include <algorithm>
 
 std::string FormulaRowToGbk(const QString& row, std::vector<int>* positionOfColumn)
 {
@@ -69,11 +74,82 @@ protected:
     }
 };
 
+// The row numbers left of the text, painted by the editor.
+class CFormulaLineNumbers : public QWidget {
+public:
+    explicit CFormulaLineNumbers(CFormulaEditCtrl* editor) : QWidget(editor), m_editor(editor) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override { m_editor->PaintLineNumbers(*this, e->rect()); }
+
+private:
+    CFormulaEditCtrl* m_editor;
+};
+
 CFormulaEditCtrl::CFormulaEditCtrl(QWidget* parent)
-    : QPlainTextEdit(parent), m_pHighlighter(new CFormulaHighlighter(document()))
+    : QPlainTextEdit(parent), m_pHighlighter(new CFormulaHighlighter(document())),
+      m_pLineNumbers(new CFormulaLineNumbers(this))
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabStopDistance(4 * fontMetrics().horizontalAdvance(' '));
+    QObject::connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { PlaceLineNumbers(); });
+    QObject::connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+        if (dy != 0)
+            m_pLineNumbers->scroll(0, dy);
+        else
+            m_pLineNumbers->update(0, rect.y(), m_pLineNumbers->width(), rect.height());
+    });
+    PlaceLineNumbers();
+}
+
+int CFormulaEditCtrl::LineNumberWidth() const
+{
+    if (!m_bLineNumbers)
+        return 0;
+    const int digits = std::max(2, static_cast<int>(QString::number(std::max(1, blockCount())).size()));
+    return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void CFormulaEditCtrl::PlaceLineNumbers()
+{
+    const int width = LineNumberWidth();
+    setViewportMargins(width, 0, 0, 0);
+    const QRect inside = contentsRect();
+    m_pLineNumbers->setGeometry(inside.left(), inside.top(), width, inside.height());
+    m_pLineNumbers->setVisible(m_bLineNumbers);
+}
+
+void CFormulaEditCtrl::PaintLineNumbers(QWidget& margin, const QRect& dirty)
+{
+    QPainter painter(&margin);
+    painter.fillRect(dirty, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setFont(font());
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    const int rowHeight = fontMetrics().height();
+    while (block.isValid() && top <= dirty.bottom()) {
+        const int bottom = top + qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && bottom >= dirty.top())
+            painter.drawText(0, top, margin.width() - 4, rowHeight, Qt::AlignRight | Qt::AlignVCenter,
+                             QString::number(block.blockNumber() + 1));
+        block = block.next();
+        top = bottom;
+    }
+}
+
+void CFormulaEditCtrl::ShowLineNumbers(bool on)
+{
+    if (m_bLineNumbers == on)
+        return;
+    m_bLineNumbers = on;
+    PlaceLineNumbers();
+}
+
+void CFormulaEditCtrl::resizeEvent(QResizeEvent* e)
+{
+    QPlainTextEdit::resizeEvent(e);
+    PlaceLineNumbers();
 }
 
 CFormulaEditCtrl::~CFormulaEditCtrl() = default;
@@ -104,6 +180,12 @@ void CFormulaEditCtrl::keyPressEvent(QKeyEvent* e)
         SetColouring(!m_bColouring);
         return;
     }
+    // Ctrl+L also with Alt or Shift.
+    const Qt::KeyboardModifiers others = e->modifiers() & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+    if (e->key() == Qt::Key_L && others == Qt::ControlModifier) {
+        ShowLineNumbers(!m_bLineNumbers);
+        return;
+    }
     QPlainTextEdit::keyPressEvent(e);
 }
 
@@ -115,6 +197,10 @@ void CFormulaEditCtrl::contextMenuEvent(QContextMenuEvent* e)
     colouring->setCheckable(true);
     colouring->setChecked(m_bColouring);
     QObject::connect(colouring, &QAction::triggered, this, [this](bool on) { SetColouring(on); });
+    QAction* numbers = menu->addAction("显示行号");
+    numbers->setCheckable(true);
+    numbers->setChecked(m_bLineNumbers);
+    QObject::connect(numbers, &QAction::triggered, this, [this](bool on) { ShowLineNumbers(on); });
     menu->exec(e->globalPos());
     delete menu;
 }

@@ -25,6 +25,8 @@ public:
 
     bool IsColouring() const { return m_bColouring; }
     void SetColouring(bool on);
+    bool IsShowingLineNumbers() const { return m_bLineNumbers; }
+    void ShowLineNumbers(bool on);
 
     // The text as UTF-8, and set from UTF-8.
     std::string Text() const;
@@ -33,8 +35,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    friend class CFormulaLineNumbers;
+    // The margin's width: room for the largest row number, 0 while hidden.
+    int LineNumberWidth() const;
+    void PlaceLineNumbers();
+    void PaintLineNumbers(QWidget& margin, const QRect& dirty);
+
     CFormulaHighlighter* m_pHighlighter;
+    QWidget* m_pLineNumbers;
     bool m_bColouring = true;
+    bool m_bLineNumbers = true;
 };

@@ -1,5 +1,6 @@
 #include "formulatools/ui/FormulaEditView.h"
 
+#include "controls/ColourPickerTables.h"
 #include "controls/ui/ShowTextDlg.h"
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTree.h"
@@ -9,23 +10,30 @@
 #include "formulatools/FormulaEditFields.h"
 #include "formulatools/FormulaEditParams.h"
 #include "formulatools/FormulaEditPassword.h"
+#include "formulatools/TradeSignalChoices.h"
 #include "formulatools/ui/ForbidCycleDlg.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
+#include "formulatools/ui/FormulaParamGridShape.h"
 #include "formulatools/ui/FormulaToolServices.h"
 #include "formulatools/ui/FormulaTreeCtrl.h"
 #include "formulatools/ui/InsertFncDlg.h"
 #include "foundation/util/Pinyin.h"
+#include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
 #include "platform/text/StringUtil.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <ctime>
@@ -37,8 +45,16 @@ constexpr UINT kGridId = 100;
 constexpr int kSysParamCodeKind = 6;
 constexpr int kMostMinBars = 50000;
 constexpr uint32_t kEditedFlags = FML_DISPLAY_NO_REFLINES | FML_DISPLAY_RECALC_ON_RANGE | FML_DISPLAY_LIMIT_COORDINATES;
-constexpr UINT kHeaderFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-constexpr UINT kBodyFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+
+QIcon Swatch(COLORREF colour)
+{
+    QPixmap pixmap(36, 12);
+    pixmap.fill(ToQColor(colour));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -53,7 +69,9 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
       m_pGuide(new QPushButton("参数精灵", this)), m_pInsert(new QPushButton("插入函数", this)),
       m_pForbid(new QPushButton("禁用周期", this)), m_pOther(new QPushButton("其他公式", this)),
       m_pCompile(new QPushButton("编译公式", this)), m_pOk(new QPushButton("确   定", this)),
-      m_pCancel(new QPushButton("取   消", this))
+      m_pCancel(new QPushButton("取   消", this)), m_pSignals(new QTabBar(this)),
+      m_pEntryLabel(new QLabel("介入点", this)), m_pEntryPrice(new QComboBox(this)),
+      m_pColourLabel(new QLabel("指示颜色", this)), m_pSignalColour(new QComboBox(this))
 {
     // A form, not a chart: the dialog colours rather than the dark ones the
     // main frame's children inherit.
@@ -89,6 +107,23 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     middle->addWidget(m_grid.GetWidget(), 0, Qt::AlignTop);
     middle->addWidget(m_pEditor, 1);
 
+    for (const std::string& name : TradeSignalNames())
+        m_pSignals->addTab(QString::fromStdString(name));
+    m_pSignals->setExpanding(false);
+    m_pSignals->setDrawBase(false);
+    for (const std::string& name : TradeEntryPriceNames())
+        m_pEntryPrice->addItem(QString::fromStdString(name));
+    m_pSignalColour->setIconSize(QSize(36, 12));
+    m_pSignalColour->setMinimumWidth(90);
+    auto* signalRow = new QHBoxLayout;
+    signalRow->addWidget(m_pSignals);
+    signalRow->addSpacing(12);
+    signalRow->addWidget(m_pEntryLabel);
+    signalRow->addWidget(m_pEntryPrice);
+    signalRow->addWidget(m_pColourLabel);
+    signalRow->addWidget(m_pSignalColour);
+    signalRow->addStretch(1);
+
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_pUsage, m_pGuide, m_pInsert, m_pForbid, m_pOther})
         buttons->addWidget(b);
@@ -105,6 +140,7 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(checks);
+    layout->addLayout(signalRow);
     layout->addLayout(middle, 3);
     layout->addWidget(m_pPanel, 1);
     layout->addLayout(buttons);
@@ -131,6 +167,12 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
     QObject::connect(m_pCompile, &QPushButton::clicked, this, [this] { ToggleCompileMode(); });
     QObject::connect(m_pOk, &QPushButton::clicked, this, [this] { Confirm(); });
     QObject::connect(m_pCancel, &QPushButton::clicked, this, [this] { Cancel(); });
+    QObject::connect(m_pSignals, &QTabBar::currentChanged, this, [this] { ShowSignal(); });
+    QObject::connect(m_pEntryPrice, &QComboBox::activated, this, [this] { StoreSignal(); });
+    QObject::connect(m_pSignalColour, &QComboBox::activated, this, [this] { StoreSignal(); });
+
+    m_pEditor->installEventFilter(this);
+    m_pEditor->viewport()->installEventFilter(this);
 }
 
 CFormulaEditView::~CFormulaEditView() = default;
@@ -138,33 +180,14 @@ CFormulaEditView::~CFormulaEditView() = default;
 void CFormulaEditView::ArrangeForKind(unsigned kind)
 {
     m_kind = kind;
-    const bool step = FormulaParamsHaveStep(kind);
-    const int params = FormulaParamRowCount(kind);
-    static const char* const kHeaders[] = {"序号", "参数名", "缺省值", "最小值", "最大值", "步  长"};
-    const int columns = step ? 6 : 5;
-    m_grid.EndEditing();
-    m_grid.SetColumnCount(columns);
-    m_grid.SetRowCount(params + 1);
-    for (int c = 0; c < columns; ++c) {
-        m_grid.SetColumnWidth(c, step ? 53 : 60);
-        m_grid.SetItemText(0, c, kHeaders[c]);
-        m_grid.SetItemFormat(0, c, kHeaderFormat);
-    }
-    for (int r = 1; r <= params; ++r) {
-        m_grid.SetItemText(r, 0, Format("%d", r));
-        m_grid.SetItemFormat(r, 0, kBodyFormat);
-        for (int c = 1; c < columns; ++c) {
-            m_grid.SetItemText(r, c, "");
-            m_grid.SetItemFormat(r, c, kBodyFormat);
-        }
-    }
-    // As large as its cells, no empty room beside or below them.
-    m_grid.GetWidget()->setFixedSize(static_cast<int>(m_grid.GetVirtualWidth()) + 4,
-                                     static_cast<int>(m_grid.GetVirtualHeight()) + 4);
+    ShapeFormulaParamGrid(m_grid, kind, 53, 60);
     const bool indicator = kind == FML_KIND_INDICATOR;
     for (QWidget* w : std::initializer_list<QWidget*>{m_pOverlay, m_pMain, m_pLimit, m_pHideAxis, m_pAxisLabel, m_pAxis})
         w->setVisible(indicator);
-    m_grid.Refresh();
+    const bool tradeSys = kind == FML_KIND_TRADESYS;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_pSignals, m_pEntryLabel, m_pEntryPrice, m_pColourLabel, m_pSignalColour})
+        w->setVisible(tradeSys);
 }
 
 void CFormulaEditView::SetFormula(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* tree)
@@ -190,33 +213,6 @@ void CFormulaEditView::SetFormula(CFormulaObject* formula, bool isNew, CFormulaT
     ArrangeForKind(kind);
 }
 
-void CFormulaEditView::FillGrid()
-{
-    const std::vector<SFormulaParamRow> rows = ParamRowsOf(*m_pWork);
-    const bool step = FormulaParamsHaveStep(m_kind);
-    for (size_t i = 0; i < rows.size() && static_cast<int>(i) + 1 < m_grid.GetRowCount(); ++i) {
-        const int r = static_cast<int>(i) + 1;
-        m_grid.SetItemText(r, 1, rows[i].name);
-        m_grid.SetItemText(r, 2, rows[i].defaultValue);
-        m_grid.SetItemText(r, 3, rows[i].minimum);
-        m_grid.SetItemText(r, 4, rows[i].maximum);
-        if (step)
-            m_grid.SetItemText(r, 5, rows[i].step);
-    }
-    m_grid.Refresh();
-}
-
-int CFormulaEditView::StoreGrid()
-{
-    m_grid.EndEditing();
-    std::vector<SFormulaParamRow> rows;
-    // A cell the grid does not have reads as empty.
-    auto cell = [this](int r, int c) { return c < m_grid.GetColumnCount() ? m_grid.GetItemText(r, c) : std::string(); };
-    for (int r = 1; r < m_grid.GetRowCount(); ++r)
-        rows.push_back({cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4), cell(r, 5)});
-    return StoreParamRows(*m_pWork, rows);
-}
-
 int CFormulaEditView::ExchangeFormula(bool save)
 {
     if (!m_pWork)
@@ -238,13 +234,17 @@ int CFormulaEditView::ExchangeFormula(bool save)
         m_pLock->setChecked(locked);
         m_pPassword->clear();
         m_pPassword->setEnabled(locked);
-        FillGrid();
+        FillFormulaParamGrid(m_grid, work);
         if (indi) {
             m_pOverlay->setChecked(indi->m_bMainChartOverlay != 0);
             m_pMain->setChecked(indi->m_bMainChart != 0);
             m_pMain->setEnabled(indi->m_bMainChartOverlay != 0);
         }
         m_pAxis->setText(QString::fromStdString(AxisLinesText(work)));
+        if (m_pSignals->currentIndex() != 0)
+            m_pSignals->setCurrentIndex(0); // shows the signal
+        else
+            ShowSignal();
         return 0;
     }
     // Chinese names shown are stored as the language's own names.
@@ -265,7 +265,7 @@ int CFormulaEditView::ExchangeFormula(bool save)
     if (m_pHideAxis->isChecked())
         flags |= FML_DISPLAY_NO_REFLINES;
     work.m_dwDisplayFlags = flags;
-    r = StoreGrid();
+    r = StoreFormulaParamGrid(m_grid, work);
     if (r != 0)
         return r;
     if (indi) {
@@ -281,6 +281,49 @@ int CFormulaEditView::ExchangeFormula(bool save)
         m_pPassword->clear();
     }
     return 0;
+}
+
+CTradeSysFormula* CFormulaEditView::SelectedSignal(size_t* signal) const
+{
+    auto* sys = dynamic_cast<CTradeSysFormula*>(m_pWork.get());
+    const int tab = m_pSignals->currentIndex();
+    if (!sys || tab < 0 || tab >= kTradeSignalCount)
+        return nullptr;
+    *signal = static_cast<size_t>(tab);
+    return sys;
+}
+
+void CFormulaEditView::ShowSignal()
+{
+    size_t signal = 0;
+    CTradeSysFormula* sys = SelectedSignal(&signal);
+    if (!sys)
+        return;
+    // A price kind outside the list selects nothing, and stays until one is chosen.
+    const int kind = sys->m_priceKinds[signal];
+    m_pEntryPrice->setCurrentIndex(kind >= 0 && kind < m_pEntryPrice->count() ? kind : -1);
+    const COLORREF colour = sys->m_colours[signal];
+    m_pSignalColour->clear();
+    if (FindPickerColour(colour) < 0)
+        m_pSignalColour->addItem(Swatch(colour), "自定义", QVariant::fromValue(colour));
+    for (int row = 0; row < kPickerRows; ++row)
+        for (int column = 0; column < kPickerColumns; ++column) {
+            const COLORREF c = PickerColour(row, column);
+            m_pSignalColour->addItem(Swatch(c), "", QVariant::fromValue(c));
+        }
+    m_pSignalColour->setCurrentIndex(m_pSignalColour->findData(QVariant::fromValue(colour)));
+}
+
+void CFormulaEditView::StoreSignal()
+{
+    size_t signal = 0;
+    CTradeSysFormula* sys = SelectedSignal(&signal);
+    if (!sys)
+        return;
+    if (m_pEntryPrice->currentIndex() >= 0)
+        sys->m_priceKinds[signal] = m_pEntryPrice->currentIndex();
+    if (m_pSignalColour->currentIndex() >= 0)
+        sys->m_colours[signal] = m_pSignalColour->currentData().value<COLORREF>();
 }
 
 void CFormulaEditView::ShowInPanel(const std::string& text)

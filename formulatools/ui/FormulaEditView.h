@@ -7,12 +7,22 @@
 // without error, and a new formula then enters the program's formula tree,
 // whose files are written at once.
 //
+// A trading system also shows its four signals as tabs, each with the price
+// a trade takes there ("介入点") and the colour of its marks ("指示颜色"),
+// set on the working copy like everything else.
+//
+// The source can be read from and written to a GBK text file (the frame's
+// "文件" menu); that concerns the editor only, the formula takes the text at
+// its next check. A right click in the code editor shows the view's edit
+// menu.
+//
 // The edit password is never shown: the box starts empty at every opening;
 // a password typed replaces the formula's lock (kept as a salted hash), an
 // empty box keeps it, clearing "密码加密" removes it. The axis-line box shows
 // the formula's own lines, so no text typed for another formula reaches it.
 
 #include "controls/paramgrid/DBCParamGrid.h"
+#include "platform/core/WinTypes.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,8 +34,11 @@
 class CFormulaEditCtrl;
 class CFormulaObject;
 class CFormulaTreeCtrl;
+class CTradeSysFormula;
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QTabBar;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -58,6 +71,23 @@ public:
     void Confirm();
     void Cancel();
 
+    // The source from a text file the user picks; a file that cannot be read,
+    // is too large or is no GBK text is refused with a message and changes nothing.
+    void ImportText();
+    // The editor's text into the file last imported or saved to; with none
+    // known, as SaveTextAs.
+    void SaveText();
+    // The editor's text into a file the user picks; nothing is written when
+    // the dialog is cancelled.
+    void SaveTextAs();
+
+    // The commands of the frame's menu and of the view's edit menu, by id;
+    // false for an id that is not the view's.
+    bool RunCommand(UINT id);
+    bool IsCommandEnabled(UINT id) const;
+    // The view's edit menu at a screen point, as a right click in the code editor shows it.
+    void ShowEditMenu(const QPoint& screen);
+
     // Called when an edit ends (confirmed or cancelled): the frame hides.
     std::function<void()> onClosed;
 
@@ -76,14 +106,22 @@ public:
     QPushButton& UsageButton() const { return *m_pUsage; }
     QPushButton& GuideButton() const { return *m_pGuide; }
     QPushButton& OkButton() const { return *m_pOk; }
+    QTabBar& SignalTabs() const { return *m_pSignals; }
+    QComboBox& EntryPriceCombo() const { return *m_pEntryPrice; }
+    QComboBox& SignalColourCombo() const { return *m_pSignalColour; }
+    const std::string& TextPath() const { return m_strTextPath; }
     CFormulaObject* WorkingCopy() const { return m_pWork.get(); }
 
 private:
     void ShowInPanel(const std::string& text);
     // The grid in the shape of the kind, every body cell empty; the kind's controls shown.
     void ArrangeForKind(unsigned kind);
-    void FillGrid();
-    int StoreGrid();
+    // The trading system and its signal of the selected tab; null for other kinds.
+    CTradeSysFormula* SelectedSignal(size_t* signal) const;
+    // The combos show the price kind and colour of the signal of the selected tab.
+    void ShowSignal();
+    void StoreSignal();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     CFormulaEditCtrl* m_pEditor;
     CDBCParamGrid m_grid;
@@ -110,6 +148,11 @@ private:
     QPushButton* m_pCompile;
     QPushButton* m_pOk;
     QPushButton* m_pCancel;
+    QTabBar* m_pSignals;
+    QLabel* m_pEntryLabel;
+    QComboBox* m_pEntryPrice;
+    QLabel* m_pColourLabel;
+    QComboBox* m_pSignalColour;
 
     CFormulaObject* m_pTarget = nullptr;          // in the tree, or m_pNew
     std::unique_ptr<CFormulaObject> m_pNew;       // a new formula until confirmed
@@ -118,4 +161,5 @@ private:
     CFormulaTreeCtrl* m_pTreeCtrl = nullptr;
     unsigned m_kind = 0;
     bool m_bCompileMode = false;
+    std::string m_strTextPath; // the text file last imported or saved to
 };

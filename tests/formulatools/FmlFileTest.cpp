@@ -14,6 +14,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
+#include "tests/formulatools/FileBytes.h"
 #include "platform/core/MessageBox.h"
 #include "tests/support/TempDir.h"
 
@@ -25,17 +26,8 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using fmltest::ReadBytes;
+using fmltest::WriteBytes;
 
 std::string U16(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
 std::string U32(uint32_t v) { return U16(uint16_t(v & 0xFFFF)) + U16(uint16_t(v >> 16)); }
@@ -51,19 +43,7 @@ std::unique_ptr<CFormulaObject> Make(uint32_t kind, const std::string& name, con
     return f;
 }
 
-// One record as the formula object writes it, on its own.
-std::string RecordBytes(CFormulaObject& f, const TempDir& dir)
-{
-    const std::string path = dir.File("record.bin");
-    {
-        CFile file;
-        EXPECT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeWrite));
-        CArchive ar(&file, CArchive::store);
-        f.Serialize(ar);
-        ar.Close();
-    }
-    return ReadBytes(path);
-}
+using fmltest::RecordBytes;
 
 class FmlFileTest : public ::testing::Test {
 protected:

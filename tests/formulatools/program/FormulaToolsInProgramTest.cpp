@@ -37,7 +37,9 @@
 #include "formulatools/ui/InsertFncDlg.h"
 #include "formulatools/ui/PlayFmlDlg.h"
 #include "formulatools/ui/SetIndiParamDlg.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/FileDialog.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/GlobalObjectTable.h"
@@ -55,7 +57,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -63,6 +69,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -707,6 +714,111 @@ TEST_F(FormulaToolsInProgramTest, TheEditorWindowTakesParametersAxisLinesTextsAn
     guitest::PumpFor(50);
     guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-window-reopened");
     view.Cancel();
+}
+
+// 新建 in 公式管理 with a trading system selected: the window shows the four
+// signal tabs; the source comes in from a GBK text file through the window's
+// 文件 menu; one signal gets its own entry price and colour, and confirming
+// gives the new system all of it while the user's formula file keeps the
+// record the store writes.
+TEST_F(FormulaToolsInProgramTest, ANewTradingSystemWithItsSignalsAndASourceFromATextFile)
+{
+    CFormulaTree* formulas = m_app->Globals().formulas.get();
+    ASSERT_TRUE(formulas);
+    ASSERT_TRUE(formulas->FindFormula("MASYS", 2));
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        ASSERT_TRUE(dlg.Tree().SelectFormula(formulas->FindFormula("MASYS", 2)));
+        Click(dlg, IDC_FMLMAN_NEW);
+    });
+    m_frame->RouteCommand(32896);
+    CFormulaEditChildFrm* editor = CFormulaEditChildFrm::Current();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return editor->isVisible(); }));
+    CFormulaEditView& view = editor->View();
+    ASSERT_TRUE(view.SignalTabs().isVisible());
+    EXPECT_EQ(view.ParamGrid().GetRowCount(), 5);
+    EXPECT_EQ(view.ParamGrid().GetColumnCount(), 6);
+
+    // 文件 > 导入文本 reads the source.
+    const std::string source = m_dir.File("cross.txt");
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "{\xBE\xF9\xCF\xDF\xBD\xBB\xB2\xE6}\r\n" // {均线交叉}
+               "ENTERLONG:CROSS(MA(CLOSE,S),MA(CLOSE,L));\r\nEXITLONG:CROSS(MA(CLOSE,L),MA(CLOSE,S));\r\n";
+    }
+    ScriptedFileDialogs dialogs;
+    auto menuAction = [&](const char* menu, const char* item) -> QAction* {
+        for (QAction* top : editor->MenuBar().actions())
+            if (top->text() == QString::fromUtf8(menu) && top->menu()) {
+                emit top->menu()->aboutToShow();
+                for (QAction* a : top->menu()->actions())
+                    if (a->text() == QString::fromUtf8(item))
+                        return a;
+            }
+        return nullptr;
+    };
+    QAction* import = menuAction("文件(&F)", "导入文本(&O)...");
+    ASSERT_TRUE(import);
+    dialogs.Answer(source);
+    import->trigger();
+    EXPECT_EQ(view.Editor().Text(),
+              "{均线交叉}\nENTERLONG:CROSS(MA(CLOSE,S),MA(CLOSE,L));\nEXITLONG:CROSS(MA(CLOSE,L),MA(CLOSE,S));\n");
+    EXPECT_FALSE(menuAction("文件(&F)", "保存文本(&S)")->isEnabled()); // nothing changed since
+
+    view.NameEdit().setText("均线交叉系统");
+    editor->window()->activateWindow();
+    QApplication::setActiveWindow(editor->window());
+    TypeRow(view.ParamGrid(), 1, {"S", "5", "2", "20", "1"});
+    TypeRow(view.ParamGrid(), 2, {"L", "30", "10", "60", "2"});
+
+    // 多头卖出 at this bar's close, marked in blue.
+    view.SignalTabs().setCurrentIndex(1);
+    view.EntryPriceCombo().setCurrentIndex(4);
+    emit view.EntryPriceCombo().activated(4);
+    const int blue = view.SignalColourCombo().findData(QVariant::fromValue(COLORREF(RGB(0, 0, 255))));
+    ASSERT_GE(blue, 0);
+    view.SignalColourCombo().setCurrentIndex(blue);
+    emit view.SignalColourCombo().activated(blue);
+    view.CompileButton().click();
+    EXPECT_EQ(view.CompilePanel().text().toStdString(), "没有错误");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-window-tradesys");
+
+    // The 文件 menu as the user opens it: 保存文本 can run now the text changed.
+    view.Editor().appendPlainText("{两条均线}");
+    QMenu* fileMenu = editor->MenuBar().actions().value(0)->menu();
+    ASSERT_TRUE(fileMenu);
+    fileMenu->popup(editor->MenuBar().mapToGlobal(QPoint(0, editor->MenuBar().height())));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return fileMenu->isVisible(); }));
+    EXPECT_TRUE(menuAction("文件(&F)", "保存文本(&S)")->isEnabled());
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(fileMenu->grab().toImage(), "program-formula-window-file-menu");
+    fileMenu->hide();
+
+    // 另存文本 writes the editor's text as GBK.
+    dialogs.Answer(m_dir.File("saved.txt"));
+    menuAction("文件(&F)", "另存文本(&A)...")->trigger();
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(m_dir.File("saved.txt"), saved));
+    EXPECT_EQ(saved.rfind("{\xBE\xF9\xCF\xDF\xBD\xBB\xB2\xE6}\r\nENTERLONG:", 0), 0u);
+
+    view.OkButton().click();
+    EXPECT_FALSE(editor->isVisible());
+    auto* added = dynamic_cast<CTradeSysFormula*>(formulas->FindFormula("均线交叉系统", 2));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->m_priceKinds[1], 4);
+    EXPECT_EQ(added->m_colours[1], RGB(0, 0, 255));
+    EXPECT_EQ(added->m_priceKinds[0], 5);
+    ASSERT_EQ(added->GetParamCount(), 2);
+    EXPECT_EQ(added->m_params[1].m_fStep, 2.0f);
+
+    CFormulaTree reread;
+    reread.SetSystemMode(false);
+    ASSERT_GT(reread.ReadFile(formulas->UserFilePath()), 0);
+    CFormulaObject* stored = reread.FindFormula("均线交叉系统", 2);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->m_strSource.rfind("{均线交叉}\r\nENTERLONG:", 0), 0u);
+    EXPECT_EQ(stored->m_params[0].m_fMax, 20.0f);
 }
 
 } // namespace

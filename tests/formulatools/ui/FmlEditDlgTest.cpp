@@ -1,7 +1,7 @@
 // The formula editor dialog as a user meets it from the formula tree: one
 // dialog per formula, the edit password (set, kept, removed, never shown),
-// "应用于图" and Cancel, the kind's controls, pasting code, and a formula
-// deleted while it is edited.
+// "应用于图" and Cancel, the kind's controls, the parameter grid, pasting
+// code, and a formula deleted while it is edited.
 
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaLockServices.h"
@@ -338,6 +338,52 @@ TEST_F(FmlEditDlgTest, TheForbiddenPeriodsGoIntoTheFormulaOnOk)
     uitest::Button(*dlg, IDOK)->click();
     EXPECT_EQ(ma->m_wForbiddenPeriods, 1u << 8);
     EXPECT_EQ(ma->m_wDefaultPeriod, 9);
+}
+
+TEST_F(FmlEditDlgTest, TheParameterGridShowsTheParametersAndChecksWhatIsTyped)
+{
+    ma->m_nParamCount = 1;
+    ma->m_strParamNames[0] = "N";
+    ma->m_params[0] = {5, 1, 100, 1};
+    CFmlEditDlg* dlg = Edit(ma);
+    ASSERT_TRUE(dlg);
+    CDBCParamGrid& grid = dlg->ParamGrid();
+    EXPECT_EQ(grid.GetRowCount(), 17);
+    EXPECT_EQ(grid.GetColumnCount(), 5);
+    EXPECT_EQ(grid.GetColumnWidth(1), 51);
+    EXPECT_EQ(grid.GetItemText(1, 1), "N");
+    EXPECT_EQ(grid.GetItemText(1, 4), "100");
+
+    // A default outside its range keeps the dialog open and the formula as it was.
+    grid.SetItemText(1, 2, "200");
+    grid.SetItemText(3, 1, "M");
+    grid.SetItemText(3, 2, "2");
+    grid.SetItemText(3, 3, "1");
+    grid.SetItemText(3, 4, "9");
+    uitest::Button(*dlg, IDOK)->click();
+    EXPECT_TRUE(dlg->IsWindow());
+    EXPECT_EQ(dlg->MessageLine()->text().toStdString(), "非法数字");
+    EXPECT_EQ(ma->m_params[0].m_fDefault, 5.0f);
+
+    grid.SetItemText(1, 2, "20");
+    uitest::Button(*dlg, IDOK)->click();
+    EXPECT_FALSE(dlg->IsWindow());
+    ASSERT_EQ(ma->GetParamCount(), 2);
+    EXPECT_EQ(ma->m_params[0].m_fDefault, 20.0f);
+    EXPECT_EQ(ma->m_strParamNames[1], "M"); // row 3, packed after row 1
+    EXPECT_EQ(ma->m_params[1].m_fMax, 9.0f);
+
+    // A trading system: four rows with the step column.
+    CFormulaObject* sys = fmltest::AddFormula(*formulas, {2, "均线系统", "交易"});
+    sys->m_strSource = "ENTERLONG:CROSS(C,MA(C,5));";
+    tree->Refill();
+    CFmlEditDlg* sysDlg = Edit(sys);
+    ASSERT_TRUE(sysDlg);
+    EXPECT_EQ(sysDlg->ParamGrid().GetRowCount(), 5);
+    EXPECT_EQ(sysDlg->ParamGrid().GetColumnCount(), 6);
+    EXPECT_EQ(sysDlg->ParamGrid().GetColumnWidth(5), 43);
+    uitest::Picture(*sysDlg, "fmleditdlg-tradesys");
+    uitest::Button(*sysDlg, IDCANCEL)->click();
 }
 
 } // namespace

@@ -63,6 +63,28 @@ TEST_F(FormulaEditCtrlTest, CtrlMTurnsColouringOffAndOn)
     EXPECT_FALSE(StretchesOfRow(edit, 0).empty());
 }
 
+TEST_F(FormulaEditCtrlTest, CtrlLTurnsTheRowNumbersOffAndOnAlsoWithAltOrShift)
+{
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {Qt::ControlModifier, true},
+        {Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::ControlModifier | Qt::AltModifier, true},
+        {Qt::NoModifier, false}, // an "l" typed
+    };
+    for (const Case& c : cases) {
+        CFormulaEditCtrl edit;
+        ASSERT_TRUE(edit.IsShowingLineNumbers());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_L, c.modifiers, c.toggles ? QString() : QString("l"));
+        QApplication::sendEvent(&edit, &press);
+        EXPECT_EQ(edit.IsShowingLineNumbers(), !c.toggles) << int(c.modifiers);
+        EXPECT_EQ(edit.Text(), c.toggles ? "" : "l") << int(c.modifiers);
+    }
+}
+
 TEST(FormulaRowToGbk, EveryCharacterIsOneColumn)
 {
     std::vector<int> position;
