@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,8 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
     m_nKind = formula ? formula->GetKind() : FML_KIND_INDICATOR;
     SetCodeCount(formula ? formula->DecryptOperand(m_pCode.get(), kMaxFormulaInstructions) : 0);
     NoteBarFields();
+    m_fused.Find(m_pCode.get(), m_nCodeCount);
+    NoteOutputTakes();
     DeleteSymbols();
     if (formula) {
         const int params = formula->GetParamCount() < 0 ? 0
@@ -370,9 +373,60 @@ void CActionPerformer::CollectOutputs()
         // A text or an array has no values to show, nor has a series that
         // a run over other bars left in a symbol this run did not store to.
         values->SetSize(m_nBarCount, -1);
-        if (sym->m_dwValueKind == FML_VALUE_SERIES && sym->m_pSeries && sym->m_pSeries->GetCount() == m_nBarCount)
+        if (sym->m_dwValueKind != FML_VALUE_SERIES || !sym->m_pSeries || sym->m_pSeries->GetCount() != m_nBarCount)
+            continue;
+        if (size_t(s) < m_outputTakes.size() && m_outputTakes[size_t(s)])
+            std::swap(line->m_pValues, sym->m_pSeries); // the symbol keeps the old storage for reuse
+        else
             values->CopyFrom(*sym->m_pSeries);
     }
+}
+
+void CActionPerformer::NoteOutputTakes()
+{
+    // A line may take its symbol's series (leaving the symbol the line's old
+    // storage) only where no run ever sees what a symbol held before the run
+    // stored to it: code without jumps or an early end, without the functions
+    // that reach symbols by number, and with each symbol's first instruction
+    // in code order a store of a whole value.
+    m_outputTakes.clear();
+    if (!m_pFormula || m_pFormula->m_arrSymbolMap.empty())
+        return;
+    std::vector<uint8_t> seen;
+    std::vector<uint8_t> takes;
+    for (uint32_t i = 0; i < m_nCodeCount; ++i) {
+        const FormulaInstruction& ins = m_pCode[i];
+        switch (ins.code) {
+        case FML_CODE_JUMP:
+        case FML_CODE_JUMP_IF_FALSE:
+        case FML_CODE_EXIT:
+        case 0x1001D:  // script call
+        case 0x41502:  // SETLBOUND
+        case 0x41606:  // SORT
+        case 0x41607:  // SORTPOS
+            return;
+        case FML_CODE_STORE:
+        case FML_CODE_PUSH_VAR:
+        case FML_CODE_DECLARE_ARRAY:
+        case FML_CODE_FILL_ARRAY:
+        case FML_OP_INC_VAR:
+        case FML_OP_DEC_VAR: {
+            const size_t s = ins.Index();
+            if (s >= seen.size()) {
+                seen.resize(s + 1, 0);
+                takes.resize(s + 1, 0);
+            }
+            if (!seen[s]) {
+                seen[s] = 1;
+                takes[s] = ins.code == FML_CODE_STORE && ins.operand[3] != 1 ? 1 : 0;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    m_outputTakes = std::move(takes);
 }
 
 void CActionPerformer::FitOutputLines()
