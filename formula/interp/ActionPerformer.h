@@ -126,9 +126,11 @@ public:
     // the formula's) instead of the formula's own, so that several instances
     // may run the same formula at once. Takes effect at SetFormula.
     void KeepOwnOutputLines(bool own) { m_bOwnLines = own; }
-    // Element-wise chains of the code (FusedChains.h) run as one pass each;
-    // off, every instruction runs on its own (the same values, for tests and
-    // benchmarks that compare the two). On unless turned off.
+    // Element-wise chains of the code (FusedChains.h) run as one pass each,
+    // and series move between symbols, stack and output lines without a copy
+    // where nothing can tell; off, every instruction runs on its own and
+    // every series is copied (the same values, for tests and benchmarks that
+    // compare the two). On unless turned off.
     void FuseChains(bool on) { m_bFuseChains = on; }
     // 1 when the decoded code contains code of the kind (0 quote data,
     // 1 look-ahead, 2 DATAn fields, 3 script or extension calls, 4 EXTDATA,
@@ -234,7 +236,7 @@ private:
     void ResetRunState();
     void ExecuteInstruction(const FormulaInstruction& ins, uint32_t index);
     void Store(const FormulaInstruction& ins, uint32_t index);
-    void Load(const FormulaInstruction& ins);
+    void Load(const FormulaInstruction& ins, uint32_t index);
     void DeclareArray(const FormulaInstruction& ins);
     void FillArray(const FormulaInstruction& ins);
     void CollectOutputs();
@@ -268,8 +270,9 @@ private:
     // instructions must run one by one.
     bool RunFusedChain(const SFusedChain& chain);
     // The symbols whose series an output line may take at the end of a run
-    // instead of a copy (m_outputTakes).
-    void NoteOutputTakes();
+    // instead of a copy (m_outputTakes), and the reads of variables that may
+    // take the variable's series (m_readTakes).
+    void NoteSeriesTakes();
 
     std::atomic<uint32_t> m_busy{0};
     std::atomic<bool> m_cancel{false};
@@ -324,6 +327,7 @@ private:
     bool m_bFuseChains = true;
     std::vector<float> m_fusedScratch;
     std::vector<uint8_t> m_outputTakes; // by symbol: 1 when its line takes its series
+    std::vector<uint8_t> m_readTakes;   // by instruction: 1 for a variable's last read, which takes its series
 
     uint32_t m_nNext = 0;
     int m_nSymbolCounter = 0;
