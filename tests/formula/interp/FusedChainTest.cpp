@@ -8,14 +8,17 @@
 
 #include "formula/FormulaResultObj.h"
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/FormulaLanes.h"
 #include "formula/interp/FusedChains.h"
 #include "formula/interp/MarketFormulaRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,6 @@ namespace {
 struct SCase {
     const char* source;
     int lines;
-    bool chains = true; // the code holds a chain
 };
 
 const SCase kCases[] = {
@@ -43,8 +45,9 @@ const SCase kCases[] = {
     {"A:(C>O)+(C>=O)*2+(C<O)*4+(C<=O)*8+(C=O)*16+(C<>O)*32;B:(C>O AND O>0) OR (H<L);", 2},
     // Numbers in variables and on either side; functions of a number first.
     {"N:=5;A:N*C+N;B:2*3+C;D:C-(1+2);E:MAX(C,N)-MIN(N,C);F:ABS(N)+C;", 5},
-    // Only numbers: no series to fuse.
-    {"A:1+2*3;B:(4-1)/0;", 2, false},
+    // Only numbers: a chain is found from the 1 of 4-1 on, the 4 a cell
+    // below it, and given up when it runs, its result a number.
+    {"A:1+2*3;B:(4-1)/0;", 2},
     // A loop jumps back to its test, inside the code a chain might span.
     {"S:=C*0;I:=0;WHILE I<3 DO BEGIN S:=S+C*2-I; I:=I+1; END;OUT:S-O;", 1},
 };
@@ -80,6 +83,17 @@ struct SRun {
     std::vector<std::vector<uint32_t>> lines;
     bool operator==(const SRun& o) const { return error == o.error && lines == o.lines; }
 };
+
+std::ostream& operator<<(std::ostream& out, const SRun& r)
+{
+    out << "error " << r.error;
+    for (const auto& line : r.lines) {
+        out << "; first " << int(line.back()) << ":";
+        for (size_t i = 0; i + 1 < line.size() && i < 12; ++i)
+            out << " " << std::hex << line[i] << std::dec;
+    }
+    return out;
+}
 
 SRun RunOnce(CFormulaObject* f, SDataList* bars, int lines, bool fuse)
 {
@@ -121,7 +135,7 @@ TEST(FusedChain, TheFormulasAboveHoldChains)
         p.SetFormula(f.get());
         CFusedChains chains;
         chains.Find(p.GetCode(), p.GetCodeCount());
-        EXPECT_EQ(chains.Count() > 0, c.chains) << c.source;
+        EXPECT_GT(chains.Count(), 0u) << c.source;
     }
 }
 
@@ -142,8 +156,10 @@ TEST(FusedChain, ShortBarsAndNoBars)
     EXPECT_EQ(RunOnce(f.get(), empty.get(), 1, true), RunOnce(f.get(), empty.get(), 1, false));
 }
 
-TEST(FusedChain, LockstepOnThreadsGivesTheBitsOfRunsAlone)
+TEST(FusedChain, LockstepOnThreadsGivesTheBitsOfLockstepOneByOne)
 {
+    // The whole-market run (lockstep, several threads, chains on) beside
+    // lockstep runs on one thread whose instructions run one by one.
     std::vector<std::unique_ptr<SHisDataList>> lists;
     std::vector<SMarketRunItem> items;
     for (int s = 0; s < 12; ++s) {
@@ -161,15 +177,24 @@ TEST(FusedChain, LockstepOnThreadsGivesTheBitsOfRunsAlone)
             for (int k = 0; k < c.lines && error == 0; ++k)
                 got[s].lines.push_back(LineBits(p, k));
         });
+        std::vector<std::unique_ptr<CActionPerformer>> plain;
+        std::vector<CActionPerformer*> runs;
+        for (const SMarketRunItem& item : items) {
+            plain.push_back(std::make_unique<CActionPerformer>());
+            plain.back()->FuseChains(false);
+            plain.back()->KeepOwnOutputLines(true);
+            plain.back()->SetDataList(item.bars);
+            plain.back()->SetFormula(f.get());
+            runs.push_back(plain.back().get());
+        }
+        std::vector<int> errors(items.size());
+        for (size_t s = 0; s < items.size(); s += 4)
+            CFormulaLanes::Run(runs.data() + s, int(std::min<size_t>(4, items.size() - s)), errors.data() + s);
         for (size_t s = 0; s < items.size(); ++s) {
-            CActionPerformer alone;
-            alone.FuseChains(false);
-            alone.SetDataList(items[s].bars);
-            alone.SetFormula(f.get());
             SRun want;
-            want.error = alone.Run();
+            want.error = errors[s];
             for (int k = 0; k < c.lines && want.error == 0; ++k)
-                want.lines.push_back(LineBits(alone, k));
+                want.lines.push_back(LineBits(*runs[s], k));
             EXPECT_EQ(got[s], want) << c.source << " security " << s;
         }
     }
