@@ -122,11 +122,13 @@ bool FindChain(const FormulaInstruction* code, uint32_t count, uint32_t begin, c
             node.b = operands[1];
             ++saved;
         }
-        if (int(stack.size()) >= kFusedMaxSlots)
-            break;
-        node.slot = uint8_t(stack.size());
-        if (arity > 0 && node.kind != FusedNodeKind::Ref && int(node.slot) + 1 > slots)
-            slots = int(node.slot) + 1;
+        // Each computing node writes a block of its own, so that no loop
+        // writes where it reads.
+        if (arity > 0 && node.kind != FusedNodeKind::Ref) {
+            if (slots >= kFusedMaxSlots)
+                break;
+            node.slot = uint8_t(slots++);
+        }
         stack.push_back(int16_t(nodes.size()));
         nodes.push_back(node);
         if (int(stack.size()) > peak)
@@ -150,13 +152,14 @@ bool FindChain(const FormulaInstruction* code, uint32_t count, uint32_t begin, c
     return true;
 }
 
-// The element-wise loops, one per node and block.
-template <class F> void Map1(const float* a, float* out, int n, F f)
+// The element-wise loops, one per node and block; out is never an operand
+// (every node writes a block of its own), so they run as vector code.
+template <class F> void Map1(const float* __restrict a, float* __restrict out, int n, F f)
 {
     for (int i = 0; i < n; ++i)
         out[i] = f(a[i]);
 }
-template <class F> void Map2(const float* a, const float* b, float* out, int n, F f)
+template <class F> void Map2(const float* __restrict a, const float* __restrict b, float* __restrict out, int n, F f)
 {
     for (int i = 0; i < n; ++i)
         out[i] = f(a[i], b[i]);

@@ -39,7 +39,7 @@ enum class FusedNodeKind : uint8_t {
 
 struct SFusedNode {
     FusedNodeKind kind = FusedNodeKind::Number;
-    uint8_t slot = 0;      // operator nodes: the block of scratch values written
+    uint8_t slot = 0;      // computing nodes: the block of scratch values they write, one each
     uint16_t index = 0;    // parameter or variable: symbol; field: 0..4; cell: below the top (0 = top)
     uint32_t op = 0;       // operator nodes: the instruction code
     float number = 0;      // numbers
