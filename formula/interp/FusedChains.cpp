@@ -61,10 +61,10 @@ bool FindChain(const FormulaInstruction* code, uint32_t count, uint32_t begin, c
     std::vector<SFusedNode>& nodes = chain->nodes;
     nodes.clear();
     std::vector<int16_t> stack;
-    int cells = 0, slots = 0, peak = 0, saved = 0, sources = 0;
+    int cells = 0, blocks = 0, peak = 0, saved = 0, sources = 0;
     size_t bestNodes = 0;
     uint32_t bestEnd = 0;
-    int bestCells = 0, bestSlots = 0, bestPeak = 0;
+    int bestCells = 0, bestBlocks = 0, bestPeak = 0;
     for (uint32_t j = begin; j < count; ++j) {
         if ((j > begin && targets[j]) || nodes.size() + 3 > size_t(kFusedMaxNodes))
             break;
@@ -125,9 +125,9 @@ bool FindChain(const FormulaInstruction* code, uint32_t count, uint32_t begin, c
         // Each computing node writes a block of its own, so that no loop
         // writes where it reads.
         if (arity > 0 && node.kind != FusedNodeKind::Ref) {
-            if (slots >= kFusedMaxSlots)
+            if (blocks >= kFusedMaxBlocks)
                 break;
-            node.slot = uint8_t(slots++);
+            node.slot = uint8_t(blocks++);
         }
         stack.push_back(int16_t(nodes.size()));
         nodes.push_back(node);
@@ -137,7 +137,7 @@ bool FindChain(const FormulaInstruction* code, uint32_t count, uint32_t begin, c
             bestNodes = nodes.size();
             bestEnd = j + 1;
             bestCells = cells;
-            bestSlots = slots;
+            bestBlocks = blocks;
             bestPeak = peak;
         }
     }
@@ -147,7 +147,7 @@ bool FindChain(const FormulaInstruction* code, uint32_t count, uint32_t begin, c
     chain->begin = begin;
     chain->end = bestEnd;
     chain->cells = bestCells;
-    chain->slots = bestSlots;
+    chain->blocks = bestBlocks;
     chain->peak = bestPeak;
     return true;
 }

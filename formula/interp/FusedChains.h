@@ -53,13 +53,13 @@ struct SFusedChain {
     uint32_t begin = 0; // instructions [begin, end)
     uint32_t end = 0;
     int cells = 0;      // stack cells the chain takes
-    int slots = 0;      // blocks of scratch values it needs
+    int blocks = 0;     // blocks of scratch values it needs
     int peak = 0;       // the most values the instructions hold on the stack at once
     std::vector<SFusedNode> nodes; // operands before the nodes using them; the last is the result
 };
 
 inline constexpr int kFusedMaxNodes = 64;
-inline constexpr int kFusedMaxSlots = 16;
+inline constexpr int kFusedMaxBlocks = 16;
 inline constexpr int kFusedBlock = 256; // bars a block
 
 // The chains of one formula's code, found when the code is bound.
@@ -97,6 +97,6 @@ struct SFusedValue {
 // each node's value: every node's kind, the leaves' series or numbers (each
 // leaf valid wherever it is read), and the numbers an operator node gives
 // when all its operands are numbers. scratch has room for
-// chain.slots * kFusedBlock floats.
+// chain.blocks * kFusedBlock floats.
 void EvaluateFusedChain(const SFusedChain& chain, const SFusedValue* values, float* scratch, float* out, int from,
                         int to);

@@ -142,7 +142,7 @@ bool CActionPerformer::RunFusedChain(const SFusedChain& chain)
         m_nError = FML_RUN_ERROR;
         return true;
     }
-    const size_t scratch = size_t(chain.slots) * kFusedBlock;
+    const size_t scratch = size_t(chain.blocks) * kFusedBlock;
     if (m_fusedScratch.size() < scratch)
         m_fusedScratch.resize(scratch);
     const int first = state[count - 1].first;
