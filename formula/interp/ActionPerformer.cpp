@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,8 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
     m_nKind = formula ? formula->GetKind() : FML_KIND_INDICATOR;
     SetCodeCount(formula ? formula->DecryptOperand(m_pCode.get(), kMaxFormulaInstructions) : 0);
     NoteBarFields();
+    m_fused.Find(m_pCode.get(), m_nCodeCount);
+    NoteSeriesTakes();
     DeleteSymbols();
     if (formula) {
         const int params = formula->GetParamCount() < 0 ? 0
@@ -370,9 +373,77 @@ void CActionPerformer::CollectOutputs()
         // A text or an array has no values to show, nor has a series that
         // a run over other bars left in a symbol this run did not store to.
         values->SetSize(m_nBarCount, -1);
-        if (sym->m_dwValueKind == FML_VALUE_SERIES && sym->m_pSeries && sym->m_pSeries->GetCount() == m_nBarCount)
+        if (sym->m_dwValueKind != FML_VALUE_SERIES || !sym->m_pSeries || sym->m_pSeries->GetCount() != m_nBarCount)
+            continue;
+        if (m_bFuseChains && size_t(s) < m_outputTakes.size() && m_outputTakes[size_t(s)])
+            std::swap(line->m_pValues, sym->m_pSeries); // the symbol keeps the old storage for reuse
+        else
             values->CopyFrom(*sym->m_pSeries);
     }
+}
+
+void CActionPerformer::NoteSeriesTakes()
+{
+    // A line may take its symbol's series (leaving the symbol the line's old
+    // storage) only where no run ever sees what a symbol held before the run
+    // stored to it: code without jumps or an early end, without the functions
+    // that reach symbols by number, and with each symbol's first instruction
+    // in code order a store of a whole value. Under the same rules the last
+    // read of a variable (a symbol no store makes an output) takes its series
+    // onto the stack: nothing reads the variable after it in the run.
+    m_outputTakes.clear();
+    m_readTakes.clear();
+    if (!m_pFormula || m_pFormula->m_arrSymbolMap.empty())
+        return;
+    std::vector<uint8_t> takes;
+    std::vector<uint8_t> variable;    // 1 while every store to the symbol is a variable's
+    std::vector<uint32_t> lastTouch;  // instruction + 1, 0 none
+    for (uint32_t i = 0; i < m_nCodeCount; ++i) {
+        const FormulaInstruction& ins = m_pCode[i];
+        switch (ins.code) {
+        case FML_CODE_JUMP:
+        case FML_CODE_JUMP_IF_FALSE:
+        case FML_CODE_EXIT:
+        case 0x1001D:  // script call
+        case 0x41502:  // SETLBOUND
+        case 0x41606:  // SORT
+        case 0x41607:  // SORTPOS
+            return;
+        case FML_CODE_STORE:
+        case FML_CODE_PUSH_VAR:
+        case FML_CODE_DECLARE_ARRAY:
+        case FML_CODE_FILL_ARRAY:
+        case FML_OP_INC_VAR:
+        case FML_OP_DEC_VAR: {
+            const size_t s = ins.Index();
+            if (s >= takes.size()) {
+                takes.resize(s + 1, 0);
+                variable.resize(s + 1, 1);
+                lastTouch.resize(s + 1, 0);
+            }
+            if (lastTouch[s] == 0)
+                takes[s] = ins.code == FML_CODE_STORE && ins.operand[3] != 1 ? 1 : 0;
+            if (ins.code == FML_CODE_STORE && ins.operand[2] != 1)
+                variable[s] = 0;
+            lastTouch[s] = i + 1;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    for (size_t s = 0; s < takes.size(); ++s) {
+        if (!takes[s] || !variable[s])
+            continue;
+        const uint32_t last = lastTouch[s] - 1;
+        const FormulaInstruction& ins = m_pCode[last];
+        if (ins.code != FML_CODE_PUSH_VAR || ins.operand[2] == 1)
+            continue;
+        if (m_readTakes.empty())
+            m_readTakes.assign(m_nCodeCount, 0);
+        m_readTakes[last] = 1;
+    }
+    m_outputTakes = std::move(takes);
 }
 
 void CActionPerformer::FitOutputLines()

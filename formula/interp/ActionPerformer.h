@@ -18,6 +18,7 @@
 #include "formula/core/DrawFncData.h"
 #include "formula/functions/FmlCalcContext.h"
 #include "formula/interp/FormulaValueCell.h"
+#include "formula/interp/FusedChains.h"
 #include "formula/interp/RepeatedCalls.h"
 
 #include <array>
@@ -125,6 +126,12 @@ public:
     // the formula's) instead of the formula's own, so that several instances
     // may run the same formula at once. Takes effect at SetFormula.
     void KeepOwnOutputLines(bool own) { m_bOwnLines = own; }
+    // Element-wise chains of the code (FusedChains.h) run as one pass each,
+    // and series move between symbols, stack and output lines without a copy
+    // where nothing can tell; off, every instruction runs on its own and
+    // every series is copied (the same values, for tests and benchmarks that
+    // compare the two). On unless turned off.
+    void FuseChains(bool on) { m_bFuseChains = on; }
     // 1 when the decoded code contains code of the kind (0 quote data,
     // 1 look-ahead, 2 DATAn fields, 3 script or extension calls, 4 EXTDATA,
     // 5 ESTDATA, 6 SYSPARAM), else 0. Kind 0 is cached in the formula.
@@ -229,7 +236,7 @@ private:
     void ResetRunState();
     void ExecuteInstruction(const FormulaInstruction& ins, uint32_t index);
     void Store(const FormulaInstruction& ins, uint32_t index);
-    void Load(const FormulaInstruction& ins);
+    void Load(const FormulaInstruction& ins, uint32_t index);
     void DeclareArray(const FormulaInstruction& ins);
     void FillArray(const FormulaInstruction& ins);
     void CollectOutputs();
@@ -258,6 +265,14 @@ private:
     void FillGather();
     // The price fields the bound code reads (m_nBarFieldMask).
     void NoteBarFields();
+    // Runs the chain starting at the current instruction as one pass
+    // (PerformerFusedChains.cpp); false, nothing changed, where its
+    // instructions must run one by one.
+    bool RunFusedChain(const SFusedChain& chain);
+    // The symbols whose series an output line may take at the end of a run
+    // instead of a copy (m_outputTakes), and the reads of variables that may
+    // take the variable's series (m_readTakes).
+    void NoteSeriesTakes();
 
     std::atomic<uint32_t> m_busy{0};
     std::atomic<bool> m_cancel{false};
@@ -308,6 +323,11 @@ private:
     bool m_bCollectLanes = false; // set by the lockstep runner
     SLaneCall m_lane;
     CRepeatedCalls m_repeated;
+    CFusedChains m_fused;
+    bool m_bFuseChains = true;
+    std::vector<float> m_fusedScratch;
+    std::vector<uint8_t> m_outputTakes; // by symbol: 1 when its line takes its series
+    std::vector<uint8_t> m_readTakes;   // by instruction: 1 for a variable's last read, which takes its series
 
     uint32_t m_nNext = 0;
     int m_nSymbolCounter = 0;

@@ -9,6 +9,7 @@
 #include "formula/core/FunctionTable.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -175,6 +176,9 @@ void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_
     // arguments dropped unread) is forgotten.
     if (m_pGatherSeries && !m_bGatherAttached && index > m_nGatherCall)
         m_pGatherSeries = nullptr;
+    if (m_bFuseChains)
+        if (const SFusedChain* chain = m_fused.At(index); chain && RunFusedChain(*chain))
+            return;
     const uint32_t code = ins.code;
     if (code >= FML_OP_AND && code <= FML_OP_SUB) {
         ApplyOperator(code);
@@ -225,7 +229,7 @@ void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_
         PushString(m_pFormula ? m_pFormula->GetStringConstant(ins.Index()) : std::string());
         return;
     case FML_CODE_PUSH_VAR:
-        Load(ins);
+        Load(ins, index);
         return;
     default:
         break;
@@ -358,7 +362,7 @@ void CActionPerformer::Store(const FormulaInstruction& ins, uint32_t index)
     Pop(1);
 }
 
-void CActionPerformer::Load(const FormulaInstruction& ins)
+void CActionPerformer::Load(const FormulaInstruction& ins, uint32_t index)
 {
     CBaseSymbolWord* sym = GetSymbol(ins.Index());
     const bool element = ins.operand[2] == 1;
@@ -412,10 +416,20 @@ void CActionPerformer::Load(const FormulaInstruction& ins)
     }
     switch (sym->m_dwValueKind) {
     case FML_VALUE_SERIES:
-        if (sym->m_pSeries)
+        if (m_bFuseChains && index < m_readTakes.size() && m_readTakes[index] && sym->m_pSeries &&
+            sym->m_pSeries->GetCount() == m_nBarCount && sym->m_pSeries->GetFirstValid() >= 0) {
+            // The variable's last read: its series goes to the stack, the
+            // variable keeps the cell's old storage, never read again.
+            if (PushCell()) {
+                FormulaValueCell& c = Top();
+                c.kind = FML_VALUE_SERIES;
+                std::swap(c.series, sym->m_pSeries);
+            }
+        } else if (sym->m_pSeries) {
             PushSeries(*sym->m_pSeries);
-        else
+        } else {
             PushEmptySeries();
+        }
         break;
     case FML_VALUE_STRING:
         PushString(sym->m_strText);

@@ -3,40 +3,15 @@
 // result is handed over by exchanging series objects, never copied.
 
 #include "formula/interp/ActionPerformer.h"
-#include "formula/interp/PerformerTruth.h"
+#include "formula/interp/SeriesOperators.h"
 
 #include "platform/text/Gbk.h"
 
-#include <cfloat>
-#include <cmath>
 #include <string>
 
 namespace {
 
-constexpr double kEpsilon = 0.00005;
-
-struct OpAnd { static float Do(float a, float b) { return IsTrueNumber(a) && IsTrueNumber(b) ? 1.0f : 0.0f; } };
-struct OpOr { static float Do(float a, float b) { return IsTrueNumber(a) || IsTrueNumber(b) ? 1.0f : 0.0f; } };
-// The quotient by a safe divisor, then chosen: no branch, so the loops run as
-// vector code, with the same floats as dividing only where |b| >= FLT_MIN.
-struct OpDiv {
-    static float Do(float a, float b)
-    {
-        const bool tiny = std::fabs(b) < FLT_MIN;
-        const float q = a / (tiny ? 1.0f : b);
-        return tiny ? 0.0f : q;
-    }
-};
-struct OpEq { static float Do(float a, float b) { return std::fabs(a - b) < FLT_MIN ? 1.0f : 0.0f; } };
-struct OpNe { static float Do(float a, float b) { return std::fabs(a - b) < FLT_MIN ? 0.0f : 1.0f; } };
-// Comparisons against b -/+ epsilon are made in double precision.
-struct OpGe { static float Do(float a, float b) { return double(a) > double(b) - kEpsilon ? 1.0f : 0.0f; } };
-struct OpGt { static float Do(float a, float b) { return double(a) >= double(b) + kEpsilon ? 1.0f : 0.0f; } };
-struct OpLe { static float Do(float a, float b) { return double(a) < double(b) + kEpsilon ? 1.0f : 0.0f; } };
-struct OpLt { static float Do(float a, float b) { return double(a) <= double(b) - kEpsilon ? 1.0f : 0.0f; } };
-struct OpMul { static float Do(float a, float b) { return a * b; } };
-struct OpAdd { static float Do(float a, float b) { return a + b; } };
-struct OpSub { static float Do(float a, float b) { return a - b; } };
+using namespace seriesop;
 
 // The loops, with the operator chosen once outside them.
 template <class Op> void SeriesNumber(float* a, float b, int from, int to)
@@ -69,28 +44,7 @@ void Apply(Shape shape, float* a, const float* b, float na, float nb, int from, 
 
 void ApplyOp(uint32_t op, Shape shape, float* a, const float* b, float na, float nb, int from, int to)
 {
-    switch (op) {
-    case FML_OP_AND: Apply<OpAnd>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_DIV: Apply<OpDiv>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_EQ: Apply<OpEq>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_GE: Apply<OpGe>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_GT: Apply<OpGt>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_LE: Apply<OpLe>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_LT: Apply<OpLt>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_MUL: Apply<OpMul>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_NE: Apply<OpNe>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_OR: Apply<OpOr>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_ADD: Apply<OpAdd>(shape, a, b, na, nb, from, to); break;
-    case FML_OP_SUB: Apply<OpSub>(shape, a, b, na, nb, from, to); break;
-    default: break;
-    }
-}
-
-float NumberOp(uint32_t op, float a, float b)
-{
-    float r = a;
-    ApplyOp(op, Shape::SeriesNumber, &r, nullptr, 0, b, 0, 1);
-    return r;
+    WithOperator(op, [&](auto o) { Apply<decltype(o)>(shape, a, b, na, nb, from, to); });
 }
 
 std::string RemoveAll(const std::string& a, const std::string& b)
@@ -129,7 +83,7 @@ void CActionPerformer::ApplyOperator(uint32_t op)
     const int n = m_nBarCount;
 
     if (a.IsNumber() && b.IsNumber()) {
-        a.number = NumberOp(op, a.number, b.number);
+        a.number = NumberOperator(op, a.number, b.number);
     } else if (a.IsSeries() && b.IsNumber()) {
         CDataObjArr* s = a.Series();
         const int f = s->GetFirstValid();

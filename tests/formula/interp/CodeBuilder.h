@@ -13,9 +13,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The bits of an output line's values from its first valid index on, then
+// the first valid index itself.
+template <class Performer> std::vector<uint32_t> LineBits(const Performer& p, int line)
+{
+    const CDataObjArr& v = *p.GetOutputLine(line)->Values();
+    std::vector<uint32_t> bits;
+    for (int i = v.GetFirstValid() < 0 ? v.GetCount() : v.GetFirstValid(); i < v.GetCount(); ++i) {
+        const float value = v[i];
+        uint32_t b;
+        std::memcpy(&b, &value, sizeof b);
+        bits.push_back(b);
+    }
+    bits.push_back(uint32_t(v.GetFirstValid()));
+    return bits;
+}
 
 // A formula compiled from its text; the compile must succeed.
 inline std::unique_ptr<CFormulaObject> CompileFormula(const std::string& source)

@@ -17,20 +17,6 @@
 
 namespace {
 
-std::vector<uint32_t> LineBits(const CActionPerformer& p, int line)
-{
-    const CDataObjArr& v = *p.GetOutputLine(line)->Values();
-    std::vector<uint32_t> bits;
-    for (int i = v.GetFirstValid() < 0 ? v.GetCount() : v.GetFirstValid(); i < v.GetCount(); ++i) {
-        const float value = v[i];
-        uint32_t b;
-        std::memcpy(&b, &value, sizeof b);
-        bits.push_back(b);
-    }
-    bits.push_back(uint32_t(v.GetFirstValid()));
-    return bits;
-}
-
 std::vector<std::vector<uint32_t>> RunAlone(CFormulaObject* f, SDataList* bars, int lines)
 {
     CActionPerformer p;
