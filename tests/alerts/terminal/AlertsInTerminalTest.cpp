@@ -73,8 +73,8 @@ TEST(AlertsInTerminal, APriceAlertFiresOverLiveQuotes)
         std::filesystem::remove(path);
     // The side panel is the right 200 pixels; its tabs are at its foot.
     const std::string keys = "{known:SH600000}{wait:3500}{popupshot:" + popup + "}{shot:" + chart +
-                             "}{menu:系统预警产生的结果}{rclick:-100,-40}{wait:1500}{shot:" + sheet + "}";
-    const TerminalRun run = terminal.Run(12, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
+                             "}{menu:系统预警产生的结果}{rclick:-100,-40}{wait:1500}{shot:" + sheet + "}{end}";
+    const TerminalRun run = terminal.Run(90, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
 
     QImage notice, line, results;

@@ -37,8 +37,8 @@ TEST(InfoInTerminal, TheBaseInformationPageShowsTheF10TextTheServerSendsLater)
     std::filesystem::create_directories(dir);
     const std::string picture = dir + "/terminal-chart-f10-page.png";
     std::filesystem::remove(picture);
-    const std::string keys = "{known:SH600000}{wait:2000}10{wait:500}{Enter}{wait:3000}{shot:" + picture + "}";
-    const TerminalRun run = terminal.Run(12, {{"MORAINE_SHOW_CHART", "SH600000,8"}, {"MORAINE_TYPE_KEYS", keys}});
+    const std::string keys = "{known:SH600000}{wait:2000}10{wait:500}{Enter}{wait:3000}{shot:" + picture + "}{end}";
+    const TerminalRun run = terminal.Run(90, {{"MORAINE_SHOW_CHART", "SH600000,8"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
 
     // The server's text, GBK "SH600000 的资料 50062" lines, kept under the code.

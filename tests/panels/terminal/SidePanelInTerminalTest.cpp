@@ -75,8 +75,8 @@ TEST(SidePanelInTerminal, TheKeyboardWizardBringsUpTheTickListsAndTheVolumeByPri
         std::filesystem::remove(path);
     const std::string keys = "{known:SH600000}{wait:2500}01{wait:500}{Enter}{wait:1200}{shot:" + full +
                              "}01{wait:500}{Enter}{wait:1200}{shot:" + back + "}02{wait:500}{Enter}{wait:1200}{shot:" +
-                             priceVolume + "}";
-    const TerminalRun run = terminal.Run(14, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
+                             priceVolume + "}{end}";
+    const TerminalRun run = terminal.Run(90, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
     QImage fullImage, backImage, priceVolumeImage;
     ASSERT_TRUE(fullImage.load(QString::fromStdString(full))) << run.output;

@@ -83,8 +83,8 @@ TEST(QuoteListTerminal, TabsAndANewPageFromTheKeysAndTheMouse)
     // at x 90, its tab row lies just above the status bar, 上海A股 first.
     const std::string keys = "{known:SH600000}{wait:1500}{shot:" + start + "}{F8}{wait:800}{shot:" + next +
                              "}{click:145,-38}{wait:800}{shot:" + first +
-                             "}{menu:创建新页面}{rclick:100,40}{wait:500}MyPage{Enter}{wait:1000}{shot:" + page + "}";
-    const TerminalRun run = terminal.Run(12, {{"MORAINE_TYPE_KEYS", keys}});
+                             "}{menu:创建新页面}{rclick:100,40}{wait:500}MyPage{Enter}{wait:1000}{shot:" + page + "}{end}";
+    const TerminalRun run = terminal.Run(90, {{"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
     QImage shots[4];
     const std::string paths[4] = {start, next, first, page};
