@@ -27,8 +27,13 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/Wnd.h"
 #include "platform/text/Format.h"
+#include "securities/ui/SmallPickers.h"
 #include "shell/document/DocumentView.h"
 #include "shell/document/MoraineDoc.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 SChartFormulaServices& ChartFormulaServices()
 {
@@ -268,10 +273,30 @@ void CChartLogicView::AddCommonIndicator()
 
 void CChartLogicView::RemoveCommonIndicators()
 {
-    // The list of the chart kind's common indicators to choose from comes
-    // with the formula manager's dialogs; the pane's own indicator can be
-    // taken off with "设为常用".
-    ShowNotProvided("删除常用指标");
+    // The rows are the chart kind's list as the chart shows it; each entry's
+    // formula is looked up again by name, since the list only names them.
+    CFormulaTree* tree = ChartWindowServices().formulas;
+    const bool intraday = m_mainChart->IsRealMode();
+    const CCommonFmlGroup& common = m_mainChart->CommonIndicators(intraday);
+    std::vector<SOftenFormulaRow> rows;
+    std::vector<std::pair<std::string, int>> names; // name and formula class of each row
+    for (int i = 0; i < common.GetCount(); ++i) {
+        const CCommonFormulaObj* entry = common.Entry(i);
+        const CFormulaObject* formula =
+            entry && tree ? tree->FindFormula(entry->m_strName, static_cast<int>(entry->m_dwClass)) : nullptr;
+        if (!formula)
+            continue;
+        rows.push_back({formula->m_strName, formula->m_strDescription});
+        names.emplace_back(formula->m_strName, static_cast<int>(entry->m_dwClass));
+    }
+    CSelOftenFmlDLg dialog(intraday ? 1 : 0, std::move(rows), m_pView);
+    if (dialog.DoModal() != IDOK || dialog.m_arrChecked.empty())
+        return;
+    for (size_t row : dialog.m_arrChecked)
+        if (row < names.size())
+            SetCommon(tree->FindFormula(names[row].first, names[row].second), intraday, false);
+    m_mainChart->ReloadCommonIndicators();
+    Repaint();
 }
 
 void CChartLogicView::ToggleCommonIndicator()

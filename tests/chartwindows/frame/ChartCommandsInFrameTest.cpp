@@ -12,6 +12,8 @@
 #include "chartcore/series/ObjArrGroup.h"
 #include "formula/FormulaTree.h"
 #include "screening/Condition.h"
+#include "screening/ui/SelectFormulaDlg.h"
+#include "foundation/util/TextHelpers.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/IndiTemplSaveDlg.h"
 #include "chartwindows/ui/ChartToolBar.h"
@@ -1034,4 +1036,120 @@ TEST_F(ChartContextMenusInFrame, TheQuickToolBarDrawingMenuSettingsAndHistoryRep
     guitest::PumpFor(100);
     EXPECT_FALSE(replay.IsWindow());
     EXPECT_EQ(Chart().DataList().GetCount(), all);
+}
+
+// ---- the chart kind's common indicators from the indicator pane's menu
+
+namespace {
+
+// Acts once on the next modal dialog the frame shows.
+class NextModal {
+public:
+    explicit NextModal(std::function<void(QDialog*)> act)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible() || m_done)
+                return;
+            m_done = true;
+            m_timer.stop();
+            guitest::PumpFor(50);
+            act(modal);
+        });
+        m_timer.start();
+    }
+    bool Done() const { return m_done; }
+
+private:
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+void ClickButton(QDialog* dialog, const char* text)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text() == QString::fromUtf8(text)) {
+            b->click();
+            return;
+        }
+    dialog->reject();
+}
+
+std::vector<std::string> CommonNames(const CCommonFmlGroup& group)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < group.GetCount(); ++i)
+        names.push_back(group.Entry(i)->m_strName);
+    return names;
+}
+
+bool Holds(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+// RSI and BIAS are added through "新增常用指标" (the formula picker), then
+// RSI is checked in "删除常用指标" and leaves the K-line list.
+TEST_F(ChartMenusWithFormulasInFrame, CommonIndicatorsAddedFromThePaneMenuAndOneRemovedThroughItsDialog)
+{
+    View()->SendMessage(WM_COMMAND, 32902, 0); // three panes
+    guitest::PumpFor(100);
+    ASSERT_GE(Chart().PaneRects().size(), 2u);
+    CFormulaTree* formulas = GetConditionFormulaTree();
+    ASSERT_NE(formulas, nullptr);
+    ScriptedMessageBoxes boxes;
+    for (const char* name : {"RSI", "BIAS"}) {
+        SCOPED_TRACE(name);
+        CFormulaObject* formula = formulas->FindFormula(name, 0);
+        ASSERT_NE(formula, nullptr);
+        ASSERT_FALSE(Holds(CommonNames(Chart().CommonIndicators(false)), name));
+        NextModal picker([&](QDialog* dialog) {
+            auto* page = dynamic_cast<CSelectFormulaDlg*>(CWnd::FromHandle(dialog));
+            if (!page) {
+                dialog->reject();
+                return;
+            }
+            page->Tree().SelectFormula(formula);
+            guitest::PumpFor(30);
+            ClickButton(dialog, "确定");
+        });
+        ASSERT_TRUE(RightClick(Chart().PaneRects().at(1).CenterPoint(), {"常用指标", "新增常用指标"},
+                               std::string("commonfml-add-menu-") + name)
+                        .opened);
+        guitest::WaitUntil([&] { return picker.Done() && !QApplication::activeModalWidget(); }, 3000);
+        EXPECT_TRUE(Holds(CommonNames(Chart().CommonIndicators(false)), name));
+    }
+
+    std::vector<std::string> rows;
+    NextModal remover([&](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        for (int i = 0; list && i < list->count(); ++i) {
+            rows.push_back(list->item(i)->text().toStdString());
+            if (list->item(i)->text().startsWith("RSI "))
+                list->item(i)->setCheckState(Qt::Checked);
+        }
+        guitest::PumpFor(30);
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dialog), "commonfml-remove-dialog");
+        ClickButton(dialog, "确定");
+    });
+    ASSERT_TRUE(
+        RightClick(Chart().PaneRects().at(1).CenterPoint(), {"常用指标", "删除常用指标"}, "commonfml-remove-menu")
+            .opened);
+    guitest::WaitUntil([&] { return remover.Done() && !QApplication::activeModalWidget(); }, 3000);
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("BIAS ", 0) == 0; }));
+
+    const std::vector<std::string> now = CommonNames(Chart().CommonIndicators(false));
+    EXPECT_FALSE(Holds(now, "RSI"));
+    EXPECT_TRUE(Holds(now, "BIAS"));
+    EXPECT_EQ(now.size() + 1, rows.size());
+    std::vector<std::string> stored;
+    SplitString(formulas->GetOftenList("day"), stored, ";");
+    EXPECT_FALSE(Holds(stored, "RSI"));
+    EXPECT_TRUE(Holds(stored, "BIAS"));
+    EXPECT_FALSE(formulas->FindFormula("RSI", 0)->m_bInDayList);
 }
