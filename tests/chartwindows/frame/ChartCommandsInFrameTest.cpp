@@ -13,7 +13,10 @@
 #include "formula/FormulaTree.h"
 #include "screening/Condition.h"
 #include "screening/ui/SelectFormulaDlg.h"
+#include "foundation/util/PeriodMath.h"
 #include "foundation/util/TextHelpers.h"
+#include "marketdata/ui/EditHisDataDlg.h"
+#include "chartwindows/HistoryReplay.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/IndiTemplSaveDlg.h"
 #include "chartwindows/ui/ChartToolBar.h"
@@ -47,6 +50,7 @@
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/shell/keyboard/ui/WizardTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
@@ -70,6 +74,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -1152,4 +1157,76 @@ TEST_F(ChartMenusWithFormulasInFrame, CommonIndicatorsAddedFromThePaneMenuAndOne
     EXPECT_FALSE(Holds(stored, "RSI"));
     EXPECT_TRUE(Holds(stored, "BIAS"));
     EXPECT_FALSE(formulas->FindFormula("RSI", 0)->m_bInDayList);
+}
+
+// ---- a simulated K-line typed in the history editor from the replay window
+
+// "时空隧道", "模拟K线" checked, "新增K线": the security has no simulated
+// K-lines and the user declines to make them from recent bars, so the
+// history editor opens in its add mode after the chart's last bar; its OK
+// with two groups puts two bars after the last real one.
+TEST_F(ChartContextMenusInFrame, ANewSimulatedBarTypedInTheEditorFollowsTheChartsBars)
+{
+    ASSERT_EQ(Chart().GetRegionCycle(), CYCLE_DAY);
+    const int all = Chart().DataList().GetCount();
+    const SHisData last = Chart().DataList().BarAt(all - 1);
+    ASSERT_TRUE(m_frame->RouteCommand(23170));
+    guitest::PumpFor(50);
+    ASSERT_TRUE(CSpaceChannelDlg::Exists());
+    CSpaceChannelDlg& replay = CSpaceChannelDlg::Instance();
+    ASSERT_TRUE(replay.IsWindow());
+    auto* simulated = qobject_cast<QAbstractButton*>(replay.GetDlgItemWidget(CSpaceChannelDlg::IDC_SIMULATED));
+    ASSERT_NE(simulated, nullptr);
+    simulated->click();
+    guitest::PumpFor(50);
+    ASSERT_TRUE(ReplayState().simulatedBarsOn);
+    auto* add = qobject_cast<QAbstractButton*>(replay.GetDlgItemWidget(CSpaceChannelDlg::IDC_ADD_BAR));
+    ASSERT_TRUE(add && add->isVisible());
+
+    ScriptedMessageBoxes boxes({IDNO});
+    std::string caption, date;
+    NextModal editor([&](QDialog* dialog) {
+        caption = dialog->windowTitle().toStdString();
+        auto* dlg = dynamic_cast<CEditHisDataDlg*>(CWnd::FromHandle(dialog));
+        if (!dlg) {
+            dialog->reject();
+            return;
+        }
+        date = dialog->findChild<QDateEdit*>()->date().toString("yyyy-MM-dd").toStdString();
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_OPEN, "12.10");
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_HIGH, "12.50");
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_LOW, "12.00");
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_CLOSE, "12.34");
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_GROUPS, "2");
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dialog), "charttools-simulated-editor");
+        ClickButton(dialog, "确定");
+        guitest::PumpFor(100);
+        Save("charttools-simulated-bars");
+        ClickButton(dialog, "取消");
+    });
+    add->click();
+    guitest::WaitUntil([&] { return editor.Done() && !QApplication::activeModalWidget(); }, 5000);
+    guitest::PumpFor(100);
+
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"该证券无模拟K线数据，是否将近期数据添加到模拟K线"});
+    EXPECT_EQ(caption, "新增模拟K线");
+    const ChinaDateTime next = ToChinaTime(AddPeriodsToTime(last.time, CYCLE_DAY, nullptr, 1, false));
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", next.year, next.month, next.day);
+    EXPECT_EQ(date, expected);
+    const std::vector<SHisData>& made = SimulatedBarsOf(m_pufa);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_GT(made[0].time, last.time);
+    EXPECT_GT(made[1].time, made[0].time);
+    ASSERT_EQ(Chart().DataList().GetCount(), all + 2);
+    const SHisData shown = Chart().DataList().BarAt(all + 1);
+    EXPECT_EQ(shown.time, made[1].time);
+    EXPECT_FLOAT_EQ(shown.close, 12.34f);
+    EXPECT_FLOAT_EQ(shown.high, 12.5f);
+
+    // Replay off: the chart shows its real bars again.
+    ASSERT_TRUE(m_frame->RouteCommand(23170));
+    guitest::PumpFor(100);
+    EXPECT_EQ(Chart().DataList().GetCount(), all);
+    SimulatedBarsOf(m_pufa).clear();
 }
