@@ -63,11 +63,7 @@ bool CChartLogicView::RunChartToolCommand(UINT id)
         return true;
     case 23170: ToggleHistoryReplay(0); return true;
     case 23389: ToggleHistoryReplay(1, true); return true;
-    case 23051:
-        // The area statistics come with the statistics dialogs.
-        if (!chart.IsRealMode())
-            ShowNotProvided("区间状态");
-        return true;
+    case 23051: ToggleAreaStat(); return true;
     case 23226:
         if (CCandleChartRegion* price = chart.PricePane()) {
             price->RemoveSpecialGroup(price->GetTradeGroup() ? CCandleChartRegion::kTradeSignalGroup
@@ -124,12 +120,41 @@ void CChartLogicView::UpdateChartToolCommand(CCmdUI* ui)
     case CChartToolBar::kCmdToggleBar: ui->SetCheck(m_bShowQuickBar ? 1 : 0); break;
     case 23170:
     case 23389: ui->SetCheck(ReplayState().replayOn ? 1 : 0); break;
-    case 23051: ui->Enable(kline ? TRUE : FALSE); break;
+    case 23051:
+        ui->Enable(kline ? TRUE : FALSE);
+        ui->SetCheck(chart.ShowsAreaStat() ? 1 : 0);
+        break;
     case 22841: ui->SetCheck(chart.DrawingCopyMode() ? 1 : 0); break;
     case 32886: ui->Enable(kline ? TRUE : FALSE); break;
     case 23209: ui->SetCheck(SettingOn(SET_ALLOW_TEMPLATE_BINDING) ? 1 : 0); break;
     default: break;
     }
+}
+
+// ---- area statistics
+
+void CChartLogicView::ToggleAreaStat()
+{
+    CMainChartWnd& chart = *m_mainChart;
+    if (chart.ShowsAreaStat()) {
+        chart.ShowAreaStat(false);
+        Repaint();
+        return;
+    }
+    // Shaded K-lines: an intraday chart has none to shade.
+    if (chart.IsRealMode())
+        return;
+    IChartAreaStat* stat = chart.AreaStat(true);
+    if (!stat) {
+        ShowNotProvided("区间状态");
+        return;
+    }
+    // Cancel leaves the function off.
+    if (!stat->Edit(m_pView, chart.GetRegionCycle()))
+        return;
+    chart.ShowAreaStat(true);
+    chart.RecalcAreaStat();
+    Repaint();
 }
 
 // ---- the quick tool bar
