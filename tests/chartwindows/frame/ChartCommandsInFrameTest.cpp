@@ -5,6 +5,8 @@
 // of the frame is saved.
 
 #include "acquisition/DataProcessManager.h"
+#include "analysis/ui/AreaStatDlg.h"
+#include "chartcore/panes/PaneBarBands.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
@@ -1229,4 +1231,106 @@ TEST_F(ChartContextMenusInFrame, ANewSimulatedBarTypedInTheEditorFollowsTheChart
     guitest::PumpFor(100);
     EXPECT_EQ(Chart().DataList().GetCount(), all);
     SimulatedBarsOf(m_pufa).clear();
+}
+
+// ---- area statistics from the quick tool bar's "分析工具"
+
+namespace {
+
+// Clicks the quick tool bar's item and picks the entry of the menu it opens.
+bool PickFromQuickBar(CSecChartView& view, int item, const QString& entry)
+{
+    bool picked = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || picked)
+            return;
+        picked = true;
+        for (QAction* a : menu->actions())
+            if (a->text() == entry) {
+                a->trigger();
+                break;
+            }
+        menu->close();
+    });
+    timer.start(20);
+    const CPoint p = view.Logic().QuickToolBar()->Items()[size_t(item)]->m_rect.CenterPoint();
+    QWidget* widget = view.GetWidget();
+    guitest::SendMouse(widget, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(widget, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::LeftButton);
+    guitest::WaitUntil([&] { return picked && !QApplication::activePopupWidget(); }, 3000);
+    return picked;
+}
+
+int CheckOf(CSecChartView& view, UINT id)
+{
+    CCmdUI ui;
+    ui.m_nID = id;
+    view.OnUpdateCmdUI(&ui);
+    return ui.m_check.value_or(-1);
+}
+
+} // namespace
+
+// "区间状态" with MACD's DIF above 0, on every pane in the highlight colour:
+// the bands cover the bars where DIF is above 0; the command again takes
+// them away.
+TEST_F(ChartMenusWithFormulasInFrame, AreaStatisticsShadeTheBarsWhereTheConditionHeld)
+{
+    View()->SendMessage(WM_COMMAND, 32902, 0); // three panes
+    guitest::PumpFor(100);
+    CFormulaTree* formulas = GetConditionFormulaTree();
+    ASSERT_NE(formulas, nullptr);
+    CFormulaObject* macd = formulas->FindFormula("MACD", 0);
+    ASSERT_NE(macd, nullptr);
+    ASSERT_TRUE(View()->Logic().ShowsQuickToolBar());
+    ScriptedMessageBoxes boxes;
+    std::string caption;
+    NextModal settings([&](QDialog* dialog) {
+        caption = dialog->windowTitle().toStdString();
+        auto* page = dynamic_cast<CAreaStatDlg*>(CWnd::FromHandle(dialog));
+        if (!page) {
+            dialog->reject();
+            return;
+        }
+        page->Tree().SelectFormula(macd);
+        guitest::PumpFor(30);
+        auto* value = page->Combo(CFormulaTreeDlg::IDC_VALUE1);
+        value->setCurrentIndex(-1);
+        value->setEditText("0");
+        qobject_cast<QAbstractButton*>(page->GetDlgItemWidget(CAreaStatDlg::IDC_ON_ALL_PANES))->click();
+        qobject_cast<QAbstractButton*>(page->GetDlgItemWidget(CAreaStatDlg::IDC_HIGHLIGHT))->click();
+        guitest::PumpFor(30);
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dialog), "areastat-dialog");
+        ClickButton(dialog, "确定");
+    });
+    ASSERT_TRUE(PickFromQuickBar(*View(), 5, QString::fromUtf8("区间状态(&J)")));
+    guitest::WaitUntil([&] { return settings.Done() && !QApplication::activeModalWidget(); }, 5000);
+    guitest::PumpFor(100);
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    EXPECT_EQ(caption, "区间状态指示");
+    ASSERT_TRUE(Chart().ShowsAreaStat());
+    EXPECT_EQ(CheckOf(*View(), 23051), 1);
+    const SPaneBarBands* bands = Chart().GetBarBands();
+    ASSERT_NE(bands, nullptr);
+    ASSERT_FALSE(bands->ranges.empty());
+    EXPECT_TRUE(bands->allPanes);
+    EXPECT_TRUE(bands->solid);
+    int covered = 0;
+    for (const auto& [first, last] : bands->ranges) {
+        EXPECT_LE(first, last);
+        EXPECT_GE(first, 0);
+        EXPECT_LT(last, Chart().DataList().GetCount());
+        covered += last - first + 1;
+    }
+    EXPECT_LT(covered, Chart().DataList().GetCount());
+    Save("areastat-chart");
+
+    // Off again.
+    ASSERT_TRUE(PickFromQuickBar(*View(), 5, QString::fromUtf8("区间状态(&J)")));
+    guitest::PumpFor(50);
+    EXPECT_FALSE(Chart().ShowsAreaStat());
+    EXPECT_EQ(Chart().GetBarBands(), nullptr);
+    EXPECT_EQ(CheckOf(*View(), 23051), 0);
 }
