@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 

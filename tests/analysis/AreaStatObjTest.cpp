@@ -10,6 +10,7 @@
 #include "marketdata/BarList.h"
 #include "platform/core/ChinaTime.h"
 #include "screening/Condition.h"
+#include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
