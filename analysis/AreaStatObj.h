@@ -13,6 +13,7 @@
 
 #include "analysis/AreaStatRanges.h"
 #include "foundation/objmodel/QVObject.h"
+#include "platform/core/WinTypes.h"
 #include "screening/Condition.h"
 
 #include <functional>

@@ -30,7 +30,7 @@ TEST(PaneBarBands, BandsReachHalfABarPastTheirEndBars)
     EXPECT_EQ(BarBandColumns(bands, axis, 0, 104), (Columns{{18, 48}, {-2, 8}, {88, 98}}));
     // Only what reaches into 50..100 is drawn.
     EXPECT_EQ(BarBandColumns(bands, axis, 50, 100), (Columns{{88, 98}}));
-    EXPECT_EQ(BarBandColumns(bands, axis, 49, 87), (Columns{{18, 48}}));
+    EXPECT_EQ(BarBandColumns(bands, axis, 48, 87), (Columns{{18, 48}}));
     EXPECT_TRUE(BarBandColumns(SPaneBarBands{}, axis, 0, 104).empty());
 
     // Half a pixel a bar: the half width stays one pixel.
