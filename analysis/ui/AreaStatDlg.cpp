@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr UINT kSourceCaption = 1301, kPositionCaption = 1302, kBackgroundCaption = 1303;
 constexpr UINT IDS_BAD_CONDITION = 62335;
 
 // The formula picker's page with the area statistics' own choices after it.
@@ -30,16 +29,17 @@ void RegisterTemplate()
         tmpl.caption = "区间状态指示";
         tmpl.widthDu = 400;
         const DialogControl own[] = {
-            {DlgCtl::Static, kSourceCaption, "数据来源"},
+            // Each choice's radios in a box of their own, so they exclude only one another.
+            {DlgCtl::Group, 0, "数据来源"},
             {DlgCtl::Radio, D::IDC_SOURCE_CHART, "当前证券"},
             {DlgCtl::Radio, D::IDC_SOURCE_INDEX, "大盘指数"},
             {DlgCtl::Radio, D::IDC_SOURCE_CHOSEN, "指定证券"},
             {DlgCtl::Button, D::IDC_PICK, "选取"},
             {DlgCtl::Static, D::IDC_CHOSEN_NAME, ""},
-            {DlgCtl::Static, kPositionCaption, "显示位置"},
+            {DlgCtl::Group, 0, "显示位置"},
             {DlgCtl::Radio, D::IDC_ON_PRICE_PANE, "主图"},
             {DlgCtl::Radio, D::IDC_ON_ALL_PANES, "全部图形"},
-            {DlgCtl::Static, kBackgroundCaption, "背景"},
+            {DlgCtl::Group, 0, "背景"},
             {DlgCtl::Radio, D::IDC_HATCHED, "斜线"},
             {DlgCtl::Radio, D::IDC_HIGHLIGHT, "高亮色"},
         };
@@ -88,12 +88,10 @@ void CAreaStatDlg::BuildControls(const DialogTemplate& tmpl)
     if (!main)
         return;
     auto* column = new QVBoxLayout;
-    const UINT ids[] = {kSourceCaption,     IDC_SOURCE_CHART,  IDC_SOURCE_INDEX, IDC_SOURCE_CHOSEN,
-                        IDC_PICK,           IDC_CHOSEN_NAME,   kPositionCaption, IDC_ON_PRICE_PANE,
-                        IDC_ON_ALL_PANES,   kBackgroundCaption, IDC_HATCHED,     IDC_HIGHLIGHT};
-    for (UINT id : ids)
-        if (QWidget* w = GetDlgItemWidget(id))
-            column->addWidget(w);
+    // The boxes that hold the choices, by the first radio of each.
+    for (UINT id : {IDC_SOURCE_CHART, IDC_ON_PRICE_PANE, IDC_HATCHED})
+        if (QWidget* w = GetDlgItemWidget(id); w && w->parentWidget() != GetWidget())
+            column->addWidget(w->parentWidget());
     column->addStretch(1);
     main->addLayout(column, 1);
 }
