@@ -9,6 +9,7 @@
 #include "securities/ui/SecuritiesPickers.h"
 
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QWidget>
 
 #include <initializer_list>
@@ -92,6 +93,14 @@ void CAreaStatDlg::BuildControls(const DialogTemplate& tmpl)
     for (UINT id : {IDC_SOURCE_CHART, IDC_ON_PRICE_PANE, IDC_HATCHED})
         if (QWidget* w = GetDlgItemWidget(id); w && w->parentWidget() != GetWidget())
             column->addWidget(w->parentWidget());
+    // "选取" with the chosen security's name under the sources (a template's
+    // buttons go to the dialog's button row).
+    QWidget* box = GetDlgItemWidget(IDC_SOURCE_CHART) ? GetDlgItemWidget(IDC_SOURCE_CHART)->parentWidget() : nullptr;
+    auto* rows = box ? qobject_cast<QFormLayout*>(box->layout()) : nullptr;
+    QWidget* pick = GetDlgItemWidget(IDC_PICK);
+    QWidget* name = GetDlgItemWidget(IDC_CHOSEN_NAME);
+    if (rows && pick && name)
+        rows->addRow(pick, name);
     column->addStretch(1);
     main->addLayout(column, 1);
 }

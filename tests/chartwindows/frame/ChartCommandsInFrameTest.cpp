@@ -31,6 +31,7 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "shell/startup/GlobalObjectTable.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/Menu.h"
 #include "platform/uikit/CommandBars.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
@@ -54,6 +55,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDateEdit>
@@ -1049,40 +1051,6 @@ TEST_F(ChartContextMenusInFrame, TheQuickToolBarDrawingMenuSettingsAndHistoryRep
 
 namespace {
 
-// Acts once on the next modal dialog the frame shows.
-class NextModal {
-public:
-    explicit NextModal(std::function<void(QDialog*)> act)
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modal || !modal->isVisible() || m_done)
-                return;
-            m_done = true;
-            m_timer.stop();
-            guitest::PumpFor(50);
-            act(modal);
-        });
-        m_timer.start();
-    }
-    bool Done() const { return m_done; }
-
-private:
-    QTimer m_timer;
-    bool m_done = false;
-};
-
-void ClickButton(QDialog* dialog, const char* text)
-{
-    for (QPushButton* b : dialog->findChildren<QPushButton*>())
-        if (b->isVisible() && b->text() == QString::fromUtf8(text)) {
-            b->click();
-            return;
-        }
-    dialog->reject();
-}
-
 std::vector<std::string> CommonNames(const CCommonFmlGroup& group)
 {
     std::vector<std::string> names;
@@ -1113,7 +1081,7 @@ TEST_F(ChartMenusWithFormulasInFrame, CommonIndicatorsAddedFromThePaneMenuAndOne
         CFormulaObject* formula = formulas->FindFormula(name, 0);
         ASSERT_NE(formula, nullptr);
         ASSERT_FALSE(Holds(CommonNames(Chart().CommonIndicators(false)), name));
-        NextModal picker([&](QDialog* dialog) {
+        WhenModal picker([&](QDialog* dialog) {
             auto* page = dynamic_cast<CSelectFormulaDlg*>(CWnd::FromHandle(dialog));
             if (!page) {
                 dialog->reject();
@@ -1126,12 +1094,12 @@ TEST_F(ChartMenusWithFormulasInFrame, CommonIndicatorsAddedFromThePaneMenuAndOne
         ASSERT_TRUE(RightClick(Chart().PaneRects().at(1).CenterPoint(), {"常用指标", "新增常用指标"},
                                std::string("commonfml-add-menu-") + name)
                         .opened);
-        guitest::WaitUntil([&] { return picker.Done() && !QApplication::activeModalWidget(); }, 3000);
+        guitest::WaitUntil([&] { return !picker.Caption().empty() && !QApplication::activeModalWidget(); }, 3000);
         EXPECT_TRUE(Holds(CommonNames(Chart().CommonIndicators(false)), name));
     }
 
     std::vector<std::string> rows;
-    NextModal remover([&](QDialog* dialog) {
+    WhenModal remover([&](QDialog* dialog) {
         auto* list = dialog->findChild<QListWidget*>();
         for (int i = 0; list && i < list->count(); ++i) {
             rows.push_back(list->item(i)->text().toStdString());
@@ -1145,7 +1113,7 @@ TEST_F(ChartMenusWithFormulasInFrame, CommonIndicatorsAddedFromThePaneMenuAndOne
     ASSERT_TRUE(
         RightClick(Chart().PaneRects().at(1).CenterPoint(), {"常用指标", "删除常用指标"}, "commonfml-remove-menu")
             .opened);
-    guitest::WaitUntil([&] { return remover.Done() && !QApplication::activeModalWidget(); }, 3000);
+    guitest::WaitUntil([&] { return !remover.Caption().empty() && !QApplication::activeModalWidget(); }, 3000);
     EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("BIAS ", 0) == 0; }));
@@ -1187,7 +1155,7 @@ TEST_F(ChartContextMenusInFrame, ANewSimulatedBarTypedInTheEditorFollowsTheChart
 
     ScriptedMessageBoxes boxes({IDNO});
     std::string caption, date;
-    NextModal editor([&](QDialog* dialog) {
+    WhenModal editor([&](QDialog* dialog) {
         caption = dialog->windowTitle().toStdString();
         auto* dlg = dynamic_cast<CEditHisDataDlg*>(CWnd::FromHandle(dialog));
         if (!dlg) {
@@ -1207,7 +1175,7 @@ TEST_F(ChartContextMenusInFrame, ANewSimulatedBarTypedInTheEditorFollowsTheChart
         ClickButton(dialog, "取消");
     });
     add->click();
-    guitest::WaitUntil([&] { return editor.Done() && !QApplication::activeModalWidget(); }, 5000);
+    guitest::WaitUntil([&] { return !editor.Caption().empty() && !QApplication::activeModalWidget(); }, 5000);
     guitest::PumpFor(100);
 
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"该证券无模拟K线数据，是否将近期数据添加到模拟K线"});
@@ -1287,7 +1255,7 @@ TEST_F(ChartMenusWithFormulasInFrame, AreaStatisticsShadeTheBarsWhereTheConditio
     ASSERT_TRUE(View()->Logic().ShowsQuickToolBar());
     ScriptedMessageBoxes boxes;
     std::string caption;
-    NextModal settings([&](QDialog* dialog) {
+    WhenModal settings([&](QDialog* dialog) {
         caption = dialog->windowTitle().toStdString();
         auto* page = dynamic_cast<CAreaStatDlg*>(CWnd::FromHandle(dialog));
         if (!page) {
@@ -1306,7 +1274,7 @@ TEST_F(ChartMenusWithFormulasInFrame, AreaStatisticsShadeTheBarsWhereTheConditio
         ClickButton(dialog, "确定");
     });
     ASSERT_TRUE(PickFromQuickBar(*View(), 5, QString::fromUtf8("区间状态(&J)")));
-    guitest::WaitUntil([&] { return settings.Done() && !QApplication::activeModalWidget(); }, 5000);
+    guitest::WaitUntil([&] { return !settings.Caption().empty() && !QApplication::activeModalWidget(); }, 5000);
     guitest::PumpFor(100);
     EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
     EXPECT_EQ(caption, "区间状态指示");
