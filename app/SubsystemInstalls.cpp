@@ -4,6 +4,7 @@
 #include "alerts/ui/AlertMonitorToolWindow.h"
 #include "alerts/ui/CommInfoViewDlg.h"
 #include "alerts/ui/AlertsWiring.h"
+#include "analysis/ui/AreaStatWiring.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowServices.h"
@@ -381,6 +382,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // analysis/: the default block analysis (blkana.dat), the hot-sector list
     // and the quote board regions, and the block-analysis window of "板块分析"
     {&InstallBlockAnalysis, &RemoveBlockAnalysis},
+    // analysis/ui: every chart window's "区间状态" (dialog 475 and its bands)
+    {&InstallAreaStatistics, &RemoveAreaStatistics},
     // shell/layout/ui: the frame's "新建窗口", after every window kind it opens
     {&InstallNewWindowCommand, &RemoveNewWindowCommand},
 };

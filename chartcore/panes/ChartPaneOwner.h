@@ -13,6 +13,7 @@
 
 class CSecurities;
 class SChartDataList;
+struct SPaneBarBands;
 
 class IChartPaneOwner : public IFormulaOwner {
 public:
@@ -34,6 +35,8 @@ public:
     // Volume by price on the price pane: 0 off, 1 a line per bar, 2 rows,
     // 3 rows weighted toward the latest bars.
     virtual int GetVolumeProfileMode() const { return 0; }
+    // Bars shaded behind the panes' series (the area statistics); null: none.
+    virtual const SPaneBarBands* GetBarBands() const { return nullptr; }
     // The mouse point while the crosshair readout is on; false otherwise.
     virtual bool GetReadoutPoint(CPoint* point) const { return false; }
     virtual bool ShowsDragSlider() const { return false; }

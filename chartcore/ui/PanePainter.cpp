@@ -5,6 +5,7 @@
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/ChartPaneOwner.h"
+#include "chartcore/panes/PaneBarBands.h"
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartcore/ui/AxisPainter.h"
@@ -68,6 +69,34 @@ void VerticalGrid(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
     dc->SelectObject(old);
 }
 
+// The bars the owner shades (the area statistics), behind the series: on
+// the price pane whenever there are bands, on the indicator panes when the
+// bands are for every pane.
+void DrawBarBands(CDC* dc, CIndicatorRegion& pane, bool pricePane, const SChartPaintContext& pc)
+{
+    const IChartPaneOwner* owner = pane.GetPaneOwner();
+    const SPaneBarBands* bands = owner ? owner->GetBarBands() : nullptr;
+    const CTimeCoordinateAxis* axis = pane.GetTimeAxis();
+    const CRect& area = pane.m_rcArea;
+    if (!bands || !axis || area.IsRectEmpty() || (!pricePane && !bands->allPanes))
+        return;
+    const std::vector<std::pair<int, int>> columns = BarBandColumns(*bands, *axis, area.left, area.right);
+    if (columns.empty())
+        return;
+    const COLORREF colour = pc.Colour(CHART_CLR_HIGHLIGHT);
+    CBrush brush;
+    if (bands->solid)
+        brush.CreateSolidBrush(colour);
+    else
+        brush.CreateHatchBrush(HS_DIAGCROSS, colour);
+    CPen pen(PS_SOLID, 1, pc.Colour(CHART_CLR_BACKGROUND));
+    CChartDcGuard guard(dc);
+    dc->SelectObject(&pen);
+    dc->SelectObject(&brush);
+    for (const auto& [left, right] : columns)
+        dc->Rectangle(left, area.top, right, area.bottom);
+}
+
 void DrawOwnSeries(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
 {
     for (CChartObjArr* series : pane.m_arrExtraObjArrs)
@@ -110,6 +139,7 @@ void DrawIndicatorPane(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext
         return;
     }
     dc->FillSolidRect(pane.m_rcPane, pc.Colour(CHART_CLR_BACKGROUND));
+    DrawBarBands(dc, pane, false, pc);
     BottomBorder(dc, pane.m_rcPane, pc);
     CCoordinateAxis* axis = pane.GetValueAxis();
     DrawValueAxis(dc, *axis, TRUE, pc);
@@ -325,6 +355,8 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
         VerticalGrid(dc, pane, pc);
     CCandleLineObjArr* candles = pane.GetCandles();
     const SChartDataList* list = pane.GetDataList();
+    if (list)
+        DrawBarBands(dc, pane, true, pc);
     if (list && candles && !pane.HidesCandles()) {
         candles->CalcVisibleRangeSkipEmpty();
         DrawPriceLayersUnderCandles(dc, pane, pc);

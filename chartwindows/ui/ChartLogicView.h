@@ -376,6 +376,8 @@ private:
     void PickIndicator();
     void AddCommonIndicator();
     void RemoveCommonIndicators();
+    // 23051: the area statistics' dialog, then its bands on; or off again.
+    void ToggleAreaStat();
     void ToggleCommonIndicator();
     void BindTemplate(uint16_t mode);
     void UnbindTemplate();

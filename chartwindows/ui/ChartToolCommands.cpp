@@ -27,8 +27,13 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/Wnd.h"
 #include "platform/text/Format.h"
+#include "securities/ui/SmallPickers.h"
 #include "shell/document/DocumentView.h"
 #include "shell/document/MoraineDoc.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 SChartFormulaServices& ChartFormulaServices()
 {
@@ -58,11 +63,7 @@ bool CChartLogicView::RunChartToolCommand(UINT id)
         return true;
     case 23170: ToggleHistoryReplay(0); return true;
     case 23389: ToggleHistoryReplay(1, true); return true;
-    case 23051:
-        // The area statistics come with the statistics dialogs.
-        if (!chart.IsRealMode())
-            ShowNotProvided("区间状态");
-        return true;
+    case 23051: ToggleAreaStat(); return true;
     case 23226:
         if (CCandleChartRegion* price = chart.PricePane()) {
             price->RemoveSpecialGroup(price->GetTradeGroup() ? CCandleChartRegion::kTradeSignalGroup
@@ -119,12 +120,41 @@ void CChartLogicView::UpdateChartToolCommand(CCmdUI* ui)
     case CChartToolBar::kCmdToggleBar: ui->SetCheck(m_bShowQuickBar ? 1 : 0); break;
     case 23170:
     case 23389: ui->SetCheck(ReplayState().replayOn ? 1 : 0); break;
-    case 23051: ui->Enable(kline ? TRUE : FALSE); break;
+    case 23051:
+        ui->Enable(kline ? TRUE : FALSE);
+        ui->SetCheck(chart.ShowsAreaStat() ? 1 : 0);
+        break;
     case 22841: ui->SetCheck(chart.DrawingCopyMode() ? 1 : 0); break;
     case 32886: ui->Enable(kline ? TRUE : FALSE); break;
     case 23209: ui->SetCheck(SettingOn(SET_ALLOW_TEMPLATE_BINDING) ? 1 : 0); break;
     default: break;
     }
+}
+
+// ---- area statistics
+
+void CChartLogicView::ToggleAreaStat()
+{
+    CMainChartWnd& chart = *m_mainChart;
+    if (chart.ShowsAreaStat()) {
+        chart.ShowAreaStat(false);
+        Repaint();
+        return;
+    }
+    // Shaded K-lines: an intraday chart has none to shade.
+    if (chart.IsRealMode())
+        return;
+    IChartAreaStat* stat = chart.AreaStat(true);
+    if (!stat) {
+        ShowNotProvided("区间状态");
+        return;
+    }
+    // Cancel leaves the function off.
+    if (!stat->Edit(m_pView, chart.GetRegionCycle()))
+        return;
+    chart.ShowAreaStat(true);
+    chart.RecalcAreaStat();
+    Repaint();
 }
 
 // ---- the quick tool bar
@@ -268,10 +298,30 @@ void CChartLogicView::AddCommonIndicator()
 
 void CChartLogicView::RemoveCommonIndicators()
 {
-    // The list of the chart kind's common indicators to choose from comes
-    // with the formula manager's dialogs; the pane's own indicator can be
-    // taken off with "设为常用".
-    ShowNotProvided("删除常用指标");
+    // The rows are the chart kind's list as the chart shows it; each entry's
+    // formula is looked up again by name, since the list only names them.
+    CFormulaTree* tree = ChartWindowServices().formulas;
+    const bool intraday = m_mainChart->IsRealMode();
+    const CCommonFmlGroup& common = m_mainChart->CommonIndicators(intraday);
+    std::vector<SOftenFormulaRow> rows;
+    std::vector<std::pair<std::string, int>> names; // name and formula class of each row
+    for (int i = 0; i < common.GetCount(); ++i) {
+        const CCommonFormulaObj* entry = common.Entry(i);
+        const CFormulaObject* formula =
+            entry && tree ? tree->FindFormula(entry->m_strName, static_cast<int>(entry->m_dwClass)) : nullptr;
+        if (!formula)
+            continue;
+        rows.push_back({formula->m_strName, formula->m_strDescription});
+        names.emplace_back(formula->m_strName, static_cast<int>(entry->m_dwClass));
+    }
+    CSelOftenFmlDLg dialog(intraday ? 1 : 0, std::move(rows), m_pView);
+    if (dialog.DoModal() != IDOK || dialog.m_arrChecked.empty())
+        return;
+    for (size_t row : dialog.m_arrChecked)
+        if (row < names.size())
+            SetCommon(tree->FindFormula(names[row].first, names[row].second), intraday, false);
+    m_mainChart->ReloadCommonIndicators();
+    Repaint();
 }
 
 void CChartLogicView::ToggleCommonIndicator()

@@ -114,6 +114,7 @@ void CMainChartWnd::Refresh()
 {
     ReadRangeSettings();
     const bool loaded = LoadData() && m_klineData.GetCount() > 0;
+    RecalcAreaStat();
     if (IsRealMode()) {
         // The chart takes its rectangle first: its scales are made for it.
         LayoutIntraday();

@@ -18,6 +18,7 @@
 #include "chartwindows/ChartMouseRules.h"
 #include "chartwindows/ChartViewRange.h"
 #include "chartwindows/PaneStack.h"
+#include "chartwindows/ui/ChartAreaStat.h"
 
 #include <memory>
 #include <string>
@@ -397,6 +398,14 @@ public:
     // 0 none, 1..3 for 22990-22992 (成交堆积, 线性成交堆积, 加权成交堆积).
     int GetVolumeProfileMode() const override { return m_volumeStackMode; }
     void SetVolumeStackMode(int mode);
+    // Area statistics ("区间状态"): the window's own object, made on first
+    // use (null without the statistics tools); while shown, every refresh of
+    // the bars computes its bands again and the panes shade them.
+    IChartAreaStat* AreaStat(bool make);
+    bool ShowsAreaStat() const { return m_bShowAreaStat; }
+    void ShowAreaStat(bool on) { m_bShowAreaStat = on; }
+    void RecalcAreaStat();
+    const SPaneBarBands* GetBarBands() const override;
     // Hover tips of the ex-rights and information marks ("除权",
     // "历史信息地雷(双击查看)") and of the gaps drawn ("缺口标记").
     bool PriceMarkTip(int x, int y, std::string* title, std::string* text) const;
@@ -473,6 +482,8 @@ private:
     std::unique_ptr<CCommonFmlGroup> m_klineCommonBar, m_realCommonBar;
     int m_commonFmlIndex = 0;
     bool m_fixedPanes = false;
+    std::unique_ptr<IChartAreaStat> m_pAreaStat;
+    bool m_bShowAreaStat = false;
     // ---- mouse and keys
     void BeginDrag(const CRect& area);
     void EndDrag();

@@ -6,6 +6,7 @@
 #include "chartwindows/ui/ChinaDatePickers.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
+#include "marketdata/ui/EditHisDataDlg.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/DialogTemplate.h"
@@ -419,8 +420,21 @@ void CSpaceChannelDlg::ServeAddPending()
             return;
         }
     }
-    // Typing one bar at a time needs the history editor's add mode.
-    ShowNotProvided("新增模拟K线");
+    // One bar at a time in the history editor's add mode. The new bars follow
+    // the last one shown, or the last simulated one when replay shows fewer:
+    // a bar put before those already made would run the chart's time back.
+    SHisData last = bars.empty() ? SHisData{} : bars.back();
+    if (HasSimulatedBars(m_pSecurity) && SimulatedBarsOf(m_pSecurity).back().time > last.time)
+        last = SimulatedBarsOf(m_pSecurity).back();
+    CEditHisDataDlg editor(this);
+    editor.SetBar(m_pSecurity, last);
+    editor.SetAddMode([](CSecurities* security, SHisData& bar, int groups) {
+        AppendSimulatedBarCopies(security, bar, groups);
+        // The charts show the new bars: the position moves past them.
+        if (Exists())
+            Instance().SetReplayTime(bar.time);
+    });
+    editor.DoModal();
 }
 
 BOOL CSpaceChannelDlg::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,7 @@
 #include "marketdata/ui/EditHisDataDlg.h"
 
 #include "foundation/ini/TimeLimits.h"
+#include "foundation/util/PeriodMath.h"
 #include "foundation/util/TextHelpers.h"
 #include "marketdata/HisDataManager.h"
 #include "marketdata/ui/DataPageControls.h"
@@ -20,6 +21,7 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -75,19 +77,30 @@ void CEditHisDataDlg::SetBar(CSecurities* security, const SHisData& bar)
     m_bar = bar;
 }
 
+void CEditHisDataDlg::SetAddMode(AddBarsHandler add) { m_add = std::move(add); }
+
 BOOL CEditHisDataDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
-    SetWindowText("编辑历史数据");
+    const bool adding = IsAddMode();
+    SetWindowText(adding ? "新增模拟K线" : "编辑历史数据");
+    // A new bar follows the given one on the next weekday, at its close.
+    if (adding)
+        m_bar.time = static_cast<uint32_t>(AddPeriodsToTime(m_bar.time, CYCLE_DAY, nullptr, 1, false));
     m_pDate = PlaceDatePicker(*this, IDC_DATE, kDateLabel);
     SetPickerDate(m_pDate, m_bar.time);
-    // The simulated bars of the history replay are not added here: only a stored bar is edited.
+    if (m_pDate)
+        m_pDate->setEnabled(!adding);
     for (UINT id : {IDC_GROUPS_LABEL, IDC_GROUPS, IDC_GROUPS_UNIT})
         if (CWnd* w = GetDlgItem(id))
-            w->ShowWindow(SW_HIDE);
+            w->ShowWindow(adding ? SW_SHOW : SW_HIDE);
+    for (UINT id : {IDC_DELETE, IDC_EXRIGHTS})
+        if (CWnd* w = GetDlgItem(id))
+            w->ShowWindow(adding ? SW_HIDE : SW_SHOW);
     const int decimals = m_pSecurity && m_pSecurity->GetKindInfo() ? m_pSecurity->GetKindInfo()->decimals : 2;
     const std::string price = Format("%%.%df", decimals);
-    const float values[] = {m_bar.open, m_bar.high, m_bar.low, m_bar.close};
+    const float values[] = {adding ? m_bar.close : m_bar.open, adding ? m_bar.close : m_bar.high,
+                            adding ? m_bar.close : m_bar.low, m_bar.close};
     for (int i = 0; i < 4; ++i)
         SetDlgItemText(kFields[i], Format(price.c_str(), values[i]));
     SetDlgItemText(IDC_VOLUME, Format("%.0f", m_bar.volume));
@@ -132,6 +145,10 @@ void CEditHisDataDlg::OnOK()
     SHisData bar;
     if (!ReadBar(bar))
         return;
+    if (IsAddMode()) {
+        OnAddOK(bar);
+        return;
+    }
     CHisDataManager* file = DayFile(*m_pSecurity);
     const int written = file ? file->WriteRecords(*m_pSecurity, &bar, 1, HISWRITE_UPDATE) : 0;
     if (written <= 0) {
@@ -143,6 +160,22 @@ void CEditHisDataDlg::OnOK()
     m_pSecurity->SetDataLoaded(DATAKIND_DAY, false);
     QVMessageBox("数据修改成功", MB_OK | MB_ICONINFORMATION);
     EndDialog(IDOK);
+}
+
+void CEditHisDataDlg::OnAddOK(SHisData bar)
+{
+    const std::string text = Trim(GetDlgItemText(IDC_GROUPS), " ");
+    const long groups = IsNumberString(text, false) ? std::strtol(text.c_str(), nullptr, 10) : 0;
+    if (groups < kMinGroups || groups > kMaxGroups) {
+        QVMessageBox(Format("请输入%d至%d之间的数", kMinGroups, kMaxGroups), MB_OK | MB_ICONINFORMATION);
+        if (CWnd* edit = GetDlgItem(IDC_GROUPS))
+            edit->SetFocus();
+        return;
+    }
+    m_add(m_pSecurity, bar, static_cast<int>(groups));
+    // The next bar follows the ones just added; the typed prices stay.
+    m_bar = bar;
+    SetPickerDate(m_pDate, m_bar.time);
 }
 
 void CEditHisDataDlg::OnDelete()

@@ -5,6 +5,8 @@
 // of the frame is saved.
 
 #include "acquisition/DataProcessManager.h"
+#include "analysis/ui/AreaStatDlg.h"
+#include "chartcore/panes/PaneBarBands.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
@@ -12,6 +14,11 @@
 #include "chartcore/series/ObjArrGroup.h"
 #include "formula/FormulaTree.h"
 #include "screening/Condition.h"
+#include "screening/ui/SelectFormulaDlg.h"
+#include "foundation/util/PeriodMath.h"
+#include "foundation/util/TextHelpers.h"
+#include "marketdata/ui/EditHisDataDlg.h"
+#include "chartwindows/HistoryReplay.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/IndiTemplSaveDlg.h"
 #include "chartwindows/ui/ChartToolBar.h"
@@ -24,6 +31,7 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "shell/startup/GlobalObjectTable.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/Menu.h"
 #include "platform/uikit/CommandBars.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
@@ -45,7 +53,9 @@
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/shell/keyboard/ui/WizardTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QApplication>
 #include <QDateEdit>
@@ -68,6 +78,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -1034,4 +1045,260 @@ TEST_F(ChartContextMenusInFrame, TheQuickToolBarDrawingMenuSettingsAndHistoryRep
     guitest::PumpFor(100);
     EXPECT_FALSE(replay.IsWindow());
     EXPECT_EQ(Chart().DataList().GetCount(), all);
+}
+
+// ---- the chart kind's common indicators from the indicator pane's menu
+
+namespace {
+
+std::vector<std::string> CommonNames(const CCommonFmlGroup& group)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < group.GetCount(); ++i)
+        names.push_back(group.Entry(i)->m_strName);
+    return names;
+}
+
+bool Holds(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+// RSI and BIAS are added through "新增常用指标" (the formula picker), then
+// RSI is checked in "删除常用指标" and leaves the K-line list.
+TEST_F(ChartMenusWithFormulasInFrame, CommonIndicatorsAddedFromThePaneMenuAndOneRemovedThroughItsDialog)
+{
+    View()->SendMessage(WM_COMMAND, 32902, 0); // three panes
+    guitest::PumpFor(100);
+    ASSERT_GE(Chart().PaneRects().size(), 2u);
+    CFormulaTree* formulas = GetConditionFormulaTree();
+    ASSERT_NE(formulas, nullptr);
+    ScriptedMessageBoxes boxes;
+    for (const char* name : {"RSI", "BIAS"}) {
+        SCOPED_TRACE(name);
+        CFormulaObject* formula = formulas->FindFormula(name, 0);
+        ASSERT_NE(formula, nullptr);
+        ASSERT_FALSE(Holds(CommonNames(Chart().CommonIndicators(false)), name));
+        WhenModal picker([&](QDialog* dialog) {
+            auto* page = dynamic_cast<CSelectFormulaDlg*>(CWnd::FromHandle(dialog));
+            if (!page) {
+                dialog->reject();
+                return;
+            }
+            page->Tree().SelectFormula(formula);
+            guitest::PumpFor(30);
+            ClickButton(dialog, "确定");
+        });
+        ASSERT_TRUE(RightClick(Chart().PaneRects().at(1).CenterPoint(), {"常用指标", "新增常用指标"},
+                               std::string("commonfml-add-menu-") + name)
+                        .opened);
+        guitest::WaitUntil([&] { return !picker.Caption().empty() && !QApplication::activeModalWidget(); }, 3000);
+        EXPECT_TRUE(Holds(CommonNames(Chart().CommonIndicators(false)), name));
+    }
+
+    std::vector<std::string> rows;
+    WhenModal remover([&](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        for (int i = 0; list && i < list->count(); ++i) {
+            rows.push_back(list->item(i)->text().toStdString());
+            if (list->item(i)->text().startsWith("RSI "))
+                list->item(i)->setCheckState(Qt::Checked);
+        }
+        guitest::PumpFor(30);
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dialog), "commonfml-remove-dialog");
+        ClickButton(dialog, "确定");
+    });
+    ASSERT_TRUE(
+        RightClick(Chart().PaneRects().at(1).CenterPoint(), {"常用指标", "删除常用指标"}, "commonfml-remove-menu")
+            .opened);
+    guitest::WaitUntil([&] { return !remover.Caption().empty() && !QApplication::activeModalWidget(); }, 3000);
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("BIAS ", 0) == 0; }));
+
+    const std::vector<std::string> now = CommonNames(Chart().CommonIndicators(false));
+    EXPECT_FALSE(Holds(now, "RSI"));
+    EXPECT_TRUE(Holds(now, "BIAS"));
+    EXPECT_EQ(now.size() + 1, rows.size());
+    std::vector<std::string> stored;
+    SplitString(formulas->GetOftenList("day"), stored, ";");
+    EXPECT_FALSE(Holds(stored, "RSI"));
+    EXPECT_TRUE(Holds(stored, "BIAS"));
+    EXPECT_FALSE(formulas->FindFormula("RSI", 0)->m_bInDayList);
+}
+
+// ---- a simulated K-line typed in the history editor from the replay window
+
+// "时空隧道", "模拟K线" checked, "新增K线": the security has no simulated
+// K-lines and the user declines to make them from recent bars, so the
+// history editor opens in its add mode after the chart's last bar; its OK
+// with two groups puts two bars after the last real one.
+TEST_F(ChartContextMenusInFrame, ANewSimulatedBarTypedInTheEditorFollowsTheChartsBars)
+{
+    ASSERT_EQ(Chart().GetRegionCycle(), CYCLE_DAY);
+    const int all = Chart().DataList().GetCount();
+    const SHisData last = Chart().DataList().BarAt(all - 1);
+    ASSERT_TRUE(m_frame->RouteCommand(23170));
+    guitest::PumpFor(50);
+    ASSERT_TRUE(CSpaceChannelDlg::Exists());
+    CSpaceChannelDlg& replay = CSpaceChannelDlg::Instance();
+    ASSERT_TRUE(replay.IsWindow());
+    auto* simulated = qobject_cast<QAbstractButton*>(replay.GetDlgItemWidget(CSpaceChannelDlg::IDC_SIMULATED));
+    ASSERT_NE(simulated, nullptr);
+    simulated->click();
+    guitest::PumpFor(50);
+    ASSERT_TRUE(ReplayState().simulatedBarsOn);
+    auto* add = qobject_cast<QAbstractButton*>(replay.GetDlgItemWidget(CSpaceChannelDlg::IDC_ADD_BAR));
+    ASSERT_TRUE(add && add->isVisible());
+
+    ScriptedMessageBoxes boxes({IDNO});
+    std::string caption, date;
+    WhenModal editor([&](QDialog* dialog) {
+        caption = dialog->windowTitle().toStdString();
+        auto* dlg = dynamic_cast<CEditHisDataDlg*>(CWnd::FromHandle(dialog));
+        if (!dlg) {
+            dialog->reject();
+            return;
+        }
+        date = dialog->findChild<QDateEdit*>()->date().toString("yyyy-MM-dd").toStdString();
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_OPEN, "12.10");
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_HIGH, "12.50");
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_LOW, "12.00");
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_CLOSE, "12.34");
+        dlg->SetDlgItemText(CEditHisDataDlg::IDC_GROUPS, "2");
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dialog), "charttools-simulated-editor");
+        ClickButton(dialog, "确定");
+        guitest::PumpFor(100);
+        Save("charttools-simulated-bars");
+        ClickButton(dialog, "取消");
+    });
+    add->click();
+    guitest::WaitUntil([&] { return !editor.Caption().empty() && !QApplication::activeModalWidget(); }, 5000);
+    guitest::PumpFor(100);
+
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"该证券无模拟K线数据，是否将近期数据添加到模拟K线"});
+    EXPECT_EQ(caption, "新增模拟K线");
+    const ChinaDateTime next = ToChinaTime(AddPeriodsToTime(last.time, CYCLE_DAY, nullptr, 1, false));
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", next.year, next.month, next.day);
+    EXPECT_EQ(date, expected);
+    const std::vector<SHisData>& made = SimulatedBarsOf(m_pufa);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_GT(made[0].time, last.time);
+    EXPECT_GT(made[1].time, made[0].time);
+    ASSERT_EQ(Chart().DataList().GetCount(), all + 2);
+    const SHisData shown = Chart().DataList().BarAt(all + 1);
+    EXPECT_EQ(shown.time, made[1].time);
+    EXPECT_FLOAT_EQ(shown.close, 12.34f);
+    EXPECT_FLOAT_EQ(shown.high, 12.5f);
+
+    // Replay off: the chart shows its real bars again.
+    ASSERT_TRUE(m_frame->RouteCommand(23170));
+    guitest::PumpFor(100);
+    EXPECT_EQ(Chart().DataList().GetCount(), all);
+    SimulatedBarsOf(m_pufa).clear();
+}
+
+// ---- area statistics from the quick tool bar's "分析工具"
+
+namespace {
+
+// Clicks the quick tool bar's item and picks the entry of the menu it opens.
+bool PickFromQuickBar(CSecChartView& view, int item, const QString& entry)
+{
+    bool picked = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || picked)
+            return;
+        picked = true;
+        for (QAction* a : menu->actions())
+            if (a->text() == entry) {
+                a->trigger();
+                break;
+            }
+        menu->close();
+    });
+    timer.start(20);
+    const CPoint p = view.Logic().QuickToolBar()->Items()[size_t(item)]->m_rect.CenterPoint();
+    QWidget* widget = view.GetWidget();
+    guitest::SendMouse(widget, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(widget, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::LeftButton);
+    guitest::WaitUntil([&] { return picked && !QApplication::activePopupWidget(); }, 3000);
+    return picked;
+}
+
+int CheckOf(CSecChartView& view, UINT id)
+{
+    CCmdUI ui;
+    ui.m_nID = id;
+    view.OnUpdateCmdUI(&ui);
+    return ui.m_check.value_or(-1);
+}
+
+} // namespace
+
+// "区间状态" with MACD's DIF above 0, on every pane in the highlight colour:
+// the bands cover the bars where DIF is above 0; the command again takes
+// them away.
+TEST_F(ChartMenusWithFormulasInFrame, AreaStatisticsShadeTheBarsWhereTheConditionHeld)
+{
+    View()->SendMessage(WM_COMMAND, 32902, 0); // three panes
+    guitest::PumpFor(100);
+    CFormulaTree* formulas = GetConditionFormulaTree();
+    ASSERT_NE(formulas, nullptr);
+    CFormulaObject* macd = formulas->FindFormula("MACD", 0);
+    ASSERT_NE(macd, nullptr);
+    ASSERT_TRUE(View()->Logic().ShowsQuickToolBar());
+    ScriptedMessageBoxes boxes;
+    std::string caption;
+    WhenModal settings([&](QDialog* dialog) {
+        caption = dialog->windowTitle().toStdString();
+        auto* page = dynamic_cast<CAreaStatDlg*>(CWnd::FromHandle(dialog));
+        if (!page) {
+            dialog->reject();
+            return;
+        }
+        page->Tree().SelectFormula(macd);
+        guitest::PumpFor(30);
+        auto* value = page->Combo(CFormulaTreeDlg::IDC_VALUE1);
+        value->setCurrentIndex(-1);
+        value->setEditText("0");
+        qobject_cast<QAbstractButton*>(page->GetDlgItemWidget(CAreaStatDlg::IDC_ON_ALL_PANES))->click();
+        qobject_cast<QAbstractButton*>(page->GetDlgItemWidget(CAreaStatDlg::IDC_HIGHLIGHT))->click();
+        guitest::PumpFor(30);
+        guitest::SaveTestImage(wizardtest::Picture(m_frame->GetWidget(), dialog), "areastat-dialog");
+        ClickButton(dialog, "确定");
+    });
+    ASSERT_TRUE(PickFromQuickBar(*View(), 5, QString::fromUtf8("区间状态(&J)")));
+    guitest::WaitUntil([&] { return !settings.Caption().empty() && !QApplication::activeModalWidget(); }, 5000);
+    guitest::PumpFor(100);
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    EXPECT_EQ(caption, "区间状态指示");
+    ASSERT_TRUE(Chart().ShowsAreaStat());
+    EXPECT_EQ(CheckOf(*View(), 23051), 1);
+    const SPaneBarBands* bands = Chart().GetBarBands();
+    ASSERT_NE(bands, nullptr);
+    ASSERT_FALSE(bands->ranges.empty());
+    EXPECT_TRUE(bands->allPanes);
+    EXPECT_TRUE(bands->solid);
+    int covered = 0;
+    for (const auto& [first, last] : bands->ranges) {
+        EXPECT_LE(first, last);
+        EXPECT_GE(first, 0);
+        EXPECT_LT(last, Chart().DataList().GetCount());
+        covered += last - first + 1;
+    }
+    EXPECT_LT(covered, Chart().DataList().GetCount());
+    Save("areastat-chart");
+
+    // Off again.
+    ASSERT_TRUE(PickFromQuickBar(*View(), 5, QString::fromUtf8("区间状态(&J)")));
+    guitest::PumpFor(50);
+    EXPECT_FALSE(Chart().ShowsAreaStat());
+    EXPECT_EQ(Chart().GetBarBands(), nullptr);
+    EXPECT_EQ(CheckOf(*View(), 23051), 0);
 }

@@ -255,7 +255,7 @@ std::vector<CommandCase> AllCases()
         // Without the formula picker and editor installed the chart says so.
         NotYet(32849, "「分析指标」尚未提供"), NotYet(32886, "「系统指示」尚未提供"),
         NotYet(22984, "「修改公式」尚未提供"), NotYet(22985, "「导出公式」尚未提供"),
-        NotYet(23271, "「新增常用指标」尚未提供"), NotYet(23272, "「删除常用指标」尚未提供"),
+        NotYet(23271, "「新增常用指标」尚未提供"),
         NotYet(23225, "「调整参数」尚未提供"),
         {22986, "the active pane's indicator joins the K-line common list", NoSetup,
          [](ChartViewHarness& h) {
@@ -320,6 +320,21 @@ std::vector<CommandCase> AllCases()
                          EXPECT_EQ((*question)->Shown()[0].type & MB_YESNO, static_cast<unsigned>(MB_YESNO));
                          EXPECT_EQ(Setting(SET_SHOW_LEFT_PAGE_TOOLS), 0.0f);
                          question->reset();
+                     }});
+    auto oftenCaption = std::make_shared<std::string>();
+    cases.push_back({23272, "the common indicators to remove; cancelled, the list stays",
+                     [=](ChartViewHarness& h) {
+                         h.UseCommonIndicators({"KDJ", "RSI"});
+                         QTimer::singleShot(0, [=] {
+                             if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                                 *oftenCaption = modal->windowTitle().toStdString();
+                                 modal->reject();
+                             }
+                         });
+                     },
+                     [=](ChartViewHarness& h) {
+                         EXPECT_EQ(*oftenCaption, "请选择需要删除的常用指标");
+                         EXPECT_EQ(h.chart->CommonIndicators(false).GetCount(), 2);
                      }});
     auto pickerCaption = std::make_shared<std::string>();
     cases.push_back({22973, "the securities picker; cancelled, nothing is overlaid",

@@ -11,6 +11,7 @@
 #include "chartwindows/ui/SpaceChannelDlg.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTemplManager.h"
+#include "formula/FormulaTree.h"
 #include "formula/TemplBindGroup.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/MessageBox.h"
@@ -21,11 +22,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace charttest {
 namespace {
@@ -303,6 +308,113 @@ TEST(ChartFormulaCommands, AddingACommonIndicatorTwiceIsRefused)
     h.view->SendMessage(WM_COMMAND, 23271, 0);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"KDJ已经是K线图常用指标"});
     kdj->m_bInDayList = was;
+}
+
+// A formula tree of its own, so the lists the test changes are nobody else's.
+struct OwnFormulaTree {
+    OwnFormulaTree(ChartViewHarness& h, std::initializer_list<const char*> names) : harness(h)
+    {
+        for (const char* name : names)
+            if (CFormulaObject* f = SystemFormulas().FindFormula(name, 0))
+                tree.AddFormula(f, 0, false, true);
+        manager.SetFormulaTree(&tree);
+        ChartWindowServices().formulas = &tree;
+        SetFormulaTemplManager(&manager);
+    }
+    ~OwnFormulaTree()
+    {
+        harness.chart->UseTemplateManager(nullptr);
+        SetFormulaTemplManager(nullptr);
+        ChartWindowServices().formulas = &SystemFormulas();
+    }
+    ChartViewHarness& harness;
+    CFormulaTree tree;
+    CFormulaTemplManager manager;
+};
+
+std::vector<std::string> CommonNames(const CCommonFmlGroup& group)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < group.GetCount(); ++i)
+        names.push_back(group.Entry(i)->m_strName);
+    return names;
+}
+
+// The rows of the removal dialog once it shows; the rows named in check
+// are checked and the dialog is closed with its OK button (or cancelled).
+struct OftenDialogAnswer {
+    OftenDialogAnswer(std::vector<std::string> check, bool ok)
+    {
+        OnNextModal([this, check, ok](QDialog* modal) {
+            caption = modal->windowTitle().toStdString();
+            auto* list = modal->findChild<QListWidget*>();
+            for (int i = 0; list && i < list->count(); ++i) {
+                const std::string text = list->item(i)->text().toStdString();
+                rows.push_back(text);
+                for (const std::string& name : check)
+                    if (text.rfind(name + " ", 0) == 0)
+                        list->item(i)->setCheckState(Qt::Checked);
+            }
+            for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+                if (b->text() == QString::fromUtf8(ok ? "确定" : "取消")) {
+                    b->click();
+                    return;
+                }
+            modal->reject();
+        });
+    }
+    std::string caption;
+    std::vector<std::string> rows;
+};
+
+TEST(ChartFormulaCommands, TheCommonIndicatorsCheckedInTheDialogLeaveTheChartKindsList)
+{
+    ChartViewHarness h;
+    OwnFormulaTree own(h, {"MACD", "KDJ", "RSI", "VOL"});
+    own.manager.LoadCommonFormulas(false);
+    CFormulaObject* rsi = own.tree.FindFormula("RSI", 0);
+    ASSERT_NE(rsi, nullptr);
+    own.tree.SetCommonListMember(rsi, true, 0, true);
+    own.manager.LoadCommonFormulas(false);
+    h.chart->UseTemplateManager(&own.manager);
+    ASSERT_EQ(CommonNames(h.chart->CommonIndicators(false)), (std::vector<std::string>{"VOL", "MACD", "KDJ", "RSI"}));
+
+    {
+        OftenDialogAnswer answer({"MACD", "RSI"}, true);
+        h.view->SendMessage(WM_COMMAND, 23272, 0);
+        EXPECT_EQ(answer.caption, "请选择需要删除的常用指标");
+        ASSERT_EQ(answer.rows.size(), 4u);
+        EXPECT_EQ(answer.rows[1], "MACD " + own.tree.FindFormula("MACD", 0)->m_strDescription);
+    }
+    EXPECT_EQ(CommonNames(h.chart->CommonIndicators(false)), (std::vector<std::string>{"VOL", "KDJ"}));
+    EXPECT_EQ(own.tree.GetOftenList("day").find("MACD"), std::string::npos);
+    EXPECT_EQ(own.tree.GetOftenList("day").find("RSI"), std::string::npos);
+    EXPECT_FALSE(rsi->m_bInDayList);
+    // The intraday list is another list: untouched.
+    EXPECT_NE(own.tree.GetOftenList("real").find("MACD"), std::string::npos);
+
+    // Cancelled, or OK with nothing checked: the list stays.
+    {
+        OftenDialogAnswer answer({"KDJ"}, false);
+        h.view->SendMessage(WM_COMMAND, 23272, 0);
+        EXPECT_EQ(answer.rows.size(), 2u);
+    }
+    {
+        OftenDialogAnswer answer({}, true);
+        h.view->SendMessage(WM_COMMAND, 23272, 0);
+    }
+    EXPECT_EQ(CommonNames(h.chart->CommonIndicators(false)), (std::vector<std::string>{"VOL", "KDJ"}));
+
+    // An intraday chart removes from the intraday list.
+    h.Logic().SetChartCycle(1);
+    ASSERT_TRUE(h.chart->IsRealMode());
+    {
+        OftenDialogAnswer answer({"KDJ"}, true);
+        h.view->SendMessage(WM_COMMAND, 23272, 0);
+    }
+    EXPECT_EQ(own.tree.GetOftenList("real").find("KDJ"), std::string::npos);
+    EXPECT_NE(own.tree.GetOftenList("real").find("MACD"), std::string::npos);
+    EXPECT_EQ(CommonNames(h.chart->CommonIndicators(false)), (std::vector<std::string>{"VOL", "KDJ"}));
 }
 
 TEST(ChartFormulaCommands, BindingTheSelectedTemplateAndUnbindingIt)

@@ -563,6 +563,77 @@ TEST_F(DataManageDlgTest, TheBarEditorRefusesMissingTextsNonNumbersAndDisordered
     dlg.DestroyWindow();
 }
 
+// Add mode: the new bar follows a Friday's bar on Monday at its close; each
+// OK hands the bar and its group count to the opener, which moves the time
+// on; a group count outside 1..100 is refused; nothing reaches the day file.
+TEST_F(DataManageDlgTest, TheBarEditorsAddModeHandsEachNewBarToItsOpener)
+{
+    const uint32_t friday = uint32_t(FromChinaTime(2012, 5, 4, 15));
+    struct SHanded {
+        SHisData bar;
+        int groups;
+    };
+    std::vector<SHanded> handed;
+    CEditHisDataDlg dlg(m_frame);
+    dlg.SetBar(m_security, SHisData{friday, 10.1f, 10.9f, 9.8f, 10.5f, 1500, 15600});
+    dlg.SetAddMode([&](CSecurities* security, SHisData& bar, int groups) {
+        EXPECT_EQ(security, m_security);
+        handed.push_back({bar, groups});
+        bar.time += uint32_t(groups) * 86400;
+    });
+    ASSERT_TRUE(dlg.Create(CEditHisDataDlg::IDD, m_frame));
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_EQ(dlg.GetWindowText(), "新增模拟K线");
+    for (UINT id : {CEditHisDataDlg::IDC_GROUPS, CEditHisDataDlg::IDC_GROUPS_LABEL, CEditHisDataDlg::IDC_GROUPS_UNIT})
+        EXPECT_TRUE(dlg.GetDlgItem(id)->IsWindowVisible()) << id;
+    for (UINT id : {CEditHisDataDlg::IDC_DELETE, CEditHisDataDlg::IDC_EXRIGHTS})
+        EXPECT_FALSE(dlg.GetDlgItem(id)->IsWindowVisible()) << id;
+    auto* date = dlg.GetWidget()->findChild<QDateEdit*>();
+    ASSERT_NE(date, nullptr);
+    EXPECT_FALSE(date->isEnabled());
+    EXPECT_EQ(date->date(), QDate(2012, 5, 7));
+    for (UINT id : {CEditHisDataDlg::IDC_OPEN, CEditHisDataDlg::IDC_HIGH, CEditHisDataDlg::IDC_LOW,
+                    CEditHisDataDlg::IDC_CLOSE})
+        EXPECT_EQ(dlg.GetDlgItemText(id), "10.50") << id;
+    EXPECT_EQ(dlg.GetDlgItemText(CEditHisDataDlg::IDC_GROUPS), "1");
+    guitest::SaveTestImage(guitest::RenderWidget(dlg.GetWidget()), "edithisdata_add");
+
+    const struct {
+        const char* groups;
+        bool taken;
+    } cases[] = {{"0", false}, {"101", false}, {"-3", false}, {"x", false}, {"99999999999999999999", false},
+                 {"1", true},  {"100", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groups);
+        m_boxes->Clear();
+        const size_t before = handed.size();
+        dlg.SetDlgItemText(CEditHisDataDlg::IDC_GROUPS, c.groups);
+        dlg.SetDlgItemText(CEditHisDataDlg::IDC_HIGH, "10.80");
+        ASSERT_TRUE(Press(dlg.GetWidget(), "确定"));
+        EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog stays open for the next bar";
+        if (!c.taken) {
+            EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"请输入1至100之间的数"});
+            EXPECT_EQ(handed.size(), before);
+            continue;
+        }
+        EXPECT_TRUE(m_boxes->Texts().empty());
+        ASSERT_EQ(handed.size(), before + 1);
+        EXPECT_EQ(handed.back().groups, std::atoi(c.groups));
+        EXPECT_FLOAT_EQ(handed.back().bar.high, 10.8f);
+        EXPECT_FLOAT_EQ(handed.back().bar.open, 10.5f);
+        EXPECT_FLOAT_EQ(handed.back().bar.volume, 1500.0f);
+    }
+    // Each bar starts where the opener left the last one.
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(GetDateOnly(handed[0].bar.time), GetDateOnly(FromChinaTime(2012, 5, 7)));
+    EXPECT_EQ(GetDateOnly(handed[1].bar.time), GetDateOnly(handed[0].bar.time) + 86400);
+    EXPECT_EQ(date->date(), QDate(2012, 5, 8).addDays(100));
+    std::vector<SHisData> stored;
+    DayFile().ReadAllRecords(m_security->GetCode(), stored);
+    EXPECT_TRUE(stored.empty());
+    dlg.DestroyWindow();
+}
+
 // Runs user on the ex-rights dialog once it is the modal window, then closes it.
 void OnExRightsDialog(const std::function<void(CSplitDataSetDlg&)>& user, bool* ran, const char* image)
 {
