@@ -52,6 +52,14 @@ CChartToolStrip::EHit CChartToolStrip::HitTest(CPoint p) const
     return m_tabRect.PtInRect(p) ? HIT_TABS : HIT_NONE;
 }
 
+int CChartToolStrip::TabAt(const CQVTabRegion& tabs, CPoint p)
+{
+    for (int i = 0; i < tabs.GetTabCount(); ++i)
+        if (tabs.Tabs()[size_t(i)].rect.PtInRect(p))
+            return i;
+    return -1;
+}
+
 void CChartToolStrip::SetCaptions(CQVTabRegion& tabs, const std::vector<std::string>& captions, int selected)
 {
     const int n = static_cast<int>(captions.size());

@@ -39,6 +39,8 @@ public:
 
     CQVTabRegion& Tabs(bool realMode, bool templates) { return m_tabs[realMode ? 1 : 0][templates ? 1 : 0]; }
     CQVTabRegion& ShownTabs(bool realMode) { return Tabs(realMode, ShowsTemplates(realMode)); }
+    // The tab of the row under the point (the first, where two overlap), -1 none.
+    static int TabAt(const CQVTabRegion& tabs, CPoint p);
     // The row takes the captions; selected is kept within them.
     static void SetCaptions(CQVTabRegion& tabs, const std::vector<std::string>& captions, int selected);
 

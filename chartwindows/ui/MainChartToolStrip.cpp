@@ -108,9 +108,8 @@ bool CMainChartWnd::OnToolStripRButtonUp(UINT flags, int x, int y)
         return true;
     SyncToolStripTabs();
     CQVTabRegion& tabs = m_strip->ShownTabs(realMode);
-    tabs.OnRButtonDown(flags, x, y);
     CFormulaTemplGroup& templates = TemplateTabs(realMode);
-    const int tab = tabs.GetRightClicked();
+    const int tab = CChartToolStrip::TabAt(tabs, CPoint(x, y));
     if (!GetSecurity() || !templates.TabTemplate(tab))
         return true;
     // The menu's commands act on the selected template: the one clicked.
