@@ -247,9 +247,10 @@ TEST_F(TemplateTabMenuTest, WithoutTheBindingSettingOnlyUnbindingAndDeletingAreO
     EXPECT_EQ(m.texts, (std::vector<std::string>{"取消模板绑定", "删除模板"}));
 }
 
-TEST_F(TemplateTabMenuTest, TheSaveTabTheCommonTabsAndNoSecurityOpenNoMenu)
+TEST_F(TemplateTabMenuTest, TheSaveTabAndTheCommonTabsOpenNoMenu)
 {
     EXPECT_FALSE(RightClick(h, TabPoint(h, true, 2)).shown); // "存为模板"
+    h.UseCommonIndicators({"KDJ", "RSI"});
     Click(h, h.chart->ToolStrip().CommonButtonRect().CenterPoint());
     h.Render();
     ASSERT_GT(Row(h, false).GetTabCount(), 0);
