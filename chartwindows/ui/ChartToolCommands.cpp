@@ -300,9 +300,8 @@ void CChartLogicView::BindTemplate(uint16_t mode)
 {
     CTemplBindGroup* bindings = GetTemplBindGroup();
     CSecurities* security = GetCurrentSecurity();
-    const bool intraday = m_mainChart->IsRealMode();
     // The selected tab names a template of those the strip shows for the security.
-    const CFormulaTemplItem* item = m_mainChart->TemplateTabs(intraday).SelectedTemplate();
+    const CFormulaTemplItem* item = m_mainChart->SelectedTemplateTab();
     if (!bindings || !security || !item || bindings->HasBinding(security, mode, item->m_strName))
         return;
     bindings->AddBinding(security, mode, m_mainChart->GetRegionCycle(), item->m_strName);
@@ -327,7 +326,7 @@ void CChartLogicView::DeleteTemplate()
 {
     CFormulaTemplManager* manager = GetFormulaTemplManager();
     const bool intraday = m_mainChart->IsRealMode();
-    CFormulaTemplItem* shown = m_mainChart->TemplateTabs(intraday).SelectedTemplate();
+    CFormulaTemplItem* shown = m_mainChart->SelectedTemplateTab();
     if (!manager || !shown)
         return;
     const std::string name = shown->m_strName;

@@ -123,7 +123,7 @@ bool CMainChartWnd::OnToolStripRButtonUp(UINT flags, int x, int y)
 void CMainChartWnd::ShowTemplateTabMenu(int x, int y)
 {
     CSecurities* security = GetSecurity();
-    CFormulaTemplItem* item = TemplateTabs(IsRealMode()).SelectedTemplate();
+    CFormulaTemplItem* item = SelectedTemplateTab();
     CWnd* wnd = GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr;
     if (!security || !item || !wnd)
         return;
@@ -145,11 +145,18 @@ void CMainChartWnd::ShowTemplateTabMenu(int x, int y)
         if (entry.id == 0)
             menu.AppendMenu(MF_SEPARATOR);
         else
-            menu.AppendMenu(MF_STRING | (entry.checked ? MF_CHECKED : 0), entry.id, entry.text);
+            menu.AppendMenu(MF_STRING | (entry.checked ? UINT(MF_CHECKED) : 0u), entry.id, entry.text);
     CPoint at(x, y);
     wnd->ClientToScreen(&at);
     // The commands go to the chart window, which acts on the selected tab.
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, wnd);
+}
+
+CFormulaTemplItem* CMainChartWnd::SelectedTemplateTab()
+{
+    CFormulaTemplGroup& templates = TemplateTabs(IsRealMode());
+    templates.BuildVisibleList(GetSecurity());
+    return templates.SelectedTemplate();
 }
 
 // ---- the template bound to the security

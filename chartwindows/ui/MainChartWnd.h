@@ -237,6 +237,9 @@ public:
     CFormulaTemplItem* FindBoundTemplate(CTemplBindObject** binding);
     // The bound template applied, when setting 94 lets securities have one.
     BOOL ApplyBoundTemplate();
+    // The template of the current display's selected tab among those that
+    // apply to the security; null for the save tab.
+    CFormulaTemplItem* SelectedTemplateTab();
     // Appends item (taken over) to the current display's template tabs.
     void AddTemplateTab(CFormulaTemplItem* item, bool refresh);
 

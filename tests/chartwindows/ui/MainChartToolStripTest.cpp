@@ -257,6 +257,26 @@ TEST_F(TemplateTabMenuTest, TheSaveTabAndTheCommonTabsOpenNoMenu)
     EXPECT_FALSE(RightClick(h, TabPoint(h, false, 0)).shown);
 }
 
+TEST_F(TemplateTabMenuTest, DeletingFromTheMenuAsksThenTakesTheClickedTemplateAway)
+{
+    CFormulaTemplManager manager;
+    manager.Templates(false).Add(Template("波段", "KDJ"));
+    manager.Templates(false).Add(Template("趋势", "RSI"));
+    SetFormulaTemplManager(&manager);
+    {
+        ScriptedMessageBoxes no({IDNO});
+        RightClick(h, TabPoint(h, true, 1), 23212);
+        EXPECT_EQ(no.Texts(), std::vector<std::string>{"确定删除模板\"趋势\"吗"});
+        EXPECT_NE(manager.Templates(false).FindByName("趋势"), nullptr);
+    }
+    ScriptedMessageBoxes yes({IDYES});
+    RightClick(h, TabPoint(h, true, 1), 23212);
+    EXPECT_EQ(manager.Templates(false).FindByName("趋势"), nullptr);
+    h.Render();
+    EXPECT_EQ(Captions(Row(h, true)), (std::vector<std::string>{"波段", "存为模板"}));
+    SetFormulaTemplManager(nullptr);
+}
+
 TEST_F(TemplateTabMenuTest, ABoundTemplateComesWithItsSecurityWhileBindingIsAllowed)
 {
     ASSERT_EQ(bindings.AddBinding(h.pufa, CTemplBindObject::BIND_SECURITY, 8, "趋势"), 1);
