@@ -76,7 +76,7 @@ const SChartCommand kCommands[] = {
     {23245, 23245, K::Crosshair, "十字光标"},
     {23273, 23273, K::QuickPageTools, "显示快速页面工具栏"},
     {23239, 23239, K::HideQuickPageTools, "隐藏页面快速工具"},
-    {23274, 23274, K::NotYet, "显示常用指标工具栏"},
+    {23274, 23274, K::ChartTool, "显示常用指标工具栏"},
     {23335, 23335, K::DragSlider, "显示滚动滑块"},
     {23390, 23390, K::PageCycling, "自动翻页"},
     {10009, 10009, K::PageCycling, "自动翻页"}, // the frame's quick command

@@ -12,8 +12,3 @@ bool IsCommonIndicator(const CFormulaObject& formula, bool intraday)
 {
     return (intraday ? formula.m_bInIntradayList : formula.m_bInDayList) != 0;
 }
-
-bool TabNamesTemplate(int selected, int tabCount)
-{
-    return selected >= 0 && selected < tabCount - 1;
-}

@@ -1,7 +1,7 @@
 #pragma once
 // Rules of the chart window's formula commands that need no window: the
-// refusal of a formula already among the common indicators, the chart kind
-// a template tab strip belongs to, and whether a tab is a template.
+// refusal of a formula already among the common indicators and the chart
+// kind a common list belongs to.
 
 #include <string>
 
@@ -11,6 +11,3 @@ class CFormulaObject;
 std::string CommonIndicatorRefusal(const std::string& formulaName, bool intraday);
 // Whether the formula is on the common list of the chart kind.
 bool IsCommonIndicator(const CFormulaObject& formula, bool intraday);
-// The last tab of a template strip is not a template: a selected tab names
-// one when it lies before it.
-bool TabNamesTemplate(int selected, int tabCount);

@@ -6,6 +6,8 @@
 #include "foundation/util/PathUtil.h"
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/TextHelpers.h"
+#include "securities/SecKindInfo.h"
+#include "securities/Securities.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +20,7 @@ QV_IMPLEMENT_DYNCREATE(CFormulaTemplGroup, CQVObjGroup)
 namespace {
 
 constexpr int kIndicatorClass = 0;
+constexpr uint32_t kScreeningClass = 1;
 // The often-used indicators when the user has none.
 constexpr const char* kBuiltinCommon = "ARBR;BIAS;CCI;CR;DMI;KD;KDJ;MACD;OBV;PSY;RSI;WR;MA;VOL;DDI";
 
@@ -62,8 +65,19 @@ void CCommonFmlGroup::AddEntry(CFormulaObject* formula, uint32_t formulaClass)
     Add(entry);
 }
 
+std::vector<std::string> CCommonFmlGroup::SetupTabs() const
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < GetCount(); ++i) {
+        const CCommonFormulaObj* entry = Entry(i);
+        captions.push_back(entry->m_strName + (entry->m_dwClass == kScreeningClass ? "(选股)" : ""));
+    }
+    return captions;
+}
+
 void CFormulaTemplGroup::CopyFrom(const CFormulaTemplGroup& other)
 {
+    m_visible.clear();
     DeleteAll();
     for (int i = 0; i < other.GetCount(); ++i) {
         auto* item = new CFormulaTemplItem;
@@ -85,11 +99,51 @@ void CFormulaTemplGroup::RemoveTemplate(CFormulaTemplItem* item)
 {
     if (IndexOf(item) < 0)
         return;
+    m_visible.erase(std::remove(m_visible.begin(), m_visible.end(), item), m_visible.end());
     if (!item->GetFilePath().empty()) {
         std::error_code ec;
         std::filesystem::remove(item->GetFilePath(), ec);
     }
     RemoveAndDelete(item);
+}
+
+void CFormulaTemplGroup::BuildVisibleList(const CSecurities* security)
+{
+    m_visible.clear();
+    if (!security)
+        return;
+    const SSecKindInfo* kind = security->GetKindInfo();
+    const std::string code = security->GetFullCode();
+    for (int i = 0; i < GetCount(); ++i) {
+        CFormulaTemplItem* item = Item(i);
+        const bool applies = item->m_dwScope == 0 || (item->m_dwScope == 1 && kind && item->m_strScopeKey == kind->name) ||
+                             (item->m_dwScope == 2 && item->m_strScopeKey == code);
+        if (applies)
+            m_visible.push_back(item);
+    }
+}
+
+int CFormulaTemplGroup::TemplateTabCount() const
+{
+    return std::min(static_cast<int>(m_visible.size()), kMaxTemplateTabs);
+}
+
+std::vector<std::string> CFormulaTemplGroup::SetupTabs(const CSecurities* security)
+{
+    BuildVisibleList(security);
+    std::vector<std::string> captions;
+    for (int i = 0; i < TemplateTabCount(); ++i)
+        captions.push_back(m_visible[size_t(i)]->m_strName);
+    captions.push_back(kSaveTabCaption);
+    return captions;
+}
+
+CFormulaTemplItem* CFormulaTemplGroup::TabTemplate(int tab) const
+{
+    if (tab < 0 || tab >= TemplateTabCount())
+        return nullptr;
+    CFormulaTemplItem* item = m_visible[size_t(tab)];
+    return IndexOf(item) >= 0 ? item : nullptr;
 }
 
 void CFormulaTemplManager::LoadAll()

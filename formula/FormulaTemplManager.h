@@ -9,6 +9,9 @@
 #include "formula/FormulaTemplate.h"
 
 #include <string>
+#include <vector>
+
+class CSecurities;
 
 // The often-used formulas of one chart kind.
 class CCommonFmlGroup : public CQVObjGroup {
@@ -19,6 +22,9 @@ public:
     void CopyFrom(const CCommonFmlGroup& other);
     CCommonFormulaObj* Entry(int i) const { return GetAtAs<CCommonFormulaObj>(i); }
     void AddEntry(CFormulaObject* formula, uint32_t formulaClass);
+    // The captions of the strip's tabs, one per entry: the formula's name,
+    // with "(选股)" after a screening formula's.
+    std::vector<std::string> SetupTabs() const;
 };
 
 // Templates of one chart kind.
@@ -34,10 +40,32 @@ public:
     void RemoveTemplate(CFormulaTemplItem* item);
     // The tab shown first (after a change of security).
     void SelectDefaultTab() { m_nSelected = 0; }
+    void SelectTab(int tab) { m_nSelected = tab; }
     int SelectedTab() const { return m_nSelected; }
+
+    // ---- the strip's tabs
+    // At most this many templates get a tab; the last tab saves the chart's
+    // panes as a new template.
+    static constexpr int kMaxTemplateTabs = 12;
+    static constexpr const char* kSaveTabCaption = "存为模板";
+    // The items that apply to the security, in group order: every item of
+    // scope 0, of scope 1 whose key is the name of the security's kind, and
+    // of scope 2 whose key is its full code. Without a security: none.
+    void BuildVisibleList(const CSecurities* security);
+    const std::vector<CFormulaTemplItem*>& VisibleList() const { return m_visible; }
+    // Builds the visible list and gives the tab captions: the names of its
+    // first 12 items, then "存为模板".
+    std::vector<std::string> SetupTabs(const CSecurities* security);
+    // The template of tab i of the last set-up; null for the save tab, an
+    // index outside the tabs, or an item no longer in the group.
+    CFormulaTemplItem* TabTemplate(int tab) const;
+    // The template of the selected tab (null as TabTemplate).
+    CFormulaTemplItem* SelectedTemplate() const { return TabTemplate(m_nSelected); }
+    int TemplateTabCount() const;
 
 private:
     int m_nSelected = 0;
+    std::vector<CFormulaTemplItem*> m_visible; // borrowed from the group
 };
 
 class CFormulaTemplManager {

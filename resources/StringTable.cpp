@@ -430,6 +430,15 @@ const Entry kStrings[] = {
     {63579, "下一个"},
     {63582, "快进"},
     {63583, "快退"},
+    // The main chart's tool strip: its buttons, the template tabs' menu, and
+    // the blocks whose list shows the custom-index menu.
+    {63793, "模板"},
+    {63794, "指标"},
+    {63350, "%s个股绑定到\"%s\"模板"},
+    {63351, "%s类型绑定到\"%s\"模板"},
+    {63352, "取消%s绑定到\"%s\"模板"},
+    {63206, "板块指数"},
+    {63207, "自定义指数"},
 };
 
 } // namespace

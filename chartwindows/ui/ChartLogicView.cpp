@@ -500,6 +500,10 @@ uint32_t CChartLogicView::ChangeSecurity(CSecurities* security, bool activateFra
     }
     SetSecurity(security, true);
     RelayoutClient();
+    // The strip's templates start over for the new security, and a template
+    // bound to it (or to its kind) comes with it.
+    m_mainChart->ResetTemplateTabs();
+    m_mainChart->ApplyBoundTemplate();
     Repaint();
     if (activateFrame)
         if (CLogicChildWindow* window = Window(); window && window->m_pWorkSpace && window->m_pWorkSpace->GetHost())

@@ -50,6 +50,8 @@ bool SettingOn(int id)
 
 // Tree modes of the formula picker.
 constexpr uint16_t kPickIndicator = 5, kPickSystem = 3;
+// "显示常用指标工具栏": the tool strip under every main chart on or off.
+constexpr UINT kCmdToggleIndicatorStrip = 23274;
 
 } // namespace
 
@@ -59,6 +61,11 @@ bool CChartLogicView::RunChartToolCommand(UINT id)
     switch (id) {
     case CChartToolBar::kCmdToggleBar:
         SetMirrorSetting(SET_SHOW_QUICK_TOOLBAR, SettingOn(SET_SHOW_QUICK_TOOLBAR) ? 0 : 1);
+        BroadcastLayout();
+        return true;
+    case kCmdToggleIndicatorStrip:
+        // Every chart lays its panes out again, with or without the strip.
+        SetMirrorSetting(SET_SHOW_INDICATOR_TOOLBAR, SettingOn(SET_SHOW_INDICATOR_TOOLBAR) ? 0 : 1);
         BroadcastLayout();
         return true;
     case 23170: ToggleHistoryReplay(0); return true;
@@ -118,6 +125,7 @@ void CChartLogicView::UpdateChartToolCommand(CCmdUI* ui)
     const bool kline = !chart.IsRealMode();
     switch (ui->m_nID) {
     case CChartToolBar::kCmdToggleBar: ui->SetCheck(m_bShowQuickBar ? 1 : 0); break;
+    case kCmdToggleIndicatorStrip: ui->SetCheck(SettingOn(SET_SHOW_INDICATOR_TOOLBAR) ? 1 : 0); break;
     case 23170:
     case 23389: ui->SetCheck(ReplayState().replayOn ? 1 : 0); break;
     case 23051:
@@ -342,13 +350,9 @@ void CChartLogicView::BindTemplate(uint16_t mode)
 {
     CTemplBindGroup* bindings = GetTemplBindGroup();
     CSecurities* security = GetCurrentSecurity();
-    const bool intraday = m_mainChart->IsRealMode();
-    const CFormulaTemplGroup& tabs = m_mainChart->TemplateTabs(intraday);
-    const int selected = tabs.SelectedTab();
-    if (!bindings || !security || !TabNamesTemplate(selected, tabs.GetCount() + 1))
-        return;
-    const CFormulaTemplItem* item = tabs.Item(selected);
-    if (!item || bindings->HasBinding(security, mode, item->m_strName))
+    // The selected tab names a template of those the strip shows for the security.
+    const CFormulaTemplItem* item = m_mainChart->SelectedTemplateTab();
+    if (!bindings || !security || !item || bindings->HasBinding(security, mode, item->m_strName))
         return;
     bindings->AddBinding(security, mode, m_mainChart->GetRegionCycle(), item->m_strName);
 }
@@ -372,12 +376,8 @@ void CChartLogicView::DeleteTemplate()
 {
     CFormulaTemplManager* manager = GetFormulaTemplManager();
     const bool intraday = m_mainChart->IsRealMode();
-    CFormulaTemplGroup& tabs = m_mainChart->TemplateTabs(intraday);
-    const int selected = tabs.SelectedTab();
-    if (!manager || !TabNamesTemplate(selected, tabs.GetCount() + 1))
-        return;
-    CFormulaTemplItem* shown = tabs.Item(selected);
-    if (!shown)
+    CFormulaTemplItem* shown = m_mainChart->SelectedTemplateTab();
+    if (!manager || !shown)
         return;
     const std::string name = shown->m_strName;
     if (QVMessageBox(Format("确定删除模板\"%s\"吗", name.c_str()), MB_YESNO | MB_ICONQUESTION) != IDYES)

@@ -244,6 +244,8 @@ void CMainChartWnd::OnRealLButtonDown(int x, int y)
 void CMainChartWnd::OnLButtonDown(UINT flags, int x, int y)
 {
     RecordModifiers(flags);
+    if (OnToolStripLButtonDown(flags, x, y))
+        return;
     if (IsRealMode()) {
         OnRealLButtonDown(x, y);
         return;
@@ -323,7 +325,7 @@ void CMainChartWnd::OnLButtonUp(UINT flags, int x, int y)
             QVMessageBox(LoadResString(62349), MB_OK); // "请先取消指标放大"
             return;
         }
-        if (KLinePaneWeights().ApplyBorderDrag(m_kline.count, m_paneRects, m_splitIndex, m_splitY, m_rcRegion.Height())) {
+        if (KLinePaneWeights().ApplyBorderDrag(m_kline.count, m_paneRects, m_splitIndex, m_splitY, m_rcPaneArea.Height())) {
             RecalcLayout();
             Invalidate();
         }
@@ -431,6 +433,8 @@ void CMainChartWnd::OnRButtonUp(UINT flags, int x, int y)
     const CPoint p = ConfinedPoint(x, y);
     EndDrag();
     SetViewCursorKind(kCursorNormal); // the next move sets the cursor of what lies under it
+    if (OnToolStripRButtonUp(flags, p.x, p.y))
+        return;
     if (!IsRealMode() && m_klineData.GetCount() > 0) {
         OnKLineRButtonUp(p.x, p.y);
         return;

@@ -79,6 +79,8 @@ void CMainChartWnd::Draw(CDC* dc)
         DrawKLine(dc, pc);
     DrawTitles(dc, pc);
     NoteTitlesPainted(dc);
+    if (m_showIndicatorBar)
+        DrawToolStrip(dc);
     DrawAlertLines(dc);
 }
 

@@ -7,6 +7,8 @@
 
 #include "chartwindows/ui/IndiTemplSaveDlg.h"
 
+#include "chartcore/RegionOwner.h"
+
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/panes/PaneStackLayout.h"
 #include "chartcore/series/ObjArrGroup.h"
@@ -174,8 +176,8 @@ BOOL CMainChartWnd::SaveAsTemplate()
 {
     if (!m_pTemplates || m_fixedPanes)
         return FALSE;
-    CSecurities* security = m_pSecurity;
-    CIndiTemplSaveDlg dialog(security, nullptr);
+    CSecurities* security = GetSecurity();
+    CIndiTemplSaveDlg dialog(security, GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr);
     if (dialog.DoModal() != IDOK)
         return FALSE;
     const bool realMode = IsRealMode();
@@ -209,7 +211,6 @@ BOOL CMainChartWnd::SaveAsTemplate()
     auto shared = std::make_unique<CFormulaTemplItem>();
     shared->CopyFrom(*item);
     m_pTemplates->Templates(realMode).Add(shared.release());
-    TemplateTabs(realMode).Add(item.release());
-    Invalidate();
+    AddTemplateTab(item.release(), true);
     return TRUE;
 }

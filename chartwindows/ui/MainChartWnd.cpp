@@ -15,6 +15,7 @@
 #include "chartwindows/BarTip.h"
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/CursorLabels.h"
+#include "chartwindows/ui/ChartToolStrip.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTemplManager.h"
@@ -63,6 +64,8 @@ CMainChartWnd::CMainChartWnd()
     m_realTemplBar = std::make_unique<CFormulaTemplGroup>();
     m_klineCommonBar = std::make_unique<CCommonFmlGroup>();
     m_realCommonBar = std::make_unique<CCommonFmlGroup>();
+    m_strip = std::make_unique<CChartToolStrip>();
+    OnOptionsChanged();
     // The last pane sets of both modes, from the program's default templates.
     UseTemplateManager(GetFormulaTemplManager());
 }
@@ -168,8 +171,10 @@ void CMainChartWnd::RecalcLayout()
         // pane has room, but every shown pane keeps a rectangle, since the
         // cursor keys and the crosshair look their pane up by index.
         m_paneRects.assign(size_t(std::max(CurrentStack().count, 2)), CRect());
+        m_rcPaneArea = m_strip->Layout(m_rcRegion, false);
         return;
     }
+    m_rcPaneArea = m_strip->Layout(m_rcRegion, m_showIndicatorBar);
     if (IsRealMode())
         LayoutIntraday();
     else
@@ -179,7 +184,7 @@ void CMainChartWnd::RecalcLayout()
 void CMainChartWnd::LayoutKLine()
 {
     CPaneStack& s = m_kline;
-    m_paneRects = KLinePaneWeights().Layout(s.count, m_rcRegion);
+    m_paneRects = KLinePaneWeights().Layout(s.count, m_rcPaneArea);
     // The table lays out at most its column count; a pane past it gets no room.
     m_paneRects.resize(size_t(std::max(s.count, 1)));
     // A maximised indicator pane takes the area of all of them; the weights
@@ -224,13 +229,16 @@ void CMainChartWnd::LayoutIntraday()
 {
     if (!m_pRealChart)
         return;
-    m_pRealChart->SetRect(&m_rcRegion, this);
+    // Also called before the rest of the layout (a refresh): the strip's place first.
+    m_rcPaneArea = m_strip->Layout(m_rcRegion, m_showIndicatorBar);
+    const CRect& area = m_rcPaneArea;
+    m_pRealChart->SetRect(&area, this);
     m_pRealChart->SetMetrics(m_metrics);
     m_pRealChart->RecalcLayout();
     const CRect& price = m_pRealChart->m_priceArea;
-    const int volumeTop = m_pRealChart->m_showVolume ? m_pRealChart->m_volumeArea.top : m_rcRegion.bottom;
-    m_paneRects = {CRect(m_rcRegion.left, m_rcRegion.top, m_rcRegion.right, price.bottom),
-                   CRect(m_rcRegion.left, volumeTop, m_rcRegion.right, m_rcRegion.bottom)};
+    const int volumeTop = m_pRealChart->m_showVolume ? m_pRealChart->m_volumeArea.top : area.bottom;
+    m_paneRects = {CRect(area.left, area.top, area.right, price.bottom),
+                   CRect(area.left, volumeTop, area.right, area.bottom)};
 }
 
 CTimeCoordinateAxis& CMainChartWnd::RealTime() const

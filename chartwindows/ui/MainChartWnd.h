@@ -35,6 +35,9 @@ class CFormulaTemplGroup;
 class CFormulaTemplItem;
 class CFormulaTemplManager;
 class CChartDragCapture;
+class CChartToolStrip;
+class CTemplBindObject;
+struct STabClick;
 class CFormulaTree;
 class CIndicatorRegion;
 class IPaneDrawing;
@@ -222,6 +225,24 @@ public:
     CRealChartRegion* RealChart() const { return m_pRealChart; }
     // The active pane of the current mode (null: none).
     CIndicatorRegion* ActivePane() const;
+
+    // ---- the tool strip under the panes (shown while setting 98 is on):
+    // "指标" and "模板" choose whether its tabs are the display's common
+    // indicators or its templates (MainChartToolStrip.cpp)
+    // Takes setting 98; the next layout shows or hides the strip.
+    void OnOptionsChanged() override;
+    void DrawToolStrip(CDC* dc);
+    CChartToolStrip& ToolStrip() { return *m_strip; }
+    // The current display's template bound to the security or its kind;
+    // null without a security or binding. binding (when given) gets the binding used.
+    CFormulaTemplItem* FindBoundTemplate(CTemplBindObject** binding);
+    // The bound template applied, when setting 94 lets securities have one.
+    BOOL ApplyBoundTemplate();
+    // The template of the current display's selected tab among those that
+    // apply to the security; null for the save tab.
+    CFormulaTemplItem* SelectedTemplateTab();
+    // Appends item (taken over) to the current display's template tabs.
+    void AddTemplateTab(CFormulaTemplItem* item, bool refresh);
 
     // IChartPaneMaker
     bool HasIndicator(const std::string& name) const override;
@@ -484,6 +505,17 @@ private:
     bool m_fixedPanes = false;
     std::unique_ptr<IChartAreaStat> m_pAreaStat;
     bool m_bShowAreaStat = false;
+    // ---- the tool strip
+    bool OnToolStripLButtonDown(UINT flags, int x, int y);
+    bool OnToolStripRButtonUp(UINT flags, int x, int y);
+    // The shown row's tabs made from their group (the templates for the current security).
+    void SyncToolStripTabs();
+    void OnToolStripTab(int tab);
+    void ShowTemplateTabMenu(int x, int y);
+    static void ToolStripTabEvent(uintptr_t context, UINT message, const STabClick* click, const CPoint* screen);
+    std::unique_ptr<CChartToolStrip> m_strip;
+    bool m_showIndicatorBar = false;
+    CRect m_rcPaneArea; // the region without the strip
     // ---- mouse and keys
     void BeginDrag(const CRect& area);
     void EndDrag();

@@ -121,6 +121,9 @@ public:
     BOOL OnGridCommand(UINT id);
     // The menu of a row, as a right click at the client point builds it.
     void BuildRowMenu(CMenu& menu);
+    // The menu of a block-index or self-defined-index list, in place of the
+    // row menu (ReportGridIndexMenu.cpp).
+    void BuildCustomIndexMenu(CMenu& menu, bool blockIndexes);
     // The field menu at the screen point with owner as the window that gets
     // its commands; with fromResource the column items follow the groups.
     void BuildFieldMenu(CWnd* owner, int x, int y, BOOL fromResource, BOOL withPoolFields);

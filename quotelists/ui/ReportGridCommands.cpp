@@ -11,6 +11,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/WebUrlOpener.h"
 #include "quotelists/ColumnChooser.h"
+#include "quotelists/CustomIndexMenu.h"
 #include "quotelists/FieldCatalog.h"
 #include "quotelists/ui/CustomColHeadDlg.h"
 #include "quotelists/ui/NewsPageUrl.h"
@@ -41,9 +42,6 @@ constexpr const char kBatchQuestion[] =
     "选择批量操作方式\n\n选择[是]操作本报表所有品种,选择[否]仅操作本屏品种"; // 63689
 constexpr const char kNoNewsPageBase[] = "尚未设置「大事要闻」的网页地址";
 constexpr const char kNewsPageNotOpened[] = "「大事要闻」网页无法打开";
-// Blocks whose list shows the custom-index menu instead of the row menu.
-constexpr const char kBlockIndexBlock[] = "板块指数";   // 63206
-constexpr const char kCustomIndexBlock[] = "自定义指数"; // 63207
 constexpr uint16_t kBlockFlagPinned = 0x200;
 
 // The grid as the batch dialog's source: the dialog's commands do what the
@@ -104,14 +102,14 @@ void CQVReportGridCtrl::OnContextMenu(CWnd*, CPoint screenPoint)
         return;
     }
     const CSecBlock* block = m_data ? m_data->CurrentBlock() : nullptr;
-    if (block && (block->GetName() == kBlockIndexBlock || block->GetName() == kCustomIndexBlock)) {
-        ShowNotProvided("自定义指数");
-        return;
-    }
+    const ECustomIndexList indexes = block ? CustomIndexListOf(block->GetName()) : ECustomIndexList::None;
     m_pClickedSecurity = GetRowSecurity(GetCellFromPt(point).row);
     m_menuPoint = point;
     CMenu menu;
-    BuildRowMenu(menu);
+    if (indexes != ECustomIndexList::None)
+        BuildCustomIndexMenu(menu, indexes == ECustomIndexList::BlockIndexes);
+    else
+        BuildRowMenu(menu);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
 }
 
@@ -207,6 +205,11 @@ BOOL CQVReportGridCtrl::OnGridCommand(UINT id)
     if (id >= ID_MARK_FIRST && id <= ID_MARK_CLEAR) {
         const std::vector<CSecurities*> rows = SelectedRangeSecurities();
         id == ID_MARK_CLEAR ? ClearSecurityMarks(rows) : MarkSecurities(id, rows);
+        return TRUE;
+    }
+    if (IsCustomIndexCommand(id)) {
+        // The indexes come with the market data's custom-index list.
+        ShowNotProvided(CustomIndexCommandName(id));
         return TRUE;
     }
     if (id >= ID_GRID_RANK_FIRST && id <= ID_GRID_RANK_LAST) {

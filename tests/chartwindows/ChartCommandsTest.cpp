@@ -60,6 +60,7 @@ TEST(ChartCommands, EachIdFindsItsOwnEntry)
         {22982, ChartCommandKind::AdjustParams, "调整参数"},
         {32857, ChartCommandKind::NotYet, "加入自选股"},
         {23318, ChartCommandKind::NotYet, "市场轮廓图"},
+        {23274, ChartCommandKind::ChartTool, "显示常用指标工具栏"},
         {23390, ChartCommandKind::PageCycling, "自动翻页"},
         {10009, ChartCommandKind::PageCycling, "自动翻页"},
         {23247, ChartCommandKind::MaximizeMainChart, "证券信息"},

@@ -22,6 +22,8 @@
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/IndiTemplSaveDlg.h"
 #include "chartwindows/ui/ChartToolBar.h"
+#include "chartwindows/ui/ChartToolStrip.h"
+#include "formula/TemplBindGroup.h"
 #include "chartwindows/ui/SpaceChannelDlg.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
@@ -1301,4 +1303,67 @@ TEST_F(ChartMenusWithFormulasInFrame, AreaStatisticsShadeTheBarsWhereTheConditio
     EXPECT_FALSE(Chart().ShowsAreaStat());
     EXPECT_EQ(Chart().GetBarBands(), nullptr);
     EXPECT_EQ(CheckOf(*View(), 23051), 0);
+}
+
+// The tool strip under the chart as the user meets it in the frame: a
+// common-indicator tab puts its indicator into the active pane, "模板"
+// shows the templates, "存为模板" opens "保存指标模板" and the template saved
+// gets its tab, whose right click opens the binding menu.
+TEST_F(ChartMenusWithFormulasInFrame, TheToolStripPutsIndicatorsAndSavesATemplate)
+{
+    ASSERT_NE(GetMirrorSetting(SET_SHOW_INDICATOR_TOOLBAR), 0.0f); // on in a new program
+    View()->SendMessage(WM_COMMAND, 32902, 0);                       // three panes
+    guitest::PumpFor(100);
+    CMainChartWnd& chart = Chart();
+    CChartToolStrip& strip = chart.ToolStrip();
+    ASSERT_TRUE(strip.IsShown());
+    EXPECT_EQ(chart.PaneRects().back().bottom, chart.GetRegionRect().bottom - 16);
+    QWidget* widget = View()->GetWidget();
+    auto click = [&](CPoint p) {
+        guitest::SendMouse(widget, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton);
+        guitest::SendMouse(widget, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::LeftButton);
+        guitest::PumpFor(100);
+    };
+
+    // A common indicator other than the active pane's.
+    const CQVTabRegion& common = strip.Tabs(false, false);
+    ASSERT_NE(chart.ActivePane(), nullptr);
+    const std::string before = chart.ActivePane()->GetFormulaName();
+    // Indicators of their own panes (MA would go over the prices).
+    const QStringList paneIndicators = {"KDJ", "RSI", "MACD", "CCI", "OBV", "WR"};
+    int tab = -1;
+    for (int i = 0; i < common.GetTabCount() && tab < 0; ++i)
+        if (common.GetTabText(i) != before && paneIndicators.contains(QString::fromStdString(common.GetTabText(i))))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    click(common.Tabs()[size_t(tab)].rect.CenterPoint());
+    EXPECT_EQ(chart.ActivePane()->GetFormulaName(), common.GetTabText(tab));
+    Save("toolstrip-frame-common");
+
+    click(strip.TemplateButtonRect().CenterPoint());
+    ASSERT_TRUE(strip.ShowsTemplates(false));
+    Save("toolstrip-frame-templates");
+    const CQVTabRegion& templates = strip.Tabs(false, true);
+    ASSERT_GE(templates.GetTabCount(), 1);
+    EXPECT_EQ(templates.GetTabText(templates.GetTabCount() - 1), "存为模板");
+    int seen = 0;
+    AnswerTemplateSave({{"三图", CIndiTemplSaveDlg::IDC_GENERAL}}, &seen);
+    click(templates.Tabs().back().rect.CenterPoint());
+    EXPECT_EQ(seen, 1);
+    guitest::PumpFor(100);
+    ASSERT_GE(templates.GetTabCount(), 2);
+    EXPECT_EQ(templates.GetTabText(templates.GetTabCount() - 2), "三图");
+    EXPECT_EQ(templates.GetTabText(templates.GetTabCount() - 1), "存为模板");
+    Save("toolstrip-frame-template-saved");
+
+    // Its menu binds it to the security.
+    const SOpenedMenu m = RightClick(templates.Tabs()[size_t(templates.GetTabCount() - 2)].rect.CenterPoint(),
+                                     {"浦发银行个股绑定到\"三图\"模板"}, "toolstrip-frame-template-menu");
+    ASSERT_TRUE(m.opened);
+    EXPECT_TRUE(m.items.contains("删除模板"));
+    EXPECT_TRUE(m.checked.contains("允许证券绑定模板"));
+    guitest::PumpFor(50);
+    CTemplBindGroup* bindings = GetTemplBindGroup();
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_TRUE(bindings->HasBinding(m_pufa, CTemplBindObject::BIND_SECURITY, "三图"));
 }

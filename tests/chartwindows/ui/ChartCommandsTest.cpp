@@ -15,6 +15,7 @@
 #include "formula/TemplBindGroup.h"
 #include "chartwindows/RealChartRegion.h"
 #include "chartwindows/ui/ChartMenus.h"
+#include "chartwindows/ui/ChartToolStrip.h"
 #include "formula/FormulaTemplManager.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
@@ -213,7 +214,18 @@ std::vector<CommandCase> AllCases()
              ASSERT_EQ(h.chart->AddOverlay(h.pingan, false), 1);
          },
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->MainScaleType(), 1); }},
-        NotYet(23318, "「市场轮廓图」尚未提供"), NotYet(23274, "「显示常用指标工具栏」尚未提供"),
+        NotYet(23318, "「市场轮廓图」尚未提供"),
+        {23274, "the common-indicator strip comes under the chart", NoSetup,
+         [](ChartViewHarness& h) {
+             EXPECT_EQ(Setting(SET_SHOW_INDICATOR_TOOLBAR), 1.0f); // the fixture starts without it
+             EXPECT_EQ(CheckOf(h, 23274), 1);
+             const CRect& r = h.chart->GetRegionRect();
+             EXPECT_EQ(h.chart->ToolStrip().TabRect(), CRect(r.left + 64, r.bottom - 17, r.right, r.bottom));
+             EXPECT_EQ(h.chart->PaneRects().back().bottom, r.bottom - 16); // the panes make room
+             Send(h, 23274);
+             EXPECT_EQ(CheckOf(h, 23274), 0);
+             EXPECT_EQ(h.chart->PaneRects().back().bottom, r.bottom);
+         }},
         NotYet(23322, "「播放公式」尚未提供"), // until the formula tools register the player
         // The quick tool bar, replay, formulas and templates on the chart.
         {23275, "the quick tool bar goes from every chart", [](ChartViewHarness&) { SetMirrorSetting(SET_SHOW_QUICK_TOOLBAR, 1); },

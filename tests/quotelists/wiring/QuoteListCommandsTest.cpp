@@ -450,3 +450,53 @@ TEST_F(QuoteListCommandsTest, TheFramesAddToSelfSelectedPutsTheRowStraightIntoTh
 }
 
 } // namespace
+
+namespace {
+
+// The list of a block named as the index lists are (a user may name a block
+// so in the block manager) shows the custom-index menu instead of the row
+// menu; its index commands say they are not there yet, its grid-line item
+// works as the row menu's.
+TEST_F(QuoteListCommandsTest, AnIndexListsMenuCarriesTheIndexCommands)
+{
+    const struct {
+        const char* block;
+        std::vector<std::string> texts;
+        UINT pick;
+        const char* said;
+    } cases[] = {
+        {"板块指数",
+         {"打开", "打开新窗口", "切换至板块", "", "新建板块指数", "删除板块指数", "重置板块成分股", "", "刷新板块指数",
+          "刷新所有", "动态刷新", "", "显示网格线"},
+         23157, "「刷新板块指数」尚未提供"},
+        {"自定义指数",
+         {"打开", "打开新窗口", "", "新建自定义指数", "修改指数定义", "删除自定义指数", "", "刷新自定义指数", "刷新所有",
+          "动态刷新", "", "显示网格线"},
+         23161, "「新建自定义指数」尚未提供"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        CSecBlock* block = Blocks().GetOrCreateBlock({BLOCK_FLAG_USER, c.block}, 1);
+        ASSERT_NE(block, nullptr);
+        auto member = app->Globals().securities->GetSecurities().begin();
+        for (int i = 0; i < 3; ++i, ++member)
+            block->AddSecurity(&*member, true);
+        ASSERT_TRUE(region->ShowBlock(block));
+        ASSERT_TRUE(Grid()->FillGrid());
+        boxes.Clear();
+        const std::shared_ptr<CMenu> menu = RightClick(1, 1, c.pick);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(TopTexts(*menu), c.texts);
+        SaveMenuPicture(*menu, std::string("quotelist-index-menu-") + (c.pick == 23157 ? "block" : "self"));
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.said});
+
+        const BOOL lines = Grid()->GetShowGridLines();
+        RightClick(1, 1, ID_GRID_GRID_LINES);
+        EXPECT_NE(Grid()->GetShowGridLines(), lines);
+        const std::shared_ptr<CMenu> again = RightClick(1, 1, 0);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ((again->GetMenuState(ID_GRID_GRID_LINES, MF_BYCOMMAND) & MF_CHECKED) != 0, !lines);
+    }
+}
+
+} // namespace
