@@ -698,6 +698,8 @@ void CChartLogicView::NextCycle()
 void CChartLogicView::ReresolveIndicators()
 {
     m_mainChart->ReresolveIndicators();
+    // The often-used lists may have changed with the formulas: the strip's tabs follow.
+    m_mainChart->ReloadCommonIndicators();
     Repaint();
 }
 

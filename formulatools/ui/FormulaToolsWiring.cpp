@@ -10,6 +10,9 @@
 #include "formulatools/ui/FmlManagerDlg.h"
 #include "formulatools/ui/FormulaEditChildFrm.h"
 #include "formulatools/ui/FormulaToolServices.h"
+#include "formulatools/ui/OftenFormulaHost.h"
+#include "formula/FormulaTemplManager.h"
+#include "formula/FormulaTree.h"
 #include "formulatools/ui/PlayFmlDlg.h"
 #include "formulatools/ui/SetIndiParamDlg.h"
 #include "platform/core/ChinaTime.h"
@@ -28,6 +31,8 @@ constexpr unsigned kPlayFormulasCommand = 23322;
 CMoraineDoc* g_pDocument = nullptr;
 // The one formula player: made on first use, its window made again after it closed.
 std::unique_ptr<CPlayFmlDlg> g_pPlayer;
+// The formula tree's host while the tools are installed.
+std::unique_ptr<COftenFormulaHost> g_pTreeHost;
 
 bool ShowFormulaPlayer()
 {
@@ -80,6 +85,14 @@ void EditInEditorWindow(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* t
 void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMoraineDoc* document)
 {
     g_pDocument = document;
+    // The often-used lists are the general options' from here on: the
+    // template manager takes its common indicators from them again.
+    g_pTreeHost = std::make_unique<COftenFormulaHost>(&TellChartsFormulasChanged);
+    if (formulas) {
+        formulas->SetHost(g_pTreeHost.get());
+        if (CFormulaTemplManager* templates = GetFormulaTemplManager())
+            templates->LoadCommonFormulas(true);
+    }
     SFormulaToolServices& services = FormulaToolServices();
     services.formulas = formulas;
     services.formulasChanged = &TellChartsFormulasChanged;
@@ -118,6 +131,9 @@ void RemoveFormulaTools()
     g_pPlayer.reset();
     ChartWindowServices().adjustParams = nullptr;
     ChartWindowServices().paramSets = nullptr;
+    if (FormulaToolServices().formulas)
+        FormulaToolServices().formulas->SetHost(nullptr);
+    g_pTreeHost.reset();
     FormulaToolServices() = SFormulaToolServices();
     if (CAppServices* app = GetAppServices())
         app->SetFormulaEditor(nullptr);

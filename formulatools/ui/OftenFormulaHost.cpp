@@ -1,0 +1,59 @@
+#include "formulatools/ui/OftenFormulaHost.h"
+
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "formula/FormulaTemplManager.h"
+#include "formulatools/ui/FormulaToolServices.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "foundation/ini/OftenFormulas.h"
+#include "shell/workspace/ChildWindowKinds.h"
+
+namespace {
+
+std::string* ListOf(const std::string& key)
+{
+    if (key == "day")
+        return &g_strOftenFmlDay;
+    if (key == "real")
+        return &g_strOftenFmlReal;
+    if (key == "screenday")
+        return &g_strOftenFmlScreenDay;
+    if (key == "screenreal")
+        return &g_strOftenFmlScreenReal;
+    return nullptr;
+}
+
+} // namespace
+
+std::string COftenFormulaHost::GetOftenFormulaList(const std::string& key)
+{
+    const std::string* list = ListOf(key);
+    return list ? *list : std::string();
+}
+
+void COftenFormulaHost::SetOftenFormulaList(const std::string& key, const std::string& names)
+{
+    std::string* list = ListOf(key);
+    if (!list || *list == names)
+        return;
+    *list = names;
+    g_generalCalcParam.m_bModified = true; // written with the general options at exit
+}
+
+void COftenFormulaHost::OnOftenFormulaListsChanged()
+{
+    if (CFormulaTemplManager* templates = GetFormulaTemplManager())
+        templates->LoadCommonFormulas(false);
+    if (m_chartsChanged)
+        m_chartsChanged();
+}
+
+int COftenFormulaHost::ShowFormulaInActiveChart(CFormulaObject* formula)
+{
+    auto* view = dynamic_cast<CSecChartView*>(ActiveViewOfKind(CWK_CHART));
+    CMainChartWnd* chart = view ? view->Logic().MainChart() : nullptr;
+    if (!formula || !chart)
+        return 0;
+    return chart->SetIndicator(formula, nullptr, false, nullptr, true) ? 1 : 0;
+}
