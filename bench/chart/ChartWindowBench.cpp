@@ -156,7 +156,7 @@ void BM_NewTickLastBar(benchmark::State& state)
 // layout: the three panes (price with MA, VOL, MACD) of 5,000 bars with their
 // axes, grid and titles drawn into the kept picture, then the window's paint
 // of it, crosshair on.
-void BM_WholeChart(benchmark::State& state)
+void BM_WholeChartWindow(benchmark::State& state)
 {
     charttest::ChartViewHarness& h = Window();
     QCoreApplication::processEvents();
@@ -173,6 +173,6 @@ void BM_WholeChart(benchmark::State& state)
 
 BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewTickLastBar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WholeChart)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeChartWindow)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
