@@ -373,12 +373,24 @@ void CBaseLogicView::InvalidateOverlay(const CRect& rect)
 void CBaseLogicView::DrawLayoutFrames(CDC* dc)
 {
     CPen* old = dc->SelectObject(ChartPen(kPenFrame));
+    // Each side on its own (the same pixels as the closed outline: a line
+    // leaves out its end, where the next side starts), and only the sides
+    // that meet the clip: a paint of a narrow part of a cell crosses two.
+    CRect clip;
+    const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
+    auto side = [&](CPoint a, CPoint b) {
+        CRect reach(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)), part;
+        reach.InflateRect(3, 3);
+        if (clipped && !part.IntersectRect(reach, clip))
+            return;
+        dc->MoveTo(a.x, a.y);
+        dc->LineTo(b.x, b.y);
+    };
     for (const CRect& r : m_arrLayoutRects) {
-        dc->MoveTo(r.left, r.top);
-        dc->LineTo(r.right, r.top);
-        dc->LineTo(r.right, r.bottom);
-        dc->LineTo(r.left, r.bottom);
-        dc->LineTo(r.left, r.top);
+        side(CPoint(r.left, r.top), CPoint(r.right, r.top));
+        side(CPoint(r.right, r.top), CPoint(r.right, r.bottom));
+        side(CPoint(r.right, r.bottom), CPoint(r.left, r.bottom));
+        side(CPoint(r.left, r.bottom), CPoint(r.left, r.top));
     }
     dc->SelectObject(old);
 }

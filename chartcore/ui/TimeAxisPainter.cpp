@@ -124,10 +124,16 @@ void CTimeAxisPaint::Run()
     for (int i = first + 1; i <= last && i < count; ++i) {
         const STimeAxisDate& d = dates[i];
         const STimeAxisDate& p = dates[i - 1];
+        const bool weekMark = weekMarks && d.weekday < p.weekday;
+        const bool dayMark = dayMarks && d.day != p.day;
+        const bool timeLabel = timeLabels && times[i] >= lastLabelled + 300;
+        // Most bars start no week, day, month or label: their x is not needed.
+        if (!weekMark && !dayMark && d.month == p.month && !timeLabel)
+            continue;
         const int x = m_axis.BarX(i);
-        if (weekMarks && d.weekday < p.weekday)
+        if (weekMark)
             Mark(x, h / 3);
-        if (dayMarks && d.day != p.day) {
+        if (dayMark) {
             Mark(x, h / 3);
             const ChinaDateTime t = ToChinaTime(times[i]);
             const std::string text = Format("%02d%02d", t.month, t.day);
@@ -150,7 +156,7 @@ void CTimeAxisPaint::Run()
             }
             continue;
         }
-        if (timeLabels && times[i] >= lastLabelled + 300) {
+        if (timeLabel) {
             lastLabelled = times[i];
             const ChinaDateTime t = ToChinaTime(times[i]);
             const std::string text = Format("%02d:%02d", t.hour, t.minute);
