@@ -132,7 +132,10 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
         pane->DrawPaintObjects(dc);
         dc->RestoreDC(-1);
     }
-    if (!underTitle)
+    // Drawn again only where it can show: the walk before the panes left the
+    // same marks.
+    const CRect& axis = time.m_rcAxis;
+    if (!underTitle && (!clipped || (clip.bottom > axis.top && clip.top < axis.bottom + axis.Height())))
         DrawTimeAxis(dc, time, FALSE, pc);
 }
 
