@@ -982,11 +982,13 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const
 
 namespace {
 
-// Whether anything drawn inside the logical rectangle can show under dc's clip.
-bool mayShow(const CDC& dc, const CRect& logical)
+// Whether anything drawn inside the logical rectangle can show under dc's
+// clip. Only asked of a picture in memory, whose pixels are the logical
+// ones; a printer's page may be scaled by its painter.
+bool mayShow(const CDC& dc, bool image, const CRect& logical)
 {
     CRect clip, part;
-    return dc.GetClipBox(&clip) != NULLREGION && part.IntersectRect(clip, logical);
+    return !image || (dc.GetClipBox(&clip) != NULLREGION && part.IntersectRect(clip, logical));
 }
 
 } // namespace
@@ -1017,7 +1019,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
     // of a narrow column passes the labels and titles of the whole chart. The
     // margin of a line's height takes in glyphs reaching past their box.
     const int m = tm.tmHeight;
-    if (!mayShow(*this, CRect(left - m, top - m, left + ext.cx + m, top + tm.tmHeight + m)))
+    if (!mayShow(*this, m_image != nullptr && !m_printing, CRect(left - m, top - m, left + ext.cx + m, top + tm.tmHeight + m)))
         return TRUE;
     auto mode = m_painter->compositionMode();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1118,7 +1120,7 @@ int CDC::DrawText(const std::string& text, CRect* rc, UINT format)
     if (!m_painter)
         return total;
     // Clipped to its rectangle, a text there shows nothing outside the clip.
-    if (!(format & DT_NOCLIP) && !mayShow(*this, *rc))
+    if (!(format & DT_NOCLIP) && !mayShow(*this, m_image != nullptr && !m_printing, *rc))
         return total;
     int y = rc->top;
     if (format & DT_SINGLELINE) {
