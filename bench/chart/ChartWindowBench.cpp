@@ -1,11 +1,11 @@
-// The chart window's two hot paths on a chart of 5,000 visible day bars with
+// The chart window's hot paths on a chart of 5,000 visible day bars with
 // three panes (price with MA, VOL, MACD) in a 1920 x 1080 view: a mouse move
 // with the crosshair on (labels made, then the window's own paint, as Qt runs
 // it into the window's backing store, of what the move invalidated: the kept
 // picture's strips under the old and new crosshair and labels, with the marks
-// drawn over them), and a new tick on
-// the last bar (the panes' formulas run again, then only that bar's column
-// is painted).
+// drawn over them), a new tick on the last bar (the panes' formulas run
+// again, then only that bar's column is painted), and the whole chart
+// painted anew.
 
 #include "tests/chartwindows/ui/ChartViewFixture.h"
 
@@ -152,7 +152,27 @@ void BM_NewTickLastBar(benchmark::State& state)
     state.counters["panes"] = h.chart->KLineStack().count;
 }
 
+// The whole chart painted anew, as after a change of security, cycle or
+// layout: the three panes (price with MA, VOL, MACD) of 5,000 bars with their
+// axes, grid and titles drawn into the kept picture, then the window's paint
+// of it, crosshair on.
+void BM_WholeChartWindow(benchmark::State& state)
+{
+    charttest::ChartViewHarness& h = Window();
+    QCoreApplication::processEvents();
+    const int draws = h.chart->draws;
+    for (auto _ : state) {
+        h.chart->Invalidate();
+        QCoreApplication::processEvents();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["panes"] = h.chart->KLineStack().count;
+    state.counters["bars"] = h.chart->Range().visibleBars;
+    state.counters["chartDraws"] = (h.chart->draws - draws) / n;
+}
+
 BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewTickLastBar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeChartWindow)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -139,22 +139,19 @@ BOOL CChartObjArr::GetValueRange(float* maximum, float* minimum)
         return FALSE;
     const int from = std::max(std::min(m_nFirstVisible, m_nLastVisible), 0);
     const int to = std::min(m_nLastVisible, m_nCount - 1);
-    bool found = false;
-    float hi = 0, lo = 0;
+    // Without branches, so that the pass over every visible bar (each new
+    // tick makes one) runs several values at a time; the comparisons are the
+    // ones of taking the first number and then every smaller or larger one,
+    // so a -0 against a +0 ends as it would.
+    const float* values = m_pValues.get();
+    float hi = -HUGE_VALF, lo = HUGE_VALF;
     for (int i = from; i <= to; ++i) {
-        const float v = m_pValues[i];
-        if (!std::isfinite(v))
-            continue;
-        if (!found) {
-            hi = lo = v;
-            found = true;
-        } else if (v < lo) {
-            lo = v;
-        } else if (v > hi) {
-            hi = v;
-        }
+        const float v = values[i];
+        const bool number = std::fabs(v) <= FLT_MAX;
+        lo = number && v < lo ? v : lo;
+        hi = number && v > hi ? v : hi;
     }
-    if (!found)
+    if (!(lo <= hi))
         return FALSE;
     *maximum = hi;
     *minimum = lo;

@@ -329,6 +329,25 @@ namespace {
 // Beyond this many parts a paint goes through one off-screen box.
 constexpr int kMaxPaintParts = 16;
 
+// At most this many parts of the picture are painted each on its own.
+constexpr int kMaxScenePieces = 8;
+
+// Whether the parts of area are better painted each under its own clip than
+// all in one box around them: a new tick's column and the pane titles across
+// the top make a box of the whole chart, while a few parts together covering
+// most of their box would only repeat the regions' fixed work.
+bool PaintsByPieces(const QRegion& area)
+{
+    const int count = area.rectCount();
+    if (count < 2 || count > kMaxScenePieces)
+        return false;
+    const QRect box = area.boundingRect();
+    qint64 covered = 0;
+    for (const QRect& r : area)
+        covered += qint64(r.width()) * r.height();
+    return covered * 2 < qint64(box.width()) * box.height();
+}
+
 } // namespace
 
 void CBaseLogicView::InvalidateScene()
@@ -354,12 +373,24 @@ void CBaseLogicView::InvalidateOverlay(const CRect& rect)
 void CBaseLogicView::DrawLayoutFrames(CDC* dc)
 {
     CPen* old = dc->SelectObject(ChartPen(kPenFrame));
+    // Each side on its own (the same pixels as the closed outline: a line
+    // leaves out its end, where the next side starts), and only the sides
+    // that meet the clip: a paint of a narrow part of a cell crosses two.
+    CRect clip;
+    const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
+    auto side = [&](CPoint a, CPoint b) {
+        CRect reach(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)), part;
+        reach.InflateRect(3, 3);
+        if (clipped && !part.IntersectRect(reach, clip))
+            return;
+        dc->MoveTo(a.x, a.y);
+        dc->LineTo(b.x, b.y);
+    };
     for (const CRect& r : m_arrLayoutRects) {
-        dc->MoveTo(r.left, r.top);
-        dc->LineTo(r.right, r.top);
-        dc->LineTo(r.right, r.bottom);
-        dc->LineTo(r.left, r.bottom);
-        dc->LineTo(r.left, r.top);
+        side(CPoint(r.left, r.top), CPoint(r.right, r.top));
+        side(CPoint(r.right, r.top), CPoint(r.right, r.bottom));
+        side(CPoint(r.right, r.bottom), CPoint(r.left, r.bottom));
+        side(CPoint(r.left, r.bottom), CPoint(r.left, r.top));
     }
     dc->SelectObject(old);
 }
@@ -367,24 +398,36 @@ void CBaseLogicView::DrawLayoutFrames(CDC* dc)
 void CBaseLogicView::PaintScene(const QRegion& area)
 {
     CDC dc(&m_scene);
-    // One clip box: everything in it is filled, so every region meeting it draws.
-    const QRect box = area.boundingRect();
-    dc.IntersectClipRect(FromQRect(box));
-    dc.FillSolidRect(m_rcClient, ChartColor(kColorBackground));
+    if (!PaintsByPieces(area)) {
+        PaintScenePart(&dc, area.boundingRect());
+        return;
+    }
+    for (const QRect& part : area) {
+        dc.SaveDC();
+        PaintScenePart(&dc, part);
+        dc.RestoreDC(-1);
+    }
+}
+
+void CBaseLogicView::PaintScenePart(CDC* dc, const QRect& part)
+{
+    // Everything in the part is filled, so every region meeting it draws.
+    dc->IntersectClipRect(FromQRect(part));
+    dc->FillSolidRect(m_rcClient, ChartColor(kColorBackground));
     auto paints = [&](const CBaseChartRegion* r) {
-        return r->m_bVisible && !r->m_bPaintSuppressed && box.intersects(ToQRect(r->GetRegionRect()));
+        return r->m_bVisible && !r->m_bPaintSuppressed && part.intersects(ToQRect(r->GetRegionRect()));
     };
     if (m_pMaxRegion) {
         if (paints(m_pMaxRegion))
-            m_pMaxRegion->Draw(&dc);
+            m_pMaxRegion->Draw(dc);
     } else {
         for (CBaseChartRegion* region : *m_pRegions)
             if (paints(region))
-                region->Draw(&dc);
+                region->Draw(dc);
     }
-    DrawToolBars(&dc);
+    DrawToolBars(dc);
     if (m_wChildWindowKind == kChartWindowKind)
-        DrawLayoutFrames(&dc);
+        DrawLayoutFrames(dc);
 }
 
 void CBaseLogicView::OnDraw(CDC* dc)

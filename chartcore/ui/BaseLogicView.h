@@ -130,8 +130,12 @@ protected:
     void LayoutByPercent(const CRect& client);
     template <typename Op>
     void RouteByPoint(int x, int y, Op op);
-    // Draws the regions that meet area into the picture buffer.
+    // Draws the regions that meet area into the picture buffer: each part of
+    // area under its own clip when they are few and far apart, else one box
+    // around them.
     void PaintScene(const QRegion& area);
+    // Fills part of the picture and draws every region meeting it, clipped to it.
+    void PaintScenePart(CDC* dc, const QRect& part);
     bool IsKnownRegion(const CBaseChartRegion* region) const;
     // Tells the window system whether the view's paints cover the whole area they are asked for.
     void SetViewPaintsAll(bool all);

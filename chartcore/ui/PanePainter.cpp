@@ -165,13 +165,67 @@ void DrawIndicatorSeries(CDC* dc, CIndicatorRegion& pane, const SChartPaintConte
         DrawObjArrGroup(dc, *group, pc);
 }
 
-void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
+namespace {
+
+// The box an indicator title fills, its text moved right by offset.
+CRect IndicatorTitleBox(const CIndicatorRegion& pane, int offset)
 {
     const int f = pane.m_bIntradayLayout ? 1 : 0;
     CRect title(pane.m_rcTitle.left + offset + 1, pane.m_rcTitle.top + 1, pane.m_rcTitle.right,
                 pane.m_rcTitle.bottom - f);
     if (pane.m_bIntradayLayout && pane.m_nLastGridX > 0)
         title.right = pane.m_nLastGridX - 1;
+    return title;
+}
+
+// Whether the price pane's title paints at all: it names the security.
+bool PriceTitleShown(CCandleChartRegion& pane)
+{
+    return pane.GetPaneOwner() && pane.GetDataList() && pane.GetChartSecurity();
+}
+
+// The box the price pane's title fills.
+CRect PriceTitleBox(const CCandleChartRegion& pane)
+{
+    return CRect(pane.m_rcTitle.left + 2, pane.m_rcTitle.top + 1, pane.m_rcTitle.right, pane.m_rcTitle.bottom);
+}
+
+} // namespace
+
+CRect PaneTitleCover(CIndicatorRegion& pane)
+{
+    CRect box;
+    if (pane.PaneKind() == ChartPaneKind::Price) {
+        auto& price = static_cast<CCandleChartRegion&>(pane);
+        if (PriceTitleShown(price))
+            box = PriceTitleBox(price);
+    } else if (pane.PaneKind() == ChartPaneKind::Indicator)
+        box = IndicatorTitleBox(pane, 0);
+    return box.IsRectEmpty() ? CRect() : box;
+}
+
+int PaneTitleReachBottom(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    TEXTMETRIC tm{};
+    {
+        CChartDcGuard guard(dc);
+        CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+        dc->GetTextMetrics(&tm);
+    }
+    const CRect& t = pane.m_rcTitle;
+    // One line of texts (and the special groups' icons, 16 high) from a
+    // pixel below the strip's top; the price pane's detail line below it.
+    int bottom = std::max(t.bottom, t.top + 1 + std::max<int>(tm.tmHeight, 16));
+    if (pane.PaneKind() == ChartPaneKind::Price)
+        if (IChartPaneOwner* owner = pane.GetPaneOwner(); owner && owner->GetQuoteDetailMode() == 1)
+            bottom = std::max(bottom, t.top + 4 + 2 * static_cast<int>(tm.tmHeight));
+    return bottom;
+}
+
+void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
+{
+    const int f = pane.m_bIntradayLayout ? 1 : 0;
+    const CRect title = IndicatorTitleBox(pane, offset);
     if (title.IsRectEmpty())
         return;
     dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
@@ -446,9 +500,9 @@ void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext&
 {
     IChartPaneOwner* owner = pane.GetPaneOwner();
     CSecurities* security = pane.GetChartSecurity();
-    if (!owner || !pane.GetDataList() || !security)
+    if (!PriceTitleShown(pane))
         return;
-    CRect title(pane.m_rcTitle.left + 2, pane.m_rcTitle.top + 1, pane.m_rcTitle.right, pane.m_rcTitle.bottom);
+    const CRect title = PriceTitleBox(pane);
     dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
     int x = title.left;
     int lineHeight = 0;

@@ -16,6 +16,15 @@ void DrawPane(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc);
 // The title line; offset moves the text right (the price pane passes its head).
 void DrawPaneTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc);
 
+// The part of the pane's title strip that DrawPaneTitle paints over whole
+// (the background filled, the texts on it), so that nothing the pane drew
+// under it shows; empty when the title fills nothing there.
+CRect PaneTitleCover(CIndicatorRegion& pane);
+// How far down DrawPaneTitle may paint in dc: its strip, or the bottom of
+// its text lines when they run below it (its texts are not cut at the strip,
+// on the right either).
+int PaneTitleReachBottom(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc);
+
 // The parts (DrawPane and DrawPaneTitle call them).
 void DrawIndicatorPane(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc);
 void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc);

@@ -15,8 +15,10 @@ namespace {
 // One paint of the time axis: the label walk keeps where the last label went.
 class CTimeAxisPaint {
 public:
-    CTimeAxisPaint(CDC* dc, CTimeCoordinateAxis& axis, bool drawGrid, const SChartPaintContext& pc)
-        : m_dc(dc), m_axis(axis), m_drawGrid(drawGrid), m_gridColour(pc.GridColour(axis.m_bLightGrid)),
+    // With `shows` false nothing of the walk can show in dc: it only finds the
+    // marks, which the labels' widths decide as well.
+    CTimeAxisPaint(CDC* dc, CTimeCoordinateAxis& axis, bool drawGrid, bool shows, const SChartPaintContext& pc)
+        : m_dc(dc), m_axis(axis), m_drawGrid(drawGrid), m_shows(shows), m_gridColour(pc.GridColour(axis.m_bLightGrid)),
           m_rc(axis.m_rcAxis)
     {
     }
@@ -30,7 +32,8 @@ private:
     void Text(int x, const std::string& text)
     {
         const CSize size = m_dc->GetTextExtent(text);
-        m_dc->TextOut(x + 2, m_rc.top + 1, text);
+        if (m_shows)
+            m_dc->TextOut(x + 2, m_rc.top + 1, text);
         m_lastLabelX = x;
         m_labelEnd = x + size.cx;
         m_lastLabelWidth = size.cx;
@@ -39,6 +42,7 @@ private:
     CDC* m_dc;
     CTimeCoordinateAxis& m_axis;
     bool m_drawGrid;
+    bool m_shows;
     COLORREF m_gridColour;
     CRect m_rc;
     int m_lastLabelX = 0;
@@ -48,11 +52,13 @@ private:
 
 void CTimeAxisPaint::Mark(int x, int height)
 {
-    m_dc->MoveTo(x, m_rc.top);
-    m_dc->LineTo(x, m_rc.top + height);
+    if (m_shows) {
+        m_dc->MoveTo(x, m_rc.top);
+        m_dc->LineTo(x, m_rc.top + height);
+    }
     if (!m_axis.m_bShowGrid)
         return;
-    if (m_drawGrid) {
+    if (m_drawGrid && m_shows) {
         if (m_axis.m_bDashedGrid) {
             DrawDotLine(m_dc, x, m_axis.m_rcGrid.top, m_rc.top, 5, FALSE, m_gridColour);
         } else {
@@ -91,8 +97,10 @@ void CTimeAxisPaint::Run()
         return;
     const int h = m_rc.Height();
     const int x0 = m_axis.BarX(first);
-    m_dc->MoveTo(x0, m_rc.top);
-    m_dc->LineTo(x0, m_rc.bottom);
+    if (m_shows) {
+        m_dc->MoveTo(x0, m_rc.top);
+        m_dc->LineTo(x0, m_rc.bottom);
+    }
 
     const int c = m_axis.GetDataCycle();
     const float scale = m_axis.GetScale();
@@ -116,10 +124,16 @@ void CTimeAxisPaint::Run()
     for (int i = first + 1; i <= last && i < count; ++i) {
         const STimeAxisDate& d = dates[i];
         const STimeAxisDate& p = dates[i - 1];
+        const bool weekMark = weekMarks && d.weekday < p.weekday;
+        const bool dayMark = dayMarks && d.day != p.day;
+        const bool timeLabel = timeLabels && times[i] >= lastLabelled + 300;
+        // Most bars start no week, day, month or label: their x is not needed.
+        if (!weekMark && !dayMark && d.month == p.month && !timeLabel)
+            continue;
         const int x = m_axis.BarX(i);
-        if (weekMarks && d.weekday < p.weekday)
+        if (weekMark)
             Mark(x, h / 3);
-        if (dayMarks && d.day != p.day) {
+        if (dayMark) {
             Mark(x, h / 3);
             const ChinaDateTime t = ToChinaTime(times[i]);
             const std::string text = Format("%02d%02d", t.month, t.day);
@@ -142,7 +156,7 @@ void CTimeAxisPaint::Run()
             }
             continue;
         }
-        if (timeLabels && times[i] >= lastLabelled + 300) {
+        if (timeLabel) {
             lastLabelled = times[i];
             const ChinaDateTime t = ToChinaTime(times[i]);
             const std::string text = Format("%02d:%02d", t.hour, t.minute);
@@ -163,19 +177,31 @@ void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChar
 {
     if (!dc)
         return;
-    CRect inner = axis.m_rcAxis;
+    const bool showGrid = GetMirrorSetting(SET_SHOW_VERT_GRID) != 0;
+    const CRect& rc = axis.m_rcAxis;
+    // The rows the axis paints: its strip (its labels may run past its ends
+    // and a line below it) and, with the grid, the grid lines above it. A
+    // paint that misses them (a new tick's column in an upper pane) only
+    // finds the marks the panes' grid lines stand at.
+    CRect clip;
+    const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
+    const int top = drawGrid && showGrid ? std::min(axis.m_rcGrid.top, rc.top) : rc.top;
+    const bool shows = !clipped || (clip.bottom > top && clip.top < rc.bottom + rc.Height());
+    CRect inner = rc;
     inner.DeflateRect(1, 1);
     const bool tunnel = axis.m_bTunnelHighlight && axis.GetDataCycle() == CYCLE_DAY;
-    dc->FillSolidRect(inner, pc.Colour(tunnel ? CHART_CLR_HIGHLIGHT : CHART_CLR_BACKGROUND));
+    if (shows)
+        dc->FillSolidRect(inner, pc.Colour(tunnel ? CHART_CLR_HIGHLIGHT : CHART_CLR_BACKGROUND));
     axis.ClearMarks();
     if (axis.RecordCount() <= 0)
         return;
-    axis.m_bShowGrid = GetMirrorSetting(SET_SHOW_VERT_GRID) != 0;
+    axis.m_bShowGrid = showGrid;
     CChartDcGuard guard(dc);
     CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
-    const CRect& rc = axis.m_rcAxis;
-    dc->MoveTo(rc.left, rc.bottom);
-    dc->LineTo(rc.left, rc.top);
-    dc->LineTo(rc.right, rc.top);
-    CTimeAxisPaint(dc, axis, drawGrid != 0, pc).Run();
+    if (shows) {
+        dc->MoveTo(rc.left, rc.bottom);
+        dc->LineTo(rc.left, rc.top);
+        dc->LineTo(rc.right, rc.top);
+    }
+    CTimeAxisPaint(dc, axis, drawGrid != 0, shows, pc).Run();
 }

@@ -245,11 +245,20 @@ void CChartLogicView::Repaint()
 
 void CChartLogicView::DrawToolBars(CDC* dc)
 {
-    if (m_bShowPageTool && !m_pageTabs.GetRegionRect().IsRectEmpty())
+    // Each bar paints inside its own rectangle: a paint of a part of the
+    // chart beside them (a new tick's column) leaves them be.
+    CRect clip;
+    const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
+    auto meets = [&](const CRect& r) {
+        CRect part;
+        return !clipped || part.IntersectRect(r, clip);
+    };
+    if (m_bShowPageTool && !m_pageTabs.GetRegionRect().IsRectEmpty() && meets(m_pageTabs.GetRegionRect()))
         m_pageTabs.Draw(dc);
     if (m_bShowQuickBar) {
         m_quickBar->RecalcLayout(); // the tools follow the chart's kind
-        m_quickBar->Draw(dc);
+        if (meets(m_quickBar->GetRect()))
+            m_quickBar->Draw(dc);
     }
 }
 

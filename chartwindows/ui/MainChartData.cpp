@@ -11,6 +11,7 @@
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartcore/ui/AxisPainter.h"
 #include "chartcore/ui/ChartPaintContext.h"
+#include "chartcore/ui/PanePainter.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "chartwindows/BarTip.h"
 #include "chartwindows/RealChartRegion.h"
@@ -183,7 +184,9 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
         return;
     }
     // Same scales and earlier values: only the last bar's column changes (its
-    // candle and its line ends), and the titles when they show that bar.
+    // candle and its line ends), and the titles when they show that bar: the
+    // part of each that its title paints whole, so that the paint of that
+    // part draws no pane under it (the column holds whatever else changed).
     const CTimeCoordinateAxis& time = *m_pPricePane->GetOwnTimeAxis();
     const int lastBar = m_klineData.GetCount() - 1;
     const int x = time.BarX(static_cast<float>(lastBar));
@@ -191,7 +194,9 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
     if (GetOwner()) {
         GetOwner()->InvalidateRegionRect(CRect(x - 2 * half, m_rcRegion.top, x + 2 * half + 1, m_rcRegion.bottom));
         for (int i = 0; i < m_kline.count; ++i)
-            if (KLinePane(i)->TitleCursorIndex() == lastBar)
-                GetOwner()->InvalidateRegionRect(KLinePane(i)->m_rcTitle);
+            if (CIndicatorRegion* pane = KLinePane(i); pane->TitleCursorIndex() == lastBar) {
+                const CRect cover = PaneTitleCover(*pane);
+                GetOwner()->InvalidateRegionRect(cover.IsRectEmpty() ? pane->m_rcTitle : cover);
+            }
     }
 }

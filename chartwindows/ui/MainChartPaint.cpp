@@ -98,14 +98,35 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
     const std::vector<CIndicatorRegion*> panes = ShownKLinePanes();
     if (panes.empty() || !m_pPricePane)
         return;
+    // A paint of part of the chart (a new tick's column, a title) draws only
+    // the panes it meets, and none when it lies inside a title's cover: the
+    // title paints all of that afterwards.
+    CRect clip;
+    const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
+    auto meets = [&](const CRect& r) {
+        CRect part;
+        return part.IntersectRect(r, clip);
+    };
+    auto covers = [&](const CRect& r) {
+        CRect part;
+        return part.IntersectRect(r, clip) && part == clip;
+    };
+    const bool underTitle =
+        clipped && std::any_of(panes.begin(), panes.end(), [&](CIndicatorRegion* p) { return covers(PaneTitleCover(*p)); });
     CTimeCoordinateAxis& time = *m_pPricePane->GetOwnTimeAxis();
     // The time axis first, for the marks every pane's vertical grid lines
     // stand at; it lies in the lowest pane, so it is drawn again over it.
-    DrawTimeAxis(dc, time, FALSE, pc);
+    if (!underTitle)
+        DrawTimeAxis(dc, time, FALSE, pc);
     for (CIndicatorRegion* pane : panes) {
-        // Each pane's bars, lines and drawings stay inside its own band. The
-        // pane finds its drawing set anew: the security, cycle or formula may
-        // have changed, or the drawing list been read again.
+        // The pane finds its drawing set anew (after its paint, as a drawn
+        // pane does): the security, cycle or formula may have changed, or the
+        // drawing list been read again.
+        if (underTitle || (clipped && !meets(pane->GetPaneRect()))) {
+            pane->AttachDrawings();
+            continue;
+        }
+        // Each pane's bars, lines and drawings stay inside its own band.
         dc->SaveDC();
         dc->IntersectClipRect(pane->GetPaneRect());
         DrawPane(dc, *pane, pc);
@@ -113,7 +134,11 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
         pane->DrawPaintObjects(dc);
         dc->RestoreDC(-1);
     }
-    DrawTimeAxis(dc, time, FALSE, pc);
+    // Drawn again only where it can show: the walk before the panes left the
+    // same marks.
+    const CRect& axis = time.m_rcAxis;
+    if (!underTitle && (!clipped || (clip.bottom > axis.top && clip.top < axis.bottom + axis.Height())))
+        DrawTimeAxis(dc, time, FALSE, pc);
 }
 
 void CMainChartWnd::DrawIntraday(CDC* dc, const SChartPaintContext& pc)
@@ -163,8 +188,14 @@ void CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintContext& pc)
         DrawIntradayTitle(dc, pc);
         return;
     }
+    // A title is drawn where the paint reaches the rows it may paint (a new
+    // tick's column paints the titles it crosses, no others).
+    CRect clip;
+    const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
     for (CIndicatorRegion* pane : ShownKLinePanes())
-        DrawPaneTitle(dc, *pane, 0, pc);
+        if (!clipped || (clip.bottom > pane->m_rcTitle.top && clip.right > pane->m_rcTitle.left &&
+                         clip.top < PaneTitleReachBottom(dc, *pane, pc)))
+            DrawPaneTitle(dc, *pane, 0, pc);
 }
 
 void CMainChartWnd::DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc)
@@ -173,22 +204,37 @@ void CMainChartWnd::DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc)
         DrawRealChartTitle(dc, *m_pRealChart, pc);
 }
 
+std::vector<CRect> CMainChartWnd::TitleCovers() const
+{
+    if (IsRealMode())
+        return TitleRects();
+    std::vector<CRect> covers;
+    for (CIndicatorRegion* pane : ShownKLinePanes())
+        if (!pane->m_rcTitle.IsRectEmpty())
+            covers.push_back(PaneTitleCover(*pane));
+    return covers;
+}
+
 void CMainChartWnd::NoteTitlesPainted(CDC* dc)
 {
-    // A paint of part of the chart may leave the kept titles showing two bars.
+    // A paint of part of the chart may leave the kept titles showing two
+    // bars; a paint of the titles one by one (a new tick's, each under its own
+    // clip) leaves them all showing the same bar.
+    const std::vector<CRect> covers = TitleCovers();
+    if (m_titleBars.size() != covers.size())
+        m_titleBars.assign(covers.size(), m_titlesBar);
     CRect clip;
     dc->GetClipBox(&clip);
-    bool all = true, none = true;
-    for (const CRect& r : TitleRects()) {
+    for (size_t i = 0; i < covers.size(); ++i) {
         CRect part;
-        part.IntersectRect(r, clip);
-        all = all && part == r;
-        none = none && part.IsRectEmpty();
+        part.IntersectRect(covers[i], clip);
+        if (part == covers[i])
+            m_titleBars[i] = m_range.cursorIndex;
+        else if (!part.IsRectEmpty() && m_titleBars[i] != m_range.cursorIndex)
+            m_titleBars[i] = -2;
     }
-    if (all)
-        m_titlesBar = m_range.cursorIndex;
-    else if (!none && m_titlesBar != m_range.cursorIndex)
-        m_titlesBar = -2;
+    const bool same = std::all_of(m_titleBars.begin(), m_titleBars.end(), [&](int bar) { return bar == m_titleBars.front(); });
+    m_titlesBar = m_titleBars.empty() ? m_range.cursorIndex : same ? m_titleBars.front() : -2;
 }
 
 // ---- alert lines

@@ -575,6 +575,9 @@ private:
     // picture's titles show the cursor bar.
     int OverlayTitlesBar() const;
     int m_titlesBar = -1;        // the bar the kept picture's titles show; -2 mixed
+    std::vector<int> m_titleBars; // the same of each title, top to bottom
+    // The parts of the title strips their titles paint whole, top to bottom.
+    std::vector<CRect> TitleCovers() const;
     // ---- drawings: the selected drawing and the K-line pane it is in
     IPaneDrawing* m_pSelDrawing = nullptr;
     bool m_drawingCopyMode = false;

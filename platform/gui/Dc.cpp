@@ -980,6 +980,19 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const
     return TRUE;
 }
 
+namespace {
+
+// Whether anything drawn inside the logical rectangle can show under dc's
+// clip. Only asked of a picture in memory, whose pixels are the logical
+// ones; a printer's page may be scaled by its painter.
+bool mayShow(const CDC& dc, bool image, const CRect& logical)
+{
+    CRect clip, part;
+    return !image || (dc.GetClipBox(&clip) != NULLREGION && part.IntersectRect(clip, logical));
+}
+
+} // namespace
+
 BOOL CDC::TextOut(int x, int y, const std::string& text)
 {
     const CSize ext = GetTextExtent(text);
@@ -1002,6 +1015,12 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
         m_s.cur.x = (m_s.align & TA_RIGHT) ? left : left + ext.cx;
     if (!m_painter)
         return FALSE;
+    // A text well outside the clip shows nothing and is not laid out: a paint
+    // of a narrow column passes the labels and titles of the whole chart. The
+    // margin of a line's height takes in glyphs reaching past their box.
+    const int m = tm.tmHeight;
+    if (!mayShow(*this, m_image != nullptr && !m_printing, CRect(left - m, top - m, left + ext.cx + m, top + tm.tmHeight + m)))
+        return TRUE;
     auto mode = m_painter->compositionMode();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_s.bkMode == OPAQUE)
@@ -1099,6 +1118,9 @@ int CDC::DrawText(const std::string& text, CRect* rc, UINT format)
         return total;
     }
     if (!m_painter)
+        return total;
+    // Clipped to its rectangle, a text there shows nothing outside the clip.
+    if (!(format & DT_NOCLIP) && !mayShow(*this, m_image != nullptr && !m_printing, *rc))
         return total;
     int y = rc->top;
     if (format & DT_SINGLELINE) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -107,6 +108,32 @@ TEST_F(ChartObjArrTest, ValueRangeSkipsValuesThatAreNotNumbers)
     series.m_nWidth = 0;
     Show({1, 2});
     EXPECT_FALSE(series.GetValueRange(&hi, &lo));
+}
+
+TEST_F(ChartObjArrTest, ValueRangeSkipsInfinitiesAndKeepsTheFirstOfEqualZeros)
+{
+    // The range is the first number and every smaller or larger one after
+    // it: of equal zeros the first one's sign stays.
+    struct SCase {
+        std::vector<float> values;
+        float hi, lo;
+    };
+    const SCase cases[] = {
+        {{INFINITY, 3, -INFINITY, 5}, 5, 3},
+        {{+0.0f, -0.0f}, +0.0f, +0.0f},
+        {{-0.0f, +0.0f}, -0.0f, -0.0f},
+        {{-0.0f, 1, +0.0f}, 1, -0.0f},
+        {{-FLT_MAX, FLT_MAX}, FLT_MAX, -FLT_MAX},
+    };
+    for (const SCase& c : cases) {
+        Show(c.values);
+        float hi = 99, lo = -99;
+        ASSERT_TRUE(series.GetValueRange(&hi, &lo));
+        EXPECT_EQ(hi, c.hi);
+        EXPECT_EQ(lo, c.lo);
+        EXPECT_EQ(std::signbit(hi), std::signbit(c.hi)) << c.values.size();
+        EXPECT_EQ(std::signbit(lo), std::signbit(c.lo)) << c.values.size();
+    }
 }
 
 TEST_F(ChartObjArrTest, OneVisibleBarStillHasARange)

@@ -156,12 +156,21 @@ void DrawDotLine(CDC* dc, int x, int y, int end, int step, BOOL horizontal, COLO
     if (!dc || x < 0 || y < 0 || end < 0)
         return;
     step = std::max(step, 1);
-    if (horizontal)
-        for (int i = x; i <= end; i += step)
-            dc->SetPixel(i, y, colour);
-    else
-        for (int i = y; i <= end; i += step)
-            dc->SetPixel(x, i, colour);
+    // Only the dots inside the clip box can show: a paint of a narrow column
+    // crosses a line of hundreds of dots in a few of them. The dots keep
+    // their places on the line's own grid from its start.
+    CRect clip;
+    if (dc->GetClipBox(&clip) == NULLREGION)
+        return;
+    const int across = horizontal ? y : x;
+    if (across < (horizontal ? clip.top : clip.left) || across >= (horizontal ? clip.bottom : clip.right))
+        return;
+    const int from = horizontal ? x : y;
+    const int low = horizontal ? clip.left : clip.top;
+    const int last = std::min(end, (horizontal ? clip.right : clip.bottom) - 1);
+    const int first = from >= low ? from : from + (low - from + step - 1) / step * step;
+    for (int i = first; i <= last; i += step)
+        dc->SetPixel(horizontal ? i : x, horizontal ? y : i, colour);
 }
 
 void SetNormalizedRect(CRect* rc, CPoint a, CPoint b)

@@ -91,6 +91,51 @@ TEST(LogicView, ChangedRegionRepaintsOnlyItselfAndMarksRepaintNoRegion)
     EXPECT_TRUE(guitest::SamePixels(steady, v.Render()));
 }
 
+// A region that changed in a few parts: far apart they are painted each
+// under its own clip (a new tick's column and titles), close together as one
+// box around them; inside the parts the picture is the one a whole repaint
+// gives, outside them the old one stays.
+TEST(LogicView, ChangedPartsArePaintedApartOnlyWhenFewAndFarApart)
+{
+    struct SCase {
+        const char* name;
+        std::vector<CRect> parts;
+        std::vector<CRect> clips;
+    };
+    const std::vector<SCase> cases = {
+        {"a column and a strip across the top", {CRect(200, 0, 210, 180), CRect(0, 0, 320, 12)},
+         {CRect(0, 0, 320, 12), CRect(200, 12, 210, 180)}},
+        {"two strips apart", {CRect(10, 20, 300, 30), CRect(10, 150, 300, 160)},
+         {CRect(10, 20, 300, 30), CRect(10, 150, 300, 160)}},
+        {"two halves side by side", {CRect(0, 0, 150, 180), CRect(150, 0, 300, 180)}, {CRect(0, 0, 300, 180)}},
+        {"one part", {CRect(40, 40, 60, 60)}, {CRect(40, 40, 60, 60)}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreeRegions v;
+        const QImage before = v.Render();
+        v.chart->m_colour = RGB(0, 90, 200);
+        v.chart->m_clips.clear();
+        for (const CRect& part : c.parts)
+            v.view.Logic().InvalidateRegionRect(part);
+        const QImage parted = v.Render();
+        EXPECT_EQ(v.chart->m_clips, c.clips);
+        v.view.Logic().InvalidateScene();
+        // The new colour inside the parts, the old one outside them.
+        QImage expected = v.Render();
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                bool inside = false;
+                for (const CRect& part : c.parts)
+                    inside = inside || part.PtInRect(CPoint(x, y));
+                if (!inside)
+                    expected.setPixel(x, y, before.pixel(x, y));
+            }
+        QPoint diff;
+        EXPECT_TRUE(guitest::SamePixels(expected, parted, &diff)) << diff.x() << "," << diff.y();
+    }
+}
+
 TEST(LogicView, MouseGoesToTheRegionUnderThePointInClientCoordinates)
 {
     ThreeRegions v;

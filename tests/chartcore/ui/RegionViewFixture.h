@@ -68,6 +68,9 @@ public:
     void Draw(CDC* dc) override
     {
         ++m_draws;
+        CRect clip;
+        dc->GetClipBox(&clip);
+        m_clips.push_back(clip);
         CRect inner = m_rcRegion;
         inner.DeflateRect(4, 4);
         dc->FillSolidRect(inner, m_colour);
@@ -116,6 +119,7 @@ public:
     bool m_showCross = false;
     CPoint m_cross;
     int m_draws = 0, m_rightUps = 0, m_sizes = 0, m_maxChanges = 0;
+    std::vector<CRect> m_clips; // the clip box of each Draw
     UINT m_lastKey = 0;
     CPoint m_lastDown{-1, -1};
     std::vector<UINT_PTR> m_timerIds;

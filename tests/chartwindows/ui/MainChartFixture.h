@@ -90,10 +90,14 @@ public:
     void Draw(CDC* dc) override
     {
         ++draws;
+        CRect clip;
+        dc->GetClipBox(&clip);
+        drawClips.push_back(clip);
         CMainChartWnd::Draw(dc);
     }
     std::vector<SHisData> minutes;
     int draws = 0;
+    std::vector<CRect> drawClips; // the clip box of each Draw
     int loads = 0;
 };
 

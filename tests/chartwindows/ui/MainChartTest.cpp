@@ -5,6 +5,7 @@
 #include "tests/chartwindows/ui/MainChartFixture.h"
 
 #include "chartcore/panes/PaneStackLayout.h"
+#include "chartcore/ui/PanePainter.h"
 #include "chartwindows/CursorLabels.h"
 #include "controls/popups/QVTipWnd.h"
 #include "platform/gui/Messages.h"
@@ -166,10 +167,23 @@ TEST(MainChart, NewTickRepaintsOnlyTheLastBarsColumn)
     h.Render();
     SHisData last = c.DataList().BarAt(c.DataList().GetCount() - 1);
     last.close = (last.high + last.low) / 2; // inside the bar: no scale moves
-    const int draws = h.chart->draws;
+    h.chart->drawClips.clear();
     c.UpdateLastBar(last, false);
     h.Render();
-    EXPECT_EQ(h.chart->draws, draws + 1);
+    // The crosshair is off: the titles show the last bar and are painted
+    // again too, each on its own; nothing else of the chart is.
+    ASSERT_FALSE(h.chart->drawClips.empty());
+    const int x = c.TimeAxis().BarX(static_cast<float>(c.DataList().GetCount() - 1));
+    for (const CRect& clip : h.chart->drawClips) {
+        const bool column = clip.left <= x && x < clip.right && clip.Width() < 40;
+        bool title = false;
+        for (int i = 0; i < c.KLineStack().count; ++i) {
+            CRect part;
+            part.IntersectRect(clip, PaneTitleCover(*c.KLinePane(i)));
+            title = title || part == clip;
+        }
+        EXPECT_TRUE(column || title) << clip.left << "," << clip.top << " " << clip.right << "," << clip.bottom;
+    }
 }
 
 TEST(MainChart, IntradayShowsTheDaysMinutes)

@@ -7,6 +7,7 @@
 #include "tests/chartwindows/ui/ChartViewFixture.h"
 
 #include "chartcore/axes/TimeCoordinateAxis.h"
+#include "chartcore/ui/PanePainter.h"
 #include "formula/compiler/SystemFormulaSource.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -14,7 +15,9 @@
 #include <QPaintEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,12 +75,37 @@ protected:
     // Room about the last bar's column, a few bars wide.
     QRect LastColumn() { return QRect(LastBarX() - 40, 0, 80, 620); }
     void CrosshairAtTheMiddle() { h.chart->OnLButtonDblClk(0, 400, 200); }
+    // The parts of the title strips the titles paint whole.
+    std::vector<CRect> TitleCovers()
+    {
+        std::vector<CRect> covers;
+        for (int i = 0; i < h.chart->KLineStack().count; ++i)
+            covers.push_back(PaneTitleCover(*h.chart->KLinePane(i)));
+        return covers;
+    }
     QRegion Titles()
     {
         QRegion titles;
-        for (int i = 0; i < h.chart->KLineStack().count; ++i)
-            titles += ToQRect(h.chart->KLinePane(i)->m_rcTitle);
+        for (const CRect& cover : TitleCovers())
+            titles += ToQRect(cover);
         return titles;
+    }
+    // Ticks moving the close inside the last bar and adding volume, each
+    // painted as the window paints it; gives the clip box of every Draw.
+    std::vector<CRect> PaintedTicks()
+    {
+        h.view->GetWidget()->removeEventFilter(&catcher);
+        QCoreApplication::processEvents();
+        h.chart->drawClips.clear();
+        const float mid = (last.high + last.low) / 2;
+        for (float step : {0.2f, -0.3f, 0.1f}) {
+            last.close = mid + step * (last.high - last.low) / 2;
+            last.volume += 1000;
+            h.chart->UpdateLastBar(last, false);
+            QCoreApplication::processEvents();
+        }
+        h.view->GetWidget()->installEventFilter(&catcher);
+        return h.chart->drawClips;
     }
     static QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -121,22 +149,46 @@ TEST_F(NewTickPaint, AMovedScaleOrAFormulaLookingAheadPaintsEverything)
     EXPECT_TRUE(Tick().contains(all));
 }
 
-TEST_F(NewTickPaint, ThePictureAfterTicksIsTheOneAWholeRepaintGives)
+TEST_F(NewTickPaint, WithTheCrosshairOffTheColumnAndEachTitleArePaintedOnTheirOwn)
 {
     ASSERT_FALSE(h.chart->CrosshairOn()); // the titles show the last bar
-    h.view->GetWidget()->removeEventFilter(&catcher);
-    const float mid = (last.high + last.low) / 2;
-    for (float step : {0.2f, -0.3f, 0.1f}) {
-        last.close = mid + step * (last.high - last.low) / 2;
-        last.volume += 1000;
-        h.chart->UpdateLastBar(last, false);
-        QCoreApplication::processEvents();
+    const std::vector<CRect> clips = PaintedTicks();
+    ASSERT_FALSE(clips.empty());
+    // No paint spans the column and the titles together: the chart's middle
+    // is never painted again.
+    for (const CRect& clip : clips)
+        EXPECT_FALSE(clip.PtInRect(CPoint(400, 300))) << clip.left << "," << clip.top << " " << clip.right << "," << clip.bottom;
+    for (const CRect& cover : TitleCovers()) {
+        ASSERT_FALSE(cover.IsRectEmpty());
+        const bool painted = std::any_of(clips.begin(), clips.end(), [&](const CRect& clip) {
+            CRect part;
+            part.IntersectRect(clip, cover);
+            return part == cover;
+        });
+        EXPECT_TRUE(painted) << cover.top;
     }
-    const QImage kept = h.Render();
-    guitest::SaveTestImage(kept, "chartwindows-new-tick");
-    h.chart->Invalidate();
-    EXPECT_TRUE(kept == h.Render());
-    h.view->GetWidget()->installEventFilter(&catcher);
+}
+
+// The picture kept after ticks painted part by part is the one a whole
+// repaint gives, with the crosshair on (only the column painted) and off (the
+// column and the titles).
+TEST_F(NewTickPaint, ThePictureAfterTicksIsTheOneAWholeRepaintGives)
+{
+    for (bool crosshair : {false, true}) {
+        SCOPED_TRACE(crosshair ? "crosshair on" : "crosshair off");
+        if (crosshair)
+            CrosshairAtTheMiddle();
+        ASSERT_EQ(h.chart->CrosshairOn(), crosshair);
+        for (const CRect& clip : PaintedTicks())
+            ASSERT_FALSE(clip.PtInRect(CPoint(400, 300))) << "the ticks were painted whole";
+        h.view->GetWidget()->removeEventFilter(&catcher);
+        const QImage kept = h.Render();
+        guitest::SaveTestImage(kept, crosshair ? "chartwindows-new-tick-crosshair" : "chartwindows-new-tick");
+        h.chart->Invalidate();
+        QPoint diff;
+        EXPECT_TRUE(guitest::SamePixels(kept, h.Render(), &diff)) << diff.x() << "," << diff.y();
+        h.view->GetWidget()->installEventFilter(&catcher);
+    }
 }
 
 } // namespace
