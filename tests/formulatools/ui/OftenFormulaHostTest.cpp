@@ -43,19 +43,19 @@ TEST(OftenFormulaHost, ListsAreTheGeneralOptionsAndAChangeRebuildsTheCommonIndic
     EXPECT_EQ(CommonNames(templates.CommonFormulas(false)), (std::vector<std::string>{"MA", "KDJ"}));
 
     tree.SetCommonListMember(rsi, true, 0, true);
-    EXPECT_EQ(g_strOftenFmlDay, "MA;KDJ;RSI");
+    EXPECT_EQ(g_strOftenFmlDay, "MA;KDJ;RSI;");
     EXPECT_TRUE(g_generalCalcParam.m_bModified);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(CommonNames(templates.CommonFormulas(false)), (std::vector<std::string>{"MA", "KDJ", "RSI"}));
 
     tree.SetCommonListMember(kdj, false, 0, true);
-    EXPECT_EQ(g_strOftenFmlDay, "MA;RSI");
+    EXPECT_EQ(g_strOftenFmlDay, "MA;RSI;");
     EXPECT_EQ(kdj->m_bInDayList, 0u);
     EXPECT_EQ(CommonNames(templates.CommonFormulas(false)), (std::vector<std::string>{"MA", "RSI"}));
     // The intraday list is its own.
     tree.SetCommonListMember(rsi, true, 1, true);
-    EXPECT_EQ(g_strOftenFmlReal, "MA;RSI");
-    EXPECT_EQ(g_strOftenFmlDay, "MA;RSI");
+    EXPECT_EQ(g_strOftenFmlReal, "MA;RSI;");
+    EXPECT_EQ(g_strOftenFmlDay, "MA;RSI;");
     EXPECT_EQ(host.GetOftenFormulaList("nosuch"), "");
 
     // Without a chart window nothing is shown and nothing breaks.
