@@ -2,6 +2,8 @@
 #include "formulatools/ui/FormulaPanelTrees.h"
 
 #include "chartwindows/ui/ChartWindowServices.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/SecChartView.h"
 #include "formula/FormulaObject.h"
 #include "formulatools/FmlImportPlan.h"
@@ -80,6 +82,21 @@ void EditInEditorWindow(CFormulaObject* formula, bool isNew, CFormulaTreeCtrl* t
         dlg->EndDialog(IDOK);
 }
 
+// The often-used lists changed: each open chart's strip takes the manager's
+// lists again (the panes keep their indicators and parameters).
+void TellChartsOftenListsChanged()
+{
+    if (!g_pDocument)
+        return;
+    g_pDocument->Views().ForEach([](IDocumentView& view) {
+        auto* chart = dynamic_cast<CSecChartView*>(&view);
+        if (!chart || !chart->IsWindow() || !chart->Logic().MainChart())
+            return;
+        chart->Logic().MainChart()->ReloadCommonIndicators();
+        chart->Invalidate();
+    });
+}
+
 } // namespace
 
 void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMoraineDoc* document)
@@ -87,7 +104,7 @@ void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMor
     g_pDocument = document;
     // The often-used lists are the general options' from here on: the
     // template manager takes its common indicators from them again.
-    g_pTreeHost = std::make_unique<COftenFormulaHost>(&TellChartsFormulasChanged);
+    g_pTreeHost = std::make_unique<COftenFormulaHost>(&TellChartsOftenListsChanged);
     if (formulas) {
         formulas->SetHost(g_pTreeHost.get());
         if (CFormulaTemplManager* templates = GetFormulaTemplManager())
