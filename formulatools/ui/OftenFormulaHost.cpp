@@ -9,32 +9,15 @@
 #include "foundation/ini/OftenFormulas.h"
 #include "shell/workspace/ChildWindowKinds.h"
 
-namespace {
-
-std::string* ListOf(const std::string& key)
-{
-    if (key == "day")
-        return &g_strOftenFmlDay;
-    if (key == "real")
-        return &g_strOftenFmlReal;
-    if (key == "screenday")
-        return &g_strOftenFmlScreenDay;
-    if (key == "screenreal")
-        return &g_strOftenFmlScreenReal;
-    return nullptr;
-}
-
-} // namespace
-
 std::string COftenFormulaHost::GetOftenFormulaList(const std::string& key)
 {
-    const std::string* list = ListOf(key);
+    const std::string* list = OftenFormulaList(key);
     return list ? *list : std::string();
 }
 
 void COftenFormulaHost::SetOftenFormulaList(const std::string& key, const std::string& names)
 {
-    std::string* list = ListOf(key);
+    std::string* list = OftenFormulaList(key);
     if (!list || *list == names)
         return;
     *list = names;

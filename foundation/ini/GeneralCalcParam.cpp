@@ -306,15 +306,11 @@ bool CGeneralCalcParam::SaveRadarSetup()
 bool CGeneralCalcParam::LoadOftenFml()
 {
     // An empty or missing list ends the load and leaves that list as it was.
-    const std::pair<const char*, std::string*> lists[] = {{"real", &g_strOftenFmlReal},
-                                                          {"day", &g_strOftenFmlDay},
-                                                          {"screenreal", &g_strOftenFmlScreenReal},
-                                                          {"screenday", &g_strOftenFmlScreenDay}};
-    for (const auto& [key, text] : lists) {
+    for (const char* key : {"real", "day", "screenreal", "screenday"}) {
         std::string value;
         if (!ReadText("oftenfml", key, value) || value.empty())
             return false;
-        *text = value;
+        *OftenFormulaList(key) = value;
     }
     return true;
 }

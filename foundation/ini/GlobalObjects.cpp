@@ -32,3 +32,16 @@ std::string g_strOftenFmlReal = kDefaultOftenFormulas;
 std::string g_strOftenFmlDay = kDefaultOftenFormulas;
 std::string g_strOftenFmlScreenReal;
 std::string g_strOftenFmlScreenDay;
+
+std::string* OftenFormulaList(const std::string& key)
+{
+    if (key == "real")
+        return &g_strOftenFmlReal;
+    if (key == "day")
+        return &g_strOftenFmlDay;
+    if (key == "screenreal")
+        return &g_strOftenFmlScreenReal;
+    if (key == "screenday")
+        return &g_strOftenFmlScreenDay;
+    return nullptr;
+}

@@ -11,3 +11,7 @@ extern std::string g_strOftenFmlScreenDay;  // "screenday"
 
 // The lists "real" and "day" hold before the first load.
 inline constexpr const char kDefaultOftenFormulas[] = "MA;VOL;MACD;KDJ;DDI;ARBR;DMI;CCI;OBV";
+
+// The list of a key of "oftenfml" ("real", "day", "screenreal",
+// "screenday"), or null for any other key.
+std::string* OftenFormulaList(const std::string& key);
