@@ -300,8 +300,12 @@ bool CRealDataManagerEx::AttachSecurity(CSecurities& security)
 
 bool CRealDataManagerEx::TakeEntry(CSecurities& security)
 {
-    if (AttachSecurity(security))
+    if (security.GetRealData())
         return true;
+    if (!m_pBase)
+        return false;
+    // One lookup of the code finds or adds the entry: the day's first batch
+    // takes thousands.
     const uint32_t entry = GetEntry(security.GetCode());
     if (!entry)
         return false;
