@@ -65,6 +65,9 @@ CDriverDataDispatch::CDriverDataDispatch(CSecuritiesList& securities, const CDri
     : m_securities(securities), m_pProcess(process)
 {
     PrepareBatchRoom(m_securities.GetSecurityCount());
+    for (int i = 0; i < m_securities.GetMarketCount(); ++i)
+        if (CSecMarket* market = m_securities.GetMarketAt(i))
+            CodeIndexOf(*market);
 }
 
 CDriverDataDispatch::~CDriverDataDispatch() = default;

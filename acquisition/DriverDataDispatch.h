@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,12 @@ private:
         char rawName[32] = {};
         std::string name;
     };
+    // A market's securities by code as its code map held them at revision.
+    struct SCodeIndex {
+        CSecMarket* market = nullptr;
+        uint64_t revision = 0;
+        std::unordered_map<std::string, CSecurities*> securities;
+    };
     struct SBatchMarket {
         CSecMarket* market;
         uint32_t time; // the latest quote time of the market in the batch
@@ -110,6 +117,9 @@ private:
     bool ReadQuoteBatch(const RCV_DATA* head);
     uint32_t BatchTimeOf(const CSecMarket* market) const;
     CSecurities* FindQuotedSecurity(uint32_t i);
+    // The market's security of the code, as CSecMarket::FindSecurity finds it.
+    CSecurities* FindByCode(CSecMarket& market, const std::string& code);
+    SCodeIndex& CodeIndexOf(CSecMarket& market);
     void AddNewSecurities();
     void ReportRefusedCodes(CSecMarket& market, int codes, int room);
     void TakeRecordName(uint32_t i);
@@ -134,6 +144,11 @@ private:
     CPointerSet m_changed; // the securities changed by the batch
     int m_nNewSecurities = 0;
     std::vector<SQuoteSlot> m_slots;             // by record place
+    // Built when the dispatch is made (the master list is read by then) and
+    // again after a market's code map changed: the day's first batch has no
+    // slots yet, and would find each of thousands of securities by a walk
+    // of its market's ordered map of codes.
+    std::vector<SCodeIndex> m_codeIndex;
     std::vector<const CSecMarket*> m_toldFloodedMarkets;                // told that a batch's new codes did not fit
     std::vector<std::pair<const CSecMarket*, int64_t>> m_floodedMarkets; // and the trading day it happened
 };

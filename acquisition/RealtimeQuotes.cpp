@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -237,10 +238,39 @@ CSecurities* CDriverDataDispatch::FindQuotedSecurity(uint32_t i)
     slot.market = market;
     slot.revision = market->GetCodeMapRevision();
     std::memcpy(slot.code, r.code, sizeof slot.code);
-    slot.security = market->FindSecurity(RecordCode(r));
+    slot.security = FindByCode(*market, RecordCode(r));
     slot.rawName[0] = 0;
     slot.name.clear();
     return slot.security;
+}
+
+CDriverDataDispatch::SCodeIndex& CDriverDataDispatch::CodeIndexOf(CSecMarket& market)
+{
+    auto index = std::find_if(m_codeIndex.begin(), m_codeIndex.end(),
+                              [&](const SCodeIndex& c) { return c.market == &market; });
+    if (index == m_codeIndex.end()) {
+        m_codeIndex.emplace_back();
+        index = std::prev(m_codeIndex.end());
+        index->market = &market;
+    } else if (index->revision == market.GetCodeMapRevision()) {
+        return *index;
+    }
+    const auto& codes = market.GetCodeMap();
+    index->revision = market.GetCodeMapRevision();
+    index->securities.clear();
+    index->securities.reserve(codes.size());
+    for (const auto& [code, security] : codes)
+        index->securities.emplace(code, security);
+    return *index;
+}
+
+CSecurities* CDriverDataDispatch::FindByCode(CSecMarket& market, const std::string& code)
+{
+    if (code.empty())
+        return nullptr;
+    const SCodeIndex& index = CodeIndexOf(market);
+    auto it = index.securities.find(code);
+    return it == index.securities.end() ? nullptr : it->second;
 }
 
 // New codes of the batch become securities, all of them or, when the market

@@ -5,14 +5,27 @@
 // the page cache, the filesystem turning preallocated room into written
 // blocks, its journal and the write-back of other dirty pages, which on a
 // loaded machine now and then takes tens of milliseconds for a few pages.
-// Making a page present changes no byte of it, so the writer may write the
-// same pages meanwhile (it then takes the fault itself, with the same bytes
-// as the result). The mapping must stay in place while a range is made
-// present: the owner drains before it unmaps.
+//
+// Pages made present are then read once from this thread: on a virtual
+// machine that shadows the guest's page tables, the first access of the
+// process to a page the kernel has just mapped costs tens of microseconds in
+// the hypervisor (measured here: 24 us a page, for a store after
+// MADV_POPULATE_WRITE, 0.03 us after a read from any thread), which the
+// writer would otherwise pay at its first store. Those reads cost ten times
+// the page work, so they wait until nothing is left to make present, and
+// the pages the owner will write soonest are read first (lowest rank first).
+//
+// Neither changes a byte, so the writer may write the same pages meanwhile
+// (it then takes the fault itself, with the same bytes as the result). The
+// mapping must stay in place while a range is made present or read: the
+// owner drains before it unmaps.
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <mutex>
+#include <queue>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,19 +38,40 @@ public:
     CPagePopulator(const CPagePopulator&) = delete;
     CPagePopulator& operator=(const CPagePopulator&) = delete;
 
-    // Queues [from, from + bytes), from on a page boundary; the thread starts
-    // with the first range.
+    // Queues [from, from + bytes), from on a page boundary, to be made
+    // present, and its pages to be read with rank 0; the thread starts with
+    // the first range.
     void Populate(unsigned char* from, size_t bytes);
+    // Queues [from, from + bytes) to be made present, each of its pages to be
+    // read with the rank rankOf gives its offset from `from`.
+    template <class RankOf>
+    void Populate(unsigned char* from, size_t bytes, RankOf rankOf)
+    {
+        std::vector<SRead> reads;
+        for (size_t at = 0; at < bytes; at += PageSize())
+            reads.push_back({uint32_t(rankOf(at)), from + at});
+        Queue(from, bytes, reads);
+    }
     // Drops what is queued and waits until no range is being made present.
     void Drain();
 
 private:
+    struct SRead {
+        uint32_t rank;
+        unsigned char* page;
+        // The heap's top is the lowest rank, then the lowest address.
+        bool operator<(const SRead& o) const { return rank != o.rank ? rank > o.rank : page > o.page; }
+    };
+    static size_t PageSize();
+    void Queue(unsigned char* from, size_t bytes, const std::vector<SRead>& reads);
     void Run();
 
     std::mutex m_mutex;
-    std::condition_variable m_wake; // a range queued, or the end
-    std::condition_variable m_idle; // the range in hand done
-    std::vector<std::pair<unsigned char*, size_t>> m_queue;
+    std::condition_variable m_wake; // work queued, or the end
+    std::condition_variable m_idle; // the work in hand done
+    std::deque<std::pair<unsigned char*, size_t>> m_present; // ranges to make present, in order
+    std::priority_queue<SRead> m_reads;                      // pages made present, to read
+    std::vector<std::pair<unsigned char*, unsigned char*>> m_failed; // ranges the kernel did not make present
     bool m_busy = false;
     bool m_stop = false;
     std::thread m_thread;

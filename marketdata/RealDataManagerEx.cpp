@@ -300,8 +300,12 @@ bool CRealDataManagerEx::AttachSecurity(CSecurities& security)
 
 bool CRealDataManagerEx::TakeEntry(CSecurities& security)
 {
-    if (AttachSecurity(security))
+    if (security.GetRealData())
         return true;
+    if (!m_pBase)
+        return false;
+    // One lookup of the code finds or adds the entry: the day's first batch
+    // takes thousands.
     const uint32_t entry = GetEntry(security.GetCode());
     if (!entry)
         return false;
@@ -434,10 +438,25 @@ void CRealDataManagerEx::SizeAhead(uint64_t end, bool now)
 #endif
         TouchPages(from, end);
     } else if (end > from) {
-        // The writer goes on meanwhile; only the kernel's page work moves off
-        // its path (a store of its own into pages it may be writing would not
-        // be safe from another thread).
-        m_populator.Populate(At(from), size_t(end - from));
+        // The writer goes on meanwhile; only the kernel's page work and the
+        // first read of each page move off its path (a store of its own into
+        // pages it may be writing would not be safe from another thread).
+        // The pages are read in the order ticks will first reach them: a
+        // block's first page when the block is taken, its page k some 60 k
+        // ticks later, and blocks taken a round of entries later after those.
+        const uint64_t dataOffset = m_header.dataOffset, blockBytes = m_header.BlockBytes();
+        const uint64_t perRound = std::max<uint32_t>(m_header.entriesInUse, 1);
+        const uint64_t pagesPerBlock = (blockBytes + page - 1) / page + 1;
+        m_populator.Populate(At(from), size_t(end - from), [=](size_t at) {
+            const uint64_t offset = from + at;
+            if (offset < dataOffset)
+                return uint64_t(0);
+            const uint64_t block = (offset - dataOffset) / blockBytes, inBlock = (offset - dataOffset) % blockBytes;
+            // A page where the next block starts is that block's first.
+            const uint64_t k = inBlock + page > blockBytes ? 0 : inBlock / page;
+            const uint64_t round = (inBlock + page > blockBytes ? block + 1 : block) / perRound;
+            return std::min<uint64_t>(round * pagesPerBlock + k, UINT32_MAX);
+        });
     }
     m_nAheadEnd = end;
 }

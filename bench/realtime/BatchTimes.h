@@ -5,7 +5,9 @@
 // CPU time (the kernel's page work included) is the batch's own. The page
 // faults the thread took in each batch are counted beside them: on a virtual
 // machine a fault costs tens of microseconds, so a slow batch that took many
-// is slow for them.
+// is slow for them. Each batch's start on the monotonic clock goes to the
+// log too, to find its samples in a profile taken with that clock
+// (perf record -k CLOCK_MONOTONIC).
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@ public:
     void Start()
     {
         m_wall = std::chrono::steady_clock::now();
+        m_starts.push_back(MonotonicSeconds());
         m_cpu = ThreadCpuMs();
         m_faults = ThreadFaults();
     }
@@ -58,12 +61,13 @@ public:
         state.counters["p99_batch_cpu_ms"] = cpus[cpus.size() * 99 / 100];
         state.counters["batches_over_5ms"] = double(std::count_if(m_walls.begin(), m_walls.end(), [](double ms) { return ms >= 5; }));
         state.counters["batches_over_5ms_cpu"] = double(std::count_if(m_cpus.begin(), m_cpus.end(), [](double ms) { return ms >= 5; }));
-        // A line per batch (its number, CPU ms, wall ms, faults) to the file
-        // MORAINE_BATCH_LOG names, to see which batches were slow and why.
+        // A line per batch (its number, CPU ms, wall ms, faults, start in
+        // seconds of the monotonic clock) to the file MORAINE_BATCH_LOG
+        // names, to see which batches were slow and why.
         if (const char* log = std::getenv("MORAINE_BATCH_LOG"))
             if (FILE* f = std::fopen(log, "w")) {
                 for (size_t i = 0; i < m_cpus.size(); ++i)
-                    std::fprintf(f, "%zu %.3f %.3f %ld\n", i, m_cpus[i], m_walls[i], m_faultCounts[i]);
+                    std::fprintf(f, "%zu %.3f %.3f %ld %.6f\n", i, m_cpus[i], m_walls[i], m_faultCounts[i], m_starts[i]);
                 std::fclose(f);
             }
         const size_t slowest = size_t(std::max_element(m_cpus.begin(), m_cpus.end()) - m_cpus.begin());
@@ -83,6 +87,12 @@ private:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
     }
+    static double MonotonicSeconds()
+    {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
     static long ThreadFaults()
     {
         rusage u{};
@@ -94,6 +104,6 @@ private:
     long m_faults = 0;
     double m_firstWall = 0, m_firstCpu = 0;
     long m_firstFaults = 0;
-    std::vector<double> m_walls, m_cpus;
+    std::vector<double> m_walls, m_cpus, m_starts;
     std::vector<long> m_faultCounts;
 };

@@ -1,6 +1,8 @@
-// The populator makes pages of a shared file mapping present without
-// changing a byte, while the owner writes into the same pages, and after
-// Drain nothing of the mapping is touched any more (it may be unmapped).
+// The populator makes pages of a shared file mapping present and reads them
+// without changing a byte, while the owner writes into the same pages,
+// whether the pages are read in address order or by the owner's ranks, and
+// after Drain nothing of the mapping is touched any more (it may be
+// unmapped).
 
 #include "marketdata/PagePopulator.h"
 #include "tests/support/TempDir.h"
@@ -15,8 +17,11 @@
 
 namespace {
 
-TEST(PagePopulatorTest, PagesBeingWrittenKeepEveryByteAndADrainedMappingCanGo)
+class PagePopulatorTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PagePopulatorTest, PagesBeingWrittenKeepEveryByteAndADrainedMappingCanGo)
 {
+    const bool ranked = GetParam();
     TempDir dir;
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
     const size_t pages = 256;
@@ -31,8 +36,14 @@ TEST(PagePopulatorTest, PagesBeingWrittenKeepEveryByteAndADrainedMappingCanGo)
         view[i] = uint8_t(i * 7 + 1);
     {
         CPagePopulator populator;
-        for (size_t p = 0; p < pages; p += 16)
-            populator.Populate(view + p * page, 16 * page);
+        // Ranked: the pages read from the end of each range back, as an
+        // owner ranks pages it writes later higher.
+        for (size_t p = 0; p < pages; p += 16) {
+            if (ranked)
+                populator.Populate(view + p * page, 16 * page, [&](size_t at) { return 16 - at / page; });
+            else
+                populator.Populate(view + p * page, 16 * page);
+        }
         for (size_t i = bytes / 2; i < bytes; ++i)
             view[i] = uint8_t(i * 7 + 1);
         populator.Drain();
@@ -50,5 +61,8 @@ TEST(PagePopulatorTest, PagesBeingWrittenKeepEveryByteAndADrainedMappingCanGo)
         wrong += read[i] != uint8_t(i * 7 + 1);
     EXPECT_EQ(wrong, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadOrder, PagePopulatorTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Ranked" : "InAddressOrder"; });
 
 } // namespace
