@@ -12,6 +12,10 @@
 #include <cstdint>
 
 inline constexpr int kFncMaxLanes = 8;
+// Calls computed in one pass: several averages of each of kFncMaxLanes
+// securities (a formula's averages that are ready together) fill the wait
+// of the divisions better than one average of each.
+inline constexpr int kFncLaneChunk = 16;
 
 // True for the (shape, id) pairs that can run as lanes.
 bool IsLaneAverage(FncShape shape, uint32_t id);
