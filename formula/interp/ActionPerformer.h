@@ -241,6 +241,12 @@ private:
     // it; FinishAverageGroup takes their answers.
     void PrepareAverageGroup(int shape);
     void FinishAverageGroup(const int* firsts);
+    // At the first argument of a later call whose values are computed: the
+    // values go onto the stack and the run goes on after the call, its
+    // argument instructions counted as steps but not run (they would only
+    // push what the values were computed from). False, nothing done, where
+    // the instructions must run.
+    bool SkipGroupedCall(const SAverageGroupCall& call);
     const std::vector<std::unique_ptr<CFormulaResultObj>>* OutputLines() const;
 
     // Execution (PerformerExecute.cpp).

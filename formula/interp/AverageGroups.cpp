@@ -104,7 +104,8 @@ void CAverageGroups::Clear()
     m_groups.clear();
     m_lead.clear();
     m_member.clear();
-    m_nMembers = 0;
+    m_from.clear();
+    m_members.clear();
 }
 
 void CAverageGroups::Find(const FormulaInstruction* code, uint32_t count, const std::vector<uint8_t>& chained)
@@ -163,15 +164,18 @@ void CAverageGroups::Find(const FormulaInstruction* code, uint32_t count, const 
         if (m_lead.empty()) {
             m_lead.assign(count, 0);
             m_member.assign(count, 0);
+            m_from.assign(count, 0);
         }
         if (slots + int(g.calls.size()) - 1 > 255 || m_groups.size() >= 65535)
             break;
         for (size_t k = 1; k < g.calls.size(); ++k) {
             g.calls[k].slot = slots++;
             m_member[g.calls[k].call] = uint8_t(slots);
+            m_from[g.calls[k].argStart] = uint8_t(slots);
+            m_members.push_back(g.calls[k]);
         }
         m_groups.push_back(std::move(g));
         m_lead[m_groups.back().calls[0].call] = uint16_t(m_groups.size());
     }
-    m_nMembers = slots;
+
 }

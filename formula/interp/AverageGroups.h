@@ -55,11 +55,17 @@ public:
     // True for any call of a group, the first included.
     bool Grouped(uint32_t index) const { return LedBy(index) || MemberAt(index) != 0; }
     // How many calls the groups' first calls compute for later ones.
-    int MemberCount() const { return m_nMembers; }
+    int MemberCount() const { return int(m_members.size()); }
+    // The later call whose first argument's instruction this is, or null.
+    const SAverageGroupCall* MemberFrom(uint32_t index) const
+    {
+        return index < m_from.size() && m_from[index] != 0 ? &m_members[m_from[index] - 1u] : nullptr;
+    }
 
 private:
     std::vector<SAverageGroup> m_groups;
     std::vector<uint16_t> m_lead;   // by instruction: group + 1
     std::vector<uint8_t> m_member;  // by instruction
-    int m_nMembers = 0;
+    std::vector<uint8_t> m_from;    // by instruction: 1 + slot of the call whose arguments start there
+    std::vector<SAverageGroupCall> m_members; // by slot
 };

@@ -6,6 +6,7 @@
 #include "formula/interp/ActionPerformer.h"
 
 #include "formula/core/SymbolWord.h"
+#include "formula/functions/FncRegistry.h"
 
 #include <cstring>
 #include <utility>
@@ -123,5 +124,33 @@ bool CActionPerformer::TakeGroupedAverage(int shape, int argCount)
     m_ctx.ClearArguments();
     Pop(argCount);
     PushSeries(*m_pResult);
+    return true;
+}
+
+bool CActionPerformer::SkipGroupedCall(const SAverageGroupCall& call)
+{
+    if (call.slot < 0 || size_t(call.slot) >= m_groupSlots.size() || m_pGatherSeries)
+        return false;
+    SGroupSlot& slot = m_groupSlots[size_t(call.slot)];
+    const uint64_t extraSteps = call.call - call.argStart;
+    if (!slot.ready || !slot.series || slot.series->GetCount() != m_nBarCount ||
+        m_nDepth + call.numbers + 1 >= kFormulaStackCells - 1 ||
+        (m_nStepLimit != 0 && m_nSteps + extraSteps > m_nStepLimit))
+        return false;
+    slot.ready = false;
+    // The field was read as many times as the instructions read it.
+    if (call.field >= 0 && m_barFieldReadsLeft[size_t(call.field)] > 0)
+        --m_barFieldReadsLeft[size_t(call.field)];
+    const uint64_t before = m_nSteps;
+    m_nSteps += extraSteps;
+    m_nNext = call.call + 1;
+    if ((before >> 10) != (m_nSteps >> 10) && !CheckGuards())
+        return true;
+    if (!PushCell())
+        return true;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_SERIES;
+    std::swap(c.series, slot.series);
+    c.series->SetFirstValid(slot.first);
     return true;
 }
