@@ -8,6 +8,7 @@
 
 #include "BenchRuns.h"
 
+#include "formula/interp/ActionPerformer.h"
 #include "formula/interp/WorkerThreads.h"
 
 #include <algorithm>

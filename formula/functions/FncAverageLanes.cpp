@@ -69,9 +69,23 @@ template <bool kGather> struct SumLane {
     int n, from, to;
 };
 
+// a + b, and where both are NaN the NaN of a: SSE keeps its first operand's
+// NaN, and the compiler may swap the operands of a sum, so the order is fixed
+// here for the single lanes and the vectors alike (NaNs of either sign come
+// from the bars and from 0/0 and inf-inf, which give -NaN).
+inline float AddKeepingFirstNaN(float a, float b)
+{
+#if defined(__SSE2__) && defined(__GNUC__)
+    asm("addss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+#else
+    return a + b;
+#endif
+}
+
 template <bool kGather> inline void Advance(RecurrenceLane<kGather>& l, int i)
 {
-    l.y = (l.a * l.y + l.b * l.in.Read(i)) / l.d;
+    l.y = AddKeepingFirstNaN(l.a * l.y, l.b * l.in.Read(i)) / l.d;
     l.out[i] = l.y;
 }
 
@@ -159,6 +173,16 @@ template <class Lane> inline void StoreBars(Lane* l, int i, __m128 R[4])
 
 inline __m128 Across(float a, float b, float c, float d) { return _mm_setr_ps(a, b, c, d); }
 
+inline __m128 AddKeepingFirstNaN(__m128 a, __m128 b)
+{
+#if defined(__GNUC__)
+    asm("addps %1, %0" : "+x"(a) : "x"(b));
+    return a;
+#else
+    return _mm_add_ps(a, b);
+#endif
+}
+
 // Bars [start, end) of G groups of four lanes; returns the first bar not
 // done (a multiple of four bars from start), the lanes' running values
 // brought up to it.
@@ -180,7 +204,7 @@ template <int G, bool kGather> int RunVectors(RecurrenceLane<kGather>* l, int st
         // The groups' recurrences interleaved: each waits on its own division.
         for (int t = 0; t < 4; ++t)
             for (int g = 0; g < G; ++g) {
-                Y[g] = _mm_div_ps(_mm_add_ps(_mm_mul_ps(A[g], Y[g]), _mm_mul_ps(B[g], X[g][t])), D[g]);
+                Y[g] = _mm_div_ps(AddKeepingFirstNaN(_mm_mul_ps(A[g], Y[g]), _mm_mul_ps(B[g], X[g][t])), D[g]);
                 X[g][t] = Y[g];
             }
         for (int g = 0; g < G; ++g)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -38,7 +39,7 @@ const SCase kCases[] = {
     {"A:MA(CLOSE,5);B:MA(CLOSE,10);D:MA(CLOSE,20);E:MA(CLOSE,60);", 4, 1},
     {"A:MA(C,1);B:MA(C,2);D:MA(C,3);E:MA(O,4);", 4, 1},
     // A line read by the averages after it, as VOL's MAVOL lines.
-    {"V:VOL;A:MA(V,5);B:MA(V,10);", 3, 1},
+    {"VV:VOL;A:MA(VV,5);B:MA(VV,10);", 3, 1},
     {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;", 3, 1},
     {"X:=C-O;A:EMA(X,3);B:EMA(X,12);D:EMA(H,1);E:EMA(L,250);", 4, 1},
     {"A:SMA(C,3,1);B:SMA(C,6,2);D:SMA(H,9,1);E:SMA(L,2,1);", 4, 1},
@@ -112,6 +113,26 @@ std::ostream& operator<<(std::ostream& out, const SRun& r)
     return out;
 }
 
+// Where two runs part: the line, the value's place and both bits.
+std::string FirstDifference(const SRun& a, const SRun& b)
+{
+    if (a.error != b.error || a.lines.size() != b.lines.size())
+        return "errors or line counts differ";
+    for (size_t k = 0; k < a.lines.size(); ++k) {
+        const auto& x = a.lines[k];
+        const auto& y = b.lines[k];
+        if (x.size() != y.size())
+            return "line " + std::to_string(k) + " lengths " + std::to_string(x.size()) + " and " + std::to_string(y.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            if (x[i] != y[i]) {
+                char text[120];
+                std::snprintf(text, sizeof text, "line %zu value %zu of %zu: %08x and %08x", k, i, x.size(), x[i], y[i]);
+                return text;
+            }
+    }
+    return "none";
+}
+
 SRun Collect(const CActionPerformer& p, int error, int lines)
 {
     SRun r;
@@ -179,7 +200,7 @@ TEST(AverageGroup, LockstepOfOneToEightGivesTheBitsOfEachAlone)
                 CFormulaLanes::Run(runs.data(), k, errors);
                 for (int s = 0; s < k; ++s)
                     EXPECT_EQ(Collect(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)])
-                        << c.source << ", " << k << " in lockstep, security " << s << (fuse ? "" : " one by one");
+                        << FirstDifference(Collect(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)]) << " " << c.source << ", " << k << " in lockstep, security " << s << (fuse ? "" : " one by one");
             }
     }
 }
