@@ -139,6 +139,9 @@ template <class Lane> void RunLanes(Lane* lanes, int k)
 
 #if defined(__SSE2__)
 
+// The loops over groups, bars of a block and lanes are unrolled, so that
+// every running value stays in a register.
+//
 // Four lanes in one vector, four bars at a time: each lane's bars are
 // loaded and stored four at once and turned across, so that one vector
 // holds the same bar of the four lanes. The vector operations are the
@@ -151,12 +154,16 @@ template <bool kGather, template <bool> class Lane> inline void LoadBars(Lane<kG
 {
     if constexpr (kGather) {
         alignas(16) float v[4][4];
+        #pragma GCC unroll 16
         for (int j = 0; j < 4; ++j)
+            #pragma GCC unroll 16
             for (int t = 0; t < 4; ++t)
                 v[t][j] = l[j].in.Read(i + t);
+        #pragma GCC unroll 16
         for (int t = 0; t < 4; ++t)
             X[t] = _mm_load_ps(v[t]);
     } else {
+        #pragma GCC unroll 16
         for (int j = 0; j < 4; ++j)
             X[j] = _mm_loadu_ps(l[j].in.x + i);
         _MM_TRANSPOSE4_PS(X[0], X[1], X[2], X[3]);
@@ -167,6 +174,7 @@ template <bool kGather, template <bool> class Lane> inline void LoadBars(Lane<kG
 template <class Lane> inline void StoreBars(Lane* l, int i, __m128 R[4])
 {
     _MM_TRANSPOSE4_PS(R[0], R[1], R[2], R[3]);
+    #pragma GCC unroll 16
     for (int j = 0; j < 4; ++j)
         _mm_storeu_ps(l[j].out + i, R[j]);
 }
@@ -189,6 +197,7 @@ inline __m128 AddKeepingFirstNaN(__m128 a, __m128 b)
 template <int G, bool kGather> int RunVectors(RecurrenceLane<kGather>* l, int start, int end)
 {
     __m128 A[G], B[G], D[G], Y[G];
+    #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         const RecurrenceLane<kGather>* q = l + 4 * g;
         A[g] = Across(q[0].a, q[1].a, q[2].a, q[3].a);
@@ -199,20 +208,26 @@ template <int G, bool kGather> int RunVectors(RecurrenceLane<kGather>* l, int st
     int i = start;
     for (; i + 4 <= end; i += 4) {
         __m128 X[G][4];
+        #pragma GCC unroll 16
         for (int g = 0; g < G; ++g)
             LoadBars(l + 4 * g, i, X[g]);
         // The groups' recurrences interleaved: each waits on its own division.
+        #pragma GCC unroll 16
         for (int t = 0; t < 4; ++t)
+            #pragma GCC unroll 16
             for (int g = 0; g < G; ++g) {
                 Y[g] = _mm_div_ps(AddKeepingFirstNaN(_mm_mul_ps(A[g], Y[g]), _mm_mul_ps(B[g], X[g][t])), D[g]);
                 X[g][t] = Y[g];
             }
+        #pragma GCC unroll 16
         for (int g = 0; g < G; ++g)
             StoreBars(l + 4 * g, i, X[g]);
     }
+    #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         alignas(16) float y[4];
         _mm_store_ps(y, Y[g]);
+        #pragma GCC unroll 16
         for (int j = 0; j < 4; ++j)
             l[4 * g + j].y = y[j];
     }
@@ -222,6 +237,7 @@ template <int G, bool kGather> int RunVectors(RecurrenceLane<kGather>* l, int st
 template <int G, bool kGather> int RunVectors(SumLane<kGather>* l, int start, int end)
 {
     __m128 N[G], S[G];
+    #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         const SumLane<kGather>* q = l + 4 * g;
         N[g] = Across(q[0].fn, q[1].fn, q[2].fn, q[3].fn);
@@ -232,25 +248,33 @@ template <int G, bool kGather> int RunVectors(SumLane<kGather>* l, int start, in
         __m128 X[G][4], O[G][4];
         // The new values first: a gathering lane writes them into its array,
         // where a window shorter than four bars finds its leaving ones.
+        #pragma GCC unroll 16
         for (int g = 0; g < G; ++g)
             LoadBars(l + 4 * g, i, X[g]);
+        #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
             SumLane<kGather>* q = l + 4 * g;
+            #pragma GCC unroll 16
             for (int j = 0; j < 4; ++j)
                 O[g][j] = _mm_loadu_ps(q[j].in.x + (i - q[j].n));
             _MM_TRANSPOSE4_PS(O[g][0], O[g][1], O[g][2], O[g][3]);
         }
+        #pragma GCC unroll 16
         for (int t = 0; t < 4; ++t)
+            #pragma GCC unroll 16
             for (int g = 0; g < G; ++g) {
                 S[g] = _mm_add_ps(_mm_sub_ps(S[g], O[g][t]), X[g][t]);
                 X[g][t] = _mm_div_ps(S[g], N[g]);
             }
+        #pragma GCC unroll 16
         for (int g = 0; g < G; ++g)
             StoreBars(l + 4 * g, i, X[g]);
     }
+    #pragma GCC unroll 16
     for (int g = 0; g < G; ++g) {
         alignas(16) float sum[4];
         _mm_store_ps(sum, S[g]);
+        #pragma GCC unroll 16
         for (int j = 0; j < 4; ++j)
             l[4 * g + j].sum = sum[j];
     }
@@ -267,10 +291,12 @@ template <int G, class Lane> void RunGroupsOfFour(Lane* l)
         start = std::max(start, l[j].from);
         end = std::min(end, l[j].to);
     }
+    #pragma GCC unroll 16
     for (int j = 0; j < K; ++j)
         for (int i = l[j].from; i < std::min(start, l[j].to); ++i)
             Advance(l[j], i);
     const int rest = start < end ? RunVectors<G>(l, start, end) : start;
+    #pragma GCC unroll 16
     for (int j = 0; j < K; ++j)
         for (int i = rest; i < l[j].to; ++i)
             Advance(l[j], i);
