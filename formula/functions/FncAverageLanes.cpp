@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -312,7 +313,27 @@ template <class Lane> void RunAllLanes(Lane* lanes, int k)
     case 4: RunGroupsOfFour<4>(lanes); break;
     default: break;
     }
-    RunLanes(lanes + 4 * groups, k - 4 * groups);
+    Lane* rest = lanes + 4 * groups;
+    const int left = k - 4 * groups;
+    if (left < 2) {
+        RunLanes(rest, left);
+        return;
+    }
+    // Two or three lanes go as one vector, its other lanes copies of the
+    // first writing where nothing reads (a gathering copy writes the values
+    // its original writes).
+    thread_local std::vector<float> unread;
+    if (unread.size() < size_t(rest[0].to))
+        unread.resize(size_t(rest[0].to));
+    Lane four[4];
+    for (int j = 0; j < 4; ++j) {
+        four[j] = rest[j < left ? j : 0];
+        if (j >= left)
+            four[j].out = unread.data();
+    }
+    RunGroupsOfFour<1>(four);
+    for (int j = 0; j < left; ++j)
+        rest[j] = four[j];
 }
 
 #else
