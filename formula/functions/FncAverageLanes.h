@@ -2,9 +2,10 @@
 // The moving averages MA(X,N), EMA(X,N) and SMA(X,N,M) of several securities
 // computed together, one lane per security: each lane's running value waits
 // on its own previous bar (a division), so lanes interleaved in one loop
-// overlap those waits. Every lane does exactly the arithmetic, in the same
-// order, of the routine that computes one call, so its values are the same
-// floats.
+// overlap those waits; four or more lanes go four to an SSE vector (two or
+// three as one vector beside copies of the first). Every lane does exactly
+// the arithmetic, in the same order, of the routine that computes one call,
+// so its values are the same floats.
 
 #include "formula/functions/FmlCalcContext.h"
 #include "formula/functions/FncRegistry.h"
