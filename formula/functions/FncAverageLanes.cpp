@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 using namespace fnc;
 
@@ -65,9 +70,23 @@ template <bool kGather> struct SumLane {
     int n, from, to;
 };
 
+// a + b, and where both are NaN the NaN of a: SSE keeps its first operand's
+// NaN, and the compiler may swap the operands of a sum, so the order is fixed
+// here for the single lanes and the vectors alike (NaNs of either sign come
+// from the bars and from 0/0 and inf-inf, which give -NaN).
+inline float AddKeepingFirstNaN(float a, float b)
+{
+#if defined(__SSE2__) && defined(__GNUC__)
+    asm("addss %1, %0" : "+x"(a) : "x"(b));
+    return a;
+#else
+    return a + b;
+#endif
+}
+
 template <bool kGather> inline void Advance(RecurrenceLane<kGather>& l, int i)
 {
-    l.y = (l.a * l.y + l.b * l.in.Read(i)) / l.d;
+    l.y = AddKeepingFirstNaN(l.a * l.y, l.b * l.in.Read(i)) / l.d;
     l.out[i] = l.y;
 }
 
@@ -118,6 +137,214 @@ template <class Lane> void RunLanes(Lane* lanes, int k)
     default: break;
     }
 }
+
+#if defined(__SSE2__)
+
+// The loops over groups, bars of a block and lanes are unrolled, so that
+// every running value stays in a register.
+//
+// Four lanes in one vector, four bars at a time: each lane's bars are
+// loaded and stored four at once and turned across, so that one vector
+// holds the same bar of the four lanes. The vector operations are the
+// lanes' own float operations in the same order (IEEE single precision
+// rounds each lane as the scalar operation does), so every value is the
+// float a lane alone gives.
+
+// X[t] = bar i + t of lanes l[0..3].
+template <bool kGather, template <bool> class Lane> inline void LoadBars(Lane<kGather>* l, int i, __m128 X[4])
+{
+    if constexpr (kGather) {
+        alignas(16) float v[4][4];
+        #pragma GCC unroll 16
+        for (int j = 0; j < 4; ++j)
+            #pragma GCC unroll 16
+            for (int t = 0; t < 4; ++t)
+                v[t][j] = l[j].in.Read(i + t);
+        #pragma GCC unroll 16
+        for (int t = 0; t < 4; ++t)
+            X[t] = _mm_load_ps(v[t]);
+    } else {
+        #pragma GCC unroll 16
+        for (int j = 0; j < 4; ++j)
+            X[j] = _mm_loadu_ps(l[j].in.x + i);
+        _MM_TRANSPOSE4_PS(X[0], X[1], X[2], X[3]);
+    }
+}
+
+// Writes R[t] (bar i + t of lanes l[0..3]) to the lanes' results.
+template <class Lane> inline void StoreBars(Lane* l, int i, __m128 R[4])
+{
+    _MM_TRANSPOSE4_PS(R[0], R[1], R[2], R[3]);
+    #pragma GCC unroll 16
+    for (int j = 0; j < 4; ++j)
+        _mm_storeu_ps(l[j].out + i, R[j]);
+}
+
+inline __m128 Across(float a, float b, float c, float d) { return _mm_setr_ps(a, b, c, d); }
+
+inline __m128 AddKeepingFirstNaN(__m128 a, __m128 b)
+{
+#if defined(__GNUC__)
+    asm("addps %1, %0" : "+x"(a) : "x"(b));
+    return a;
+#else
+    return _mm_add_ps(a, b);
+#endif
+}
+
+// Bars [start, end) of G groups of four lanes; returns the first bar not
+// done (a multiple of four bars from start), the lanes' running values
+// brought up to it.
+template <int G, bool kGather> int RunVectors(RecurrenceLane<kGather>* l, int start, int end)
+{
+    __m128 A[G], B[G], D[G], Y[G];
+    #pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+        const RecurrenceLane<kGather>* q = l + 4 * g;
+        A[g] = Across(q[0].a, q[1].a, q[2].a, q[3].a);
+        B[g] = Across(q[0].b, q[1].b, q[2].b, q[3].b);
+        D[g] = Across(q[0].d, q[1].d, q[2].d, q[3].d);
+        Y[g] = Across(q[0].y, q[1].y, q[2].y, q[3].y);
+    }
+    int i = start;
+    for (; i + 4 <= end; i += 4) {
+        __m128 X[G][4];
+        #pragma GCC unroll 16
+        for (int g = 0; g < G; ++g)
+            LoadBars(l + 4 * g, i, X[g]);
+        // The groups' recurrences interleaved: each waits on its own division.
+        #pragma GCC unroll 16
+        for (int t = 0; t < 4; ++t)
+            #pragma GCC unroll 16
+            for (int g = 0; g < G; ++g) {
+                Y[g] = _mm_div_ps(AddKeepingFirstNaN(_mm_mul_ps(A[g], Y[g]), _mm_mul_ps(B[g], X[g][t])), D[g]);
+                X[g][t] = Y[g];
+            }
+        #pragma GCC unroll 16
+        for (int g = 0; g < G; ++g)
+            StoreBars(l + 4 * g, i, X[g]);
+    }
+    #pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+        alignas(16) float y[4];
+        _mm_store_ps(y, Y[g]);
+        #pragma GCC unroll 16
+        for (int j = 0; j < 4; ++j)
+            l[4 * g + j].y = y[j];
+    }
+    return i;
+}
+
+template <int G, bool kGather> int RunVectors(SumLane<kGather>* l, int start, int end)
+{
+    __m128 N[G], S[G];
+    #pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+        const SumLane<kGather>* q = l + 4 * g;
+        N[g] = Across(q[0].fn, q[1].fn, q[2].fn, q[3].fn);
+        S[g] = Across(q[0].sum, q[1].sum, q[2].sum, q[3].sum);
+    }
+    int i = start;
+    for (; i + 4 <= end; i += 4) {
+        __m128 X[G][4], O[G][4];
+        // The new values first: a gathering lane writes them into its array,
+        // where a window shorter than four bars finds its leaving ones.
+        #pragma GCC unroll 16
+        for (int g = 0; g < G; ++g)
+            LoadBars(l + 4 * g, i, X[g]);
+        #pragma GCC unroll 16
+        for (int g = 0; g < G; ++g) {
+            SumLane<kGather>* q = l + 4 * g;
+            #pragma GCC unroll 16
+            for (int j = 0; j < 4; ++j)
+                O[g][j] = _mm_loadu_ps(q[j].in.x + (i - q[j].n));
+            _MM_TRANSPOSE4_PS(O[g][0], O[g][1], O[g][2], O[g][3]);
+        }
+        #pragma GCC unroll 16
+        for (int t = 0; t < 4; ++t)
+            #pragma GCC unroll 16
+            for (int g = 0; g < G; ++g) {
+                S[g] = _mm_add_ps(_mm_sub_ps(S[g], O[g][t]), X[g][t]);
+                X[g][t] = _mm_div_ps(S[g], N[g]);
+            }
+        #pragma GCC unroll 16
+        for (int g = 0; g < G; ++g)
+            StoreBars(l + 4 * g, i, X[g]);
+    }
+    #pragma GCC unroll 16
+    for (int g = 0; g < G; ++g) {
+        alignas(16) float sum[4];
+        _mm_store_ps(sum, S[g]);
+        #pragma GCC unroll 16
+        for (int j = 0; j < 4; ++j)
+            l[4 * g + j].sum = sum[j];
+    }
+    return i;
+}
+
+// Lanes l[0 .. 4G-1]: each alone up to the latest start, then together in
+// vectors while every lane has bars, then each alone to its own end.
+template <int G, class Lane> void RunGroupsOfFour(Lane* l)
+{
+    constexpr int K = 4 * G;
+    int start = l[0].from, end = l[0].to;
+    for (int j = 1; j < K; ++j) {
+        start = std::max(start, l[j].from);
+        end = std::min(end, l[j].to);
+    }
+    #pragma GCC unroll 16
+    for (int j = 0; j < K; ++j)
+        for (int i = l[j].from; i < std::min(start, l[j].to); ++i)
+            Advance(l[j], i);
+    const int rest = start < end ? RunVectors<G>(l, start, end) : start;
+    #pragma GCC unroll 16
+    for (int j = 0; j < K; ++j)
+        for (int i = rest; i < l[j].to; ++i)
+            Advance(l[j], i);
+}
+
+template <class Lane> void RunAllLanes(Lane* lanes, int k)
+{
+    const int groups = std::min(k / 4, kFncLaneChunk / 4);
+    switch (groups) {
+    case 1: RunGroupsOfFour<1>(lanes); break;
+    case 2: RunGroupsOfFour<2>(lanes); break;
+    case 3: RunGroupsOfFour<3>(lanes); break;
+    case 4: RunGroupsOfFour<4>(lanes); break;
+    default: break;
+    }
+    Lane* rest = lanes + 4 * groups;
+    const int left = k - 4 * groups;
+    if (left < 2) {
+        RunLanes(rest, left);
+        return;
+    }
+    // Two or three lanes go as one vector, its other lanes copies of the
+    // first writing where nothing reads (a gathering copy writes the values
+    // its original writes).
+    thread_local std::vector<float> unread;
+    if (unread.size() < size_t(rest[0].to))
+        unread.resize(size_t(rest[0].to));
+    Lane four[4];
+    for (int j = 0; j < 4; ++j) {
+        four[j] = rest[j < left ? j : 0];
+        if (j >= left)
+            four[j].out = unread.data();
+    }
+    RunGroupsOfFour<1>(four);
+    for (int j = 0; j < left; ++j)
+        rest[j] = four[j];
+}
+
+#else
+
+template <class Lane> void RunAllLanes(Lane* lanes, int k)
+{
+    for (int done = 0; done < k; done += kFncMaxLanes)
+        RunLanes(lanes + done, std::min(kFncMaxLanes, k - done));
+}
+
+#endif
 
 // The start of EMA(X,N) or SMA(X,N,M) as the single-call routines make it:
 // the checks that refuse the call, the first value, the coefficients.
@@ -208,16 +435,16 @@ template <class Lane> void Settle(const SFmlCalcContext& ctx, const Lane& lane, 
 template <class Lane>
 void Run(const SFmlCalcContext* const* calls, int count, int* firsts, int (*start)(const SFmlCalcContext&, Lane&))
 {
-    Lane lanes[kFncMaxLanes];
-    int call[kFncMaxLanes];
+    Lane lanes[kFncLaneChunk];
+    int call[kFncLaneChunk];
     for (int done = 0; done < count;) {
         int k = 0;
-        for (; done < count && k < kFncMaxLanes; ++done) {
+        for (; done < count && k < kFncLaneChunk; ++done) {
             firsts[done] = start(*calls[done], lanes[k]);
             if (firsts[done] >= 0)
                 call[k++] = done;
         }
-        RunLanes(lanes, k);
+        RunAllLanes(lanes, k);
         for (int j = 0; j < k; ++j) {
             int& first = firsts[call[j]];
             if (Refused(lanes[j]))
@@ -233,15 +460,15 @@ template <template <bool> class Lane>
 void RunGroups(const SFmlCalcContext* const* calls, int count, int* firsts, int (*plain)(const SFmlCalcContext&, Lane<false>&),
                int (*gathering)(const SFmlCalcContext&, Lane<true>&))
 {
-    const SFmlCalcContext* group[2][kFncMaxLanes];
-    int at[2][kFncMaxLanes];
+    const SFmlCalcContext* group[2][kFncLaneChunk];
+    int at[2][kFncLaneChunk];
     int size[2] = {0, 0};
     for (int j = 0; j < count; ++j) {
         const int g = calls[j]->gather ? 1 : 0;
         group[g][size[g]] = calls[j];
         at[g][size[g]++] = j;
     }
-    int got[kFncMaxLanes];
+    int got[kFncLaneChunk];
     for (int g = 0; g < 2; ++g) {
         if (size[g] == 0)
             continue;
@@ -264,8 +491,8 @@ bool IsLaneAverage(FncShape shape, uint32_t id)
 
 void RunAverageLanes(const SFmlCalcContext* const* calls, int count, int* firsts)
 {
-    for (int done = 0; done < count; done += kFncMaxLanes) {
-        const int k = std::min(kFncMaxLanes, count - done);
+    for (int done = 0; done < count; done += kFncLaneChunk) {
+        const int k = std::min(kFncLaneChunk, count - done);
         if (calls[0]->functionId == FNC_MA)
             RunGroups<SumLane>(calls + done, k, firsts + done, StartSum<false>, StartSum<true>);
         else

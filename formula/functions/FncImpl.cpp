@@ -107,12 +107,12 @@ void CFncImpl::DispatchLanes(FncShape shape, const SFmlCalcContext* const* calls
         return;
     }
     t_dwCurrentId = id;
-    const SFmlCalcContext* admitted[kFncMaxLanes];
-    int at[kFncMaxLanes];
-    int lanes[kFncMaxLanes];
+    const SFmlCalcContext* admitted[kFncLaneChunk];
+    int at[kFncLaneChunk];
+    int lanes[kFncLaneChunk];
     for (int done = 0; done < count;) {
         int k = 0;
-        for (; done < count && k < kFncMaxLanes; ++done) {
+        for (; done < count && k < kFncLaneChunk; ++done) {
             firsts[done] = -1;
             if (calls[done]->functionId == id && Admits(shape, *calls[done])) {
                 admitted[k] = calls[done];

@@ -112,6 +112,8 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
     NoteBarFields();
     m_fused.Find(m_pCode.get(), m_nCodeCount);
     NoteSeriesTakes();
+    m_groups.Find(m_pCode.get(), m_nCodeCount, m_fused.Covered(m_nCodeCount));
+    m_groupSlots.resize(size_t(m_groups.MemberCount()));
     DeleteSymbols();
     if (formula) {
         const int params = formula->GetParamCount() < 0 ? 0
@@ -329,6 +331,9 @@ void CActionPerformer::ResetRunState()
     m_barFieldReadsLeft = m_barFieldReads;
     m_pGatherSeries = nullptr;
     m_bGatherAttached = false;
+    for (SGroupSlot& slot : m_groupSlots)
+        slot.ready = false;
+    m_nGroupCalls = 0;
     m_nDepth = 0;
     m_nDrawCalls = 0;
     m_nOutputCursor = 0;

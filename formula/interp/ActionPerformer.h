@@ -17,6 +17,7 @@
 #include "formula/compiler/FormulaAction.h"
 #include "formula/core/DrawFncData.h"
 #include "formula/functions/FmlCalcContext.h"
+#include "formula/interp/AverageGroups.h"
 #include "formula/interp/FormulaValueCell.h"
 #include "formula/interp/FusedChains.h"
 #include "formula/interp/RepeatedCalls.h"
@@ -207,8 +208,13 @@ public:
     void SettleGather(int argCount);
     // The library's entry of a shape for the prepared context; a windowed
     // function called again in this run with the same arguments is answered
-    // from the earlier call (RepeatedCalls.h).
+    // from the earlier call (RepeatedCalls.h), and the first call of a group
+    // of averages (AverageGroups.h) computes the group's later calls too.
     int DispatchOnce(int shape);
+    // A later call of a group of averages whose values the group's first
+    // call computed: pops the arguments and pushes them (true); false,
+    // nothing done, for any other call.
+    bool TakeGroupedAverage(int shape, int argCount);
 
 private:
     friend class CFormulaLanes;
@@ -230,6 +236,17 @@ private:
         CDataObjArr* result = nullptr;
     };
     void FinishLaneCall(int first);
+    // The group of averages the current call leads: prepares the contexts
+    // of its later calls (m_groupCtx[0 .. m_nGroupCalls)) for computing with
+    // it; FinishAverageGroup takes their answers.
+    void PrepareAverageGroup(int shape);
+    void FinishAverageGroup(const int* firsts);
+    // At the first argument of a later call whose values are computed: the
+    // values go onto the stack and the run goes on after the call, its
+    // argument instructions counted as steps but not run (they would only
+    // push what the values were computed from). False, nothing done, where
+    // the instructions must run.
+    bool SkipGroupedCall(const SAverageGroupCall& call);
     const std::vector<std::unique_ptr<CFormulaResultObj>>* OutputLines() const;
 
     // Execution (PerformerExecute.cpp).
@@ -324,6 +341,18 @@ private:
     SLaneCall m_lane;
     CRepeatedCalls m_repeated;
     CFusedChains m_fused;
+    CAverageGroups m_groups;
+    struct SGroupSlot {
+        bool ready = false;
+        int first = -1;
+        int inputFirst = -1;
+        float numbers[2] = {0.0f, 0.0f};
+        std::unique_ptr<CDataObjArr> series;
+    };
+    std::vector<SGroupSlot> m_groupSlots;                     // by CAverageGroups slot
+    std::array<SFmlCalcContext, kAverageGroupMost> m_groupCtx; // the prepared later calls
+    std::array<int, kAverageGroupMost> m_groupCtxSlot{};
+    int m_nGroupCalls = 0;
     bool m_bFuseChains = true;
     std::vector<float> m_fusedScratch;
     std::vector<uint8_t> m_outputTakes; // by symbol: 1 when its line takes its series

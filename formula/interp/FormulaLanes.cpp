@@ -41,9 +41,20 @@ void CFormulaLanes::Run(CActionPerformer* const* performers, int count, int* err
                     waiting[b] = nullptr;
                 }
             }
-            firsts.assign(group.size(), -1);
+            // The later calls of each run's group of averages (AverageGroups.h)
+            // go into the same pass.
+            for (CActionPerformer* p : group)
+                for (int k = 0; k < p->m_nGroupCalls; ++k)
+                    calls.push_back(&p->m_groupCtx[size_t(k)]);
+            firsts.assign(calls.size(), -1);
             lead->m_pLibrary->DispatchLanes(static_cast<FncShape>(lead->m_lane.shape), calls.data(),
                                             int(calls.size()), firsts.data());
+            size_t at = group.size();
+            for (CActionPerformer* p : group) {
+                const int later = p->m_nGroupCalls;
+                p->FinishAverageGroup(firsts.data() + at);
+                at += size_t(later);
+            }
             for (size_t j = 0; j < group.size(); ++j)
                 group[j]->FinishLaneCall(firsts[j]);
         }

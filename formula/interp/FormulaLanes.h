@@ -4,8 +4,9 @@
 // of them reaches the same moving-average call (MA, EMA, SMA), the calls are
 // computed together, interleaved lane by lane (FncAverageLanes.h). The
 // recurrence of one security waits on the division of its bar before; the
-// lanes of other securities fill that wait. Each instance's results are the
-// floats a run of its own gives.
+// lanes of other securities fill that wait. The later calls of each
+// instance's group of averages (AverageGroups.h) join the first call's pass.
+// Each instance's results are the floats a run of its own gives.
 //
 // The instances are bound as for Run (SetSecurity, SetDataList, SetFormula,
 // SetParamValues); when they share one formula object they keep their own

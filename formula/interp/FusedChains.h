@@ -77,6 +77,15 @@ public:
         return index < m_at.size() && m_at[index] != 0 ? &m_chains[m_at[index] - 1u] : nullptr;
     }
     size_t Count() const { return m_chains.size(); }
+    // By instruction of code of count instructions: 1 inside a chain.
+    std::vector<uint8_t> Covered(uint32_t count) const
+    {
+        std::vector<uint8_t> covered(count, 0);
+        for (const SFusedChain& c : m_chains)
+            for (uint32_t i = c.begin; i < c.end && i < count; ++i)
+                covered[i] = 1;
+        return covered;
+    }
 
 private:
     std::vector<SFusedChain> m_chains;

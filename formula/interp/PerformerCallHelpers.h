@@ -89,6 +89,8 @@ inline bool CallLibraryFor(CActionPerformer& p, uint32_t id, FncShape shape, int
         }
     }
     ctx.result = result.GetData();
+    if (usable && p.TakeGroupedAverage(shape, argCount))
+        return true;
     if (usable)
         p.AttachGather(shape, argCount);
     if (usable && p.LeaveForLanes(shape, argCount, result))

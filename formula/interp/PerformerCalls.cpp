@@ -123,6 +123,10 @@ bool CActionPerformer::DeferBarField(int field)
         call = next + 2;
     else
         return false;
+    // A call of a group of averages reads its series from the field's work
+    // series, as the group's other calls do.
+    if (m_bFuseChains && m_groups.Grouped(call))
+        return false;
     if (!PushCell())
         return true;
     FormulaValueCell& c = Top();
@@ -312,12 +316,25 @@ bool CActionPerformer::LeaveForLanes(int shape, int argCount, CDataObjArr& resul
     m_lane.argCount = argCount;
     m_lane.index = m_nNext - 1;
     m_lane.result = &result;
+    PrepareAverageGroup(shape);
     return true;
 }
 
 int CActionPerformer::DispatchOnce(int shape)
 {
     const FncShape s = static_cast<FncShape>(shape);
+    if (m_bFuseChains && m_groups.LedBy(m_nNext - 1)) {
+        PrepareAverageGroup(shape);
+        if (m_nGroupCalls > 0) {
+            const SFmlCalcContext* calls[1 + kAverageGroupMost] = {&m_ctx};
+            int firsts[1 + kAverageGroupMost];
+            for (int k = 0; k < m_nGroupCalls; ++k)
+                calls[1 + k] = &m_groupCtx[size_t(k)];
+            m_pLibrary->DispatchLanes(s, calls, 1 + m_nGroupCalls, firsts);
+            FinishAverageGroup(firsts + 1);
+            return firsts[0];
+        }
+    }
     if (!CRepeatedCalls::Worth(m_ctx.functionId, shape) || !m_ctx.argValues[0] || !m_ctx.argValues[1] ||
         m_ctx.argFirstValid[0] < 0 || m_ctx.argFirstValid[0] >= m_ctx.barCount || !m_ctx.result)
         return m_pLibrary->Dispatch(s, m_ctx);

@@ -176,9 +176,12 @@ void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_
     // arguments dropped unread) is forgotten.
     if (m_pGatherSeries && !m_bGatherAttached && index > m_nGatherCall)
         m_pGatherSeries = nullptr;
-    if (m_bFuseChains)
+    if (m_bFuseChains) {
         if (const SFusedChain* chain = m_fused.At(index); chain && RunFusedChain(*chain))
             return;
+        if (const SAverageGroupCall* call = m_groups.MemberFrom(index); call && SkipGroupedCall(*call))
+            return;
+    }
     const uint32_t code = ins.code;
     if (code >= FML_OP_AND && code <= FML_OP_SUB) {
         ApplyOperator(code);
