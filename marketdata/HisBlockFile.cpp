@@ -4,10 +4,13 @@
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -383,6 +386,8 @@ void CHisBlockFile::Close()
     m_op.Clear();
     m_batch.Clear();
     m_nOpDepth = m_nBatchDepth = 0;
+    m_bViewWanted = false;
+    Unmap();
     if (m_nFd >= 0)
         ::close(m_nFd);
     m_nFd = -1;
@@ -404,6 +409,11 @@ size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
 {
     if (m_nFd < 0)
         throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    return ReadHeld(offset, buf, n, false);
+}
+
+size_t CHisBlockFile::ReadHeld(uint64_t offset, void* buf, size_t n, bool present) const
+{
     const uint64_t length = GetLength();
     if (offset >= length || n == 0)
         return 0;
@@ -413,14 +423,36 @@ size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
     if (offset + n <= m_start.size()) {
         std::memcpy(p, m_start.data() + offset, n);
         got = n;
-    } else if (!ReadAll(m_nFd, p, n, offset, &got)) {
-        Throw(errno);
+    } else {
+        got = ReadDisk(offset, p, n, present);
     }
     if (got < n)
         std::memset(p + got, 0, n - got); // held writes beyond the end of the disk file
     m_batch.ReadOver(offset, p, n);
     m_op.ReadOver(offset, p, n);
     return n;
+}
+
+size_t CHisBlockFile::ReadDisk(uint64_t offset, unsigned char* p, size_t n, bool present) const
+{
+    if (m_pView && offset + n <= std::min(m_nDiskLength, m_nViewBytes) && (present || MakePresent(offset, n))) {
+        std::memcpy(p, m_pView + offset, n);
+        return n;
+    }
+    size_t got = 0;
+    if (!ReadAll(m_nFd, p, n, offset, &got))
+        Throw(errno);
+    return got;
+}
+
+void CHisBlockFile::ReadRuns(std::span<const SReadRun> runs) const
+{
+    if (m_nFd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    static thread_local std::vector<char> present;
+    MakeRunsPresent(runs, present);
+    for (size_t i = 0; i < runs.size(); ++i)
+        ReadHeld(runs[i].at, runs[i].to, runs[i].bytes, present[i] != 0);
 }
 
 size_t CHisBlockFile::ReadAtInto(uint64_t offset, const iovec* parts, int count) const
@@ -453,6 +485,126 @@ size_t CHisBlockFile::ReadAtInto(uint64_t offset, const iovec* parts, int count)
         done += len;
     }
     return n;
+}
+
+// ---- the view -------------------------------------------------------------------
+
+namespace {
+
+uint64_t PageBytes()
+{
+    static const uint64_t bytes = uint64_t(::sysconf(_SC_PAGESIZE));
+    return bytes;
+}
+
+uint64_t PageDown(uint64_t at) { return at & ~(PageBytes() - 1); }
+uint64_t PageUp(uint64_t at) { return PageDown(at + PageBytes() - 1); }
+
+// The least room a view has: a new history file (its tables alone are 376 KB)
+// takes its first blocks without a new view.
+constexpr uint64_t kLeastViewBytes = uint64_t(1) << 20;
+
+// process_madvise for the calling process with any advice came with Linux
+// 6.13 (PIDFD_SELF_THREAD_GROUP with 6.14); before, the advice is refused and
+// every range is advised alone.
+constexpr int kSelfProcess = -20000;
+std::atomic<bool> g_selfAdviceRefused{false};
+
+} // namespace
+
+void CHisBlockFile::MapForReads()
+{
+    m_bViewWanted = true;
+    FollowLength();
+}
+
+void CHisBlockFile::FollowLength()
+{
+    if (!m_bViewWanted || m_nFd < 0 || (m_pView && m_nDiskLength <= m_nViewBytes))
+        return;
+    // Twice the length: a file that grows by appends takes a new view only
+    // each time it has doubled.
+    const uint64_t bytes = PageUp(std::max(kLeastViewBytes, 2 * m_nDiskLength));
+    if (bytes > SIZE_MAX)
+        return;
+    void* view = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, m_nFd, 0);
+    Unmap();
+    if (view == MAP_FAILED)
+        return;
+    m_pView = static_cast<const unsigned char*>(view);
+    m_nViewBytes = bytes;
+}
+
+void CHisBlockFile::Unmap()
+{
+    if (m_pView)
+        ::munmap(const_cast<unsigned char*>(m_pView), size_t(m_nViewBytes));
+    m_pView = nullptr;
+    m_nViewBytes = 0;
+}
+
+bool CHisBlockFile::MakePresent(uint64_t offset, size_t n) const
+{
+    const uint64_t from = PageDown(offset);
+    return ::madvise(const_cast<unsigned char*>(m_pView) + from, size_t(PageUp(offset + n) - from),
+                     MADV_POPULATE_READ) == 0;
+}
+
+void CHisBlockFile::MakeRunsPresent(std::span<const SReadRun> runs, std::vector<char>& present) const
+{
+    present.assign(runs.size(), 0);
+    if (!m_pView)
+        return;
+    // The runs' pages as ranges (runs that share or touch a page in one), and
+    // the range of each run; -1 for a run the view does not cover.
+    static thread_local std::vector<iovec> ranges;
+    static thread_local std::vector<int> rangeOf;
+    static thread_local std::vector<char> done;
+    ranges.clear();
+    rangeOf.assign(runs.size(), -1);
+    auto* view = const_cast<unsigned char*>(m_pView);
+    const uint64_t covered = std::min(m_nDiskLength, m_nViewBytes);
+    uint64_t lastEnd = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const SReadRun& run = runs[i];
+        if (run.bytes == 0 || run.at + run.bytes > covered)
+            continue;
+        const uint64_t from = PageDown(run.at);
+        const uint64_t to = PageUp(run.at + run.bytes);
+        if (!ranges.empty() && from <= lastEnd) {
+            lastEnd = std::max(lastEnd, to);
+            ranges.back().iov_len = size_t(lastEnd - (static_cast<unsigned char*>(ranges.back().iov_base) - view));
+        } else {
+            ranges.push_back({view + from, size_t(to - from)});
+            lastEnd = to;
+        }
+        rangeOf[i] = int(ranges.size()) - 1;
+    }
+    done.assign(ranges.size(), 0);
+    for (size_t next = 0; next < ranges.size();) {
+        const size_t count = std::min<size_t>(ranges.size() - next, IOV_MAX);
+        ssize_t r = -1;
+        if (!g_selfAdviceRefused.load(std::memory_order_relaxed)) {
+            r = ::process_madvise(kSelfProcess, ranges.data() + next, count, MADV_POPULATE_READ, 0);
+            if (r < 0 && (errno == EINVAL || errno == EBADF || errno == ENOSYS || errno == EPERM || errno == ESRCH))
+                g_selfAdviceRefused.store(true, std::memory_order_relaxed);
+        }
+        // The ranges advised whole; the first one not (it failed, or the
+        // call was refused) is advised alone, and the next call starts after it.
+        size_t advised = r > 0 ? size_t(r) : 0;
+        size_t k = next;
+        for (; k < next + count && advised >= ranges[k].iov_len; ++k) {
+            advised -= ranges[k].iov_len;
+            done[k] = 1;
+        }
+        if (k < next + count) {
+            done[k] = ::madvise(ranges[k].iov_base, ranges[k].iov_len, MADV_POPULATE_READ) == 0;
+            ++k;
+        }
+        next = k;
+    }
+    for (size_t i = 0; i < runs.size(); ++i)
+        present[i] = rangeOf[i] >= 0 && done[size_t(rangeOf[i])];
 }
 
 void CHisBlockFile::WriteAt(uint64_t offset, const void* buf, size_t n)
@@ -565,4 +717,5 @@ void CHisBlockFile::Commit()
     }
     m_nDiskLength = StatLength(m_nFd);
     ReadStart();
+    FollowLength();
 }

@@ -120,6 +120,7 @@ bool CHisDataManager::Create()
     m_header = h;
     // A new file's tables are read from memory as an opened file's are.
     m_file.KeepStartInMemory(h.TableEnd());
+    m_file.MapForReads();
     m_mapIndex.clear();
     return true;
 }
@@ -155,6 +156,7 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
         return report && MoveAsideAndCreate();
     m_header = h;
     m_file.KeepStartInMemory(h.TableEnd());
+    m_file.MapForReads();
     m_mapIndex.clear();
     std::vector<unsigned char> table(size_t(h.entriesInUse) * h.entrySize);
     try {
@@ -204,6 +206,7 @@ bool CHisDataManager::MoveAsideAndCreate()
         return false;
     m_header = h;
     m_file.KeepStartInMemory(h.TableEnd());
+    m_file.MapForReads();
     m_mapIndex.clear();
     m_setDamaged.clear();
     return true;

@@ -10,11 +10,7 @@
 namespace {
 
 // A run of one entry's records inside one block, and where it goes.
-struct SPiece {
-    uint64_t at;
-    size_t bytes;
-    unsigned char* to;
-};
+using SPiece = CHisBlockFile::SReadRun;
 
 // An unused stretch this short between two pieces is read with them (into
 // a scratch buffer): copying it costs less than another system call. Longer
@@ -67,6 +63,12 @@ void ReadEntriesBlocks(const CHisBlockFile& file, const SHisFileHeader& header, 
     }
 
     std::sort(pieces.begin(), pieces.end(), [](const SPiece& a, const SPiece& b) { return a.at < b.at; });
+    if (file.IsMapped()) {
+        // Copied from the file's view, with no unused stretch copied between
+        // them and one system call for the pages of all of them.
+        file.ReadRuns(pieces);
+        return;
+    }
     for (size_t i = 0; i < pieces.size();) {
         parts.clear();
         const uint64_t spanAt = pieces[i].at;
