@@ -528,9 +528,9 @@ void CHisBlockFile::FollowLength()
     if (bytes > SIZE_MAX)
         return;
     void* view = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, m_nFd, 0);
-    Unmap();
     if (view == MAP_FAILED)
-        return;
+        return; // the view kept still serves what it covers; the rest is read by pread
+    Unmap();
     m_pView = static_cast<const unsigned char*>(view);
     m_nViewBytes = bytes;
 }
