@@ -7,10 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <liburing.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -386,8 +386,6 @@ void CHisBlockFile::Close()
     m_op.Clear();
     m_batch.Clear();
     m_nOpDepth = m_nBatchDepth = 0;
-    m_bViewWanted = false;
-    Unmap();
     if (m_nFd >= 0)
         ::close(m_nFd);
     m_nFd = -1;
@@ -409,11 +407,6 @@ size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
 {
     if (m_nFd < 0)
         throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
-    return ReadHeld(offset, buf, n, false);
-}
-
-size_t CHisBlockFile::ReadHeld(uint64_t offset, void* buf, size_t n, bool present) const
-{
     const uint64_t length = GetLength();
     if (offset >= length || n == 0)
         return 0;
@@ -423,36 +416,14 @@ size_t CHisBlockFile::ReadHeld(uint64_t offset, void* buf, size_t n, bool presen
     if (offset + n <= m_start.size()) {
         std::memcpy(p, m_start.data() + offset, n);
         got = n;
-    } else {
-        got = ReadDisk(offset, p, n, present);
+    } else if (!ReadAll(m_nFd, p, n, offset, &got)) {
+        Throw(errno);
     }
     if (got < n)
         std::memset(p + got, 0, n - got); // held writes beyond the end of the disk file
     m_batch.ReadOver(offset, p, n);
     m_op.ReadOver(offset, p, n);
     return n;
-}
-
-size_t CHisBlockFile::ReadDisk(uint64_t offset, unsigned char* p, size_t n, bool present) const
-{
-    if (m_pView && offset + n <= std::min(m_nDiskLength, m_nViewBytes) && (present || MakePresent(offset, n))) {
-        std::memcpy(p, m_pView + offset, n);
-        return n;
-    }
-    size_t got = 0;
-    if (!ReadAll(m_nFd, p, n, offset, &got))
-        Throw(errno);
-    return got;
-}
-
-void CHisBlockFile::ReadRuns(std::span<const SReadRun> runs) const
-{
-    if (m_nFd < 0)
-        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
-    static thread_local std::vector<char> present;
-    MakeRunsPresent(runs, present);
-    for (size_t i = 0; i < runs.size(); ++i)
-        ReadHeld(runs[i].at, runs[i].to, runs[i].bytes, present[i] != 0);
 }
 
 size_t CHisBlockFile::ReadAtInto(uint64_t offset, const iovec* parts, int count) const
@@ -487,124 +458,160 @@ size_t CHisBlockFile::ReadAtInto(uint64_t offset, const iovec* parts, int count)
     return n;
 }
 
-// ---- the view -------------------------------------------------------------------
+// ---- reads through io_uring -------------------------------------------------------
 
 namespace {
 
-uint64_t PageBytes()
+constexpr unsigned kRingEntries = 64;
+
+// Bumped in a child after fork: a ring made before belongs to the parent.
+std::atomic<unsigned> g_forkGeneration{0};
+
+// The thread's ring, made at its first use; none where the system refuses one.
+struct SThreadRing {
+    io_uring ring{};
+    bool made = false;
+    bool refused = false;
+    unsigned generation = 0;
+
+    io_uring* Get()
+    {
+        const unsigned now = g_forkGeneration.load(std::memory_order_relaxed);
+        if (made && generation != now) {
+            io_uring_queue_exit(&ring);
+            made = false;
+            refused = false;
+        }
+        if (!made && !refused) {
+            static const int registered =
+                ::pthread_atfork(nullptr, nullptr, [] { g_forkGeneration.fetch_add(1, std::memory_order_relaxed); });
+            (void)registered;
+            made = io_uring_queue_init(kRingEntries, &ring, 0) == 0;
+            refused = !made;
+            generation = now;
+        }
+        return made ? &ring : nullptr;
+    }
+    // Not used again by this thread; a ring whose reaping failed is kept
+    // open, so that no read it may still hold lands after its buffers are
+    // handed on.
+    void GiveUp()
+    {
+        if (made && reapedAll)
+            io_uring_queue_exit(&ring);
+        made = false;
+        refused = true;
+    }
+    bool reapedAll = true;
+    ~SThreadRing()
+    {
+        if (made)
+            io_uring_queue_exit(&ring);
+    }
+};
+
+size_t PartsBytes(const iovec* parts, int count)
 {
-    static const uint64_t bytes = uint64_t(::sysconf(_SC_PAGESIZE));
-    return bytes;
+    size_t n = 0;
+    for (int k = 0; k < count; ++k)
+        n += parts[k].iov_len;
+    return n;
 }
-
-uint64_t PageDown(uint64_t at) { return at & ~(PageBytes() - 1); }
-uint64_t PageUp(uint64_t at) { return PageDown(at + PageBytes() - 1); }
-
-// The least room a view has: a new history file (its tables alone are 376 KB)
-// takes its first blocks without a new view.
-constexpr uint64_t kLeastViewBytes = uint64_t(1) << 20;
-
-// process_madvise for the calling process with any advice came with Linux
-// 6.13 (PIDFD_SELF_THREAD_GROUP with 6.14); before, the advice is refused and
-// every range is advised alone.
-constexpr int kSelfProcess = -20000;
-std::atomic<bool> g_selfAdviceRefused{false};
 
 } // namespace
 
-void CHisBlockFile::MapForReads()
+void CHisBlockFile::OverlayParts(uint64_t offset, const iovec* parts, int count) const
 {
-    m_bViewWanted = true;
-    FollowLength();
-}
-
-void CHisBlockFile::FollowLength()
-{
-    if (!m_bViewWanted || m_nFd < 0 || (m_pView && m_nDiskLength <= m_nViewBytes))
+    if (m_batch.Empty() && m_op.Empty())
         return;
-    // Twice the length: a file that grows by appends takes a new view only
-    // each time it has doubled.
-    const uint64_t bytes = PageUp(std::max(kLeastViewBytes, 2 * m_nDiskLength));
-    if (bytes > SIZE_MAX)
-        return;
-    void* view = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, m_nFd, 0);
-    if (view == MAP_FAILED)
-        return; // the view kept still serves what it covers; the rest is read by pread
-    Unmap();
-    m_pView = static_cast<const unsigned char*>(view);
-    m_nViewBytes = bytes;
+    size_t done = 0;
+    for (int k = 0; k < count; ++k) {
+        auto* p = static_cast<unsigned char*>(parts[k].iov_base);
+        m_batch.ReadOver(offset + done, p, parts[k].iov_len);
+        m_op.ReadOver(offset + done, p, parts[k].iov_len);
+        done += parts[k].iov_len;
+    }
 }
 
-void CHisBlockFile::Unmap()
+void CHisBlockFile::ReadSpans(std::span<const SReadSpan> spans) const
 {
-    if (m_pView)
-        ::munmap(const_cast<unsigned char*>(m_pView), size_t(m_nViewBytes));
-    m_pView = nullptr;
-    m_nViewBytes = 0;
-}
-
-bool CHisBlockFile::MakePresent(uint64_t offset, size_t n) const
-{
-    const uint64_t from = PageDown(offset);
-    return ::madvise(const_cast<unsigned char*>(m_pView) + from, size_t(PageUp(offset + n) - from),
-                     MADV_POPULATE_READ) == 0;
-}
-
-void CHisBlockFile::MakeRunsPresent(std::span<const SReadRun> runs, std::vector<char>& present) const
-{
-    present.assign(runs.size(), 0);
-    if (!m_pView)
-        return;
-    // The runs' pages as ranges (runs that share or touch a page in one), and
-    // the range of each run; -1 for a run the view does not cover.
-    static thread_local std::vector<iovec> ranges;
-    static thread_local std::vector<int> rangeOf;
-    static thread_local std::vector<char> done;
-    ranges.clear();
-    rangeOf.assign(runs.size(), -1);
-    auto* view = const_cast<unsigned char*>(m_pView);
-    const uint64_t covered = std::min(m_nDiskLength, m_nViewBytes);
-    uint64_t lastEnd = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const SReadRun& run = runs[i];
-        if (run.bytes == 0 || run.at + run.bytes > covered)
+    if (m_nFd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    static thread_local SThreadRing threadRing;
+    // Spans the ring may read: wholly on disk, outside the first bytes kept in memory.
+    auto ringReads = [&](const SReadSpan& s) {
+        const size_t n = PartsBytes(s.parts, s.count);
+        return n > 0 && s.count <= IOV_MAX && s.at + n <= m_nDiskLength && s.at + n > m_start.size();
+    };
+    io_uring* ring = spans.size() > 1 ? threadRing.Get() : nullptr;
+    static thread_local std::vector<char> again;
+    again.assign(spans.size(), 0);
+    int error = 0;
+    for (size_t next = 0; next < spans.size();) {
+        unsigned queued = 0;
+        const size_t from = next;
+        for (; next < spans.size() && queued < kRingEntries; ++next) {
+            const SReadSpan& s = spans[next];
+            if (!ring || !ringReads(s)) {
+                again[next] = 1;
+                continue;
+            }
+            io_uring_sqe* sqe = io_uring_get_sqe(ring);
+            if (!sqe)
+                break;
+            io_uring_prep_readv(sqe, m_nFd, s.parts, unsigned(s.count), s.at);
+            io_uring_sqe_set_data64(sqe, next);
+            ++queued;
+        }
+        if (queued == 0)
             continue;
-        const uint64_t from = PageDown(run.at);
-        const uint64_t to = PageUp(run.at + run.bytes);
-        if (!ranges.empty() && from <= lastEnd) {
-            lastEnd = std::max(lastEnd, to);
-            ranges.back().iov_len = size_t(lastEnd - (static_cast<unsigned char*>(ranges.back().iov_base) - view));
-        } else {
-            ranges.push_back({view + from, size_t(to - from)});
-            lastEnd = to;
+        const int submitted = io_uring_submit_and_wait(ring, int(queued));
+        if (submitted != int(queued)) {
+            // Entries left in the ring would go to the kernel with a later
+            // call: this ring is given up once what it took is reaped, and
+            // the whole round is read by preadv.
+            for (size_t i = from; i < next; ++i)
+                again[i] = 1;
         }
-        rangeOf[i] = int(ranges.size()) - 1;
+        bool broken = submitted != int(queued);
+        for (int reaped = 0; reaped < std::max(submitted, 0);) {
+            io_uring_cqe* cqe = nullptr;
+            const int w = io_uring_wait_cqe(ring, &cqe);
+            if (w == -EINTR || w == -EAGAIN)
+                continue;
+            if (w != 0 || !cqe) {
+                broken = true; // never reused: a read it still holds must find no new one beside it
+                threadRing.reapedAll = false;
+                for (size_t i = from; i < next; ++i)
+                    again[i] = 1;
+                break;
+            }
+            ++reaped;
+            const size_t i = size_t(io_uring_cqe_get_data64(cqe));
+            const int res = cqe->res;
+            io_uring_cqe_seen(ring, cqe);
+            if (broken)
+                continue;
+            const SReadSpan& s = spans[i];
+            if (res >= 0 && size_t(res) == PartsBytes(s.parts, s.count))
+                OverlayParts(s.at, s.parts, s.count);
+            else if (res < 0 && res != -EAGAIN && res != -EINTR && res != -ECANCELED)
+                error = -res;
+            else
+                again[i] = 1; // short: the rest is read by preadv, as a read at the end of the file is
+        }
+        if (broken) {
+            threadRing.GiveUp();
+            ring = nullptr;
+            for (; next < spans.size(); ++next)
+                again[next] = 1;
+        }
     }
-    done.assign(ranges.size(), 0);
-    for (size_t next = 0; next < ranges.size();) {
-        const size_t count = std::min<size_t>(ranges.size() - next, IOV_MAX);
-        ssize_t r = -1;
-        if (!g_selfAdviceRefused.load(std::memory_order_relaxed)) {
-            r = ::process_madvise(kSelfProcess, ranges.data() + next, count, MADV_POPULATE_READ, 0);
-            if (r < 0 && (errno == EINVAL || errno == EBADF || errno == ENOSYS || errno == EPERM || errno == ESRCH))
-                g_selfAdviceRefused.store(true, std::memory_order_relaxed);
-        }
-        // The ranges advised whole; the first one not (it failed, or the
-        // call was refused) is advised alone, and the next call starts after it.
-        size_t advised = r > 0 ? size_t(r) : 0;
-        size_t k = next;
-        for (; k < next + count && advised >= ranges[k].iov_len; ++k) {
-            advised -= ranges[k].iov_len;
-            done[k] = 1;
-        }
-        if (k < next + count) {
-            done[k] = ::madvise(ranges[k].iov_base, ranges[k].iov_len, MADV_POPULATE_READ) == 0;
-            ++k;
-        }
-        next = k;
-    }
-    for (size_t i = 0; i < runs.size(); ++i)
-        present[i] = rangeOf[i] >= 0 && done[size_t(rangeOf[i])];
+    if (error)
+        Throw(error);
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (again[i])
+            ReadAtInto(spans[i].at, spans[i].parts, spans[i].count);
 }
 
 void CHisBlockFile::WriteAt(uint64_t offset, const void* buf, size_t n)
@@ -717,5 +724,4 @@ void CHisBlockFile::Commit()
     }
     m_nDiskLength = StatLength(m_nFd);
     ReadStart();
-    FollowLength();
 }

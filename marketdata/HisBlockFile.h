@@ -82,34 +82,18 @@ public:
     // for up to IOV_MAX parts. Returns the bytes read.
     size_t ReadAtInto(uint64_t offset, const struct iovec* parts, int count) const;
 
-    // Reads of the bytes on disk copy them from a read-only shared view of
-    // the file instead of asking the kernel to copy them. The view's pages
-    // are first made present by the kernel (madvise MADV_POPULATE_READ),
-    // which reports a page it cannot read (an I/O error, a file cut behind
-    // our back) instead of raising SIGBUS; such a read and any read the view
-    // does not cover go through pread as before, with its errors. The view
-    // reaches past the end of the file: the pages the file grows into are
-    // readable as soon as it holds them, and a commit that makes the file
-    // outgrow it maps a larger one (commits run under the owner's writer
-    // lock, so no read is using the old one). A write through the descriptor
-    // lands in the same page cache, so reads see it. No view is kept where
-    // the system refuses one.
-    void MapForReads();
-    bool IsMapped() const { return m_pView != nullptr; }
-    uint64_t MappedBytes() const { return m_nViewBytes; }
-
-    struct SReadRun {
+    struct SReadSpan {
         uint64_t at;
-        size_t bytes;
-        unsigned char* to;
+        const struct iovec* parts;
+        int count;
     };
-    // Reads every run (by file position, inside GetLength) as ReadAt reads
-    // it. With the view, the pages of all the runs are made present first in
-    // one system call for up to IOV_MAX of them, where the kernel takes that
-    // advice for the calling process (process_madvise), and one each
-    // otherwise; then the runs are copied. Throws CFileException on an I/O
-    // error.
-    void ReadRuns(std::span<const SReadRun> runs) const;
+    // Reads every span as ReadAtInto reads it. The spans' reads of the disk
+    // go to the kernel together, through an io_uring ring the thread keeps:
+    // one system call for up to 64 spans (a span the ring reads short or
+    // refuses is read again by preadv, with its errors). Where the system
+    // allows no ring, each span is read by preadv alone. Throws
+    // CFileException on an I/O error.
+    void ReadSpans(std::span<const SReadSpan> spans) const;
     // Inside an operation the bytes are held; outside one they are committed at once.
     void WriteAt(uint64_t offset, const void* buf, size_t n);
 
@@ -139,17 +123,8 @@ private:
     uint64_t DiskLength() const;
     [[noreturn]] void Throw(int err) const;
     void ReadStart();
-    // Maps a larger view when the file has outgrown the one kept.
-    void FollowLength();
-    void Unmap();
-    // The bytes at offset that the disk holds (fewer only at its end): from
-    // the view when it covers them and their pages are present (present:
-    // already made so), else by pread. Throws on an I/O error.
-    size_t ReadDisk(uint64_t offset, unsigned char* p, size_t n, bool present) const;
-    size_t ReadHeld(uint64_t offset, void* buf, size_t n, bool present) const;
-    bool MakePresent(uint64_t offset, size_t n) const;
-    // present[i] for every run whose pages the kernel made present.
-    void MakeRunsPresent(std::span<const SReadRun> runs, std::vector<char>& present) const;
+    // The bytes of a span the ring read, with the held writes over them.
+    void OverlayParts(uint64_t offset, const struct iovec* parts, int count) const;
 
     int m_nFd = -1;
     uint64_t m_nDiskLength = 0; // only our own commits change the file's length
@@ -161,7 +136,4 @@ private:
     size_t m_nBatchLimit = size_t(64) << 20;
     uint64_t m_nStartWanted = 0;
     std::vector<unsigned char> m_start; // the disk's first bytes; empty when not in use
-    bool m_bViewWanted = false;
-    const unsigned char* m_pView = nullptr;
-    uint64_t m_nViewBytes = 0;
 };

@@ -120,7 +120,6 @@ bool CHisDataManager::Create()
     m_header = h;
     // A new file's tables are read from memory as an opened file's are.
     m_file.KeepStartInMemory(h.TableEnd());
-    m_file.MapForReads();
     m_mapIndex.clear();
     return true;
 }
@@ -156,7 +155,6 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
         return report && MoveAsideAndCreate();
     m_header = h;
     m_file.KeepStartInMemory(h.TableEnd());
-    m_file.MapForReads();
     m_mapIndex.clear();
     std::vector<unsigned char> table(size_t(h.entriesInUse) * h.entrySize);
     try {
@@ -206,7 +204,6 @@ bool CHisDataManager::MoveAsideAndCreate()
         return false;
     m_header = h;
     m_file.KeepStartInMemory(h.TableEnd());
-    m_file.MapForReads();
     m_mapIndex.clear();
     m_setDamaged.clear();
     return true;

@@ -12,9 +12,7 @@
 //
 // Threads: writes and index changes run on the GUI thread under the manager's
 // lock held exclusively; reads (from calculation workers as well) take it
-// shared. Reads copy from a read-only view of the file (or use positional
-// I/O where there is none), so they share no file position; the view changes
-// only in a commit, under the lock held exclusively.
+// shared. Reads use positional I/O, so they share no file position.
 //
 // Nothing read from the file is trusted: a header that cannot describe the
 // file (an empty file, a data offset past its end, counters beyond the

@@ -1,9 +1,9 @@
-// Reads through the history file's read-only view: the same bytes as
-// positional reads wherever the file ends and whatever is held unwritten; a
-// file that grows past the view while it is open, bars rewritten through the
+// Reads of many runs together (through the thread's io_uring ring): the same
+// bytes as positional reads wherever the file ends and whatever is held
+// unwritten; a file that grows while it is open, bars rewritten through the
 // descriptor or by another writer, a file cut behind the reader's back and
-// blocks named past the file's end (inside the view, which reaches past the
-// end of the file) are read without a fault and as the file holds them.
+// blocks named past the file's end are read as the file holds them, alone and
+// together.
 
 #include "HisDataFixture.h"
 
@@ -11,9 +11,9 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <sys/uio.h>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -52,10 +52,11 @@ std::vector<SHisData> ReadAlone(const CHisDataManager& m, const std::string& cod
 
 } // namespace
 
-// The bytes a block file reads, with and without its view, against what the
-// file and the held writes make of every range: inside the file, across its
-// end, past it (inside the view) and over held writes past the end.
-TEST(HisBlockFileView, ReadsTheBytesPositionalReadsGive)
+// The bytes a block file reads in spans, together, against what the file and
+// the held writes make of every range: in the first bytes kept in memory,
+// inside the file, across its end, past it, over held writes past the end,
+// and a span of several parts with a stretch between them.
+TEST(HisBlockFileSpans, ReadTheBytesPositionalReadsGive)
 {
     TempDir dir;
     const std::string path = dir.File("Day.Dat");
@@ -66,62 +67,60 @@ TEST(HisBlockFileView, ReadsTheBytesPositionalReadsGive)
     const std::string held(300, 'H');
     const uint64_t heldAt = 150000;
     // The file as a reader sees it: the disk, zeros up to the held write, the held write.
-    std::string model = disk + std::string(heldAt - disk.size(), '\0') + held;
+    const std::string model = disk + std::string(heldAt - disk.size(), '\0') + held;
     struct Range {
         uint64_t at;
         size_t bytes;
-    } const ranges[] = {{0, 24},        {4000, 5000}, {99990, 10},  {99000, 5000},
-                        {100000, 100},  {200000, 64}, {99990, 60000}, {149990, 400}};
-    for (const bool mapped : {false, true}) {
-        SCOPED_TRACE(mapped ? "with the view" : "positional reads");
-        CHisBlockFile file;
-        ASSERT_TRUE(file.Open(path));
-        if (mapped) {
-            file.MapForReads();
-            ASSERT_TRUE(file.IsMapped());
-            EXPECT_GT(file.MappedBytes(), disk.size()); // the view reaches past the end
-        }
-        file.Begin();
-        file.WriteAt(heldAt, held.data(), held.size());
-        std::vector<std::string> runsRead;
-        std::vector<CHisBlockFile::SReadRun> runs;
-        for (const Range& r : ranges) {
-            SCOPED_TRACE(r.at);
-            const size_t inFile = r.at < model.size() ? std::min<size_t>(r.bytes, model.size() - r.at) : 0;
-            std::string got(r.bytes, '?');
-            ASSERT_EQ(file.ReadAt(r.at, got.data(), got.size()), inFile);
-            EXPECT_EQ(got.substr(0, inFile), model.substr(std::min<size_t>(r.at, model.size()), inFile));
-            if (inFile > 0)
-                runsRead.push_back(std::string(inFile, '?'));
-        }
-        // The same ranges read together, by file position.
-        size_t k = 0;
-        for (const Range& r : ranges)
-            if (r.at < model.size())
-                runs.push_back({r.at, std::min<size_t>(r.bytes, model.size() - r.at),
-                                reinterpret_cast<unsigned char*>(runsRead[k++].data())});
-        std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
-        file.ReadRuns(runs);
-        for (const auto& run : runs)
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.to), run.bytes), model.substr(run.at, run.bytes))
-                << run.at;
-        file.Abort();
+    } const ranges[] = {{0, 24},       {4000, 5000},  {99990, 10},   {99000, 5000},
+                        {100000, 100}, {200000, 64},  {99990, 60000}, {149990, 400}};
+    CHisBlockFile file;
+    ASSERT_TRUE(file.Open(path));
+    file.KeepStartInMemory(1000);
+    file.Begin();
+    file.WriteAt(heldAt, held.data(), held.size());
+    std::vector<std::string> alone, together;
+    std::vector<iovec> parts;
+    std::string between(3000, '?');
+    for (const Range& r : ranges) {
+        alone.emplace_back(r.bytes, '?');
+        together.emplace_back(r.bytes, '?');
     }
+    // The last span: bytes 20,000-21,000 and 24,000-25,000 with the stretch between into scratch.
+    std::string first(1000, '?'), second(1000, '?');
+    for (size_t i = 0; i < std::size(ranges); ++i)
+        parts.push_back({together[i].data(), ranges[i].bytes});
+    parts.push_back({first.data(), first.size()});
+    parts.push_back({between.data(), between.size()});
+    parts.push_back({second.data(), second.size()});
+    std::vector<CHisBlockFile::SReadSpan> spans;
+    for (size_t i = 0; i < std::size(ranges); ++i)
+        spans.push_back({ranges[i].at, &parts[i], 1});
+    spans.push_back({20000, &parts[std::size(ranges)], 3});
+    file.ReadSpans(spans);
+    for (size_t i = 0; i < std::size(ranges); ++i) {
+        const Range& r = ranges[i];
+        SCOPED_TRACE(r.at);
+        const size_t inFile = r.at < model.size() ? std::min<size_t>(r.bytes, model.size() - r.at) : 0;
+        ASSERT_EQ(file.ReadAt(r.at, alone[i].data(), r.bytes), inFile);
+        EXPECT_EQ(alone[i].substr(0, inFile), model.substr(std::min<size_t>(r.at, model.size()), inFile));
+        EXPECT_EQ(together[i].substr(0, inFile), alone[i].substr(0, inFile));
+    }
+    EXPECT_EQ(first, model.substr(20000, 1000));
+    EXPECT_EQ(second, model.substr(24000, 1000));
+    file.Abort();
 }
 
-class HisFileViewTest : public HisDataFixture {
+class HisFileReadTest : public HisDataFixture {
 protected:
     std::string DayPath() const { return m_market->GetDataFolder() + "Day.Dat"; }
 };
 
-// Codes written one after another while one manager stays open: the file
-// grows inside the view, then past it (a larger view is mapped), and every
-// code reads back what was written, alone and together, after every write.
-TEST_F(HisFileViewTest, AFileGrowingPastItsViewIsReadWhole)
+// Codes written one after another while one manager stays open and reads:
+// every code reads back what was written, alone and together, after every
+// write.
+TEST_F(HisFileReadTest, AFileGrowingWhileOpenIsReadWhole)
 {
     auto m = OpenManager(1);
-    ASSERT_TRUE(m->File().IsMapped());
-    const uint64_t firstView = m->File().MappedBytes();
     std::vector<std::string> codes;
     std::vector<std::vector<SHisData>> written;
     for (int i = 0; i < 40; ++i) {
@@ -130,21 +129,18 @@ TEST_F(HisFileViewTest, AFileGrowingPastItsViewIsReadWhole)
         ASSERT_EQ(m->WriteRecords(Security(codes.back()), written.back().data(), int(written.back().size()),
                                   HISWRITE_REPLACE),
                   int(written.back().size()));
-        for (size_t k = 0; k < codes.size(); ++k)
+        const auto many = ReadMany(*m, codes);
+        for (size_t k = 0; k < codes.size(); ++k) {
             ASSERT_TRUE(SameBars(ReadAlone(*m, codes[k]), written[k])) << "after " << i << ": " << codes[k];
+            ASSERT_TRUE(SameBars(many[k], written[k])) << "after " << i << ": " << codes[k];
+        }
     }
-    const uint64_t length = std::filesystem::file_size(DayPath());
-    ASSERT_GT(length, firstView);
-    EXPECT_GE(m->File().MappedBytes(), length);
-    const auto many = ReadMany(*m, codes);
-    for (size_t k = 0; k < codes.size(); ++k)
-        EXPECT_TRUE(SameBars(many[k], written[k])) << codes[k];
 }
 
-// Bars already read through the view, then changed through the manager's
+// Bars already read, then changed through the manager's
 // own descriptor and by another writer of the file: the next read has the
 // new bytes.
-TEST_F(HisFileViewTest, WritesAfterAReadAreSeen)
+TEST_F(HisFileReadTest, WritesAfterAReadAreSeen)
 {
     auto m = OpenManager(1);
     auto bars = DayBars(2000);
@@ -170,7 +166,7 @@ TEST_F(HisFileViewTest, WritesAfterAReadAreSeen)
 // doing): no read faults and the codes before the cut read as written;
 // opened again, the cut code reads the bars the file holds whole and the
 // codes past the cut read none, alone and together.
-TEST_F(HisFileViewTest, AFileCutWhileOpenIsReadWithoutAFault)
+TEST_F(HisFileReadTest, AFileCutWhileOpenIsReadWithoutAFault)
 {
     std::vector<std::string> codes;
     std::vector<std::vector<SHisData>> written;
@@ -181,7 +177,7 @@ TEST_F(HisFileViewTest, AFileCutWhileOpenIsReadWithoutAFault)
         ASSERT_EQ(m->WriteRecords(Security(codes[size_t(i)]), written.back().data(), 1000 + i, HISWRITE_REPLACE),
                   1000 + i);
     }
-    ReadMany(*m, codes); // every page read once through the view
+    ReadMany(*m, codes);
     ASSERT_EQ(::truncate(DayPath().c_str(), off_t(Block(2) + 300 * 28 + 7)), 0);
 
     const auto many = ReadMany(*m, codes);
@@ -205,10 +201,10 @@ TEST_F(HisFileViewTest, AFileCutWhileOpenIsReadWithoutAFault)
     }
 }
 
-// Blocks below the allocation counter but past the file's end, where the
-// view reaches (the counter raised as a damaged file may have it): nothing
-// is read from them, alone or together, and the blocks before them are.
-TEST_F(HisFileViewTest, BlocksPastTheEndOfTheFileReadNothing)
+// Blocks below the allocation counter but past the file's end (the counter
+// raised as a damaged file may have it): nothing is read from them, alone or
+// together, and the blocks before them are.
+TEST_F(HisFileReadTest, BlocksPastTheEndOfTheFileReadNothing)
 {
     // 600001 fills its block: the block is read whole, with nothing unwritten in it.
     const std::vector<SHisData> written[] = {DayBars(1000), DayBars(1280), DayBars(1000)};
@@ -225,13 +221,11 @@ TEST_F(HisFileViewTest, BlocksPastTheEndOfTheFileReadNothing)
     ASSERT_LT(bytes.size(), Block(15));
     PutU32(U8(bytes, 20), 40);                // the counter
     PutU32(U8(bytes, Entry(1) + 10), 1290);   // 600001: block 1 whole, then ...
-    PutU16(U8(bytes, Entry(1) + 14 + 2), 15); // ... block 15, past the end inside the view
+    PutU16(U8(bytes, Entry(1) + 14 + 2), 15); // ... block 15, past the end
     PutU16(U8(bytes, Entry(2) + 14), 20);     // 600002: its only block past the end
     WriteBytes(DayPath(), bytes);
 
     auto m = OpenManager(1);
-    ASSERT_TRUE(m->File().IsMapped());
-    ASSERT_GT(m->File().MappedBytes(), Block(16));
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{}); // no entry is damaged
     const std::vector<std::string> codes = {"600002", "600001", "600000"};
     const auto many = ReadMany(*m, codes);
