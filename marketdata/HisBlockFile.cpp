@@ -4,10 +4,13 @@
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <liburing.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -453,6 +456,162 @@ size_t CHisBlockFile::ReadAtInto(uint64_t offset, const iovec* parts, int count)
         done += len;
     }
     return n;
+}
+
+// ---- reads through io_uring -------------------------------------------------------
+
+namespace {
+
+constexpr unsigned kRingEntries = 64;
+
+// Bumped in a child after fork: a ring made before belongs to the parent.
+std::atomic<unsigned> g_forkGeneration{0};
+
+// The thread's ring, made at its first use; none where the system refuses one.
+struct SThreadRing {
+    io_uring ring{};
+    bool made = false;
+    bool refused = false;
+    unsigned generation = 0;
+
+    io_uring* Get()
+    {
+        const unsigned now = g_forkGeneration.load(std::memory_order_relaxed);
+        if (made && generation != now) {
+            io_uring_queue_exit(&ring);
+            made = false;
+            refused = false;
+        }
+        if (!made && !refused) {
+            static const int registered =
+                ::pthread_atfork(nullptr, nullptr, [] { g_forkGeneration.fetch_add(1, std::memory_order_relaxed); });
+            (void)registered;
+            made = io_uring_queue_init(kRingEntries, &ring, 0) == 0;
+            refused = !made;
+            generation = now;
+        }
+        return made ? &ring : nullptr;
+    }
+    // Not used again by this thread; a ring whose reaping failed is kept
+    // open, so that no read it may still hold lands after its buffers are
+    // handed on.
+    void GiveUp()
+    {
+        if (made && reapedAll)
+            io_uring_queue_exit(&ring);
+        made = false;
+        refused = true;
+    }
+    bool reapedAll = true;
+    ~SThreadRing()
+    {
+        if (made)
+            io_uring_queue_exit(&ring);
+    }
+};
+
+size_t PartsBytes(const iovec* parts, int count)
+{
+    size_t n = 0;
+    for (int k = 0; k < count; ++k)
+        n += parts[k].iov_len;
+    return n;
+}
+
+} // namespace
+
+void CHisBlockFile::OverlayParts(uint64_t offset, const iovec* parts, int count) const
+{
+    if (m_batch.Empty() && m_op.Empty())
+        return;
+    size_t done = 0;
+    for (int k = 0; k < count; ++k) {
+        auto* p = static_cast<unsigned char*>(parts[k].iov_base);
+        m_batch.ReadOver(offset + done, p, parts[k].iov_len);
+        m_op.ReadOver(offset + done, p, parts[k].iov_len);
+        done += parts[k].iov_len;
+    }
+}
+
+void CHisBlockFile::ReadSpans(std::span<const SReadSpan> spans) const
+{
+    if (m_nFd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_strPath);
+    static thread_local SThreadRing threadRing;
+    // Spans the ring may read: wholly on disk, outside the first bytes kept in memory.
+    auto ringReads = [&](const SReadSpan& s) {
+        const size_t n = PartsBytes(s.parts, s.count);
+        return n > 0 && s.count <= IOV_MAX && s.at + n <= m_nDiskLength && s.at + n > m_start.size();
+    };
+    io_uring* ring = spans.size() > 1 ? threadRing.Get() : nullptr;
+    static thread_local std::vector<char> again;
+    again.assign(spans.size(), 0);
+    int error = 0;
+    for (size_t next = 0; next < spans.size();) {
+        unsigned queued = 0;
+        const size_t from = next;
+        for (; next < spans.size() && queued < kRingEntries; ++next) {
+            const SReadSpan& s = spans[next];
+            if (!ring || !ringReads(s)) {
+                again[next] = 1;
+                continue;
+            }
+            io_uring_sqe* sqe = io_uring_get_sqe(ring);
+            if (!sqe)
+                break;
+            io_uring_prep_readv(sqe, m_nFd, s.parts, unsigned(s.count), s.at);
+            io_uring_sqe_set_data64(sqe, next);
+            ++queued;
+        }
+        if (queued == 0)
+            continue;
+        const int submitted = io_uring_submit_and_wait(ring, int(queued));
+        if (submitted != int(queued)) {
+            // Entries left in the ring would go to the kernel with a later
+            // call: this ring is given up once what it took is reaped, and
+            // the whole round is read by preadv.
+            for (size_t i = from; i < next; ++i)
+                again[i] = 1;
+        }
+        bool broken = submitted != int(queued);
+        for (int reaped = 0; reaped < std::max(submitted, 0);) {
+            io_uring_cqe* cqe = nullptr;
+            const int w = io_uring_wait_cqe(ring, &cqe);
+            if (w == -EINTR || w == -EAGAIN)
+                continue;
+            if (w != 0 || !cqe) {
+                broken = true; // never reused: a read it still holds must find no new one beside it
+                threadRing.reapedAll = false;
+                for (size_t i = from; i < next; ++i)
+                    again[i] = 1;
+                break;
+            }
+            ++reaped;
+            const size_t i = size_t(io_uring_cqe_get_data64(cqe));
+            const int res = cqe->res;
+            io_uring_cqe_seen(ring, cqe);
+            if (broken)
+                continue;
+            const SReadSpan& s = spans[i];
+            if (res >= 0 && size_t(res) == PartsBytes(s.parts, s.count))
+                OverlayParts(s.at, s.parts, s.count);
+            else if (res < 0 && res != -EAGAIN && res != -EINTR && res != -ECANCELED)
+                error = -res;
+            else
+                again[i] = 1; // short: the rest is read by preadv, as a read at the end of the file is
+        }
+        if (broken) {
+            threadRing.GiveUp();
+            ring = nullptr;
+            for (; next < spans.size(); ++next)
+                again[next] = 1;
+        }
+    }
+    if (error)
+        Throw(error);
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (again[i])
+            ReadAtInto(spans[i].at, spans[i].parts, spans[i].count);
 }
 
 void CHisBlockFile::WriteAt(uint64_t offset, const void* buf, size_t n)

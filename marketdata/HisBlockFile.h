@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,19 @@ public:
     // (parts[k].iov_len bytes each): one read of the disk, one system call
     // for up to IOV_MAX parts. Returns the bytes read.
     size_t ReadAtInto(uint64_t offset, const struct iovec* parts, int count) const;
+
+    struct SReadSpan {
+        uint64_t at;
+        const struct iovec* parts;
+        int count;
+    };
+    // Reads every span as ReadAtInto reads it. The spans' reads of the disk
+    // go to the kernel together, through an io_uring ring the thread keeps:
+    // one system call for up to 64 spans (a span the ring reads short or
+    // refuses is read again by preadv, with its errors). Where the system
+    // allows no ring, each span is read by preadv alone. Throws
+    // CFileException on an I/O error.
+    void ReadSpans(std::span<const SReadSpan> spans) const;
     // Inside an operation the bytes are held; outside one they are committed at once.
     void WriteAt(uint64_t offset, const void* buf, size_t n);
 
@@ -109,6 +123,8 @@ private:
     uint64_t DiskLength() const;
     [[noreturn]] void Throw(int err) const;
     void ReadStart();
+    // The bytes of a span the ring read, with the held writes over them.
+    void OverlayParts(uint64_t offset, const struct iovec* parts, int count) const;
 
     int m_nFd = -1;
     uint64_t m_nDiskLength = 0; // only our own commits change the file's length

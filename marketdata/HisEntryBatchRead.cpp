@@ -67,20 +67,32 @@ void ReadEntriesBlocks(const CHisBlockFile& file, const SHisFileHeader& header, 
     }
 
     std::sort(pieces.begin(), pieces.end(), [](const SPiece& a, const SPiece& b) { return a.at < b.at; });
+    // The spans' parts are kept by index while parts grows, then pointed at.
+    static thread_local std::vector<size_t> spanFirst;
+    static thread_local std::vector<CHisBlockFile::SReadSpan> spans;
+    parts.clear();
+    spans.clear();
+    spanFirst.clear();
     for (size_t i = 0; i < pieces.size();) {
-        parts.clear();
+        const size_t firstPart = parts.size();
         const uint64_t spanAt = pieces[i].at;
         uint64_t end = spanAt;
         for (; i < pieces.size(); ++i) {
             const SPiece& p = pieces[i];
-            if (!parts.empty() && (p.at < end || p.at - end > kMergeGapBytes || p.at + p.bytes - spanAt > kSpanBytes ||
-                                   parts.size() + 2 > size_t(IOV_MAX)))
+            const size_t inSpan = parts.size() - firstPart;
+            if (inSpan > 0 && (p.at < end || p.at - end > kMergeGapBytes || p.at + p.bytes - spanAt > kSpanBytes ||
+                               inSpan + 2 > size_t(IOV_MAX)))
                 break;
             if (p.at > end)
                 parts.push_back({gap.data(), size_t(p.at - end)});
             parts.push_back({p.to, p.bytes});
             end = p.at + p.bytes;
         }
-        file.ReadAtInto(spanAt, parts.data(), int(parts.size()));
+        spans.push_back({spanAt, nullptr, int(parts.size() - firstPart)});
+        spanFirst.push_back(firstPart);
     }
+    // All the spans at once: the ring takes their reads in one call.
+    for (size_t k = 0; k < spans.size(); ++k)
+        spans[k].parts = parts.data() + spanFirst[k];
+    file.ReadSpans(spans);
 }

@@ -3,7 +3,8 @@
 // blocks of all of them are read in file order, neighbouring blocks (and
 // blocks with only a short unused stretch between them) in one system call,
 // so that a read of a whole market costs a few large reads rather than one or
-// more for every security. Each entry gets exactly the records a read of it
+// more for every security, and the reads of up to 64 such runs go to the
+// kernel in one call (CHisBlockFile::ReadSpans). Each entry gets exactly the records a read of it
 // alone from its first record gives (ReadEntryBlocks): the blocks its table
 // names in slot order, up to the first unassigned slot or block number past
 // the allocation counter, and none after the first record the file does not

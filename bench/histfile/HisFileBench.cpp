@@ -3,7 +3,9 @@
 // back); reading every security's bars back at 500, 2,500 and 10,000 day bars
 // a security, each beside a plain sequential read of the same files
 // (ReadAll/N against PlainSequentialRead/N is the aim's ratio); ReadAllTogether
-// reads the same bars through the many-security read, one call a market.
+// reads the same bars through the many-security read, one call a market;
+// ReadAllTogetherAfterOpen does so as the first read after the files were
+// opened.
 
 #include "marketdata/HisDataManager.h"
 #include "platform/core/MessageBox.h"
@@ -151,6 +153,33 @@ void ReadAllTogether(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
+// The same read as ReadAllTogether, each round the first after the files
+// were opened again (as a session's first whole-market read is): the pages
+// of the files' views are made present anew.
+void ReadAllTogetherAfterOpen(benchmark::State& state)
+{
+    ScriptedMessageBoxes boxes;
+    SWorld& world = WrittenWorld(int(state.range(0)));
+    std::map<CHisDataManager*, std::vector<std::string>> codes;
+    for (CSecurities* s : world.securities)
+        codes[&world.ManagerOf(*s)].push_back(s->GetCode());
+    int64_t bytes = 0;
+    std::vector<SHisData> back;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& m : world.managers) {
+            m->Close();
+            m->Open();
+        }
+        state.ResumeTiming();
+        for (auto& [manager, list] : codes)
+            bytes += int64_t(manager->ReadAllRecordsOfMany(list, [&](size_t, const SHisData* bars, int n) {
+                back = std::vector<SHisData>(bars, bars + n);
+            })) * 28;
+    }
+    state.SetBytesProcessed(bytes);
+}
+
 // The same history files read from the start in 1 MB pieces, as many bytes
 // as the history read returns: bytes of the same files in the same state of
 // the page cache, with nothing looked up.
@@ -192,6 +221,14 @@ BENCHMARK(ReadAll)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(ReadAllTogether)
+    ->ArgName("bars")
+    ->Arg(500)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReadAllTogetherAfterOpen)
     ->ArgName("bars")
     ->Arg(500)
     ->Arg(2500)

@@ -1,0 +1,240 @@
+// Reads of many runs together (through the thread's io_uring ring): the same
+// bytes as positional reads wherever the file ends and whatever is held
+// unwritten; a file that grows while it is open, bars rewritten through the
+// descriptor or by another writer, a file cut behind the reader's back and
+// blocks named past the file's end are read as the file holds them, alone and
+// together.
+
+#include "HisDataFixture.h"
+
+#include "marketdata/HisFileLayout.h"
+#include "tests/support/TempDir.h"
+
+#include <algorithm>
+#include <sys/uio.h>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+unsigned char* U8(std::string& bytes, size_t at)
+{
+    return reinterpret_cast<unsigned char*>(bytes.data()) + at;
+}
+
+uint32_t Entry(uint32_t i) { return kHisHeaderSize + i * 94; }
+uint64_t Block(uint32_t b) { return 385048 + uint64_t(b) * 1280 * 28; }
+
+bool SameBars(const SHisData* a, const SHisData* b, size_t n)
+{
+    return n == 0 || std::memcmp(a, b, n * sizeof(SHisData)) == 0;
+}
+
+bool SameBars(const std::vector<SHisData>& a, const std::vector<SHisData>& b)
+{
+    return a.size() == b.size() && SameBars(a.data(), b.data(), a.size());
+}
+
+std::vector<std::vector<SHisData>> ReadMany(const CHisDataManager& m, const std::vector<std::string>& codes)
+{
+    std::vector<std::vector<SHisData>> out(codes.size());
+    m.ReadAllRecordsOfMany(codes, [&](size_t i, const SHisData* bars, int n) { out[i].assign(bars, bars + n); });
+    return out;
+}
+
+std::vector<SHisData> ReadAlone(const CHisDataManager& m, const std::string& code)
+{
+    std::vector<SHisData> bars;
+    m.ReadAllRecords(code, bars);
+    return bars;
+}
+
+} // namespace
+
+// The bytes a block file reads in spans, together, against what the file and
+// the held writes make of every range: in the first bytes kept in memory,
+// inside the file, across its end, past it, over held writes past the end,
+// and a span of several parts with a stretch between them.
+TEST(HisBlockFileSpans, ReadTheBytesPositionalReadsGive)
+{
+    TempDir dir;
+    const std::string path = dir.File("Day.Dat");
+    std::string disk(100000, '\0');
+    for (size_t i = 0; i < disk.size(); ++i)
+        disk[i] = char(i * 131 % 251);
+    WriteBytes(path, disk);
+    const std::string held(300, 'H');
+    const uint64_t heldAt = 150000;
+    // The file as a reader sees it: the disk, zeros up to the held write, the held write.
+    const std::string model = disk + std::string(heldAt - disk.size(), '\0') + held;
+    struct Range {
+        uint64_t at;
+        size_t bytes;
+    } const ranges[] = {{0, 24},       {4000, 5000},  {99990, 10},   {99000, 5000},
+                        {100000, 100}, {200000, 64},  {99990, 60000}, {149990, 400}};
+    CHisBlockFile file;
+    ASSERT_TRUE(file.Open(path));
+    file.KeepStartInMemory(1000);
+    file.Begin();
+    file.WriteAt(heldAt, held.data(), held.size());
+    std::vector<std::string> alone, together;
+    std::vector<iovec> parts;
+    std::string between(3000, '?');
+    for (const Range& r : ranges) {
+        alone.emplace_back(r.bytes, '?');
+        together.emplace_back(r.bytes, '?');
+    }
+    // The last span: bytes 20,000-21,000 and 24,000-25,000 with the stretch between into scratch.
+    std::string first(1000, '?'), second(1000, '?');
+    for (size_t i = 0; i < std::size(ranges); ++i)
+        parts.push_back({together[i].data(), ranges[i].bytes});
+    parts.push_back({first.data(), first.size()});
+    parts.push_back({between.data(), between.size()});
+    parts.push_back({second.data(), second.size()});
+    std::vector<CHisBlockFile::SReadSpan> spans;
+    for (size_t i = 0; i < std::size(ranges); ++i)
+        spans.push_back({ranges[i].at, &parts[i], 1});
+    spans.push_back({20000, &parts[std::size(ranges)], 3});
+    file.ReadSpans(spans);
+    for (size_t i = 0; i < std::size(ranges); ++i) {
+        const Range& r = ranges[i];
+        SCOPED_TRACE(r.at);
+        const size_t inFile = r.at < model.size() ? std::min<size_t>(r.bytes, model.size() - r.at) : 0;
+        ASSERT_EQ(file.ReadAt(r.at, alone[i].data(), r.bytes), inFile);
+        EXPECT_EQ(alone[i].substr(0, inFile), model.substr(std::min<size_t>(r.at, model.size()), inFile));
+        EXPECT_EQ(together[i].substr(0, inFile), alone[i].substr(0, inFile));
+    }
+    EXPECT_EQ(first, model.substr(20000, 1000));
+    EXPECT_EQ(second, model.substr(24000, 1000));
+    file.Abort();
+}
+
+class HisFileReadTest : public HisDataFixture {
+protected:
+    std::string DayPath() const { return m_market->GetDataFolder() + "Day.Dat"; }
+};
+
+// Codes written one after another while one manager stays open and reads:
+// every code reads back what was written, alone and together, after every
+// write.
+TEST_F(HisFileReadTest, AFileGrowingWhileOpenIsReadWhole)
+{
+    auto m = OpenManager(1);
+    std::vector<std::string> codes;
+    std::vector<std::vector<SHisData>> written;
+    for (int i = 0; i < 40; ++i) {
+        codes.push_back(std::to_string(600100 + i));
+        written.push_back(DayBars(1300 + i, marketgen::ChinaDay(2000, 1, 1) + uint32_t(i) * 86400));
+        ASSERT_EQ(m->WriteRecords(Security(codes.back()), written.back().data(), int(written.back().size()),
+                                  HISWRITE_REPLACE),
+                  int(written.back().size()));
+        const auto many = ReadMany(*m, codes);
+        for (size_t k = 0; k < codes.size(); ++k) {
+            ASSERT_TRUE(SameBars(ReadAlone(*m, codes[k]), written[k])) << "after " << i << ": " << codes[k];
+            ASSERT_TRUE(SameBars(many[k], written[k])) << "after " << i << ": " << codes[k];
+        }
+    }
+}
+
+// Bars already read, then changed through the manager's
+// own descriptor and by another writer of the file: the next read has the
+// new bytes.
+TEST_F(HisFileReadTest, WritesAfterAReadAreSeen)
+{
+    auto m = OpenManager(1);
+    auto bars = DayBars(2000);
+    ASSERT_EQ(m->WriteRecords(Security("600000"), bars.data(), 2000, HISWRITE_REPLACE), 2000);
+    ASSERT_TRUE(SameBars(ReadAlone(*m, "600000"), bars));
+
+    bars[1500].close = 77.5f;
+    SHisData changed = bars[1500];
+    ASSERT_EQ(m->WriteRecords(Security("600000"), &changed, 1, HISWRITE_UPDATE), 1);
+    EXPECT_TRUE(SameBars(ReadAlone(*m, "600000"), bars));
+
+    // Another descriptor writes bar 10's close (offset 16 of the record) in place.
+    bars[10].close = -3.25f;
+    const int fd = ::open(DayPath().c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, &bars[10].close, 4, off_t(Block(0) + 10 * 28 + 16)), 4);
+    ::close(fd);
+    EXPECT_TRUE(SameBars(ReadAlone(*m, "600000"), bars));
+    EXPECT_TRUE(SameBars(ReadMany(*m, {"600000"})[0], bars));
+}
+
+// The file cut inside a block while a manager reads it (another program's
+// doing): no read faults and the codes before the cut read as written;
+// opened again, the cut code reads the bars the file holds whole and the
+// codes past the cut read none, alone and together.
+TEST_F(HisFileReadTest, AFileCutWhileOpenIsReadWithoutAFault)
+{
+    std::vector<std::string> codes;
+    std::vector<std::vector<SHisData>> written;
+    auto m = OpenManager(1);
+    for (int i = 0; i < 5; ++i) {
+        codes.push_back(std::to_string(600000 + i));
+        written.push_back(DayBars(1000 + i));
+        ASSERT_EQ(m->WriteRecords(Security(codes[size_t(i)]), written.back().data(), 1000 + i, HISWRITE_REPLACE),
+                  1000 + i);
+    }
+    ReadMany(*m, codes);
+    ASSERT_EQ(::truncate(DayPath().c_str(), off_t(Block(2) + 300 * 28 + 7)), 0);
+
+    const auto many = ReadMany(*m, codes);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i]);
+        const auto alone = ReadAlone(*m, codes[i]);
+        EXPECT_EQ(i < 2, SameBars(alone, written[i]));
+        EXPECT_EQ(i < 2, SameBars(many[i], written[i]));
+    }
+    m.reset();
+
+    m = OpenManager(1);
+    const auto reopened = ReadMany(*m, codes);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i]);
+        const std::vector<SHisData> alone = ReadAlone(*m, codes[i]);
+        EXPECT_TRUE(SameBars(reopened[i], alone));
+        const size_t whole = i < 2 ? written[i].size() : i == 2 ? 300 : 0;
+        ASSERT_EQ(alone.size(), whole);
+        EXPECT_TRUE(SameBars(alone.data(), written[i].data(), whole));
+    }
+}
+
+// Blocks below the allocation counter but past the file's end (the counter
+// raised as a damaged file may have it): nothing is read from them, alone or
+// together, and the blocks before them are.
+TEST_F(HisFileReadTest, BlocksPastTheEndOfTheFileReadNothing)
+{
+    // 600001 fills its block: the block is read whole, with nothing unwritten in it.
+    const std::vector<SHisData> written[] = {DayBars(1000), DayBars(1280), DayBars(1000)};
+    {
+        auto m = OpenManager(1);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<SHisData> copy = written[i];
+            ASSERT_EQ(m->WriteRecords(Security(std::to_string(600000 + i)), copy.data(), int(copy.size()),
+                                      HISWRITE_REPLACE),
+                      int(copy.size()));
+        }
+    }
+    std::string bytes = ReadBytes(DayPath());
+    ASSERT_LT(bytes.size(), Block(15));
+    PutU32(U8(bytes, 20), 40);                // the counter
+    PutU32(U8(bytes, Entry(1) + 10), 1290);   // 600001: block 1 whole, then ...
+    PutU16(U8(bytes, Entry(1) + 14 + 2), 15); // ... block 15, past the end
+    PutU16(U8(bytes, Entry(2) + 14), 20);     // 600002: its only block past the end
+    WriteBytes(DayPath(), bytes);
+
+    auto m = OpenManager(1);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{}); // no entry is damaged
+    const std::vector<std::string> codes = {"600002", "600001", "600000"};
+    const auto many = ReadMany(*m, codes);
+    const std::vector<SHisData> expected[] = {{}, written[1], written[0]};
+    for (size_t i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i]);
+        const auto alone = ReadAlone(*m, codes[i]);
+        EXPECT_TRUE(SameBars(alone, expected[i])) << alone.size() << " bars";
+        EXPECT_TRUE(SameBars(many[i], expected[i])) << many[i].size() << " bars";
+    }
+    EXPECT_EQ(ReadBytes(DayPath()), bytes); // reads never write
+}
