@@ -6,6 +6,7 @@
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/DrawUtil.h"
 #include "platform/core/ChinaTime.h"
+#include "platform/gui/TextMetrics.h"
 #include "platform/text/Format.h"
 
 #include <algorithm>
@@ -173,7 +174,10 @@ void CTimeAxisPaint::Run()
 
 } // namespace
 
-void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc)
+namespace {
+
+// The axis painted, or with `mayShow` false only its marks found.
+void PaintTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, bool mayShow, const SChartPaintContext& pc)
 {
     if (!dc)
         return;
@@ -186,7 +190,7 @@ void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChar
     CRect clip;
     const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
     const int top = drawGrid && showGrid ? std::min(axis.m_rcGrid.top, rc.top) : rc.top;
-    const bool shows = !clipped || (clip.bottom > top && clip.top < rc.bottom + rc.Height());
+    const bool shows = mayShow && (!clipped || (clip.bottom > top && clip.top < rc.bottom + rc.Height()));
     CRect inner = rc;
     inner.DeflateRect(1, 1);
     const bool tunnel = axis.m_bTunnelHighlight && axis.GetDataCycle() == CYCLE_DAY;
@@ -198,10 +202,27 @@ void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChar
     axis.m_bShowGrid = showGrid;
     CChartDcGuard guard(dc);
     CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
+    // Nothing to draw: the marks of the last walk serve while nothing they depend on changed.
+    const void* metrics = &TextMetricsProvider();
+    if (!shows && axis.RestoreMarks(axis.MarksKey(dc->CurrentLogFont(), metrics)))
+        return;
     if (shows) {
         dc->MoveTo(rc.left, rc.bottom);
         dc->LineTo(rc.left, rc.top);
         dc->LineTo(rc.right, rc.top);
     }
     CTimeAxisPaint(dc, axis, drawGrid != 0, shows, pc).Run();
+    axis.KeepMarks(axis.MarksKey(dc->CurrentLogFont(), metrics));
+}
+
+} // namespace
+
+void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc)
+{
+    PaintTimeAxis(dc, axis, drawGrid, true, pc);
+}
+
+void FindTimeAxisMarks(CDC* dc, CTimeCoordinateAxis& axis, const SChartPaintContext& pc)
+{
+    PaintTimeAxis(dc, axis, FALSE, false, pc);
 }

@@ -114,10 +114,10 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
     const bool underTitle =
         clipped && std::any_of(panes.begin(), panes.end(), [&](CIndicatorRegion* p) { return covers(PaneTitleCover(*p)); });
     CTimeCoordinateAxis& time = *m_pPricePane->GetOwnTimeAxis();
-    // The time axis first, for the marks every pane's vertical grid lines
-    // stand at; it lies in the lowest pane, so it is drawn again over it.
+    // The time axis' marks first, which every pane's vertical grid lines
+    // stand at; the axis lies in the lowest pane, so it is drawn over it after.
     if (!underTitle)
-        DrawTimeAxis(dc, time, FALSE, pc);
+        FindTimeAxisMarks(dc, time, pc);
     for (CIndicatorRegion* pane : panes) {
         // The pane finds its drawing set anew (after its paint, as a drawn
         // pane does): the security, cycle or formula may have changed, or the

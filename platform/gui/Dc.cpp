@@ -157,6 +157,63 @@ constexpr int kMaxClipPieces = 64;
 
 } // namespace
 
+bool CDC::WritesDirectly() const
+{
+    if (!m_bits || m_printing || m_painter->opacity() != 1.0 || m_painter->viewTransformEnabled())
+        return false;
+    const QTransform& t = m_painter->worldTransform();
+    const CPoint o = Offset();
+    if (t.type() > QTransform::TxTranslate || t.dx() != o.x || t.dy() != o.y)
+        return false;
+    // A clip on the painter that this context did not give it (code drawing
+    // on the painter itself) is left to the painter.
+    return m_s.hasClip || !m_painter->hasClipping();
+}
+
+QRgb CDC::DirectPixel(const QColor& colour) const
+{
+    if (!WritesDirectly())
+        return 0;
+    // An opaque colour lands as it is in either mode; any other is mixed.
+    const QPainter::CompositionMode mode = m_painter->compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
+        return 0;
+    const QRgb rgba = colour.rgba();
+    return qAlpha(rgba) == 255 ? rgba : 0;
+}
+
+void CDC::FillDirect(const QRect& logical, QRgb pixel)
+{
+    const CPoint o = Offset();
+    const QRect r = logical.translated(o.x, o.y) & m_imageRect;
+    if (r.isEmpty())
+        return;
+    auto fill = [this, pixel](const QRect& part) {
+        if (part.isEmpty())
+            return;
+        uchar* row = m_bits + static_cast<qsizetype>(part.top()) * m_bytesPerLine;
+        const int w = part.width();
+        for (int y = part.top(); y <= part.bottom(); ++y, row += m_bytesPerLine)
+            std::fill_n(reinterpret_cast<quint32*>(row) + part.left(), w, static_cast<quint32>(pixel));
+    };
+    if (!m_s.hasClip) {
+        fill(r);
+        return;
+    }
+    for (const QRect& c : m_s.clip)
+        fill(r & c);
+}
+
+void CDC::FillPenRuns(const QVector<QRect>& runs)
+{
+    if (const QRgb pixel = DirectPixel(m_painter->pen().color())) {
+        for (const QRect& r : runs)
+            FillDirect(r, pixel);
+        return;
+    }
+    fillRuns(m_painter, runs, FillsBySpans());
+}
+
 bool CDC::FillsBySpans() const
 {
     return m_s.rop2 != R2_COPYPEN || (m_s.hasClip && m_s.clip.rectCount() > 1);
@@ -223,6 +280,15 @@ void CDC::BeginOn(QPaintDevice* device, QImage* image, const QRegion* clip)
         m_s.hasClip = true;
         m_s.clip = *clip;
     }
+    // Begun, the painter has made the image's pixels its own: bits() copies nothing now.
+    const QImage::Format format = image ? image->format() : QImage::Format_Invalid;
+    if (image && device == image && !m_printing && m_dpr == 1.0 && image->devicePixelRatio() == 1.0 &&
+        (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied)) {
+        m_bits = image->bits();
+        m_bytesPerLine = image->bytesPerLine();
+        m_imageRect = image->rect() & m_deviceRect;
+    }
     ApplyState();
 }
 
@@ -247,6 +313,7 @@ void CDC::EndPainting()
     m_painter = nullptr;
     m_device = nullptr;
     m_image = nullptr;
+    m_bits = nullptr;
 }
 
 BOOL CDC::CreateCompatibleDC(CDC* dc)
@@ -604,9 +671,9 @@ BOOL CDC::LineTo(int x, int y)
 {
     if (m_painter && !m_s.penVal.IsNull() && !(m_s.cur == CPoint(x, y))) {
         if (ExactPixels()) {
-            QVector<QRect> runs;
-            lineRuns(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y), runs);
-            fillRuns(m_painter, runs, FillsBySpans());
+            m_runs.clear();
+            lineRuns(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y), m_runs);
+            FillPenRuns(m_runs);
         } else {
             QPoint a(m_s.cur.x, m_s.cur.y), b(x, y);
             if (ClipToDrawable(a, b))
@@ -623,10 +690,10 @@ BOOL CDC::Polyline(const CPoint* points, int count)
         return FALSE;
     if (ExactPixels()) {
         // Each segment leaves out its end, which the next one starts with: no pixel twice.
-        QVector<QRect> runs;
+        m_runs.clear();
         for (int i = 1; i < count; ++i)
-            lineRuns(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y), runs);
-        fillRuns(m_painter, runs, FillsBySpans());
+            lineRuns(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y), m_runs);
+        FillPenRuns(m_runs);
         return TRUE;
     }
     QPolygon poly;
@@ -673,24 +740,41 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
         return TRUE;
     }
     // Each pixel set once, so XOR outlines and fills neither cancel nor miss corners.
-    const QBrush brush = m_painter->brush();
+    const QBrush& brush = m_painter->brush();
+    // A solid brush's fill goes straight into the image when it can.
+    auto fillInside = [&](const QRect& inside) {
+        if (brush.style() == Qt::SolidPattern)
+            if (const QRgb pixel = DirectPixel(brush.color())) {
+                FillDirect(inside, pixel);
+                return;
+            }
+        m_painter->fillRect(inside, brush);
+    };
     if (m_s.penVal.IsNull()) {
         if (brush.style() != Qt::NoBrush && rc.Width() > 1 && rc.Height() > 1)
-            m_painter->fillRect(QRect(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1), brush);
+            fillInside(QRect(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
         return TRUE;
     }
-    const QColor pen = m_painter->pen().color();
     const int w = rc.Width(), h = rc.Height();
-    m_painter->fillRect(QRect(rc.left, rc.top, w, 1), pen);
+    m_runs.clear();
+    m_runs.push_back(QRect(rc.left, rc.top, w, 1));
     if (h > 1)
-        m_painter->fillRect(QRect(rc.left, rc.bottom - 1, w, 1), pen);
+        m_runs.push_back(QRect(rc.left, rc.bottom - 1, w, 1));
     if (h > 2) {
-        m_painter->fillRect(QRect(rc.left, rc.top + 1, 1, h - 2), pen);
+        m_runs.push_back(QRect(rc.left, rc.top + 1, 1, h - 2));
         if (w > 1)
-            m_painter->fillRect(QRect(rc.right - 1, rc.top + 1, 1, h - 2), pen);
+            m_runs.push_back(QRect(rc.right - 1, rc.top + 1, 1, h - 2));
+    }
+    if (const QRgb pixel = DirectPixel(m_painter->pen().color())) {
+        for (const QRect& r : m_runs)
+            FillDirect(r, pixel);
+    } else {
+        const QColor pen = m_painter->pen().color();
+        for (const QRect& r : m_runs)
+            m_painter->fillRect(r, pen);
     }
     if (brush.style() != Qt::NoBrush && w > 2 && h > 2)
-        m_painter->fillRect(QRect(rc.left + 1, rc.top + 1, w - 2, h - 2), brush);
+        fillInside(QRect(rc.left + 1, rc.top + 1, w - 2, h - 2));
     return TRUE;
 }
 
@@ -737,6 +821,11 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c)
 {
     if (!m_painter)
         return CLR_INVALID;
+    // Set as given, whatever the mix mode: straight into the image when it can be.
+    if (WritesDirectly()) {
+        FillDirect(QRect(x, y, 1, 1), ToQRgb(c));
+        return c;
+    }
     auto mode = m_painter->compositionMode();
     m_painter->setCompositionMode(QPainter::CompositionMode_Source);
     m_painter->fillRect(QRect(x, y, 1, 1), ToQColor(c));
@@ -763,6 +852,10 @@ void CDC::FillSolidRect(const CRect& rc, COLORREF c)
         return;
     CRect r = rc;
     r.NormalizeRect();
+    if (WritesDirectly()) {
+        FillDirect(ToQRect(r), ToQRgb(c));
+        return;
+    }
     auto mode = m_painter->compositionMode();
     m_painter->setCompositionMode(QPainter::CompositionMode_Source);
     m_painter->fillRect(ToQRect(r), ToQColor(c));
