@@ -409,6 +409,37 @@ void CDC::ApplyState()
     ApplyTransformAndClip();
 }
 
+const QPen& CDC::QtPen(const CPen& pen)
+{
+    // A pen of a dash pattern of its own is made anew each time.
+    if ((pen.Style() & PS_STYLE_MASK) == PS_USERSTYLE) {
+        m_otherPen = pen.ToQPen();
+        return m_otherPen;
+    }
+    for (const SKeptPen& kept : m_keptPens)
+        if (kept.used && kept.style == pen.Style() && kept.width == pen.Width() && kept.colour == pen.Color())
+            return kept.pen;
+    SKeptPen& slot = m_keptPens[m_nextPen];
+    m_nextPen = (m_nextPen + 1) % kKeptTools;
+    slot = {true, pen.Style(), pen.Width(), pen.Color(), pen.ToQPen()};
+    return slot.pen;
+}
+
+const QBrush& CDC::QtBrush(const CBrush& brush)
+{
+    if (brush.Style() != BS_SOLID) {
+        m_otherBrush = brush.ToQBrush();
+        return m_otherBrush;
+    }
+    for (const SKeptBrush& kept : m_keptBrushes)
+        if (kept.used && kept.colour == brush.Color())
+            return kept.brush;
+    SKeptBrush& slot = m_keptBrushes[m_nextBrush];
+    m_nextBrush = (m_nextBrush + 1) % kKeptTools;
+    slot = {true, brush.Color(), brush.ToQBrush()};
+    return slot.brush;
+}
+
 CPen* CDC::SelectObject(CPen* pen)
 {
     CPen* old = m_s.pen;
@@ -417,7 +448,7 @@ CPen* CDC::SelectObject(CPen* pen)
     m_s.pen = pen;
     m_s.penVal = *pen;
     if (m_painter)
-        m_painter->setPen(pen->ToQPen());
+        m_painter->setPen(QtPen(*pen));
     return old;
 }
 
@@ -429,7 +460,7 @@ CBrush* CDC::SelectObject(CBrush* brush)
     m_s.brush = brush;
     m_s.brushVal = *brush;
     if (m_painter)
-        m_painter->setBrush(brush->ToQBrush());
+        m_painter->setBrush(QtBrush(*brush));
     return old;
 }
 

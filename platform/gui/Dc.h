@@ -227,6 +227,30 @@ protected:
     qsizetype m_bytesPerLine = 0;
     QRect m_imageRect;
     QVector<QRect> m_runs; // kept between lines: most lines are one run
+    // Candles and bars switch between two pens (and brushes) at every change
+    // of direction: the Qt pens and brushes of the last few selected are kept
+    // rather than made anew at each selection.
+    const QPen& QtPen(const CPen& pen);
+    const QBrush& QtBrush(const CBrush& brush);
+    struct SKeptPen {
+        bool used = false;
+        int style = 0;
+        int width = 0;
+        COLORREF colour = 0;
+        QPen pen;
+    };
+    struct SKeptBrush {
+        bool used = false;
+        COLORREF colour = 0;
+        QBrush brush;
+    };
+    static constexpr int kKeptTools = 4;
+    SKeptPen m_keptPens[kKeptTools];
+    SKeptBrush m_keptBrushes[kKeptTools];
+    int m_nextPen = 0;
+    int m_nextBrush = 0;
+    QPen m_otherPen;
+    QBrush m_otherBrush;
     QPaintDevice* m_device = nullptr;
     QImage* m_image = nullptr;
     QRect m_deviceRect;
