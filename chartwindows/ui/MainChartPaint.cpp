@@ -29,6 +29,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
+#include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
 #include "chartcore/RegionOwner.h"
 #include "securities/SecKindInfo.h"
@@ -65,6 +66,19 @@ private:
     int m_rop = 0;
 };
 
+// Fills the area but the K-line panes that fill their own rectangles first
+// thing when drawn (DrawKLine draws each under its own clip).
+void FillAroundPanes(CDC* dc, const CRect& area, const std::vector<CIndicatorRegion*>& panes, COLORREF colour)
+{
+    QRegion around(ToQRect(area));
+    for (CIndicatorRegion* pane : panes)
+        if (!pane->m_bIntradayLayout &&
+            (pane->PaneKind() == ChartPaneKind::Price || pane->PaneKind() == ChartPaneKind::Indicator))
+            around -= ToQRect(pane->GetPaneRect());
+    for (const QRect& r : around)
+        dc->FillSolidRect(FromQRect(r), colour);
+}
+
 } // namespace
 
 // ---- painting
@@ -72,7 +86,10 @@ private:
 void CMainChartWnd::Draw(CDC* dc)
 {
     const SChartPaintContext& pc = Paint();
-    dc->FillSolidRect(m_rcRegion, pc.Colour(CHART_CLR_BACKGROUND));
+    if (IsRealMode() || !m_pPricePane)
+        dc->FillSolidRect(m_rcRegion, pc.Colour(CHART_CLR_BACKGROUND));
+    else
+        FillAroundPanes(dc, m_rcRegion, ShownKLinePanes(), pc.Colour(CHART_CLR_BACKGROUND));
     if (IsRealMode())
         DrawIntraday(dc, pc);
     else

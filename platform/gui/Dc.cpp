@@ -193,13 +193,24 @@ void CDC::FillDirect(const QRect& logical, QRgb pixel)
     auto fill = [this, pixel](const QRect& part) {
         if (part.isEmpty())
             return;
-        uchar* row = m_bits + static_cast<qsizetype>(part.top()) * m_bytesPerLine;
+        uchar* row = m_bits + static_cast<qsizetype>(part.top()) * m_bytesPerLine + part.left() * sizeof(quint32);
         const int w = part.width();
+        const quint32 value = pixel;
+        if (w == 1) {
+            // A chart's wicks and line runs: one pixel a row.
+            for (int y = part.top(); y <= part.bottom(); ++y, row += m_bytesPerLine)
+                *reinterpret_cast<quint32*>(row) = value;
+            return;
+        }
         for (int y = part.top(); y <= part.bottom(); ++y, row += m_bytesPerLine)
-            std::fill_n(reinterpret_cast<quint32*>(row) + part.left(), w, static_cast<quint32>(pixel));
+            std::fill_n(reinterpret_cast<quint32*>(row), w, value);
     };
     if (!m_s.hasClip) {
         fill(r);
+        return;
+    }
+    if (m_s.clip.rectCount() == 1) {
+        fill(r & m_s.clip.boundingRect());
         return;
     }
     for (const QRect& c : m_s.clip)
@@ -320,7 +331,7 @@ bool CDC::ExactPixels() const
 {
     if (!m_painter || !m_device || m_device->devicePixelRatioF() != 1.0)
         return false;
-    const QPen pen = m_painter->pen();
+    const QPen& pen = m_painter->pen();
     return pen.style() == Qt::SolidLine && pen.width() <= 1 &&
            m_painter->worldTransform().type() <= QTransform::TxTranslate;
 }
@@ -799,9 +810,24 @@ BOOL CDC::LineTo(int x, int y)
 {
     if (m_painter && !m_s.penVal.IsNull() && !(m_s.cur == CPoint(x, y))) {
         if (ExactPixels()) {
-            m_runs.clear();
-            lineRuns(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y), m_runs);
-            FillPenRuns(m_runs);
+            const QPoint a(m_s.cur.x, m_s.cur.y), b(x, y);
+            const QRgb pixel = DirectPixel(m_painter->pen().color());
+            if (pixel && Drawable(a) && Drawable(b) && (a.x() == b.x() || a.y() == b.y())) {
+                // Upright and level lines, most of a chart's: one run, the end left out.
+                if (a.x() == b.x())
+                    FillDirect(a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y()) : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()), pixel);
+                else
+                    FillDirect(a.x() < b.x() ? QRect(a.x(), a.y(), b.x() - a.x(), 1) : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1), pixel);
+            } else {
+                m_runs.clear();
+                lineRuns(a, b, m_runs);
+                if (pixel) {
+                    for (const QRect& r : m_runs)
+                        FillDirect(r, pixel);
+                } else {
+                    fillRuns(m_painter, m_runs, FillsBySpans());
+                }
+            }
         } else {
             QPoint a(m_s.cur.x, m_s.cur.y), b(x, y);
             if (ClipToDrawable(a, b))
