@@ -1,13 +1,11 @@
 #include "platform/gui/Dc.h"
 
-#include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/gui/FontFaceMap.h"
 #include "platform/gui/QtConvert.h"
@@ -215,101 +213,6 @@ void CDC::FillDirect(const QRect& logical, QRgb pixel)
     }
     for (const QRect& c : m_s.clip)
         fill(r & c);
-}
-
-namespace {
-
-// The pixels of a text drawn in one colour without text antialiasing, as
-// runs along a row relative to the start of its baseline; `known` false when
-// its glyphs are not all whole pixels or reach past the box they were drawn
-// in, so that the pixels cannot be told this way.
-struct STextPixels {
-    bool known = false;
-    std::vector<QRect> runs;
-};
-
-STextPixels FindTextPixels(const QFont& font, const QString& text)
-{
-    const QFontMetrics metrics(font);
-    const int m = metrics.height() + 4;
-    const int w = metrics.horizontalAdvance(text) + 2 * m, h = metrics.height() + 2 * m;
-    STextPixels found;
-    if (w > 8192 || h > 1024)
-        return found;
-    constexpr QRgb kBlank = 0xFF000000u, kSet = 0xFFFFFFFFu;
-    QImage mask(w, h, QImage::Format_RGB32);
-    mask.fill(kBlank);
-    const QPoint origin(m, m + metrics.ascent());
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setFont(font);
-        p.setPen(QColor(255, 255, 255));
-        p.setBackgroundMode(Qt::TransparentMode);
-        p.drawText(origin, text);
-    }
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < w;) {
-            if (row[x] == kBlank) {
-                ++x;
-                continue;
-            }
-            if (x == 0 || y == 0 || y == h - 1)
-                return found;
-            const int start = x;
-            for (; x < w && row[x] != kBlank; ++x)
-                if (row[x] != kSet || x == w - 1)
-                    return found;
-            found.runs.push_back(QRect(start - origin.x(), y - origin.y(), x - start, 1));
-        }
-    }
-    found.known = true;
-    return found;
-}
-
-// The texts' pixels found so far on this thread, by font and text: a chart
-// draws the same labels and names paint after paint.
-const STextPixels& TextPixels(const QFont& font, const LOGFONT& lf, const std::string& text)
-{
-    constexpr size_t kKeptTexts = 4096;
-    thread_local std::unordered_map<std::string, STextPixels> kept;
-    std::string key;
-    key.reserve(text.size() + lf.lfFaceName.size() + 48);
-    key.append(text).push_back('\0');
-    key.append(lf.lfFaceName).push_back('\0');
-    for (const int v : {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight,
-                        int(lf.lfItalic), int(lf.lfUnderline), int(lf.lfStrikeOut), int(lf.lfCharSet),
-                        int(lf.lfOutPrecision), int(lf.lfClipPrecision), int(lf.lfQuality), int(lf.lfPitchAndFamily)})
-        key.append(reinterpret_cast<const char*>(&v), sizeof v);
-    if (const auto it = kept.find(key); it != kept.end())
-        return it->second;
-    if (kept.size() >= kKeptTexts)
-        kept.clear();
-    return kept.emplace(std::move(key), FindTextPixels(font, ToQString(text))).first->second;
-}
-
-} // namespace
-
-bool CDC::WritesTextDirectly() const
-{
-    return WritesDirectly() && !(m_painter->renderHints() & QPainter::TextAntialiasing) &&
-           m_painter->layoutDirection() == Qt::LeftToRight;
-}
-
-bool CDC::TextDirect(int x, int y, const std::string& text, QRgb pixel, const QRect* within)
-{
-    const STextPixels& pixels = TextPixels(m_painter->font(), m_s.fontVal.LogFont(), text);
-    if (!pixels.known)
-        return false;
-    for (const QRect& run : pixels.runs) {
-        QRect r = run.translated(x, y);
-        if (within)
-            r &= *within;
-        FillDirect(r, pixel);
-    }
-    return true;
 }
 
 void CDC::FillPenRuns(const QVector<QRect>& runs)
@@ -1268,12 +1171,6 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
     const int m = tm.tmHeight;
     if (!mayShow(*this, m_image != nullptr && !m_printing, CRect(left - m, top - m, left + ext.cx + m, top + tm.tmHeight + m)))
         return TRUE;
-    if (WritesTextDirectly()) {
-        if (m_s.bkMode == OPAQUE)
-            FillDirect(QRect(left, top, ext.cx, tm.tmHeight), ToQRgb(m_s.bk));
-        if (TextDirect(left, top + tm.tmAscent, text, ToQRgb(m_s.text), nullptr))
-            return TRUE;
-    }
     auto mode = m_painter->compositionMode();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (m_s.bkMode == OPAQUE)
@@ -1382,22 +1279,11 @@ int CDC::DrawText(const std::string& text, CRect* rc, UINT format)
         else if (format & DT_BOTTOM)
             y = rc->bottom - lineH;
     }
-    // Set straight into the image where they can be; the painter, under the
-    // rectangle's clip, draws the others.
-    const bool direct = WritesTextDirectly();
-    const QRect box = ToQRect(*rc);
-    const QRect* within = (format & DT_NOCLIP) ? nullptr : &box;
-    bool saved = false;
-    auto takePainter = [&] {
-        if (saved)
-            return;
-        saved = true;
-        m_painter->save();
-        if (!(format & DT_NOCLIP))
-            m_painter->setClipRect(box, Qt::IntersectClip);
-        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_painter->setBackgroundMode(Qt::TransparentMode);
-    };
+    m_painter->save();
+    if (!(format & DT_NOCLIP))
+        m_painter->setClipRect(ToQRect(*rc), Qt::IntersectClip);
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setBackgroundMode(Qt::TransparentMode);
     const bool ellipsis = (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0;
     for (std::string line : lines) {
         int w = GetTextExtent(line).cx;
@@ -1410,26 +1296,13 @@ int CDC::DrawText(const std::string& text, CRect* rc, UINT format)
             x = rc->left + (rc->Width() - w) / 2;
         else if (format & DT_RIGHT)
             x = rc->right - w;
-        if (direct && !saved) {
-            if (m_s.bkMode == OPAQUE)
-                FillDirect(within ? QRect(x, y, w, lineH) & box : QRect(x, y, w, lineH), ToQRgb(m_s.bk));
-            if (TextDirect(x, y + tm.tmAscent, line, ToQRgb(m_s.text), within)) {
-                y += lineH;
-                continue;
-            }
-            // Its background is already filled: the painter draws only the text.
-            takePainter();
-        } else {
-            takePainter();
-            if (m_s.bkMode == OPAQUE)
-                m_painter->fillRect(QRect(x, y, w, lineH), ToQColor(m_s.bk));
-        }
+        if (m_s.bkMode == OPAQUE)
+            m_painter->fillRect(QRect(x, y, w, lineH), ToQColor(m_s.bk));
         m_painter->setPen(ToQColor(m_s.text));
         m_painter->drawText(QPoint(x, y + tm.tmAscent), ToQString(line));
         y += lineH;
     }
-    if (saved)
-        m_painter->restore();
+    m_painter->restore();
     return total;
 }
 

@@ -214,13 +214,6 @@ protected:
     bool WritesDirectly() const;
     // Sets the logical rectangle's pixels inside the image and the clip.
     void FillDirect(const QRect& logical, QRgb pixel);
-    // Whether texts may be set straight into the image: glyphs drawn
-    // without antialiasing set whole pixels, the same wherever the text is.
-    bool WritesTextDirectly() const;
-    // Sets the pixels the painter's font gives the text with its baseline
-    // starting at x, y (logical), inside `within` too when given; false when
-    // the text's pixels cannot be known that way (the painter draws it then).
-    bool TextDirect(int x, int y, const std::string& text, QRgb pixel, const QRect* within);
     // The pixels of the lines and outlines drawn with the pen: straight into
     // the image when they can be, else through the painter.
     void FillPenRuns(const QVector<QRect>& runs);
