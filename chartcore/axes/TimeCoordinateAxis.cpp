@@ -21,7 +21,6 @@ void CTimeCoordinateAxis::SetSource(const SChartDataList* list, CSecurities* sec
 {
     m_pDataList = list;
     m_pSecurity = security;
-    ++m_nTimesVersion;
 }
 
 int CTimeCoordinateAxis::RecordCount() const
@@ -56,7 +55,6 @@ void CTimeCoordinateAxis::AppendDates(size_t from)
 void CTimeCoordinateAxis::RebuildTimes()
 {
     const int n = RecordCount();
-    ++m_nTimesVersion;
     m_arrTimes.clear();
     m_arrDates.clear();
     if (n <= 0)
@@ -79,7 +77,6 @@ void CTimeCoordinateAxis::ExtendTimes(int count)
     const size_t from = m_arrTimes.size();
     if (count <= static_cast<int>(from))
         return;
-    ++m_nTimesVersion;
     int64_t t = from ? m_arrTimes.back() : CurrentTimeSeconds();
     const ITradingSessions* market = m_pSecurity ? m_pSecurity->GetMarket() : nullptr;
     const auto cycle = static_cast<DataCycle>(GetDataCycle());
@@ -144,43 +141,4 @@ int CTimeCoordinateAxis::BarX(float index) const
 int CTimeCoordinateAxis::BarAtX(int x) const
 {
     return RoundPixel(std::floor(LinearPixelToValue(static_cast<float>(x)) + 0.5));
-}
-
-STimeMarksKey CTimeCoordinateAxis::MarksKey(const LOGFONT& font, const void* metrics) const
-{
-    STimeMarksKey key;
-    key.first = static_cast<int>(m_fMin);
-    key.last = static_cast<int>(m_fMax);
-    key.times = GetTimeCount();
-    key.timesVersion = m_nTimesVersion;
-    key.cycle = GetDataCycle();
-    key.min = m_fMin;
-    key.max = m_fMax;
-    key.valueSpan = m_fValueSpan;
-    key.scale = m_fScale;
-    key.startPixel = m_nStartPixel;
-    key.endPixel = m_nEndPixel;
-    key.pixelSpan = m_nPixelSpan;
-    key.reverse = m_bReverse;
-    key.grid = m_bShowGrid;
-    key.strip = m_rcAxis;
-    key.metrics = metrics;
-    key.font = font;
-    return key;
-}
-
-void CTimeCoordinateAxis::KeepMarks(const STimeMarksKey& key)
-{
-    m_marksKey = key;
-    m_keptMarks.assign(m_marks, m_marks + m_nMarkCount);
-    m_bMarksKept = true;
-}
-
-bool CTimeCoordinateAxis::RestoreMarks(const STimeMarksKey& key)
-{
-    if (!m_bMarksKept || !(key == m_marksKey))
-        return false;
-    m_nMarkCount = static_cast<int>(m_keptMarks.size());
-    std::copy(m_keptMarks.begin(), m_keptMarks.end(), m_marks);
-    return true;
 }

@@ -24,25 +24,6 @@ struct STimeAxisDate {
 };
 static_assert(sizeof(STimeAxisDate) == 10);
 
-// What the separator marks of a walk over the axis depend on: the bars in
-// view and their times, where each lands, the strip, the grid setting and
-// the labels' font (their widths decide which marks fit).
-struct STimeMarksKey {
-    int first = 0;
-    int last = 0;
-    int times = 0;
-    unsigned timesVersion = 0;
-    uint16_t cycle = 0;
-    float min = 0, max = 0, valueSpan = 0, scale = 0;
-    int startPixel = 0, endPixel = 0, pixelSpan = 0;
-    bool reverse = false;
-    bool grid = false;
-    CRect strip;
-    const void* metrics = nullptr;
-    LOGFONT font;
-    bool operator==(const STimeMarksKey&) const = default;
-};
-
 class CTimeCoordinateAxis : public CCoordinateAxis {
 public:
     static constexpr int kMaxMarks = 1024;
@@ -94,14 +75,6 @@ public:
     }
     int MarkCount() const { return m_nMarkCount; }
     const int* Marks() const { return m_marks; }
-    // The key of the axis as it stands, for the painter's font and metrics:
-    // the key's marks are the same while it is unchanged.
-    STimeMarksKey MarksKey(const LOGFONT& font, const void* metrics) const;
-    // Keeps the marks just found as those of the key; then, while the key is
-    // unchanged, a paint that cannot show the axis takes them back without
-    // walking its bars again (a new tick's column, in pieces, on every tick).
-    void KeepMarks(const STimeMarksKey& key);
-    bool RestoreMarks(const STimeMarksKey& key);
 
     bool m_bCalendarDays = false;    // extrapolate over calendar days (day cycles but multi-minute)
     bool m_bTunnelHighlight = false; // the space-time tunnel is on: the day axis gets the highlight background
@@ -116,9 +89,4 @@ private:
     std::vector<STimeAxisDate> m_arrDates;
     int m_marks[kMaxMarks] = {};
     int m_nMarkCount = 0;
-    // Changes whenever the times are made again or grow.
-    unsigned m_nTimesVersion = 0;
-    bool m_bMarksKept = false;
-    STimeMarksKey m_marksKey;
-    std::vector<int> m_keptMarks;
 };

@@ -6,7 +6,6 @@
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/DrawUtil.h"
 #include "platform/core/ChinaTime.h"
-#include "platform/gui/TextMetrics.h"
 #include "platform/text/Format.h"
 
 #include <algorithm>
@@ -202,17 +201,12 @@ void PaintTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, bool maySh
     axis.m_bShowGrid = showGrid;
     CChartDcGuard guard(dc);
     CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
-    // Nothing to draw: the marks of the last walk serve while nothing they depend on changed.
-    const void* metrics = &TextMetricsProvider();
-    if (!shows && axis.RestoreMarks(axis.MarksKey(dc->CurrentLogFont(), metrics)))
-        return;
     if (shows) {
         dc->MoveTo(rc.left, rc.bottom);
         dc->LineTo(rc.left, rc.top);
         dc->LineTo(rc.right, rc.top);
     }
     CTimeAxisPaint(dc, axis, drawGrid != 0, shows, pc).Run();
-    axis.KeepMarks(axis.MarksKey(dc->CurrentLogFont(), metrics));
 }
 
 } // namespace

@@ -130,6 +130,10 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
     };
     const bool underTitle =
         clipped && std::any_of(panes.begin(), panes.end(), [&](CIndicatorRegion* p) { return covers(PaneTitleCover(*p)); });
+    std::vector<CRect> titleCovers;
+    for (CIndicatorRegion* pane : panes)
+        if (const CRect cover = PaneTitleCover(*pane); !cover.IsRectEmpty())
+            titleCovers.push_back(cover);
     CTimeCoordinateAxis& time = *m_pPricePane->GetOwnTimeAxis();
     // The time axis' marks first, which every pane's vertical grid lines
     // stand at; the axis lies in the lowest pane, so it is drawn over it after.
@@ -143,9 +147,15 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
             pane->AttachDrawings();
             continue;
         }
-        // Each pane's bars, lines and drawings stay inside its own band.
+        // Each pane's bars, lines and drawings stay inside its own band, and
+        // out of the titles' covers: a title met by the paint fills its cover
+        // afterwards (DrawTitles), so what a pane drew there never shows; a
+        // paint of a title's row with a column piece beside it would draw
+        // every bar along the row.
         dc->SaveDC();
         dc->IntersectClipRect(pane->GetPaneRect());
+        for (const CRect& cover : titleCovers)
+            dc->ExcludeClipRect(cover);
         DrawPane(dc, *pane, pc);
         pane->AttachDrawings();
         pane->DrawPaintObjects(dc);

@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
-#include <QVector>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,54 +202,10 @@ protected:
     // Copies part to at (logical) one rectangle of a clip of several at a
     // time; false when there is no such clip or too many rectangles.
     bool CopyByClipPieces(QPoint at, const QImage& part);
-    // The pixel an opaque solid fill in the painter's current mode would
-    // leave, when the fill can be written straight into the target image:
-    // the same pixels Qt's raster engine sets for it, without its set-up per
-    // call, which costs far more than the few pixels of a chart's short
-    // lines. Zero when the fill must go through the painter.
-    QRgb DirectPixel(const QColor& colour) const;
-    // Whether the painter's state lets fills be written into the image at
-    // all (its transform the window origin's, no clip of its own).
-    bool WritesDirectly() const;
-    // Sets the logical rectangle's pixels inside the image and the clip.
-    void FillDirect(const QRect& logical, QRgb pixel);
-    // The pixels of the lines and outlines drawn with the pen: straight into
-    // the image when they can be, else through the painter.
-    void FillPenRuns(const QVector<QRect>& runs);
     std::vector<std::string> LayoutLines(const std::string& text, UINT format, int width) const;
 
     QPainter* m_painter = nullptr;
     std::unique_ptr<QPainter> m_ownPainter;
-    // The target image's pixels when fills may be written into them (32-bit
-    // pixels, one device pixel per logical pixel, not printing); else null.
-    uchar* m_bits = nullptr;
-    qsizetype m_bytesPerLine = 0;
-    QRect m_imageRect;
-    QVector<QRect> m_runs; // kept between lines: most lines are one run
-    // Candles and bars switch between two pens (and brushes) at every change
-    // of direction: the Qt pens and brushes of the last few selected are kept
-    // rather than made anew at each selection.
-    const QPen& QtPen(const CPen& pen);
-    const QBrush& QtBrush(const CBrush& brush);
-    struct SKeptPen {
-        bool used = false;
-        int style = 0;
-        int width = 0;
-        COLORREF colour = 0;
-        QPen pen;
-    };
-    struct SKeptBrush {
-        bool used = false;
-        COLORREF colour = 0;
-        QBrush brush;
-    };
-    static constexpr int kKeptTools = 4;
-    SKeptPen m_keptPens[kKeptTools];
-    SKeptBrush m_keptBrushes[kKeptTools];
-    int m_nextPen = 0;
-    int m_nextBrush = 0;
-    QPen m_otherPen;
-    QBrush m_otherBrush;
     QPaintDevice* m_device = nullptr;
     QImage* m_image = nullptr;
     QRect m_deviceRect;

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 const SChartPaintContext& pc()
@@ -131,61 +129,6 @@ TEST_F(AxisPainterTest, TimeAxisRecordsAtMost1024Marks)
         DrawTimeAxis(&dc, chart.time, TRUE, BuiltinChartPaintContext());
     }
     EXPECT_EQ(chart.time.MarkCount(), 0);
-}
-
-// The marks a paint that cannot show the axis takes from the last walk are
-// the ones a walk over the axis as it now stands finds, whatever changed.
-TEST_F(AxisPainterTest, TimeAxisMarksFoundWithoutDrawingFollowTheAxis)
-{
-    auto weekdays = [](int count, uint32_t start) {
-        std::vector<SHisData> bars;
-        uint32_t t = start;
-        for (int i = 0; i < count; ++i) {
-            bars.push_back(SHisData{t, 10, 11, 9, 10, 1, 10});
-            t += (i % 5 == 4 ? 3 : 1) * 86400;
-        }
-        return bars;
-    };
-    const struct {
-        const char* change;
-        std::function<void(SChartFixture&)> apply;
-    } cases[] = {
-        {"nothing", [](SChartFixture&) {}},
-        {"scrolled", [](SChartFixture& c) { c.ShowBars(7, 36, 8); }},
-        {"other bars", [&](SChartFixture& c) {
-             c.list.AssignBars(weekdays(40, 1704672000u + 2 * 86400));
-             c.ShowBars(0, 29, 8);
-         }},
-        {"wider bars", [](SChartFixture& c) { c.ShowBars(0, 29, 11); }},
-        {"narrower strip", [](SChartFixture& c) { c.time.SetAxisRect(0, 100, 150, 120); }},
-        {"grid off", [](SChartFixture&) { SetMirrorSetting(SET_SHOW_VERT_GRID, 0); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.change);
-        SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
-        SChartFixture chart(std::vector<SBar>(40, SBar{10, 11, 9, 10, 1}), 8);
-        chart.list.AssignBars(weekdays(40, 1704672000u));
-        chart.ShowBars(0, 29, 8);
-        chart.time.m_rcGrid = CRect(0, 0, 300, 100);
-        {
-            CDC dc(&image);
-            DrawTimeAxis(&dc, chart.time, TRUE, BuiltinChartPaintContext());
-        }
-        c.apply(chart);
-        // A paint of a column above the axis.
-        {
-            CDC dc(&image);
-            dc.IntersectClipRect(40, 0, 48, 50);
-            FindTimeAxisMarks(&dc, chart.time, BuiltinChartPaintContext());
-        }
-        const std::vector<int> kept(chart.time.Marks(), chart.time.Marks() + chart.time.MarkCount());
-        {
-            CDC dc(&image);
-            DrawTimeAxis(&dc, chart.time, TRUE, BuiltinChartPaintContext());
-        }
-        const std::vector<int> walked(chart.time.Marks(), chart.time.Marks() + chart.time.MarkCount());
-        EXPECT_EQ(kept, walked);
-    }
 }
 
 } // namespace
