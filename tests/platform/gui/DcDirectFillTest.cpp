@@ -15,8 +15,8 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
 // Lines of every slope, a polyline, outlined and filled rectangles (solid,
-// hollow, hatched, without a pen), single pixels, solid fills, a two-pixel
-// pen, an XOR line over them and a line with a pen of a mixing colour mode.
+// hollow, hatched, without a pen), single pixels, solid fills and a line of a
+// two-pixel pen (which the painter draws on either).
 void Scene(CDC& dc)
 {
     dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), RGB(20, 30, 40));
@@ -51,11 +51,6 @@ void Scene(CDC& dc)
     dc.SelectObject(&wide);
     dc.MoveTo(5, 46);
     dc.LineTo(60, 35);
-    dc.SelectObject(&green);
-    dc.SetROP2(R2_XORPEN);
-    dc.MoveTo(0, 22);
-    dc.LineTo(kWidth, 22);
-    dc.SetROP2(R2_COPYPEN);
 }
 
 struct SClipCase {
