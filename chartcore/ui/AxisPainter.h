@@ -11,3 +11,6 @@ class CTimeCoordinateAxis;
 // Only vertical axes draw.
 void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc);
 void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc);
+// Only the separator marks the panes' vertical grid lines stand at, as
+// DrawTimeAxis records them, with nothing drawn.
+void FindTimeAxisMarks(CDC* dc, CTimeCoordinateAxis& axis, const SChartPaintContext& pc);

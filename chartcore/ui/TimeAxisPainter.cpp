@@ -173,7 +173,10 @@ void CTimeAxisPaint::Run()
 
 } // namespace
 
-void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc)
+namespace {
+
+// The axis painted, or with `mayShow` false only its marks found.
+void PaintTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, bool mayShow, const SChartPaintContext& pc)
 {
     if (!dc)
         return;
@@ -186,7 +189,7 @@ void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChar
     CRect clip;
     const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
     const int top = drawGrid && showGrid ? std::min(axis.m_rcGrid.top, rc.top) : rc.top;
-    const bool shows = !clipped || (clip.bottom > top && clip.top < rc.bottom + rc.Height());
+    const bool shows = mayShow && (!clipped || (clip.bottom > top && clip.top < rc.bottom + rc.Height()));
     CRect inner = rc;
     inner.DeflateRect(1, 1);
     const bool tunnel = axis.m_bTunnelHighlight && axis.GetDataCycle() == CYCLE_DAY;
@@ -204,4 +207,16 @@ void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChar
         dc->LineTo(rc.right, rc.top);
     }
     CTimeAxisPaint(dc, axis, drawGrid != 0, shows, pc).Run();
+}
+
+} // namespace
+
+void DrawTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc)
+{
+    PaintTimeAxis(dc, axis, drawGrid, true, pc);
+}
+
+void FindTimeAxisMarks(CDC* dc, CTimeCoordinateAxis& axis, const SChartPaintContext& pc)
+{
+    PaintTimeAxis(dc, axis, FALSE, false, pc);
 }

@@ -29,6 +29,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
+#include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
 #include "chartcore/RegionOwner.h"
 #include "securities/SecKindInfo.h"
@@ -65,6 +66,19 @@ private:
     int m_rop = 0;
 };
 
+// Fills the area but the K-line panes that fill their own rectangles first
+// thing when drawn (DrawKLine draws each under its own clip).
+void FillAroundPanes(CDC* dc, const CRect& area, const std::vector<CIndicatorRegion*>& panes, COLORREF colour)
+{
+    QRegion around(ToQRect(area));
+    for (CIndicatorRegion* pane : panes)
+        if (!pane->m_bIntradayLayout &&
+            (pane->PaneKind() == ChartPaneKind::Price || pane->PaneKind() == ChartPaneKind::Indicator))
+            around -= ToQRect(pane->GetPaneRect());
+    for (const QRect& r : around)
+        dc->FillSolidRect(FromQRect(r), colour);
+}
+
 } // namespace
 
 // ---- painting
@@ -72,7 +86,10 @@ private:
 void CMainChartWnd::Draw(CDC* dc)
 {
     const SChartPaintContext& pc = Paint();
-    dc->FillSolidRect(m_rcRegion, pc.Colour(CHART_CLR_BACKGROUND));
+    if (IsRealMode() || !m_pPricePane)
+        dc->FillSolidRect(m_rcRegion, pc.Colour(CHART_CLR_BACKGROUND));
+    else
+        FillAroundPanes(dc, m_rcRegion, ShownKLinePanes(), pc.Colour(CHART_CLR_BACKGROUND));
     if (IsRealMode())
         DrawIntraday(dc, pc);
     else
@@ -113,11 +130,15 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
     };
     const bool underTitle =
         clipped && std::any_of(panes.begin(), panes.end(), [&](CIndicatorRegion* p) { return covers(PaneTitleCover(*p)); });
+    std::vector<CRect> titleCovers;
+    for (CIndicatorRegion* pane : panes)
+        if (const CRect cover = PaneTitleCover(*pane); !cover.IsRectEmpty())
+            titleCovers.push_back(cover);
     CTimeCoordinateAxis& time = *m_pPricePane->GetOwnTimeAxis();
-    // The time axis first, for the marks every pane's vertical grid lines
-    // stand at; it lies in the lowest pane, so it is drawn again over it.
+    // The time axis' marks first, which every pane's vertical grid lines
+    // stand at; the axis lies in the lowest pane, so it is drawn over it after.
     if (!underTitle)
-        DrawTimeAxis(dc, time, FALSE, pc);
+        FindTimeAxisMarks(dc, time, pc);
     for (CIndicatorRegion* pane : panes) {
         // The pane finds its drawing set anew (after its paint, as a drawn
         // pane does): the security, cycle or formula may have changed, or the
@@ -126,9 +147,15 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
             pane->AttachDrawings();
             continue;
         }
-        // Each pane's bars, lines and drawings stay inside its own band.
+        // Each pane's bars, lines and drawings stay inside its own band, and
+        // out of the titles' covers: a title met by the paint fills its cover
+        // afterwards (DrawTitles), so what a pane drew there never shows; a
+        // paint of a title's row with a column piece beside it would draw
+        // every bar along the row.
         dc->SaveDC();
         dc->IntersectClipRect(pane->GetPaneRect());
+        for (const CRect& cover : titleCovers)
+            dc->ExcludeClipRect(cover);
         DrawPane(dc, *pane, pc);
         pane->AttachDrawings();
         pane->DrawPaintObjects(dc);

@@ -157,6 +157,156 @@ constexpr int kMaxClipPieces = 64;
 
 } // namespace
 
+namespace {
+
+// A context's target when fills can be written straight into its image: the
+// pixels Qt's raster engine sets for an opaque solid fill, without its set-up
+// per call, which costs far more than the few pixels of a chart's short line
+// runs, wicks and dots. Null bits: the fill goes through the painter.
+struct SDirectTarget {
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QRect bounds;                  // device pixels the context draws on
+    const QRegion* clip = nullptr; // device coordinates; null: none
+    QPoint offset;                 // logical to device
+};
+
+SDirectTarget DirectTarget(QPainter* painter, const QPaintDevice* device, QImage* image, bool printing, qreal dpr,
+                           const QRect& deviceRect, bool hasClip, const QRegion& clip, CPoint offset)
+{
+    SDirectTarget t;
+    if (!painter || !image || device != image || printing || dpr != 1.0 || image->devicePixelRatio() != 1.0)
+        return t;
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return t;
+    if (painter->opacity() != 1.0 || painter->viewTransformEnabled())
+        return t;
+    const QTransform& m = painter->worldTransform();
+    if (m.type() > QTransform::TxTranslate || m.dx() != offset.x || m.dy() != offset.y)
+        return t;
+    // A clip on the painter that the context did not give it (code drawing on
+    // the painter itself) is left to the painter.
+    if (!hasClip && painter->hasClipping())
+        return t;
+    // The painter, begun on the image, holds its pixels: they are these.
+    t.bits = const_cast<uchar*>(image->constBits());
+    t.bytesPerLine = image->bytesPerLine();
+    t.bounds = image->rect() & deviceRect;
+    t.clip = hasClip ? &clip : nullptr;
+    t.offset = QPoint(offset.x, offset.y);
+    return t;
+}
+
+// The pixel an opaque colour leaves in the painter's mode, or 0 when the
+// fill is mixed or cannot be written straight.
+QRgb DirectPixel(const SDirectTarget& t, const QPainter* painter, const QColor& colour)
+{
+    if (!t.bits)
+        return 0;
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
+        return 0;
+    const QRgb rgba = colour.rgba();
+    return qAlpha(rgba) == 255 ? rgba : 0;
+}
+
+// Sets the logical rectangle's pixels inside the image and the clip.
+void FillDirect(const SDirectTarget& t, const QRect& logical, QRgb pixel)
+{
+    const QRect r = logical.translated(t.offset) & t.bounds;
+    if (r.isEmpty())
+        return;
+    auto fill = [&t, pixel](const QRect& part) {
+        if (part.isEmpty())
+            return;
+        uchar* row = t.bits + static_cast<qsizetype>(part.top()) * t.bytesPerLine + part.left() * sizeof(quint32);
+        const int w = part.width();
+        const quint32 value = pixel;
+        if (w == 1) {
+            // A chart's wicks and line runs: one pixel a row.
+            for (int y = part.top(); y <= part.bottom(); ++y, row += t.bytesPerLine)
+                *reinterpret_cast<quint32*>(row) = value;
+            return;
+        }
+        for (int y = part.top(); y <= part.bottom(); ++y, row += t.bytesPerLine)
+            std::fill_n(reinterpret_cast<quint32*>(row), w, value);
+    };
+    if (!t.clip) {
+        fill(r);
+        return;
+    }
+    if (t.clip->rectCount() == 1) {
+        fill(r & t.clip->boundingRect());
+        return;
+    }
+    for (const QRect& c : *t.clip)
+        fill(r & c);
+}
+
+// The line runs of the latest line, kept: most lines are one run.
+thread_local QVector<QRect> tRuns;
+
+// Candles and bars switch between two pens (and brushes) at every change of
+// direction: the Qt pens and brushes of the last few selected are kept
+// rather than made anew at each selection.
+constexpr int kKeptTools = 4;
+
+const QPen& KeptQPen(const CPen& pen)
+{
+    struct SKept {
+        bool used = false;
+        int style = 0;
+        int width = 0;
+        COLORREF colour = 0;
+        QPen pen;
+    };
+    thread_local SKept kept[kKeptTools];
+    thread_local int next = 0;
+    thread_local QPen other;
+    // A pen of a dash pattern of its own is made anew each time.
+    if ((pen.Style() & PS_STYLE_MASK) == PS_USERSTYLE) {
+        other = pen.ToQPen();
+        return other;
+    }
+    for (const SKept& k : kept)
+        if (k.used && k.style == pen.Style() && k.width == pen.Width() && k.colour == pen.Color())
+            return k.pen;
+    SKept& slot = kept[next];
+    next = (next + 1) % kKeptTools;
+    slot = {true, pen.Style(), pen.Width(), pen.Color(), pen.ToQPen()};
+    return slot.pen;
+}
+
+const QBrush& KeptQBrush(const CBrush& brush)
+{
+    struct SKept {
+        bool used = false;
+        COLORREF colour = 0;
+        QBrush brush;
+    };
+    thread_local SKept kept[kKeptTools];
+    thread_local int next = 0;
+    thread_local QBrush other;
+    if (brush.Style() != BS_SOLID) {
+        other = brush.ToQBrush();
+        return other;
+    }
+    for (const SKept& k : kept)
+        if (k.used && k.colour == brush.Color())
+            return k.brush;
+    SKept& slot = kept[next];
+    next = (next + 1) % kKeptTools;
+    slot = {true, brush.Color(), brush.ToQBrush()};
+    return slot.brush;
+}
+
+} // namespace
+
+#define MORAINE_DIRECT_TARGET() \
+    DirectTarget(m_painter, m_device, m_image, m_printing, m_dpr, m_deviceRect, m_s.hasClip, m_s.clip, Offset())
+
 bool CDC::FillsBySpans() const
 {
     return m_s.rop2 != R2_COPYPEN || (m_s.hasClip && m_s.clip.rectCount() > 1);
@@ -166,7 +316,7 @@ bool CDC::ExactPixels() const
 {
     if (!m_painter || !m_device || m_device->devicePixelRatioF() != 1.0)
         return false;
-    const QPen pen = m_painter->pen();
+    const QPen& pen = m_painter->pen();
     return pen.style() == Qt::SolidLine && pen.width() <= 1 &&
            m_painter->worldTransform().type() <= QTransform::TxTranslate;
 }
@@ -350,7 +500,7 @@ CPen* CDC::SelectObject(CPen* pen)
     m_s.pen = pen;
     m_s.penVal = *pen;
     if (m_painter)
-        m_painter->setPen(pen->ToQPen());
+        m_painter->setPen(KeptQPen(*pen));
     return old;
 }
 
@@ -362,7 +512,7 @@ CBrush* CDC::SelectObject(CBrush* brush)
     m_s.brush = brush;
     m_s.brushVal = *brush;
     if (m_painter)
-        m_painter->setBrush(brush->ToQBrush());
+        m_painter->setBrush(KeptQBrush(*brush));
     return old;
 }
 
@@ -604,9 +754,25 @@ BOOL CDC::LineTo(int x, int y)
 {
     if (m_painter && !m_s.penVal.IsNull() && !(m_s.cur == CPoint(x, y))) {
         if (ExactPixels()) {
-            QVector<QRect> runs;
-            lineRuns(QPoint(m_s.cur.x, m_s.cur.y), QPoint(x, y), runs);
-            fillRuns(m_painter, runs, FillsBySpans());
+            const QPoint a(m_s.cur.x, m_s.cur.y), b(x, y);
+            const SDirectTarget target = MORAINE_DIRECT_TARGET();
+            const QRgb pixel = DirectPixel(target, m_painter, m_painter->pen().color());
+            if (pixel && Drawable(a) && Drawable(b) && (a.x() == b.x() || a.y() == b.y())) {
+                // Upright and level lines, most of a chart's: one run, the end left out.
+                if (a.x() == b.x())
+                    FillDirect(target, a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y()) : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()), pixel);
+                else
+                    FillDirect(target, a.x() < b.x() ? QRect(a.x(), a.y(), b.x() - a.x(), 1) : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1), pixel);
+            } else {
+                tRuns.clear();
+                lineRuns(a, b, tRuns);
+                if (pixel) {
+                    for (const QRect& r : tRuns)
+                        FillDirect(target, r, pixel);
+                } else {
+                    fillRuns(m_painter, tRuns, FillsBySpans());
+                }
+            }
         } else {
             QPoint a(m_s.cur.x, m_s.cur.y), b(x, y);
             if (ClipToDrawable(a, b))
@@ -623,10 +789,16 @@ BOOL CDC::Polyline(const CPoint* points, int count)
         return FALSE;
     if (ExactPixels()) {
         // Each segment leaves out its end, which the next one starts with: no pixel twice.
-        QVector<QRect> runs;
+        tRuns.clear();
         for (int i = 1; i < count; ++i)
-            lineRuns(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y), runs);
-        fillRuns(m_painter, runs, FillsBySpans());
+            lineRuns(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y), tRuns);
+        const SDirectTarget target = MORAINE_DIRECT_TARGET();
+        if (const QRgb pixel = DirectPixel(target, m_painter, m_painter->pen().color())) {
+            for (const QRect& r : tRuns)
+                FillDirect(target, r, pixel);
+        } else {
+            fillRuns(m_painter, tRuns, FillsBySpans());
+        }
         return TRUE;
     }
     QPolygon poly;
@@ -673,24 +845,42 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
         return TRUE;
     }
     // Each pixel set once, so XOR outlines and fills neither cancel nor miss corners.
-    const QBrush brush = m_painter->brush();
+    const QBrush& brush = m_painter->brush();
+    const SDirectTarget target = MORAINE_DIRECT_TARGET();
+    // A solid brush's fill goes straight into the image when it can.
+    auto fillInside = [&](const QRect& inside) {
+        if (brush.style() == Qt::SolidPattern)
+            if (const QRgb pixel = DirectPixel(target, m_painter, brush.color())) {
+                FillDirect(target, inside, pixel);
+                return;
+            }
+        m_painter->fillRect(inside, brush);
+    };
     if (m_s.penVal.IsNull()) {
         if (brush.style() != Qt::NoBrush && rc.Width() > 1 && rc.Height() > 1)
-            m_painter->fillRect(QRect(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1), brush);
+            fillInside(QRect(rc.left, rc.top, rc.Width() - 1, rc.Height() - 1));
         return TRUE;
     }
-    const QColor pen = m_painter->pen().color();
     const int w = rc.Width(), h = rc.Height();
-    m_painter->fillRect(QRect(rc.left, rc.top, w, 1), pen);
+    tRuns.clear();
+    tRuns.push_back(QRect(rc.left, rc.top, w, 1));
     if (h > 1)
-        m_painter->fillRect(QRect(rc.left, rc.bottom - 1, w, 1), pen);
+        tRuns.push_back(QRect(rc.left, rc.bottom - 1, w, 1));
     if (h > 2) {
-        m_painter->fillRect(QRect(rc.left, rc.top + 1, 1, h - 2), pen);
+        tRuns.push_back(QRect(rc.left, rc.top + 1, 1, h - 2));
         if (w > 1)
-            m_painter->fillRect(QRect(rc.right - 1, rc.top + 1, 1, h - 2), pen);
+            tRuns.push_back(QRect(rc.right - 1, rc.top + 1, 1, h - 2));
+    }
+    if (const QRgb pixel = DirectPixel(target, m_painter, m_painter->pen().color())) {
+        for (const QRect& r : tRuns)
+            FillDirect(target, r, pixel);
+    } else {
+        const QColor pen = m_painter->pen().color();
+        for (const QRect& r : tRuns)
+            m_painter->fillRect(r, pen);
     }
     if (brush.style() != Qt::NoBrush && w > 2 && h > 2)
-        m_painter->fillRect(QRect(rc.left + 1, rc.top + 1, w - 2, h - 2), brush);
+        fillInside(QRect(rc.left + 1, rc.top + 1, w - 2, h - 2));
     return TRUE;
 }
 
@@ -737,6 +927,11 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c)
 {
     if (!m_painter)
         return CLR_INVALID;
+    // Set as given, whatever the mix mode: straight into the image when it can be.
+    if (const SDirectTarget target = MORAINE_DIRECT_TARGET(); target.bits) {
+        FillDirect(target, QRect(x, y, 1, 1), ToQRgb(c));
+        return c;
+    }
     auto mode = m_painter->compositionMode();
     m_painter->setCompositionMode(QPainter::CompositionMode_Source);
     m_painter->fillRect(QRect(x, y, 1, 1), ToQColor(c));
@@ -763,6 +958,10 @@ void CDC::FillSolidRect(const CRect& rc, COLORREF c)
         return;
     CRect r = rc;
     r.NormalizeRect();
+    if (const SDirectTarget target = MORAINE_DIRECT_TARGET(); target.bits) {
+        FillDirect(target, ToQRect(r), ToQRgb(c));
+        return;
+    }
     auto mode = m_painter->compositionMode();
     m_painter->setCompositionMode(QPainter::CompositionMode_Source);
     m_painter->fillRect(ToQRect(r), ToQColor(c));
