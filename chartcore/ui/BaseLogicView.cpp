@@ -474,7 +474,13 @@ void CBaseLogicView::OnDraw(CDC* dc)
     // double buffer, so nothing flickers and no box of the chart's size is
     // copied twice through one of our own.
     if (m_pPaintArea && !m_pPaintArea->isEmpty()) {
-        dc->CopyImageParts(m_scene, *m_pPaintArea);
+        // What the marks paint over whole (the titles of another bar) is not copied first.
+        QRegion copied = *m_pPaintArea;
+        for (CBaseChartRegion* region : *m_pRegions)
+            if (region->m_bVisible && (!m_pMaxRegion || region == m_pMaxRegion))
+                for (const CRect& cover : region->OverlayCovers())
+                    copied -= ToQRect(cover);
+        dc->CopyImageParts(m_scene, copied);
         drawMarks(dc);
         return;
     }
