@@ -12,6 +12,8 @@
 #include "chartcore/Message.h"
 #include "shell/layout/WindowKinds.h"
 
+#include <vector>
+
 class CDC;
 class CSecurities;
 class IRegionChildWindow;
@@ -39,6 +41,9 @@ public:
     // Draws what the region shows over the picture (XOR marks), after every
     // region has painted; drawing it a second time takes it away again.
     virtual void DrawOverlay(CDC* dc) {}
+    // The parts DrawOverlay paints over whole at the next paint, nothing of
+    // the picture showing through them: that paint need not copy them.
+    virtual std::vector<CRect> OverlayCovers() const { return {}; }
     // Copies the rectangle; no repaint, no RecalcLayout.
     virtual void SetRect(const CRect* rect);
     virtual void RecalcLayout() {}

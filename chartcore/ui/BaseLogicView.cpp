@@ -326,9 +326,6 @@ void CBaseLogicView::OnTimer(UINT_PTR id)
 
 namespace {
 
-// Beyond this many parts a paint goes through one off-screen box.
-constexpr int kMaxPaintParts = 16;
-
 // At most this many parts of the picture are painted each on its own.
 constexpr int kMaxScenePieces = 8;
 
@@ -346,6 +343,14 @@ bool PaintsByPieces(const QRegion& area)
     for (const QRect& r : area)
         covered += qint64(r.width()) * r.height();
     return covered * 2 < qint64(box.width()) * box.height();
+}
+
+// The kept picture in the format of the memory the window paints into (its
+// back buffer), so that a copy from it is a plain row copy with no
+// conversion; the 32-bit opaque layout otherwise.
+QImage::Format SceneFormat(QImage::Format target)
+{
+    return target == QImage::Format_ARGB32_Premultiplied ? target : QImage::Format_RGB32;
 }
 
 } // namespace
@@ -445,7 +450,9 @@ void CBaseLogicView::OnDraw(CDC* dc)
     const qreal dpr = dc->DevicePixelRatio();
     const QSize size(std::max(m_rcClient.right, 1), std::max(m_rcClient.bottom, 1));
     if (m_scene.isNull() || m_scene.deviceIndependentSize().toSize() != size || m_scene.devicePixelRatio() != dpr) {
-        m_scene = QImage(size * dpr, QImage::Format_RGB32);
+        // Made in the format of the paint that needs it first; a picture
+        // taken of the window in between (a grab) does not make it anew.
+        m_scene = QImage(size * dpr, SceneFormat(dc->TargetFormat()));
         m_scene.setDevicePixelRatio(dpr);
         m_sceneDirty = QRegion(QRect(QPoint(0, 0), size));
     }
@@ -453,7 +460,6 @@ void CBaseLogicView::OnDraw(CDC* dc)
         PaintScene(m_sceneDirty);
         m_sceneDirty = QRegion();
     }
-    CDC scene(&m_scene);
     auto drawMarks = [&](CDC* target) {
         for (CBaseChartRegion* region : *m_pRegions)
             if (region->m_bVisible && (!m_pMaxRegion || region == m_pMaxRegion))
@@ -461,16 +467,24 @@ void CBaseLogicView::OnDraw(CDC* dc)
         DrawOverlays(target);
     };
     // A window paint that names its parts: a crosshair move asks for two
-    // one-pixel strips and two labels, whose bounding box is the whole chart.
-    // Only those parts of the picture are copied (the paint is clipped to
-    // them, and the copy goes part by part), and the marks are drawn once over
-    // them; the window system keeps its own back buffer, so nothing flickers.
-    if (m_pPaintArea && !m_pPaintArea->isEmpty() && m_pPaintArea->rectCount() <= kMaxPaintParts) {
-        const CRect box = FromQRect(m_pPaintArea->boundingRect());
-        dc->BitBlt(box.left, box.top, box.Width(), box.Height(), &scene, box.left, box.top, SRCCOPY);
+    // one-pixel strips and two labels (with the titles when their bar
+    // changed), whose bounding box is the whole chart. Only those parts of the
+    // picture are copied, each on its own, and the marks are drawn once over
+    // them, all straight into the window system's back buffer: it is the
+    // double buffer, so nothing flickers and no box of the chart's size is
+    // copied twice through one of our own.
+    if (m_pPaintArea && !m_pPaintArea->isEmpty()) {
+        // What the marks paint over whole (the titles of another bar) is not copied first.
+        QRegion copied = *m_pPaintArea;
+        for (CBaseChartRegion* region : *m_pRegions)
+            if (region->m_bVisible && (!m_pMaxRegion || region == m_pMaxRegion))
+                for (const CRect& cover : region->OverlayCovers())
+                    copied -= ToQRect(cover);
+        dc->CopyImageParts(m_scene, copied);
         drawMarks(dc);
         return;
     }
+    CDC scene(&m_scene);
     CMemoryDC mem(dc);
     const CRect& area = mem.SourceRect();
     mem.BitBlt(area.left, area.top, area.Width(), area.Height(), &scene, area.left, area.top, SRCCOPY);

@@ -139,6 +139,13 @@ void CMainChartWnd::RepaintOverlay(const std::vector<CRect>& before)
         InvalidateOverlay(&r);
 }
 
+std::vector<CRect> CMainChartWnd::OverlayCovers() const
+{
+    // DrawOverlay fills each title's cover before its texts, so a paint of
+    // the titles of another bar copies nothing of the picture's under them.
+    return OverlayTitlesBar() >= 0 ? TitleCovers() : std::vector<CRect>();
+}
+
 void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
 {
     const int n = m_klineData.GetCount();

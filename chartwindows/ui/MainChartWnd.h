@@ -66,6 +66,8 @@ public:
     void RecalcLayout() override;
     void Draw(CDC* dc) override;
     void DrawOverlay(CDC* dc) override;
+    // The pane titles when the overlay draws them for a bar other than the picture's.
+    std::vector<CRect> OverlayCovers() const override;
     CSecurities* GetSecurity() override;
 
     // ---- mouse and keys

@@ -1151,6 +1151,62 @@ bool CDC::CopyByClipPieces(QPoint at, const QImage& part)
     return true;
 }
 
+void CDC::CopyImageParts(const QImage& image, const QRegion& parts)
+{
+    if (!m_painter || image.isNull() || parts.isEmpty())
+        return;
+    const qreal dpr = image.devicePixelRatio();
+    const int depth = image.depth();
+    const auto mode = m_painter->compositionMode();
+    m_painter->setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect whole(QPoint(0, 0), image.deviceIndependentSize().toSize());
+    if (dpr != 1.0 || m_dpr != 1.0 || depth < 8 || depth % 8 != 0) {
+        // Scaled between the ratios: Qt maps each part's pixels.
+        for (QRect part : parts) {
+            part &= whole;
+            if (!part.isEmpty())
+                m_painter->drawImage(QRectF(part), image,
+                                     QRectF(part.x() * dpr, part.y() * dpr, part.width() * dpr, part.height() * dpr));
+        }
+        m_painter->setCompositionMode(mode);
+        return;
+    }
+    // Each part alone under a clip of just that part: under a clip of
+    // several rectangles Qt would copy span by span, a row of each strip at
+    // a time, where under one rectangle it copies whole rows.
+    const int bytesPerPixel = depth / 8;
+    const CPoint o = Offset();
+    const QRegion limit = m_s.hasClip ? m_s.clip.translated(-o.x, -o.y) : QRegion();
+    const bool inside = !m_s.hasClip || parts.subtracted(limit).isEmpty();
+    for (QRect part : parts) {
+        part &= whole;
+        if (part.isEmpty())
+            continue;
+        const QImage view(image.constBits() + static_cast<qsizetype>(part.y()) * image.bytesPerLine() +
+                              static_cast<qsizetype>(part.x()) * bytesPerPixel,
+                          part.width(), part.height(), image.bytesPerLine(), image.format());
+        if (inside) {
+            m_painter->setClipRect(part);
+            m_painter->drawImage(part.topLeft(), view);
+            continue;
+        }
+        // Parts the context's own clip cuts go under that clip, piece by piece.
+        for (const QRect& piece : limit.intersected(part)) {
+            m_painter->setClipRect(piece);
+            m_painter->drawImage(part.topLeft(), view);
+        }
+    }
+    ApplyTransformAndClip();
+    m_painter->setCompositionMode(mode);
+}
+
+QImage::Format CDC::TargetFormat() const
+{
+    const QPaintDevice* painted = m_painter && m_painter->paintEngine() ? m_painter->paintEngine()->paintDevice() : nullptr;
+    return painted && painted->devType() == QInternal::Image ? static_cast<const QImage*>(painted)->format()
+                                                             : QImage::Format_Invalid;
+}
+
 void CDC::DrawImage(int x, int y, const QImage& image)
 {
     DrawImage(CRect(x, y, x + image.width(), y + image.height()), image);

@@ -133,6 +133,14 @@ public:
     // Block transfers; the source must be a raster context (memory or image).
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop);
     BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, DWORD rop);
+    // Copies the parts (logical coordinates) of an image laid out like the
+    // target to the same places with the plain copy, each part under its own
+    // clip and only its own pixels read: a window paint of a few strips of a
+    // kept picture. Unscaled, an image of the target's format is a row copy.
+    void CopyImageParts(const QImage& image, const QRegion& parts);
+    // The pixel format of the raster memory drawn into (inside a window paint
+    // the window's back buffer), Format_Invalid when it is not an image.
+    QImage::Format TargetFormat() const;
     // Draws an image at its size (or into a rectangle) with the plain copy.
     void DrawImage(int x, int y, const QImage& image);
     void DrawImage(const CRect& dest, const QImage& image);

@@ -95,4 +95,58 @@ TEST(DcClipPieces, TallXorLineSetsEachPixelOnceWithAndWithoutAClip)
     }
 }
 
+// The parts of a kept picture copied as a window paint copies them: only the
+// parts, and of them only what the context's own clip leaves, at the same
+// place whatever the window origin; the clip holds for what follows.
+TEST(DcClipPieces, ImagePartsLandOnlyInsideThePartsAndTheClip)
+{
+    guitest::EnsureQApplication();
+    const QImage source = Pattern(QSize(40, 300));
+    const QRegion parts = StripsRegion();
+    struct Case {
+        const char* name;
+        bool clipped;
+        QRegion clip; // device coordinates
+    };
+    const Case cases[] = {
+        {"no clip", false, {}},
+        {"the parts as clip", true, StripsRegion()},
+        {"a clip cutting the parts", true, QRegion(0, 100, 31, 100) + QRegion(0, 141, 40, 1)},
+    };
+    for (const Case& c : cases)
+        for (const CPoint origin : {CPoint(0, 0), CPoint(3, -2)}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", window origin " << origin.x << "," << origin.y);
+            QImage img(40, 300, QImage::Format_RGB32);
+            img.fill(0xFF000000u | kGrey);
+            {
+                CDC dc(&img);
+                CRgn clip;
+                clip.SetRegion(c.clip);
+                if (c.clipped)
+                    dc.SelectClipRgn(&clip);
+                dc.SetWindowOrg(origin.x, origin.y);
+                // The image is laid out like the target's logical coordinates.
+                QImage logical(40 + origin.x, 300, QImage::Format_RGB32);
+                logical.fill(0xFF000000u);
+                for (int y = 0; y < 300; ++y)
+                    for (int x = 0; x < 40; ++x)
+                        if (y + origin.y >= 0 && y + origin.y < 300)
+                            logical.setPixel(x + origin.x, y + origin.y, source.pixel(x, y));
+                dc.CopyImageParts(logical, parts.translated(origin.x, origin.y));
+                dc.FillSolidRect(CRect(origin.x, origin.y + 200, origin.x + 40, origin.y + 201), RGB(0, 0, 255));
+            }
+            const QRegion reach = c.clipped ? c.clip : QRegion(img.rect());
+            const QRegion copied = parts.intersected(reach).intersected(QRect(0, -origin.y, 40, 300));
+            int wrong = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    unsigned expected = copied.contains(QPoint(x, y)) ? PixelRgb(source, x, y) : kGrey;
+                    if (y == 200 && reach.contains(QPoint(x, y)))
+                        expected = 0x0000FFu;
+                    wrong += PixelRgb(img, x, y) != expected ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
 } // namespace
