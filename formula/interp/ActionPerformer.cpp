@@ -1,4 +1,5 @@
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/CodeShape.h"
 
 #include "formula/FormulaObject.h"
 #include "formula/FormulaResultObj.h"
@@ -405,15 +406,9 @@ void CActionPerformer::NoteSeriesTakes()
     std::vector<uint32_t> lastTouch;  // instruction + 1, 0 none
     for (uint32_t i = 0; i < m_nCodeCount; ++i) {
         const FormulaInstruction& ins = m_pCode[i];
-        switch (ins.code) {
-        case FML_CODE_JUMP:
-        case FML_CODE_JUMP_IF_FALSE:
-        case FML_CODE_EXIT:
-        case 0x1001D:  // script call
-        case 0x41502:  // SETLBOUND
-        case 0x41606:  // SORT
-        case 0x41607:  // SORTPOS
+        if (EndsStraightCode(ins.code))
             return;
+        switch (ins.code) {
         case FML_CODE_STORE:
         case FML_CODE_PUSH_VAR:
         case FML_CODE_DECLARE_ARRAY:

@@ -1,4 +1,5 @@
 #include "formula/interp/AverageGroups.h"
+#include "formula/interp/CodeShape.h"
 
 #include "formula/core/FunctionTable.h"
 #include "formula/functions/FncIds.h"
@@ -8,34 +9,11 @@
 
 namespace {
 
-int FieldOf(uint32_t code)
-{
-    switch (code) {
-    case FNC_OPEN: return 0;
-    case FNC_HIGH: return 1;
-    case FNC_LOW: return 2;
-    case FNC_CLOSE: return 3;
-    case FNC_VOL: return 4;
-    default: return -1;
-    }
-}
-
 bool StraightCode(const FormulaInstruction* code, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i) {
-        switch (code[i].code) {
-        case FML_CODE_JUMP:
-        case FML_CODE_JUMP_IF_FALSE:
-        case FML_CODE_EXIT:
-        case 0x1001D:  // script call
-        case 0x41502:  // SETLBOUND
-        case 0x41606:  // SORT
-        case 0x41607:  // SORTPOS
+    for (uint32_t i = 0; i < count; ++i)
+        if (EndsStraightCode(code[i].code))
             return false;
-        default:
-            break;
-        }
-    }
     return true;
 }
 
@@ -84,7 +62,7 @@ bool ReadCall(const FormulaInstruction* code, uint32_t i, const std::vector<uint
         }
     }
     const FormulaInstruction& series = code[start];
-    c.field = FieldOf(series.code);
+    c.field = WorkFieldOf(series.code);
     if (c.field < 0) {
         if (series.code != FML_CODE_PUSH_VAR || series.operand[2] == 1)
             return false;

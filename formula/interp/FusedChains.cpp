@@ -1,4 +1,5 @@
 #include "formula/interp/FusedChains.h"
+#include "formula/interp/CodeShape.h"
 
 #include "formula/core/FunctionTable.h"
 #include "formula/functions/FncIds.h"
@@ -12,18 +13,6 @@
 namespace {
 
 enum : uint32_t { kAbs = 0x40801, kMax = 0x4080D, kMin = 0x4080E };
-
-int FieldOf(uint32_t code)
-{
-    switch (code) {
-    case FNC_OPEN: return 0;
-    case FNC_HIGH: return 1;
-    case FNC_LOW: return 2;
-    case FNC_CLOSE: return 3;
-    case FNC_VOL: return 4;
-    default: return -1;
-    }
-}
 
 // The functions a chain takes, with their argument counts, when the
 // catalogue gives them that count and the interpreter's argument-count
@@ -82,9 +71,9 @@ bool FindChain(const FormulaInstruction* code, uint32_t count, uint32_t begin, c
             node.index = ins.Index();
             ++saved;
             ++sources;
-        } else if (FieldOf(ins.code) >= 0) {
+        } else if (WorkFieldOf(ins.code) >= 0) {
             node.kind = FusedNodeKind::Field;
-            node.index = uint16_t(FieldOf(ins.code));
+            node.index = uint16_t(WorkFieldOf(ins.code));
             ++saved;
             ++sources;
         } else if (ins.code >= FML_OP_AND && ins.code <= FML_OP_SUB) {

@@ -4,6 +4,7 @@
 // PerformerFunctions.h, which are asked first.
 
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/CodeShape.h"
 #include "formula/interp/PerformerFunctions.h"
 
 #include "formula/core/FunctionTable.h"
@@ -22,19 +23,6 @@ bool IsIdOf(uint32_t id, std::initializer_list<uint32_t> ids)
         if (v == id)
             return true;
     return false;
-}
-
-// The work series of OPEN .. VOL, or -1.
-int WorkField(uint32_t id)
-{
-    switch (id) {
-    case FNC_OPEN: return 0;
-    case FNC_HIGH: return 1;
-    case FNC_LOW: return 2;
-    case FNC_CLOSE: return 3;
-    case FNC_VOL: return 4;
-    default: return -1;
-    }
 }
 
 // Ids handled by the three-series entry when the first argument is a series.
@@ -202,7 +190,7 @@ void CActionPerformer::NoteBarFields()
     m_nBarFieldMask = 0;
     m_barFieldReads.fill(0);
     for (uint32_t i = 0; i < m_nCodeCount; ++i) {
-        const int field = WorkField(m_pCode[i].code);
+        const int field = WorkFieldOf(m_pCode[i].code);
         if (field >= 0) {
             m_nBarFieldMask |= 1u << field;
             ++m_barFieldReads[size_t(field)];
@@ -240,7 +228,7 @@ bool CActionPerformer::PrepareWorkSeries(int field)
 void CActionPerformer::CallFunction0()
 {
     const uint32_t id = m_dwCurrentId;
-    const int field = WorkField(id);
+    const int field = WorkFieldOf(id);
     if (field >= 0) {
         const CDataObjArr& work = *m_work[size_t(field)];
         if ((work.GetFirstValid() < 0 || work.GetCount() != m_nBarCount) && DeferBarField(field))
