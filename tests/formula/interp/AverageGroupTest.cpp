@@ -6,6 +6,7 @@
 // remainder; alone, in lockstep of one to eight securities and on threads.
 
 #include "CodeBuilder.h"
+#include "RunBits.h"
 
 #include "formula/FormulaResultObj.h"
 #include "formula/interp/ActionPerformer.h"
@@ -96,23 +97,6 @@ std::unique_ptr<SHisDataList> WalkBars(int n, unsigned seed, bool hostile)
     return list;
 }
 
-struct SRun {
-    int error = 0;
-    std::vector<std::vector<uint32_t>> lines;
-    bool operator==(const SRun& o) const { return error == o.error && lines == o.lines; }
-};
-
-std::ostream& operator<<(std::ostream& out, const SRun& r)
-{
-    out << "error " << r.error;
-    for (const auto& line : r.lines) {
-        out << "; first " << int(line.back()) << ":";
-        for (size_t i = 0; i + 1 < line.size() && i < 8; ++i)
-            out << " " << std::hex << line[i] << std::dec;
-    }
-    return out;
-}
-
 // Where two runs part: the line, the value's place and both bits.
 std::string FirstDifference(const SRun& a, const SRun& b)
 {
@@ -133,27 +117,6 @@ std::string FirstDifference(const SRun& a, const SRun& b)
     return "none";
 }
 
-SRun Collect(const CActionPerformer& p, int error, int lines)
-{
-    SRun r;
-    r.error = error;
-    for (int k = 0; k < lines && error == 0; ++k)
-        r.lines.push_back(LineBits(p, k));
-    return r;
-}
-
-// One security alone, every instruction on its own: the reference.
-SRun Alone(CFormulaObject* f, SDataList* bars, int lines, bool fuse)
-{
-    CActionPerformer p;
-    p.FuseChains(fuse);
-    p.SetDataList(bars);
-    p.SetFormula(f);
-    // Twice, so that the second run starts from what the first left behind.
-    p.Run();
-    return Collect(p, p.Run(), lines);
-}
-
 // Lengths around the vector blocks and the windows: 1-7 bars, then ones
 // leaving every remainder of four.
 const int kLengths[] = {1, 2, 3, 4, 5, 6, 7, 9, 58, 61, 62, 63, 64, 101, 130};
@@ -165,7 +128,7 @@ TEST(AverageGroup, GroupsGiveTheBitsOfEachAverageAlone)
         for (int n : kLengths)
             for (bool hostile : {false, true}) {
                 auto bars = WalkBars(n, unsigned(n), hostile);
-                EXPECT_EQ(Alone(f.get(), bars.get(), c.lines, true), Alone(f.get(), bars.get(), c.lines, false))
+                EXPECT_EQ(RunAlone(f.get(), bars.get(), c.lines, true), RunAlone(f.get(), bars.get(), c.lines, false))
                     << c.source << " on " << n << (hostile ? " hostile" : "") << " bars";
             }
     }
@@ -182,7 +145,7 @@ TEST(AverageGroup, LockstepOfOneToEightGivesTheBitsOfEachAlone)
         auto f = CompileFormula(c.source);
         std::vector<SRun> want;
         for (auto& l : lists)
-            want.push_back(Alone(f.get(), l.get(), c.lines, false));
+            want.push_back(RunAlone(f.get(), l.get(), c.lines, false));
         for (int k = 1; k <= 8; ++k)
             for (bool fuse : {true, false}) {
                 std::vector<std::unique_ptr<CActionPerformer>> own;
@@ -199,8 +162,8 @@ TEST(AverageGroup, LockstepOfOneToEightGivesTheBitsOfEachAlone)
                 CFormulaLanes::Run(runs.data(), k, errors);
                 CFormulaLanes::Run(runs.data(), k, errors);
                 for (int s = 0; s < k; ++s)
-                    EXPECT_EQ(Collect(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)])
-                        << FirstDifference(Collect(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)]) << " " << c.source << ", " << k << " in lockstep, security " << s << (fuse ? "" : " one by one");
+                    EXPECT_EQ(CollectRun(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)])
+                        << FirstDifference(CollectRun(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)]) << " " << c.source << ", " << k << " in lockstep, security " << s << (fuse ? "" : " one by one");
             }
     }
 }
@@ -221,10 +184,10 @@ TEST(AverageGroup, WholeMarketOnThreadsGivesTheBitsOfEachAlone)
             options.lanes = lanes;
             std::vector<SRun> got(items.size());
             RunFormulaOverMarket(f.get(), items, options, [&](size_t s, const CActionPerformer& p, int error) {
-                got[s] = Collect(p, error, c.lines);
+                got[s] = CollectRun(p, error, c.lines);
             });
             for (size_t s = 0; s < items.size(); ++s)
-                EXPECT_EQ(got[s], Alone(f.get(), items[s].bars, c.lines, false))
+                EXPECT_EQ(got[s], RunAlone(f.get(), items[s].bars, c.lines, false))
                     << c.source << ", " << lanes << " lanes, security " << s;
         }
     }
@@ -273,7 +236,7 @@ TEST(AverageGroup, ParametersAsPeriods)
             p.SetDataList(bars.get());
             p.SetFormula(f.get());
             p.SetParamValues(4, values);
-            runs[fuse ? 1 : 0] = Collect(p, p.Run(), 4);
+            runs[fuse ? 1 : 0] = CollectRun(p, p.Run(), 4);
         }
         EXPECT_EQ(runs[1], runs[0]) << values[0] << "," << values[1] << "," << values[2] << "," << values[3];
     }

@@ -5,6 +5,7 @@
 // lockstep on several threads.
 
 #include "CodeBuilder.h"
+#include "RunBits.h"
 
 #include "formula/FormulaResultObj.h"
 #include "formula/interp/ActionPerformer.h"
@@ -78,38 +79,6 @@ std::unique_ptr<SHisDataList> HostileBars(int n)
     return list;
 }
 
-struct SRun {
-    int error = 0;
-    std::vector<std::vector<uint32_t>> lines;
-    bool operator==(const SRun& o) const { return error == o.error && lines == o.lines; }
-};
-
-std::ostream& operator<<(std::ostream& out, const SRun& r)
-{
-    out << "error " << r.error;
-    for (const auto& line : r.lines) {
-        out << "; first " << int(line.back()) << ":";
-        for (size_t i = 0; i + 1 < line.size() && i < 12; ++i)
-            out << " " << std::hex << line[i] << std::dec;
-    }
-    return out;
-}
-
-SRun RunOnce(CFormulaObject* f, SDataList* bars, int lines, bool fuse)
-{
-    CActionPerformer p;
-    p.FuseChains(fuse);
-    p.SetDataList(bars);
-    p.SetFormula(f);
-    SRun r;
-    // Twice, so that the second run starts from what the first left behind.
-    p.Run();
-    r.error = p.Run();
-    for (int k = 0; k < lines && r.error == 0; ++k)
-        r.lines.push_back(LineBits(p, k));
-    return r;
-}
-
 TEST(FusedChain, ChainsGiveTheBitsOfTheInstructionsOneByOne)
 {
     auto hostile = HostileBars(60);
@@ -117,8 +86,8 @@ TEST(FusedChain, ChainsGiveTheBitsOfTheInstructionsOneByOne)
     for (const SCase& c : kCases) {
         auto f = CompileFormula(c.source);
         for (SDataList* bars : {static_cast<SDataList*>(hostile.get()), static_cast<SDataList*>(rising.get())}) {
-            const SRun fused = RunOnce(f.get(), bars, c.lines, true);
-            const SRun plain = RunOnce(f.get(), bars, c.lines, false);
+            const SRun fused = RunAlone(f.get(), bars, c.lines, true);
+            const SRun plain = RunAlone(f.get(), bars, c.lines, false);
             EXPECT_EQ(fused.error, 0) << c.source;
             EXPECT_EQ(fused, plain) << c.source;
         }
@@ -146,14 +115,14 @@ TEST(FusedChain, ShortBarsAndNoBars)
         auto bars = HostileBars(n);
         for (const SCase& c : kCases) {
             auto f = CompileFormula(c.source);
-            EXPECT_EQ(RunOnce(f.get(), bars.get(), c.lines, true), RunOnce(f.get(), bars.get(), c.lines, false))
+            EXPECT_EQ(RunAlone(f.get(), bars.get(), c.lines, true), RunAlone(f.get(), bars.get(), c.lines, false))
                 << c.source << " on " << n << " bars";
         }
     }
     auto empty = std::make_unique<SHisDataList>();
     empty->SetCycle(8);
     auto f = CompileFormula(kCases[0].source);
-    EXPECT_EQ(RunOnce(f.get(), empty.get(), 1, true), RunOnce(f.get(), empty.get(), 1, false));
+    EXPECT_EQ(RunAlone(f.get(), empty.get(), 1, true), RunAlone(f.get(), empty.get(), 1, false));
 }
 
 TEST(FusedChain, LockstepOnThreadsGivesTheBitsOfLockstepOneByOne)
