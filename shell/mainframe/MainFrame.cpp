@@ -314,6 +314,7 @@ void CMainFrame::OnStartupTimer()
     const std::string& file = g_strCommandLineFile;
     if (!file.empty() && file.size() > 4 && file.compare(file.size() - 4, 4, ".fml") == 0 && m_importer)
         m_importer(file);
+    m_bStartupWorkDone = true;
 }
 
 bool CMainFrame::ConfirmExit()

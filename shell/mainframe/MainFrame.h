@@ -195,6 +195,9 @@ public:
     bool IsBossVisible() const { return m_bBossVisible; }
     CNotifyIcon& TrayIcon() { return m_tray; }
     CIdleWatch& IdleWatch() { return m_idleWatch; }
+    // True once the start-up work (the receiver's start, the command line's
+    // formula file) has run, a while after the frame opened.
+    bool StartupWorkDone() const { return m_bStartupWorkDone; }
 
     // ---- IQuickToolProgram
     bool IsFullScreen() const override { return m_bFullScreen; }
@@ -289,6 +292,7 @@ private:
     std::vector<QPointer<QWidget>> m_fullScreenBars;
     bool m_bLocked = false;
     bool m_bBossVisible = true;
+    bool m_bStartupWorkDone = false;
     CProgramWindowsHider m_lockHider;
     CProgramWindowsHider m_bossHider;
     CNotifyIcon m_tray;

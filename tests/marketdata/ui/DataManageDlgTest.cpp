@@ -83,7 +83,9 @@ protected:
         ASSERT_TRUE(m_session->Open(false, false));
         m_frame = m_session->Frame();
         ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
-        guitest::PumpFor(1300);
+        // What the start-up work says is not the dialog's.
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->StartupWorkDone(); }, 30000));
+        guitest::PumpFor(200);
         m_boxes = std::make_unique<ScriptedMessageBoxes>();
     }
 

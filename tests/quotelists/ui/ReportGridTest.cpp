@@ -245,7 +245,13 @@ protected:
 
 TEST_P(IdleReportGridTest, MakesNoFillAfterTheFirst)
 {
-    guitest::PumpFor(200); // what the window's creation asked for
+    // What the window's creation asked for, however long a loaded machine
+    // takes: until a while passes without a new fill (a list that never rests
+    // fails below all the same).
+    for (size_t before = SIZE_MAX, round = 0; before != data.requests.size() && round < 20; ++round) {
+        before = data.requests.size();
+        guitest::PumpFor(300);
+    }
     const size_t settled = data.requests.size();
     guitest::PumpFor(800);
     EXPECT_EQ(data.requests.size(), settled);

@@ -81,8 +81,6 @@ protected:
         m_security = list->AddSecurity("SH600000", "浦发银行");
         ASSERT_TRUE(m_security);
         m_session = std::make_unique<CTerminalSession>(*m_app);
-        QElapsedTimer opened;
-        opened.start();
         ASSERT_TRUE(m_session->Open(false, false));
         m_frame = m_session->Frame();
         ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
@@ -94,9 +92,10 @@ protected:
         m_frame->ShowSecurityInChart(m_security, 0, 8, "", -1);
         m_chart = live->FindFirstOfKind(CWK_CHART);
         ASSERT_TRUE(m_chart);
-        // The frame's start-up work (900 ms after it opens) says what it has
+        // The frame's start-up work (a while after it opens) says what it has
         // to say before the user opens the sheet.
-        guitest::PumpFor(std::max<int>(200, 1300 - static_cast<int>(opened.elapsed())));
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->StartupWorkDone(); }, 30000));
+        guitest::PumpFor(200);
     }
 
     void TearDown() override
