@@ -33,7 +33,7 @@ std::vector<float> MakeSeries(int count, unsigned seed, Values kind)
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     };
-    std::vector<float> x(size_t(count));
+    std::vector<float> x(static_cast<size_t>(count));
     float v = 10.0f + float(seed % 13);
     for (int i = 0; i < count; ++i) {
         switch (kind) {

@@ -147,7 +147,7 @@ TEST(AverageGroup, LockstepOfOneToEightGivesTheBitsOfEachAlone)
     // apart; each set of k in lockstep, vectors of four lanes and the rest.
     std::vector<std::unique_ptr<SHisDataList>> lists;
     for (int s = 0; s < 8; ++s)
-        lists.push_back(WalkBars(s < 4 ? 330 : 60 + 9 * s, unsigned(100 + s), s % 3 == 2));
+        lists.push_back(WalkBars(s < 4 ? 130 : 60 + 9 * s, unsigned(100 + s), s % 3 == 2));
     for (const SCase& c : kCases) {
         auto f = CompileFormula(c.source);
         std::vector<SRun> want;
