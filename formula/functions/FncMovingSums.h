@@ -35,24 +35,29 @@ public:
     // The window of n values ending at x[i].
     void Rebuild(const float* x, int i, int n)
     {
+        // In locals, so that the sums stay in registers.
         const float* w = x + (i - n + 1);
-        shift = 0.0;
+        double s = 0.0;
         for (int k = 0; k < n; ++k)
             if (std::isfinite(w[k])) {
-                shift = w[k];
+                s = w[k];
                 break;
             }
-        sum = squares = 0.0;
-        nonFinite = 0;
+        double total = 0.0, total2 = 0.0;
+        int count = 0;
         for (int k = 0; k < n; ++k) {
             if (!std::isfinite(w[k])) {
-                ++nonFinite;
+                ++count;
                 continue;
             }
-            const double d = double(w[k]) - shift;
-            sum += d;
-            squares += d * d;
+            const double d = double(w[k]) - s;
+            total += d;
+            total2 += d * d;
         }
+        shift = s;
+        sum = total;
+        squares = total2;
+        nonFinite = count;
         untilRebuild = kRebuildBars;
     }
     // v enters the window ending at x[i] as w leaves it.
