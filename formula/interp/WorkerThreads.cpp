@@ -68,19 +68,12 @@ namespace {
 // run's seven (more than a whole-market run of a cheap formula spends per
 // core). One run at a time has them; a run asked for meanwhile, or from
 // inside a run's share, starts threads of its own as before.
+//
+// The kept threads live as long as the process (the object is never
+// destroyed), so that neither a run at exit nor a static destructor that
+// runs one meets them gone; at exit they are waiting and end with it.
 class CKeptWorkers {
 public:
-    ~CKeptWorkers()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& t : m_threads)
-            t.join();
-    }
-
     bool TryRun(int threads, const std::function<void(int worker)>& share)
     {
         if (t_inWorker)
@@ -114,9 +107,7 @@ private:
         uint64_t seen = 0;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
-            if (m_stop)
-                return;
+            m_wake.wait(lock, [&] { return m_generation != seen; });
             seen = m_generation;
             if (index >= m_wanted)
                 continue;
@@ -138,15 +129,14 @@ private:
     uint64_t m_generation = 0;
     int m_wanted = 0;
     int m_pending = 0;
-    bool m_stop = false;
 };
 
 thread_local bool CKeptWorkers::t_inWorker = false;
 
 CKeptWorkers& KeptWorkers()
 {
-    static CKeptWorkers workers;
-    return workers;
+    static CKeptWorkers* const workers = new CKeptWorkers;
+    return *workers;
 }
 
 } // namespace
