@@ -5,6 +5,7 @@
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/MarketFormulaRun.h"
 
+#include <atomic>
 #include <thread>
 
 namespace bench {
@@ -39,15 +40,21 @@ void RunInterpreter(benchmark::State& state, CFormulaObject* formula, Mode mode,
         options.threads = mode == Mode::Lanes ? 1 : 0;
         options.lanes = kLanes;
         std::vector<double> last(m.items.size());
+        // Written by the workers only on a failure: a flag every worker
+        // stored to after each security would bounce its cache line
+        // between the cores.
+        std::atomic<bool> anyFailed{false};
         for (auto _ : state) {
             RunFormulaOverMarket(formula, m.items, options, [&](size_t i, const CActionPerformer& p, int error) {
-                failed = failed || error != 0;
+                if (error != 0)
+                    anyFailed.store(true, std::memory_order_relaxed);
                 last[i] = (*p.GetOutputLine(0)->Values())[kBars - 1];
             });
             for (double v : last)
                 checksum += v;
         }
         state.counters["threads"] = mode == Mode::Lanes ? 1 : double(std::thread::hardware_concurrency());
+        failed = anyFailed.load();
     }
     if (failed)
         state.SkipWithError("run failed");

@@ -73,4 +73,11 @@ enum FncId : uint32_t {
     FNC_ANY = 0x40704,   // EXIST
     FNC_ALL = 0x40703,   // EVERY
     FNC_VALUEWHEN = 0x4070C,
+    // Window statistics.
+    FNC_AVEDEV = 0x40901,
+    FNC_DEVSQ = 0x40902,
+    FNC_STD = 0x40905,
+    FNC_STDP = 0x40907,
+    FNC_VAR = 0x40908,
+    FNC_VARP = 0x40909,
 };

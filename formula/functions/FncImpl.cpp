@@ -2,6 +2,7 @@
 
 #include "formula/core/FunctionTable.h"
 #include "formula/functions/FncAverageLanes.h"
+#include "formula/functions/FncStatLanes.h"
 
 #include <algorithm>
 
@@ -101,7 +102,8 @@ void CFncImpl::DispatchLanes(FncShape shape, const SFmlCalcContext* const* calls
     if (count <= 0)
         return;
     const uint32_t id = calls[0]->functionId;
-    if (!IsLaneAverage(shape, id) || !m_registry.Find(shape, id)) {
+    const bool statistic = IsLaneStatistic(shape, id);
+    if ((!IsLaneAverage(shape, id) && !statistic) || !m_registry.Find(shape, id)) {
         for (int j = 0; j < count; ++j)
             firsts[j] = Dispatch(shape, *calls[j]);
         return;
@@ -121,7 +123,10 @@ void CFncImpl::DispatchLanes(FncShape shape, const SFmlCalcContext* const* calls
                 firsts[done] = Dispatch(shape, *calls[done]);
             }
         }
-        RunAverageLanes(admitted, k, lanes);
+        if (statistic)
+            RunStatisticLanes(admitted, k, lanes);
+        else
+            RunAverageLanes(admitted, k, lanes);
         for (int j = 0; j < k; ++j) {
             const int first = lanes[j];
             firsts[at[j]] = (first >= 0 && first < admitted[j]->barCount) ? first : -1;

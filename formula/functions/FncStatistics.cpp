@@ -13,6 +13,7 @@
 // single precision.
 
 #include "formula/functions/FncHelpers.h"
+#include "formula/functions/FncMovingSums.h"
 #include "formula/functions/FncRegistry.h"
 #include "formula/functions/FncStatistics.h"
 
@@ -90,73 +91,6 @@ float WindowValue(uint32_t id, const float* x, int i, int n)
     }
 }
 
-// The sums of a moving window in double precision, each value taken
-// relative to a shift (a value of the window) so that the squares of a
-// series far from zero do not swallow its variance. Values that are not
-// finite stay out of the sums and are counted instead. A float has 24 bits
-// and its square 48, so for prices and volumes the sums are exact or lose a
-// few bits in 10^16 per step; they are summed afresh from the window (with
-// the window's first value as the new shift) every kRebuildBars bars, and at
-// once when a step cancels most of the squares (a huge value leaving), so
-// that no rounding outlives a few hundred bars nor a value that has left.
-class CMovingSums {
-public:
-    static constexpr int kRebuildBars = 128;
-
-    // The window of n values ending at x[i].
-    void Rebuild(const float* x, int i, int n)
-    {
-        const float* w = x + (i - n + 1);
-        m_shift = 0.0;
-        for (int k = 0; k < n; ++k)
-            if (std::isfinite(w[k])) {
-                m_shift = w[k];
-                break;
-            }
-        m_sum = m_squares = 0.0;
-        m_nonFinite = 0;
-        for (int k = 0; k < n; ++k) {
-            if (!std::isfinite(w[k])) {
-                ++m_nonFinite;
-                continue;
-            }
-            const double d = double(w[k]) - m_shift;
-            m_sum += d;
-            m_squares += d * d;
-        }
-        m_untilRebuild = kRebuildBars;
-    }
-    // v enters the window ending at x[i] as w leaves it.
-    void Replace(const float* x, int i, int n)
-    {
-        const float v = x[i], w = x[i - n];
-        const bool inFinite = std::isfinite(v), outFinite = std::isfinite(w);
-        const double a = inFinite ? double(v) - m_shift : 0.0;
-        const double b = outFinite ? double(w) - m_shift : 0.0;
-        m_nonFinite += (inFinite ? 0 : 1) - (outFinite ? 0 : 1);
-        const double before = m_squares;
-        m_sum += a - b;
-        m_squares += a * a - b * b;
-        if (--m_untilRebuild == 0 || m_squares < before * 0x1p-20)
-            Rebuild(x, i, n);
-    }
-    bool AllFinite() const { return m_nonFinite == 0; }
-    // The window's mean.
-    double Mean(double invN) const { return m_shift + m_sum * invN; }
-    // The sum of squared deviations from the window's mean, never negative.
-    double DevSq(double invN) const
-    {
-        const double sq = m_squares - m_sum * m_sum * invN;
-        return sq > 0.0 ? sq : 0.0;
-    }
-
-private:
-    double m_shift = 0.0;
-    double m_sum = 0.0, m_squares = 0.0; // of value - shift
-    int m_nonFinite = 0;
-    int m_untilRebuild = kRebuildBars;
-};
-
 bool IsMovingSumId(uint32_t id)
 {
     return id == kStd || id == kStdP || id == kVar || id == kVarP || id == kDevSq || id == kAveDev;
@@ -176,34 +110,17 @@ double AbsoluteDeviation(const float* w, int n, double mean)
     return ((p[0] + p[1]) + (p[2] + p[3])) / double(n);
 }
 
-// The root of a variance: in float where the variance is a normal float (the
-// quicker root, within a rounding of the exact one), else in double so that
-// a deviation of a huge or tiny variance is still found.
-float Deviation(double variance)
-{
-    if (variance >= double(FLT_MIN) && variance <= double(FLT_MAX))
-        return std::sqrt(float(variance));
-    return float(std::sqrt(variance));
-}
-
 // The statistic of the window ending at bar i from its sums, rounded once to
 // float (a deviation: the variance rounded, then its root).
 template <uint32_t kId> float MovingValue(const CMovingSums& sums, const float* x, int i, int n, double invN,
                                           double invN1)
 {
-    if (!sums.AllFinite())
-        return std::numeric_limits<float>::quiet_NaN();
     if constexpr (kId == kAveDev) {
+        if (!sums.AllFinite())
+            return std::numeric_limits<float>::quiet_NaN();
         return float(AbsoluteDeviation(x + (i - n + 1), n, sums.Mean(invN)));
     } else {
-        const double sq = sums.DevSq(invN);
-        switch (kId) {
-        case kDevSq: return float(sq);
-        case kStd: return Deviation(sq * invN1);
-        case kVar: return float(sq * invN1);
-        case kStdP: return Deviation(sq * invN);
-        default: return float(sq * invN); // VARP
-        }
+        return SumsValue<kId>(sums, invN, invN1);
     }
 }
 

@@ -192,11 +192,13 @@ public:
     // current call (series pass their values and first valid index, numbers
     // the address of their value), pops them and pushes the result.
     bool CallLibrary(int shape, int argCount);
-    // In a lockstep run (FormulaLanes.h) a moving average whose context is
-    // prepared, arguments still on the stack, is left for the runner: it
-    // computes the call with the other securities' and then sets the result's
-    // first valid index, pops the arguments and pushes the result. False
-    // (nothing done) outside such a run and for other functions.
+    // In a lockstep run (FormulaLanes.h) a moving average or a windowed
+    // statistic (FncStatLanes.h) whose context is prepared, arguments still
+    // on the stack, is left for the runner: it computes the call with the
+    // other securities' and then sets the result's first valid index, pops
+    // the arguments and pushes the result. A statistic repeated in the run
+    // is answered at once from the earlier call (true, the result pushed).
+    // False (nothing done) outside such a run and for other functions.
     bool LeaveForLanes(int shape, int argCount, CDataObjArr& result);
     // A price field the code reads first as the series argument of a moving
     // average computed as lanes (FncAverageLanes.h) is read from the bars by
@@ -211,6 +213,8 @@ public:
     // from the earlier call (RepeatedCalls.h), and the first call of a group
     // of averages (AverageGroups.h) computes the group's later calls too.
     int DispatchOnce(int shape);
+    // The prepared call is one that RepeatedCalls.h remembers.
+    bool Repeatable(int shape) const;
     // A later call of a group of averages whose values the group's first
     // call computed: pops the arguments and pushes them (true); false,
     // nothing done, for any other call.

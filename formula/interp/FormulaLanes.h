@@ -6,6 +6,9 @@
 // recurrence of one security waits on the division of its bar before; the
 // lanes of other securities fill that wait. The later calls of each
 // instance's group of averages (AverageGroups.h) join the first call's pass.
+// The windowed statistics STD, STDP, VAR, VARP and DEVSQ with a constant
+// window go together the same way, four securities to a pair of double
+// vectors (FncStatLanes.h).
 // Each instance's results are the floats a run of its own gives.
 //
 // The instances are bound as for Run (SetSecurity, SetDataList, SetFormula,

@@ -12,6 +12,7 @@
 #include "formula/functions/FncBarFields.h"
 #include "formula/functions/FncIds.h"
 #include "formula/functions/FncImpl.h"
+#include "formula/functions/FncStatLanes.h"
 
 #include <cstring>
 
@@ -297,8 +298,24 @@ bool CActionPerformer::CallLibrary(int shape, int argCount)
 
 bool CActionPerformer::LeaveForLanes(int shape, int argCount, CDataObjArr& result)
 {
-    if (!m_bCollectLanes || !IsLaneAverage(static_cast<FncShape>(shape), m_ctx.functionId))
+    if (!m_bCollectLanes)
         return false;
+    const FncShape s = static_cast<FncShape>(shape);
+    if (IsLaneStatistic(s, m_ctx.functionId)) {
+        // A repeated call takes the earlier call's values here, as a run of
+        // its own does (DispatchOnce), and stays out of the lanes.
+        int first = -1;
+        if (Repeatable(shape) && m_repeated.Find(m_ctx, &first)) {
+            SettleGather(argCount);
+            result.SetFirstValid(first);
+            m_ctx.ClearArguments();
+            Pop(argCount);
+            PushSeries(result);
+            return true;
+        }
+    } else if (!IsLaneAverage(s, m_ctx.functionId)) {
+        return false;
+    }
     m_lane.waiting = true;
     m_lane.shape = shape;
     m_lane.argCount = argCount;
@@ -306,6 +323,12 @@ bool CActionPerformer::LeaveForLanes(int shape, int argCount, CDataObjArr& resul
     m_lane.result = &result;
     PrepareAverageGroup(shape);
     return true;
+}
+
+bool CActionPerformer::Repeatable(int shape) const
+{
+    return CRepeatedCalls::Worth(m_ctx.functionId, shape) && m_ctx.argValues[0] && m_ctx.argValues[1] &&
+           m_ctx.argFirstValid[0] >= 0 && m_ctx.argFirstValid[0] < m_ctx.barCount && m_ctx.result;
 }
 
 int CActionPerformer::DispatchOnce(int shape)
@@ -323,8 +346,7 @@ int CActionPerformer::DispatchOnce(int shape)
             return firsts[0];
         }
     }
-    if (!CRepeatedCalls::Worth(m_ctx.functionId, shape) || !m_ctx.argValues[0] || !m_ctx.argValues[1] ||
-        m_ctx.argFirstValid[0] < 0 || m_ctx.argFirstValid[0] >= m_ctx.barCount || !m_ctx.result)
+    if (!Repeatable(shape))
         return m_pLibrary->Dispatch(s, m_ctx);
     int first = -1;
     if (m_repeated.Find(m_ctx, &first))
@@ -339,6 +361,8 @@ void CActionPerformer::FinishLaneCall(int first)
     m_lane.waiting = false;
     SettleGather(m_lane.argCount);
     m_lane.result->SetFirstValid(first);
+    if (Repeatable(m_lane.shape))
+        m_repeated.Remember(m_ctx, first);
     m_ctx.ClearArguments();
     Pop(m_lane.argCount);
     PushSeries(*m_lane.result);

@@ -16,7 +16,9 @@ class CActionPerformer;
 // at least 1 and at most one per itemsPerThread items.
 int ChooseWorkerThreadCount(int asked, size_t items, size_t itemsPerThread = 1);
 // Runs share(worker index) on threads threads, the caller's among them,
-// and returns when every one has returned.
+// and returns when every one has returned. The other threads are kept
+// between runs, for one run at a time; a run that finds them busy (or asks
+// from inside a share) starts threads of its own.
 void RunOnWorkerThreads(int threads, const std::function<void(int worker)>& share);
 
 // An interpreter kept between runs (making one clears a megabyte of code

@@ -1,6 +1,7 @@
 // Moving averages stepped together give the bits of each average alone:
 // several averages of one formula in one pass (AverageGroups.h), and the
-// vector lanes of several securities (FncAverageLanes.h), over bars with
+// vector lanes of several securities (FncAverageLanes.h, and the windowed
+// statistics' FncStatLanes.h), over bars with
 // NaN, infinities, +0 and -0, values below the smallest normal float, series
 // shorter than a window and lengths that leave the vector blocks a
 // remainder; alone, in lockstep of one to eight securities and on threads.
@@ -58,6 +59,12 @@ const SCase kCases[] = {
     {"M:MA(CLOSE,5);", 1, 0},
     {"E:EMA(CLOSE,12);", 1, 0},
     {"K:SMA(HIGH,3,1);", 1, 0},
+    // The windowed statistics step as lanes in lockstep (FncStatLanes.h):
+    // BOLL's STD twice (the second a repeated call) beside MA, each of the
+    // family, a window of one bar and windows refused.
+    {"BOLL:MA(CLOSE,20);UB:BOLL+2*STD(CLOSE,20);LB:BOLL-2*STD(CLOSE,20);", 3, 0},
+    {"A:STDP(C,5);B:VAR(H,3);D:VARP(L,2);E:DEVSQ(C,4);F:DEVSQ(O,1);", 5, 0},
+    {"A:STD(C,1);B:STD(C,400);D:STD(C,0);E:VAR(C,1);F:STD(VOL,7)+STD(VOL,7);", 5, 0},
 };
 
 // Bars of a random walk; with hostile, a value that breaks arithmetic on

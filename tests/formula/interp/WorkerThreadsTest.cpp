@@ -1,0 +1,64 @@
+// The worker threads of the whole-market runs: every worker index of a run
+// runs once and the run returns after all of them, whether the kept threads
+// serve it, it asks for more of them than an earlier run, it runs from
+// inside another run's share, or two runs ask at once.
+
+#include "formula/interp/ActionPerformer.h"
+#include "formula/interp/WorkerThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Runs threads workers, each counting its own index; how often
+// each index ran.
+std::vector<int> CountRuns(int threads)
+{
+    std::vector<std::atomic<int>> seen(size_t(threads > 0 ? threads : 1));
+    RunOnWorkerThreads(threads, [&](int worker) { seen[size_t(worker)].fetch_add(1); });
+    std::vector<int> counts;
+    for (auto& s : seen)
+        counts.push_back(s.load());
+    return counts;
+}
+
+TEST(WorkerThreads, EveryWorkerRunsOnceAndTheRunWaitsForAll)
+{
+    // Growing, shrinking and growing again past the kept threads.
+    for (int threads : {1, 8, 3, 12, 2, 12, 0}) {
+        const std::vector<int> counts = CountRuns(threads);
+        EXPECT_EQ(counts, std::vector<int>(counts.size(), 1)) << threads << " threads";
+    }
+    // Work done by the workers is there when the run returns.
+    std::vector<int> done(6, 0);
+    RunOnWorkerThreads(6, [&](int worker) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(worker));
+        done[size_t(worker)] = worker + 1;
+    });
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(WorkerThreads, RunsInsideARunAndAtOnceFromTwoThreads)
+{
+    std::vector<std::vector<int>> inner(4);
+    RunOnWorkerThreads(4, [&](int worker) { inner[size_t(worker)] = CountRuns(5); });
+    for (const auto& counts : inner)
+        EXPECT_EQ(counts, std::vector<int>(5, 1));
+    int wrongA = 0, wrongB = 0;
+    std::thread other([&] {
+        for (int k = 0; k < 50; ++k)
+            wrongA += CountRuns(4) != std::vector<int>(4, 1) ? 1 : 0;
+    });
+    for (int k = 0; k < 50; ++k)
+        wrongB += CountRuns(6) != std::vector<int>(6, 1) ? 1 : 0;
+    other.join();
+    EXPECT_EQ(wrongA, 0);
+    EXPECT_EQ(wrongB, 0);
+}
+
+} // namespace
