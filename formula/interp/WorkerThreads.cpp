@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 class CPerformerPool {
@@ -76,7 +78,8 @@ class CKeptWorkers {
 public:
     bool TryRun(int threads, const std::function<void(int worker)>& share)
     {
-        if (t_inWorker)
+        // A child of fork() has the vector of threads but not the threads.
+        if (t_inWorker || getpid() != m_pid)
             return false;
         std::unique_lock run(m_run, std::try_to_lock);
         if (!run.owns_lock())
@@ -129,6 +132,7 @@ private:
     uint64_t m_generation = 0;
     int m_wanted = 0;
     int m_pending = 0;
+    const pid_t m_pid = getpid();
 };
 
 thread_local bool CKeptWorkers::t_inWorker = false;

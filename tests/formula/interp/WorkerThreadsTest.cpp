@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Runs threads workers, each counting its own index; how often
@@ -59,6 +62,24 @@ TEST(WorkerThreads, RunsInsideARunAndAtOnceFromTwoThreads)
     other.join();
     EXPECT_EQ(wrongA, 0);
     EXPECT_EQ(wrongB, 0);
+}
+
+// A child of fork() has none of the kept threads its parent started: its
+// runs start threads of their own instead of waiting for ones that are not
+// there (an alarm ends a child that waits).
+TEST(WorkerThreads, AChildOfForkRunsWithThreadsOfItsOwn)
+{
+    ASSERT_EQ(CountRuns(6), std::vector<int>(6, 1));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);
+        _exit(CountRuns(6) == std::vector<int>(6, 1) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child was ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
