@@ -156,7 +156,7 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
     m_header = h;
     m_file.KeepStartInMemory(h.TableEnd());
     m_index.Clear();
-    m_index.Reserve(h.entryCount);
+    m_index.Reserve(h.entriesInUse);
     std::vector<unsigned char> table(size_t(h.entriesInUse) * h.entrySize);
     try {
         m_file.ReadAt(kHisHeaderSize, table.data(), table.size());
