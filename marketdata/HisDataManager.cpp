@@ -70,7 +70,7 @@ void CHisDataManager::Close()
 {
     std::unique_lock lock(m_lock);
     m_file.Close();
-    m_mapIndex.clear();
+    m_index.Clear();
 }
 
 std::string CHisDataManager::GetFilePath() const
@@ -120,7 +120,7 @@ bool CHisDataManager::Create()
     m_header = h;
     // A new file's tables are read from memory as an opened file's are.
     m_file.KeepStartInMemory(h.TableEnd());
-    m_mapIndex.clear();
+    m_index.Clear();
     return true;
 }
 
@@ -155,7 +155,8 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
         return report && MoveAsideAndCreate();
     m_header = h;
     m_file.KeepStartInMemory(h.TableEnd());
-    m_mapIndex.clear();
+    m_index.Clear();
+    m_index.Reserve(h.entriesInUse);
     std::vector<unsigned char> table(size_t(h.entriesInUse) * h.entrySize);
     try {
         m_file.ReadAt(kHisHeaderSize, table.data(), table.size());
@@ -168,7 +169,7 @@ bool CHisDataManager::LoadHeaderAndIndex(bool report)
         const unsigned char* e = table.data() + size_t(i) * h.entrySize;
         if (e[0] == 0)
             continue;
-        m_mapIndex[DecodeEntryCode(e)] = h.EntryOffset(i); // a later duplicate wins
+        m_index.Set(DecodeEntryCode(e), h.EntryOffset(i)); // a later duplicate wins
     }
     FindDamagedEntries(table);
     if (report && !m_setDamaged.empty())
@@ -204,7 +205,7 @@ bool CHisDataManager::MoveAsideAndCreate()
         return false;
     m_header = h;
     m_file.KeepStartInMemory(h.TableEnd());
-    m_mapIndex.clear();
+    m_index.Clear();
     m_setDamaged.clear();
     return true;
 }
@@ -243,7 +244,7 @@ void CHisDataManager::AbortOperation()
     try {
         LoadHeaderAndIndex(false);
     } catch (...) {
-        m_mapIndex.clear();
+        m_index.Clear();
     }
 }
 
@@ -251,8 +252,7 @@ void CHisDataManager::AbortOperation()
 
 uint32_t CHisDataManager::FindEntryLocked(const std::string& code) const
 {
-    auto it = m_mapIndex.find(code);
-    return it == m_mapIndex.end() ? 0 : it->second;
+    return m_index.Find(code);
 }
 
 uint32_t CHisDataManager::FindEntry(const std::string& code) const
@@ -264,7 +264,7 @@ uint32_t CHisDataManager::FindEntry(const std::string& code) const
 int CHisDataManager::GetIndexedCount() const
 {
     std::shared_lock lock(m_lock);
-    return int(m_mapIndex.size());
+    return int(m_index.Size());
 }
 
 uint32_t CHisDataManager::AddIndexEntryLocked(const std::string& code)
@@ -287,7 +287,7 @@ uint32_t CHisDataManager::AddIndexEntryLocked(const std::string& code)
     m_file.WriteAt(at, bytes.data(), bytes.size());
     WriteHeader(m_file, h);
     m_header = h;
-    m_mapIndex[code] = at;
+    m_index.Set(code, at);
     return at;
 }
 
@@ -363,50 +363,49 @@ namespace {
 
 bool Earlier(const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); }
 
-// Room for records that is never cleared: the read writes every byte it
-// reports.
-SHisData* UninitialisedRoom(size_t n)
+// True when no bar's time is earlier than the one before it. The differences
+// of neighbouring times are or-ed together, four bars a step and no branch a
+// bar: a negative one leaves the sign bit set.
+bool InTimeOrder(const SHisData* bars, size_t n)
 {
-    static thread_local std::unique_ptr<unsigned char[]> room;
-    static thread_local size_t size = 0;
-    if (size < n) {
-        room.reset(new unsigned char[n * sizeof(SHisData)]);
-        size = n;
+    auto time = [bars](size_t i) { return int64_t(int32_t(bars[i].time)); };
+    int64_t differences = 0;
+    size_t i = 1;
+    for (; i + 4 <= n; i += 4) {
+        const int64_t t0 = time(i - 1), t1 = time(i), t2 = time(i + 1), t3 = time(i + 2), t4 = time(i + 3);
+        differences |= (t1 - t0) | (t2 - t1) | (t3 - t2) | (t4 - t3);
     }
-    return reinterpret_cast<SHisData*>(room.get());
+    for (; i < n; ++i)
+        differences |= time(i) - time(i - 1);
+    return differences >= 0;
 }
 
 } // namespace
 
-// The code's entry is looked up and its table read once. A vector that
-// already holds as many bars takes the records straight in; any other gets
-// them copied from room that nothing cleared, so that no bar is written
-// twice (a vector grown by resize would be cleared first).
+// The code's entry is looked up and its table read once, then the records
+// are read straight into the vector: one pass of the kernel's copy over
+// room the vector already has or was just given, with no copy after it. A
+// vector with too few bars is emptied before it grows, so that none of its
+// old bars is copied into the new room.
 int CHisDataManager::ReadNewestRecords(const std::string& code, int n, std::vector<SHisData>& bars) const
 {
     if (m_header.recordSize != sizeof(SHisData) || n <= 0) {
         bars.clear();
         return 0;
     }
-    SHisData* room = bars.data();
-    bool inPlace = false;
     const int got = ReadWithTable(code, [&](const SEntryTable& table, int count) {
         n = std::min(n, count);
         if (n <= 0)
             return 0;
-        inPlace = bars.size() >= size_t(n);
-        room = inPlace ? bars.data() : UninitialisedRoom(size_t(n));
-        return ReadEntryBlocks(m_file, m_header, table, room, count, n, -1);
+        if (bars.size() < size_t(n)) {
+            bars.clear();
+            bars.resize(size_t(n));
+        }
+        return ReadEntryBlocks(m_file, m_header, table, bars.data(), count, n, -1);
     });
+    bars.resize(size_t(got));
     // The order is checked in the records just read, while the cache holds them.
-    const bool sorted = std::is_sorted(room, room + got, Earlier);
-    if (inPlace) {
-        bars.resize(size_t(got));
-    } else {
-        bars.clear();
-        bars.insert(bars.end(), room, room + got);
-    }
-    if (!sorted)
+    if (!InTimeOrder(bars.data(), bars.size()))
         std::stable_sort(bars.begin(), bars.end(), Earlier);
     return got;
 }
@@ -511,7 +510,7 @@ int CHisDataManager::ReadAllRecordsOfMany(std::span<const std::string> codes, co
             SHisData* bars = reinterpret_cast<SHisData*>(r.room.get()) + r.items[k].first;
             const int got = r.items[k].got;
             // The order is checked in the records just read, while the cache holds them.
-            if (!std::is_sorted(bars, bars + got, Earlier))
+            if (!InTimeOrder(bars, size_t(got)))
                 std::stable_sort(bars, bars + got, Earlier);
             all += got;
             take(from + k, bars, got);

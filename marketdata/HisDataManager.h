@@ -27,6 +27,7 @@
 // told once per file and limit.
 
 #include "marketdata/HisBlockFile.h"
+#include "marketdata/HisCodeIndex.h"
 #include "marketdata/HisEntryIO.h"
 #include "marketdata/ExtDataRecord.h"
 #include "marketdata/HisFileLayout.h"
@@ -36,7 +37,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <set>
 #include <shared_mutex>
 #include <span>
@@ -191,7 +191,7 @@ private:
     CHisBlockFile m_file;
     SHisFileHeader m_preset;
     SHisFileHeader m_header;
-    std::map<std::string, uint32_t> m_mapIndex;
+    CHisCodeIndex m_index;
     std::set<uint32_t> m_setDamaged; // entry offsets
     HisWriteFailure m_eLastFailure = HisWriteFailure::none;
     bool m_bToldIndexFull = false;

@@ -8,6 +8,7 @@
 // opened.
 
 #include "marketdata/HisDataManager.h"
+#include "marketdata/HisEntryIO.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
@@ -208,6 +209,44 @@ void PlainSequentialRead(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
+// The system calls alone of ReadAll/N/0: each security's bars read by one
+// positional read straight into a vector of its own, from offsets found
+// before the clock runs (nothing looked up, checked or sorted). The floor
+// of a read that makes a call per security.
+void PlainReadsAlone(benchmark::State& state)
+{
+    SWorld& world = WrittenWorld(int(state.range(0)));
+    struct SRead {
+        int fd;
+        uint64_t at;
+        size_t bars;
+    };
+    std::map<CHisDataManager*, int> fds;
+    std::vector<SRead> reads;
+    for (CSecurities* s : world.securities) {
+        CHisDataManager& m = world.ManagerOf(*s);
+        int& fd = fds[&m];
+        if (fd == 0)
+            fd = ::open(m.GetFilePath().c_str(), O_RDONLY);
+        SEntryTable table;
+        table.Read(m.File(), m.GetHeader(), m.FindEntry(s->GetCode()));
+        // The bars of a security lie in blocks that follow each other (written at once).
+        reads.push_back({fd, m.GetHeader().BlockOffset(table.blocks[0]), table.count});
+    }
+    int64_t bytes = 0;
+    std::vector<SHisData> back;
+    for (auto _ : state) {
+        for (const SRead& r : reads) {
+            back = std::vector<SHisData>(r.bars);
+            const ssize_t got = ::pread(r.fd, back.data(), r.bars * sizeof(SHisData), off_t(r.at));
+            bytes += got > 0 ? got : 0;
+        }
+    }
+    for (auto& [m, fd] : fds)
+        ::close(fd);
+    state.SetBytesProcessed(bytes);
+}
+
 } // namespace
 
 BENCHMARK(WriteThenRead)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -237,6 +276,14 @@ BENCHMARK(ReadAllTogetherAfterOpen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(PlainSequentialRead)
+    ->ArgName("bars")
+    ->Arg(500)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(PlainReadsAlone)
     ->ArgName("bars")
     ->Arg(500)
     ->Arg(2500)

@@ -3,7 +3,8 @@
 // unwritten; a file that grows while it is open, bars rewritten through the
 // descriptor or by another writer, a file cut behind the reader's back and
 // blocks named past the file's end are read as the file holds them, alone and
-// together.
+// together; bars stored out of order are read sorted, and a vector that held
+// bars before takes exactly the code's.
 
 #include "HisDataFixture.h"
 
@@ -237,4 +238,63 @@ TEST_F(HisFileReadTest, BlocksPastTheEndOfTheFileReadNothing)
         EXPECT_TRUE(SameBars(many[i], expected[i])) << many[i].size() << " bars";
     }
     EXPECT_EQ(ReadBytes(DayPath()), bytes); // reads never write
+}
+
+// Bars stored out of time order (the file patched behind the writer, which
+// sorts what it is given): a time moved at the first pair, inside a run of
+// four, at the last pair and in a short tail, and a time past 0x7FFFFFFF
+// (an earlier one, as times compare): the read alone and the read together
+// give the bars sorted, ties in file order.
+TEST_F(HisFileReadTest, BarsStoredOutOfOrderAreReadSorted)
+{
+    struct Case {
+        int bars;
+        int at;        // the bar whose time is set
+        uint32_t time; // 0: the time of the bar after it, plus a second
+    } const cases[] = {{2, 0, 0}, {6, 4, 0},     {9, 0, 0},              {9, 4, 0},
+                       {9, 7, 0}, {500, 250, 0}, {500, 499, 0x80000000u}, {8, 5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bars << " bars, bar " << c.at);
+        std::vector<SHisData> stored = DayBars(c.bars);
+        {
+            auto m = OpenManager(1);
+            std::vector<SHisData> copy = stored;
+            ASSERT_EQ(m->WriteRecords(Security("600000"), copy.data(), c.bars, HISWRITE_REPLACE), c.bars);
+        }
+        stored[size_t(c.at)].time = c.time ? c.time : stored[size_t(c.at) + 1].time + 1;
+        std::string bytes = ReadBytes(DayPath());
+        PutU32(U8(bytes, Block(0) + uint64_t(c.at) * 28), stored[size_t(c.at)].time);
+        WriteBytes(DayPath(), bytes);
+
+        std::vector<SHisData> sorted = stored;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); });
+        ASSERT_FALSE(SameBars(sorted, stored));
+        auto m = OpenManager(1);
+        EXPECT_TRUE(SameBars(ReadAlone(*m, "600000"), sorted));
+        EXPECT_TRUE(SameBars(ReadMany(*m, {"600000"})[0], sorted));
+    }
+}
+
+// A vector that already holds bars, more or fewer than the code has, takes
+// exactly the code's bars, the newest n of them too.
+TEST_F(HisFileReadTest, AVectorHoldingBarsTakesExactlyTheCodesBars)
+{
+    auto m = OpenManager(1);
+    const std::vector<SHisData> written = DayBars(700);
+    std::vector<SHisData> copy = written;
+    ASSERT_EQ(m->WriteRecords(Security("600000"), copy.data(), 700, HISWRITE_REPLACE), 700);
+    const std::vector<SHisData> newest(written.end() - 300, written.end());
+    for (size_t held : {size_t(0), size_t(10), size_t(300), size_t(699), size_t(700), size_t(3000)}) {
+        SCOPED_TRACE(held);
+        std::vector<SHisData> bars(held, SHisData{7, 1, 2, 3, 4, 5, 6});
+        EXPECT_EQ(m->ReadAllRecords("600000", bars), 700);
+        EXPECT_TRUE(SameBars(bars, written));
+        bars.assign(held, SHisData{7, 1, 2, 3, 4, 5, 6});
+        EXPECT_EQ(m->ReadNewestRecords("600000", 300, bars), 300);
+        EXPECT_TRUE(SameBars(bars, newest));
+        bars.assign(held, SHisData{7, 1, 2, 3, 4, 5, 6});
+        EXPECT_EQ(m->ReadAllRecords("600009", bars), 0); // no entry: nothing, and nothing left
+        EXPECT_TRUE(bars.empty());
+    }
 }
