@@ -52,6 +52,15 @@ size_t CPagePopulator::PageSize()
     return page;
 }
 
+void CPagePopulator::Start()
+{
+#ifdef MADV_POPULATE_WRITE
+    std::lock_guard lock(m_mutex);
+    if (!m_stop && !m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
+#endif
+}
+
 void CPagePopulator::Populate(unsigned char* from, size_t bytes)
 {
     Populate(from, bytes, [](size_t) { return 0u; });

@@ -38,9 +38,13 @@ public:
     CPagePopulator(const CPagePopulator&) = delete;
     CPagePopulator& operator=(const CPagePopulator&) = delete;
 
+    // Starts the thread, so that the first range queued does not pay for
+    // it (its stack and the kernel's work for a new thread): the owner
+    // calls this when it opens, before the quotes come. Queuing starts it
+    // too when it was not started.
+    void Start();
     // Queues [from, from + bytes), from on a page boundary, to be made
-    // present, and its pages to be read with rank 0; the thread starts with
-    // the first range.
+    // present, and its pages to be read with rank 0.
     void Populate(unsigned char* from, size_t bytes);
     // Queues [from, from + bytes) to be made present, each of its pages to be
     // read with the rank rankOf gives its offset from `from`.

@@ -177,6 +177,9 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
     LoadIndex();
     // Every quote writes into the index: its pages are made ready now.
     TouchPages(0, m_header.dataOffset);
+    // The room ahead is made present on the populator's thread from the
+    // day's first batch on: the thread is started now, not by that batch.
+    m_populator.Start();
     return true;
 }
 
