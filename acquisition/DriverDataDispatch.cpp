@@ -66,8 +66,10 @@ CDriverDataDispatch::CDriverDataDispatch(CSecuritiesList& securities, const CDri
 {
     PrepareBatchRoom(m_securities.GetSecurityCount());
     for (int i = 0; i < m_securities.GetMarketCount(); ++i)
-        if (CSecMarket* market = m_securities.GetMarketAt(i))
+        if (CSecMarket* market = m_securities.GetMarketAt(i)) {
             CodeIndexOf(*market);
+            PrepareUpdateList(*market);
+        }
 }
 
 CDriverDataDispatch::~CDriverDataDispatch() = default;

@@ -114,6 +114,7 @@ private:
         uint32_t time; // the latest quote time of the market in the batch
     };
     void PrepareBatchRoom(size_t records);
+    void PrepareUpdateList(CSecMarket& market);
     bool ReadQuoteBatch(const RCV_DATA* head);
     uint32_t BatchTimeOf(const CSecMarket* market) const;
     CSecurities* FindQuotedSecurity(uint32_t i);

@@ -149,6 +149,20 @@ void CDriverDataDispatch::PrepareBatchRoom(size_t records)
     m_changed.Reset(records);
 }
 
+// The market's list of the securities a batch changed holds every one of
+// them in a complete packet: it is given that room, written once, before
+// the first batch, which would otherwise grow it by doubling and fault in
+// each new piece.
+void CDriverDataDispatch::PrepareUpdateList(CSecMarket& market)
+{
+    std::vector<CSecurities*>& list = market.GetLastUpdateList();
+    const size_t count = size_t(market.GetSecurityCount());
+    if (!list.empty() || list.capacity() >= count)
+        return;
+    list.resize(count);
+    list.clear();
+}
+
 // Pass 1. False when the batch is malformed or holds no quote to apply.
 // Every check that can refuse a record runs before the record may add a
 // security: a batch of refused records adds nothing.

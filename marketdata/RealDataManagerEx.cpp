@@ -494,6 +494,13 @@ void CRealDataManagerEx::ReserveDayTicks(CSecurities& security)
     std::vector<STickData*>& list = security.TickPointers();
     if (list.capacity() < kTicksPerDay)
         list.reserve(kTicksPerDay);
+    // The list's first pointer may lie on a page its allocation never
+    // wrote (one list in some 250 starts a page): written once now, not by
+    // the day's first tick.
+    if (list.empty()) {
+        list.push_back(nullptr);
+        list.pop_back();
+    }
 }
 
 void CRealDataManagerEx::PopulateListAhead(const std::vector<STickData*>& list, size_t listedBefore)
