@@ -66,7 +66,38 @@ void CPagePopulator::Populate(unsigned char* from, size_t bytes)
     Populate(from, bytes, [](size_t) { return 0u; });
 }
 
-void CPagePopulator::Queue(unsigned char* from, size_t bytes, const std::vector<SRead>& reads)
+void CPagePopulator::PopulateSoon(unsigned char* from, size_t bytes)
+{
+    std::vector<SRead> reads;
+    for (size_t at = 0; at < bytes; at += PageSize())
+        reads.push_back({kSoonRank, from + at});
+    Queue(from, bytes, reads, true);
+}
+
+void CPagePopulator::ReadSoon(const unsigned char* from, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (!from || bytes == 0)
+        return;
+    const uintptr_t page = PageSize();
+    const uintptr_t first = uintptr_t(from) / page * page, end = uintptr_t(from) + bytes;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stop)
+            return;
+        for (uintptr_t at = first; at < end; at += page)
+            m_reads.push({kSoonRank, reinterpret_cast<unsigned char*>(at)});
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+    }
+    m_wake.notify_one();
+#else
+    (void)from;
+    (void)bytes;
+#endif
+}
+
+void CPagePopulator::Queue(unsigned char* from, size_t bytes, const std::vector<SRead>& reads, bool soon)
 {
 #ifdef MADV_POPULATE_WRITE
     if (!from || bytes == 0)
@@ -76,10 +107,20 @@ void CPagePopulator::Queue(unsigned char* from, size_t bytes, const std::vector<
         if (m_stop)
             return;
         // A chunk at a time, so a drain waits for one chunk at most.
-        for (size_t at = 0; at < bytes; at += kPopulateChunk)
-            m_present.emplace_back(from + at, std::min(kPopulateChunk, bytes - at));
-        for (const SRead& r : reads)
-            m_reads.push(r);
+        if (soon) {
+            for (size_t at = (bytes - 1) / kPopulateChunk * kPopulateChunk;; at -= kPopulateChunk) {
+                m_present.emplace_front(from + at, std::min(kPopulateChunk, bytes - at));
+                if (at == 0)
+                    break;
+            }
+            for (const SRead& r : reads)
+                m_reads.push(r);
+        } else {
+            for (size_t at = 0; at < bytes; at += kPopulateChunk)
+                m_present.emplace_back(from + at, std::min(kPopulateChunk, bytes - at));
+            for (const SRead& r : reads)
+                m_reads.push({r.rank == UINT32_MAX ? r.rank : r.rank + 1, r.page});
+        }
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
     }

@@ -56,18 +56,30 @@ public:
             reads.push_back({uint32_t(rankOf(at)), from + at});
         Queue(from, bytes, reads);
     }
+    // Queues [from, from + bytes) to be made present before every range
+    // queued by Populate, and its pages to be read as ReadSoon's: a few
+    // pages the owner needs shortly.
+    void PopulateSoon(unsigned char* from, size_t bytes);
+    // Queues the pages of [from, from + bytes), already present, to be read
+    // again ahead of every ranked page: the hypervisor forgets a page's
+    // first access once enough other pages were mapped after it, so a page
+    // read long before the writer reaches it costs the writer again. The
+    // owner asks for this shortly before it writes there.
+    void ReadSoon(const unsigned char* from, size_t bytes);
     // Drops what is queued and waits until no range is being made present.
     void Drain();
 
 private:
+    static constexpr uint32_t kSoonRank = 0;
     struct SRead {
         uint32_t rank;
         unsigned char* page;
-        // The heap's top is the lowest rank, then the lowest address.
+        // The heap's top is the lowest rank, then the lowest address; ReadSoon's
+    // pages come before every rank Populate gives.
         bool operator<(const SRead& o) const { return rank != o.rank ? rank > o.rank : page > o.page; }
     };
     static size_t PageSize();
-    void Queue(unsigned char* from, size_t bytes, const std::vector<SRead>& reads);
+    void Queue(unsigned char* from, size_t bytes, const std::vector<SRead>& reads, bool soon = false);
     void Run();
 
     std::mutex m_mutex;
