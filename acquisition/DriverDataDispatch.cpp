@@ -69,6 +69,7 @@ CDriverDataDispatch::CDriverDataDispatch(CSecuritiesList& securities, const CDri
         if (CSecMarket* market = m_securities.GetMarketAt(i)) {
             CodeIndexOf(*market);
             PrepareUpdateList(*market);
+            PrepareRecordNames(*market);
         }
 }
 

@@ -375,7 +375,7 @@ int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
         return int(listed);
     if (stored > kTicksPerDay)
         stored = listed;
-    if (stored > listed)
+    if (stored > listed && list.capacity() < kTicksPerDay)
         ReserveDayTicks(security);
     const uint32_t rpb = m_header.recordsPerBlock;
     const uint64_t length = GetLength();
