@@ -66,6 +66,15 @@ public:
     // read long before the writer reaches it costs the writer again. The
     // owner asks for this shortly before it writes there.
     void ReadSoon(const unsigned char* from, size_t bytes);
+    // Both at once for several ranges, under one taking of the lock and one
+    // wake of the thread: an owner that asks for a page now and then in
+    // every batch collects its requests.
+    struct SSoon {
+        unsigned char* from;
+        size_t bytes;
+        bool populate; // PopulateSoon's range, else ReadSoon's
+    };
+    void QueueSoon(const std::vector<SSoon>& soon);
     // Drops what is queued and waits until no range is being made present.
     void Drain();
 
@@ -79,7 +88,9 @@ private:
         bool operator<(const SRead& o) const { return rank != o.rank ? rank > o.rank : page > o.page; }
     };
     static size_t PageSize();
-    void Queue(unsigned char* from, size_t bytes, const std::vector<SRead>& reads, bool soon = false);
+    void Queue(unsigned char* from, size_t bytes, const std::vector<SRead>& reads);
+    // Queues one soon range; the lock is held.
+    void QueueSoonLocked(const SSoon& soon);
     void Run();
 
     std::mutex m_mutex;

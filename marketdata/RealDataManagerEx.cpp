@@ -35,6 +35,8 @@ constexpr size_t kIndexNodeBytes = 96;
 // The pages a security's next ticks and list pointers land on are read
 // again this many ticks before the writer reaches them.
 constexpr uint32_t kReadLead = 24;
+// Requests of pages needed soon handed to the populator at once.
+constexpr size_t kSoonBatch = 32;
 
 uint64_t PageBytes()
 {
@@ -477,6 +479,7 @@ void CRealDataManagerEx::SizeAhead(uint64_t end, bool now)
 void CRealDataManagerEx::CloseMapping()
 {
     // No page of the view is made present once it is gone.
+    m_soon.clear();
     m_populator.Drain();
     CMappingFileBase::Close();
 }
@@ -531,14 +534,31 @@ void CRealDataManagerEx::PopulateListAhead(const std::vector<STickData*>& list, 
         return;
     const uintptr_t next = ahead / page * page;
     if (next > uintptr_t(list.data()) && next < uintptr_t(list.data() + list.capacity()))
-        m_populator.PopulateSoon(reinterpret_cast<unsigned char*>(next), size_t(page));
+        AskSoon({reinterpret_cast<unsigned char*>(next), size_t(page), true});
+}
+
+void CRealDataManagerEx::AskSoon(const CPagePopulator::SSoon& soon)
+{
+    // Handed over some at a time: a wake of the populator's thread for each
+    // page would cost the writer more than the page.
+    m_soon.push_back(soon);
+    if (m_soon.size() >= kSoonBatch)
+        FlushSoon();
+}
+
+void CRealDataManagerEx::FlushSoon()
+{
+    if (m_soon.empty())
+        return;
+    m_populator.QueueSoon(m_soon);
+    m_soon.clear();
 }
 
 void CRealDataManagerEx::ReadBlockStart(uint32_t block)
 {
     const uint64_t bytes = (kReadLead + 1) * uint64_t(m_header.recordSize);
     if (block < kMaxBlockNumber && m_header.BlockOffset(block) + bytes <= std::min(GetLength(), m_nAheadEnd))
-        m_populator.ReadSoon(At(m_header.BlockOffset(block)), size_t(bytes));
+        AskSoon({At(m_header.BlockOffset(block)), size_t(bytes), false});
 }
 
 void CRealDataManagerEx::ReadAheadOfTicks(uint32_t entry, uint32_t before, uint32_t total)
@@ -570,7 +590,7 @@ void CRealDataManagerEx::ReadAheadOfTicks(uint32_t entry, uint32_t before, uint3
             continue;
         const uint64_t last = m_header.BlockOffset(block) + (inBlock + 1) * rs - 1;
         if (last < length && last / page != (last - rs) / page)
-            m_populator.ReadSoon(At(last / page * page), 1);
+            AskSoon({At(last / page * page), 1, false});
     }
 }
 
@@ -592,6 +612,7 @@ void CRealDataManagerEx::SizeAheadForDay()
     // pages are read again after it (see ReadAheadOfTicks).
     for (uint32_t b = m_header.blocksAllocated; b < m_header.blocksAllocated + entries; ++b)
         ReadBlockStart(b);
+    FlushSoon();
 }
 
 int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks, int n, bool clearFirst)
