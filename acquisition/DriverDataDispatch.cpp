@@ -66,8 +66,11 @@ CDriverDataDispatch::CDriverDataDispatch(CSecuritiesList& securities, const CDri
 {
     PrepareBatchRoom(m_securities.GetSecurityCount());
     for (int i = 0; i < m_securities.GetMarketCount(); ++i)
-        if (CSecMarket* market = m_securities.GetMarketAt(i))
+        if (CSecMarket* market = m_securities.GetMarketAt(i)) {
             CodeIndexOf(*market);
+            PrepareUpdateList(*market);
+            PrepareRecordNames(*market);
+        }
 }
 
 CDriverDataDispatch::~CDriverDataDispatch() = default;

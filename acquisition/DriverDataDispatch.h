@@ -109,11 +109,19 @@ private:
         uint64_t revision = 0;
         std::unordered_map<std::string, CSecurities*> securities;
     };
+    // A security's name as a record would carry it, when it carries it back
+    // unchanged: found when the dispatch is made, so that the day's first
+    // batch does not decode the names of thousands of records.
+    struct SRecordName {
+        char rawName[32] = {};
+        std::string name;
+    };
     struct SBatchMarket {
         CSecMarket* market;
         uint32_t time; // the latest quote time of the market in the batch
     };
     void PrepareBatchRoom(size_t records);
+    void PrepareUpdateList(CSecMarket& market);
     bool ReadQuoteBatch(const RCV_DATA* head);
     uint32_t BatchTimeOf(const CSecMarket* market) const;
     CSecurities* FindQuotedSecurity(uint32_t i);
@@ -123,6 +131,7 @@ private:
     void AddNewSecurities();
     void ReportRefusedCodes(CSecMarket& market, int codes, int room);
     void TakeRecordName(uint32_t i);
+    void PrepareRecordNames(const CSecMarket& market);
     void TakeDayRecords();
     void ApplyChangedQuotes();
     void FanOut(uint32_t batchTime);
@@ -149,6 +158,7 @@ private:
     // slots yet, and would find each of thousands of securities by a walk
     // of its market's ordered map of codes.
     std::vector<SCodeIndex> m_codeIndex;
+    std::unordered_map<const CSecurities*, SRecordName> m_namesAhead;
     std::vector<const CSecMarket*> m_toldFloodedMarkets;                // told that a batch's new codes did not fit
     std::vector<std::pair<const CSecMarket*, int64_t>> m_floodedMarkets; // and the trading day it happened
 };

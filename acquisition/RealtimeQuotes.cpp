@@ -149,6 +149,20 @@ void CDriverDataDispatch::PrepareBatchRoom(size_t records)
     m_changed.Reset(records);
 }
 
+// The market's list of the securities a batch changed holds every one of
+// them in a complete packet: it is given that room, written once, before
+// the first batch, which would otherwise grow it by doubling and fault in
+// each new piece.
+void CDriverDataDispatch::PrepareUpdateList(CSecMarket& market)
+{
+    std::vector<CSecurities*>& list = market.GetLastUpdateList();
+    const size_t count = size_t(market.GetSecurityCount());
+    if (!list.empty() || list.capacity() >= count)
+        return;
+    list.resize(count);
+    list.clear();
+}
+
 // Pass 1. False when the batch is malformed or holds no quote to apply.
 // Every check that can refuse a record runs before the record may add a
 // security: a batch of refused records adds nothing.
@@ -241,6 +255,12 @@ CSecurities* CDriverDataDispatch::FindQuotedSecurity(uint32_t i)
     slot.security = FindByCode(*market, RecordCode(r));
     slot.rawName[0] = 0;
     slot.name.clear();
+    if (slot.security)
+        if (auto known = m_namesAhead.find(slot.security);
+            known != m_namesAhead.end() && known->second.name == slot.security->GetName()) {
+            std::memcpy(slot.rawName, known->second.rawName, sizeof slot.rawName);
+            slot.name = known->second.name;
+        }
     return slot.security;
 }
 
@@ -333,6 +353,24 @@ void CDriverDataDispatch::ReportRefusedCodes(CSecMarket& market, int codes, int 
     // Told from inside the driver's delivery: the box does not wait.
     QVMessageBox(Format(kRefusedCodesText, market.GetCode().c_str(), codes, int(kMarketFileEntries), room),
                  MB_OK | MB_ICONWARNING | MB_NOWAIT);
+}
+
+// Each security's name in the record's bytes, kept only when those bytes
+// decode to the name again (TakeRecordName then has nothing to change for
+// a record that carries them).
+void CDriverDataDispatch::PrepareRecordNames(const CSecMarket& market)
+{
+    for (const auto& [code, security] : market.GetCodeMap()) {
+        const std::string& name = security->GetName();
+        const std::string raw = Utf8ToGbk(name);
+        SRecordName known;
+        if (raw.empty() || raw.size() >= sizeof known.rawName || raw.find('\0') != std::string::npos ||
+            GbkToUtf8(raw) != name)
+            continue;
+        std::memcpy(known.rawName, raw.data(), raw.size());
+        known.name = name;
+        m_namesAhead[security] = std::move(known);
+    }
 }
 
 // A record with a name the security does not have renames it (a record

@@ -52,9 +52,66 @@ size_t CPagePopulator::PageSize()
     return page;
 }
 
+void CPagePopulator::Start()
+{
+#ifdef MADV_POPULATE_WRITE
+    std::lock_guard lock(m_mutex);
+    if (!m_stop && !m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
+#endif
+}
+
 void CPagePopulator::Populate(unsigned char* from, size_t bytes)
 {
     Populate(from, bytes, [](size_t) { return 0u; });
+}
+
+void CPagePopulator::PopulateSoon(unsigned char* from, size_t bytes)
+{
+    QueueSoon({{from, bytes, true}});
+}
+
+void CPagePopulator::ReadSoon(const unsigned char* from, size_t bytes)
+{
+    // Only read: the page is not written through this pointer.
+    QueueSoon({{const_cast<unsigned char*>(from), bytes, false}});
+}
+
+void CPagePopulator::QueueSoon(const std::vector<SSoon>& soon)
+{
+#ifdef MADV_POPULATE_WRITE
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stop)
+            return;
+        for (const SSoon& s : soon)
+            QueueSoonLocked(s);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+    }
+    m_wake.notify_one();
+#else
+    (void)soon;
+#endif
+}
+
+void CPagePopulator::QueueSoonLocked(const SSoon& soon)
+{
+    if (!soon.from || soon.bytes == 0)
+        return;
+    const uintptr_t page = PageSize();
+    const uintptr_t first = uintptr_t(soon.from) / page * page, end = uintptr_t(soon.from) + soon.bytes;
+    if (soon.populate) {
+        // Ahead of the ranges queued before, a chunk at a time in order.
+        const uintptr_t from = uintptr_t(soon.from);
+        for (uintptr_t at = (soon.bytes - 1) / kPopulateChunk * kPopulateChunk;; at -= kPopulateChunk) {
+            m_present.emplace_front(reinterpret_cast<unsigned char*>(from + at), std::min(kPopulateChunk, soon.bytes - at));
+            if (at == 0)
+                break;
+        }
+    }
+    for (uintptr_t at = first; at < end; at += page)
+        m_reads.push({kSoonRank, reinterpret_cast<unsigned char*>(at)});
 }
 
 void CPagePopulator::Queue(unsigned char* from, size_t bytes, const std::vector<SRead>& reads)
@@ -70,7 +127,7 @@ void CPagePopulator::Queue(unsigned char* from, size_t bytes, const std::vector<
         for (size_t at = 0; at < bytes; at += kPopulateChunk)
             m_present.emplace_back(from + at, std::min(kPopulateChunk, bytes - at));
         for (const SRead& r : reads)
-            m_reads.push(r);
+            m_reads.push({r.rank == UINT32_MAX ? r.rank : r.rank + 1, r.page});
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
     }

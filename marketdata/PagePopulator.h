@@ -38,9 +38,13 @@ public:
     CPagePopulator(const CPagePopulator&) = delete;
     CPagePopulator& operator=(const CPagePopulator&) = delete;
 
+    // Starts the thread, so that the first range queued does not pay for
+    // it (its stack and the kernel's work for a new thread): the owner
+    // calls this when it opens, before the quotes come. Queuing starts it
+    // too when it was not started.
+    void Start();
     // Queues [from, from + bytes), from on a page boundary, to be made
-    // present, and its pages to be read with rank 0; the thread starts with
-    // the first range.
+    // present, and its pages to be read with rank 0.
     void Populate(unsigned char* from, size_t bytes);
     // Queues [from, from + bytes) to be made present, each of its pages to be
     // read with the rank rankOf gives its offset from `from`.
@@ -52,18 +56,41 @@ public:
             reads.push_back({uint32_t(rankOf(at)), from + at});
         Queue(from, bytes, reads);
     }
+    // Queues [from, from + bytes) to be made present before every range
+    // queued by Populate, and its pages to be read as ReadSoon's: a few
+    // pages the owner needs shortly.
+    void PopulateSoon(unsigned char* from, size_t bytes);
+    // Queues the pages of [from, from + bytes), already present, to be read
+    // again ahead of every ranked page: the hypervisor forgets a page's
+    // first access once enough other pages were mapped after it, so a page
+    // read long before the writer reaches it costs the writer again. The
+    // owner asks for this shortly before it writes there.
+    void ReadSoon(const unsigned char* from, size_t bytes);
+    // Both at once for several ranges, under one taking of the lock and one
+    // wake of the thread: an owner that asks for a page now and then in
+    // every batch collects its requests.
+    struct SSoon {
+        unsigned char* from;
+        size_t bytes;
+        bool populate; // PopulateSoon's range, else ReadSoon's
+    };
+    void QueueSoon(const std::vector<SSoon>& soon);
     // Drops what is queued and waits until no range is being made present.
     void Drain();
 
 private:
+    static constexpr uint32_t kSoonRank = 0;
     struct SRead {
         uint32_t rank;
         unsigned char* page;
-        // The heap's top is the lowest rank, then the lowest address.
+        // The heap's top is the lowest rank, then the lowest address; ReadSoon's
+    // pages come before every rank Populate gives.
         bool operator<(const SRead& o) const { return rank != o.rank ? rank > o.rank : page > o.page; }
     };
     static size_t PageSize();
     void Queue(unsigned char* from, size_t bytes, const std::vector<SRead>& reads);
+    // Queues one soon range; the lock is held.
+    void QueueSoonLocked(const SSoon& soon);
     void Run();
 
     std::mutex m_mutex;

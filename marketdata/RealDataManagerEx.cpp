@@ -32,6 +32,17 @@ constexpr uint32_t kMappingStep = 1024;
 constexpr uint64_t kAheadStep = 64 * 1024;
 // Room for one node of the index (a map node holding a code and an offset).
 constexpr size_t kIndexNodeBytes = 96;
+// The pages a security's next ticks and list pointers land on are read
+// again this many ticks before the writer reaches them.
+constexpr uint32_t kReadLead = 24;
+// Requests of pages needed soon handed to the populator at once.
+constexpr size_t kSoonBatch = 32;
+
+uint64_t PageBytes()
+{
+    static const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    return page;
+}
 
 bool LayoutMatches(const SHisFileHeader& h, const SHisFileHeader& preset, uint64_t length)
 {
@@ -174,9 +185,13 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
     m_nZeroFrom = std::max<uint64_t>(lengthAtOpen, m_header.BlockOffset(m_header.blocksAllocated));
     m_nAheadEnd = 0;
     m_nAheadCredit = 0;
+    m_nPredictedBlock = 0;
     LoadIndex();
     // Every quote writes into the index: its pages are made ready now.
     TouchPages(0, m_header.dataOffset);
+    // The room ahead is made present on the populator's thread from the
+    // day's first batch on: the thread is started now, not by that batch.
+    m_populator.Start();
     return true;
 }
 
@@ -362,7 +377,7 @@ int CRealDataManagerEx::ReadTicks(CSecurities& security, bool reset)
         return int(listed);
     if (stored > kTicksPerDay)
         stored = listed;
-    if (stored > listed)
+    if (stored > listed && list.capacity() < kTicksPerDay)
         ReserveDayTicks(security);
     const uint32_t rpb = m_header.recordsPerBlock;
     const uint64_t length = GetLength();
@@ -464,6 +479,7 @@ void CRealDataManagerEx::SizeAhead(uint64_t end, bool now)
 void CRealDataManagerEx::CloseMapping()
 {
     // No page of the view is made present once it is gone.
+    m_soon.clear();
     m_populator.Drain();
     CMappingFileBase::Close();
 }
@@ -491,20 +507,91 @@ void CRealDataManagerEx::ReserveDayTicks(CSecurities& security)
     std::vector<STickData*>& list = security.TickPointers();
     if (list.capacity() < kTicksPerDay)
         list.reserve(kTicksPerDay);
+    // The list's first pointer may lie on a page its allocation never
+    // wrote (one list in some 250 starts a page), and its second page may
+    // begin within the first ticks, before the populator is asked for it
+    // (PopulateListAhead): both are written once now, not by the day's
+    // first ticks.
+    if (list.empty()) {
+        const size_t page = size_t(PageBytes());
+        const size_t toNextPage = (page - uintptr_t(list.data()) % page) / sizeof(STickData*);
+        list.resize(std::min(toNextPage <= kReadLead ? toNextPage + 1 : 1, list.capacity()));
+        list.clear();
+    }
 }
 
 void CRealDataManagerEx::PopulateListAhead(const std::vector<STickData*>& list, size_t listedBefore)
 {
     // A fault on a fresh page of the list costs the writer some 100 us on a
-    // loaded virtual machine: once the list's end passes the middle of a
-    // page, the populator makes the next page present.
-    static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t end = uintptr_t(list.data() + list.size());
-    if (end / (page / 2) == uintptr_t(list.data() + listedBefore) / (page / 2))
+    // loaded virtual machine: once the list's end comes within kReadLead
+    // pointers of its next page, the populator makes that page present and
+    // reads it (made present much earlier, its first access would be paid
+    // again by the writer; see CPagePopulator::ReadSoon).
+    const uintptr_t page = uintptr_t(PageBytes());
+    const uintptr_t lead = kReadLead * sizeof(STickData*);
+    const uintptr_t ahead = uintptr_t(list.data() + list.size()) + lead;
+    if (ahead / page == (uintptr_t(list.data() + listedBefore) + lead) / page)
         return;
-    const uintptr_t next = (end + page / 2) / page * page;
-    if (next > end && next < uintptr_t(list.data() + list.capacity()))
-        m_populator.Populate(reinterpret_cast<unsigned char*>(next), size_t(page));
+    const uintptr_t next = ahead / page * page;
+    if (next > uintptr_t(list.data()) && next < uintptr_t(list.data() + list.capacity()))
+        AskSoon({reinterpret_cast<unsigned char*>(next), size_t(page), true});
+}
+
+void CRealDataManagerEx::AskSoon(const CPagePopulator::SSoon& soon)
+{
+    // Handed over some at a time: a wake of the populator's thread for each
+    // page would cost the writer more than the page.
+    m_soon.push_back(soon);
+    if (m_soon.size() >= kSoonBatch)
+        FlushSoon();
+}
+
+void CRealDataManagerEx::FlushSoon()
+{
+    if (m_soon.empty())
+        return;
+    m_populator.QueueSoon(m_soon);
+    m_soon.clear();
+}
+
+void CRealDataManagerEx::ReadBlockStart(uint32_t block)
+{
+    const uint64_t bytes = (kReadLead + 1) * uint64_t(m_header.recordSize);
+    if (block < kMaxBlockNumber && m_header.BlockOffset(block) + bytes <= std::min(GetLength(), m_nAheadEnd))
+        AskSoon({At(m_header.BlockOffset(block)), size_t(bytes), false});
+}
+
+void CRealDataManagerEx::ReadAheadOfTicks(uint32_t entry, uint32_t before, uint32_t total)
+{
+    // The day's room was made present and read long before most of it is
+    // written, and the hypervisor forgets a page's first access once enough
+    // other pages were mapped: the page the entry's tick kReadLead ahead
+    // reaches is read again now. A block not taken yet is the one the
+    // entries reaching their blocks' ends in this order will take (as
+    // complete packets do); a guess that misses costs a read, no byte.
+    const uint32_t rpb = m_header.recordsPerBlock;
+    const uint64_t rs = m_header.recordSize, page = PageBytes(), length = GetLength();
+    for (uint32_t q = before + kReadLead + 1; q <= total + kReadLead && q < kTicksPerDay; ++q) {
+        const uint32_t inBlock = q % rpb;
+        uint32_t block = EntryBlock(entry, int(q / rpb));
+        if (inBlock == 0) {
+            // The block's first kReadLead ticks at once: they are reached
+            // before the block is taken.
+            if (block == kNoBlock) {
+                block = m_nPredictedBlock = std::max(m_nPredictedBlock, m_header.blocksAllocated);
+                ++m_nPredictedBlock;
+            } else if (block >= m_header.blocksAllocated) {
+                continue;
+            }
+            ReadBlockStart(block);
+            continue;
+        }
+        if (inBlock <= kReadLead || block == kNoBlock || block >= m_header.blocksAllocated)
+            continue;
+        const uint64_t last = m_header.BlockOffset(block) + (inBlock + 1) * rs - 1;
+        if (last < length && last / page != (last - rs) / page)
+            AskSoon({At(last / page * page), 1, false});
+    }
 }
 
 void CRealDataManagerEx::SizeAheadForDay()
@@ -520,6 +607,12 @@ void CRealDataManagerEx::SizeAheadForDay()
     const uint32_t listed = m_pMarket ? uint32_t(m_pMarket->GetSecurityCount()) : 0;
     const uint32_t entries = std::max<uint32_t>(m_header.entriesInUse, std::min<uint32_t>(listed, m_header.entryCount));
     SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(entries, 1)), true);
+    // The room was written in file order, the blocks' first pages among the
+    // rest, and so long before the day's first ticks reach them: those
+    // pages are read again after it (see ReadAheadOfTicks).
+    for (uint32_t b = m_header.blocksAllocated; b < m_header.blocksAllocated + entries; ++b)
+        ReadBlockStart(b);
+    FlushSoon();
 }
 
 int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks, int n, bool clearFirst)
@@ -581,6 +674,7 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
     }
     PutU32(At(entry + kHisCodeBytes), total);
     security.SetDataModified(DATAKIND_REALTIME, true);
+    ReadAheadOfTicks(entry, stored, total);
     // The room ahead grows as fast as ticks use it, a few pages at a time, so
     // the day's later blocks are ready when they are taken.
     m_nAheadCredit += uint64_t(n) * rs;

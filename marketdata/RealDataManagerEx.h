@@ -137,6 +137,14 @@ private:
     // The list's next page made present ahead, when its end passed the
     // middle of a page since listedBefore pointers.
     void PopulateListAhead(const std::vector<STickData*>& list, size_t listedBefore);
+    // The populator reads again the pages the entry's ticks reach next, as
+    // its count went from before to total.
+    void ReadAheadOfTicks(uint32_t entry, uint32_t before, uint32_t total);
+    // The pages of the block's first kReadLead + 1 ticks read again soon.
+    void ReadBlockStart(uint32_t block);
+    // A range for the populator soon, collected with others (FlushSoon).
+    void AskSoon(const CPagePopulator::SSoon& soon);
+    void FlushSoon();
     unsigned char* At(uint64_t offset) const { return m_pBase + offset; }
     uint32_t EntryCount(uint32_t entry) const { return GetU32(At(entry + kHisCodeBytes)); }
     uint16_t EntryBlock(uint32_t entry, int slot) const { return GetU16(At(entry + kEntryTableOffset + 2 * slot)); }
@@ -148,6 +156,8 @@ private:
     uint64_t m_nZeroFrom = 0;         // file bytes from here on were never written since the file was opened
     uint64_t m_nAheadEnd = 0;         // end of the room sized ahead and made present
     uint64_t m_nAheadCredit = 0;      // tick bytes written since the room ahead last grew
+    std::vector<CPagePopulator::SSoon> m_soon; // ranges of the view for the populator, not handed over yet
+    uint32_t m_nPredictedBlock = 0;   // the block the next entry to reach its block's end is taken to take
     SHisFileHeader m_header;
     // The index's nodes come from room written when the store is made: the
     // day's first batch gives thousands of securities their entries, and

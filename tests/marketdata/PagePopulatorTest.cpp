@@ -1,6 +1,7 @@
 // The populator makes pages of a shared file mapping present and reads them
 // without changing a byte, while the owner writes into the same pages,
-// whether the pages are read in address order or by the owner's ranks, and
+// whether the pages are read in address order, by the owner's ranks or
+// soon (made present ahead of the rest, or read again once present), and
 // after Drain nothing of the mapping is touched any more (it may be
 // unmapped).
 
@@ -17,11 +18,13 @@
 
 namespace {
 
-class PagePopulatorTest : public ::testing::TestWithParam<bool> {};
+enum class EOrder { address, ranked, soon };
+
+class PagePopulatorTest : public ::testing::TestWithParam<EOrder> {};
 
 TEST_P(PagePopulatorTest, PagesBeingWrittenKeepEveryByteAndADrainedMappingCanGo)
 {
-    const bool ranked = GetParam();
+    const EOrder order = GetParam();
     TempDir dir;
     const size_t page = size_t(::sysconf(_SC_PAGESIZE));
     const size_t pages = 256;
@@ -38,12 +41,19 @@ TEST_P(PagePopulatorTest, PagesBeingWrittenKeepEveryByteAndADrainedMappingCanGo)
         CPagePopulator populator;
         // Ranked: the pages read from the end of each range back, as an
         // owner ranks pages it writes later higher.
+        // Soon: every other range made present ahead of those queued
+        // before it, and each range's pages read again while written.
         for (size_t p = 0; p < pages; p += 16) {
-            if (ranked)
+            if (order == EOrder::ranked)
                 populator.Populate(view + p * page, 16 * page, [&](size_t at) { return 16 - at / page; });
+            else if (order == EOrder::soon && p % 32 == 16)
+                populator.PopulateSoon(view + p * page, 16 * page);
             else
                 populator.Populate(view + p * page, 16 * page);
         }
+        if (order == EOrder::soon)
+            for (size_t p = 0; p < pages; p += 16)
+                populator.ReadSoon(view + p * page + 1, 16 * page - 1);
         for (size_t i = bytes / 2; i < bytes; ++i)
             view[i] = uint8_t(i * 7 + 1);
         populator.Drain();
@@ -62,7 +72,11 @@ TEST_P(PagePopulatorTest, PagesBeingWrittenKeepEveryByteAndADrainedMappingCanGo)
     EXPECT_EQ(wrong, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadOrder, PagePopulatorTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Ranked" : "InAddressOrder"; });
+INSTANTIATE_TEST_SUITE_P(ReadOrder, PagePopulatorTest, ::testing::Values(EOrder::address, EOrder::ranked, EOrder::soon),
+                         [](const auto& info) {
+                             return info.param == EOrder::ranked ? "Ranked"
+                                    : info.param == EOrder::soon ? "Soon"
+                                                                 : "InAddressOrder";
+                         });
 
 } // namespace

@@ -225,6 +225,42 @@ TEST_F(RealtimeQuotesTest, ARenamedSecurityTakesTheNameAndItsInitialsUnlessTheNa
     EXPECT_EQ(s.GetRealData()->Get(REAL_LAST), 10.2f);
 }
 
+// A dispatch made once the master list is read knows the listed names in
+// the records' bytes: a record carrying them changes no name, any other
+// name renames the security, and so does the listed name once the security
+// was renamed since the dispatch was made.
+TEST_F(RealtimeQuotesTest, ADispatchMadeAfterTheListingRenamesAsOneMadeBefore)
+{
+    struct SCase {
+        const char* renamedBefore; // the security's name set after the dispatch was made, or none
+        const char* recordName;
+        const char* name;
+        const char* pinyin;
+    };
+    const SCase cases[] = {
+        {nullptr, "浦发银行", "浦发银行", "PFYH"},
+        {nullptr, "中国银行", "中国银行", "ZGYH"},
+        {"中国银行", "浦发银行", "浦发银行", "PFYH"},
+        {nullptr, "", "浦发银行", "PFYH"},
+    };
+    for (const SCase& c : cases) {
+        CSecurities& s = Security("SH600000", "浦发银行");
+        s.SetName("浦发银行");
+        s.SetPinyin("PFYH");
+        CDriverDataDispatch dispatch(m_list);
+        if (c.renamedBefore) {
+            s.SetName(c.renamedBefore);
+            s.SetPinyin("ZGYH");
+        }
+        for (int k = 0; k < 2; ++k) {
+            CDelivery d = QuoteBlock({Report("SH", "600000", c.recordName, At(10, 1 + k), 10.1f, 300.0f + float(k))});
+            dispatch.OnDriverCallback(DRIVER_MSG_DATA, &d.block);
+            EXPECT_EQ(s.GetName(), c.name) << c.recordName << " batch " << k;
+            EXPECT_EQ(s.GetPinyin(), c.pinyin) << c.recordName << " batch " << k;
+        }
+    }
+}
+
 TEST_F(RealtimeQuotesTest, HostileCodesMakeNoSecurityAndNoFile)
 {
     const char* const codes[] = {"../../x", "..", "60 0000", "SH/600", "a\\b", "%2e%2e", "\x81\x40", ""};
