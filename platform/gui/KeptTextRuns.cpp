@@ -25,11 +25,18 @@ constexpr size_t kLinesKept = 4096;
 // character may then be found in another font.
 std::atomic<uint64_t> g_fontsChanged{0};
 
+// A text seen in a font: its glyph runs (placed about the left end of the
+// baseline) once it has been drawn twice. A text drawn once (a price that
+// changed) is not worth laying out apart from drawText.
+struct SKeptLine {
+    bool laidOut = false;
+    std::vector<QGlyphRun> runs;
+};
+
 struct SKeptFont {
     LOGFONT lf;
     int dpi = 0;
-    // The glyph runs of each text, placed about the left end of the baseline.
-    std::unordered_map<std::string, std::vector<QGlyphRun>> lines;
+    std::unordered_map<std::string, SKeptLine> lines;
 };
 
 struct SKeptFonts {
@@ -104,7 +111,9 @@ std::vector<QGlyphRun> LayOut(const QPainter& painter, const std::string& text)
     return runs;
 }
 
-const std::vector<QGlyphRun>& KeptRuns(const QPainter& painter, const LOGFONT& lf, const std::string& text)
+// The kept runs of the text in the painter's font, laid out now when it is
+// drawn the second time; null the first time.
+const std::vector<QGlyphRun>* KeptRuns(const QPainter& painter, const LOGFONT& lf, const std::string& text)
 {
     SKeptFonts& kept = Kept();
     const uint64_t changed = g_fontsChanged.load(std::memory_order_relaxed);
@@ -120,7 +129,6 @@ const std::vector<QGlyphRun>& KeptRuns(const QPainter& painter, const LOGFONT& l
         if (kept.fonts.size() == kFontsKept)
             kept.fonts.pop_back();
         kept.fonts.insert(kept.fonts.begin(), SKeptFont{lf, dpi, {}});
-        i = 0;
     } else if (i != 0) {
         std::swap(kept.fonts[i], kept.fonts[0]);
     }
@@ -129,9 +137,15 @@ const std::vector<QGlyphRun>& KeptRuns(const QPainter& painter, const LOGFONT& l
     if (it == font.lines.end()) {
         if (font.lines.size() >= kLinesKept)
             font.lines.clear();
-        it = font.lines.emplace(text, LayOut(painter, text)).first;
+        font.lines.emplace(text, SKeptLine{});
+        return nullptr;
     }
-    return it->second;
+    SKeptLine& line = it->second;
+    if (!line.laidOut) {
+        line.runs = LayOut(painter, text);
+        line.laidOut = true;
+    }
+    return &line.runs;
 }
 
 } // namespace
@@ -145,6 +159,11 @@ void DrawTextLine(QPainter& painter, const LOGFONT& lf, QPoint origin, const std
         return;
     }
     WatchFonts();
-    for (const QGlyphRun& run : KeptRuns(painter, lf, text))
+    const std::vector<QGlyphRun>* runs = KeptRuns(painter, lf, text);
+    if (!runs) {
+        painter.drawText(origin, ToQString(text));
+        return;
+    }
+    for (const QGlyphRun& run : *runs)
         painter.drawGlyphRun(QPointF(origin), run);
 }

@@ -4,7 +4,8 @@
 // each character, shaping) costs far more than setting its glyphs, and the
 // program draws the same texts in the same few fonts paint after paint (the
 // chart's pane titles, the quote lists' names); the glyphs and their places
-// are kept per font and text, so a text drawn again is only set.
+// are kept per font and text once a text is drawn a second time (a price
+// drawn once is not laid out apart), so a text drawn again is only set.
 //
 // Only what gives the same pixels both ways takes the kept glyphs: a raster
 // target under at most a translation, a font of cached glyph sizes without

@@ -1,6 +1,6 @@
 // A text drawn from its kept glyph runs sets the very pixels QPainter's
-// drawText sets for it, the first time (when it is laid out) and every time
-// after, in the program's fonts, at any place, under a translation and a clip;
+// drawText sets for it: the first time (drawText itself), the second (when it
+// is laid out) and every time after, in the program's fonts, at any place, under a translation and a clip;
 // and a context's texts (TextOut, DrawText) are those of drawText.
 #include <gtest/gtest.h>
 
@@ -112,8 +112,8 @@ TEST_F(KeptTextRunsTest, KeptRunsSetTheVeryPixelsOfDrawText)
                     Prepare(p, lf, place, colour);
                     p.drawText(place.origin, ToQString(text));
                 }
-                // Laid out on the first draw, taken from what was kept on the second.
-                for (int draw = 0; draw < 2; ++draw) {
+                // drawText's the first time, laid out the second, kept the third.
+                for (int draw = 0; draw < 3; ++draw) {
                     QImage kept = Blank();
                     {
                         QPainter p(&kept);
@@ -138,8 +138,10 @@ TEST_F(KeptTextRunsTest, EachFontAndTextKeepsItsOwnRuns)
         {Font("宋体", -12), "MA5: 10.23"}, {Font("宋体", -16), "MA5: 10.23"}, {Font("宋体", -12, 700), "MA5: 10.23"},
         {Font("宋体", -12), "MA5: 10.24"}, {Font("宋体", -12), "MA5: 10.23"},
     };
+    for (int round = 0; round < 3; ++round)
     for (const auto& [lf, text] : draws) {
-        SCOPED_TRACE(text + " " + std::to_string(lf.lfHeight) + " " + std::to_string(lf.lfWeight));
+        SCOPED_TRACE(text + " " + std::to_string(lf.lfHeight) + " " + std::to_string(lf.lfWeight) + " round " +
+                     std::to_string(round));
         QImage expected = Blank(), kept = Blank();
         {
             QPainter p(&expected);
