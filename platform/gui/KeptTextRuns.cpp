@@ -36,6 +36,7 @@ struct SKeptLine {
 struct SKeptFont {
     LOGFONT lf;
     int dpi = 0;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
     std::unordered_map<std::string, SKeptLine> lines;
 };
 
@@ -70,8 +71,7 @@ void WatchFonts()
 bool Keepable(const QPainter& painter, const LOGFONT& lf, const std::string& text)
 {
     const QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter.layoutDirection() != Qt::LeftToRight ||
-        painter.deviceTransform().type() > QTransform::TxTranslate)
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.deviceTransform().type() > QTransform::TxTranslate)
         return false;
     const QFont& font = painter.font();
     if (lf.lfUnderline || lf.lfStrikeOut || font.underline() || font.strikeOut() || font.overline() ||
@@ -90,7 +90,9 @@ std::vector<QGlyphRun> LayOut(const QPainter& painter, const std::string& text)
     QTextLayout layout(ToQString(text), painter.font(), painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
+    // The direction drawText lays out in (the painter's, mostly found from
+    // the text); one line of unbounded width starts at x = 0 either way.
+    option.setTextDirection(painter.layoutDirection());
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -122,13 +124,15 @@ const std::vector<QGlyphRun>* KeptRuns(const QPainter& painter, const LOGFONT& l
         kept.fontsChanged = changed;
     }
     const int dpi = painter.device()->logicalDpiY();
+    const Qt::LayoutDirection direction = painter.layoutDirection();
     size_t i = 0;
-    while (i < kept.fonts.size() && !(kept.fonts[i].lf == lf && kept.fonts[i].dpi == dpi))
+    while (i < kept.fonts.size() &&
+           !(kept.fonts[i].lf == lf && kept.fonts[i].dpi == dpi && kept.fonts[i].direction == direction))
         ++i;
     if (i == kept.fonts.size()) {
         if (kept.fonts.size() == kFontsKept)
             kept.fonts.pop_back();
-        kept.fonts.insert(kept.fonts.begin(), SKeptFont{lf, dpi, {}});
+        kept.fonts.insert(kept.fonts.begin(), SKeptFont{lf, dpi, direction, {}});
     } else if (i != 0) {
         std::swap(kept.fonts[i], kept.fonts[0]);
     }

@@ -1,7 +1,8 @@
 // A text drawn from its kept glyph runs sets the very pixels QPainter's
 // drawText sets for it: the first time (drawText itself), the second (when it
-// is laid out) and every time after, in the program's fonts, at any place, under a translation and a clip;
-// and a context's texts (TextOut, DrawText) are those of drawText.
+// is laid out) and every time after, in the program's fonts, at any place,
+// under a translation and a clip, in either layout direction; and a
+// context's texts (TextOut, DrawText) are those of drawText.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +63,7 @@ struct SPlace {
     QPoint origin;
     QPoint translation;
     QRect clip; // empty: none
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
 };
 
 const SPlace kPlaces[] = {
@@ -69,6 +71,8 @@ const SPlace kPlaces[] = {
     {QPoint(37, 55), QPoint(13, -7), QRect()},
     {QPoint(10, 40), QPoint(0, 0), QRect(30, 25, 40, 12)},
     {QPoint(-5, 3), QPoint(2, 30), QRect(0, 0, 120, 50)},
+    {QPoint(20, 30), QPoint(0, 0), QRect(), Qt::RightToLeft},
+    {QPoint(20, 30), QPoint(0, 0), QRect(), Qt::LeftToRight},
 };
 
 // A painter set up as a drawing context sets it up for text.
@@ -80,6 +84,7 @@ void Prepare(QPainter& p, const LOGFONT& lf, const SPlace& place, QColor colour)
     p.setPen(colour);
     p.setBackgroundMode(Qt::TransparentMode);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setLayoutDirection(place.direction);
     if (!place.clip.isEmpty())
         p.setClipRect(place.clip);
     p.setTransform(QTransform::fromTranslate(place.translation.x(), place.translation.y()));
