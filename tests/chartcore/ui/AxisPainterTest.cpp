@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -141,6 +142,15 @@ TEST_F(AxisPainterTest, TimeAxisRecordsAtMost1024Marks)
 // marks, fit) or the measurer of the widths.
 TEST_F(AxisPainterTest, TimeAxisMarksFoundWithoutDrawingFollowTheAxis)
 {
+    // Texts three times as wide as the fixed metrics make them.
+    class CWideMetrics : public CFixedTextMetrics {
+    public:
+        CSize TextExtent(const LOGFONT& font, const std::string& text) override
+        {
+            const CSize size = CFixedTextMetrics::TextExtent(font, text);
+            return CSize(3 * size.cx, size.cy);
+        }
+    };
     auto weekdays = [](int count, uint32_t start) {
         std::vector<SHisData> bars;
         uint32_t t = start;
@@ -191,7 +201,8 @@ TEST_F(AxisPainterTest, TimeAxisMarksFoundWithoutDrawingFollowTheAxis)
         {"narrower strip", 120, 3, [](SChartFixture& c) { c.time.SetAxisRect(0, 100, 150, 120); }, &builtin.pc},
         {"grid off", 40, 8, [](SChartFixture&) { SetMirrorSetting(SET_SHOW_VERT_GRID, 0); }, &builtin.pc},
         {"larger label font", 120, 3, [](SChartFixture&) {}, &large.pc},
-        {"other measurer", 120, 3, [](SChartFixture&) { SetTextMetricsProvider(nullptr); }, &builtin.pc},
+        {"a wider measurer", 120, 3, [](SChartFixture&) { SetTextMetricsProvider(std::make_shared<CWideMetrics>()); },
+         &builtin.pc},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
