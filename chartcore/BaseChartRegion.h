@@ -38,6 +38,9 @@ public:
     void OnSize(UINT type, int cx, int cy) override { RecalcLayout(); }
     // Paints the region into dc (the view's back buffer, in client coordinates).
     virtual void Draw(CDC* dc) {}
+    // True when Draw sets every pixel of the region's rectangle that dc's
+    // clip lets through: the view need not fill its background there first.
+    virtual bool DrawsWholeRect() const { return false; }
     // Draws what the region shows over the picture (XOR marks), after every
     // region has painted; drawing it a second time takes it away again.
     virtual void DrawOverlay(CDC* dc) {}

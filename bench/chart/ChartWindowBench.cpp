@@ -104,11 +104,15 @@ void BM_MouseMoveCrosshair(benchmark::State& state)
 // window's own paint of what the update invalidated. Argument 0: crosshair
 // on, away from the last bar, so the pane titles keep their values;
 // argument 1: crosshair off, so the titles show the last bar's values and
-// are painted again too.
+// are painted again too; the close goes back and forth between two prices,
+// so the titles' values are two sets of texts; argument 2: as 1, every
+// tick a close not drawn before (up to 2,001 of them), so the titles show
+// values new to the window's texts, as a live market's ticks mostly do.
 void BM_NewTickLastBar(benchmark::State& state)
 {
     charttest::ChartViewHarness& h = Window();
     const bool titles = state.range(0) != 0;
+    const bool fresh = state.range(0) == 2;
     if (h.chart->CrosshairOn() == titles)
         h.chart->ToggleCrosshair();
     CPaintCounter counter;
@@ -129,7 +133,10 @@ void BM_NewTickLastBar(benchmark::State& state)
     std::chrono::nanoseconds updating{}, painting{};
     for (auto _ : state) {
         // The close moves inside the bar and the volume grows, as ticks do.
-        last.close = mid + ((i++ & 1) ? 0.01f : -0.01f);
+        if (fresh)
+            last.close = mid + (last.high - last.low) * 0.45f * static_cast<float>(i++ % 2001 - 1000) / 1000;
+        else
+            last.close = mid + ((i++ & 1) ? 0.01f : -0.01f);
         last.volume += 100;
         const auto begin = cpuNow();
         h.chart->UpdateLastBar(last, false);
@@ -172,7 +179,7 @@ void BM_WholeChartWindow(benchmark::State& state)
 }
 
 BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NewTickLastBar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewTickLastBar)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeChartWindow)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -55,6 +55,7 @@ void CTimeCoordinateAxis::AppendDates(size_t from)
 void CTimeCoordinateAxis::RebuildTimes()
 {
     const int n = RecordCount();
+    ++m_nTimesVersion;
     m_arrTimes.clear();
     m_arrDates.clear();
     if (n <= 0)
@@ -77,6 +78,7 @@ void CTimeCoordinateAxis::ExtendTimes(int count)
     const size_t from = m_arrTimes.size();
     if (count <= static_cast<int>(from))
         return;
+    ++m_nTimesVersion;
     int64_t t = from ? m_arrTimes.back() : CurrentTimeSeconds();
     const ITradingSessions* market = m_pSecurity ? m_pSecurity->GetMarket() : nullptr;
     const auto cycle = static_cast<DataCycle>(GetDataCycle());
@@ -131,6 +133,25 @@ int CTimeCoordinateAxis::IndexOfTime(uint32_t time, BOOL extend)
         ++steps;
     }
     return GetTimeCount() - 1 + steps;
+}
+
+STimeMarksKey CTimeCoordinateAxis::MarksKey() const
+{
+    STimeMarksKey key;
+    key.list = m_pDataList;
+    key.records = RecordCount();
+    key.timesVersion = m_nTimesVersion;
+    key.cycle = GetDataCycle();
+    key.min = m_fMin;
+    key.max = m_fMax;
+    key.valueSpan = m_fValueSpan;
+    key.scale = m_fScale;
+    key.startPixel = m_nStartPixel;
+    key.endPixel = m_nEndPixel;
+    key.pixelSpan = m_nPixelSpan;
+    key.reverse = m_bReverse;
+    key.axis = m_rcAxis;
+    return key;
 }
 
 int CTimeCoordinateAxis::BarX(float index) const

@@ -7,6 +7,7 @@
 // grid lines.
 
 #include "chartcore/axes/CoordinateAxis.h"
+#include "platform/core/GdiTypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,30 @@ struct STimeAxisDate {
     uint16_t unused = 0;
 };
 static_assert(sizeof(STimeAxisDate) == 10);
+
+// Everything the walk that finds the separator marks reads: the axis's bars
+// and times, its range and pixels, its strip (labels that do not fit decide
+// marks), the grid setting and the label font with the measurer of its
+// widths. A walk with the same key finds the same marks.
+struct STimeMarksKey {
+    const void* list = nullptr;
+    int records = 0;
+    uint64_t timesVersion = 0;
+    int cycle = 0;
+    float min = 0;
+    float max = 0;
+    float valueSpan = 0;
+    float scale = 0;
+    int startPixel = 0;
+    int endPixel = 0;
+    int pixelSpan = 0;
+    bool reverse = false;
+    bool showGrid = false;
+    CRect axis;
+    LOGFONT font{};
+    uint64_t metrics = 0;
+    bool operator==(const STimeMarksKey&) const = default;
+};
 
 class CTimeCoordinateAxis : public CCoordinateAxis {
 public:
@@ -67,7 +92,11 @@ public:
 
     // Separator marks of the last paint (x positions), recorded while the
     // vertical grid is shown; the painter resets and fills them.
-    void ClearMarks() { m_nMarkCount = 0; }
+    void ClearMarks()
+    {
+        m_nMarkCount = 0;
+        m_bMarksKept = false;
+    }
     void AddMark(int x)
     {
         if (m_nMarkCount < kMaxMarks)
@@ -75,6 +104,19 @@ public:
     }
     int MarkCount() const { return m_nMarkCount; }
     const int* Marks() const { return m_marks; }
+    // The axis's part of the key of its marks (the painter adds the grid
+    // setting and the font).
+    STimeMarksKey MarksKey() const;
+    // The marks recorded are those of a walk with this key: a paint that
+    // cannot show the axis takes them instead of walking every bar again.
+    void KeepMarks(const STimeMarksKey& key)
+    {
+        m_marksKey = key;
+        m_bMarksKept = true;
+    }
+    bool MarksKeptFor(const STimeMarksKey& key) const { return m_bMarksKept && m_marksKey == key; }
+    // Changes whenever the times change.
+    uint64_t TimesVersion() const { return m_nTimesVersion; }
 
     bool m_bCalendarDays = false;    // extrapolate over calendar days (day cycles but multi-minute)
     bool m_bTunnelHighlight = false; // the space-time tunnel is on: the day axis gets the highlight background
@@ -87,6 +129,9 @@ private:
     CSecurities* m_pSecurity = nullptr;
     std::vector<uint32_t> m_arrTimes;
     std::vector<STimeAxisDate> m_arrDates;
+    uint64_t m_nTimesVersion = 0;
     int m_marks[kMaxMarks] = {};
     int m_nMarkCount = 0;
+    STimeMarksKey m_marksKey;
+    bool m_bMarksKept = false;
 };

@@ -194,6 +194,9 @@ void CIndicatorRegion::Calculate()
         CalcIndicator(static_cast<int>(i));
         if (!SameBesideBar(before, group->m_arrObjArrs, lastBar))
             m_bChangedBeforeLastBar = true;
+        else
+            for (size_t k = 0; k < before.size(); ++k)
+                group->m_arrObjArrs[k]->AdoptKeptRange(*before[k], lastBar);
         before.swap(group->m_arrObjArrs);
         group->ClearObjArrs();
         before.swap(group->m_arrObjArrs);

@@ -20,6 +20,7 @@ CChartObjArr::CChartObjArr(IChartSeriesOwner* owner)
 
 void CChartObjArr::Reset()
 {
+    ForgetKeptRange();
     m_pValues.reset();
     m_bSelected = FALSE;
     m_nCount = m_nValidCount = m_nVisibleCount = 0;
@@ -40,6 +41,7 @@ BOOL CChartObjArr::SetValues(const CDataObjArr& result)
         first = -1;
     if (first < 0 || count < 1 || !result.GetData())
         return FALSE;
+    ForgetKeptRange();
     const int offset = std::clamp(m_nLeadingOffset, 0, 255);
     const int total = count + offset;
     std::unique_ptr<float[]> values;
@@ -64,6 +66,7 @@ BOOL CChartObjArr::SetValues(const CDataObjArr& result)
 
 void CChartObjArr::AttachValues(std::unique_ptr<float[]> values, int count, int firstValid, int lastValid)
 {
+    ForgetKeptRange();
     m_pValues = std::move(values);
     m_nCount = m_pValues ? count : 0;
     m_nFirstValid = firstValid;
@@ -72,6 +75,7 @@ void CChartObjArr::AttachValues(std::unique_ptr<float[]> values, int count, int 
 
 void CChartObjArr::SetValidRange(int first, int last)
 {
+    ForgetKeptRange();
     m_nFirstValid = first;
     m_nLastValid = last;
     m_nValidCount = last - first + 1;
@@ -80,6 +84,7 @@ void CChartObjArr::SetValidRange(int first, int last)
 
 void CChartObjArr::ClearValues()
 {
+    ForgetKeptRange();
     m_pValues.reset();
     m_nCount = m_nValidCount = 0;
 }
@@ -133,29 +138,59 @@ std::string CChartObjArr::GetValueText(int index) const
     return text + value;
 }
 
-BOOL CChartObjArr::GetValueRange(float* maximum, float* minimum)
+namespace {
+
+// Folds values from..to into the running extremes of the finite ones.
+// Without branches, so that the pass over every visible bar runs several
+// values at a time; the comparisons are the ones of taking the first number
+// and then every smaller or larger one, so a -0 against a +0 ends as it
+// would, and a pass in two parts ends as the pass in one.
+void FoldRange(const float* values, int from, int to, float& hi, float& lo)
 {
-    if (!HasValues() || m_nWidth <= 0)
-        return FALSE;
-    const int from = std::max(std::min(m_nFirstVisible, m_nLastVisible), 0);
-    const int to = std::min(m_nLastVisible, m_nCount - 1);
-    // Without branches, so that the pass over every visible bar (each new
-    // tick makes one) runs several values at a time; the comparisons are the
-    // ones of taking the first number and then every smaller or larger one,
-    // so a -0 against a +0 ends as it would.
-    const float* values = m_pValues.get();
-    float hi = -HUGE_VALF, lo = HUGE_VALF;
     for (int i = from; i <= to; ++i) {
         const float v = values[i];
         const bool number = std::fabs(v) <= FLT_MAX;
         lo = number && v < lo ? v : lo;
         hi = number && v > hi ? v : hi;
     }
+}
+
+} // namespace
+
+BOOL CChartObjArr::GetValueRange(float* maximum, float* minimum)
+{
+    if (!HasValues() || m_nWidth <= 0)
+        return FALSE;
+    const int from = std::max(std::min(m_nFirstVisible, m_nLastVisible), 0);
+    const int to = std::min(m_nLastVisible, m_nCount - 1);
+    const float* values = m_pValues.get();
+    // The values before the last bar are those of the pass before when the
+    // series and the visible bars are (a new tick's run adopts them).
+    const int still = std::min(to, m_nCount - 2);
+    float hi = -HUGE_VALF, lo = HUGE_VALF;
+    if (m_kept.values == values && m_kept.count == m_nCount && m_kept.from == from && m_kept.to == still) {
+        hi = m_kept.hi;
+        lo = m_kept.lo;
+    } else {
+        FoldRange(values, from, still, hi, lo);
+        m_kept = SKeptRange{values, m_nCount, from, still, hi, lo};
+    }
+    FoldRange(values, std::max(still + 1, from), to, hi, lo);
     if (!(lo <= hi))
         return FALSE;
     *maximum = hi;
     *minimum = lo;
     return TRUE;
+}
+
+void CChartObjArr::AdoptKeptRange(const CChartObjArr& before, int changed)
+{
+    const SKeptRange& k = before.m_kept;
+    if (!k.values || k.values != before.m_pValues.get() || k.count != before.m_nCount || k.count != m_nCount ||
+        !m_pValues || (changed >= k.from && changed <= k.to))
+        return;
+    m_kept = k;
+    m_kept.values = m_pValues.get();
 }
 
 int CChartObjArr::LinearX(float index) const

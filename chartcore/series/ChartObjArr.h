@@ -63,6 +63,11 @@ public:
     // The largest and smallest finite visible value; FALSE (outputs as they
     // were) without values, with a width below 1, or when none is finite.
     virtual BOOL GetValueRange(float* maximum, float* minimum);
+    // Takes the range GetValueRange kept of the visible values before the
+    // last bar from the series a run before made, whose values the caller
+    // has found bit for bit the same as these everywhere but at bar
+    // `changed`: a new tick then passes one value, not every visible one.
+    void AdoptKeptRange(const CChartObjArr& before, int changed);
     // The bar index whose point or segment lies within 3 pixels, or -1.
     virtual int HitTest(int x, int y) const;
 
@@ -105,8 +110,21 @@ public:
     std::vector<SChartLabel> m_arrLabels;
 
 protected:
+    // The visible values the last bar's changes leave as they are (from..to,
+    // before the last bar) and their range, as GetValueRange's pass found them.
+    struct SKeptRange {
+        const float* values = nullptr; // null: none kept
+        int count = 0;
+        int from = 0;
+        int to = -1;
+        float hi = 0;
+        float lo = 0;
+    };
+    void ForgetKeptRange() { m_kept = SKeptRange(); }
+
     std::unique_ptr<float[]> m_pValues;
     int m_nCount = 0;
+    SKeptRange m_kept;
     std::string m_strName;
     IChartSeriesOwner* m_pOwner = nullptr;
 };

@@ -416,12 +416,29 @@ void CBaseLogicView::PaintScene(const QRegion& area)
 
 void CBaseLogicView::PaintScenePart(CDC* dc, const QRect& part)
 {
-    // Everything in the part is filled, so every region meeting it draws.
+    // Everything in the part is filled, so every region meeting it draws:
+    // the view fills its background but under the regions that set every
+    // pixel of their own (a new tick's title strips were filled twice).
     dc->IntersectClipRect(FromQRect(part));
-    dc->FillSolidRect(m_rcClient, ChartColor(kColorBackground));
     auto paints = [&](const CBaseChartRegion* r) {
         return r->m_bVisible && !r->m_bPaintSuppressed && part.intersects(ToQRect(r->GetRegionRect()));
     };
+    const COLORREF background = ChartColor(kColorBackground);
+    QRegion fill(part & ToQRect(m_rcClient));
+    auto leaveOut = [&](const CBaseChartRegion* r) {
+        if (paints(r) && r->DrawsWholeRect())
+            fill -= ToQRect(r->GetRegionRect());
+    };
+    if (m_pMaxRegion)
+        leaveOut(m_pMaxRegion);
+    else
+        for (const CBaseChartRegion* region : *m_pRegions)
+            leaveOut(region);
+    for (const QRect& r : fill)
+        dc->FillSolidRect(FromQRect(r), background);
+    // The fill also makes the background colour the context's, as it did
+    // when it always ran.
+    dc->SetBkColor(background);
     if (m_pMaxRegion) {
         if (paints(m_pMaxRegion))
             m_pMaxRegion->Draw(dc);

@@ -16,6 +16,7 @@
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/DrawUtil.h"
 #include "platform/gui/Dc.h"
+#include "platform/gui/TextMetrics.h"
 #include "securities/SecKindInfo.h"
 #include "securities/Securities.h"
 #include "platform/text/Format.h"
@@ -206,12 +207,9 @@ CRect PaneTitleCover(CIndicatorRegion& pane)
 
 int PaneTitleReachBottom(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
 {
-    TEXTMETRIC tm{};
-    {
-        CChartDcGuard guard(dc);
-        CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
-        dc->GetTextMetrics(&tm);
-    }
+    // The metrics of the titles' font, as the context would give them with
+    // that font selected (it measures by the installed provider).
+    const TEXTMETRIC tm = TextMetricsProvider().Metrics(pc.fonts ? pc.fonts[CHART_FONT_INDICATOR] : dc->CurrentLogFont());
     const CRect& t = pane.m_rcTitle;
     // One line of texts (and the special groups' icons, 16 high) from a
     // pixel below the strip's top; the price pane's detail line below it.

@@ -6,6 +6,7 @@
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/DrawUtil.h"
 #include "platform/core/ChinaTime.h"
+#include "platform/gui/TextMetrics.h"
 #include "platform/text/Format.h"
 
 #include <algorithm>
@@ -175,6 +176,16 @@ void CTimeAxisPaint::Run()
 
 namespace {
 
+// The key of the marks a walk over the axis with pc's label font finds.
+STimeMarksKey MarksKey(const CDC& dc, const CTimeCoordinateAxis& axis, bool showGrid, const SChartPaintContext& pc)
+{
+    STimeMarksKey key = axis.MarksKey();
+    key.showGrid = showGrid;
+    key.font = pc.fonts ? pc.fonts[CHART_FONT_CHART] : dc.CurrentLogFont();
+    key.metrics = TextMetricsGeneration();
+    return key;
+}
+
 // The axis painted, or with `mayShow` false only its marks found.
 void PaintTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, bool mayShow, const SChartPaintContext& pc)
 {
@@ -195,18 +206,33 @@ void PaintTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, bool maySh
     const bool tunnel = axis.m_bTunnelHighlight && axis.GetDataCycle() == CYCLE_DAY;
     if (shows)
         dc->FillSolidRect(inner, pc.Colour(tunnel ? CHART_CLR_HIGHLIGHT : CHART_CLR_BACKGROUND));
-    axis.ClearMarks();
-    if (axis.RecordCount() <= 0)
+    if (axis.RecordCount() <= 0) {
+        axis.ClearMarks();
         return;
-    axis.m_bShowGrid = showGrid;
-    CChartDcGuard guard(dc);
-    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
-    if (shows) {
-        dc->MoveTo(rc.left, rc.bottom);
-        dc->LineTo(rc.left, rc.top);
-        dc->LineTo(rc.right, rc.top);
     }
-    CTimeAxisPaint(dc, axis, drawGrid != 0, shows, pc).Run();
+    // The times the walk reaches are made before the key is taken.
+    const int last = std::max(static_cast<int>(axis.GetMax()), 0);
+    if (last >= axis.GetTimeCount())
+        axis.ExtendTimes(last + 1);
+    // A paint that shows nothing of the axis (a new tick's column pieces,
+    // each finding the marks) takes the marks of the last walk when nothing
+    // the walk reads has changed since.
+    const STimeMarksKey key = MarksKey(*dc, axis, showGrid, pc);
+    if (!shows && axis.MarksKeptFor(key))
+        return;
+    axis.ClearMarks();
+    axis.m_bShowGrid = showGrid;
+    {
+        CChartDcGuard guard(dc);
+        CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_CHART, pc.Colour(CHART_CLR_AXIS_TEXT));
+        if (shows) {
+            dc->MoveTo(rc.left, rc.bottom);
+            dc->LineTo(rc.left, rc.top);
+            dc->LineTo(rc.right, rc.top);
+        }
+        CTimeAxisPaint(dc, axis, drawGrid != 0, shows, pc).Run();
+    }
+    axis.KeepMarks(key);
 }
 
 } // namespace

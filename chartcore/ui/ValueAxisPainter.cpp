@@ -51,7 +51,8 @@ void Label(CDC* dc, const CCoordinateAxis& axis, const SAxisGeometry& g, int y, 
     dc->TextOut(x, top, text);
 }
 
-void DrawPercentTicks(CDC* dc, CCoordinateAxis& axis, const SAxisGeometry& g, bool grid, COLORREF gridColour)
+void DrawPercentTicks(CDC* dc, CCoordinateAxis& axis, const SAxisGeometry& g, bool grid, bool labels,
+                      COLORREF gridColour)
 {
     const std::vector<float>& ticks = axis.Ticks();
     const bool whole = ticks.front() - ticks.back() > 9.0f;
@@ -65,6 +66,8 @@ void DrawPercentTicks(CDC* dc, CCoordinateAxis& axis, const SAxisGeometry& g, bo
         TickMark(dc, g, y);
         if (grid)
             GridLine(dc, axis, y, t == 0 ? 3 : 5, gridColour);
+        if (!labels)
+            continue;
         Label(dc, axis, g, y, whole ? Format("%4d%%", static_cast<int>(t)) : Format("%4.1f%%", t));
         const int next = i + 1 < ticks.size()
                              ? TruncPixel(axis.ValueToPixel((ticks[i + 1] * 0.01f + 1) * axis.m_fBase))
@@ -99,6 +102,21 @@ void DrawUnitCaption(CDC* dc, const CCoordinateAxis& axis, const SAxisGeometry& 
     dc->DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+// Whether the labels can show under dc's clip: they start past the axis
+// line and run away from the plot, so a paint of a part of the plot beside
+// the strip (a new tick's column) shows none of them. A line's height of
+// room takes in glyphs reaching past their box, as TextOut allows them.
+// Only a picture in memory is asked, whose pixels are the logical ones (a
+// printer's page may be scaled by its painter).
+bool LabelsShow(const CDC& dc, const SAxisGeometry& g)
+{
+    CRect clip;
+    if (!dc.GetTargetImage() || dc.IsPrinting() || dc.GetClipBox(&clip) == NULLREGION)
+        return true;
+    const int room = dc.GetTextExtent("0").cy;
+    return g.left ? clip.left < g.edge + room : clip.right > g.edge - room;
+}
+
 } // namespace
 
 void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPaintContext& pc)
@@ -120,11 +138,12 @@ void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPa
     g.tick = axis.m_nTickLength;
     Line(dc, g.edge, axis.m_rcPlot.top, g.edge, axis.m_rcPlot.bottom);
     const bool grid = axis.m_bShowGrid && drawGrid;
+    const bool labels = LabelsShow(*dc, g);
     const COLORREF gridColour = pc.GridColour(axis.m_bLightGrid);
 
     const std::vector<float>& ticks = axis.Ticks();
     if (axis.GetScaleKind() == AXIS_SCALE_PERCENT) {
-        DrawPercentTicks(dc, axis, g, grid, gridColour);
+        DrawPercentTicks(dc, axis, g, grid, labels, gridColour);
         return;
     }
     // The largest tick sets the unit and, for every label alike, the decimals.
@@ -151,8 +170,9 @@ void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPa
             const bool base = axis.GetScaleKind() == AXIS_SCALE_RATIO && t == axis.m_fBase;
             GridLine(dc, axis, y, base ? 2 : 4, gridColour);
         }
-        Label(dc, axis, g, y, axis.m_bAutoTicks ? axis.FormatTickLabel(t, m, e) : FormatValueByPrecision(t, false));
-        if (i > 0 && golden && axis.GetPixelSpan() > 20 * textHeight) {
+        if (labels)
+            Label(dc, axis, g, y, axis.m_bAutoTicks ? axis.FormatTickLabel(t, m, e) : FormatValueByPrecision(t, false));
+        if (labels && i > 0 && golden && axis.GetPixelSpan() > 20 * textHeight) {
             static const char* const kFractions[7] = {"", "80.9%", "61.8%", "", "38.2%", "19.1%", ""};
             if (i < 7 && *kFractions[i])
                 Label(dc, axis, g, y + textHeight, kFractions[i]);
@@ -169,6 +189,6 @@ void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPa
         }
         previousY = y;
     }
-    if (e > 0)
+    if (e > 0 && labels)
         DrawUnitCaption(dc, axis, g, e, pc);
 }

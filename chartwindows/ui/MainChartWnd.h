@@ -65,6 +65,9 @@ public:
     void Refresh() override;
     void RecalcLayout() override;
     void Draw(CDC* dc) override;
+    // The chart fills all of its rectangle: round the panes, each pane its
+    // own (a title its cover), or all of it when it shows no K-line panes.
+    bool DrawsWholeRect() const override { return true; }
     void DrawOverlay(CDC* dc) override;
     // The pane titles when the overlay draws them for a bar other than the picture's.
     std::vector<CRect> OverlayCovers() const override;

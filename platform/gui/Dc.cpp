@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/gui/FontFaceMap.h"
+#include "platform/gui/KeptTextRuns.h"
 #include "platform/gui/QtConvert.h"
 #include "platform/gui/TextMetrics.h"
 
@@ -1283,7 +1284,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
     const QPen pen = m_painter->pen();
     m_painter->setPen(ToQColor(m_s.text));
     m_painter->setBackgroundMode(Qt::TransparentMode);
-    m_painter->drawText(QPoint(left, top + tm.tmAscent), ToQString(text));
+    DrawTextLine(*m_painter, m_s.fontVal.LogFont(), QPoint(left, top + tm.tmAscent), text);
     m_painter->setBackgroundMode(m_s.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     m_painter->setPen(pen);
     m_painter->setCompositionMode(mode);
@@ -1404,7 +1405,7 @@ int CDC::DrawText(const std::string& text, CRect* rc, UINT format)
         if (m_s.bkMode == OPAQUE)
             m_painter->fillRect(QRect(x, y, w, lineH), ToQColor(m_s.bk));
         m_painter->setPen(ToQColor(m_s.text));
-        m_painter->drawText(QPoint(x, y + tm.tmAscent), ToQString(line));
+        DrawTextLine(*m_painter, m_s.fontVal.LogFont(), QPoint(x, y + tm.tmAscent), line);
         y += lineH;
     }
     m_painter->restore();

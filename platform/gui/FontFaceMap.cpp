@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "platform/gui/QtConvert.h"
 #include "platform/text/StringUtil.h"
@@ -50,7 +51,9 @@ QString MapFontFace(const std::string& face)
     return ToQString(face);
 }
 
-QFont MakeQFont(const LOGFONT& lf)
+namespace {
+
+QFont BuildQFont(const LOGFONT& lf)
 {
     QFont f(MapFontFace(lf.lfFaceName));
     int px = 12;
@@ -65,6 +68,32 @@ QFont MakeQFont(const LOGFONT& lf)
     f.setStrikeOut(lf.lfStrikeOut != 0);
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
+}
+
+} // namespace
+
+QFont MakeQFont(const LOGFONT& lf)
+{
+    // A paint selects the same few fonts again and again (every label's
+    // tools and their restoring): the last fonts made are kept, per thread
+    // (Qt's fonts are not shared between threads); a copy of one is a
+    // reference to it.
+    struct SMade {
+        LOGFONT lf;
+        QFont font;
+    };
+    constexpr size_t kKept = 16;
+    thread_local std::vector<SMade> made;
+    for (size_t i = 0; i < made.size(); ++i)
+        if (made[i].lf == lf) {
+            if (i != 0)
+                std::swap(made[i], made[0]);
+            return made[0].font;
+        }
+    if (made.size() == kKept)
+        made.pop_back();
+    made.insert(made.begin(), SMade{lf, BuildQFont(lf)});
+    return made[0].font;
 }
 
 const LOGFONT& DefaultGuiLogFont()

@@ -84,6 +84,12 @@ std::shared_ptr<ITextMetricsProvider>& current()
     return p;
 }
 
+uint64_t& generation()
+{
+    static uint64_t g = 0;
+    return g;
+}
+
 int fixedHeight(const LOGFONT& f) { return f.lfHeight == 0 ? 12 : std::abs(f.lfHeight); }
 
 } // namespace
@@ -122,7 +128,14 @@ std::shared_ptr<ITextMetricsProvider> SetTextMetricsProvider(std::shared_ptr<ITe
     std::lock_guard<std::mutex> lock(providerMutex());
     auto old = current();
     current() = provider ? std::move(provider) : std::make_shared<QtTextMetrics>();
+    ++generation();
     return old;
+}
+
+uint64_t TextMetricsGeneration()
+{
+    std::lock_guard<std::mutex> lock(providerMutex());
+    return generation();
 }
 
 CSize CFixedTextMetrics::TextExtent(const LOGFONT& font, const std::string& text)

@@ -3,6 +3,7 @@
 // one provider installed here, so layout tests can install fixed metrics and
 // not depend on the machine's fonts. The default measures with Qt's fonts.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
 ITextMetricsProvider& TextMetricsProvider();
 // Installs a provider (null restores the Qt one); returns the previous one.
 std::shared_ptr<ITextMetricsProvider> SetTextMetricsProvider(std::shared_ptr<ITextMetricsProvider> provider);
+// Counts the providers installed: what was measured under one count may
+// measure differently under another.
+uint64_t TextMetricsGeneration();
 
 // Fixed metrics for tests: line height h = |lfHeight| (12 when 0); an ASCII
 // character is h / 2 wide, any other character h.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <memory>
@@ -144,6 +145,70 @@ TEST_F(ChartObjArrTest, OneVisibleBarStillHasARange)
     ASSERT_TRUE(series.GetValueRange(&hi, &lo));
     EXPECT_FLOAT_EQ(hi, 7);
     EXPECT_FLOAT_EQ(lo, 7);
+}
+
+// A new tick's run makes new series; each takes the range its series before
+// kept of the bars the tick leaves (AdoptKeptRange), and its range is then
+// bit for bit the one a pass over every visible value gives, whatever the
+// last bar's value became, whatever else changed and wherever the view went.
+TEST_F(ChartObjArrTest, ARangeFromTheKeptPartIsThatOfAWholePass)
+{
+    const float nan = NAN;
+    const std::vector<float> base = {5, 4, 6, +0.0f, 7, 3, 5, 6, 4, 5, 5};
+    struct SCase {
+        const char* name;
+        std::vector<float> before;
+        int changed;    // the bar whose value the tick changed
+        float value;    // its new value
+        int first, last; // the bars shown after the tick
+    };
+    const SCase cases[] = {
+        {"inside the range", base, 10, 5.5f, 0, 10},
+        {"a new high", base, 10, 9, 0, 10},
+        {"a new low", base, 10, -2, 0, 10},
+        {"not a number", base, 10, nan, 0, 10},
+        {"an infinity", base, 10, -INFINITY, 0, 10},
+        {"a zero of the other sign", {1, +0.0f, 2, 3, 4, 5, 6, 7, 8, 9, 1}, 10, -0.0f, 0, 10},
+        {"a first number", {nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan}, 10, 2, 0, 10},
+        {"an earlier bar (not adopted)", base, 4, -7, 0, 10},
+        {"scrolled", base, 10, 9, 2, 8},
+        {"the last bar out of view", base, 10, -9, 0, 7},
+        {"one bar shown", base, 10, 1, 10, 10},
+    };
+    auto range = [](CChartObjArr& s, float* hi, float* lo) {
+        s.CalcVisibleRange();
+        *hi = 99;
+        *lo = -99;
+        return s.GetValueRange(hi, lo);
+    };
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.ShowBars(0, 10, 10);
+        CChartObjArr before(&chart.owner), after(&chart.owner), whole(&chart.owner);
+        for (CChartObjArr* s : {&before, &after, &whole}) {
+            s->m_nWidth = 1;
+            chart.Bind(*s);
+        }
+        std::vector<float> values = c.before;
+        ASSERT_TRUE(before.SetValues(Result(values)));
+        float hi = 0, lo = 0;
+        range(before, &hi, &lo);
+        values[static_cast<size_t>(c.changed)] = c.value;
+        ASSERT_TRUE(after.SetValues(Result(values)));
+        ASSERT_TRUE(whole.SetValues(Result(values)));
+        after.AdoptKeptRange(before, c.changed);
+        chart.ShowBars(c.first, c.last, 10);
+        float keptHi = 0, keptLo = 0, wholeHi = 0, wholeLo = 0;
+        const BOOL kept = range(after, &keptHi, &keptLo);
+        ASSERT_EQ(kept, range(whole, &wholeHi, &wholeLo));
+        EXPECT_EQ(bits(keptHi), bits(wholeHi));
+        EXPECT_EQ(bits(keptLo), bits(wholeLo));
+        // Again, from what the tick's own pass kept.
+        range(after, &keptHi, &keptLo);
+        EXPECT_EQ(bits(keptHi), bits(wholeHi));
+        EXPECT_EQ(bits(keptLo), bits(wholeLo));
+    }
 }
 
 TEST_F(ChartObjArrTest, HitTestWithinThreePixelsOfPointsAndSegments)

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <memory>
+
 namespace {
 
 const SChartPaintContext& pc()
@@ -129,6 +133,106 @@ TEST_F(AxisPainterTest, TimeAxisRecordsAtMost1024Marks)
         DrawTimeAxis(&dc, chart.time, TRUE, BuiltinChartPaintContext());
     }
     EXPECT_EQ(chart.time.MarkCount(), 0);
+}
+
+// The marks a paint that cannot show the axis takes from the last walk are
+// the ones a walk over the axis as it now stands finds, whatever changed
+// between the two: the bars, the range shown, the scale, the strip, the grid
+// setting, the label font (whose widths decide which month labels, and so
+// marks, fit) or the measurer of the widths.
+TEST_F(AxisPainterTest, TimeAxisMarksFoundWithoutDrawingFollowTheAxis)
+{
+    // Texts three times as wide as the fixed metrics make them.
+    class CWideMetrics : public CFixedTextMetrics {
+    public:
+        CSize TextExtent(const LOGFONT& font, const std::string& text) override
+        {
+            const CSize size = CFixedTextMetrics::TextExtent(font, text);
+            return CSize(3 * size.cx, size.cy);
+        }
+    };
+    auto weekdays = [](int count, uint32_t start) {
+        std::vector<SHisData> bars;
+        uint32_t t = start;
+        for (int i = 0; i < count; ++i) {
+            bars.push_back(SHisData{t, 10, 11, 9, 10, 1, 10});
+            t += (i % 5 == 4 ? 3 : 1) * 86400;
+        }
+        return bars;
+    };
+    // The built-in fonts, the chart font as large as asked.
+    struct SFonts {
+        std::array<LOGFONT, 9> fonts;
+        SChartPaintContext pc;
+        explicit SFonts(int height)
+        {
+            pc = BuiltinChartPaintContext();
+            std::copy(pc.fonts, pc.fonts + fonts.size(), fonts.begin());
+            if (height)
+                fonts[CHART_FONT_CHART].lfHeight = height;
+            pc.fonts = fonts.data();
+        }
+    };
+    SFonts builtin(0), large(-40);
+    const struct {
+        const char* change;
+        int bars;
+        int pixelsPerBar; // 3: month marks and labels; 8: week marks
+        std::function<void(SChartFixture&)> apply;
+        const SChartPaintContext* paint; // the context of the paints after the change
+    } cases[] = {
+        {"nothing", 40, 8, [](SChartFixture&) {}, &builtin.pc},
+        {"scrolled", 40, 8, [](SChartFixture& c) { c.ShowBars(7, 36, 8); }, &builtin.pc},
+        {"past the last bar", 40, 8, [](SChartFixture& c) { c.ShowBars(20, 49, 8); }, &builtin.pc},
+        {"other bars", 40, 8,
+         [&](SChartFixture& c) {
+             c.list.AssignBars(weekdays(40, 1704672000u + 2 * 86400));
+             c.ShowBars(0, 29, 8);
+         },
+         &builtin.pc},
+        {"a bar more", 120, 3,
+         [&](SChartFixture& c) {
+             c.list.AssignBars(weekdays(121, 1704672000u - 20 * 86400));
+             c.ShowBars(1, 120, 3);
+         },
+         &builtin.pc},
+        {"wider bars", 40, 8, [](SChartFixture& c) { c.ShowBars(0, 29, 11); }, &builtin.pc},
+        {"narrower bars", 40, 8, [](SChartFixture& c) { c.ShowBars(0, 39, 3); }, &builtin.pc},
+        {"narrower strip", 120, 3, [](SChartFixture& c) { c.time.SetAxisRect(0, 100, 150, 120); }, &builtin.pc},
+        {"grid off", 40, 8, [](SChartFixture&) { SetMirrorSetting(SET_SHOW_VERT_GRID, 0); }, &builtin.pc},
+        {"larger label font", 120, 3, [](SChartFixture&) {}, &large.pc},
+        {"a wider measurer", 120, 3, [](SChartFixture&) { SetTextMetricsProvider(std::make_shared<CWideMetrics>()); },
+         &builtin.pc},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
+        ScopedFixedTextMetrics fixed;
+        SChartFixture chart(std::vector<SBar>(static_cast<size_t>(c.bars), SBar{10, 11, 9, 10, 1}), 8);
+        chart.list.AssignBars(weekdays(c.bars, 1704672000u));
+        chart.ShowBars(0, c.bars - 1, c.pixelsPerBar);
+        chart.time.m_rcGrid = CRect(0, 0, 300, 100);
+        {
+            CDC dc(&image);
+            DrawTimeAxis(&dc, chart.time, TRUE, BuiltinChartPaintContext());
+        }
+        const std::vector<int> before(chart.time.Marks(), chart.time.Marks() + chart.time.MarkCount());
+        c.apply(chart);
+        // A paint of a column above the axis.
+        {
+            CDC dc(&image);
+            dc.IntersectClipRect(40, 0, 48, 50);
+            FindTimeAxisMarks(&dc, chart.time, *c.paint);
+        }
+        const std::vector<int> kept(chart.time.Marks(), chart.time.Marks() + chart.time.MarkCount());
+        {
+            CDC dc(&image);
+            DrawTimeAxis(&dc, chart.time, TRUE, *c.paint);
+        }
+        const std::vector<int> walked(chart.time.Marks(), chart.time.Marks() + chart.time.MarkCount());
+        EXPECT_EQ(kept, walked);
+        EXPECT_FALSE(before.empty());
+    }
 }
 
 } // namespace

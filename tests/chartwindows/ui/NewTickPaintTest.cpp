@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -189,6 +190,52 @@ TEST_F(NewTickPaint, ThePictureAfterTicksIsTheOneAWholeRepaintGives)
         EXPECT_TRUE(guitest::SamePixels(kept, h.Render(), &diff)) << diff.x() << "," << diff.y();
         h.view->GetWidget()->installEventFilter(&catcher);
     }
+}
+
+// The time axis keeps the marks of its last walk for the paints that cannot
+// show it (a tick's column pieces): after the view is zoomed or scrolled and
+// after a new bar, the picture (its grid lines stand at the marks) is the one
+// painted with marks walked anew, and so are the ticks painted after.
+TEST_F(NewTickPaint, TheGridFollowsZoomScrollAndNewBarsAsAFreshWalkGivesIt)
+{
+    h.view->GetWidget()->removeEventFilter(&catcher);
+    auto view = [&](int first, int last) {
+        CChartViewRange& r = h.chart->Range();
+        r.reqFirst = first;
+        r.reqLast = last;
+        r.ApplyViewRange(h.chart->TimeAxis());
+        h.chart->RecalcLayout();
+        h.chart->Invalidate();
+    };
+    auto appendBar = [&] {
+        last.time += 86400;
+        h.chart->UpdateLastBar(last, true);
+    };
+    const int n = h.chart->DataList().GetCount();
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"zoomed out", [&] { view(n - 250, n - 1); }},
+        {"zoomed in", [&] { view(n - 60, n - 1); }},
+        {"scrolled", [&] { view(n - 70, n - 11); }},
+        {"back to the last bar", [&] { view(n - 53, n - 1); }},
+        {"a new bar", appendBar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        h.Render();
+        PaintedTicks();
+        h.view->GetWidget()->removeEventFilter(&catcher);
+        const QImage kept = h.Render();
+        // The same without the marks kept: the next paint walks the axis first.
+        h.chart->TimeAxis().ClearMarks();
+        h.chart->Invalidate();
+        QPoint diff;
+        EXPECT_TRUE(guitest::SamePixels(kept, h.Render(), &diff)) << diff.x() << "," << diff.y();
+    }
+    h.view->GetWidget()->installEventFilter(&catcher);
 }
 
 } // namespace
