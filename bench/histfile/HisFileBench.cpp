@@ -134,22 +134,39 @@ void ReadAll(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
+using CodesByManager = std::map<CHisDataManager*, std::vector<std::string>>;
+
+CodesByManager CodesOfEachManager(SWorld& world)
+{
+    CodesByManager codes;
+    for (CSecurities* s : world.securities)
+        codes[&world.ManagerOf(*s)].push_back(s->GetCode());
+    return codes;
+}
+
+// Each market's securities in one call, each security's bars copied into a
+// vector of its own; the bytes read.
+int64_t ReadEachMarketTogether(const CodesByManager& codes, std::vector<SHisData>& back)
+{
+    int64_t bytes = 0;
+    for (const auto& [manager, list] : codes)
+        bytes += int64_t(manager->ReadAllRecordsOfMany(list, [&](size_t, const SHisData* bars, int n) {
+            back = std::vector<SHisData>(bars, bars + n);
+        })) * 28;
+    return bytes;
+}
+
 // The same bars read a market at a time, each security's into a vector of
 // its own as ReadAll/N/0 gives them.
 void ReadAllTogether(benchmark::State& state)
 {
     ScriptedMessageBoxes boxes;
     SWorld& world = WrittenWorld(int(state.range(0)));
-    std::map<CHisDataManager*, std::vector<std::string>> codes;
-    for (CSecurities* s : world.securities)
-        codes[&world.ManagerOf(*s)].push_back(s->GetCode());
+    const CodesByManager codes = CodesOfEachManager(world);
     int64_t bytes = 0;
     std::vector<SHisData> back;
     for (auto _ : state) {
-        for (auto& [manager, list] : codes)
-            bytes += int64_t(manager->ReadAllRecordsOfMany(list, [&](size_t, const SHisData* bars, int n) {
-                back = std::vector<SHisData>(bars, bars + n);
-            })) * 28;
+        bytes += ReadEachMarketTogether(codes, back);
     }
     state.SetBytesProcessed(bytes);
 }
@@ -161,9 +178,7 @@ void ReadAllTogetherAfterOpen(benchmark::State& state)
 {
     ScriptedMessageBoxes boxes;
     SWorld& world = WrittenWorld(int(state.range(0)));
-    std::map<CHisDataManager*, std::vector<std::string>> codes;
-    for (CSecurities* s : world.securities)
-        codes[&world.ManagerOf(*s)].push_back(s->GetCode());
+    const CodesByManager codes = CodesOfEachManager(world);
     int64_t bytes = 0;
     std::vector<SHisData> back;
     for (auto _ : state) {
@@ -173,10 +188,7 @@ void ReadAllTogetherAfterOpen(benchmark::State& state)
             m->Open();
         }
         state.ResumeTiming();
-        for (auto& [manager, list] : codes)
-            bytes += int64_t(manager->ReadAllRecordsOfMany(list, [&](size_t, const SHisData* bars, int n) {
-                back = std::vector<SHisData>(bars, bars + n);
-            })) * 28;
+        bytes += ReadEachMarketTogether(codes, back);
     }
     state.SetBytesProcessed(bytes);
 }
