@@ -251,56 +251,62 @@ thread_local QVector<QRect> tRuns;
 
 // Candles and bars switch between two pens (and brushes) at every change of
 // direction: the Qt pens and brushes of the last few selected are kept
-// rather than made anew at each selection.
-constexpr int kKeptTools = 4;
+// rather than made anew at each selection, per thread (Qt's are not shared
+// between threads).
+template <class Key, class Made>
+class CKeptTools {
+public:
+    template <class Make>
+    const Made& Find(const Key& key, Make make)
+    {
+        for (const SKept& k : m_kept)
+            if (k.used && k.key == key)
+                return k.made;
+        SKept& slot = m_kept[m_next];
+        m_next = (m_next + 1) % kCount;
+        slot = {true, key, make()};
+        return slot.made;
+    }
+
+private:
+    static constexpr int kCount = 4;
+    struct SKept {
+        bool used = false;
+        Key key{};
+        Made made;
+    };
+    SKept m_kept[kCount];
+    int m_next = 0;
+};
+
+struct SPenKey {
+    int style = 0;
+    int width = 0;
+    COLORREF colour = 0;
+    bool operator==(const SPenKey&) const = default;
+};
 
 const QPen& KeptQPen(const CPen& pen)
 {
-    struct SKept {
-        bool used = false;
-        int style = 0;
-        int width = 0;
-        COLORREF colour = 0;
-        QPen pen;
-    };
-    thread_local SKept kept[kKeptTools];
-    thread_local int next = 0;
+    thread_local CKeptTools<SPenKey, QPen> kept;
     thread_local QPen other;
     // A pen of a dash pattern of its own is made anew each time.
     if ((pen.Style() & PS_STYLE_MASK) == PS_USERSTYLE) {
         other = pen.ToQPen();
         return other;
     }
-    for (const SKept& k : kept)
-        if (k.used && k.style == pen.Style() && k.width == pen.Width() && k.colour == pen.Color())
-            return k.pen;
-    SKept& slot = kept[next];
-    next = (next + 1) % kKeptTools;
-    slot = {true, pen.Style(), pen.Width(), pen.Color(), pen.ToQPen()};
-    return slot.pen;
+    return kept.Find(SPenKey{pen.Style(), pen.Width(), pen.Color()}, [&] { return pen.ToQPen(); });
 }
 
 const QBrush& KeptQBrush(const CBrush& brush)
 {
-    struct SKept {
-        bool used = false;
-        COLORREF colour = 0;
-        QBrush brush;
-    };
-    thread_local SKept kept[kKeptTools];
-    thread_local int next = 0;
+    thread_local CKeptTools<COLORREF, QBrush> kept;
     thread_local QBrush other;
     if (brush.Style() != BS_SOLID) {
         other = brush.ToQBrush();
         return other;
     }
-    for (const SKept& k : kept)
-        if (k.used && k.colour == brush.Color())
-            return k.brush;
-    SKept& slot = kept[next];
-    next = (next + 1) % kKeptTools;
-    slot = {true, brush.Color(), brush.ToQBrush()};
-    return slot.brush;
+    return kept.Find(brush.Color(), [&] { return brush.ToQBrush(); });
 }
 
 } // namespace
