@@ -226,7 +226,10 @@ float GetPriceSpeed(CSecurities& security, uint32_t t)
     if (m < 0)
         return 0;
     const uint32_t t2 = market->GetMinuteTime(uint32_t(m));
-    const int i = FindRecordPtrByTime(CYCLE_TICK, &ticks, t2, false, true);
+    // The reference lies minutes back in a list of the whole day's ticks:
+    // searched from the end, it reads recent ticks only, where a search of
+    // the whole list would begin with pages written hours ago.
+    const int i = FindRecordPtrByTimeFromEnd(CYCLE_TICK, &ticks, t2, false, true);
     if (i < 0)
         return 0;
     const float reference = ReadTick(ticks[i]).price;

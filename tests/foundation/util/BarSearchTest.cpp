@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 int64_t T(int y, int mo, int d, int h = 0, int mi = 0) { return FromChinaTime(y, mo, d, h, mi); }
@@ -94,6 +97,63 @@ TEST(FindRecordByTime, OtherRecordSizesAndMinuteBars)
     EXPECT_EQ(FindRecordByTime(CYCLE_MIN1, ticks.data(), sizeof(Tick), n, T(2024, 5, 17, 9, 40) + 30, true, false), 9);
     EXPECT_EQ(FindRecordByTime(CYCLE_MIN1, ticks.data(), sizeof(Tick), n, T(2024, 5, 17, 9, 59), false, true), n - 1);
     EXPECT_EQ(FindRecordByTime(CYCLE_MIN1, ticks.data(), 2, n, T(2024, 5, 17, 9, 40), true, false), -1);
+}
+
+// Time-ordered lists with runs of equal times (several ticks in a second,
+// several records in one bar of the period): the search from the end gives
+// the very index of the binary search over the whole list, for every time
+// around and between the records and every flag combination.
+TEST(FindRecordByTimeFromEnd, PicksWhatTheWholeSearchPicks)
+{
+    std::mt19937 random(7);
+    const int64_t start = T(2024, 5, 17, 9, 30);
+    for (DataCycle cycle : {CYCLE_TICK, CYCLE_MIN1, CYCLE_MIN5, CYCLE_DAY}) {
+        for (int count : {1, 2, 3, 5, 17, 64, 200}) {
+            std::vector<SHisData> bars(static_cast<size_t>(count));
+            int64_t t = start;
+            const int64_t gap = cycle == CYCLE_DAY ? 40000 : cycle == CYCLE_TICK ? 2 : 90;
+            for (SHisData& bar : bars) {
+                t += static_cast<int64_t>(random() % 3) * gap / 2; // a third of the steps repeat the time
+                bar.time = static_cast<uint32_t>(t);
+            }
+            std::vector<SHisData*> pointers;
+            for (SHisData& bar : bars)
+                pointers.push_back(&bar);
+            for (int64_t q = start - gap; q <= t + gap; q += cycle == CYCLE_DAY ? 3600 : 1) {
+                for (int flags = 0; flags < 4; ++flags) {
+                    const bool exact = flags & 1, before = flags & 2;
+                    ASSERT_EQ(FindRecordPtrByTimeFromEnd(cycle, &pointers, q, exact, before),
+                              FindRecordPtrByTime(cycle, &pointers, q, exact, before))
+                        << "cycle " << cycle << " count " << count << " time " << q - start << " flags " << flags;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(FindRecordPtrByTimeFromEnd<SHisData*>(CYCLE_TICK, nullptr, start, false, true), -1);
+    std::vector<SHisData*> none;
+    EXPECT_EQ(FindRecordPtrByTimeFromEnd(CYCLE_TICK, &none, start, false, true), -1);
+}
+
+// A day of ticks 3 s apart, searched for a time five minutes back: the search
+// reads a few records near the end, not the early ones a whole-list search
+// begins with.
+TEST(FindRecordByTimeFromEnd, ReadsOnlyNearTheEnd)
+{
+    const int count = 7680;
+    std::vector<int64_t> times;
+    for (int i = 0; i < count; ++i)
+        times.push_back(T(2024, 5, 17, 9, 30) + 3 * i);
+    int lowest = count, reads = 0;
+    auto timeAt = [&](int i) {
+        lowest = std::min(lowest, i);
+        ++reads;
+        return times[static_cast<size_t>(i)];
+    };
+    const int64_t q = times.back() - 300;
+    const int found = bar_search_detail::FindByTimeFromEnd(CYCLE_TICK, count, timeAt, q, false, true);
+    EXPECT_EQ(found, count - 101);
+    EXPECT_GE(lowest, count - 256);
+    EXPECT_LE(reads, 40);
 }
 
 } // namespace
