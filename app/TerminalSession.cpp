@@ -3,6 +3,7 @@
 #include "app/SubsystemInstalls.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "platform/gui/GuiMessageBox.h"
 #include "shell/startup/GlobalManagers.h"
 #include "shell/startup/MoraineApp.h"
 #include "shell/document/MoraineDoc.h"
@@ -16,11 +17,58 @@
 #include "shell/workspace/WorkspaceDataHooks.h"
 #include "securities/SecuritiesList.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
 CTerminalSession::CTerminalSession(CMoraineApp& app) : m_app(app) {}
 
 CTerminalSession::~CTerminalSession()
 {
     Close();
+}
+
+void CTerminalSession::EndWithoutQuestion()
+{
+    auto lookAgain = [this](int ms) {
+        if (!m_ending) {
+            m_ending = std::make_unique<QTimer>();
+            m_ending->setSingleShot(true);
+            QObject::connect(m_ending.get(), &QTimer::timeout, [this] { EndWithoutQuestion(); });
+        }
+        m_ending->start(ms);
+    };
+    // What waits for the user in a loop of its own is dismissed first: a
+    // popup menu, then each modal dialog or box (a box answers what changes
+    // nothing).
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        lookAgain(0);
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        lookAgain(0);
+        return;
+    }
+    // Any event loop still on the stack (a box closed and not yet returned, a
+    // dialog's loop on its way out, a handler waiting for an answer such as
+    // the driver's start for the secret store) belongs to code that goes on
+    // with the frame and its windows once it returns: the frame goes only
+    // from the main loop itself.
+    if (IsQuestionOnStack() || QThread::currentThread()->loopLevel() > 1) {
+        lookAgain(10);
+        return;
+    }
+    if (m_frame)
+        m_frame->ExitWithoutQuestion();
+    else
+        QApplication::quit();
 }
 
 bool CTerminalSession::Open(bool hidden, bool splash)

@@ -14,6 +14,7 @@ class CMainFrame;
 class CMoraineApp;
 class CShortcutHotKeys;
 class CWorkspaceDataHooks;
+class QTimer;
 
 class CTerminalSession {
 public:
@@ -27,6 +28,12 @@ public:
     // The frame and the windows' frames go; the stores are left to the application.
     void Close();
     CMainFrame* Frame() const { return m_frame.get(); }
+    // The exit without the question (a signal, the run timer), asked for at
+    // any moment once the session is open. A popup menu, modal dialog or
+    // message box open then is dismissed first; the frame goes, and the
+    // program with it, once the stack is back in the main event loop, so it
+    // never deletes a window that a running handler still uses.
+    void EndWithoutQuestion();
 
 private:
     CMoraineApp& m_app;
@@ -34,4 +41,5 @@ private:
     std::unique_ptr<CShortcutHotKeys> m_hotKeys;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CWorkspaceDataHooks> m_dataHooks;
+    std::unique_ptr<QTimer> m_ending; // the next look at whether the frame may go
 };

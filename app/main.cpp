@@ -38,31 +38,6 @@
 
 namespace {
 
-// The exit without the question. A modal dialog or message box open at that
-// moment runs its own loop on the stack with the main frame as its parent:
-// it is dismissed first and the exit follows once its loop has returned, so
-// the frame never deletes a window that lives on the stack.
-void EndWithoutQuestion(CTerminalSession& session)
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        QTimer::singleShot(0, [&session] { EndWithoutQuestion(session); });
-        return;
-    }
-    // A box closed already may still be on the stack, a child of the frame.
-    if (IsQuestionOnStack()) {
-        QTimer::singleShot(10, [&session] { EndWithoutQuestion(session); });
-        return;
-    }
-    if (CMainFrame* frame = session.Frame())
-        frame->ExitWithoutQuestion();
-    else
-        QApplication::quit();
-}
-
 // The orderly end asked for by a signal or the run timer, at any moment of
 // the program's life. Before the main window is open the start-up goes on
 // under it: every box open or still to come answers what changes nothing at
@@ -80,7 +55,7 @@ void EndInOrder(SOrderlyEnd& end)
     end.requested = true;
     EndQuestions();
     if (end.session) {
-        EndWithoutQuestion(*end.session);
+        end.session->EndWithoutQuestion();
         return;
     }
     if (end.rejecting.isActive())
@@ -221,7 +196,7 @@ int main(int argc, char** argv)
     if (runTimer.isActive())
         runTimer.start(); // counted from here, as the window's time to run
     if (end.requested)
-        QTimer::singleShot(0, [&session] { EndWithoutQuestion(session); });
+        QTimer::singleShot(0, [&session] { session.EndWithoutQuestion(); });
     // The tip of the day, when the program ships tips and the user still wants them.
     if (CTipDlg::ShowsAtStartup() && std::filesystem::is_regular_file(GetExecutableDirectory() + "/tips.txt"))
         QTimer::singleShot(0, [&session] {
@@ -235,7 +210,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(3000, [&session, path] {
             if (CMainFrame* frame = session.Frame()) {
                 frame->GetWidget()->grab().save(QString::fromStdString(path), "PNG");
-                EndWithoutQuestion(session);
+                session.EndWithoutQuestion();
             }
         });
     }

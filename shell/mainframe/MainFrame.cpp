@@ -7,6 +7,7 @@
 #include "foundation/profile/SettingsManager.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/GuiApp.h"
+#include "platform/gui/GuiMessageBox.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/QtConvert.h"
 #include "platform/gui/ScreenFit.h"
@@ -308,6 +309,14 @@ void CMainFrame::OnTimer(UINT_PTR id)
 
 void CMainFrame::OnStartupTimer()
 {
+    // An end asked for without the user (a signal, the run timer) may wait
+    // a while for a loop on the stack: nothing starts under a program that
+    // is going, neither the receiver (whose start waits in loops of its own)
+    // nor the import of the command line's file.
+    if (AreQuestionsEnded() || m_bForcedExit) {
+        m_bStartupWorkDone = true;
+        return;
+    }
     if (m_ctx.settings && m_ctx.settings->GetInt(SET_AUTO_START_RECEIVER) && g_pDataProcessManager)
         g_pDataProcessManager->DriverProcess().OpenDriver();
     // The formula file of the command line, by its extension exactly.

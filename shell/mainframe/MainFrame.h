@@ -196,7 +196,8 @@ public:
     CNotifyIcon& TrayIcon() { return m_tray; }
     CIdleWatch& IdleWatch() { return m_idleWatch; }
     // True once the start-up work (the receiver's start, the command line's
-    // formula file) has run, a while after the frame opened.
+    // formula file) has run, a while after the frame opened, or was left
+    // undone because the program was ending.
     bool StartupWorkDone() const { return m_bStartupWorkDone; }
 
     // ---- IQuickToolProgram
