@@ -121,17 +121,29 @@ void CDriverDataProcess::OpenDriver()
     }
     // Open before the process counts as open: a driver may call back while it starts.
     m_queue->driverOpen.store(true);
-    if (m_pDriver->Open() != 0)
+    m_bOpening = true;
+    m_bCloseAfterOpen = false;
+    const bool opened = m_pDriver->Open() != 0;
+    m_bOpening = false;
+    if (opened) {
+        if (m_bCloseAfterOpen)
+            CloseDriver();
         return;
+    }
     m_queue->driverOpen.store(false);
     m_pDriver.reset();
-    QVMessageBox(kDriverInitFailedText, MB_OK);
+    if (!m_bCloseAfterOpen)
+        QVMessageBox(kDriverInitFailedText, MB_OK);
 }
 
 void CDriverDataProcess::CloseDriver()
 {
     if (!m_pDriver)
         return;
+    if (m_bOpening) {
+        m_bCloseAfterOpen = true;
+        return;
+    }
     m_pDriver->Close();
     m_queue->driverOpen.store(false);
     m_pDriver.reset();

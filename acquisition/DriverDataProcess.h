@@ -50,6 +50,11 @@ public:
     // Creates the binding of the configured kind and opens it; tells the user
     // when that fails. Does nothing while a driver is open.
     void OpenDriver();
+    // Closes and frees the driver. Asked while the driver's own open is still
+    // running (the open waits in loops of its own, where a command or a
+    // delivery may ask for it), the close follows as soon as that open has
+    // returned: the binding and its library stay until their code has left
+    // the stack.
     void CloseDriver();
     bool IsDriverOpen() const;
     // Asks the driver for one of its windows (1 login, 2 download, 3
@@ -93,6 +98,8 @@ private:
 
     int32_t m_nMode = 0;
     std::unique_ptr<CBaseDriver> m_pDriver;
+    bool m_bOpening = false;         // inside m_pDriver->Open()
+    bool m_bCloseAfterOpen = false;  // a close asked for meanwhile
     const CSettingsManager* m_pSettings;
     CDriverDataSink* m_pSink = nullptr;
     std::string m_strDriverFolder;

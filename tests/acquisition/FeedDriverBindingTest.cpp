@@ -182,6 +182,49 @@ TEST_F(FeedDriverBindingTest, NothingIsTakenWhileClosingOrWithoutADriver)
     EXPECT_EQ(process->PendingDeliveries(), 0u);
 }
 
+// A close asked for while the driver's own open still runs (here from the
+// driver's callback on the host's thread; in the program a command given in
+// a loop the open waits in) follows once that open has returned: the
+// library is not freed under its own code, and the driver ends closed and
+// unloaded. A later open starts afresh.
+TEST_F(FeedDriverBindingTest, ACloseAskedForDuringTheOpenFollowsIt)
+{
+    struct CClosingSink : RecordingSink {
+        CDriverDataProcess* process = nullptr;
+        bool stillBound = false;
+        void OnDriverCallback(uint32_t message, void* data) override
+        {
+            RecordingSink::OnDriverCallback(message, data);
+            if (message == DRIVER_MSG_LOGIN && received.back().text == "opening") {
+                process->CloseDriver();
+                stillBound = process->Driver() != nullptr;
+            }
+        }
+    } closing;
+    const std::string path = Install(TESTDRV_FEED_CALL_IN_OPEN, "libfeedlink.so");
+    auto process = MakeProcess();
+    process->SetDataSink(&closing);
+    closing.process = process.get();
+    SetDriverVersionSeen(0);
+
+    process->OpenDriver();
+    EXPECT_TRUE(closing.stillBound);
+    EXPECT_EQ(GetDriverVersionSeen(), 100120998u); // the library's open ran to its end
+    EXPECT_FALSE(process->IsDriverOpen());
+    EXPECT_EQ(process->Driver(), nullptr);
+    EXPECT_FALSE(IsLoadedNow(path));
+    EXPECT_TRUE(boxes.Texts().empty()); // no failure told: the open succeeded
+    ASSERT_FALSE(closing.received.empty());
+    EXPECT_EQ(closing.received.front().text, "opening");
+
+    closing.process = nullptr;
+    process->SetDataSink(&sink);
+    process->OpenDriver();
+    EXPECT_TRUE(process->IsDriverOpen());
+    process->CloseDriver();
+    EXPECT_FALSE(IsLoadedNow(path));
+}
+
 TEST_F(FeedDriverBindingTest, UnsizableBlocksFromAnotherThreadAreDroppedAndCounted)
 {
     Install(TESTDRV_FEED, "libfeedlink.so");

@@ -6,7 +6,9 @@
 //
 // Variants (compile definitions): TEST_DRIVER_NULL_ENTRY leaves one entry of
 // the table empty; TEST_DRIVER_INTERFACE_VERSION sets another version word;
-// TEST_DRIVER_REFUSE_OPEN makes OpenDriver answer 0.
+// TEST_DRIVER_REFUSE_OPEN makes OpenDriver answer 0; TEST_DRIVER_CALL_IN_OPEN
+// makes OpenDriver log in through the callback on the host's thread before it
+// returns, as a driver whose start waits for the user does.
 
 #include "feedlink/interface/DriverInterface.h"
 
@@ -65,6 +67,13 @@ int32_t OpenDriver(DriverDescriptor* descriptor)
         return 1;
     descriptor->driverVersion = 100120999;
     std::memcpy(&g_descriptor, descriptor, sizeof g_descriptor);
+#ifdef TEST_DRIVER_CALL_IN_OPEN
+    char opening[] = "opening";
+    if (g_descriptor.callback)
+        g_descriptor.callback(DRIVER_MSG_LOGIN, opening);
+    // Still running this library's code after the host's callback returned.
+    descriptor->driverVersion = 100120998;
+#endif
     if (g_descriptor.callback && !g_threadRunning)
         g_threadRunning = pthread_create(&g_thread, nullptr, Push, nullptr) == 0;
     return 1;
