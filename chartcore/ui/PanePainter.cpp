@@ -244,13 +244,29 @@ int PaneTitleReachBottom(CDC* dc, CIndicatorRegion& pane, const SChartPaintConte
     return bottom;
 }
 
+namespace {
+
+// The indicator title's texts in its box, the box filled first unless the
+// caller filled it already (the price title fills its whole strip).
+void DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill, const SChartPaintContext& pc);
+
+} // namespace
+
 void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
+{
+    DrawIndicatorTitleTexts(dc, pane, offset, true, pc);
+}
+
+namespace {
+
+void DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill, const SChartPaintContext& pc)
 {
     const int f = pane.m_bIntradayLayout ? 1 : 0;
     const CRect title = IndicatorTitleBox(pane, offset);
     if (title.IsRectEmpty())
         return;
-    dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
+    if (fill)
+        dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
     pane.m_nTitleCursor = pane.TitleCursorIndex();
     CChartDcGuard guard(dc);
     CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
@@ -288,6 +304,8 @@ void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChar
         }
     }
 }
+
+} // namespace
 
 void DrawIntradayLayout(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
 {
@@ -456,11 +474,13 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
             for (CChartObjArr* series : marks->m_arrObjArrs)
                 DrawChartSeries(dc, *series, pc);
     DrawMessage(dc, message, pane.m_rcArea, pc);
-    // The cycle label in the corner under the value axis.
-    CChartDcGuard guard(dc);
-    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+    // The cycle label in the corner under the value axis; its line, text and
+    // arrow all lie inside its box.
     const CRect& box = pane.m_rcCycleLabel;
-    if (!box.IsRectEmpty()) {
+    CRect clip, part;
+    if (!box.IsRectEmpty() && (dc->GetClipBox(&clip) == NULLREGION || part.IntersectRect(clip, box))) {
+        CChartDcGuard guard(dc);
+        CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
         dc->MoveTo(box.left, box.top);
         dc->LineTo(box.right, box.top);
         IChartPaneOwner* owner = pane.GetPaneOwner();
@@ -540,7 +560,9 @@ void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext&
         }
     }
     x = DrawSpecialGroupIcons(dc, pane, x, title.top);
-    DrawIndicatorTitle(dc, pane, x - pane.m_rcTitle.left + 2, pc);
+    // The indicator's part lies inside the strip filled above, right of the
+    // pieces drawn so far.
+    DrawIndicatorTitleTexts(dc, pane, x - pane.m_rcTitle.left + 2, false, pc);
     if (owner->GetQuoteDetailMode() != 1)
         return;
     CChartDcGuard guard(dc);
