@@ -44,6 +44,18 @@ charttest::ChartViewHarness& Window()
     return *h;
 }
 
+// The last bar as the window was made with it: every run of ticks starts
+// from it, so that the ticks of earlier runs and repetitions do not pile up
+// the bar's volume until VOL's scale moves at every tick.
+const SHisData& FirstLastBar()
+{
+    static const SHisData bar = [] {
+        const SChartDataList& list = Window().chart->DataList();
+        return list.BarAt(list.GetCount() - 1);
+    }();
+    return bar;
+}
+
 // Counts the paints the window gets, the parts each is asked for and the
 // paints that span the chart's width.
 class CPaintCounter : public QObject {
@@ -118,8 +130,7 @@ void BM_NewTickLastBar(benchmark::State& state)
     CPaintCounter counter;
     h.view->GetWidget()->installEventFilter(&counter);
     QCoreApplication::processEvents();
-    SChartDataList& list = h.chart->DataList();
-    SHisData last = list.BarAt(list.GetCount() - 1);
+    SHisData last = FirstLastBar();
     const float mid = (last.high + last.low) / 2;
     int i = 0;
     const int draws = h.chart->draws;
@@ -132,12 +143,14 @@ void BM_NewTickLastBar(benchmark::State& state)
     };
     std::chrono::nanoseconds updating{}, painting{};
     for (auto _ : state) {
-        // The close moves inside the bar and the volume grows, as ticks do.
+        // The close moves inside the bar and the volume grows, as ticks do,
+        // over 5,000 ticks, then again from the bar's own (its texts are gone
+        // from the window's kept texts by then: they stay new texts).
+        last.volume = FirstLastBar().volume + 100.0f * static_cast<float>(i % 5000 + 1);
         if (fresh)
             last.close = mid + (last.high - last.low) * 0.45f * static_cast<float>(i++ % 2001 - 1000) / 1000;
         else
             last.close = mid + ((i++ & 1) ? 0.01f : -0.01f);
-        last.volume += 100;
         const auto begin = cpuNow();
         h.chart->UpdateLastBar(last, false);
         const auto painted = cpuNow();

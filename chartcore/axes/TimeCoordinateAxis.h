@@ -10,6 +10,7 @@
 #include "platform/core/GdiTypes.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CSecurities;
@@ -47,6 +48,17 @@ struct STimeMarksKey {
     LOGFONT font{};
     uint64_t metrics = 0;
     bool operator==(const STimeMarksKey&) const = default;
+};
+
+// One thing a walk over the axis draws, in the walk's order: a mark's line
+// `height` down from the strip's top (with, when `grid`, the grid line above
+// it where the grid is drawn), or a label's text.
+struct STimeAxisStroke {
+    int x = 0;
+    int height = 0;
+    bool grid = false;
+    bool label = false;
+    std::string text;
 };
 
 class CTimeCoordinateAxis : public CCoordinateAxis {
@@ -96,12 +108,18 @@ public:
     {
         m_nMarkCount = 0;
         m_bMarksKept = false;
+        m_strokes.clear();
     }
     void AddMark(int x)
     {
         if (m_nMarkCount < kMaxMarks)
             m_marks[m_nMarkCount++] = x;
     }
+    // What the walk that found the marks draws, kept with them: a paint of
+    // part of the axis with the same key draws these instead of walking
+    // every bar again.
+    void AddStroke(STimeAxisStroke stroke) { m_strokes.push_back(std::move(stroke)); }
+    const std::vector<STimeAxisStroke>& Strokes() const { return m_strokes; }
     int MarkCount() const { return m_nMarkCount; }
     const int* Marks() const { return m_marks; }
     // The axis's part of the key of its marks (the painter adds the grid
@@ -134,4 +152,5 @@ private:
     int m_nMarkCount = 0;
     STimeMarksKey m_marksKey;
     bool m_bMarksKept = false;
+    std::vector<STimeAxisStroke> m_strokes;
 };

@@ -27,6 +27,25 @@ namespace {
 
 constexpr UINT kMessageFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
+// The special groups' icons in the price pane's title, in their order.
+struct SGroupIcon {
+    int kind;
+    const char* letter;
+    COLORREF colour;
+};
+constexpr SGroupIcon kGroupIcons[] = {
+    {CCandleChartRegion::kScreeningGroup, "选", RGB(255, 64, 64)},
+    {CCandleChartRegion::kTradeSignalGroup, "交", RGB(255, 200, 0)},
+    {CCandleChartRegion::kColourCandleGroup, "彩", RGB(255, 0, 255)},
+};
+
+// Whether the price pane's title draws an icon (16 pixels high) of a special group.
+bool ShowsGroupIcons(CCandleChartRegion& pane)
+{
+    return std::any_of(std::begin(kGroupIcons), std::end(kGroupIcons),
+                       [&](const SGroupIcon& icon) { return pane.GetSpecialGroup(icon.kind) != nullptr; });
+}
+
 void BottomBorder(CDC* dc, const CRect& r, const SChartPaintContext& pc)
 {
     CPen pen(PS_SOLID, 1, pc.Colour(CHART_CLR_AXIS));
@@ -211,22 +230,43 @@ int PaneTitleReachBottom(CDC* dc, CIndicatorRegion& pane, const SChartPaintConte
     // that font selected (it measures by the installed provider).
     const TEXTMETRIC tm = TextMetricsProvider().Metrics(pc.fonts ? pc.fonts[CHART_FONT_INDICATOR] : dc->CurrentLogFont());
     const CRect& t = pane.m_rcTitle;
-    // One line of texts (and the special groups' icons, 16 high) from a
-    // pixel below the strip's top; the price pane's detail line below it.
-    int bottom = std::max(t.bottom, t.top + 1 + std::max<int>(tm.tmHeight, 16));
-    if (pane.PaneKind() == ChartPaneKind::Price)
+    // One line of texts (and the special groups' icons, 16 high, where the
+    // price pane shows them) from a pixel below the strip's top; the price
+    // pane's detail line below it. A tick's column pieces just below a strip
+    // then draw no title that cannot reach them.
+    const bool price = pane.PaneKind() == ChartPaneKind::Price;
+    const int line = price && ShowsGroupIcons(static_cast<CCandleChartRegion&>(pane)) ? std::max<int>(tm.tmHeight, 16)
+                                                                                      : static_cast<int>(tm.tmHeight);
+    int bottom = std::max(t.bottom, t.top + 1 + line);
+    if (price)
         if (IChartPaneOwner* owner = pane.GetPaneOwner(); owner && owner->GetQuoteDetailMode() == 1)
             bottom = std::max(bottom, t.top + 4 + 2 * static_cast<int>(tm.tmHeight));
     return bottom;
 }
 
+namespace {
+
+// The indicator title's texts in its box, the box filled first unless the
+// caller filled it already (the price title fills its whole strip).
+void DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill, const SChartPaintContext& pc);
+
+} // namespace
+
 void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
+{
+    DrawIndicatorTitleTexts(dc, pane, offset, true, pc);
+}
+
+namespace {
+
+void DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill, const SChartPaintContext& pc)
 {
     const int f = pane.m_bIntradayLayout ? 1 : 0;
     const CRect title = IndicatorTitleBox(pane, offset);
     if (title.IsRectEmpty())
         return;
-    dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
+    if (fill)
+        dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
     pane.m_nTitleCursor = pane.TitleCursorIndex();
     CChartDcGuard guard(dc);
     CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
@@ -264,6 +304,8 @@ void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChar
         }
     }
 }
+
+} // namespace
 
 void DrawIntradayLayout(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
 {
@@ -432,11 +474,13 @@ void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& 
             for (CChartObjArr* series : marks->m_arrObjArrs)
                 DrawChartSeries(dc, *series, pc);
     DrawMessage(dc, message, pane.m_rcArea, pc);
-    // The cycle label in the corner under the value axis.
-    CChartDcGuard guard(dc);
-    CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
+    // The cycle label in the corner under the value axis; its line, text and
+    // arrow all lie inside its box.
     const CRect& box = pane.m_rcCycleLabel;
-    if (!box.IsRectEmpty()) {
+    CRect clip, part;
+    if (!box.IsRectEmpty() && (dc->GetClipBox(&clip) == NULLREGION || part.IntersectRect(clip, box))) {
+        CChartDcGuard guard(dc);
+        CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
         dc->MoveTo(box.left, box.top);
         dc->LineTo(box.right, box.top);
         IChartPaneOwner* owner = pane.GetPaneOwner();
@@ -458,17 +502,7 @@ namespace {
 // which the chart's right click and tips hit. Returns the x after them.
 int DrawSpecialGroupIcons(CDC* dc, CCandleChartRegion& pane, int x, int top)
 {
-    struct SIcon {
-        int kind;
-        const char* letter;
-        COLORREF colour;
-    };
-    static const SIcon kIcons[] = {
-        {CCandleChartRegion::kScreeningGroup, "选", RGB(255, 64, 64)},
-        {CCandleChartRegion::kTradeSignalGroup, "交", RGB(255, 200, 0)},
-        {CCandleChartRegion::kColourCandleGroup, "彩", RGB(255, 0, 255)},
-    };
-    for (const SIcon& icon : kIcons) {
+    for (const SGroupIcon& icon : kGroupIcons) {
         CObjArrGroup* group = pane.GetSpecialGroup(icon.kind);
         if (!group)
             continue;
@@ -526,7 +560,9 @@ void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext&
         }
     }
     x = DrawSpecialGroupIcons(dc, pane, x, title.top);
-    DrawIndicatorTitle(dc, pane, x - pane.m_rcTitle.left + 2, pc);
+    // The indicator's part lies inside the strip filled above, right of the
+    // pieces drawn so far.
+    DrawIndicatorTitleTexts(dc, pane, x - pane.m_rcTitle.left + 2, false, pc);
     if (owner->GetQuoteDetailMode() != 1)
         return;
     CChartDcGuard guard(dc);

@@ -86,9 +86,18 @@ void DrawLineSeries(CDC* dc, CChartObjArr& s)
         return;
     CPen pen(s.m_nPenStyle, s.m_nWidth, s.m_crColour);
     CPen* old = dc->SelectObject(&pen);
-    const SBarRange bars = BarsInClip(dc, first, last, s.m_nWidth + 2, [&s](int i) { return s.OwnX(i); });
+    const int reach = s.m_nWidth + 2;
+    const SBarRange bars = BarsInClip(dc, first, last, reach, [&s](int i) { return s.OwnX(i); });
+    // A piece of the line wholly above or below the clip (a new tick's
+    // column piece in a title's row) sets no pixel: the line moves on past it.
+    CRect box;
+    const bool clipped = dc->GetClipBox(&box) != NULLREGION;
+    auto misses = [&](int y0, int y1) {
+        return clipped && (std::max(y0, y1) + reach < box.top || std::min(y0, y1) - reach >= box.bottom);
+    };
     // A value that is not a number breaks the line; it resumes at the next one.
     bool drawing = false;
+    int lastY = 0;
     for (int i = bars.first; i <= bars.last; ++i) {
         const float v = s.ValueAt(i);
         if (!std::isfinite(v)) {
@@ -101,9 +110,12 @@ void DrawLineSeries(CDC* dc, CChartObjArr& s)
                 dc->SetPixel(x, y, s.m_crColour);
             dc->MoveTo(x, y);
             drawing = true;
+        } else if (misses(lastY, y)) {
+            dc->MoveTo(x, y);
         } else {
             dc->LineTo(x, y);
         }
+        lastY = y;
     }
     dc->SelectObject(old);
 }

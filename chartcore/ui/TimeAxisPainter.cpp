@@ -24,7 +24,10 @@ public:
     {
     }
 
+    // Walks the bars, drawing what shows and keeping what it draws in the axis.
     void Run();
+    // Draws what the last walk kept, as that walk drew it.
+    void Redraw();
 
 private:
     void Mark(int x, int height);
@@ -33,12 +36,18 @@ private:
     void Text(int x, const std::string& text)
     {
         const CSize size = m_dc->GetTextExtent(text);
-        if (m_shows)
-            m_dc->TextOut(x + 2, m_rc.top + 1, text);
+        Keep(STimeAxisStroke{x, 0, false, true, text});
         m_lastLabelX = x;
         m_labelEnd = x + size.cx;
         m_lastLabelWidth = size.cx;
     }
+    void Keep(STimeAxisStroke stroke)
+    {
+        if (m_shows)
+            Draw(stroke);
+        m_axis.AddStroke(std::move(stroke));
+    }
+    void Draw(const STimeAxisStroke& stroke);
 
     CDC* m_dc;
     CTimeCoordinateAxis& m_axis;
@@ -51,26 +60,40 @@ private:
     int m_lastLabelWidth = 0;
 };
 
+void CTimeAxisPaint::Draw(const STimeAxisStroke& stroke)
+{
+    const int x = stroke.x;
+    if (stroke.label) {
+        m_dc->TextOut(x + 2, m_rc.top + 1, stroke.text);
+        return;
+    }
+    m_dc->MoveTo(x, m_rc.top);
+    m_dc->LineTo(x, m_rc.top + stroke.height);
+    if (!stroke.grid || !m_drawGrid)
+        return;
+    if (m_axis.m_bDashedGrid) {
+        DrawDotLine(m_dc, x, m_axis.m_rcGrid.top, m_rc.top, 5, FALSE, m_gridColour);
+    } else {
+        CPen pen(PS_SOLID, 1, m_gridColour);
+        CPen* old = m_dc->SelectObject(&pen);
+        m_dc->MoveTo(x, m_axis.m_rcGrid.top);
+        m_dc->LineTo(x, m_rc.top);
+        m_dc->SelectObject(old);
+    }
+}
+
+void CTimeAxisPaint::Redraw()
+{
+    for (const STimeAxisStroke& stroke : m_axis.Strokes())
+        Draw(stroke);
+}
+
 void CTimeAxisPaint::Mark(int x, int height)
 {
-    if (m_shows) {
-        m_dc->MoveTo(x, m_rc.top);
-        m_dc->LineTo(x, m_rc.top + height);
-    }
-    if (!m_axis.m_bShowGrid)
-        return;
-    if (m_drawGrid && m_shows) {
-        if (m_axis.m_bDashedGrid) {
-            DrawDotLine(m_dc, x, m_axis.m_rcGrid.top, m_rc.top, 5, FALSE, m_gridColour);
-        } else {
-            CPen pen(PS_SOLID, 1, m_gridColour);
-            CPen* old = m_dc->SelectObject(&pen);
-            m_dc->MoveTo(x, m_axis.m_rcGrid.top);
-            m_dc->LineTo(x, m_rc.top);
-            m_dc->SelectObject(old);
-        }
-    }
-    m_axis.AddMark(x);
+    // Only where the grid shows does a mark stand for a grid line.
+    Keep(STimeAxisStroke{x, height, m_axis.m_bShowGrid, false, {}});
+    if (m_axis.m_bShowGrid)
+        m_axis.AddMark(x);
 }
 
 bool CTimeAxisPaint::FitLabel(int x, const std::string& text)
@@ -98,10 +121,8 @@ void CTimeAxisPaint::Run()
         return;
     const int h = m_rc.Height();
     const int x0 = m_axis.BarX(first);
-    if (m_shows) {
-        m_dc->MoveTo(x0, m_rc.top);
-        m_dc->LineTo(x0, m_rc.bottom);
-    }
+    // The first bar's line, the strip's height (no mark).
+    Keep(STimeAxisStroke{x0, h, false, false, {}});
 
     const int c = m_axis.GetDataCycle();
     const float scale = m_axis.GetScale();
@@ -216,11 +237,14 @@ void PaintTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, bool maySh
         axis.ExtendTimes(last + 1);
     // A paint that shows nothing of the axis (a new tick's column pieces,
     // each finding the marks) takes the marks of the last walk when nothing
-    // the walk reads has changed since.
+    // the walk reads has changed since; one that shows part of it (the
+    // lowest column piece) draws what that walk kept.
     const STimeMarksKey key = MarksKey(*dc, axis, showGrid, pc);
-    if (!shows && axis.MarksKeptFor(key))
+    const bool kept = axis.MarksKeptFor(key);
+    if (!shows && kept)
         return;
-    axis.ClearMarks();
+    if (!kept)
+        axis.ClearMarks();
     axis.m_bShowGrid = showGrid;
     {
         CChartDcGuard guard(dc);
@@ -230,7 +254,11 @@ void PaintTimeAxis(CDC* dc, CTimeCoordinateAxis& axis, BOOL drawGrid, bool maySh
             dc->LineTo(rc.left, rc.top);
             dc->LineTo(rc.right, rc.top);
         }
-        CTimeAxisPaint(dc, axis, drawGrid != 0, shows, pc).Run();
+        CTimeAxisPaint paint(dc, axis, drawGrid != 0, shows, pc);
+        if (kept)
+            paint.Redraw();
+        else
+            paint.Run();
     }
     axis.KeepMarks(key);
 }

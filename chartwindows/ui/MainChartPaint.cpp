@@ -154,8 +154,11 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
         // every bar along the row.
         dc->SaveDC();
         dc->IntersectClipRect(pane->GetPaneRect());
+        // Only the covers the paint meets change the clip (a tick's column
+        // piece meets none).
         for (const CRect& cover : titleCovers)
-            dc->ExcludeClipRect(cover);
+            if (!clipped || meets(cover))
+                dc->ExcludeClipRect(cover);
         DrawPane(dc, *pane, pc);
         pane->AttachDrawings();
         pane->DrawPaintObjects(dc);

@@ -684,10 +684,15 @@ BOOL CDC::RestoreDC(int saved)
 
 QRect CDC::DeviceBounds() const
 {
-    QRegion r(m_deviceRect);
-    if (m_s.hasClip)
-        r = r.intersected(m_s.clip);
-    return r.boundingRect();
+    if (!m_s.hasClip)
+        return m_deviceRect.isEmpty() ? QRect() : m_deviceRect;
+    // A clip made by intersecting and excluding lies inside the device: its
+    // own box is the answer, without a region made and cut (asked before
+    // every dotted line and text of a paint).
+    const QRect box = m_s.clip.boundingRect();
+    if (box.isEmpty() || m_deviceRect.contains(box))
+        return box;
+    return QRegion(m_deviceRect).intersected(m_s.clip).boundingRect();
 }
 
 int CDC::GetClipBox(CRect* rc) const

@@ -225,6 +225,8 @@ TEST_F(AxisPainterTest, TimeAxisMarksFoundWithoutDrawingFollowTheAxis)
             FindTimeAxisMarks(&dc, chart.time, *c.paint);
         }
         const std::vector<int> kept(chart.time.Marks(), chart.time.Marks() + chart.time.MarkCount());
+        // A paint of the whole axis that walks it anew (a kept walk would be drawn as kept).
+        chart.time.ClearMarks();
         {
             CDC dc(&image);
             DrawTimeAxis(&dc, chart.time, TRUE, *c.paint);
@@ -232,6 +234,71 @@ TEST_F(AxisPainterTest, TimeAxisMarksFoundWithoutDrawingFollowTheAxis)
         const std::vector<int> walked(chart.time.Marks(), chart.time.Marks() + chart.time.MarkCount());
         EXPECT_EQ(kept, walked);
         EXPECT_FALSE(before.empty());
+    }
+}
+
+// A paint of part of the axis (a new tick's lowest column piece, a label's
+// strip) draws what the last walk kept instead of walking every bar again:
+// inside its clip it sets the very pixels a whole paint that walks sets,
+// with the grid drawn or not, solid or dotted, over week and month marks.
+TEST_F(AxisPainterTest, APartOfTheAxisDrawnFromTheKeptWalkIsTheWalksPicture)
+{
+    std::vector<SHisData> weekdays;
+    uint32_t t = 1704672000u;
+    for (int i = 0; i < 120; ++i) {
+        weekdays.push_back(SHisData{t, 10, 11, 9, 10, 1, 10});
+        t += (i % 5 == 4 ? 3 : 1) * 86400;
+    }
+    const struct {
+        const char* kind;
+        int last;
+        int pixelsPerBar; // 8: week marks; 3: month marks and labels
+        bool drawGrid;
+        bool dashed;
+    } cases[] = {
+        {"week marks with the grid", 40, 8, true, false},
+        {"week marks, dotted grid", 40, 8, true, true},
+        {"week marks without the grid", 40, 8, false, false},
+        {"month marks with the grid", 119, 3, true, false},
+        {"month marks, dotted grid", 119, 3, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SChartFixture chart(std::vector<SBar>(weekdays.size(), SBar{10, 11, 9, 10, 1}), 8);
+        chart.list.AssignBars(weekdays);
+        chart.ShowBars(0, c.last, c.pixelsPerBar);
+        chart.time.m_rcGrid = CRect(0, 0, 360, 100);
+        chart.time.m_bDashedGrid = c.dashed;
+        chart.time.ClearMarks();
+        QImage whole(400, 220, QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        {
+            CDC dc(&whole);
+            DrawTimeAxis(&dc, chart.time, c.drawGrid, pc());
+        }
+        ASSERT_GT(chart.time.MarkCount(), 1);
+        for (const CRect& clip : {CRect(0, 0, 9, 220), CRect(40, 60, 49, 220), CRect(100, 100, 180, 121),
+                                  CRect(0, 101, 360, 110), CRect(0, 0, 400, 220)}) {
+            SCOPED_TRACE(testing::Message() << "clip " << clip.left << "," << clip.top << " " << clip.right << ","
+                                            << clip.bottom);
+            QImage part(400, 220, QImage::Format_RGB32);
+            part.fill(Qt::black);
+            {
+                CDC dc(&part);
+                dc.IntersectClipRect(clip);
+                DrawTimeAxis(&dc, chart.time, c.drawGrid, pc());
+            }
+            int wrong = 0, painted = 0;
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x) {
+                    const bool inside = clip.PtInRect(CPoint(x, y));
+                    const QRgb expected = inside ? whole.pixel(x, y) : QColor(Qt::black).rgb();
+                    wrong += part.pixel(x, y) != expected ? 1 : 0;
+                    painted += inside && whole.pixel(x, y) != QColor(Qt::black).rgb() ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(painted, 0);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // Drawing context: pixel rules, mixes, origins, block transfers, text layout.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gui/Dc.h"
 #include "platform/gui/TextMetrics.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -99,6 +101,55 @@ TEST_F(DcTest, WindowOriginShiftsDrawingAndClipBox)
     dc.FillSolidRect(CRect(100, 200, 140, 230), RGB(9, 9, 9));
     EXPECT_EQ(PixelRgb(img, 10, 10), 0x090909u);
     EXPECT_EQ(PixelRgb(img, 9, 10), 0x808080u);
+}
+
+// The clip box is the box of what can still be drawn on: the image cut by
+// every clip, a region selected beyond the image cut to it.
+TEST_F(DcTest, ClipBoxIsTheBoxOfTheClipInsideTheImage)
+{
+    const struct {
+        const char* clip;
+        std::function<void(CDC&)> apply;
+        CRect box;
+        int kind;
+    } cases[] = {
+        {"none", [](CDC&) {}, CRect(0, 0, 40, 30), SIMPLEREGION},
+        {"intersected", [](CDC& dc) { dc.IntersectClipRect(5, 6, 20, 25); }, CRect(5, 6, 20, 25), SIMPLEREGION},
+        {"intersected past the image", [](CDC& dc) { dc.IntersectClipRect(-10, 20, 60, 90); }, CRect(0, 20, 40, 30),
+         SIMPLEREGION},
+        {"a middle band excluded",
+         [](CDC& dc) {
+             dc.IntersectClipRect(2, 2, 30, 20);
+             dc.ExcludeClipRect(0, 8, 40, 12);
+         },
+         CRect(2, 2, 30, 20), COMPLEXREGION},
+        {"the top excluded", [](CDC& dc) { dc.ExcludeClipRect(0, 0, 40, 10); }, CRect(0, 10, 40, 30), SIMPLEREGION},
+        {"a region beyond the image",
+         [](CDC& dc) {
+             CRgn rgn;
+             QRegion r(QRect(-5, -5, 10, 10));
+             r += QRect(30, 20, 50, 50);
+             rgn.SetRegion(r);
+             dc.SelectClipRgn(&rgn);
+         },
+         CRect(0, 0, 40, 30), COMPLEXREGION},
+        {"a region beside the image",
+         [](CDC& dc) {
+             CRgn rgn;
+             rgn.SetRegion(QRegion(QRect(50, 0, 10, 10)));
+             dc.SelectClipRgn(&rgn);
+         },
+         CRect(), NULLREGION},
+        {"all excluded", [](CDC& dc) { dc.ExcludeClipRect(0, 0, 40, 30); }, CRect(), NULLREGION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        CDC dc(&img);
+        c.apply(dc);
+        CRect box(1, 1, 2, 2);
+        EXPECT_EQ(dc.GetClipBox(&box), c.kind);
+        EXPECT_EQ(box, c.box);
+    }
 }
 
 TEST_F(DcTest, BitBltCopiesAndXorsBetweenMemoryContexts)
