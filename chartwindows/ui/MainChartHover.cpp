@@ -27,15 +27,6 @@
 
 namespace {
 
-// The title the main chart shows for pane i, and where it starts.
-std::string PaneTitle(const CIndicatorRegion& pane, const CCandleChartRegion* price, int i)
-{
-    std::string title = pane.TitleText();
-    if (i == 0 && price)
-        title = price->TitleHead() + " " + title;
-    return title;
-}
-
 constexpr int kTitleIndent = 4;
 
 // A memory device context with the chart's indicator font, to measure titles.
