@@ -271,36 +271,14 @@ BENCHMARK(ReadAll)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(ReadAllTogether)
-    ->ArgName("bars")
-    ->Arg(500)
-    ->Arg(2500)
-    ->Arg(10000)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(ReadAllTogetherAfterOpen)
-    ->ArgName("bars")
-    ->Arg(500)
-    ->Arg(2500)
-    ->Arg(10000)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(PlainSequentialRead)
-    ->ArgName("bars")
-    ->Arg(500)
-    ->Arg(2500)
-    ->Arg(10000)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(PlainReadsAlone)
-    ->ArgName("bars")
-    ->Arg(500)
-    ->Arg(2500)
-    ->Arg(10000)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// The history lengths every read is timed at, ten rounds each.
+void AtEachLength(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("bars")->Arg(500)->Arg(2500)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(ReadAllTogether)->Apply(AtEachLength);
+BENCHMARK(ReadAllTogetherAfterOpen)->Apply(AtEachLength);
+BENCHMARK(PlainSequentialRead)->Apply(AtEachLength);
+BENCHMARK(PlainReadsAlone)->Apply(AtEachLength);
 BENCHMARK_MAIN();

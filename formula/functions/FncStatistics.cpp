@@ -13,6 +13,7 @@
 // single precision.
 
 #include "formula/functions/FncHelpers.h"
+#include "formula/functions/FncIds.h"
 #include "formula/functions/FncMovingSums.h"
 #include "formula/functions/FncRegistry.h"
 #include "formula/functions/FncStatistics.h"
@@ -28,8 +29,8 @@ using namespace fnc;
 namespace {
 
 enum : uint32_t {
-    kAveDev = 0x40901, kDevSq = 0x40902, kForcast = 0x40903, kSlope = 0x40904, kStd = 0x40905, kStdP = 0x40907,
-    kVar = 0x40908, kVarP = 0x40909,
+    kAveDev = FNC_AVEDEV, kDevSq = FNC_DEVSQ, kForcast = 0x40903, kSlope = 0x40904, kStd = FNC_STD, kStdP = FNC_STDP,
+    kVar = FNC_VAR, kVarP = FNC_VARP,
     kBeta2 = 0x41101, kBeta = 0x41102, kBetaDown = 0x41103, kBetaUp = 0x41104, kRelate = 0x41105,
     kCorrTpl = 0x41106, kCovar = 0x41107, kVolatility = 0x40D07,
 };
