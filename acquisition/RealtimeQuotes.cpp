@@ -415,7 +415,10 @@ void CDriverDataDispatch::ApplyChangedQuotes()
     const bool outsideDriver = IsOutsideDriver();
     std::unique_lock<std::shared_mutex> lock;
     CSecMarket* locked = nullptr;
-    for (SQuoteRef& q : m_quotes) {
+    const size_t n = m_quotes.size();
+    for (size_t i = 0; i < n; ++i) {
+        PrefetchQuotesAhead(i, n, [this](size_t k) { return m_quotes[k].applies ? m_quotes[k].security : nullptr; });
+        SQuoteRef& q = m_quotes[i];
         RCV_REPORT_STRUCTEx& r = q.record;
         if (!q.applies || !q.security)
             continue; // refused, of an earlier day than the batch's latest, or without a security
@@ -453,7 +456,7 @@ void CDriverDataDispatch::ApplyChangedQuotes()
         // a second record of the same security in the batch then compares
         // with, and records its tick after, the first one's values.
         ApplyRealtimeQuote(security, quote);
-        security.SetDataModified(DATAKIND_REALTIME, true);
+        MarkRealtimeModified(security);
         if (m_changed.Insert(&security))
             q.market->GetLastUpdateList().push_back(&security);
     }

@@ -12,6 +12,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -97,6 +98,12 @@ struct SDirectionWalk {
 
 } // namespace
 
+void MarkRealtimeModified(CSecurities& security)
+{
+    if (!security.IsDataModified(DATAKIND_REALTIME))
+        security.SetDataModified(DATAKIND_REALTIME, true);
+}
+
 ITickStore* GetTickStore(const CSecurities& security)
 {
     CSecMarket* market = security.GetMarket();
@@ -123,7 +130,7 @@ bool AppendTickFromRealData(CSecurities& security)
         tick.askVolume[i] = rec.Get(REAL_ASKVOL1 + i);
     }
     tick.flags = TICKFLAG_FROM_QUOTE;
-    security.SetDataModified(DATAKIND_REALTIME, true);
+    MarkRealtimeModified(security);
     ITickStore* store = GetTickStore(security);
     // A tick the store could not keep is not reported as recorded.
     if (!store || store->AppendTick(security, &tick, 1, false) == 0)
@@ -416,8 +423,46 @@ int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurit
 {
     std::unique_lock lock(market.GetLock());
     int applied = 0;
-    for (const auto& [security, quote] : quotes)
-        if (security && ApplyRealtimeQuote(*security, quote))
+    const size_t n = quotes.size();
+    for (size_t i = 0; i < n; ++i) {
+        PrefetchQuotesAhead(i, n, [&](size_t k) { return quotes[k].first; });
+        if (CSecurities* security = quotes[i].first; security && ApplyRealtimeQuote(*security, quotes[i].second))
             ++applied;
+    }
     return applied;
+}
+
+void PrefetchQuoteStep(const CSecurities& security, int step)
+{
+    constexpr uintptr_t kLine = 64;
+    // What a store keeps of a record just before it (report.dat's entry:
+    // the code, the tick count and the blocks), written with the record.
+    constexpr uintptr_t kBeforeRecord = 32;
+    const auto lines = [](uintptr_t from, uintptr_t end) {
+        for (uintptr_t at = from & ~(kLine - 1); at < end; at += kLine)
+            __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+    };
+    if (step == 0) {
+        // The security's own fields a quote reads and writes: from its start
+        // to its tick list.
+        lines(uintptr_t(&security), uintptr_t(&security.TickPointers() + 1));
+        return;
+    }
+    const std::vector<STickData*>& ticks = security.TickPointers();
+    if (step == 1) {
+        if (const SRealData* rec = security.GetRealData())
+            lines(uintptr_t(rec) - kBeforeRecord, uintptr_t(rec + 1));
+        // A list has its room for the whole day before its first tick, so
+        // its end is where the next pointer goes.
+        if (ticks.data()) {
+            const uintptr_t end = uintptr_t(ticks.data() + ticks.size());
+            lines(ticks.empty() ? end : end - sizeof(STickData*), end + sizeof(STickData*));
+        }
+        return;
+    }
+    // Where the next tick goes while the last one's block has room: after it.
+    if (!ticks.empty()) {
+        const uintptr_t next = uintptr_t(ticks.back()) + sizeof(STickData);
+        lines(next, next + sizeof(STickData));
+    }
 }

@@ -13,6 +13,7 @@
 #include "foundation/util/HisData.h"
 #include "securities/RealData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -69,3 +70,27 @@ void Update5DayAvgVolume(CSecurities& security, uint32_t date, const std::vector
 bool ApplyRealtimeQuote(CSecurities& security, const SRealData& quote);
 // A batch of quotes of one market under its lock; the number applied.
 int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurities*, SRealData>>& quotes);
+
+// Marks the security's realtime data modified. Only the quotes' writer
+// clears the mark (at the day's reset, under the market's lock), so a mark
+// already set is left as it is: a locked store, which waits for every store
+// before it to reach memory, is not paid at each quote.
+void MarkRealtimeModified(CSecurities& security);
+
+// Asks for the memory a quote of the security reads and writes ahead of the
+// quote, in three steps each of which reads what the step before brought: 0
+// the security, 1 its record and its tick list's end, 2 the place of its next
+// tick. A batch's securities lie apart, each a few cache and TLB misses, which
+// one quote after another would wait for in turn.
+void PrefetchQuoteStep(const CSecurities& security, int step);
+// The steps for the quotes ahead of quote i of n; securityAt(k) gives quote
+// k's security or nullptr.
+template <class SecurityAt>
+void PrefetchQuotesAhead(size_t i, size_t n, SecurityAt securityAt)
+{
+    constexpr size_t kAhead[3] = {12, 6, 3};
+    for (int step = 0; step < 3; ++step)
+        if (i + kAhead[step] < n)
+            if (const CSecurities* s = securityAt(i + kAhead[step]))
+                PrefetchQuoteStep(*s, step);
+}
