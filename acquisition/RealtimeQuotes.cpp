@@ -409,6 +409,22 @@ void CDriverDataDispatch::TakeDayRecords()
             q.applies = false;
 }
 
+// Quote k's security for the memory asked for ahead of it, and, when ask,
+// whether it may change the security: its volume or time differs from the
+// record's, a guess from the record as it is now (an earlier quote of the
+// same security in the batch may still change it), which costs a wrong
+// fetch at most.
+std::pair<CSecurities*, bool> CDriverDataDispatch::QuoteAhead(size_t k, bool ask) const
+{
+    const SQuoteRef& q = m_quotes[k];
+    if (!q.applies || !q.security)
+        return {nullptr, false};
+    if (!ask)
+        return {q.security, false};
+    const SRealData* stored = q.security->GetRealData();
+    return {q.security, stored && (stored->Get(REAL_VOLUME) != q.record.volume || stored->GetTime() != q.record.time)};
+}
+
 // Pass 3: every record of its market's latest day that changes its security.
 void CDriverDataDispatch::ApplyChangedQuotes()
 {
@@ -417,7 +433,7 @@ void CDriverDataDispatch::ApplyChangedQuotes()
     CSecMarket* locked = nullptr;
     const size_t n = m_quotes.size();
     for (size_t i = 0; i < n; ++i) {
-        PrefetchQuotesAhead(i, n, [this](size_t k) { return m_quotes[k].applies ? m_quotes[k].security : nullptr; });
+        PrefetchQuotesAhead(i, n, [this](size_t k, bool ask) { return QuoteAhead(k, ask); });
         SQuoteRef& q = m_quotes[i];
         RCV_REPORT_STRUCTEx& r = q.record;
         if (!q.applies || !q.security)

@@ -425,7 +425,8 @@ int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurit
     int applied = 0;
     const size_t n = quotes.size();
     for (size_t i = 0; i < n; ++i) {
-        PrefetchQuotesAhead(i, n, [&](size_t k) { return quotes[k].first; });
+        // Every quote of this road records its values.
+        PrefetchQuotesAhead(i, n, [&](size_t k, bool) { return std::pair{quotes[k].first, true}; });
         if (CSecurities* security = quotes[i].first; security && ApplyRealtimeQuote(*security, quotes[i].second))
             ++applied;
     }
@@ -442,27 +443,37 @@ void PrefetchQuoteStep(const CSecurities& security, int step)
         for (uintptr_t at = from & ~(kLine - 1); at < end; at += kLine)
             __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
     };
-    if (step == 0) {
-        // The security's own fields a quote reads and writes: from its start
-        // to its tick list.
-        lines(uintptr_t(&security), uintptr_t(&security.TickPointers() + 1));
-        return;
-    }
     const std::vector<STickData*>& ticks = security.TickPointers();
-    if (step == 1) {
+    switch (step) {
+    case 0:
+        // The security's first line (its flags and market) and the one that
+        // holds its record's place, which its snapshot follows.
+        lines(uintptr_t(&security), uintptr_t(&security) + 1);
+        {
+            // (Its address only: the snapshot is not read here.)
+            const uintptr_t snapshot = uintptr_t(&const_cast<CSecurities&>(security).GetPrevSnapshot());
+            lines(snapshot - sizeof(void*), snapshot);
+        }
+        return;
+    case 1:
         if (const SRealData* rec = security.GetRealData())
             lines(uintptr_t(rec) - kBeforeRecord, uintptr_t(rec + 1));
-        // A list has its room for the whole day before its first tick, so
-        // its end is where the next pointer goes.
+        return;
+    case 2:
+        // The rest of its fields a quote reads and writes, up to its tick
+        // list; a list has its room for the whole day before its first
+        // tick, so the list's end is where the next pointer goes.
+        lines(uintptr_t(&security), uintptr_t(&ticks + 1));
         if (ticks.data()) {
             const uintptr_t end = uintptr_t(ticks.data() + ticks.size());
             lines(ticks.empty() ? end : end - sizeof(STickData*), end + sizeof(STickData*));
         }
         return;
-    }
-    // Where the next tick goes while the last one's block has room: after it.
-    if (!ticks.empty()) {
-        const uintptr_t next = uintptr_t(ticks.back()) + sizeof(STickData);
-        lines(next, next + sizeof(STickData));
+    default:
+        // Where the next tick goes while the last one's block has room: after it.
+        if (!ticks.empty()) {
+            const uintptr_t next = uintptr_t(ticks.back()) + sizeof(STickData);
+            lines(next, next + sizeof(STickData));
+        }
     }
 }

@@ -78,19 +78,26 @@ int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurit
 void MarkRealtimeModified(CSecurities& security);
 
 // Asks for the memory a quote of the security reads and writes ahead of the
-// quote, in three steps each of which reads what the step before brought: 0
-// the security, 1 its record and its tick list's end, 2 the place of its next
-// tick. A batch's securities lie apart, each a few cache and TLB misses, which
-// one quote after another would wait for in turn.
+// quote, in steps each of which reads what the steps before brought: 0 the
+// security's line that places its record, 1 the record, 2 the rest of the
+// security and its tick list's end, 3 the place of its next tick. A batch's
+// securities lie apart, each a few cache and TLB misses, which one quote
+// after another would wait for in turn.
 void PrefetchQuoteStep(const CSecurities& security, int step);
-// The steps for the quotes ahead of quote i of n; securityAt(k) gives quote
-// k's security or nullptr.
-template <class SecurityAt>
-void PrefetchQuotesAhead(size_t i, size_t n, SecurityAt securityAt)
+// The steps for the quotes ahead of quote i of n, each step some quotes
+// before the quote. quoteAt(k) gives quote k's security, or nullptr, and
+// whether it may change the security: steps 2 and 3 are only for the quotes
+// that may (a quote that changes nothing reads only its record, and the
+// rest would be memory fetched for nothing).
+template <class QuoteAt>
+void PrefetchQuotesAhead(size_t i, size_t n, QuoteAt quoteAt)
 {
-    constexpr size_t kAhead[3] = {12, 6, 3};
-    for (int step = 0; step < 3; ++step)
-        if (i + kAhead[step] < n)
-            if (const CSecurities* s = securityAt(i + kAhead[step]))
-                PrefetchQuoteStep(*s, step);
+    constexpr size_t kAhead[4] = {12, 8, 5, 2};
+    for (int step = 0; step < 4; ++step) {
+        if (i + kAhead[step] >= n)
+            continue;
+        const auto [security, changes] = quoteAt(i + kAhead[step], step >= 2);
+        if (security && (step < 2 || changes))
+            PrefetchQuoteStep(*security, step);
+    }
 }
