@@ -133,6 +133,7 @@ private:
     void TakeRecordName(uint32_t i);
     void PrepareRecordNames(const CSecMarket& market);
     void TakeDayRecords();
+    std::pair<CSecurities*, bool> QuoteAhead(size_t k, bool ask) const;
     void ApplyChangedQuotes();
     void FanOut(uint32_t batchTime);
     void NotifyStage(ERealtimeStage stage, const SRealtimeBatch& batch);

@@ -409,13 +409,32 @@ void CDriverDataDispatch::TakeDayRecords()
             q.applies = false;
 }
 
+// Quote k's security for the memory asked for ahead of it, and, when ask,
+// whether it may change the security: its volume or time differs from the
+// record's, a guess from the record as it is now (an earlier quote of the
+// same security in the batch may still change it), which costs a wrong
+// fetch at most.
+std::pair<CSecurities*, bool> CDriverDataDispatch::QuoteAhead(size_t k, bool ask) const
+{
+    const SQuoteRef& q = m_quotes[k];
+    if (!q.applies || !q.security)
+        return {nullptr, false};
+    if (!ask)
+        return {q.security, false};
+    const SRealData* stored = q.security->GetRealData();
+    return {q.security, stored && (stored->Get(REAL_VOLUME) != q.record.volume || stored->GetTime() != q.record.time)};
+}
+
 // Pass 3: every record of its market's latest day that changes its security.
 void CDriverDataDispatch::ApplyChangedQuotes()
 {
     const bool outsideDriver = IsOutsideDriver();
     std::unique_lock<std::shared_mutex> lock;
     CSecMarket* locked = nullptr;
-    for (SQuoteRef& q : m_quotes) {
+    const size_t n = m_quotes.size();
+    for (size_t i = 0; i < n; ++i) {
+        PrefetchQuotesAhead(i, n, [this](size_t k, bool ask) { return QuoteAhead(k, ask); });
+        SQuoteRef& q = m_quotes[i];
         RCV_REPORT_STRUCTEx& r = q.record;
         if (!q.applies || !q.security)
             continue; // refused, of an earlier day than the batch's latest, or without a security
@@ -453,7 +472,7 @@ void CDriverDataDispatch::ApplyChangedQuotes()
         // a second record of the same security in the batch then compares
         // with, and records its tick after, the first one's values.
         ApplyRealtimeQuote(security, quote);
-        security.SetDataModified(DATAKIND_REALTIME, true);
+        MarkRealtimeModified(security);
         if (m_changed.Insert(&security))
             q.market->GetLastUpdateList().push_back(&security);
     }

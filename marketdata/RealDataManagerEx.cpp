@@ -8,11 +8,13 @@
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "resources/StringTable.h"
+#include "securities/RealtimeUpdate.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -227,6 +229,7 @@ void CRealDataManagerEx::LoadIndex()
 void CRealDataManagerEx::ClearIndexLocked()
 {
     m_mapIndex.clear();
+    m_lastAdded = m_mapIndex.end();
     m_indexNodes.release();
 }
 
@@ -263,26 +266,40 @@ uint32_t CRealDataManagerEx::EntryOf(const CSecurities& security) const
 
 uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
 {
-    auto it = m_mapIndex.find(code);
-    if (it != m_mapIndex.end())
-        return it->second;
+    // The day's first quotes add thousands of codes, in runs of the order
+    // the index keeps (a market's packet lists its codes so, class by
+    // class): a code that goes right after the last one added (or after
+    // every one held) goes in there without a walk of the tree, any other
+    // takes one walk for both the lookup and the insertion.
+    auto at = m_mapIndex.end();
+    if (!m_mapIndex.empty()) {
+        const auto after = m_lastAdded != m_mapIndex.end() ? m_lastAdded : std::prev(m_mapIndex.end());
+        const auto next = std::next(after);
+        if (after->first < code && (next == m_mapIndex.end() || code < next->first)) {
+            at = next;
+        } else {
+            at = m_mapIndex.lower_bound(code);
+            if (at != m_mapIndex.end() && at->first == code)
+                return at->second;
+        }
+    }
     if (!m_pBase)
         return 0;
     if (m_header.entriesInUse >= m_header.entryCount) {
         full = true;
         return 0;
     }
-    const uint32_t at = m_header.EntryOffset(m_header.entriesInUse);
+    const uint32_t entry = m_header.EntryOffset(m_header.entriesInUse);
     // The whole entry starts as a new file holds it: an unused slot may carry
     // ticks, blocks and values nobody should inherit.
-    std::memset(At(at), 0, m_header.entrySize);
+    std::memset(At(entry), 0, m_header.entrySize);
     for (uint32_t s = 0; s < m_header.slotsPerEntry; ++s)
-        PutU16(At(at + kEntryTableOffset + 2 * s), kNoBlock);
-    EncodeEntryCode(code, At(at));
+        PutU16(At(entry + kEntryTableOffset + 2 * s), kNoBlock);
+    EncodeEntryCode(code, At(entry));
     ++m_header.entriesInUse;
     WriteHeader();
-    m_mapIndex[code] = at;
-    return at;
+    m_lastAdded = m_mapIndex.emplace_hint(at, code, entry);
+    return entry;
 }
 
 uint32_t CRealDataManagerEx::GetEntry(const std::string& code)
@@ -673,7 +690,7 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
         i += take;
     }
     PutU32(At(entry + kHisCodeBytes), total);
-    security.SetDataModified(DATAKIND_REALTIME, true);
+    MarkRealtimeModified(security);
     ReadAheadOfTicks(entry, stored, total);
     // The room ahead grows as fast as ticks use it, a few pages at a time, so
     // the day's later blocks are ready when they are taken.

@@ -165,6 +165,7 @@ private:
     std::vector<std::byte> m_indexRoom;
     std::pmr::monotonic_buffer_resource m_indexNodes;
     std::pmr::map<std::string, uint32_t> m_mapIndex{&m_indexNodes};
+    std::pmr::map<std::string, uint32_t>::iterator m_lastAdded = m_mapIndex.end(); // the entry added last, or end()
     mutable std::mutex m_indexMutex; // attaches may come from readers too
     bool m_bToldIndexFull = false;
     bool m_bToldBlocksFull = false;

@@ -12,6 +12,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -97,6 +98,12 @@ struct SDirectionWalk {
 
 } // namespace
 
+void MarkRealtimeModified(CSecurities& security)
+{
+    if (!security.IsDataModified(DATAKIND_REALTIME))
+        security.SetDataModified(DATAKIND_REALTIME, true);
+}
+
 ITickStore* GetTickStore(const CSecurities& security)
 {
     CSecMarket* market = security.GetMarket();
@@ -123,7 +130,7 @@ bool AppendTickFromRealData(CSecurities& security)
         tick.askVolume[i] = rec.Get(REAL_ASKVOL1 + i);
     }
     tick.flags = TICKFLAG_FROM_QUOTE;
-    security.SetDataModified(DATAKIND_REALTIME, true);
+    MarkRealtimeModified(security);
     ITickStore* store = GetTickStore(security);
     // A tick the store could not keep is not reported as recorded.
     if (!store || store->AppendTick(security, &tick, 1, false) == 0)
@@ -416,8 +423,57 @@ int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurit
 {
     std::unique_lock lock(market.GetLock());
     int applied = 0;
-    for (const auto& [security, quote] : quotes)
-        if (security && ApplyRealtimeQuote(*security, quote))
+    const size_t n = quotes.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Every quote of this road records its values.
+        PrefetchQuotesAhead(i, n, [&](size_t k, bool) { return std::pair{quotes[k].first, true}; });
+        if (CSecurities* security = quotes[i].first; security && ApplyRealtimeQuote(*security, quotes[i].second))
             ++applied;
+    }
     return applied;
+}
+
+void PrefetchQuoteStep(const CSecurities& security, int step)
+{
+    constexpr uintptr_t kLine = 64;
+    // What a store keeps of a record just before it (report.dat's entry:
+    // the code, the tick count and the blocks), written with the record.
+    constexpr uintptr_t kBeforeRecord = 32;
+    const auto lines = [](uintptr_t from, uintptr_t end) {
+        for (uintptr_t at = from & ~(kLine - 1); at < end; at += kLine)
+            __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+    };
+    const std::vector<STickData*>& ticks = security.TickPointers();
+    switch (step) {
+    case 0:
+        // The security's first line (its flags and market) and the one that
+        // holds its record's place, which its snapshot follows.
+        lines(uintptr_t(&security), uintptr_t(&security) + 1);
+        {
+            // (Its address only: the snapshot is not read here.)
+            const uintptr_t snapshot = uintptr_t(&const_cast<CSecurities&>(security).GetPrevSnapshot());
+            lines(snapshot - sizeof(void*), snapshot);
+        }
+        return;
+    case 1:
+        if (const SRealData* rec = security.GetRealData())
+            lines(uintptr_t(rec) - kBeforeRecord, uintptr_t(rec + 1));
+        return;
+    case 2:
+        // The rest of its fields a quote reads and writes, up to its tick
+        // list; a list has its room for the whole day before its first
+        // tick, so the list's end is where the next pointer goes.
+        lines(uintptr_t(&security), uintptr_t(&ticks + 1));
+        if (ticks.data()) {
+            const uintptr_t end = uintptr_t(ticks.data() + ticks.size());
+            lines(ticks.empty() ? end : end - sizeof(STickData*), end + sizeof(STickData*));
+        }
+        return;
+    default:
+        // Where the next tick goes while the last one's block has room: after it.
+        if (!ticks.empty()) {
+            const uintptr_t next = uintptr_t(ticks.back()) + sizeof(STickData);
+            lines(next, next + sizeof(STickData));
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include "foundation/util/HisData.h"
 #include "securities/RealData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -69,3 +70,34 @@ void Update5DayAvgVolume(CSecurities& security, uint32_t date, const std::vector
 bool ApplyRealtimeQuote(CSecurities& security, const SRealData& quote);
 // A batch of quotes of one market under its lock; the number applied.
 int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurities*, SRealData>>& quotes);
+
+// Marks the security's realtime data modified. Only the quotes' writer
+// clears the mark (at the day's reset, under the market's lock), so a mark
+// already set is left as it is: a locked store, which waits for every store
+// before it to reach memory, is not paid at each quote.
+void MarkRealtimeModified(CSecurities& security);
+
+// Asks for the memory a quote of the security reads and writes ahead of the
+// quote, in steps each of which reads what the steps before brought: 0 the
+// security's line that places its record, 1 the record, 2 the rest of the
+// security and its tick list's end, 3 the place of its next tick. A batch's
+// securities lie apart, each a few cache and TLB misses, which one quote
+// after another would wait for in turn.
+void PrefetchQuoteStep(const CSecurities& security, int step);
+// The steps for the quotes ahead of quote i of n, each step some quotes
+// before the quote. quoteAt(k) gives quote k's security, or nullptr, and
+// whether it may change the security: steps 2 and 3 are only for the quotes
+// that may (a quote that changes nothing reads only its record, and the
+// rest would be memory fetched for nothing).
+template <class QuoteAt>
+void PrefetchQuotesAhead(size_t i, size_t n, QuoteAt quoteAt)
+{
+    constexpr size_t kAhead[4] = {12, 8, 5, 2};
+    for (int step = 0; step < 4; ++step) {
+        if (i + kAhead[step] >= n)
+            continue;
+        const auto [security, changes] = quoteAt(i + kAhead[step], step >= 2);
+        if (security && (step < 2 || changes))
+            PrefetchQuoteStep(*security, step);
+    }
+}

@@ -21,12 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -482,6 +486,81 @@ TEST_F(RealDataFileTest, EntriesAreTakenByTheDaysRecordsOnly)
     EXPECT_EQ(m_store->GetHeader().entriesInUse, 0);
     EXPECT_FALSE(a.HasRealData());
     EXPECT_EQ(m_store->FindEntry("600000"), 0u);
+}
+
+// Codes come in runs of the index's order (a packet lists them class by
+// class), against it, or again: each takes the next entry at its first
+// coming, and every code finds its own entry afterwards, also once the
+// index was emptied and filled again.
+TEST_F(RealDataFileTest, CodesInAnyOrderTakeTheNextEntryAndFindItAgain)
+{
+    const std::vector<std::vector<std::string>> orders = {
+        {"600000", "600001", "600005", "600009"},
+        {"600009", "600005", "600001", "600000"},
+        {"600000", "600004", "900901", "000001", "000002", "600002", "600003", "510050", "600001"},
+        {"600003", "600000", "600003", "600001", "600000", "600002", "600004", "600002"},
+        {"600000", "600000", "000001", "000001", "999999"},
+    };
+    for (size_t o = 0; o < orders.size(); ++o) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(testing::Message() << "order " << o << " round " << round);
+            ASSERT_EQ(m_market->ResetRealData(true), 1);
+            ASSERT_EQ(m_store->GetHeader().entriesInUse, 0);
+            std::map<std::string, uint32_t> expected;
+            for (const std::string& code : orders[o]) {
+                const uint32_t next = 24u + 250u * uint32_t(expected.size());
+                const uint32_t entry = expected.emplace(code, next).first->second;
+                EXPECT_EQ(m_store->GetEntry(code), entry) << code;
+            }
+            EXPECT_EQ(m_store->GetHeader().entriesInUse, expected.size());
+            for (const auto& [code, entry] : expected) {
+                EXPECT_EQ(m_store->FindEntry(code), entry) << code;
+                EXPECT_EQ(m_store->GetEntry(code), entry) << code;
+            }
+            EXPECT_EQ(m_store->FindEntry("600006"), 0u);
+        }
+    }
+}
+
+// A batch longer than the quotes a batch reads ahead, with places without a
+// security: every security takes its record, its ticks and the modified
+// mark, and takes the mark again after the day's reset cleared it.
+TEST_F(RealDataFileTest, BatchesApplyEveryQuoteAndMarkTheSecuritiesAgainAfterTheReset)
+{
+    std::vector<std::pair<CSecurities*, SRealData>> batch;
+    for (int i = 0; i < 40; ++i) {
+        char code[8];
+        std::snprintf(code, sizeof code, "6%05d", i * 3);
+        batch.push_back({i % 7 == 3 ? nullptr : &Security(code), SRealData{}});
+    }
+    const int quoted = int(std::count_if(batch.begin(), batch.end(), [](const auto& q) { return q.first; }));
+    const auto apply = [&](int step) {
+        for (size_t i = 0; i < batch.size(); ++i)
+            batch[i].second = Quote(At(9, 31, step), 10.0f + 0.01f * float(i), 100.0f * float(step));
+        return ApplyRealtimeQuotes(*m_market, batch);
+    };
+    for (int step = 1; step <= 3; ++step)
+        ASSERT_EQ(apply(step), quoted);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (!batch[i].first)
+            continue;
+        const CSecurities& s = *batch[i].first;
+        EXPECT_TRUE(s.IsDataModified(DATAKIND_REALTIME)) << i;
+        ASSERT_EQ(GetTickList(s).size(), 3u) << i;
+        EXPECT_EQ(GetTickList(s).back()->volume, 300.0f) << i;
+        EXPECT_EQ(s.GetRealData()->Get(REAL_LAST), 10.0f + 0.01f * float(i)) << i;
+    }
+    ASSERT_EQ(m_market->ResetRealData(false), 1);
+    for (const auto& [s, q] : batch)
+        if (s)
+            EXPECT_FALSE(s->IsDataModified(DATAKIND_REALTIME));
+    ASSERT_EQ(apply(4), quoted);
+    for (const auto& [s, q] : batch) {
+        if (!s)
+            continue;
+        EXPECT_TRUE(s->IsDataModified(DATAKIND_REALTIME)) << s->GetCode();
+        EXPECT_EQ(GetTickList(*s).size(), 1u) << s->GetCode();
+    }
 }
 
 TEST_F(RealDataFileTest, NewDayKeepsThePreviousCloseAndFiveDayAverageInTheNewFile)
