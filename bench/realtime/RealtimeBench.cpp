@@ -140,9 +140,13 @@ void ApplyQuoteBatches(benchmark::State& state)
 
 // Each iteration is a trading day: the stores' threads given the quiet time
 // a day leaves them, kDayBatches batches, a quiet night, then the next day's
-// first batch, the one timed.
+// first batch, the one timed. With argument 1 the night is long enough for
+// the kernel to write back every dirty page (it does within some 30 s): a
+// page of a shared file mapping written back is clean again, and the next
+// store into it takes a fault (the file system's page_mkwrite).
 void CrossIntoNewDay(benchmark::State& state)
 {
+    const bool writtenBack = state.range(0) != 0;
     constexpr uint32_t kDayBatches = 200;
     int64_t quotes = 0;
     CBatchTimes times;
@@ -156,6 +160,8 @@ void CrossIntoNewDay(benchmark::State& state)
             for (uint32_t step = 1; step < kDayBatches; ++step)
                 bench.Apply(dayStart, step, true);
             WaitForQuietThreads();
+            if (writtenBack)
+                ::sync();
             dayStart += 86400;
             state.ResumeTiming();
             times.Start();
@@ -171,5 +177,5 @@ void CrossIntoNewDay(benchmark::State& state)
 
 // Under the per-security limit of 7,680 ticks of a day.
 BENCHMARK(ApplyQuoteBatches)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CrossIntoNewDay)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CrossIntoNewDay)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
