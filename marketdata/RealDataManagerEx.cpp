@@ -310,8 +310,10 @@ uint32_t CRealDataManagerEx::EntryOf(const CSecurities& security) const
 
 uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
 {
-    auto it = m_mapIndex.find(code);
-    if (it != m_mapIndex.end())
+    // One search of the codes finds the entry or the place of a new one:
+    // the day's first batch adds thousands.
+    auto it = m_mapIndex.lower_bound(code);
+    if (it != m_mapIndex.end() && it->first == code)
         return it->second;
     if (!m_pBase)
         return 0;
@@ -328,7 +330,7 @@ uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
     EncodeEntryCode(code, At(at));
     ++m_header.entriesInUse;
     WriteHeader();
-    m_mapIndex[code] = at;
+    m_mapIndex.emplace_hint(it, code, at);
     return at;
 }
 
