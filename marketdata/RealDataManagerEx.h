@@ -42,13 +42,15 @@
 // new date, which nothing foretells (the program may start in the morning on
 // yesterday's file, a day may end without a quote past its close), so the
 // file is ready whenever it comes, and the day's first batch only swaps it
-// in. Its thread takes the lowest share of the CPU, the file holds exactly
-// what a new day's file holds once sized (the same steps, in the same
-// order), and one is kept at a time: some 106 MB of disk and the day's first
-// room (a block a security) in memory. It is made only when the disk keeps
+// in (the old day's view is closed on the same thread). Its thread takes
+// the lowest share of the CPU, the file holds exactly what a new day's file
+// holds once sized (the same steps, in the same order), and one is kept at
+// a time: 106 MB of disk, or a block a security where that is more, its
+// first block a security written once. It is made only when the disk keeps
 // room for the day's file to reach its most; when it is not ready, or made
 // for another number of securities, the change makes the file as it always
-// did.
+// did. The pages it wrote are written back to disk long before the change,
+// so the day's first stores into them still fault (see bench/README.md).
 //
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
