@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <sys/mman.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +41,9 @@ constexpr size_t kIndexNodeBytes = 96;
 constexpr uint32_t kReadLead = 24;
 // Requests of pages needed soon handed to the populator at once.
 constexpr size_t kSoonBatch = 32;
+// The next day's room is made present and written this much at a time, so
+// that a close of the store gets its thread back soon.
+constexpr uint64_t kNextDayStep = 1 << 20;
 
 uint64_t PageBytes()
 {
@@ -74,6 +79,53 @@ bool EntriesAreSound(const unsigned char* base, const SHisFileHeader& h)
         }
     }
     return true;
+}
+
+// Present pages still cost at the first store of this process into each (on
+// a virtual machine that shadows page tables, tens of microseconds a page),
+// so each page from..end of the view at base is written once, with the byte
+// it holds, rather than by the quote that first needs it.
+void WritePagesOnce(unsigned char* base, uint64_t from, uint64_t end)
+{
+    const uint64_t page = PageBytes();
+    for (uint64_t at = from / page * page; at < end; at += page) {
+        volatile unsigned char* p = base + at;
+        *p = *p;
+    }
+}
+
+// Writes the header and the empty index of a new file at base; its header.
+SHisFileHeader FormatNewFile(unsigned char* base)
+{
+    const SHisFileHeader h = MakeRealFilePreset();
+    std::memset(base, 0, h.dataOffset);
+    for (uint32_t i = 0; i < h.entryCount; ++i)
+        for (uint32_t s = 0; s < h.slotsPerEntry; ++s)
+            PutU16(base + h.EntryOffset(i) + kEntryTableOffset + 2 * s, kNoBlock);
+    h.Encode(base);
+    return h;
+}
+
+// Makes the file's used length reach end.
+bool EnsureFileRoom(CMappingFileBase& file, const SHisFileHeader& h, uint64_t end)
+{
+    const uint64_t length = file.GetLength();
+    if (end <= length)
+        return true;
+    // The room is had first, apart from the used length: a disk without room
+    // refuses the ticks that need it, while the day's entries stay mapped
+    // and go on taking quotes. Growth is geometric (room on disk is taken for
+    // it at once), or just what is needed when the disk has no more.
+    const uint64_t capacity = file.GetMappedCapacity();
+    if (end + kMappingStep > capacity) {
+        const uint64_t limit = h.BlockOffset(kMaxBlockNumber) + kMappingStep;
+        const uint64_t wanted =
+            std::min(std::max(end + CRealDataManagerEx::kGrowthStep, capacity + capacity / 2), limit);
+        if (!file.GrowRoom(std::max(wanted, end + kMappingStep)) && !file.GrowRoom(end + kMappingStep))
+            return false;
+    }
+    file.Seek(0, 2);
+    return file.Reserve(uint32_t(end - length)) != 0;
 }
 
 } // namespace
@@ -201,12 +253,7 @@ int CRealDataManagerEx::Create()
 {
     if (!m_pBase)
         return 0;
-    m_header = MakeRealFilePreset();
-    std::memset(At(0), 0, m_header.dataOffset);
-    for (uint32_t i = 0; i < m_header.entryCount; ++i)
-        for (uint32_t s = 0; s < m_header.slotsPerEntry; ++s)
-            PutU16(At(m_header.EntryOffset(i) + kEntryTableOffset + 2 * s), kNoBlock);
-    WriteHeader();
+    m_header = FormatNewFile(m_pBase);
     return 1;
 }
 
@@ -437,22 +484,7 @@ int CRealDataManagerEx::CopyTicks(const CSecurities& security, std::vector<STick
 
 bool CRealDataManagerEx::EnsureRoom(uint64_t end)
 {
-    const uint64_t length = GetLength();
-    if (end <= length)
-        return true;
-    // The room is had first, apart from the used length: a disk without room
-    // refuses the ticks that need it, while the day's entries stay mapped
-    // and go on taking quotes. Growth is geometric (room on disk is taken for
-    // it at once), or just what is needed when the disk has no more.
-    const uint64_t capacity = GetMappedCapacity();
-    if (end + kMappingStep > capacity) {
-        const uint64_t limit = m_header.BlockOffset(kMaxBlockNumber) + kMappingStep;
-        const uint64_t wanted = std::min(std::max(end + kGrowthStep, capacity + capacity / 2), limit);
-        if (!GrowRoom(std::max(wanted, end + kMappingStep)) && !GrowRoom(end + kMappingStep))
-            return false;
-    }
-    Seek(0, 2);
-    return Reserve(uint32_t(end - length)) != 0;
+    return EnsureFileRoom(*this, m_header, end);
 }
 
 void CRealDataManagerEx::SizeAhead(uint64_t end, bool now)
@@ -503,15 +535,7 @@ void CRealDataManagerEx::CloseMapping()
 
 void CRealDataManagerEx::TouchPages(uint64_t from, uint64_t end)
 {
-    // Present pages still cost at the first store of this process into each
-    // (on a virtual machine that shadows page tables, tens of microseconds a
-    // page), so each is written once now, with the byte it holds, rather
-    // than by the quote that first needs it.
-    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
-    for (uint64_t at = from / page * page; at < end; at += page) {
-        volatile unsigned char* p = At(at);
-        *p = *p;
-    }
+    WritePagesOnce(m_pBase, from, end);
 }
 
 void CRealDataManagerEx::SizeAheadForEntries()
@@ -630,6 +654,7 @@ void CRealDataManagerEx::SizeAheadForDay()
     for (uint32_t b = m_header.blocksAllocated; b < m_header.blocksAllocated + entries; ++b)
         ReadBlockStart(b);
     FlushSoon();
+    PrepareNextDay();
 }
 
 int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks, int n, bool clearFirst)
@@ -724,21 +749,109 @@ int CRealDataManagerEx::ResetDay()
             if (const SRealData* r = security->GetRealData();
                 r && (r->GetBits(REAL_PREVCLOSE) || r->GetBits(REAL_5DAYAVGVOL) || r->GetBits(REAL_5DAYAVGTIME)))
                 carried.push_back(security);
-    try {
-        CloseMapping();
-    } catch (const CFileException& e) {
-        ReportFileException(e, path);
+    if (!SwapInNextDay(path)) {
+        try {
+            CloseMapping();
+        } catch (const CFileException& e) {
+            ReportFileException(e, path);
+        }
+        ::unlink(path.c_str());
+        {
+            std::lock_guard index(m_indexMutex);
+            ClearIndexLocked();
+        }
+        if (!Open())
+            return 0;
     }
-    ::unlink(path.c_str());
-    {
-        std::lock_guard index(m_indexMutex);
-        ClearIndexLocked();
-    }
-    if (!Open())
-        return 0;
     // In the market's code order.
     for (CSecurities* security : carried)
         TakeEntry(*security);
     SizeAheadForDay();
     return 1;
+}
+
+uint32_t CRealDataManagerEx::NewDayEntries() const
+{
+    const uint32_t listed = m_pMarket ? uint32_t(m_pMarket->GetSecurityCount()) : 0;
+    return std::max<uint32_t>(std::min<uint32_t>(listed, kMarketFileEntries), 1);
+}
+
+void CRealDataManagerEx::PrepareNextDay()
+{
+    if (!m_pMarket || !m_pBase)
+        return;
+    // The day's file may still grow to a day's ticks for every entry: the
+    // next day's file never takes that room.
+    const uint32_t entries = NewDayEntries();
+    const uint64_t most = m_header.BlockOffset(std::min<uint32_t>(
+        std::max<uint32_t>(entries, m_header.entriesInUse) * m_header.slotsPerEntry, kMaxBlockNumber));
+    const uint64_t keepFree = most > GetLength() ? most - GetLength() : 0;
+    m_nextDay.Prepare(GetFilePath(), entries,
+                      [entries, keepFree](CMappingFileBase& file, const std::atomic<bool>& stop) {
+                          return MakeNextDayFile(file, entries, keepFree, stop);
+                      });
+}
+
+bool CRealDataManagerEx::MakeNextDayFile(CMappingFileBase& file, uint32_t entries, uint64_t keepFree,
+                                         const std::atomic<bool>& stop)
+{
+    const SHisFileHeader preset = MakeRealFilePreset();
+    const uint64_t end = preset.BlockOffset(std::min<uint32_t>(entries, kMaxBlockNumber));
+    struct statvfs disk;
+    const std::string folder = std::filesystem::path(file.GetFileName()).parent_path().string();
+    if (::statvfs(folder.c_str(), &disk) != 0 ||
+        uint64_t(disk.f_bavail) * disk.f_frsize < keepFree + end + kMinFileSize + kGrowthStep)
+        return false;
+    // Open's steps for a file that was missing ...
+    file.Seek(0, 0);
+    if (!file.Reserve(uint32_t(kMinFileSize + kGrowthStep - kMappingStep)))
+        return false;
+    file.Seek(0, 0);
+    unsigned char* base = file.GetCursor();
+    if (!base)
+        return false;
+    const SHisFileHeader h = FormatNewFile(base);
+    WritePagesOnce(base, 0, h.dataOffset);
+    // ... then SizeAheadForDay's for a file without entries.
+    if (!EnsureFileRoom(file, h, end))
+        return false;
+    const uint64_t page = PageBytes();
+    for (uint64_t at = h.dataOffset / page * page; at < end && !stop; at += kNextDayStep) {
+        const uint64_t to = std::min(end, at + kNextDayStep);
+#ifdef MADV_POPULATE_WRITE
+        (void)::madvise(base + at, size_t(to - at), MADV_POPULATE_WRITE);
+#endif
+        WritePagesOnce(base, at, to);
+    }
+    return !stop;
+}
+
+bool CRealDataManagerEx::SwapInNextDay(const std::string& path)
+{
+    // Nothing reads the old day's view once it goes to the next day's
+    // thread, which unmaps it.
+    DetachAll();
+    m_soon.clear();
+    m_populator.Drain();
+    if (!m_nextDay.SwapInto(*this, path, NewDayEntries()))
+        return false;
+    {
+        std::lock_guard index(m_indexMutex);
+        ClearIndexLocked();
+    }
+    Seek(0, 0);
+    m_pBase = GetCursor();
+    SHisFileHeader h;
+    if (m_pBase)
+        h.Decode(At(0));
+    const SHisFileHeader preset = MakeRealFilePreset();
+    if (!m_pBase || h.fileType != preset.fileType || h.version != preset.version ||
+        !LayoutMatches(h, preset, GetLength()) || h.entriesInUse != 0 || h.blocksAllocated != 0)
+        return false; // made anew, as without it
+    m_header = h;
+    m_nZeroFrom = m_header.BlockOffset(0);
+    m_nAheadEnd = m_header.BlockOffset(NewDayEntries());
+    m_nAheadCredit = 0;
+    m_nPredictedBlock = 0;
+    return true;
 }

@@ -37,6 +37,21 @@
 // memory comes in a page at a time as ticks are listed, each page made
 // present by the populator while the list still fills the half page before.
 //
+// The next day's file is made ahead (CNextDayFile), as soon as the day's
+// file is open and sized: the change of day comes with the first quote of a
+// new date, which nothing foretells (the program may start in the morning on
+// yesterday's file, a day may end without a quote past its close), so the
+// file is ready whenever it comes, and the day's first batch only swaps it
+// in (the old day's view is closed on the same thread). Its thread takes
+// the lowest share of the CPU, the file holds exactly what a new day's file
+// holds once sized (the same steps, in the same order), and one is kept at
+// a time: 106 MB of disk, or a block a security where that is more, its
+// first block a security written once. It is made only when the disk keeps
+// room for the day's file to reach its most; when it is not ready, or made
+// for another number of securities, the change makes the file as it always
+// did. The pages it wrote are written back to disk long before the change,
+// so the day's first stores into them still fault (see bench/README.md).
+//
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
 // shared, or take a copy with CopyTicks. ResetDay runs with the lock held
@@ -45,11 +60,13 @@
 // pages of the room ahead present, and is drained before the view closes.
 
 #include "marketdata/HisFileLayout.h"
+#include "marketdata/NextDayFile.h"
 #include "marketdata/PagePopulator.h"
 #include "foundation/mapfile/MappingFileBase.h"
 #include "securities/DataManagerBase.h"
 #include "securities/TickStore.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstddef>
 #include <map>
@@ -95,6 +112,9 @@ public:
     bool TakeEntry(CSecurities& security) override;
     void ClearTicks(CSecurities& security) override;
     int ResetDay() override;
+    // Waits until the next day's file is made or given up; true when it is
+    // ready to be swapped in at the change of day.
+    bool WaitNextDay() { return m_nextDay.Wait(); }
 
     int LoadSecurityData(CSecurities& security);
 
@@ -117,6 +137,21 @@ private:
     uint32_t GetEntryLocked(const std::string& code, bool& full);
     void DetachAll();
     bool EnsureRoom(uint64_t end);
+    // The entries a new day's room is sized for: every listed security, at
+    // most one per entry of the index, at least one.
+    uint32_t NewDayEntries() const;
+    // Starts making the next day's file off the writer's path.
+    void PrepareNextDay();
+    // The next day's file, when made for this path and the market as it is
+    // now, renamed over path and mapped in place of the old day's; false,
+    // nothing changed but the records detached, when none is ready.
+    bool SwapInNextDay(const std::string& path);
+    // The steps that make a new day's file where none was, as Open and
+    // SizeAheadForDay take them, on the next day's file's own thread: the
+    // file of the given entries, false when it cannot be made or the disk
+    // would keep less than keepFree bytes besides.
+    static bool MakeNextDayFile(CMappingFileBase& file, uint32_t entries, uint64_t keepFree,
+                                const std::atomic<bool>& stop);
     // Maps the file up to end and makes the pages of its zero room present:
     // now, and written once (the day's room, before its quotes), or on the
     // populator's thread (the room ahead that grows while quotes come in).
@@ -152,6 +187,7 @@ private:
     void ReportOnce(bool& told, const std::string& text);
 
     CPagePopulator m_populator;       // the room ahead made present off the writer's path
+    CNextDayFile m_nextDay;           // the next day's file, made off the writer's path
     unsigned char* m_pBase = nullptr; // the start of the view while mapped
     uint64_t m_nZeroFrom = 0;         // file bytes from here on were never written since the file was opened
     uint64_t m_nAheadEnd = 0;         // end of the room sized ahead and made present

@@ -45,7 +45,7 @@ public:
         m_faultCounts.push_back(faults);
     }
     // first_batch_ms, slowest_batch_ms and batches_over_5ms by the wall clock,
-    // their _cpu counterparts and the 99th percentile of the CPU times; the
+    // their _cpu counterparts, the median and the 99th percentile of the CPU times; the
     // page faults of the first batch, of the slowest by CPU time, the most
     // of any batch and their mean.
     void Report(benchmark::State& state) const
@@ -58,6 +58,7 @@ public:
         state.counters["slowest_batch_cpu_ms"] = *std::max_element(m_cpus.begin(), m_cpus.end());
         std::vector<double> cpus = m_cpus;
         std::sort(cpus.begin(), cpus.end());
+        state.counters["median_batch_cpu_ms"] = cpus[cpus.size() / 2];
         state.counters["p99_batch_cpu_ms"] = cpus[cpus.size() * 99 / 100];
         state.counters["batches_over_5ms"] = double(std::count_if(m_walls.begin(), m_walls.end(), [](double ms) { return ms >= 5; }));
         state.counters["batches_over_5ms_cpu"] = double(std::count_if(m_cpus.begin(), m_cpus.end(), [](double ms) { return ms >= 5; }));

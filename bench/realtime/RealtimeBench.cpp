@@ -3,6 +3,11 @@
 // time of the day's first batch and of the slowest one. The day starts as in
 // the program: a new day's file, in which the first batch gives every
 // security its entry and its first tick block.
+//
+// CrossIntoNewDay times the batch whose quotes carry the next day's date:
+// the program's own change of day (each market's AdvanceTradingDate, as the
+// quote dispatch calls it, then the quotes), which clears every record and
+// starts the store's new day before the quotes of the batch are applied.
 
 #include "bench/realtime/BatchTimes.h"
 
@@ -17,60 +22,153 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
+const uint32_t kDay = marketgen::ChinaDay(2024, 3, 4);
+const uint32_t kOpen = 9 * 3600 + 1800;
+
+// The markets of the default list with 5,000 securities over report.dat
+// files in a folder of their own, and a quote for each security.
+class CQuoteBench {
+public:
+    CQuoteBench()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        m_folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_realtime_" + std::to_string(::getpid());
+        std::filesystem::remove_all(m_folder);
+        m_list = std::make_unique<CSecuritiesList>();
+        m_list->SetDataFolder(m_folder + "/");
+        m_list->SetDataManagerFactory(&m_factory);
+        marketgen::AddDefaultMarkets(*m_list, kDay);
+        for (int i = 0; i < m_list->GetMarketCount(); ++i) {
+            m_list->GetMarketAt(i)->SetClock([] { return int64_t(kDay + 10 * 3600); });
+            m_list->GetMarketAt(i)->Init();
+        }
+        const std::vector<CSecurities*> securities = marketgen::PopulateSecurities(*m_list, 5, 5000);
+        // The trading day begins as in the program: a new day's file.
+        for (int i = 0; i < m_list->GetMarketCount(); ++i)
+            m_list->GetMarketAt(i)->ResetRealData(false);
+        for (CSecurities* s : securities) {
+            SRealData q{};
+            marketgen::FillQuote(7, q, kDay + kOpen, 10.0f);
+            m_batches[s->GetMarket()].push_back({s, q});
+        }
+    }
+    ~CQuoteBench()
+    {
+        m_batches.clear();
+        m_list.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+    // The step-th batch of the day that starts at dayStart (China midnight):
+    // every quote 3 s later than the step before, with a grown volume.
+    // advanceDate has each market take the batch's time first, as the quote
+    // dispatch does, so a batch of the next day starts it. The quotes applied.
+    int64_t Apply(uint32_t dayStart, uint32_t step, bool advanceDate)
+    {
+        int64_t quotes = 0;
+        for (auto& [market, batch] : m_batches) {
+            const uint32_t time = dayStart + kOpen + step * 3;
+            for (auto& [s, q] : batch) {
+                q.SetTime(time);
+                q.Set(REAL_VOLUME, q.Get(REAL_VOLUME) + 100.0f);
+                q.Set(REAL_AMOUNT, q.Get(REAL_AMOUNT) + 100.0f * q.Get(REAL_LAST));
+                q.Set(REAL_LAST, q.Get(REAL_LAST) + ((step % 3) == 0 ? -0.01f : 0.01f));
+            }
+            if (advanceDate)
+                market->AdvanceTradingDate(time);
+            quotes += ApplyRealtimeQuotes(*market, batch);
+        }
+        return quotes;
+    }
+
+private:
+    ScriptedMessageBoxes m_boxes;
+    std::string m_folder;
+    CMarketDataFactory m_factory;
+    std::unique_ptr<CSecuritiesList> m_list;
+    std::map<CSecMarket*, std::vector<std::pair<CSecurities*, SRealData>>> m_batches;
+};
+
+// The CPU time the process's threads took, in ms.
+double ProcessCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Waits until the process's other threads (the stores' own) have had nothing
+// to do for a while: quotes come seconds apart, and hours pass between the
+// day's last batch and the next day's first, time in which those threads
+// finish what they were given.
+void WaitForQuietThreads()
+{
+    for (double before = ProcessCpuMs();;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const double now = ProcessCpuMs();
+        if (now - before < 2.0)
+            return;
+        before = now;
+    }
+}
+
 void ApplyQuoteBatches(benchmark::State& state)
 {
-    ScriptedMessageBoxes boxes;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_realtime_" + std::to_string(::getpid());
-    std::filesystem::remove_all(folder);
-    const uint32_t day = marketgen::ChinaDay(2024, 3, 4);
     int64_t quotes = 0;
     CBatchTimes times;
     {
-        CMarketDataFactory factory;
-        CSecuritiesList list;
-        list.SetDataFolder(folder + "/");
-        list.SetDataManagerFactory(&factory);
-        marketgen::AddDefaultMarkets(list, day);
-        std::vector<CSecurities*> securities;
-        for (int i = 0; i < list.GetMarketCount(); ++i) {
-            list.GetMarketAt(i)->SetClock([day] { return int64_t(day + 10 * 3600); });
-            list.GetMarketAt(i)->Init();
-        }
-        securities = marketgen::PopulateSecurities(list, 5, 5000);
-        // The trading day begins as in the program: a new day's file.
-        for (int i = 0; i < list.GetMarketCount(); ++i)
-            list.GetMarketAt(i)->ResetRealData(false);
-        std::map<CSecMarket*, std::vector<std::pair<CSecurities*, SRealData>>> batches;
-        for (CSecurities* s : securities) {
-            SRealData q{};
-            marketgen::FillQuote(7, q, day + 9 * 3600 + 1800, 10.0f);
-            batches[s->GetMarket()].push_back({s, q});
-        }
+        CQuoteBench bench;
         uint32_t step = 0;
         for (auto _ : state) {
             times.Start();
-            ++step;
-            for (auto& [market, batch] : batches) {
-                for (auto& [s, q] : batch) {
-                    q.SetTime(day + 9 * 3600 + 1800 + step * 3);
-                    q.Set(REAL_VOLUME, q.Get(REAL_VOLUME) + 100.0f);
-                    q.Set(REAL_AMOUNT, q.Get(REAL_AMOUNT) + 100.0f * q.Get(REAL_LAST));
-                    q.Set(REAL_LAST, q.Get(REAL_LAST) + ((step % 3) == 0 ? -0.01f : 0.01f));
-                }
-                quotes += ApplyRealtimeQuotes(*market, batch);
-            }
+            quotes += bench.Apply(kDay, ++step, false);
             times.Stop();
         }
     }
-    std::filesystem::remove_all(folder);
+    state.SetItemsProcessed(quotes);
+    times.Report(state);
+}
+
+// Each iteration is a trading day: the stores' threads given the quiet time
+// a day leaves them, kDayBatches batches, a quiet night, then the next day's
+// first batch, the one timed. With argument 1 the night is long enough for
+// the kernel to write back every dirty page (it does within some 30 s): a
+// page of a shared file mapping written back is clean again, and the next
+// store into it takes a fault (the file system's page_mkwrite).
+void CrossIntoNewDay(benchmark::State& state)
+{
+    const bool writtenBack = state.range(0) != 0;
+    constexpr uint32_t kDayBatches = 200;
+    int64_t quotes = 0;
+    CBatchTimes times;
+    {
+        CQuoteBench bench;
+        uint32_t dayStart = kDay;
+        bench.Apply(dayStart, 0, true);
+        for (auto _ : state) {
+            state.PauseTiming();
+            WaitForQuietThreads();
+            for (uint32_t step = 1; step < kDayBatches; ++step)
+                bench.Apply(dayStart, step, true);
+            WaitForQuietThreads();
+            if (writtenBack)
+                ::sync();
+            dayStart += 86400;
+            state.ResumeTiming();
+            times.Start();
+            quotes += bench.Apply(dayStart, 0, true);
+            times.Stop();
+        }
+    }
     state.SetItemsProcessed(quotes);
     times.Report(state);
 }
@@ -79,4 +177,5 @@ void ApplyQuoteBatches(benchmark::State& state)
 
 // Under the per-security limit of 7,680 ticks of a day.
 BENCHMARK(ApplyQuoteBatches)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CrossIntoNewDay)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,6 +95,8 @@ CMappingFileBase::~CMappingFileBase()
 
 void CMappingFileBase::ReportMappingFailure()
 {
+    if (m_bSilent)
+        return;
     if (IsNoRoomError(m_nLastError)) {
         ReportNoRoom();
         return;
@@ -113,6 +116,8 @@ void CMappingFileBase::ReportMappingFailure()
 
 void CMappingFileBase::ReportNoRoom()
 {
+    if (m_bSilent)
+        return;
     const std::string folder = std::filesystem::path(m_strFileName).parent_path().string();
     char text[1024];
     std::snprintf(text, sizeof text, kNoRoomText, folder.c_str(),
@@ -332,6 +337,43 @@ bool CMappingFileBase::GrowRoom(uint64_t capacity)
         return false;
     }
     OnUnmapped();
+    return true;
+}
+
+void CMappingFileBase::SwapMapping(CMappingFileBase& other)
+{
+    std::swap(m_nFd, other.m_nFd);
+    std::swap(m_nMappedSize, other.m_nMappedSize);
+    std::swap(m_nCapacity, other.m_nCapacity);
+    std::swap(m_nMappedBytes, other.m_nMappedBytes);
+    std::swap(m_pReserved, other.m_pReserved);
+    std::swap(m_pView, other.m_pView);
+    std::swap(m_nEnd, other.m_nEnd);
+    std::swap(m_nCursor, other.m_nCursor);
+    std::swap(m_bOpen, other.m_bOpen);
+    std::swap(m_bFailed, other.m_bFailed);
+    std::swap(m_strFileName, other.m_strFileName);
+    std::swap(m_nGrowStep, other.m_nGrowStep);
+    std::swap(m_nLastError, other.m_nLastError);
+    std::swap(m_nWantedBytes, other.m_nWantedBytes);
+    std::swap(m_bToldNoRoom, other.m_bToldNoRoom);
+    std::swap(m_nReserve, other.m_nReserve);
+    std::swap(m_header, other.m_header);
+}
+
+bool CMappingFileBase::RenameFile(const std::string& name)
+{
+    if (m_nFd < 0)
+        return false;
+    std::error_code ec;
+    std::string to = std::filesystem::absolute(name, ec).lexically_normal().string();
+    if (ec)
+        to = name;
+    if (::rename(m_strFileName.c_str(), to.c_str()) != 0) {
+        m_nLastError = errno;
+        return false;
+    }
+    m_strFileName = std::move(to);
     return true;
 }
 

@@ -72,6 +72,18 @@ public:
     // Extra MB_ flags of the boxes this file shows (MB_NOWAIT from callers
     // that must not wait on the user).
     void SetReportFlags(unsigned flags) { m_nReportFlags = flags; }
+    // No box at all: failures are only kept (GetLastError), for a file that
+    // is made off the user's sight and simply not used when it fails.
+    void SetSilent(bool silent) { m_bSilent = silent; }
+    // Exchanges the open files with other: each object goes on with the
+    // other's file, view, reserved range, lengths and cursor (its report
+    // settings stay its own). Neither is told OnUnmapped: pointers into
+    // either view stay valid, now into the other object's file.
+    void SwapMapping(CMappingFileBase& other);
+    // Renames the open file to name, replacing a file of that name at once
+    // (rename(2)); it goes on open and mapped under the new name. False,
+    // nothing renamed, when closed or when the system refuses.
+    bool RenameFile(const std::string& name);
     // The system's error number of the last failure; 0 when none.
     int GetLastError() const { return m_nLastError; }
     // Address at the cursor; null when closed, not mapped or failed.
@@ -108,5 +120,6 @@ private:
     uint64_t m_nWantedBytes = 0; // the size the last growth asked of the file
     bool m_bToldNoRoom = false;
     unsigned m_nReportFlags = 0;
+    bool m_bSilent = false;
     uint64_t m_nReserve;
 };

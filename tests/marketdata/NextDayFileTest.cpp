@@ -1,0 +1,352 @@
+// The next day's report.dat made ahead: the file swapped in at the change
+// of day holds the bytes of a day whose file was made in the batch, a file
+// a crash left beside report.dat is never the day's data, and a close while
+// the file is being made leaves no thread and no file behind. CNextDayFile
+// itself: a file being made is never swapped in, one made for another key
+// or target is removed, and one that cannot be made leaves nothing.
+
+#include "marketdata/MarketDataFactory.h"
+#include "marketdata/NextDayFile.h"
+#include "marketdata/RealDataManagerEx.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "securities/RealtimeUpdate.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <thread>
+
+namespace {
+
+const uint32_t kDay = marketgen::ChinaDay(2024, 3, 4); // a Monday
+constexpr int kSecurities = 30;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A file held open, so that its inode is not given to another file.
+class CHeldFile {
+public:
+    explicit CHeldFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~CHeldFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // True when path names this file.
+    bool IsAt(const std::string& path) const
+    {
+        struct stat held {}, named {};
+        return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+               held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+    }
+
+private:
+    int m_fd;
+};
+
+// The files of folder a next day's file of report.dat would be made as.
+std::vector<std::string> PreparedFiles(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("report.dat", 0) == 0 && IsSafeFileTemporaryName(name))
+            found.push_back(e.path().string());
+    }
+    return found;
+}
+
+int ThreadCount()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// The Shanghai market over report.dat in its own folder, with kSecurities
+// securities (listed securities, less those held back), quoted a batch at
+// a time as the quote dispatch does: each batch's time first advances the
+// market's trading date.
+class CQuotedMarket {
+public:
+    CQuotedMarket(const std::string& root, int listed)
+    {
+        m_list.SetDataFolder(root + "/Data/");
+        m_list.SetDataManagerFactory(&m_factory);
+        marketgen::AddDefaultMarkets(m_list, kDay);
+        m_market = m_list.FindMarket("SH");
+        m_market->SetClock([] { return int64_t(kDay + 10 * 3600); });
+        EXPECT_TRUE(m_market->Init());
+        m_store = dynamic_cast<CRealDataManagerEx*>(m_market->GetRealDataStore());
+        for (int i = 0; i < listed; ++i)
+            List(i);
+    }
+    void List(int i)
+    {
+        char code[8];
+        std::snprintf(code, sizeof code, "6000%02d", i);
+        m_securities.push_back(m_market->CreateSecurity(code, "浦发银行"));
+    }
+    // Step k of the day starting at dayStart: every security quoted 3 s
+    // after step k - 1, with a grown volume.
+    void Quote(uint32_t dayStart, int k)
+    {
+        const uint32_t time = dayStart + 9 * 3600 + 1800 + uint32_t(3 * k);
+        std::vector<std::pair<CSecurities*, SRealData>> batch;
+        for (size_t i = 0; i < m_securities.size(); ++i) {
+            SRealData q{};
+            marketgen::FillQuote(i + 1, q, time, 10.0f);
+            q.Set(REAL_VOLUME, q.Get(REAL_VOLUME) + 100.0f * float(k));
+            batch.push_back({m_securities[i], q});
+        }
+        m_market->AdvanceTradingDate(time);
+        ApplyRealtimeQuotes(*m_market, batch);
+    }
+
+    ScriptedMessageBoxes m_boxes;
+    CMarketDataFactory m_factory;
+    CSecuritiesList m_list;
+    CSecMarket* m_market = nullptr;
+    CRealDataManagerEx* m_store = nullptr;
+    std::vector<CSecurities*> m_securities;
+};
+
+// Two days of quotes, the second one started by its first batch.
+void QuoteTwoDays(CQuotedMarket& m)
+{
+    for (int k = 0; k < 5; ++k)
+        m.Quote(kDay, k);
+    for (int k = 0; k < 3; ++k)
+        m.Quote(kDay + 86400, k);
+}
+
+} // namespace
+
+// The change of day swaps in the file made ahead when it was made for the
+// market as it is; a security listed after it was made has the change make
+// the file in the batch, as it always did. Either way the day's file holds
+// the same bytes, once closed.
+TEST(NextDayFileTest, TheSwappedInDayHoldsTheBytesOfADayMadeInTheBatch)
+{
+    struct SCase {
+        const char* name;
+        bool listLastAfterMaking; // the file made ahead is for one security less
+        bool swapped;
+    };
+    const SCase cases[] = {
+        {"made for the market as it is", false, true},
+        {"made before a security was listed", true, false},
+    };
+    std::string bytes[2];
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(cases[c].name);
+        TempDir dir;
+        std::string path;
+        {
+            CQuotedMarket m(dir.Path(), cases[c].listLastAfterMaking ? kSecurities - 1 : kSecurities);
+            ASSERT_NE(m.m_store, nullptr);
+            ASSERT_EQ(m.m_store->LoadAll(), 1); // as at the program's start: the next day's file is made
+            ASSERT_TRUE(m.m_store->WaitNextDay());
+            path = m.m_store->GetFilePath();
+            const std::vector<std::string> prepared = PreparedFiles(m.m_market->GetDataFolder());
+            ASSERT_EQ(prepared.size(), 1u);
+            const CHeldFile preparedFile(prepared[0]);
+            if (cases[c].listLastAfterMaking)
+                m.List(kSecurities - 1);
+            QuoteTwoDays(m);
+            EXPECT_EQ(preparedFile.IsAt(path), cases[c].swapped);
+            EXPECT_EQ(m.m_store->GetHeader().entriesInUse, kSecurities);
+            for (CSecurities* s : m.m_securities)
+                EXPECT_EQ(s->TickPointers().size(), 3u) << s->GetCode();
+            EXPECT_TRUE(m.m_boxes.Shown().empty());
+        }
+        bytes[c] = ReadFile(path);
+        EXPECT_TRUE(PreparedFiles(std::filesystem::path(path).parent_path().string()).empty());
+    }
+    ASSERT_GT(bytes[0].size(), size_t(CRealDataManagerEx::kMinFileSize));
+    EXPECT_TRUE(bytes[0] == bytes[1]);
+}
+
+// A file with the name of a next day's file that a crash left (here a whole
+// day's file with entries) is neither opened nor swapped in: the day's file
+// and the next one are made apart from it, and the start's clean-up of
+// temporaries takes it away.
+TEST(NextDayFileTest, AFileLeftByAnEarlierRunIsNotTakenAsTheDaysData)
+{
+    TempDir dir;
+    std::string folder, leftover, path;
+    {
+        CQuotedMarket m(dir.Path(), kSecurities);
+        ASSERT_EQ(m.m_store->LoadAll(), 1);
+        m.Quote(kDay, 0);
+        folder = m.m_market->GetDataFolder();
+        path = m.m_store->GetFilePath();
+    }
+    leftover = path + ".tmpLeft01";
+    std::filesystem::rename(path, leftover);
+    const std::string left = ReadFile(leftover);
+    {
+        CQuotedMarket m(dir.Path(), kSecurities);
+        ASSERT_EQ(m.m_store->LoadAll(), 1);
+        EXPECT_EQ(m.m_store->GetHeader().entriesInUse, 0);
+        ASSERT_TRUE(m.m_store->WaitNextDay());
+        m.Quote(kDay, 0);
+        m.Quote(kDay + 86400, 0);
+        EXPECT_EQ(m.m_store->GetHeader().entriesInUse, kSecurities);
+        EXPECT_EQ(m.m_store->GetHeader().blocksAllocated, uint32_t(kSecurities));
+        EXPECT_EQ(ReadFile(leftover), left);
+        ASSERT_TRUE(m.m_store->WaitNextDay());
+        EXPECT_EQ(PreparedFiles(folder).size(), 2u); // the one left and the next day's
+    }
+    EXPECT_EQ(PreparedFiles(folder), std::vector<std::string>{leftover});
+    EXPECT_EQ(RemoveLeftSafeFileTemporaries(dir.Path()), 1);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// A market closed while its next day's file may be in the making, or just
+// after it was made, or after a change of day handed its old day over:
+// no thread of the store is left, nor any file but report.dat of it.
+TEST(NextDayFileTest, ACloseAtAnyPointLeavesNoThreadAndNoFile)
+{
+    const int threadsBefore = ThreadCount();
+    for (int wait : {0, 1, 2, 3}) {
+        SCOPED_TRACE(wait);
+        TempDir dir;
+        std::string folder;
+        {
+            CQuotedMarket m(dir.Path(), kSecurities);
+            folder = m.m_market->GetDataFolder();
+            ASSERT_EQ(m.m_store->LoadAll(), 1);
+            if (wait == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (wait >= 2) {
+                ASSERT_TRUE(m.m_store->WaitNextDay());
+            }
+            if (wait == 3) {
+                m.Quote(kDay, 0);
+                m.Quote(kDay + 86400, 0);
+            }
+        }
+        EXPECT_EQ(ThreadCount(), threadsBefore);
+        EXPECT_TRUE(PreparedFiles(folder).empty());
+        EXPECT_TRUE(std::filesystem::exists(folder + "report.dat"));
+    }
+}
+
+class NextDayFileUnitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_target = m_dir.File("report.dat");
+        std::ofstream(m_target, std::ios::binary) << "the old day";
+        ASSERT_EQ(m_owner.Open(m_target, 0), 1);
+    }
+    // Steps that write text at the start of the file.
+    static CNextDayFile::Steps Writing(const std::string& text)
+    {
+        return [text](CMappingFileBase& file, const std::atomic<bool>&) {
+            file.Write(text.data(), uint32_t(text.size()));
+            return true;
+        };
+    }
+    // The text at the start of the owner's view (the room behind it holds zeros).
+    std::string OwnerText()
+    {
+        m_owner.Seek(0, 0);
+        const std::string bytes(reinterpret_cast<const char*>(m_owner.GetCursor()), size_t(m_owner.GetLength()));
+        return bytes.substr(0, bytes.find('\0'));
+    }
+
+    TempDir m_dir;
+    std::string m_target;
+    ScriptedMessageBoxes m_boxes;
+    CMappingFileBase m_owner;
+};
+
+TEST_F(NextDayFileUnitTest, AMadeFileIsSwappedInOnlyForItsTargetAndKey)
+{
+    struct SCase {
+        const char* name;
+        bool sameTarget, sameKey, swapped;
+    } cases[] = {
+        {"its target and key", true, true, true},
+        {"another key", true, false, false},
+        {"another target", false, true, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(m_target, std::ios::binary | std::ios::trunc) << "the old day";
+        ASSERT_EQ(m_owner.Open(m_target, 0), 1);
+        CNextDayFile next;
+        next.Prepare(m_target, 7, Writing("the new day"));
+        ASSERT_TRUE(next.Wait());
+        ASSERT_EQ(PreparedFiles(m_dir.Path()).size(), 1u);
+        EXPECT_EQ(next.SwapInto(m_owner, c.sameTarget ? m_target : m_dir.File("other.dat"), c.sameKey ? 7 : 8),
+                  c.swapped);
+        EXPECT_FALSE(next.Wait()); // nothing ready any more
+        EXPECT_TRUE(PreparedFiles(m_dir.Path()).empty());
+        EXPECT_EQ(OwnerText(), c.swapped ? "the new day" : "the old day");
+        EXPECT_EQ(m_owner.GetFileName(), m_target);
+        m_owner.Close();
+        const std::string closed = ReadFile(m_target);
+        EXPECT_EQ(closed.substr(0, closed.find('\0')), c.swapped ? "the new day" : "the old day");
+    }
+}
+
+TEST_F(NextDayFileUnitTest, AFileBeingMadeIsNotSwappedInAndADiscardTakesItAway)
+{
+    const int threadsBefore = ThreadCount();
+    std::atomic<bool> entered{false};
+    CNextDayFile next;
+    next.Prepare(m_target, 1, [&entered](CMappingFileBase&, const std::atomic<bool>& stop) {
+        entered = true;
+        while (!stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    });
+    while (!entered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(PreparedFiles(m_dir.Path()).size(), 1u);
+    EXPECT_FALSE(next.SwapInto(m_owner, m_target, 1));
+    EXPECT_EQ(OwnerText(), "the old day");
+    next.Discard();
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_TRUE(PreparedFiles(m_dir.Path()).empty());
+    EXPECT_EQ(ReadFile(m_target), "the old day");
+}
+
+TEST_F(NextDayFileUnitTest, AFileThatCannotBeMadeLeavesNothingAndSaysNothing)
+{
+    CNextDayFile next;
+    next.Prepare(m_target, 1, [](CMappingFileBase&, const std::atomic<bool>&) { return false; });
+    EXPECT_FALSE(next.Wait());
+    EXPECT_TRUE(PreparedFiles(m_dir.Path()).empty());
+    EXPECT_FALSE(next.SwapInto(m_owner, m_target, 1));
+    // A folder that cannot hold it: no file is made.
+    const std::string notAFolder = m_dir.File("plain");
+    std::ofstream(notAFolder) << "x";
+    next.Prepare(notAFolder + "/report.dat", 1, Writing("the new day"));
+    EXPECT_FALSE(next.Wait());
+    EXPECT_EQ(m_dir.List(), (std::vector<std::string>{"plain", "report.dat"}));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
