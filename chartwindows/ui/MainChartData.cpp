@@ -210,8 +210,8 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
         }
         // Only the columns the title showed its values in before and shows
         // them in now: beside them its cover stays as it is, the column's
-        // piece of it too. So while the window shows the kept picture's
-        // titles (the overlay draws none of another bar over them).
+        // piece of it too. That holds while the window shows the kept
+        // picture's titles (the overlay draws none of another bar over them).
         const auto at = std::find(titled.begin(), titled.end(), pane) - titled.begin();
         const SPaneTitleValues before = at < static_cast<std::ptrdiff_t>(m_titleValues.size()) && OverlayTitlesBar() < 0
                                             ? m_titleValues[at]

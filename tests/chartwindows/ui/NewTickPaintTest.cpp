@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -178,8 +179,9 @@ TEST_F(NewTickPaint, WithTheCrosshairOffTheColumnAndEachTitleArePaintedOnTheirOw
 
 // Every pixel a tick changes lies in what the tick asks to paint, as the
 // titles' values narrow and widen (the volume from six digits to one and
-// back, the close about the bar), and so it stays over ticks painted one
-// after the other, each as the window paints it.
+// back, the close about the bar); and two ticks painted one after the other,
+// each as the window paints it (the second asks by what the first's paint
+// drew), leave the picture a whole repaint gives.
 TEST_F(NewTickPaint, WhatATickAsksToPaintHoldsEveryPixelItChanges)
 {
     ASSERT_FALSE(h.chart->CrosshairOn()); // the titles show the last bar
@@ -197,37 +199,42 @@ TEST_F(NewTickPaint, WhatATickAsksToPaintHoldsEveryPixelItChanges)
         h.view->GetWidget()->installEventFilter(&catcher);
         return image;
     };
-    for (bool painted : {false, true}) {
-        for (const auto& t : ticks) {
-            SCOPED_TRACE(std::to_string(t.volume) + " " + std::to_string(t.close) + (painted ? " painted" : ""));
-            const QImage before = painted ? QImage() : wholeRepaint();
-            last.volume = t.volume;
-            last.close = t.close;
-            if (painted) {
-                // Painted as the window paints it, after the ticks before.
-                h.view->GetWidget()->removeEventFilter(&catcher);
-                h.chart->UpdateLastBar(last, false);
-                QCoreApplication::processEvents();
-                const QImage kept = h.Render();
-                QPoint diff;
-                EXPECT_TRUE(guitest::SamePixels(kept, wholeRepaint(), &diff)) << diff.x() << "," << diff.y();
-                continue;
-            }
-            const QRegion asked = Tick();
-            for (const CRect& cover : TitleCovers())
-                ASSERT_FALSE(asked.contains(QPoint(cover.right - 1, cover.top))) << "a scale moved: " << cover.top;
-            const QImage after = wholeRepaint();
-            int changed = 0, outside = 0;
-            for (int y = 0; y < after.height(); ++y)
-                for (int x = 0; x < after.width(); ++x)
-                    if (before.pixel(x, y) != after.pixel(x, y)) {
-                        ++changed;
-                        outside += asked.contains(QPoint(x, y)) ? 0 : 1;
-                    }
-            EXPECT_GT(changed, 0);
-            EXPECT_EQ(outside, 0);
-        }
+    auto set = [&](size_t k) {
+        last.volume = ticks[k].volume;
+        last.close = ticks[k].close;
+    };
+    for (size_t k = 0; k < std::size(ticks); ++k) {
+        SCOPED_TRACE(k);
+        const QImage before = wholeRepaint();
+        set(k);
+        const QRegion asked = Tick();
+        for (const CRect& cover : TitleCovers())
+            ASSERT_FALSE(asked.contains(QPoint(cover.right - 1, cover.top))) << "a scale moved: " << cover.top;
+        const QImage after = wholeRepaint();
+        int changed = 0, outside = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    ++changed;
+                    outside += asked.contains(QPoint(x, y)) ? 0 : 1;
+                }
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(outside, 0);
     }
+    h.view->GetWidget()->removeEventFilter(&catcher);
+    for (size_t k = 0; k + 1 < std::size(ticks); ++k) {
+        SCOPED_TRACE(std::to_string(k) + " then " + std::to_string(k + 1) + ", painted");
+        for (size_t tick : {k, k + 1}) {
+            set(tick);
+            h.chart->UpdateLastBar(last, false);
+            QCoreApplication::processEvents();
+        }
+        const QImage kept = h.Render();
+        QPoint diff;
+        EXPECT_TRUE(guitest::SamePixels(kept, wholeRepaint(), &diff)) << diff.x() << "," << diff.y();
+        h.view->GetWidget()->removeEventFilter(&catcher);
+    }
+    h.view->GetWidget()->installEventFilter(&catcher);
 }
 
 // The picture kept after ticks painted part by part is the one a whole
