@@ -22,6 +22,7 @@
 #include "platform/text/Format.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -142,12 +143,24 @@ void DrawPane(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
     }
 }
 
-void DrawPaneTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
+SPaneTitleValues DrawPaneTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
 {
+    SPaneTitleValues values{pane.m_rcTitle.left, pane.m_rcTitle.left};
     if (pane.PaneKind() == ChartPaneKind::Price)
-        DrawPriceTitle(dc, static_cast<CCandleChartRegion&>(pane), pc);
+        values = DrawPriceTitle(dc, static_cast<CCandleChartRegion&>(pane), pc);
     else if (pane.PaneKind() == ChartPaneKind::Indicator)
-        DrawIndicatorTitle(dc, pane, offset, pc);
+        values = DrawIndicatorTitle(dc, pane, offset, pc);
+    const TEXTMETRIC tm = TextMetricsProvider().Metrics(pc.fonts ? pc.fonts[CHART_FONT_INDICATOR] : dc->CurrentLogFont());
+    const int margin = std::max<int>(tm.tmHeight, 1);
+    return SPaneTitleValues{values.left - margin, values.right + margin};
+}
+
+SPaneTitleValues PaneTitleValueColumns(CIndicatorRegion& pane, const SChartPaintContext& pc)
+{
+    // A context on nothing measures its texts as one on a picture does and
+    // sets no pixel; the title sets the same pieces' boxes the paint sets.
+    CDC measuring;
+    return DrawPaneTitle(&measuring, pane, 0, pc);
 }
 
 void DrawIndicatorPane(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
@@ -247,24 +260,27 @@ int PaneTitleReachBottom(CDC* dc, CIndicatorRegion& pane, const SChartPaintConte
 namespace {
 
 // The indicator title's texts in its box, the box filled first unless the
-// caller filled it already (the price title fills its whole strip).
-void DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill, const SChartPaintContext& pc);
+// caller filled it already (the price title fills its whole strip); returns
+// the x of the first value and the x right of the texts.
+SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill,
+                                         const SChartPaintContext& pc);
 
 } // namespace
 
-void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
+SPaneTitleValues DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
 {
-    DrawIndicatorTitleTexts(dc, pane, offset, true, pc);
+    return DrawIndicatorTitleTexts(dc, pane, offset, true, pc);
 }
 
 namespace {
 
-void DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill, const SChartPaintContext& pc)
+SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill,
+                                         const SChartPaintContext& pc)
 {
     const int f = pane.m_bIntradayLayout ? 1 : 0;
     const CRect title = IndicatorTitleBox(pane, offset);
     if (title.IsRectEmpty())
-        return;
+        return SPaneTitleValues{title.left, title.left};
     if (fill)
         dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
     pane.m_nTitleCursor = pane.TitleCursorIndex();
@@ -272,6 +288,7 @@ void DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool f
     CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
     int x = title.left;
     const int limit = pane.m_rcTitle.right;
+    int firstValue = INT_MAX;
     for (CObjArrGroup* group : pane.Groups()) {
         const std::string name = group->GetFormulaName();
         const int w = dc->GetTextExtent(name).cx;
@@ -292,6 +309,7 @@ void DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool f
         }
         if (pane.m_nTitleCursor < 0)
             continue;
+        firstValue = std::min(firstValue, x);
         for (CChartObjArr* series : group->m_arrObjArrs) {
             if (x >= limit)
                 break;
@@ -303,6 +321,7 @@ void DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool f
             x += dc->GetTextExtent(value).cx + 2;
         }
     }
+    return SPaneTitleValues{std::min(firstValue, x), x};
 }
 
 } // namespace
@@ -528,12 +547,12 @@ int DrawSpecialGroupIcons(CDC* dc, CCandleChartRegion& pane, int x, int top)
 
 } // namespace
 
-void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
+SPaneTitleValues DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
 {
     IChartPaneOwner* owner = pane.GetPaneOwner();
     CSecurities* security = pane.GetChartSecurity();
     if (!PriceTitleShown(pane))
-        return;
+        return SPaneTitleValues{pane.m_rcTitle.left, pane.m_rcTitle.left};
     const CRect title = PriceTitleBox(pane);
     dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
     int x = title.left;
@@ -562,9 +581,9 @@ void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext&
     x = DrawSpecialGroupIcons(dc, pane, x, title.top);
     // The indicator's part lies inside the strip filled above, right of the
     // pieces drawn so far.
-    DrawIndicatorTitleTexts(dc, pane, x - pane.m_rcTitle.left + 2, false, pc);
+    const SPaneTitleValues values = DrawIndicatorTitleTexts(dc, pane, x - pane.m_rcTitle.left + 2, false, pc);
     if (owner->GetQuoteDetailMode() != 1)
-        return;
+        return SPaneTitleValues{values.left, std::max(x, values.right)};
     CChartDcGuard guard(dc);
     CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
     x = title.left;
@@ -574,4 +593,6 @@ void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext&
         dc->TextOut(x, y, p.text);
         x += dc->GetTextExtent(p.text).cx + p.gapAfter;
     }
+    // The detail line shows the bar's prices from the strip's left.
+    return SPaneTitleValues{title.left, std::max(x, values.right)};
 }

@@ -13,8 +13,22 @@ class CIndicatorRegion;
 
 // The pane's own paint by its kind; nothing while it is hidden.
 void DrawPane(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc);
+// The columns of a title's strip that show the values of its bar, from a
+// line's height left of its first value to a line's height right of the end
+// of its texts and icons (the margins take in glyphs reaching past their
+// advance, as an italic's slant does). Left of them the title shows only what
+// does not follow the bar: the security, cycle, icons, names and parameters.
+struct SPaneTitleValues {
+    int left = 0;
+    int right = 0;
+};
+
 // The title line; offset moves the text right (the price pane passes its head).
-void DrawPaneTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc);
+SPaneTitleValues DrawPaneTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc);
+// The columns DrawPaneTitle would paint the values in now, measured as a
+// paint measures (by the installed text metrics) in a context that paints
+// nothing; pc must have its fonts, which the title then draws in.
+SPaneTitleValues PaneTitleValueColumns(CIndicatorRegion& pane, const SChartPaintContext& pc);
 
 // The part of the pane's title strip that DrawPaneTitle paints over whole
 // (the background filled, the texts on it), so that nothing the pane drew
@@ -27,13 +41,15 @@ int PaneTitleReachBottom(CDC* dc, CIndicatorRegion& pane, const SChartPaintConte
 
 // The parts (DrawPane and DrawPaneTitle call them).
 void DrawIndicatorPane(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc);
-void DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc);
+// The titles return the x of their first value and the x right of their
+// texts and icons.
+SPaneTitleValues DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc);
 void DrawIndicatorSeries(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc);
 void DrawIntradayLayout(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc);
 void DrawSelectionFrame(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc);
 void DrawMainCandles(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc);
 void DrawPricePane(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc);
-void DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc);
+SPaneTitleValues DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc);
 void DrawPriceSlider(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc);
 // Measures "最高价" in the indicator font for the price pane's quote box.
 void MeasureQuoteBoxText(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc);

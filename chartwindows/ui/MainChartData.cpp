@@ -26,12 +26,15 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
+#include "platform/gui/QtConvert.h"
 #include "chartcore/RegionOwner.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
+#include <QRegion>
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 SChartDataList* CMainChartWnd::GetMainDataList() const
@@ -191,12 +194,37 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
     const int lastBar = m_klineData.GetCount() - 1;
     const int x = time.BarX(static_cast<float>(lastBar));
     const int half = std::max(static_cast<int>(time.GetPixelSpan() / std::max(time.GetValueSpan(), 1.0f)), 2);
-    if (GetOwner()) {
-        GetOwner()->InvalidateRegionRect(CRect(x - 2 * half, m_rcRegion.top, x + 2 * half + 1, m_rcRegion.bottom));
-        for (int i = 0; i < m_kline.count; ++i)
-            if (CIndicatorRegion* pane = KLinePane(i); pane->TitleCursorIndex() == lastBar) {
-                const CRect cover = PaneTitleCover(*pane);
-                GetOwner()->InvalidateRegionRect(cover.IsRectEmpty() ? pane->m_rcTitle : cover);
-            }
+    if (!GetOwner())
+        return;
+    QRegion changed(ToQRect(CRect(x - 2 * half, m_rcRegion.top, x + 2 * half + 1, m_rcRegion.bottom)));
+    const std::vector<CIndicatorRegion*> titled = TitledPanes();
+    const SChartPaintContext pc = Paint();
+    for (int i = 0; i < m_kline.count; ++i) {
+        CIndicatorRegion* pane = KLinePane(i);
+        if (pane->TitleCursorIndex() != lastBar)
+            continue;
+        const CRect cover = PaneTitleCover(*pane);
+        if (cover.IsRectEmpty()) {
+            changed += ToQRect(pane->m_rcTitle);
+            continue;
+        }
+        // Only the columns the title showed its values in before and shows
+        // them in now: beside them its cover stays as it is, the column's
+        // piece of it too. That holds while the window shows the kept
+        // picture's titles (the overlay draws none of another bar over them).
+        const auto at = std::find(titled.begin(), titled.end(), pane) - titled.begin();
+        const SPaneTitleValues before = at < static_cast<std::ptrdiff_t>(m_titleValues.size()) && OverlayTitlesBar() < 0
+                                            ? m_titleValues[at]
+                                            : SPaneTitleValues{INT_MIN, INT_MAX};
+        CRect part = cover;
+        if (pc.fonts && (before.left > cover.left || before.right < cover.right)) {
+            const SPaneTitleValues now = PaneTitleValueColumns(*pane, pc);
+            part.left = std::clamp(std::min(before.left, now.left), cover.left, cover.right);
+            part.right = std::clamp(std::max(before.right, now.right), part.left, cover.right);
+        }
+        changed -= QRegion(ToQRect(cover)) - QRegion(ToQRect(part));
+        changed += ToQRect(part);
     }
+    for (const QRect& part : changed)
+        GetOwner()->InvalidateRegionRect(FromQRect(part));
 }

@@ -37,6 +37,7 @@
 #include "securities/Securities.h"
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -94,8 +95,7 @@ void CMainChartWnd::Draw(CDC* dc)
         DrawIntraday(dc, pc);
     else
         DrawKLine(dc, pc);
-    DrawTitles(dc, pc);
-    NoteTitlesPainted(dc);
+    NoteTitlesPainted(dc, DrawTitles(dc, pc));
     if (m_showIndicatorBar)
         DrawToolStrip(dc);
     DrawAlertLines(dc);
@@ -212,11 +212,12 @@ int CMainChartWnd::OverlayTitlesBar() const
     return m_range.cursorIndex != m_titlesBar ? m_range.cursorIndex : -1;
 }
 
-void CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintContext& pc)
+CMainChartWnd::DrawnTitles CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintContext& pc)
 {
+    DrawnTitles drawn;
     if (IsRealMode()) {
         DrawIntradayTitle(dc, pc);
-        return;
+        return drawn;
     }
     // A title is drawn where the paint reaches the rows it may paint (a new
     // tick's column paints the titles it crosses, no others).
@@ -225,7 +226,8 @@ void CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintContext& pc)
     for (CIndicatorRegion* pane : ShownKLinePanes())
         if (!clipped || (clip.bottom > pane->m_rcTitle.top && clip.right > pane->m_rcTitle.left &&
                          clip.top < PaneTitleReachBottom(dc, *pane, pc)))
-            DrawPaneTitle(dc, *pane, 0, pc);
+            drawn.emplace_back(pane, DrawPaneTitle(dc, *pane, 0, pc));
+    return drawn;
 }
 
 void CMainChartWnd::DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc)
@@ -234,25 +236,38 @@ void CMainChartWnd::DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc)
         DrawRealChartTitle(dc, *m_pRealChart, pc);
 }
 
+std::vector<CIndicatorRegion*> CMainChartWnd::TitledPanes() const
+{
+    std::vector<CIndicatorRegion*> panes;
+    if (IsRealMode())
+        return panes;
+    for (CIndicatorRegion* pane : ShownKLinePanes())
+        if (!pane->m_rcTitle.IsRectEmpty())
+            panes.push_back(pane);
+    return panes;
+}
+
 std::vector<CRect> CMainChartWnd::TitleCovers() const
 {
     if (IsRealMode())
         return TitleRects();
     std::vector<CRect> covers;
-    for (CIndicatorRegion* pane : ShownKLinePanes())
-        if (!pane->m_rcTitle.IsRectEmpty())
-            covers.push_back(PaneTitleCover(*pane));
+    for (CIndicatorRegion* pane : TitledPanes())
+        covers.push_back(PaneTitleCover(*pane));
     return covers;
 }
 
-void CMainChartWnd::NoteTitlesPainted(CDC* dc)
+void CMainChartWnd::NoteTitlesPainted(CDC* dc, const DrawnTitles& drawn)
 {
     // A paint of part of the chart may leave the kept titles showing two
     // bars; a paint of the titles one by one (a new tick's, each under its own
     // clip) leaves them all showing the same bar.
     const std::vector<CRect> covers = TitleCovers();
+    const std::vector<CIndicatorRegion*> panes = TitledPanes();
     if (m_titleBars.size() != covers.size())
         m_titleBars.assign(covers.size(), m_titlesBar);
+    if (m_titleValues.size() != covers.size())
+        m_titleValues.assign(covers.size(), SPaneTitleValues{INT_MIN, INT_MAX});
     CRect clip;
     dc->GetClipBox(&clip);
     for (size_t i = 0; i < covers.size(); ++i) {
@@ -262,6 +277,17 @@ void CMainChartWnd::NoteTitlesPainted(CDC* dc)
             m_titleBars[i] = m_range.cursorIndex;
         else if (!part.IsRectEmpty() && m_titleBars[i] != m_range.cursorIndex)
             m_titleBars[i] = -2;
+        // A title painted whole shows its values where it drew them; one
+        // painted in part still shows beside the part what it showed before.
+        if (part.IsRectEmpty())
+            continue;
+        SPaneTitleValues values{INT_MIN, INT_MAX};
+        for (const auto& [pane, columns] : drawn)
+            if (i < panes.size() && pane == panes[i])
+                values = columns;
+        SPaneTitleValues& kept = m_titleValues[i];
+        kept = part == covers[i] ? values
+                                 : SPaneTitleValues{std::min(kept.left, values.left), std::max(kept.right, values.right)};
     }
     const bool same = std::all_of(m_titleBars.begin(), m_titleBars.end(), [&](int bar) { return bar == m_titleBars.front(); });
     m_titlesBar = m_titleBars.empty() ? m_range.cursorIndex : same ? m_titleBars.front() : -2;

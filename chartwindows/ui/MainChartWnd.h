@@ -13,6 +13,7 @@
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/panes/ChartPaneOwner.h"
 #include "chartcore/panes/ScreenMarkRun.h"
+#include "chartcore/ui/PanePainter.h"
 #include "chartwindows/ChartContextMenu.h"
 #include "chartwindows/ChartKeyAction.h"
 #include "chartwindows/ChartMouseRules.h"
@@ -573,15 +574,25 @@ private:
     // under it when they changed.
     // ---- chartregion
     std::vector<CIndicatorRegion*> ShownKLinePanes() const;
-    void DrawTitles(CDC* dc, const SChartPaintContext& pc);
+    // The titles the paint reaches; returns the K-line panes whose titles it
+    // drew, each with the columns its values took (DrawPaneTitle).
+    using DrawnTitles = std::vector<std::pair<const CIndicatorRegion*, SPaneTitleValues>>;
+    DrawnTitles DrawTitles(CDC* dc, const SChartPaintContext& pc);
     void DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc);
-    void NoteTitlesPainted(CDC* dc);
+    void NoteTitlesPainted(CDC* dc, const DrawnTitles& drawn);
     // The bar the overlay should draw the titles of: -1 while the kept
     // picture's titles show the cursor bar.
     int OverlayTitlesBar() const;
     int m_titlesBar = -1;        // the bar the kept picture's titles show; -2 mixed
     std::vector<int> m_titleBars; // the same of each title, top to bottom
-    // The parts of the title strips their titles paint whole, top to bottom.
+    // The columns each title in the kept picture shows its values in, top to
+    // bottom: beside them its cover holds what a new tick leaves as it is
+    // (INT_MIN to INT_MAX: not known).
+    std::vector<SPaneTitleValues> m_titleValues;
+    // The K-line panes with a title strip, top to bottom (none on an
+    // intraday chart), and the parts of the title strips their titles paint
+    // whole, in the same order.
+    std::vector<CIndicatorRegion*> TitledPanes() const;
     std::vector<CRect> TitleCovers() const;
     // ---- drawings: the selected drawing and the K-line pane it is in
     IPaneDrawing* m_pSelDrawing = nullptr;

@@ -1,8 +1,9 @@
 // What a new tick on the last bar asks the chart window to paint: the last
 // bar's column while the scales and the earlier values stay, with the pane
-// titles when they show that bar, and everything when a scale moves or a
-// formula's earlier values follow the last bar. The picture kept after such
-// ticks is the one a whole repaint gives.
+// titles about their values when they show that bar, and everything when a
+// scale moves or a formula's earlier values follow the last bar. It holds
+// every pixel the tick changes, and the picture kept after such ticks is the
+// one a whole repaint gives.
 
 #include "tests/chartwindows/ui/ChartViewFixture.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -129,7 +131,11 @@ TEST_F(NewTickPaint, ATickInsideTheBarPaintsItsColumnAndTheTitlesOnlyWhenTheySho
     last.close = last.close * 0.999f + last.low * 0.001f;
     const QRegion titled = Tick();
     EXPECT_TRUE(titled.contains(QPoint(LastBarX(), 300)));
-    EXPECT_EQ(titled.intersected(Titles()), Titles());
+    // Every title about its values, not the empty rest of its strip.
+    for (const CRect& cover : TitleCovers()) {
+        EXPECT_TRUE(titled.intersects(ToQRect(cover))) << cover.top;
+        EXPECT_FALSE(titled.contains(QPoint(cover.right - 1, cover.top))) << cover.top;
+    }
     EXPECT_FALSE(titled.contains(QPoint(400, 300)));
 }
 
@@ -159,15 +165,76 @@ TEST_F(NewTickPaint, WithTheCrosshairOffTheColumnAndEachTitleArePaintedOnTheirOw
     // is never painted again.
     for (const CRect& clip : clips)
         EXPECT_FALSE(clip.PtInRect(CPoint(400, 300))) << clip.left << "," << clip.top << " " << clip.right << "," << clip.bottom;
+    // Each title about its values under a clip of its own: one inside its
+    // strip's rows.
     for (const CRect& cover : TitleCovers()) {
         ASSERT_FALSE(cover.IsRectEmpty());
         const bool painted = std::any_of(clips.begin(), clips.end(), [&](const CRect& clip) {
             CRect part;
-            part.IntersectRect(clip, cover);
-            return part == cover;
+            return part.IntersectRect(clip, cover) && clip.top >= cover.top && clip.bottom <= cover.bottom;
         });
         EXPECT_TRUE(painted) << cover.top;
     }
+}
+
+// Every pixel a tick changes lies in what the tick asks to paint, as the
+// titles' values narrow and widen (the volume from six digits to one and
+// back, the close about the bar); and two ticks painted one after the other,
+// each as the window paints it (the second asks by what the first's paint
+// drew), leave the picture a whole repaint gives.
+TEST_F(NewTickPaint, WhatATickAsksToPaintHoldsEveryPixelItChanges)
+{
+    ASSERT_FALSE(h.chart->CrosshairOn()); // the titles show the last bar
+    const float volume = last.volume, mid = (last.high + last.low) / 2, range = last.high - last.low;
+    const struct {
+        float volume;
+        float close;
+    } ticks[] = {
+        {volume + 100, mid}, {7, mid + 0.3f * range}, {volume * 1.5f, mid - 0.4f * range}, {7, mid}, {volume, mid},
+    };
+    auto wholeRepaint = [&] {
+        h.view->GetWidget()->removeEventFilter(&catcher);
+        h.chart->Invalidate();
+        const QImage image = h.Render();
+        h.view->GetWidget()->installEventFilter(&catcher);
+        return image;
+    };
+    auto set = [&](size_t k) {
+        last.volume = ticks[k].volume;
+        last.close = ticks[k].close;
+    };
+    for (size_t k = 0; k < std::size(ticks); ++k) {
+        SCOPED_TRACE(k);
+        const QImage before = wholeRepaint();
+        set(k);
+        const QRegion asked = Tick();
+        for (const CRect& cover : TitleCovers())
+            ASSERT_FALSE(asked.contains(QPoint(cover.right - 1, cover.top))) << "a scale moved: " << cover.top;
+        const QImage after = wholeRepaint();
+        int changed = 0, outside = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    ++changed;
+                    outside += asked.contains(QPoint(x, y)) ? 0 : 1;
+                }
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(outside, 0);
+    }
+    h.view->GetWidget()->removeEventFilter(&catcher);
+    for (size_t k = 0; k + 1 < std::size(ticks); ++k) {
+        SCOPED_TRACE(std::to_string(k) + " then " + std::to_string(k + 1) + ", painted");
+        for (size_t tick : {k, k + 1}) {
+            set(tick);
+            h.chart->UpdateLastBar(last, false);
+            QCoreApplication::processEvents();
+        }
+        const QImage kept = h.Render();
+        QPoint diff;
+        EXPECT_TRUE(guitest::SamePixels(kept, wholeRepaint(), &diff)) << diff.x() << "," << diff.y();
+        h.view->GetWidget()->removeEventFilter(&catcher);
+    }
+    h.view->GetWidget()->installEventFilter(&catcher);
 }
 
 // The picture kept after ticks painted part by part is the one a whole
