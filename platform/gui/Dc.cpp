@@ -6,6 +6,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 #include "platform/gui/FontFaceMap.h"
 #include "platform/gui/KeptTextRuns.h"
@@ -160,6 +161,20 @@ constexpr int kMaxClipPieces = 64;
 
 namespace {
 
+// a & b, as QRect's operator& gives it for rectangles of positive size,
+// inline: its call costs more than the chart's one-pixel runs it cuts. An
+// empty rectangle for no overlap; others go to QRect's own.
+inline QRect Overlap(const QRect& a, const QRect& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a & b;
+    const int left = std::max(a.left(), b.left()), right = std::min(a.right(), b.right());
+    const int top = std::max(a.top(), b.top()), bottom = std::min(a.bottom(), b.bottom());
+    if (left > right || top > bottom)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // A context's target when fills can be written straight into its image: the
 // pixels Qt's raster engine sets for an opaque solid fill, without its set-up
 // per call, which costs far more than the few pixels of a chart's short line
@@ -194,7 +209,7 @@ SDirectTarget DirectTarget(QPainter* painter, const QPaintDevice* device, QImage
     // The painter, begun on the image, holds its pixels: they are these.
     t.bits = const_cast<uchar*>(image->constBits());
     t.bytesPerLine = image->bytesPerLine();
-    t.bounds = image->rect() & deviceRect;
+    t.bounds = Overlap(image->rect(), deviceRect);
     t.clip = hasClip ? &clip : nullptr;
     t.offset = QPoint(offset.x, offset.y);
     return t;
@@ -214,9 +229,30 @@ QRgb DirectPixel(const SDirectTarget& t, const QPainter* painter, const QColor& 
 }
 
 // Sets the logical rectangle's pixels inside the image and the clip.
+// A row of w pixels of one value, sixteen bytes a store: std::fill_n of
+// four-byte values stays one pixel a store at this optimisation level, and
+// the chart's backgrounds and bodies are most of a whole paint's stores.
+void FillRow(quint32* row, int w, quint32 value)
+{
+    int i = 0;
+    if (w >= 8) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+        for (; i + 8 <= w; i += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i + 4), v);
+        }
+        if (i + 4 <= w) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+            i += 4;
+        }
+    }
+    for (; i < w; ++i)
+        row[i] = value;
+}
+
 void FillDirect(const SDirectTarget& t, const QRect& logical, QRgb pixel)
 {
-    const QRect r = logical.translated(t.offset) & t.bounds;
+    const QRect r = Overlap(logical.translated(t.offset), t.bounds);
     if (r.isEmpty())
         return;
     auto fill = [&t, pixel](const QRect& part) {
@@ -232,18 +268,18 @@ void FillDirect(const SDirectTarget& t, const QRect& logical, QRgb pixel)
             return;
         }
         for (int y = part.top(); y <= part.bottom(); ++y, row += t.bytesPerLine)
-            std::fill_n(reinterpret_cast<quint32*>(row), w, value);
+            FillRow(reinterpret_cast<quint32*>(row), w, value);
     };
     if (!t.clip) {
         fill(r);
         return;
     }
     if (t.clip->rectCount() == 1) {
-        fill(r & t.clip->boundingRect());
+        fill(Overlap(r, t.clip->boundingRect()));
         return;
     }
     for (const QRect& c : *t.clip)
-        fill(r & c);
+        fill(Overlap(r, c));
 }
 
 // The line runs of the latest line, kept: most lines are one run.

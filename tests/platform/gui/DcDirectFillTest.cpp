@@ -48,6 +48,9 @@ void Scene(CDC& dc)
     for (int x = -3; x < kWidth + 3; x += 3)
         dc.SetPixel(x, 20, RGB(255, 255, 255));
     dc.FillSolidRect(CRect(44, 18, 40, 22), RGB(1, 2, 3)); // given upside down
+    // Rows of every width up to two blocks of eight and a tail, at every start.
+    for (int w = 1; w <= 19; ++w)
+        dc.FillSolidRect(CRect(w, 25 + w % 8, 2 * w, 26 + w % 8), RGB(12 * w, 250 - 9 * w, 77));
     dc.SelectObject(&wide);
     dc.MoveTo(5, 46);
     dc.LineTo(60, 35);
