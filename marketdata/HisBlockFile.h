@@ -18,6 +18,11 @@
 // batch commits early when its held bytes pass a limit. An operation that
 // fails (Abort) drops only its own writes.
 //
+// Reads of bytes on disk copy from a shared read-only view of the file (no
+// system call a read); a page the view cannot give (the file was cut behind
+// our back, or the disk failed) is read by pread instead, which gives what it
+// always gave: the bytes the file holds, zeros past its end, or the error.
+//
 // Not thread-safe by itself: the owner serialises writers and lets readers in
 // under its own lock.
 
@@ -121,6 +126,13 @@ public:
 
 private:
     uint64_t DiskLength() const;
+    // The view reaches the disk length (mapped again, larger, when the file
+    // has outgrown it); none where the file cannot be mapped.
+    void FollowLength();
+    void Unmap();
+    // Copies bytes on disk from the view; false when the view does not hold
+    // them all or a page of it faulted.
+    bool ReadView(uint64_t offset, unsigned char* to, size_t n) const;
     [[noreturn]] void Throw(int err) const;
     void ReadStart();
     // The bytes of a span the ring read, with the held writes over them.
@@ -136,4 +148,6 @@ private:
     size_t m_nBatchLimit = size_t(64) << 20;
     uint64_t m_nStartWanted = 0;
     std::vector<unsigned char> m_start; // the disk's first bytes; empty when not in use
+    const unsigned char* m_pView = nullptr;
+    uint64_t m_nViewBytes = 0;
 };
