@@ -407,6 +407,10 @@ namespace {
 // The least room a view has: a new history file (its tables alone are 376 KB)
 // takes its first blocks without a new view.
 constexpr uint64_t kLeastViewBytes = uint64_t(1) << 20;
+// Reads longer than this go to pread: its system call is then a small part
+// of the cost, and the view's pages, made present at the first read after
+// opening, would cost more than pread's copy.
+constexpr size_t kLongestViewRead = size_t(128) << 10;
 
 } // namespace
 
@@ -437,7 +441,7 @@ void CHisBlockFile::Unmap()
 
 bool CHisBlockFile::ReadView(uint64_t offset, unsigned char* to, size_t n) const
 {
-    return m_pView && offset + n <= std::min(m_nDiskLength, m_nViewBytes) &&
+    return m_pView && n <= kLongestViewRead && offset + n <= std::min(m_nDiskLength, m_nViewBytes) &&
            CopyFromMapping(to, m_pView + offset, n);
 }
 

@@ -18,8 +18,8 @@
 // batch commits early when its held bytes pass a limit. An operation that
 // fails (Abort) drops only its own writes.
 //
-// Reads of bytes on disk copy from a shared read-only view of the file (no
-// system call a read); a page the view cannot give (the file was cut behind
+// Reads of bytes on disk (up to 128 KB at once) copy from a shared read-only
+// view of the file (no system call a read); a page the view cannot give (the file was cut behind
 // our back, or the disk failed) is read by pread instead, which gives what it
 // always gave: the bytes the file holds, zeros past its end, or the error.
 //
@@ -131,7 +131,7 @@ private:
     void FollowLength();
     void Unmap();
     // Copies bytes on disk from the view; false when the view does not hold
-    // them all or a page of it faulted.
+    // them all, they are too many, or a page of it faulted.
     bool ReadView(uint64_t offset, unsigned char* to, size_t n) const;
     [[noreturn]] void Throw(int err) const;
     void ReadStart();
