@@ -1,9 +1,9 @@
 // History files (Day.Dat, Min5.Dat, Min1.Dat, Extdata.dat): the file opened,
 // the codes its entry table names read whole and in part, and all together
 // (each code must get what its own read gives), then a small update written
-// for 600000; then the file is cut behind the open manager's back and the
-// codes read again, alone (from the file's view) and together (by the
-// kernel's reads), each giving the same. The first byte chooses the kind.
+// for 600000; then the file is cut behind the open manager's back (its view's
+// pages past the cut fault) and the codes read again, alone and together,
+// each giving the same. The first byte chooses the kind.
 
 #include "MarketFolder.h"
 

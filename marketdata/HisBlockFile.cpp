@@ -407,10 +407,6 @@ namespace {
 // The least room a view has: a new history file (its tables alone are 376 KB)
 // takes its first blocks without a new view.
 constexpr uint64_t kLeastViewBytes = uint64_t(1) << 20;
-// Reads longer than this go to pread: its system call is then a small part
-// of the cost, and the view's pages, made present at the first read after
-// opening, would cost more than pread's copy.
-constexpr size_t kLongestViewRead = size_t(128) << 10;
 
 } // namespace
 
@@ -473,6 +469,16 @@ size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
     m_batch.ReadOver(offset, p, n);
     m_op.ReadOver(offset, p, n);
     return n;
+}
+
+bool CHisBlockFile::ReadAtFromView(uint64_t offset, void* buf, size_t n) const
+{
+    auto* p = static_cast<unsigned char*>(buf);
+    if (m_nFd < 0 || n == 0 || !ReadView(offset, p, n))
+        return false;
+    m_batch.ReadOver(offset, p, n);
+    m_op.ReadOver(offset, p, n);
+    return true;
 }
 
 size_t CHisBlockFile::ReadAtInto(uint64_t offset, const iovec* parts, int count) const

@@ -87,6 +87,15 @@ public:
     // for up to IOV_MAX parts. Returns the bytes read.
     size_t ReadAtInto(uint64_t offset, const struct iovec* parts, int count) const;
 
+    // Reads as ReadAt does when the view holds all the bytes (on disk, at
+    // most kLongestViewRead) and gives true; otherwise false, with buf
+    // unspecified.
+    bool ReadAtFromView(uint64_t offset, void* buf, size_t n) const;
+    // Longer reads go to the kernel: its system call is then a small part of
+    // the cost, and the view's pages, made present at the first read after
+    // opening, would cost more than the kernel's copy.
+    static constexpr size_t kLongestViewRead = size_t(128) << 10;
+
     struct SReadSpan {
         uint64_t at;
         const struct iovec* parts;
