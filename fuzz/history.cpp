@@ -1,7 +1,9 @@
 // History files (Day.Dat, Min5.Dat, Min1.Dat, Extdata.dat): the file opened,
 // the codes its entry table names read whole and in part, and all together
 // (each code must get what its own read gives), then a small update written
-// for 600000. The first byte chooses the kind.
+// for 600000; then the file is cut behind the open manager's back (its view's
+// pages past the cut fault) and the codes read again, alone and together,
+// each giving the same. The first byte chooses the kind.
 
 #include "MarketFolder.h"
 
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -44,6 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<SHisData> bars;
     std::vector<unsigned char> raw(size_t(m.GetHeader().recordSize) * 4);
+    auto readAloneAndTogether = [&] {
+        m.ReadAllRecordsOfMany(codes, [&](size_t i, const SHisData* many, int n) {
+            m.ReadAllRecords(codes[i], bars);
+            if (bars.size() != size_t(n) || (n > 0 && std::memcmp(bars.data(), many, size_t(n) * sizeof(SHisData))))
+                std::abort();
+        });
+    };
     for (const std::string& code : codes) {
         if (kind != 10) {
             m.ReadAllRecords(code, bars);
@@ -53,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         m.ReadRecords(code, raw.data(), 4, -1);
     }
     if (kind != 10)
-        m.ReadAllRecordsOfMany(codes, [&](size_t i, const SHisData* many, int n) {
-            m.ReadAllRecords(codes[i], bars);
-            if (bars.size() != size_t(n) || (n > 0 && std::memcmp(bars.data(), many, size_t(n) * sizeof(SHisData))))
-                std::abort();
-        });
+        readAloneAndTogether();
     // Writes go to 600000: an input whose table names it reaches the
     // write path with its own entry.
     CSecurities& security = mf.Security();
@@ -72,6 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             update[i].volume = 100.0f;
         }
         m.WriteRecords(security, update.data(), int(update.size()), HISWRITE_UPDATE);
+        // Cut somewhere in the file's second half (the input's last byte
+        // says where), as another program may cut it.
+        const uint64_t length = m.File().GetLength();
+        if (m.IsOpen() && length > 0 && size > 0) {
+            const uint64_t cut = length - 1 - uint64_t(data[size - 1]) * 997 % (length / 2 + 1);
+            if (::truncate(m.GetFilePath().c_str(), off_t(cut)) == 0)
+                readAloneAndTogether();
+        }
     }
     m.Close();
     return 0;

@@ -1,6 +1,7 @@
 #include "marketdata/HisBlockFile.h"
 
 #include "marketdata/HisFileLayout.h"
+#include "marketdata/MappedCopy.h"
 #include "platform/core/Exceptions.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <liburing.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -358,6 +360,7 @@ bool CHisBlockFile::Open(const std::string& path, CFileException* error)
     m_nFd = fd;
     m_strPath = path;
     m_nDiskLength = StatLength(fd);
+    FollowLength();
     return true;
 }
 
@@ -386,6 +389,7 @@ void CHisBlockFile::Close()
     m_op.Clear();
     m_batch.Clear();
     m_nOpDepth = m_nBatchDepth = 0;
+    Unmap();
     if (m_nFd >= 0)
         ::close(m_nFd);
     m_nFd = -1;
@@ -396,7 +400,46 @@ uint64_t CHisBlockFile::DiskLength() const
     return m_nFd < 0 ? 0 : m_nDiskLength;
 }
 
+// ---- the view ----------------------------------------------------------------
 
+namespace {
+
+// The least room a view has: a new history file (its tables alone are 376 KB)
+// takes its first blocks without a new view.
+constexpr uint64_t kLeastViewBytes = uint64_t(1) << 20;
+
+} // namespace
+
+void CHisBlockFile::FollowLength()
+{
+    if (m_nFd < 0 || (m_pView && m_nDiskLength <= m_nViewBytes))
+        return;
+    // Twice the length (the part past the file's end is never read): a file
+    // that grows by its commits takes a new view only each time it has doubled.
+    const uint64_t bytes = std::max(kLeastViewBytes, 2 * m_nDiskLength);
+    if (bytes > SIZE_MAX / 2)
+        return;
+    void* view = ::mmap(nullptr, size_t(bytes), PROT_READ, MAP_SHARED, m_nFd, 0);
+    if (view == MAP_FAILED)
+        return; // the old view keeps serving what it holds
+    Unmap();
+    m_pView = static_cast<const unsigned char*>(view);
+    m_nViewBytes = bytes;
+}
+
+void CHisBlockFile::Unmap()
+{
+    if (m_pView)
+        ::munmap(const_cast<unsigned char*>(m_pView), size_t(m_nViewBytes));
+    m_pView = nullptr;
+    m_nViewBytes = 0;
+}
+
+bool CHisBlockFile::ReadView(uint64_t offset, unsigned char* to, size_t n) const
+{
+    return m_pView && n <= kLongestViewRead && offset + n <= std::min(m_nDiskLength, m_nViewBytes) &&
+           CopyFromMapping(to, m_pView + offset, n);
+}
 
 uint64_t CHisBlockFile::GetLength() const
 {
@@ -416,6 +459,8 @@ size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
     if (offset + n <= m_start.size()) {
         std::memcpy(p, m_start.data() + offset, n);
         got = n;
+    } else if (ReadView(offset, p, n)) {
+        got = n;
     } else if (!ReadAll(m_nFd, p, n, offset, &got)) {
         Throw(errno);
     }
@@ -424,6 +469,16 @@ size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
     m_batch.ReadOver(offset, p, n);
     m_op.ReadOver(offset, p, n);
     return n;
+}
+
+bool CHisBlockFile::ReadAtFromView(uint64_t offset, void* buf, size_t n) const
+{
+    auto* p = static_cast<unsigned char*>(buf);
+    if (m_nFd < 0 || n == 0 || !ReadView(offset, p, n))
+        return false;
+    m_batch.ReadOver(offset, p, n);
+    m_op.ReadOver(offset, p, n);
+    return true;
 }
 
 size_t CHisBlockFile::ReadAtInto(uint64_t offset, const iovec* parts, int count) const
@@ -724,4 +779,5 @@ void CHisBlockFile::Commit()
     }
     m_nDiskLength = StatLength(m_nFd);
     ReadStart();
+    FollowLength();
 }

@@ -18,6 +18,11 @@
 // batch commits early when its held bytes pass a limit. An operation that
 // fails (Abort) drops only its own writes.
 //
+// Reads of bytes on disk (up to 128 KB at once) copy from a shared read-only
+// view of the file (no system call a read); a page the view cannot give (the file was cut behind
+// our back, or the disk failed) is read by pread instead, which gives what it
+// always gave: the bytes the file holds, zeros past its end, or the error.
+//
 // Not thread-safe by itself: the owner serialises writers and lets readers in
 // under its own lock.
 
@@ -82,6 +87,15 @@ public:
     // for up to IOV_MAX parts. Returns the bytes read.
     size_t ReadAtInto(uint64_t offset, const struct iovec* parts, int count) const;
 
+    // Reads as ReadAt does when the view holds all the bytes (on disk, at
+    // most kLongestViewRead) and gives true; otherwise false, with buf
+    // unspecified.
+    bool ReadAtFromView(uint64_t offset, void* buf, size_t n) const;
+    // Longer reads go to the kernel: its system call is then a small part of
+    // the cost, and the view's pages, made present at the first read after
+    // opening, would cost more than the kernel's copy.
+    static constexpr size_t kLongestViewRead = size_t(128) << 10;
+
     struct SReadSpan {
         uint64_t at;
         const struct iovec* parts;
@@ -121,6 +135,13 @@ public:
 
 private:
     uint64_t DiskLength() const;
+    // The view reaches the disk length (mapped again, larger, when the file
+    // has outgrown it); none where the file cannot be mapped.
+    void FollowLength();
+    void Unmap();
+    // Copies bytes on disk from the view; false when the view does not hold
+    // them all, they are too many, or a page of it faulted.
+    bool ReadView(uint64_t offset, unsigned char* to, size_t n) const;
     [[noreturn]] void Throw(int err) const;
     void ReadStart();
     // The bytes of a span the ring read, with the held writes over them.
@@ -136,4 +157,6 @@ private:
     size_t m_nBatchLimit = size_t(64) << 20;
     uint64_t m_nStartWanted = 0;
     std::vector<unsigned char> m_start; // the disk's first bytes; empty when not in use
+    const unsigned char* m_pView = nullptr;
+    uint64_t m_nViewBytes = 0;
 };

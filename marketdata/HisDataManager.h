@@ -12,7 +12,8 @@
 //
 // Threads: writes and index changes run on the GUI thread under the manager's
 // lock held exclusively; reads (from calculation workers as well) take it
-// shared. Reads use positional I/O, so they share no file position.
+// shared. Reads copy from the file's read-only view or use positional I/O,
+// so they share no file position.
 //
 // Nothing read from the file is trusted: a header that cannot describe the
 // file (an empty file, a data offset past its end, counters beyond the

@@ -14,6 +14,7 @@ struct SPiece {
     uint64_t at;
     size_t bytes;
     unsigned char* to;
+    bool viewed; // of an entry short enough to copy from the file's view
 };
 
 // An unused stretch this short between two pieces is read with them (into
@@ -44,6 +45,8 @@ void ReadEntriesBlocks(const CHisBlockFile& file, const SHisFileHeader& header, 
             continue;
         const int total = int(std::min<uint32_t>(uint32_t(item.total), header.EntryCapacity()));
         const std::vector<uint16_t>& blocks = item.table->blocks;
+        // An entry is copied from the view as its read alone would be.
+        const bool viewed = size_t(total) * rs <= CHisBlockFile::kLongestViewRead;
         int pos = 0;
         for (size_t slot = 0; slot < blocks.size() && pos < total; ++slot) {
             const uint16_t block = blocks[slot];
@@ -57,7 +60,7 @@ void ReadEntriesBlocks(const CHisBlockFile& file, const SHisFileHeader& header, 
             if (at + uint64_t(take) * rs > length)
                 whole = at < length ? int((length - at) / rs) : 0;
             if (whole > 0)
-                pieces.push_back({at, size_t(whole) * rs, room + (first + size_t(pos)) * rs});
+                pieces.push_back({at, size_t(whole) * rs, room + (first + size_t(pos)) * rs, viewed});
             pos += whole;
             if (whole < take)
                 break;
@@ -66,6 +69,8 @@ void ReadEntriesBlocks(const CHisBlockFile& file, const SHisFileHeader& header, 
         first += size_t(pos);
     }
 
+    // The pieces the file's view holds are copied from it; the others go to the kernel.
+    std::erase_if(pieces, [&](const SPiece& p) { return p.viewed && file.ReadAtFromView(p.at, p.to, p.bytes); });
     std::sort(pieces.begin(), pieces.end(), [](const SPiece& a, const SPiece& b) { return a.at < b.at; });
     // The spans' parts are kept by index while parts grows, then pointed at.
     static thread_local std::vector<size_t> spanFirst;

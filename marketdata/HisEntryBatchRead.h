@@ -1,6 +1,7 @@
 #pragma once
 // Reading the records of many entries of a block-indexed file together: the
-// blocks of all of them are read in file order, neighbouring blocks (and
+// blocks the file's view holds are copied from it (CHisBlockFile::ReadAtFromView),
+// the others are read in file order, neighbouring blocks (and
 // blocks with only a short unused stretch between them) in one system call,
 // so that a read of a whole market costs a few large reads rather than one or
 // more for every security, and the reads of up to 64 such runs go to the

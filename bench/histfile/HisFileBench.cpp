@@ -4,8 +4,8 @@
 // a security, each beside a plain sequential read of the same files
 // (ReadAll/N against PlainSequentialRead/N is the aim's ratio); ReadAllTogether
 // reads the same bars through the many-security read, one call a market;
-// ReadAllTogetherAfterOpen does so as the first read after the files were
-// opened.
+// ReadAllTogetherAfterOpen and ReadAllAfterOpen read as the first read after
+// the files were opened.
 
 #include "marketdata/HisDataManager.h"
 #include "marketdata/HisEntryIO.h"
@@ -115,6 +115,19 @@ SWorld& WrittenWorld(int days)
     return *w;
 }
 
+// Every security's bars read alone into a vector of its own, or into one
+// reused vector; the bytes read.
+int64_t ReadEachAlone(SWorld& world, bool reuse, std::vector<SHisData>& back)
+{
+    int64_t bytes = 0;
+    for (CSecurities* s : world.securities) {
+        if (!reuse)
+            back = std::vector<SHisData>();
+        bytes += int64_t(world.ManagerOf(*s).ReadAllRecords(s->GetCode(), back)) * 28;
+    }
+    return bytes;
+}
+
 // Every security's bars into a vector of its own, as a chart or a formula
 // run over the market gets them, or into one reused vector.
 void ReadAll(benchmark::State& state)
@@ -124,12 +137,33 @@ void ReadAll(benchmark::State& state)
     const bool reuse = state.range(1) != 0;
     int64_t bytes = 0;
     std::vector<SHisData> back;
+    for (auto _ : state)
+        bytes += ReadEachAlone(world, reuse, back);
+    state.SetBytesProcessed(bytes);
+}
+
+// The files opened again before each round: what the first read of each
+// security after opening costs.
+void ReopenAll(SWorld& world)
+{
+    for (auto& m : world.managers) {
+        m->Close();
+        m->Open();
+    }
+}
+
+// ReadAll/N/0 as the first read after the files were opened.
+void ReadAllAfterOpen(benchmark::State& state)
+{
+    ScriptedMessageBoxes boxes;
+    SWorld& world = WrittenWorld(int(state.range(0)));
+    int64_t bytes = 0;
+    std::vector<SHisData> back;
     for (auto _ : state) {
-        for (CSecurities* s : world.securities) {
-            if (!reuse)
-                back = std::vector<SHisData>();
-            bytes += int64_t(world.ManagerOf(*s).ReadAllRecords(s->GetCode(), back)) * 28;
-        }
+        state.PauseTiming();
+        ReopenAll(world);
+        state.ResumeTiming();
+        bytes += ReadEachAlone(world, false, back);
     }
     state.SetBytesProcessed(bytes);
 }
@@ -172,8 +206,7 @@ void ReadAllTogether(benchmark::State& state)
 }
 
 // The same read as ReadAllTogether, each round the first after the files
-// were opened again (as a session's first whole-market read is): the pages
-// of the files' views are made present anew.
+// were opened again (as a session's first whole-market read is).
 void ReadAllTogetherAfterOpen(benchmark::State& state)
 {
     ScriptedMessageBoxes boxes;
@@ -183,10 +216,7 @@ void ReadAllTogetherAfterOpen(benchmark::State& state)
     std::vector<SHisData> back;
     for (auto _ : state) {
         state.PauseTiming();
-        for (auto& m : world.managers) {
-            m->Close();
-            m->Open();
-        }
+        ReopenAll(world);
         state.ResumeTiming();
         bytes += ReadEachMarketTogether(codes, back);
     }
@@ -277,6 +307,7 @@ void AtEachLength(benchmark::internal::Benchmark* b)
     b->ArgName("bars")->Arg(500)->Arg(2500)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+BENCHMARK(ReadAllAfterOpen)->Apply(AtEachLength);
 BENCHMARK(ReadAllTogether)->Apply(AtEachLength);
 BENCHMARK(ReadAllTogetherAfterOpen)->Apply(AtEachLength);
 BENCHMARK(PlainSequentialRead)->Apply(AtEachLength);

@@ -3,8 +3,9 @@
 // unwritten; a file that grows while it is open, bars rewritten through the
 // descriptor or by another writer, a file cut behind the reader's back and
 // blocks named past the file's end are read as the file holds them, alone and
-// together; bars stored out of order are read sorted, and a vector that held
-// bars before takes exactly the code's.
+// together (the bytes the file still holds, zeros past its end); bars stored
+// out of order are read sorted, and a vector that held bars before takes
+// exactly the code's.
 
 #include "HisDataFixture.h"
 
@@ -12,6 +13,7 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/uio.h>
 #include <cstring>
 #include <fcntl.h>
@@ -199,6 +201,45 @@ TEST_F(HisFileReadTest, AFileCutWhileOpenIsReadWithoutAFault)
         const size_t whole = i < 2 ? written[i].size() : i == 2 ? 300 : 0;
         ASSERT_EQ(alone.size(), whole);
         EXPECT_TRUE(SameBars(alone.data(), written[i].data(), whole));
+    }
+}
+
+// The file cut behind the open manager's back at points across its blocks
+// (inside a record, at a page boundary, at a block boundary, inside the last
+// record of the first code, at the end of the tables), after every code was
+// read once: each code reads, alone and together, exactly the bars of the
+// bytes the file still holds followed by zeros up to the length the manager
+// knows (positional reads' answer past the end), sorted by time.
+TEST_F(HisFileReadTest, AFileCutWhileOpenReadsTheBytesItStillHolds)
+{
+    const uint64_t cuts[] = {Block(2) + 300 * 28 + 7, (Block(3) + 5000) / 4096 * 4096, Block(1), Block(0) + 999 * 28 + 3,
+                             Block(0)};
+    for (const uint64_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        std::remove(DayPath().c_str());
+        auto m = OpenManager(1);
+        std::vector<std::string> codes;
+        for (int i = 0; i < 5; ++i) {
+            codes.push_back(std::to_string(600000 + i));
+            std::vector<SHisData> bars = DayBars(1000 + i);
+            ASSERT_EQ(m->WriteRecords(Security(codes.back()), bars.data(), 1000 + i, HISWRITE_REPLACE), 1000 + i);
+            ReadAlone(*m, codes.back());
+        }
+        std::string bytes = ReadBytes(DayPath());
+        ASSERT_EQ(::truncate(DayPath().c_str(), off_t(cut)), 0);
+        std::fill(bytes.begin() + std::ptrdiff_t(cut), bytes.end(), '\0');
+
+        const auto many = ReadMany(*m, codes);
+        for (size_t i = 0; i < codes.size(); ++i) {
+            SCOPED_TRACE(codes[i]);
+            std::vector<SHisData> expected(1000 + i);
+            std::memcpy(expected.data(), bytes.data() + Block(uint32_t(i)), expected.size() * sizeof(SHisData));
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const SHisData& a, const SHisData& b) { return int32_t(a.time) < int32_t(b.time); });
+            const auto alone = ReadAlone(*m, codes[i]);
+            EXPECT_TRUE(SameBars(alone, expected)) << alone.size() << " bars";
+            EXPECT_TRUE(SameBars(many[i], expected)) << many[i].size() << " bars";
+        }
     }
 }
 
