@@ -100,8 +100,9 @@ TEST_F(ConnectionSocketTest, LargeSendGoesOutAsTheSocketTakesIt)
     const size_t size = 1800000;
     std::atomic<bool> got{false};
     nettest::LoopbackServer server([&](PeerConnection& c) {
-        const int small = 16384;
-        setsockopt(c.Fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        // The reader keeps its own buffer: one smaller than a loopback
+        // segment never reopens its window by a whole segment, so the sender
+        // waits on its zero-window probes, seconds apart on a busy machine.
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // let the socket's buffers fill
         const std::string all = c.Read(size, 10000);
         got = all.size() == size && all.front() == 'a' && all.back() == 'z';
