@@ -2,7 +2,7 @@
 // file still holds copy as the file holds them (zeros past its end inside
 // its last page), a copy reaching a page past the end gives false instead
 // of a SIGBUS, on several threads at once, and a SIGBUS outside any copy
-// still ends the process.
+// still goes where it went before the guard came.
 
 #include "marketdata/MappedCopy.h"
 #include "tests/support/TempDir.h"
@@ -108,17 +108,29 @@ TEST(MappedCopy, ThreadsFaultingAtOnceEachGetTheirOwnAnswer)
     EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
 }
 
-TEST(MappedCopyDeathTest, AFaultOutsideACopyStillEndsTheProcess)
+namespace {
+
+void ExitWith42(int) { std::_Exit(42); }
+
+} // namespace
+
+// A SIGBUS outside any copy goes where it went before the guard came: to
+// the default, which ends the process by the signal, or to the handler that
+// was there (a host's, or a sanitizer's, which would otherwise take the
+// default's place in a sanitizer build). Each case sets what was there
+// first, in the death test's own process, then has the guard installed.
+TEST(MappedCopyDeathTest, AFaultOutsideACopyGoesWhereItWentBefore)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir dir;
     CutMapping m(dir);
-    EXPECT_EXIT(
-        {
-            char c = 0;
-            (void)CopyFromMapping(&c, m.view, 1); // the guard is in place
-            std::printf("%d\n", *static_cast<const volatile char*>(m.view + 5 * m.page));
-            std::_Exit(0);
-        },
-        testing::KilledBySignal(SIGBUS), "");
+    const auto faultOutside = [&m](void (*before)(int)) {
+        std::signal(SIGBUS, before);
+        char c = 0;
+        (void)CopyFromMapping(&c, m.view, 1); // the guard is in place
+        std::printf("%d\n", *static_cast<const volatile char*>(m.view + 5 * m.page));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(faultOutside(SIG_DFL), testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EXIT(faultOutside(&ExitWith42), testing::ExitedWithCode(42), "");
 }
