@@ -263,18 +263,6 @@ namespace {
 // caller filled it already (the price title fills its whole strip); returns
 // the x of the first value and the x right of the texts.
 SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill,
-                                         const SChartPaintContext& pc);
-
-} // namespace
-
-SPaneTitleValues DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
-{
-    return DrawIndicatorTitleTexts(dc, pane, offset, true, pc);
-}
-
-namespace {
-
-SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill,
                                          const SChartPaintContext& pc)
 {
     const int f = pane.m_bIntradayLayout ? 1 : 0;
@@ -325,6 +313,11 @@ SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int of
 }
 
 } // namespace
+
+SPaneTitleValues DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
+{
+    return DrawIndicatorTitleTexts(dc, pane, offset, true, pc);
+}
 
 void DrawIntradayLayout(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
 {
