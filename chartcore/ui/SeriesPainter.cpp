@@ -95,6 +95,16 @@ void DrawLineSeries(CDC* dc, CChartObjArr& s)
     auto misses = [&](int y0, int y1) {
         return clipped && (std::max(y0, y1) + reach < box.top || std::min(y0, y1) - reach >= box.bottom);
     };
+    // The points of the line drawn so far, handed over together: the
+    // context's state is then read once for them, not once a segment.
+    constexpr int kHeld = 256;
+    CPoint held[kHeld];
+    int nHeld = 0;
+    auto draw = [&] {
+        if (nHeld > 0)
+            dc->PolylineTo(held, nHeld);
+        nHeld = 0;
+    };
     // A value that is not a number breaks the line; it resumes at the next one.
     bool drawing = false;
     int lastY = 0;
@@ -106,17 +116,22 @@ void DrawLineSeries(CDC* dc, CChartObjArr& s)
         }
         const int x = s.OwnX(i), y = s.OwnY(v);
         if (!drawing) {
+            draw();
             if (i == first)
                 dc->SetPixel(x, y, s.m_crColour);
             dc->MoveTo(x, y);
             drawing = true;
         } else if (misses(lastY, y)) {
+            draw();
             dc->MoveTo(x, y);
         } else {
-            dc->LineTo(x, y);
+            held[nHeld++] = CPoint(x, y);
+            if (nHeld == kHeld)
+                draw();
         }
         lastY = y;
     }
+    draw();
     dc->SelectObject(old);
 }
 

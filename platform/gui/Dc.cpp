@@ -800,34 +800,62 @@ CPoint CDC::MoveTo(int x, int y)
 
 BOOL CDC::LineTo(int x, int y)
 {
-    if (m_painter && !m_s.penVal.IsNull() && !(m_s.cur == CPoint(x, y))) {
+    const CPoint to(x, y);
+    PolylineTo(&to, 1);
+    return m_painter != nullptr;
+}
+
+namespace {
+
+// One segment of an exact one-pixel line, its end left out, straight into
+// the image when the pixel allows it.
+void ExactSegment(QPainter* painter, const SDirectTarget& target, QRgb pixel, bool bySpans, QPoint a, QPoint b)
+{
+    if (pixel && Drawable(a) && Drawable(b) && (a.x() == b.x() || a.y() == b.y())) {
+        // Upright and level lines, most of a chart's: one run.
+        if (a.x() == b.x())
+            FillDirect(target, a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y()) : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()), pixel);
+        else
+            FillDirect(target, a.x() < b.x() ? QRect(a.x(), a.y(), b.x() - a.x(), 1) : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1), pixel);
+        return;
+    }
+    tRuns.clear();
+    lineRuns(a, b, tRuns);
+    if (pixel) {
+        for (const QRect& r : tRuns)
+            FillDirect(target, r, pixel);
+    } else {
+        fillRuns(painter, tRuns, bySpans);
+    }
+}
+
+} // namespace
+
+BOOL CDC::PolylineTo(const CPoint* points, int count)
+{
+    if (!points || count < 1)
+        return FALSE;
+    if (m_painter && !m_s.penVal.IsNull()) {
         if (ExactPixels()) {
-            const QPoint a(m_s.cur.x, m_s.cur.y), b(x, y);
             const SDirectTarget target = MORAINE_DIRECT_TARGET();
             const QRgb pixel = DirectPixel(target, m_painter, m_painter->pen().color());
-            if (pixel && Drawable(a) && Drawable(b) && (a.x() == b.x() || a.y() == b.y())) {
-                // Upright and level lines, most of a chart's: one run, the end left out.
-                if (a.x() == b.x())
-                    FillDirect(target, a.y() < b.y() ? QRect(a.x(), a.y(), 1, b.y() - a.y()) : QRect(a.x(), b.y() + 1, 1, a.y() - b.y()), pixel);
-                else
-                    FillDirect(target, a.x() < b.x() ? QRect(a.x(), a.y(), b.x() - a.x(), 1) : QRect(b.x() + 1, a.y(), a.x() - b.x(), 1), pixel);
-            } else {
-                tRuns.clear();
-                lineRuns(a, b, tRuns);
-                if (pixel) {
-                    for (const QRect& r : tRuns)
-                        FillDirect(target, r, pixel);
-                } else {
-                    fillRuns(m_painter, tRuns, FillsBySpans());
-                }
+            const bool bySpans = !pixel && FillsBySpans();
+            for (int i = 0; i < count; ++i) {
+                if (!(m_s.cur == points[i]))
+                    ExactSegment(m_painter, target, pixel, bySpans, QPoint(m_s.cur.x, m_s.cur.y),
+                                 QPoint(points[i].x, points[i].y));
+                m_s.cur = points[i];
             }
         } else {
-            QPoint a(m_s.cur.x, m_s.cur.y), b(x, y);
-            if (ClipToDrawable(a, b))
-                m_painter->drawLine(a, b);
+            for (int i = 0; i < count; ++i) {
+                QPoint a(m_s.cur.x, m_s.cur.y), b(points[i].x, points[i].y);
+                if (a != b && ClipToDrawable(a, b))
+                    m_painter->drawLine(a, b);
+                m_s.cur = points[i];
+            }
         }
     }
-    m_s.cur = CPoint(x, y);
+    m_s.cur = points[count - 1];
     return m_painter != nullptr;
 }
 

@@ -102,6 +102,11 @@ public:
     CPoint GetCurrentPosition() const { return m_s.cur; }
     BOOL LineTo(int x, int y); // the last pixel is not drawn
     BOOL LineTo(CPoint p) { return LineTo(p.x, p.y); }
+    // Lines from the current position through the points in turn, the pixels
+    // of as many LineTo calls, with the context's drawing state read once
+    // rather than once a segment: a long line's segments are mostly one or
+    // two pixels. The current position ends at the last point.
+    BOOL PolylineTo(const CPoint* points, int count);
     BOOL Polyline(const CPoint* points, int count);
     BOOL Polygon(const CPoint* points, int count);
     BOOL Rectangle(int l, int t, int r, int b);

@@ -201,4 +201,65 @@ TEST_F(DcPixelRulesTest, BlockTransferReadsOnlyTheSourceAreaEvenWithinOneImage)
     EXPECT_EQ(PixelRgb(img, 44, 34), PixelRgb(before, 44, 34)); // nothing came from outside
 }
 
+// A line handed over as its points sets the pixels the same points' LineTo
+// calls set, one after the other: ends left out, repeated points skipped,
+// far points cut, through the image or the painter, copied or mixed, under a
+// clip of several rectangles, and it leaves the position at its last point.
+TEST_F(DcPixelRulesTest, PointsHandedOverTogetherDrawWhatTheirLinesDrawOneByOne)
+{
+    const CPoint points[] = {{5, 5},   {6, 5},   {6, 5},  {20, 9},  {20, 30}, {21, 31}, {40, 31},
+                             {12, 38}, {12, 2},  {60, 90}, {47, 0}, {-30, 12}, {3, 39},  {3, 39}};
+    const int count = int(std::size(points));
+    QRegion strips(QRect(0, 0, 48, 12));
+    strips += QRect(10, 20, 30, 8);
+    const struct {
+        const char* name;
+        QImage::Format format; // RGB888 always goes through the painter
+        int width;
+        int rop;
+        bool clipped;
+    } cases[] = {
+        {"straight into the image", QImage::Format_RGB32, 1, R2_COPYPEN, false},
+        {"through the painter", QImage::Format_RGB888, 1, R2_COPYPEN, false},
+        {"mixed", QImage::Format_RGB32, 1, R2_XORPEN, false},
+        {"under strips", QImage::Format_RGB32, 1, R2_COPYPEN, true},
+        {"mixed under strips", QImage::Format_RGB32, 1, R2_XORPEN, true},
+        {"a wide pen", QImage::Format_RGB32, 3, R2_COPYPEN, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](bool together) {
+            QImage out(48, 40, c.format);
+            out.fill(QColor(0x80, 0x80, 0x80));
+            CDC dc(&out);
+            if (c.clipped) {
+                CRgn rgn;
+                rgn.SetRegion(strips);
+                dc.SelectClipRgn(&rgn);
+            }
+            CPen pen(PS_SOLID, c.width, RGB(255, 0, 0));
+            dc.SelectObject(&pen);
+            dc.SetROP2(c.rop);
+            dc.MoveTo(24, 20);
+            if (together) {
+                EXPECT_TRUE(dc.PolylineTo(points, count));
+            } else {
+                for (const CPoint& p : points)
+                    dc.LineTo(p);
+            }
+            EXPECT_EQ(dc.GetCurrentPosition(), points[count - 1]);
+            return out.convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage one = draw(false), together = draw(true);
+        int lit = 0, wrong = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x) {
+                lit += PixelRgb(one, x, y) != kGrey ? 1 : 0;
+                wrong += PixelRgb(together, x, y) != PixelRgb(one, x, y) ? 1 : 0;
+            }
+        EXPECT_GT(lit, 60);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 } // namespace
