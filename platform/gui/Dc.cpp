@@ -187,15 +187,12 @@ struct SDirectTarget {
     QPoint offset;                 // logical to device
 };
 
-SDirectTarget DirectTarget(QPainter* painter, const QPaintDevice* device, QImage* image, bool printing, qreal dpr,
+SDirectTarget DirectTarget(QPainter* painter, const QPaintDevice* device, const QImage* image, uchar* heldBits,
+                           qsizetype bytesPerLine, const QRect& imageRect, bool printing, qreal dpr,
                            const QRect& deviceRect, bool hasClip, const QRegion& clip, CPoint offset)
 {
     SDirectTarget t;
-    if (!painter || !image || device != image || printing || dpr != 1.0 || image->devicePixelRatio() != 1.0)
-        return t;
-    const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
+    if (!painter || !heldBits || device != image || printing || dpr != 1.0)
         return t;
     if (painter->opacity() != 1.0 || painter->viewTransformEnabled())
         return t;
@@ -207,9 +204,9 @@ SDirectTarget DirectTarget(QPainter* painter, const QPaintDevice* device, QImage
     if (!hasClip && painter->hasClipping())
         return t;
     // The painter, begun on the image, holds its pixels: they are these.
-    t.bits = const_cast<uchar*>(image->constBits());
-    t.bytesPerLine = image->bytesPerLine();
-    t.bounds = Overlap(image->rect(), deviceRect);
+    t.bits = heldBits;
+    t.bytesPerLine = bytesPerLine;
+    t.bounds = Overlap(imageRect, deviceRect);
     t.clip = hasClip ? &clip : nullptr;
     t.offset = QPoint(offset.x, offset.y);
     return t;
@@ -347,8 +344,25 @@ const QBrush& KeptQBrush(const CBrush& brush)
 
 } // namespace
 
-#define MORAINE_DIRECT_TARGET() \
-    DirectTarget(m_painter, m_device, m_image, m_printing, m_dpr, m_deviceRect, m_s.hasClip, m_s.clip, Offset())
+#define MORAINE_DIRECT_TARGET()                                                                                 \
+    DirectTarget(m_painter, m_device, m_image, m_held.bits, m_held.bytesPerLine, m_held.rect, m_printing, m_dpr, \
+                 m_deviceRect, m_s.hasClip, m_s.clip, Offset())
+
+void CDC::HoldTarget()
+{
+    m_held = SHeldTarget();
+    if (m_device)
+        m_held.deviceRatio = m_device->devicePixelRatioF();
+    if (!m_image || m_image->devicePixelRatio() != 1.0)
+        return;
+    const QImage::Format format = m_image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return;
+    m_held.bits = const_cast<uchar*>(m_image->constBits());
+    m_held.bytesPerLine = m_image->bytesPerLine();
+    m_held.rect = m_image->rect();
+}
 
 bool CDC::FillsBySpans() const
 {
@@ -357,7 +371,7 @@ bool CDC::FillsBySpans() const
 
 bool CDC::ExactPixels() const
 {
-    if (!m_painter || !m_device || m_device->devicePixelRatioF() != 1.0)
+    if (!m_painter || !m_device || m_held.deviceRatio != 1.0)
         return false;
     const QPen& pen = m_painter->pen();
     return pen.style() == Qt::SolidLine && pen.width() <= 1 &&
@@ -412,6 +426,7 @@ void CDC::BeginOn(QPaintDevice* device, QImage* image, const QRegion* clip)
     m_dpr = painted ? painted->devicePixelRatioF() : 1.0;
     m_deviceRect = image ? QRect(QPoint(0, 0), image->deviceIndependentSize().toSize())
                          : QRect(0, 0, device->width(), device->height());
+    HoldTarget();
     if (clip) {
         m_s.hasClip = true;
         m_s.clip = *clip;
@@ -429,6 +444,7 @@ void CDC::BorrowFrom(CDC* other)
     m_image = other->m_image;
     m_deviceRect = other->m_deviceRect;
     m_printing = other->m_printing;
+    m_held = other->m_held;
     m_s = other->m_s;
 }
 
@@ -440,6 +456,7 @@ void CDC::EndPainting()
     m_painter = nullptr;
     m_device = nullptr;
     m_image = nullptr;
+    m_held = SHeldTarget();
 }
 
 BOOL CDC::CreateCompatibleDC(CDC* dc)

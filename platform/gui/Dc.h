@@ -221,6 +221,17 @@ protected:
     std::unique_ptr<QPainter> m_ownPainter;
     QPaintDevice* m_device = nullptr;
     QImage* m_image = nullptr;
+    // What the lines and fills written straight into the image read of it
+    // and of the device at every call, read once when drawing begins: a
+    // painter holds them fixed while it is active.
+    struct SHeldTarget {
+        uchar* bits = nullptr; // null: the image's format or ratio is not one written straight
+        qsizetype bytesPerLine = 0;
+        QRect rect;
+        qreal deviceRatio = 1.0;
+    };
+    SHeldTarget m_held;
+    void HoldTarget();
     QRect m_deviceRect;
     bool m_printing = false;
     qreal m_dpr = 1.0;
