@@ -209,9 +209,12 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
             continue;
         }
         // Only the columns the title showed its values in before and shows
-        // them in now: beside them its cover stays as it is, the column's
-        // piece of it too. That holds while the window shows the kept
-        // picture's titles (the overlay draws none of another bar over them).
+        // them in now: beside them its cover stays as it is. That holds while
+        // the window shows the kept picture's titles (the overlay draws none
+        // of another bar over them). The column still crosses the cover, which
+        // the title paints there as it was: whole, it is painted as one piece
+        // (cut at each title's rows it came in a piece per band of rows, each
+        // drawing again the panes and titles it met).
         const auto at = std::find(titled.begin(), titled.end(), pane) - titled.begin();
         const SPaneTitleValues before = at < static_cast<std::ptrdiff_t>(m_titleValues.size()) && OverlayTitlesBar() < 0
                                             ? m_titleValues[at]
@@ -222,7 +225,6 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
             part.left = std::clamp(std::min(before.left, now.left), cover.left, cover.right);
             part.right = std::clamp(std::max(before.right, now.right), part.left, cover.right);
         }
-        changed -= QRegion(ToQRect(cover)) - QRegion(ToQRect(part));
         changed += ToQRect(part);
     }
     for (const QRect& part : changed)

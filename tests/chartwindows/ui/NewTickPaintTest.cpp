@@ -165,6 +165,18 @@ TEST_F(NewTickPaint, WithTheCrosshairOffTheColumnAndEachTitleArePaintedOnTheirOw
     // is never painted again.
     for (const CRect& clip : clips)
         EXPECT_FALSE(clip.PtInRect(CPoint(400, 300))) << clip.left << "," << clip.top << " " << clip.right << "," << clip.bottom;
+    // The column under one clip per tick, from the chart's top to its
+    // bottom across the titles' rows: each piece of it would draw again the
+    // panes and titles it meets.
+    const CRect chart = h.chart->GetRegionRect();
+    const int x = LastBarX();
+    auto inColumn = [&](const CRect& clip) { return clip.left <= x && x < clip.right; };
+    EXPECT_EQ(std::count_if(clips.begin(), clips.end(), inColumn), 3);
+    EXPECT_EQ(std::count_if(clips.begin(), clips.end(),
+                            [&](const CRect& clip) {
+                                return inColumn(clip) && clip.top == chart.top && clip.bottom == chart.bottom;
+                            }),
+              3);
     // Each title about its values under a clip of its own: one inside its
     // strip's rows.
     for (const CRect& cover : TitleCovers()) {
