@@ -473,15 +473,7 @@ std::string CIndicatorRegion::PaneMessage() const
 
 std::string CIndicatorRegion::ParamText(const CObjArrGroup& group)
 {
-    if (group.m_nParamCount <= 0)
-        return std::string();
-    std::string text = "(";
-    for (int i = 0; i < group.m_nParamCount; ++i) {
-        if (i)
-            text += ",";
-        text += FormatValueByPrecision(group.m_fParamValues[i], false);
-    }
-    return text + ")";
+    return group.ParamText();
 }
 
 std::string CIndicatorRegion::TitleText() const

@@ -79,23 +79,29 @@ BOOL CCandleLineObjArr::GetValueRange(float* maximum, float* minimum)
     if (n == 0 || m_nFirstVisible < 0 || m_nVisibleCount < 1 || m_nFirstVisible >= n)
         return FALSE;
     const int last = std::min(m_nLastVisible, n - 1);
-    m_nLowestIndex = m_nHighestIndex = m_nFirstVisible;
     m_fFirstOpen = Bar(m_nFirstVisible).open;
     m_fLastClose = Bar(last).close;
     float hi = Bar(m_nFirstVisible).high, lo = Bar(m_nFirstVisible).low;
+    // The walk stores nothing but its locals, so that the list's kind and
+    // records are read once, not again at every bar (a new tick checks the
+    // scale over every visible bar).
+    const SChartDataList& list = *m_pDataList;
+    int lowest = m_nFirstVisible, highest = m_nFirstVisible;
     for (int i = m_nFirstVisible + 1; i <= last; ++i) {
-        const SHisData& bar = Bar(i);
+        const SHisData& bar = list.BarAt(i);
         if (static_cast<int32_t>(bar.time) <= 0)
             continue;
         if (bar.low < lo) {
             lo = bar.low;
-            m_nLowestIndex = i;
+            lowest = i;
         }
         if (bar.high > hi) {
             hi = bar.high;
-            m_nHighestIndex = i;
+            highest = i;
         }
     }
+    m_nLowestIndex = lowest;
+    m_nHighestIndex = highest;
     m_fVisibleHigh = hi;
     m_fVisibleLow = lo;
     FindTurningPoints();

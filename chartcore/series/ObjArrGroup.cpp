@@ -4,10 +4,12 @@
 #include "chartcore/series/ChartObjArr.h"
 #include "chartcore/series/ChartObjArrFactory.h"
 #include "formula/FormulaObject.h"
+#include "foundation/util/NumberFormat.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 CObjArrGroup::CObjArrGroup(IChartSeriesOwner* owner) : m_pOwner(owner) {}
 
@@ -108,6 +110,27 @@ void CObjArrGroup::SetParamValues(const float* values)
     }
     const int n = std::clamp(m_nParamCount, 0, kMaxParams);
     std::copy(values, values + n, m_fParamValues);
+}
+
+const std::string& CObjArrGroup::ParamText() const
+{
+    const int n = std::clamp(m_nParamCount, 0, kMaxParams);
+    if (n == m_nParamTextCount && std::memcmp(m_fParamValues, m_fParamTextValues, sizeof(float) * size_t(n)) == 0)
+        return m_strParamText;
+    std::string text;
+    if (n > 0) {
+        text = "(";
+        for (int i = 0; i < n; ++i) {
+            if (i)
+                text += ",";
+            text += FormatValueByPrecision(m_fParamValues[i], false);
+        }
+        text += ")";
+    }
+    m_strParamText = std::move(text);
+    m_nParamTextCount = n;
+    std::copy(m_fParamValues, m_fParamValues + n, m_fParamTextValues);
+    return m_strParamText;
 }
 
 BOOL CObjArrGroup::FindObjArr(const CChartObjArr* series, int& index) const

@@ -38,6 +38,11 @@ public:
     void SetParamValues(const float* values);
     BOOL FindObjArr(const CChartObjArr* series, int& index) const;
     std::string GetFormulaName() const;
+    // "(12,26,9)" of the parameter values; empty without parameters. Kept
+    // while the count and the values stay the same bit for bit: every paint
+    // of the pane's title (a new tick paints it in several pieces, and
+    // measures it first) asks for it again.
+    const std::string& ParamText() const;
 
     CFormulaObject* m_pFormula = nullptr;
     std::vector<float> m_arrRefValues;
@@ -55,4 +60,10 @@ public:
     CRect m_rcTitleParams;
     IChartSeriesOwner* m_pOwner = nullptr;
     float m_fParamValues[kMaxParams] = {};
+
+private:
+    // The parameter text and the count and values it was made of.
+    mutable std::string m_strParamText;
+    mutable int m_nParamTextCount = 0;
+    mutable float m_fParamTextValues[kMaxParams] = {};
 };

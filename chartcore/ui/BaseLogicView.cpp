@@ -4,6 +4,7 @@
 #include "chartcore/RegionLayout.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartcore/ui/RegionCursors.h"
+#include "chartcore/ui/ScenePieces.h"
 #include "controls/gdi/MemoryDC.h"
 #include "controls/popups/QVTipWnd.h"
 #include "platform/gui/GuiApp.h"
@@ -329,18 +330,18 @@ namespace {
 // At most this many parts of the picture are painted each on its own.
 constexpr int kMaxScenePieces = 8;
 
-// Whether the parts of area are better painted each under its own clip than
-// all in one box around them: a new tick's column and the pane titles across
-// the top make a box of the whole chart, while a few parts together covering
-// most of their box would only repeat the regions' fixed work.
-bool PaintsByPieces(const QRegion& area)
+// Whether the pieces of area are better painted each under its own clip
+// than all in one box around them: a new tick's column and the pane titles
+// across the top make a box of the whole chart, while a few pieces together
+// covering most of their box would only repeat the regions' fixed work.
+bool PaintsByPieces(const QRegion& area, const std::vector<QRect>& pieces)
 {
-    const int count = area.rectCount();
+    const int count = static_cast<int>(pieces.size());
     if (count < 2 || count > kMaxScenePieces)
         return false;
     const QRect box = area.boundingRect();
     qint64 covered = 0;
-    for (const QRect& r : area)
+    for (const QRect& r : pieces)
         covered += qint64(r.width()) * r.height();
     return covered * 2 < qint64(box.width()) * box.height();
 }
@@ -403,11 +404,12 @@ void CBaseLogicView::DrawLayoutFrames(CDC* dc)
 void CBaseLogicView::PaintScene(const QRegion& area)
 {
     CDC dc(&m_scene);
-    if (!PaintsByPieces(area)) {
+    const std::vector<QRect> pieces = ScenePieces(area);
+    if (!PaintsByPieces(area, pieces)) {
         PaintScenePart(&dc, area.boundingRect());
         return;
     }
-    for (const QRect& part : area) {
+    for (const QRect& part : pieces) {
         dc.SaveDC();
         PaintScenePart(&dc, part);
         dc.RestoreDC(-1);

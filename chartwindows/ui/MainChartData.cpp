@@ -26,12 +26,10 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
-#include "platform/gui/QtConvert.h"
 #include "chartcore/RegionOwner.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
-#include <QRegion>
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -196,7 +194,9 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
     const int half = std::max(static_cast<int>(time.GetPixelSpan() / std::max(time.GetValueSpan(), 1.0f)), 2);
     if (!GetOwner())
         return;
-    QRegion changed(ToQRect(CRect(x - 2 * half, m_rcRegion.top, x + 2 * half + 1, m_rcRegion.bottom)));
+    // The column and the titles' parts, each asked for on its own: the
+    // picture and the window join what they are asked for into one region.
+    std::vector<CRect> changed{CRect(x - 2 * half, m_rcRegion.top, x + 2 * half + 1, m_rcRegion.bottom)};
     const std::vector<CIndicatorRegion*> titled = TitledPanes();
     const SChartPaintContext pc = Paint();
     for (int i = 0; i < m_kline.count; ++i) {
@@ -205,13 +205,16 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
             continue;
         const CRect cover = PaneTitleCover(*pane);
         if (cover.IsRectEmpty()) {
-            changed += ToQRect(pane->m_rcTitle);
+            changed.push_back(pane->m_rcTitle);
             continue;
         }
         // Only the columns the title showed its values in before and shows
-        // them in now: beside them its cover stays as it is, the column's
-        // piece of it too. That holds while the window shows the kept
-        // picture's titles (the overlay draws none of another bar over them).
+        // them in now: beside them its cover stays as it is. That holds while
+        // the window shows the kept picture's titles (the overlay draws none
+        // of another bar over them). The column still crosses the cover, which
+        // the title paints there as it was: whole, it is painted as one piece
+        // (cut at each title's rows it came in a piece per band of rows, each
+        // drawing again the panes and titles it met).
         const auto at = std::find(titled.begin(), titled.end(), pane) - titled.begin();
         const SPaneTitleValues before = at < static_cast<std::ptrdiff_t>(m_titleValues.size()) && OverlayTitlesBar() < 0
                                             ? m_titleValues[at]
@@ -222,9 +225,8 @@ void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
             part.left = std::clamp(std::min(before.left, now.left), cover.left, cover.right);
             part.right = std::clamp(std::max(before.right, now.right), part.left, cover.right);
         }
-        changed -= QRegion(ToQRect(cover)) - QRegion(ToQRect(part));
-        changed += ToQRect(part);
+        changed.push_back(part);
     }
-    for (const QRect& part : changed)
-        GetOwner()->InvalidateRegionRect(FromQRect(part));
+    for (const CRect& part : changed)
+        GetOwner()->InvalidateRegionRect(part);
 }

@@ -147,18 +147,26 @@ void CMainChartWnd::DrawKLine(CDC* dc, const SChartPaintContext& pc)
             pane->AttachDrawings();
             continue;
         }
-        // Each pane's bars, lines and drawings stay inside its own band, and
-        // out of the titles' covers: a title met by the paint fills its cover
-        // afterwards (DrawTitles), so what a pane drew there never shows; a
+        // Each pane's bars, lines and drawings stay inside its own band. A
+        // title met by the paint fills its cover afterwards (DrawTitles), so
+        // what a pane draws there never shows: the covers are left out of the
+        // pane's clip only where that narrows the box the pane draws in (a
         // paint of a title's row with a column piece beside it would draw
-        // every bar along the row.
+        // every bar along the row). A clip with holes that leaves the box as
+        // it was (a tick's column crossing a title) costs more to set than
+        // the pane costs to draw under the cover.
         dc->SaveDC();
         dc->IntersectClipRect(pane->GetPaneRect());
-        // Only the covers the paint meets change the clip (a tick's column
-        // piece meets none).
+        CRect box;
+        dc->GetClipBox(&box);
+        QRegion left(ToQRect(box));
         for (const CRect& cover : titleCovers)
-            if (!clipped || meets(cover))
-                dc->ExcludeClipRect(cover);
+            if (meets(cover))
+                left -= ToQRect(cover);
+        if (left.boundingRect() != ToQRect(box))
+            for (const CRect& cover : titleCovers)
+                if (meets(cover))
+                    dc->ExcludeClipRect(cover);
         DrawPane(dc, *pane, pc);
         pane->AttachDrawings();
         pane->DrawPaintObjects(dc);

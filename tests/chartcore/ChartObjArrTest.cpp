@@ -17,6 +17,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -349,6 +350,34 @@ TEST_F(ChartObjArrTest, GroupParametersComeFromTheFormulaByDefault)
     EXPECT_FLOAT_EQ(group.m_fParamValues[1], 20);
     formula.m_strName = "MACD";
     EXPECT_EQ(group.GetFormulaName(), "MACD");
+}
+
+// The title asks for the text at every paint; it follows every change of
+// the values and their count, made through SetParamValues or straight into
+// the array.
+TEST_F(ChartObjArrTest, GroupParameterTextFollowsEveryChangeOfTheValues)
+{
+    CObjArrGroup group(&chart.owner);
+    const float macd[3] = {12, 26, 9};
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* text;
+    } steps[] = {
+        {"no parameters", [] {}, ""},
+        {"three given", [&] { group.m_nParamCount = 3; group.SetParamValues(macd); }, "(12,26,9)"},
+        {"one written in place", [&] { group.m_fParamValues[1] = 2.5f; }, "(12,2.5,9)"},
+        {"a zero", [&] { group.m_fParamValues[2] = 0.0f; }, "(12,2.5,0)"},
+        {"fewer", [&] { group.m_nParamCount = 1; }, "(12)"},
+        {"more again", [&] { group.m_nParamCount = 3; }, "(12,2.5,0)"},
+        {"none", [&] { group.m_nParamCount = 0; }, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(group.ParamText(), step.text);
+        EXPECT_EQ(group.ParamText(), step.text);
+    }
 }
 
 } // namespace

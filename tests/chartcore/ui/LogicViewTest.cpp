@@ -105,6 +105,11 @@ TEST(LogicView, ChangedPartsArePaintedApartOnlyWhenFewAndFarApart)
     const std::vector<SCase> cases = {
         {"a column and a strip across the top", {CRect(200, 0, 210, 180), CRect(0, 0, 320, 12)},
          {CRect(0, 0, 320, 12), CRect(200, 12, 210, 180)}},
+        // The region cuts the column at the strips' rows: it is still painted
+        // as one piece.
+        {"a column crossed by two strips beside it",
+         {CRect(200, 0, 210, 180), CRect(20, 40, 120, 52), CRect(20, 100, 120, 112)},
+         {CRect(200, 0, 210, 180), CRect(20, 40, 120, 52), CRect(20, 100, 120, 112)}},
         {"two strips apart", {CRect(10, 20, 300, 30), CRect(10, 150, 300, 160)},
          {CRect(10, 20, 300, 30), CRect(10, 150, 300, 160)}},
         {"two halves side by side", {CRect(0, 0, 150, 180), CRect(150, 0, 300, 180)}, {CRect(0, 0, 300, 180)}},

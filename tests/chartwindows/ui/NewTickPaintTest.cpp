@@ -165,6 +165,18 @@ TEST_F(NewTickPaint, WithTheCrosshairOffTheColumnAndEachTitleArePaintedOnTheirOw
     // is never painted again.
     for (const CRect& clip : clips)
         EXPECT_FALSE(clip.PtInRect(CPoint(400, 300))) << clip.left << "," << clip.top << " " << clip.right << "," << clip.bottom;
+    // The column under one clip per tick, from the chart's top to its
+    // bottom across the titles' rows: each piece of it would draw again the
+    // panes and titles it meets.
+    const CRect chart = h.chart->GetRegionRect();
+    const int x = LastBarX();
+    auto inColumn = [&](const CRect& clip) { return clip.left <= x && x < clip.right; };
+    EXPECT_EQ(std::count_if(clips.begin(), clips.end(), inColumn), 3);
+    EXPECT_EQ(std::count_if(clips.begin(), clips.end(),
+                            [&](const CRect& clip) {
+                                return inColumn(clip) && clip.top == chart.top && clip.bottom == chart.bottom;
+                            }),
+              3);
     // Each title about its values under a clip of its own: one inside its
     // strip's rows.
     for (const CRect& cover : TitleCovers()) {
@@ -235,6 +247,64 @@ TEST_F(NewTickPaint, WhatATickAsksToPaintHoldsEveryPixelItChanges)
         h.view->GetWidget()->removeEventFilter(&catcher);
     }
     h.view->GetWidget()->installEventFilter(&catcher);
+}
+
+// In narrow windows the titles' values run into the last bar's column, so
+// the title parts and the column meet: still every pixel a tick changes lies
+// in what it asks to paint, and the picture after the ticks, each painted as
+// the window paints it, is the one a whole repaint gives; crosshair off (the
+// titles show the last bar) and on.
+TEST(NewTickPaintNarrow, WhereTheTitlesReachTheColumnEveryChangedPixelIsPainted)
+{
+    for (int width : {430, 560}) {
+        for (bool crosshair : {false, true}) {
+            SCOPED_TRACE(std::to_string(width) + (crosshair ? " crosshair on" : " crosshair off"));
+            ChartViewHarness h{CSize(width, 620)};
+            h.Render();
+            QCoreApplication::processEvents();
+            // On a bar some way left of the last one, away from its column.
+            const int n = h.chart->DataList().GetCount();
+            if (crosshair)
+                h.chart->OnLButtonDblClk(0, h.chart->TimeAxis().BarX(static_cast<float>(n - 12)), 200);
+            ASSERT_EQ(h.chart->CrosshairOn(), crosshair);
+            SHisData last = h.chart->DataList().BarAt(h.chart->DataList().GetCount() - 1);
+            const float volume = last.volume, mid = (last.high + last.low) / 2, range = last.high - last.low;
+            const float ticks[][2] = {{volume + 100, mid}, {7, mid + 0.3f * range}, {volume * 1.5f, mid - 0.4f * range}, {7, mid}};
+            const QRegion window(h.view->GetWidget()->rect());
+            CPaintCatcher catcher;
+            for (const auto& [tickVolume, close] : ticks) {
+                h.chart->Invalidate();
+                const QImage before = h.Render();
+                last.volume = tickVolume;
+                last.close = close;
+                h.view->GetWidget()->installEventFilter(&catcher);
+                QCoreApplication::processEvents();
+                catcher.region = QRegion();
+                h.chart->UpdateLastBar(last, false);
+                QCoreApplication::processEvents();
+                h.view->GetWidget()->removeEventFilter(&catcher);
+                const QRegion asked = catcher.region;
+                ASSERT_FALSE((window - asked).isEmpty()) << "a scale moved";
+                h.chart->Invalidate();
+                const QImage after = h.Render();
+                int outside = 0;
+                for (int y = 0; y < after.height(); ++y)
+                    for (int x = 0; x < after.width(); ++x)
+                        outside += before.pixel(x, y) != after.pixel(x, y) && !asked.contains(QPoint(x, y)) ? 1 : 0;
+                EXPECT_EQ(outside, 0);
+            }
+            for (const auto& [tickVolume, close] : ticks) {
+                last.volume = tickVolume;
+                last.close = close;
+                h.chart->UpdateLastBar(last, false);
+                QCoreApplication::processEvents();
+            }
+            const QImage kept = h.Render();
+            h.chart->Invalidate();
+            QPoint diff;
+            EXPECT_TRUE(guitest::SamePixels(kept, h.Render(), &diff)) << diff.x() << "," << diff.y();
+        }
+    }
 }
 
 // The picture kept after ticks painted part by part is the one a whole
