@@ -302,6 +302,8 @@ bool CActionPerformer::BeginRun()
 
 int CActionPerformer::EndRun()
 {
+    // No cell outlives the run viewing a series the next binding may free.
+    EndView();
     if (m_bExecuting && m_nError == 0)
         CollectOutputs();
     m_bExecuting = false;
@@ -336,6 +338,8 @@ void CActionPerformer::ResetRunState()
         slot.ready = false;
     m_nGroupCalls = 0;
     m_nDepth = 0;
+    m_nViewDepth = 0;
+    m_fieldPush = SFieldPush{};
     m_nDrawCalls = 0;
     m_nOutputCursor = 0;
     m_bExit = false;

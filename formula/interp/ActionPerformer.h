@@ -172,6 +172,10 @@ public:
     // Pushes the result work series (handed over without a copy) or a copy
     // of any other series.
     bool PushSeries(CDataObjArr& series);
+    // Pushes a view of a price field's or a variable's series (FormulaValueCell.h)
+    // where the instruction's value is the series argument of the function
+    // reading it right after its numbers; false, nothing pushed, elsewhere.
+    bool PushSeriesView(const CDataObjArr& series, uint32_t index);
     // A series without values.
     bool PushEmptySeries();
     // The series the function being computed writes into, sized to the bar
@@ -215,6 +219,10 @@ public:
     int DispatchOnce(int shape);
     // The prepared call is one that RepeatedCalls.h remembers.
     bool Repeatable(int shape) const;
+    // What the prepared call's series argument holds, for RepeatedCalls.h:
+    // 1 + the price field when the instruction before its number pushed it,
+    // else 0.
+    int ArgumentSource(int argCount) const;
     // A later call of a group of averages whose values the group's first
     // call computed: pops the arguments and pushes them (true); false,
     // nothing done, for any other call.
@@ -264,6 +272,11 @@ private:
     void FitOutputLines();
     int CheckLimits() const;
     bool PushCell(); // advances the top; error 36 when full
+    // The function call reading a view pushed by the instruction (its
+    // numbers between), or 0 where the value must be a copy.
+    uint32_t ViewReaderOf(uint32_t index) const;
+    // The live view gets its own copy of the values.
+    void EndView();
     // Counts one step; false (with the error set) when the budget is spent
     // or the run was cancelled.
     bool Step();
@@ -279,6 +292,8 @@ private:
     void CallFunction0();
     void CallFunctionN(int argCount);
     bool PrepareWorkSeries(int field);
+    // Pushes the price field's values: deferred, viewed, copied or taken.
+    void PushBarField(int field);
     // Pushes an unread series of the field when the next instructions hand
     // it to a moving average (AttachGather); false (nothing done) otherwise.
     bool DeferBarField(int field);
@@ -327,6 +342,19 @@ private:
     std::unique_ptr<CDataObjArr> m_pResult;
     std::vector<FormulaValueCell> m_cells;
     int m_nDepth = 0;
+    // The cell holding a view (0: none), the instruction that pushed it and
+    // the call that reads it.
+    int m_nViewDepth = 0;
+    uint32_t m_nViewPush = 0;
+    uint32_t m_nViewCall = 0;
+    // The last push of a price field: its cell, instruction, step and field.
+    struct SFieldPush {
+        int depth = 0;
+        uint32_t index = 0;
+        uint64_t step = 0;
+        int field = -1;
+    };
+    SFieldPush m_fieldPush;
 
     struct OverlaySlot {
         void* reference = nullptr;

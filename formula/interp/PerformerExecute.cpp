@@ -7,6 +7,7 @@
 
 #include "formula/FormulaObject.h"
 #include "formula/core/FunctionTable.h"
+#include "formula/functions/FncIds.h"
 
 #include <cstring>
 #include <utility>
@@ -77,12 +78,17 @@ bool CActionPerformer::PushCell()
         return false;
     }
     ++m_nDepth;
+    Top().view = nullptr;
     return true;
 }
 
 void CActionPerformer::Pop(int n)
 {
     m_nDepth = n >= m_nDepth ? 0 : m_nDepth - n;
+    if (m_nViewDepth > m_nDepth) {
+        m_cells[size_t(m_nViewDepth)].view = nullptr;
+        m_nViewDepth = 0;
+    }
 }
 
 bool CActionPerformer::PushNumber(float value)
@@ -137,6 +143,83 @@ bool CActionPerformer::PushSeries(CDataObjArr& series)
     return true;
 }
 
+uint32_t CActionPerformer::ViewReaderOf(uint32_t index) const
+{
+    if (!m_bFuseChains || m_nViewDepth != 0)
+        return 0;
+    // The value, its numbers, then a function that reads its series
+    // argument and writes only its result.
+    uint32_t call = index + 1;
+    int numbers = 0;
+    while (numbers < 2 && call < m_nCodeCount &&
+           (m_pCode[call].code == FML_CODE_PUSH_NUMBER || m_pCode[call].code == FML_CODE_PUSH_PARAM)) {
+        ++numbers;
+        ++call;
+    }
+    if (numbers == 0 || call >= m_nCodeCount)
+        return 0;
+    const uint32_t id = m_pCode[call].code;
+    bool reads = false;
+    if (numbers == 2) {
+        reads = id == FNC_SMA;
+    } else {
+        switch (id) {
+        case FNC_MA:
+        case FNC_EMA:
+        case FNC_HHV:
+        case FNC_LLV:
+        case FNC_AVEDEV:
+        case FNC_DEVSQ:
+        case FNC_STD:
+        case FNC_STDP:
+        case FNC_VAR:
+        case FNC_VARP:
+            reads = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!reads)
+        return 0;
+    // Nothing but those instructions, one by one, may run while the view lives.
+    for (uint32_t k = index + 1; k <= call; ++k)
+        if (m_fused.At(k) || m_groups.MemberFrom(k))
+            return 0;
+    return call;
+}
+
+bool CActionPerformer::PushSeriesView(const CDataObjArr& series, uint32_t index)
+{
+    const int first = series.GetFirstValid();
+    if (series.GetCount() != m_nBarCount || !series.GetData() || first < 0 || first >= m_nBarCount)
+        return false;
+    const uint32_t call = ViewReaderOf(index);
+    if (call == 0)
+        return false;
+    if (!PushCell())
+        return true;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_SERIES;
+    c.view = &series;
+    m_nViewDepth = m_nDepth;
+    m_nViewPush = index;
+    m_nViewCall = call;
+    return true;
+}
+
+void CActionPerformer::EndView()
+{
+    if (m_nViewDepth > 0 && m_nViewDepth <= m_nDepth) {
+        FormulaValueCell& c = m_cells[size_t(m_nViewDepth)];
+        const int capacity = c.series ? c.series->GetCapacity() : 0;
+        ChargeGrowth(*c.Series(), capacity);
+    } else if (m_nViewDepth > 0) {
+        m_cells[size_t(m_nViewDepth)].view = nullptr;
+    }
+    m_nViewDepth = 0;
+}
+
 bool CActionPerformer::PushEmptySeries()
 {
     if (!PushCell())
@@ -176,6 +259,9 @@ void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_
     // arguments dropped unread) is forgotten.
     if (m_pGatherSeries && !m_bGatherAttached && index > m_nGatherCall)
         m_pGatherSeries = nullptr;
+    // A view is read only by the instructions it was pushed for.
+    if (m_nViewDepth != 0 && (index <= m_nViewPush || index > m_nViewCall))
+        EndView();
     if (m_bFuseChains) {
         if (const SFusedChain* chain = m_fused.At(index); chain && RunFusedChain(*chain))
             return;
@@ -429,7 +515,8 @@ void CActionPerformer::Load(const FormulaInstruction& ins, uint32_t index)
                 std::swap(c.series, sym->m_pSeries);
             }
         } else if (sym->m_pSeries) {
-            PushSeries(*sym->m_pSeries);
+            if (!PushSeriesView(*sym->m_pSeries, index))
+                PushSeries(*sym->m_pSeries);
         } else {
             PushEmptySeries();
         }

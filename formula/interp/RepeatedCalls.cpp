@@ -34,14 +34,17 @@ bool CRepeatedCalls::Worth(uint32_t id, int shape)
     }
 }
 
-bool CRepeatedCalls::Find(const SFmlCalcContext& ctx, int* first) const
+bool CRepeatedCalls::Find(const SFmlCalcContext& ctx, int source, int* first) const
 {
     const int f = ctx.argFirstValid[0];
     const int n = ctx.barCount;
     for (size_t i = 0; i < m_nUsed; ++i) {
         const SCall& c = m_calls[i];
-        if (c.id != ctx.functionId || c.count != n || c.argFirst != f || c.constantBits != Bits(*ctx.argValues[1]) ||
-            std::memcmp(c.values.data(), ctx.argValues[0] + f, sizeof(float) * size_t(n - f)) != 0)
+        if (c.id != ctx.functionId || c.count != n || c.argFirst != f || c.constantBits != Bits(*ctx.argValues[1]))
+            continue;
+        // A call remembered by its source has no values to compare.
+        if (c.source != 0 ? c.source != source
+                          : std::memcmp(c.values.data(), ctx.argValues[0] + f, sizeof(float) * size_t(n - f)) != 0)
             continue;
         if (c.first >= 0)
             std::memcpy(ctx.result + c.first, c.result.data(), sizeof(float) * size_t(n - c.first));
@@ -51,7 +54,7 @@ bool CRepeatedCalls::Find(const SFmlCalcContext& ctx, int* first) const
     return false;
 }
 
-void CRepeatedCalls::Remember(const SFmlCalcContext& ctx, int first)
+void CRepeatedCalls::Remember(const SFmlCalcContext& ctx, int source, int first)
 {
     const int f = ctx.argFirstValid[0];
     const int n = ctx.barCount;
@@ -63,7 +66,11 @@ void CRepeatedCalls::Remember(const SFmlCalcContext& ctx, int first)
     c.argFirst = f;
     c.constantBits = Bits(*ctx.argValues[1]);
     c.first = first;
-    c.values.assign(ctx.argValues[0] + f, ctx.argValues[0] + n);
+    c.source = source;
+    if (source != 0)
+        c.values.clear();
+    else
+        c.values.assign(ctx.argValues[0] + f, ctx.argValues[0] + n);
     if (first >= 0)
         c.result.assign(ctx.result + first, ctx.result + n);
     else

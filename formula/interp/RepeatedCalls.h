@@ -17,8 +17,12 @@ public:
     // An earlier call with the same function, series values (from its first
     // valid index) and constant: its result copied into ctx.result and its
     // answer in first. False when there was none.
-    bool Find(const SFmlCalcContext& ctx, int* first) const;
-    void Remember(const SFmlCalcContext& ctx, int first);
+    // source, when not 0, names what the series argument holds for the whole
+    // run (1 + a price field, as read from the bars): calls of the same
+    // source are the same values without comparing them, and such a call is
+    // remembered without a copy of them.
+    bool Find(const SFmlCalcContext& ctx, int source, int* first) const;
+    void Remember(const SFmlCalcContext& ctx, int source, int first);
     void Clear() { m_nUsed = 0; }
 
 private:
@@ -28,7 +32,8 @@ private:
         int argFirst = 0;
         uint32_t constantBits = 0;
         int first = -1;
-        std::vector<float> values; // the series argument from argFirst on
+        int source = 0;
+        std::vector<float> values; // the series argument from argFirst on, without a source
         std::vector<float> result; // from first on
     };
     static constexpr size_t kKept = 6;
