@@ -113,6 +113,7 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
     NoteBarFields();
     m_fused.Find(m_pCode.get(), m_nCodeCount);
     NoteSeriesTakes();
+    m_repeatedLater = CRepeatedCalls::FindLaterCalls(m_pCode.get(), m_nCodeCount);
     m_groups.Find(m_pCode.get(), m_nCodeCount, m_fused.Covered(m_nCodeCount));
     m_groupSlots.resize(size_t(m_groups.MemberCount()));
     DeleteSymbols();

@@ -223,6 +223,10 @@ public:
     // 1 + the price field when the instruction before its number pushed it,
     // else 0.
     int ArgumentSource(int argCount) const;
+    // The repeated call of the prepared context (RepeatedCalls.h): its
+    // values in result (true), or false when it has to be computed.
+    bool FindRepeated(int argCount, CDataObjArr& result, int* first);
+    void RememberRepeated(int argCount, int first);
     // A later call of a group of averages whose values the group's first
     // call computed: pops the arguments and pushes them (true); false,
     // nothing done, for any other call.
@@ -372,6 +376,7 @@ private:
     bool m_bCollectLanes = false; // set by the lockstep runner
     SLaneCall m_lane;
     CRepeatedCalls m_repeated;
+    std::vector<uint8_t> m_repeatedLater; // CRepeatedCalls::FindLaterCalls of the bound code
     CFusedChains m_fused;
     CAverageGroups m_groups;
     struct SGroupSlot {

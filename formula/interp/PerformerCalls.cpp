@@ -314,7 +314,7 @@ bool CActionPerformer::LeaveForLanes(int shape, int argCount, CDataObjArr& resul
         // A repeated call takes the earlier call's values here, as a run of
         // its own does (DispatchOnce), and stays out of the lanes.
         int first = -1;
-        if (Repeatable(shape) && m_repeated.Find(m_ctx, ArgumentSource(argCount), &first)) {
+        if (Repeatable(shape) && FindRepeated(argCount, result, &first)) {
             SettleGather(argCount);
             result.SetFirstValid(first);
             m_ctx.ClearArguments();
@@ -355,15 +355,31 @@ int CActionPerformer::DispatchOnce(int shape)
             return firsts[0];
         }
     }
-    if (!Repeatable(shape))
+    if (!Repeatable(shape) || !m_pResult)
         return m_pLibrary->Dispatch(s, m_ctx);
-    const int source = ArgumentSource(2);
     int first = -1;
-    if (m_repeated.Find(m_ctx, source, &first))
+    if (FindRepeated(2, *m_pResult, &first))
         return first;
     first = m_pLibrary->Dispatch(s, m_ctx);
-    m_repeated.Remember(m_ctx, source, first);
+    RememberRepeated(2, first);
     return first;
+}
+
+bool CActionPerformer::FindRepeated(int argCount, CDataObjArr& result, int* first)
+{
+    const uint32_t call = m_nNext - 1;
+    const bool last = call < m_repeatedLater.size() && !m_repeatedLater[call];
+    return m_repeated.Find(m_ctx, ArgumentSource(argCount), last, result, first);
+}
+
+void CActionPerformer::RememberRepeated(int argCount, int first)
+{
+    // A price field's last call of its kind is never asked for again.
+    const uint32_t call = m_nNext - 1;
+    const int source = ArgumentSource(argCount);
+    if (source != 0 && call < m_repeatedLater.size() && !m_repeatedLater[call])
+        return;
+    m_repeated.Remember(m_ctx, source, first);
 }
 
 int CActionPerformer::ArgumentSource(int argCount) const
@@ -386,7 +402,7 @@ void CActionPerformer::FinishLaneCall(int first)
     SettleGather(m_lane.argCount);
     m_lane.result->SetFirstValid(first);
     if (Repeatable(m_lane.shape))
-        m_repeated.Remember(m_ctx, ArgumentSource(m_lane.argCount), first);
+        RememberRepeated(m_lane.argCount, first);
     m_ctx.ClearArguments();
     Pop(m_lane.argCount);
     PushSeries(*m_lane.result);
