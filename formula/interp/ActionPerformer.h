@@ -21,6 +21,7 @@
 #include "formula/interp/FormulaValueCell.h"
 #include "formula/interp/FusedChains.h"
 #include "formula/interp/RepeatedCalls.h"
+#include "formula/interp/SeriesViews.h"
 
 #include <array>
 #include <atomic>
@@ -276,11 +277,9 @@ private:
     void FitOutputLines();
     int CheckLimits() const;
     bool PushCell(); // advances the top; error 36 when full
-    // The function call reading a view pushed by the instruction (its
-    // numbers between), or 0 where the value must be a copy.
-    uint32_t ViewReaderOf(uint32_t index) const;
-    // The live view gets its own copy of the values.
-    void EndView();
+    // Live view k (m_views) gets its own copy of the values and ends.
+    void EndView(int k);
+    void EndViews();
     // Counts one step; false (with the error set) when the budget is spent
     // or the run was cancelled.
     bool Step();
@@ -346,11 +345,16 @@ private:
     std::unique_ptr<CDataObjArr> m_pResult;
     std::vector<FormulaValueCell> m_cells;
     int m_nDepth = 0;
-    // The cell holding a view (0: none), the instruction that pushed it and
-    // the call that reads it.
-    int m_nViewDepth = 0;
-    uint32_t m_nViewPush = 0;
-    uint32_t m_nViewCall = 0;
+    // The cells holding views: each the instruction that pushed it and the
+    // one that reads it (SeriesViews.h).
+    struct SView {
+        int depth = 0;
+        uint32_t push = 0;
+        uint32_t reader = 0;
+    };
+    std::array<SView, kMostSeriesViews> m_views{};
+    int m_nViews = 0;
+    std::vector<uint32_t> m_viewReaders; // FindViewReaders of the bound code
     // The last push of a price field: its cell, instruction, step and field.
     struct SFieldPush {
         int depth = 0;

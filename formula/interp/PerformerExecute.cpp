@@ -7,7 +7,6 @@
 
 #include "formula/FormulaObject.h"
 #include "formula/core/FunctionTable.h"
-#include "formula/functions/FncIds.h"
 
 #include <cstring>
 #include <utility>
@@ -85,10 +84,8 @@ bool CActionPerformer::PushCell()
 void CActionPerformer::Pop(int n)
 {
     m_nDepth = n >= m_nDepth ? 0 : m_nDepth - n;
-    if (m_nViewDepth > m_nDepth) {
-        m_cells[size_t(m_nViewDepth)].view = nullptr;
-        m_nViewDepth = 0;
-    }
+    while (m_nViews > 0 && m_views[size_t(m_nViews - 1)].depth > m_nDepth)
+        m_cells[size_t(m_views[size_t(--m_nViews)].depth)].view = nullptr;
 }
 
 bool CActionPerformer::PushNumber(float value)
@@ -143,81 +140,43 @@ bool CActionPerformer::PushSeries(CDataObjArr& series)
     return true;
 }
 
-uint32_t CActionPerformer::ViewReaderOf(uint32_t index) const
-{
-    if (!m_bFuseChains || m_nViewDepth != 0)
-        return 0;
-    // The value, its numbers, then a function that reads its series
-    // argument and writes only its result.
-    uint32_t call = index + 1;
-    int numbers = 0;
-    while (numbers < 2 && call < m_nCodeCount &&
-           (m_pCode[call].code == FML_CODE_PUSH_NUMBER || m_pCode[call].code == FML_CODE_PUSH_PARAM)) {
-        ++numbers;
-        ++call;
-    }
-    if (numbers == 0 || call >= m_nCodeCount)
-        return 0;
-    const uint32_t id = m_pCode[call].code;
-    bool reads = false;
-    if (numbers == 2) {
-        reads = id == FNC_SMA;
-    } else {
-        switch (id) {
-        case FNC_MA:
-        case FNC_EMA:
-        case FNC_HHV:
-        case FNC_LLV:
-        case FNC_AVEDEV:
-        case FNC_DEVSQ:
-        case FNC_STD:
-        case FNC_STDP:
-        case FNC_VAR:
-        case FNC_VARP:
-            reads = true;
-            break;
-        default:
-            break;
-        }
-    }
-    if (!reads)
-        return 0;
-    // Nothing but those instructions, one by one, may run while the view lives.
-    for (uint32_t k = index + 1; k <= call; ++k)
-        if (m_fused.At(k) || m_groups.MemberFrom(k))
-            return 0;
-    return call;
-}
-
 bool CActionPerformer::PushSeriesView(const CDataObjArr& series, uint32_t index)
 {
     const int first = series.GetFirstValid();
     if (series.GetCount() != m_nBarCount || !series.GetData() || first < 0 || first >= m_nBarCount)
         return false;
-    const uint32_t call = ViewReaderOf(index);
-    if (call == 0)
+    const uint32_t reader = index < m_viewReaders.size() ? m_viewReaders[index] : 0;
+    if (!m_bFuseChains || reader == 0 || m_nViews >= kMostSeriesViews)
         return false;
     if (!PushCell())
         return true;
     FormulaValueCell& c = Top();
     c.kind = FML_VALUE_SERIES;
     c.view = &series;
-    m_nViewDepth = m_nDepth;
-    m_nViewPush = index;
-    m_nViewCall = call;
+    m_views[size_t(m_nViews++)] = SView{m_nDepth, index, reader};
     return true;
 }
 
-void CActionPerformer::EndView()
+void CActionPerformer::EndView(int k)
 {
-    if (m_nViewDepth > 0 && m_nViewDepth <= m_nDepth) {
-        FormulaValueCell& c = m_cells[size_t(m_nViewDepth)];
-        const int capacity = c.series ? c.series->GetCapacity() : 0;
-        ChargeGrowth(*c.Series(), capacity);
-    } else if (m_nViewDepth > 0) {
-        m_cells[size_t(m_nViewDepth)].view = nullptr;
+    // The views lie in the order of their cells, the deepest first.
+    const SView v = m_views[size_t(k)];
+    for (int j = k; j + 1 < m_nViews; ++j)
+        m_views[size_t(j)] = m_views[size_t(j + 1)];
+    --m_nViews;
+    FormulaValueCell& c = m_cells[size_t(v.depth)];
+    if (v.depth > m_nDepth || !c.view) {
+        c.view = nullptr;
+        return;
     }
-    m_nViewDepth = 0;
+    const int capacity = c.series ? c.series->GetCapacity() : 0;
+    ChargeGrowth(*c.Series(), capacity);
+}
+
+void CActionPerformer::EndViews()
+{
+    while (m_nViews > 0)
+        EndView(m_nViews - 1);
 }
 
 bool CActionPerformer::PushEmptySeries()
@@ -260,8 +219,9 @@ void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_
     if (m_pGatherSeries && !m_bGatherAttached && index > m_nGatherCall)
         m_pGatherSeries = nullptr;
     // A view is read only by the instructions it was pushed for.
-    if (m_nViewDepth != 0 && (index <= m_nViewPush || index > m_nViewCall))
-        EndView();
+    for (int k = m_nViews; k-- > 0;)
+        if (index <= m_views[size_t(k)].push || index > m_views[size_t(k)].reader)
+            EndView(k);
     if (m_bFuseChains) {
         if (const SFusedChain* chain = m_fused.At(index); chain && RunFusedChain(*chain))
             return;
