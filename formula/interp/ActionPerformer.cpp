@@ -341,6 +341,7 @@ void CActionPerformer::ResetRunState()
     m_nGroupCalls = 0;
     m_nDepth = 0;
     m_nViews = 0;
+    m_pKeptView = nullptr;
     m_fieldPush = SFieldPush{};
     m_nDrawCalls = 0;
     m_nOutputCursor = 0;

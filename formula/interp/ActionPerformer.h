@@ -172,7 +172,7 @@ public:
     bool PushString(const std::string& text);
     // Pushes the result work series (handed over without a copy) or a copy
     // of any other series.
-    bool PushSeries(CDataObjArr& series);
+    bool PushSeries(const CDataObjArr& series);
     // Pushes a view of a price field's or a variable's series (FormulaValueCell.h)
     // where the instruction's value is the series argument of the function
     // reading it right after its numbers; false, nothing pushed, elsewhere.
@@ -227,7 +227,11 @@ public:
     // The repeated call of the prepared context (RepeatedCalls.h): its
     // values in result (true), or false when it has to be computed.
     bool FindRepeated(int argCount, CDataObjArr& result, int* first);
-    void RememberRepeated(int argCount, int first);
+    // Keeps the computed call's values in result (RepeatedCalls.h) for
+    // later alike calls; PushCallResult then pushes result, or a view of
+    // the kept values where they were kept without a copy.
+    void RememberRepeated(int argCount, int first, CDataObjArr& result);
+    bool PushCallResult(CDataObjArr& result);
     // A later call of a group of averages whose values the group's first
     // call computed: pops the arguments and pushes them (true); false,
     // nothing done, for any other call.
@@ -381,6 +385,7 @@ private:
     SLaneCall m_lane;
     CRepeatedCalls m_repeated;
     std::vector<uint8_t> m_repeatedLater; // CRepeatedCalls::FindLaterCalls of the bound code
+    const CDataObjArr* m_pKeptView = nullptr; // the call's kept values, for PushCallResult
     CFusedChains m_fused;
     CAverageGroups m_groups;
     struct SGroupSlot {

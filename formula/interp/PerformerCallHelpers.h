@@ -100,7 +100,7 @@ inline bool CallLibraryFor(CActionPerformer& p, uint32_t id, FncShape shape, int
     result.SetFirstValid(first);
     ctx.ClearArguments();
     p.Pop(argCount);
-    return p.PushSeries(result);
+    return p.PushCallResult(result);
 }
 
 // Pops the arguments and pushes a series without values.

@@ -361,7 +361,7 @@ int CActionPerformer::DispatchOnce(int shape)
     if (FindRepeated(2, *m_pResult, &first))
         return first;
     first = m_pLibrary->Dispatch(s, m_ctx);
-    RememberRepeated(2, first);
+    RememberRepeated(2, first, *m_pResult);
     return first;
 }
 
@@ -372,14 +372,30 @@ bool CActionPerformer::FindRepeated(int argCount, CDataObjArr& result, int* firs
     return m_repeated.Find(m_ctx, ArgumentSource(argCount), last, result, first);
 }
 
-void CActionPerformer::RememberRepeated(int argCount, int first)
+void CActionPerformer::RememberRepeated(int argCount, int first, CDataObjArr& result)
 {
+    m_pKeptView = nullptr;
     // A price field's last call of its kind is never asked for again.
     const uint32_t call = m_nNext - 1;
     const int source = ArgumentSource(argCount);
     if (source != 0 && call < m_repeatedLater.size() && !m_repeatedLater[call])
         return;
-    m_repeated.Remember(m_ctx, source, first);
+    // Where a fused chain reads the values next, they are kept without a
+    // copy and pushed as a view of what is kept.
+    const bool view = m_bFuseChains && first >= 0 && call < m_viewReaders.size() && m_viewReaders[call] != 0 &&
+                      m_nViews < kMostSeriesViews;
+    const int capacity = result.GetCapacity();
+    m_pKeptView = m_repeated.Remember(m_ctx, source, first, view ? &result : nullptr);
+    ChargeGrowth(result, capacity);
+}
+
+bool CActionPerformer::PushCallResult(CDataObjArr& result)
+{
+    const CDataObjArr* kept = m_pKeptView;
+    m_pKeptView = nullptr;
+    if (!kept)
+        return PushSeries(result);
+    return PushSeriesView(*kept, m_nNext - 1) || PushSeries(*kept);
 }
 
 int CActionPerformer::ArgumentSource(int argCount) const
@@ -402,10 +418,10 @@ void CActionPerformer::FinishLaneCall(int first)
     SettleGather(m_lane.argCount);
     m_lane.result->SetFirstValid(first);
     if (Repeatable(m_lane.shape))
-        RememberRepeated(m_lane.argCount, first);
+        RememberRepeated(m_lane.argCount, first, *m_lane.result);
     m_ctx.ClearArguments();
     Pop(m_lane.argCount);
-    PushSeries(*m_lane.result);
+    PushCallResult(*m_lane.result);
 }
 
 void CActionPerformer::CallFunctionN(int argCount)

@@ -110,7 +110,7 @@ bool CActionPerformer::PushString(const std::string& text)
     return true;
 }
 
-bool CActionPerformer::PushSeries(CDataObjArr& series)
+bool CActionPerformer::PushSeries(const CDataObjArr& series)
 {
     if (!PushCell())
         return false;

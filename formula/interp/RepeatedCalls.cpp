@@ -65,6 +65,11 @@ bool CRepeatedCalls::Worth(uint32_t id, int shape)
     return shape == FNC_SHAPE_SERIES_CONST && IsWorthId(id);
 }
 
+bool CRepeatedCalls::WorthFunction(uint32_t id)
+{
+    return IsWorthId(id);
+}
+
 std::vector<uint8_t> CRepeatedCalls::FindLaterCalls(const FormulaInstruction* code, uint32_t count)
 {
     std::vector<uint8_t> later(count, 1);
@@ -112,7 +117,7 @@ bool CRepeatedCalls::Find(const SFmlCalcContext& ctx, int source, bool last, CDa
     return false;
 }
 
-void CRepeatedCalls::Remember(const SFmlCalcContext& ctx, int source, int first)
+const CDataObjArr* CRepeatedCalls::Remember(const SFmlCalcContext& ctx, int source, int first, CDataObjArr* result)
 {
     const int f = ctx.argFirstValid[0];
     const int n = ctx.barCount;
@@ -120,11 +125,23 @@ void CRepeatedCalls::Remember(const SFmlCalcContext& ctx, int source, int first)
         m_calls.resize(kKept);
     SCall& c = m_calls[m_nUsed < kKept ? m_nUsed++ : (m_nNext++ % kKept)];
     c.id = 0;
-    c.result.SetSize(n, -1);
-    if (c.result.GetCount() != n || (n > 0 && !c.result.GetData()))
-        return;
-    if (first >= 0)
-        std::memcpy(c.result.GetData() + first, ctx.result + first, sizeof(float) * size_t(n - first));
+    const bool swap = result && result->GetData() == ctx.result && result->GetCount() == n;
+    if (swap) {
+        result->SwapValues(c.result);
+        result->SetSize(n, -1);
+        if (result->GetCount() != n) {
+            // No storage for the caller's result: the values go back to it.
+            result->SwapValues(c.result);
+            return nullptr;
+        }
+        c.result.SetFirstValid(first);
+    } else {
+        c.result.SetSize(n, -1);
+        if (c.result.GetCount() != n || (n > 0 && !c.result.GetData()))
+            return nullptr;
+        if (first >= 0)
+            std::memcpy(c.result.GetData() + first, ctx.result + first, sizeof(float) * size_t(n - first));
+    }
     c.id = ctx.functionId;
     c.count = n;
     c.argFirst = f;
@@ -135,4 +152,5 @@ void CRepeatedCalls::Remember(const SFmlCalcContext& ctx, int source, int first)
         c.values.clear();
     else
         c.values.assign(ctx.argValues[0] + f, ctx.argValues[0] + n);
+    return swap ? &c.result : nullptr;
 }

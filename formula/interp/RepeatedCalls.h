@@ -16,6 +16,8 @@ class CRepeatedCalls {
 public:
     // True for the (function, shape) pairs worth remembering: series and constant.
     static bool Worth(uint32_t id, int shape);
+    // True for the functions of those pairs.
+    static bool WorthFunction(uint32_t id);
     // By instruction of the code: 1 for each call of such a function whose
     // series is a price field read right before its number, where the same
     // call of the same field and number may come again later in a run (in
@@ -33,7 +35,11 @@ public:
     // remembered without a copy of them. With last, a call found by its
     // source hands its kept storage over instead of a copy and is forgotten.
     bool Find(const SFmlCalcContext& ctx, int source, bool last, CDataObjArr& result, int* first);
-    void Remember(const SFmlCalcContext& ctx, int source, int first);
+    // With result (the series ctx.result writes into), the call's values are
+    // kept by exchanging storage with it instead of a copy, result is left
+    // with storage of no meaning, and the kept series is returned (null when
+    // it could not be kept so, result unchanged).
+    const CDataObjArr* Remember(const SFmlCalcContext& ctx, int source, int first, CDataObjArr* result = nullptr);
     void Clear() { m_nUsed = 0; }
 
 private:

@@ -4,6 +4,7 @@
 #include "formula/functions/FncIds.h"
 #include "formula/functions/FncImpl.h"
 #include "formula/interp/CodeShape.h"
+#include "formula/interp/RepeatedCalls.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ uint32_t ReaderOf(const FormulaInstruction* code, uint32_t count, uint32_t push,
                   const CAverageGroups& groups)
 {
     const FormulaInstruction& pushed = code[push];
+    if (CRepeatedCalls::WorthFunction(pushed.code)) {
+        // A windowed function's values kept for a repeated call, when a
+        // chain reads them at once (no call in between may replace them).
+        const SFusedChain* chain = push + 1 < count ? chains.At(push + 1) : nullptr;
+        return chain && chain->cells >= 1 && !groups.MemberFrom(push + 1) ? push + 1 : 0;
+    }
     SSource source;
     if (pushed.code == FML_CODE_PUSH_VAR && pushed.operand[2] != 1)
         source.symbol = pushed.Index();

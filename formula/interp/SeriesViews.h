@@ -6,7 +6,9 @@
 // cell, and whose series nothing can change before that reader has run. Up
 // to the reader only numbers, parameters, other price fields, those
 // functions and fused chains may run, none of them reading the same field
-// or variable again (a last read takes the series it would view).
+// or variable again (a last read takes the series it would view). The
+// values of a windowed function kept for a repeated call (RepeatedCalls.h)
+// are viewed by a chain that reads them right after the call.
 
 #include "formula/core/FormulaInstruction.h"
 #include "formula/interp/AverageGroups.h"

@@ -1,8 +1,8 @@
-// A price field or a variable pushed as a view (read in place by the
-// average, statistic or fused chain after it) gives the bits of a run that
-// copies every series: where the chain reading it runs, where it declines
-// (REF past the data) and its instructions run one by one, and where the
-// field or variable is read again after the view.
+// A price field, a variable or a statistic's kept values pushed as a view
+// (read in place by the average, statistic or fused chain after it) gives
+// the bits of a run that copies every series: where the chain reading it
+// runs, where it declines (REF past the data) and its instructions run one
+// by one, and where the field or variable is read again after the view.
 
 #include "RunBits.h"
 
@@ -33,6 +33,10 @@ const SCase kCases[] = {
     // A variable viewed by averages, then taken by its last read.
     {"X:=C*2;A:MA(X,3);B:SMA(X,5,1)+X;", 2},
     {"K:EMA(C,3);D:SMA(K,3,1);E:K*0+HHV(K,4);F:LLV(K,4)-K;", 4},
+    // A statistic's values kept for its repeated call, read by the chain
+    // after it where they are kept; the chain declining on bars fewer
+    // than REF's 300.
+    {"A:STD(C,5)*2+1;B:STD(C,5)*3;D:HHV(H,4)*2 OR REF(L,300);E:HHV(H,4)-1;", 4},
     // Views inside the wait of another view, over several statistics.
     {"M:MA(H,5);A:M+STD(L,5)*VAR(O,5)-STDP(C,3);B:M/DEVSQ(V,4);", 2},
 };
