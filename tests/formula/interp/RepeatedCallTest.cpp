@@ -136,15 +136,8 @@ TEST(RepeatedCalls, SecuritiesInLockstepKeepTheirOwnCalls)
         lists.push_back(Bars(s < 4 ? 150 : 40 + 13 * s, unsigned(30 + s)));
     for (const SCase& c : kCases) {
         auto f = CompileFormula(c.source);
-        std::vector<std::unique_ptr<CActionPerformer>> own;
-        std::vector<CActionPerformer*> runs;
-        for (auto& l : lists) {
-            own.push_back(std::make_unique<CActionPerformer>());
-            own.back()->KeepOwnOutputLines(true);
-            own.back()->SetDataList(l.get());
-            own.back()->SetFormula(f.get());
-            runs.push_back(own.back().get());
-        }
+        SLockstep lockstep(f.get(), lists);
+        std::vector<CActionPerformer*>& runs = lockstep.runs;
         int errors[8] = {};
         CFormulaLanes::Run(runs.data(), 8, errors);
         // The lanes swap securities, as a whole-market run hands them out.

@@ -73,15 +73,8 @@ TEST(SeriesViews, ViewsInLockstepGiveTheBitsOfCopies)
         lists.push_back(Bars(s % 2 ? 300 : 150 + 11 * s, unsigned(70 + s)));
     for (const SCase& c : kCases) {
         auto f = CompileFormula(c.source);
-        std::vector<std::unique_ptr<CActionPerformer>> own;
-        std::vector<CActionPerformer*> runs;
-        for (auto& l : lists) {
-            own.push_back(std::make_unique<CActionPerformer>());
-            own.back()->KeepOwnOutputLines(true);
-            own.back()->SetDataList(l.get());
-            own.back()->SetFormula(f.get());
-            runs.push_back(own.back().get());
-        }
+        SLockstep lockstep(f.get(), lists);
+        std::vector<CActionPerformer*>& runs = lockstep.runs;
         int errors[8] = {};
         CFormulaLanes::Run(runs.data(), 8, errors);
         for (size_t s = 0; s < runs.size(); ++s)
