@@ -33,6 +33,11 @@ int ReadingFunctionArity(uint32_t code)
     return entry && entry->ArgCount() == arity ? arity : 0;
 }
 
+bool IsOperator(uint32_t code)
+{
+    return code >= FML_OP_AND && code <= FML_OP_SUB;
+}
+
 // What a view stands for: a price field (0..4) or a variable's symbol.
 struct SSource {
     int field = -1;
@@ -52,9 +57,14 @@ uint32_t ReaderOf(const FormulaInstruction* code, uint32_t count, uint32_t push,
     const FormulaInstruction& pushed = code[push];
     if (CRepeatedCalls::WorthFunction(pushed.code)) {
         // A windowed function's values kept for a repeated call, when a
-        // chain reads them at once (no call in between may replace them).
-        const SFusedChain* chain = push + 1 < count ? chains.At(push + 1) : nullptr;
-        return chain && chain->cells >= 1 && !groups.MemberFrom(push + 1) ? push + 1 : 0;
+        // chain or an operator reads them at once (no call in between may
+        // replace them).
+        const uint32_t next = push + 1;
+        if (next >= count || groups.MemberFrom(next))
+            return 0;
+        if (const SFusedChain* chain = chains.At(next))
+            return chain->cells >= 1 ? next : 0;
+        return IsOperator(code[next].code) ? next : 0;
     }
     SSource source;
     if (pushed.code == FML_CODE_PUSH_VAR && pushed.operand[2] != 1)
@@ -86,7 +96,9 @@ uint32_t ReaderOf(const FormulaInstruction* code, uint32_t count, uint32_t push,
             if (arity > depth)
                 return 0;
             depth += 1 - arity;
-        } else if (ins.code >= FML_OP_AND && ins.code <= FML_OP_SUB && depth > 2) {
+        } else if (IsOperator(ins.code) && depth == 1) {
+            return j; // the view is the right operand, which is only read
+        } else if (IsOperator(ins.code) && depth > 2) {
             --depth; // on two cells above the view's
         } else {
             return 0;

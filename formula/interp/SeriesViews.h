@@ -2,13 +2,14 @@
 // Where a run may push a view of a series instead of a copy
 // (FormulaValueCell.h), found when the code is bound: a price field or a
 // variable whose value on the stack is only read, by the series argument of
-// an average or a windowed statistic, or by a fused chain taking it as a
-// cell, and whose series nothing can change before that reader has run. Up
+// an average or a windowed statistic, by a fused chain taking it as a cell
+// or as an operator's right operand, and whose series nothing can change
+// before that reader has run. Up
 // to the reader only numbers, parameters, other price fields, those
 // functions and fused chains may run, none of them reading the same field
 // or variable again (a last read takes the series it would view). The
 // values of a windowed function kept for a repeated call (RepeatedCalls.h)
-// are viewed by a chain that reads them right after the call.
+// are viewed by a chain or an operator that reads them right after the call.
 
 #include "formula/core/FormulaInstruction.h"
 #include "formula/interp/AverageGroups.h"

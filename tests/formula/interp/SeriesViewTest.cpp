@@ -37,6 +37,9 @@ const SCase kCases[] = {
     // after it where they are kept; the chain declining on bars fewer
     // than REF's 300.
     {"A:STD(C,5)*2+1;B:STD(C,5)*3;D:HHV(H,4)*2 OR REF(L,300);E:HHV(H,4)-1;", 4},
+    // Kept values read as an operator's right operand; OR of a left operand
+    // without values (REF past the data) gives the right one as it is.
+    {"A:C-LLV(L,9);B:LLV(L,9)*2;D:REF(C,300) OR HHV(H,5);E:HHV(H,5)+1;", 4},
     // Views inside the wait of another view, over several statistics.
     {"M:MA(H,5);A:M+STD(L,5)*VAR(O,5)-STDP(C,3);B:M/DEVSQ(V,4);", 2},
 };
