@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 CDataObjArr::CDataObjArr(int count, int firstValid)
 {
@@ -68,6 +69,14 @@ void CDataObjArr::CopyFrom(const CDataObjArr& other)
     if (first >= 0 && first < m_nCount && m_pValues && other.m_pValues)
         std::memcpy(m_pValues + first, other.m_pValues + first,
                     static_cast<size_t>(m_nCount - first) * sizeof(float));
+}
+
+void CDataObjArr::SwapValues(CDataObjArr& other)
+{
+    std::swap(m_pValues, other.m_pValues);
+    std::swap(m_nCapacity, other.m_nCapacity);
+    std::swap(m_nCount, other.m_nCount);
+    std::swap(m_nFirstValid, other.m_nFirstValid);
 }
 
 void CDataObjArr::Fill(float value, uint32_t tag)

@@ -23,6 +23,9 @@ public:
     // Takes the other's tag, count and first valid index, and its values from
     // the first valid index on; the values before it stay as they were.
     void CopyFrom(const CDataObjArr& other);
+    // Exchanges the storage, count and first valid index with other's (the
+    // tags stay), without copying values.
+    void SwapValues(CDataObjArr& other);
     // Every value becomes value; the first valid index becomes 0.
     void Fill(float value, uint32_t tag);
     // Smallest and largest value of from..to (both included). 0 (outputs left

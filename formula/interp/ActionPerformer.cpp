@@ -113,8 +113,10 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
     NoteBarFields();
     m_fused.Find(m_pCode.get(), m_nCodeCount);
     NoteSeriesTakes();
+    m_repeatedLater = CRepeatedCalls::FindLaterCalls(m_pCode.get(), m_nCodeCount);
     m_groups.Find(m_pCode.get(), m_nCodeCount, m_fused.Covered(m_nCodeCount));
     m_groupSlots.resize(size_t(m_groups.MemberCount()));
+    m_viewReaders = FindViewReaders(m_pCode.get(), m_nCodeCount, m_fused, m_groups);
     DeleteSymbols();
     if (formula) {
         const int params = formula->GetParamCount() < 0 ? 0
@@ -302,6 +304,8 @@ bool CActionPerformer::BeginRun()
 
 int CActionPerformer::EndRun()
 {
+    // No cell outlives the run viewing a series the next binding may free.
+    EndViews();
     if (m_bExecuting && m_nError == 0)
         CollectOutputs();
     m_bExecuting = false;
@@ -336,6 +340,9 @@ void CActionPerformer::ResetRunState()
         slot.ready = false;
     m_nGroupCalls = 0;
     m_nDepth = 0;
+    m_nViews = 0;
+    m_pKeptView = nullptr;
+    m_fieldPush = SFieldPush{};
     m_nDrawCalls = 0;
     m_nOutputCursor = 0;
     m_bExit = false;

@@ -21,6 +21,7 @@
 #include "formula/interp/FormulaValueCell.h"
 #include "formula/interp/FusedChains.h"
 #include "formula/interp/RepeatedCalls.h"
+#include "formula/interp/SeriesViews.h"
 
 #include <array>
 #include <atomic>
@@ -171,7 +172,11 @@ public:
     bool PushString(const std::string& text);
     // Pushes the result work series (handed over without a copy) or a copy
     // of any other series.
-    bool PushSeries(CDataObjArr& series);
+    bool PushSeries(const CDataObjArr& series);
+    // Pushes a view of a price field's or a variable's series (FormulaValueCell.h)
+    // where the instruction's value is the series argument of the function
+    // reading it right after its numbers; false, nothing pushed, elsewhere.
+    bool PushSeriesView(const CDataObjArr& series, uint32_t index);
     // A series without values.
     bool PushEmptySeries();
     // The series the function being computed writes into, sized to the bar
@@ -215,6 +220,18 @@ public:
     int DispatchOnce(int shape);
     // The prepared call is one that RepeatedCalls.h remembers.
     bool Repeatable(int shape) const;
+    // What the prepared call's series argument holds, for RepeatedCalls.h:
+    // 1 + the price field when the instruction before its number pushed it,
+    // else 0.
+    int ArgumentSource(int argCount) const;
+    // The repeated call of the prepared context (RepeatedCalls.h): its
+    // values in result (true), or false when it has to be computed.
+    bool FindRepeated(int argCount, CDataObjArr& result, int* first);
+    // Keeps the computed call's values in result (RepeatedCalls.h) for
+    // later alike calls; PushCallResult then pushes result, or a view of
+    // the kept values where they were kept without a copy.
+    void RememberRepeated(int argCount, int first, CDataObjArr& result);
+    bool PushCallResult(CDataObjArr& result);
     // A later call of a group of averages whose values the group's first
     // call computed: pops the arguments and pushes them (true); false,
     // nothing done, for any other call.
@@ -264,6 +281,9 @@ private:
     void FitOutputLines();
     int CheckLimits() const;
     bool PushCell(); // advances the top; error 36 when full
+    // Live view k (m_views) gets its own copy of the values and ends.
+    void EndView(int k);
+    void EndViews();
     // Counts one step; false (with the error set) when the budget is spent
     // or the run was cancelled.
     bool Step();
@@ -279,6 +299,8 @@ private:
     void CallFunction0();
     void CallFunctionN(int argCount);
     bool PrepareWorkSeries(int field);
+    // Pushes the price field's values: deferred, viewed, copied or taken.
+    void PushBarField(int field);
     // Pushes an unread series of the field when the next instructions hand
     // it to a moving average (AttachGather); false (nothing done) otherwise.
     bool DeferBarField(int field);
@@ -327,6 +349,24 @@ private:
     std::unique_ptr<CDataObjArr> m_pResult;
     std::vector<FormulaValueCell> m_cells;
     int m_nDepth = 0;
+    // The cells holding views: each the instruction that pushed it and the
+    // one that reads it (SeriesViews.h).
+    struct SView {
+        int depth = 0;
+        uint32_t push = 0;
+        uint32_t reader = 0;
+    };
+    std::array<SView, kMostSeriesViews> m_views{};
+    int m_nViews = 0;
+    std::vector<uint32_t> m_viewReaders; // FindViewReaders of the bound code
+    // The last push of a price field: its cell, instruction, step and field.
+    struct SFieldPush {
+        int depth = 0;
+        uint32_t index = 0;
+        uint64_t step = 0;
+        int field = -1;
+    };
+    SFieldPush m_fieldPush;
 
     struct OverlaySlot {
         void* reference = nullptr;
@@ -344,6 +384,8 @@ private:
     bool m_bCollectLanes = false; // set by the lockstep runner
     SLaneCall m_lane;
     CRepeatedCalls m_repeated;
+    std::vector<uint8_t> m_repeatedLater; // CRepeatedCalls::FindLaterCalls of the bound code
+    const CDataObjArr* m_pKeptView = nullptr; // the call's kept values, for PushCallResult
     CFusedChains m_fused;
     CAverageGroups m_groups;
     struct SGroupSlot {

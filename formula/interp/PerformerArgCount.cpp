@@ -598,7 +598,7 @@ bool CallFunction3(CActionPerformer& p, const FormulaInstruction& ins, int)
     }
     AsNumber(p, a2);
     AsNumber(p, a3);
-    if (a1.Series()->GetFirstValid() < 0)
+    if (a1.ReadSeries()->GetFirstValid() < 0)
         return PushNothing(p, 3);
     return CallLibraryFor(p, id, FNC_SHAPE_SERIES_CONST_CONST, 3);
 }

@@ -74,7 +74,7 @@ inline bool CallLibraryFor(CActionPerformer& p, uint32_t id, FncShape shape, int
     for (int k = 0; k < argCount && k < kFmlCalcArgValues; ++k) {
         FormulaValueCell& c = p.Arg(k, argCount);
         if (c.IsSeries()) {
-            CDataObjArr* s = c.Series();
+            const CDataObjArr* s = c.ReadSeries();
             if (s->GetCount() < p.GetBarCount() || !s->GetData()) {
                 usable = false;
                 continue;
@@ -100,7 +100,7 @@ inline bool CallLibraryFor(CActionPerformer& p, uint32_t id, FncShape shape, int
     result.SetFirstValid(first);
     ctx.ClearArguments();
     p.Pop(argCount);
-    return p.PushSeries(result);
+    return p.PushCallResult(result);
 }
 
 // Pops the arguments and pushes a series without values.

@@ -226,36 +226,45 @@ bool CActionPerformer::PrepareWorkSeries(int field)
     return true;
 }
 
+void CActionPerformer::PushBarField(int field)
+{
+    const CDataObjArr& work = *m_work[size_t(field)];
+    if ((work.GetFirstValid() < 0 || work.GetCount() != m_nBarCount) && DeferBarField(field))
+        return;
+    if (!PrepareWorkSeries(field)) {
+        m_nError = FML_RUN_ERROR;
+        return;
+    }
+    // The code's last read of the field takes the work series itself; a
+    // read after it (a loop) reads the bars again.
+    int& left = m_barFieldReadsLeft[size_t(field)];
+    if (left > 1 || left <= 0) {
+        if (left > 0)
+            --left;
+        if (!PushSeriesView(*m_work[size_t(field)], m_nNext - 1))
+            PushSeries(*m_work[size_t(field)]);
+        return;
+    }
+    left = 0;
+    if (!PushCell())
+        return;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_SERIES;
+    std::swap(c.series, m_work[size_t(field)]);
+    if (!m_work[size_t(field)])
+        m_work[size_t(field)] = std::make_unique<CDataObjArr>();
+    m_work[size_t(field)]->SetFirstValid(-1);
+}
+
 void CActionPerformer::CallFunction0()
 {
     const uint32_t id = m_dwCurrentId;
     const int field = WorkFieldOf(id);
     if (field >= 0) {
-        const CDataObjArr& work = *m_work[size_t(field)];
-        if ((work.GetFirstValid() < 0 || work.GetCount() != m_nBarCount) && DeferBarField(field))
-            return;
-        if (!PrepareWorkSeries(field)) {
-            m_nError = FML_RUN_ERROR;
-            return;
-        }
-        // The code's last read of the field takes the work series itself; a
-        // read after it (a loop) reads the bars again.
-        int& left = m_barFieldReadsLeft[size_t(field)];
-        if (left > 1 || left <= 0) {
-            if (left > 0)
-                --left;
-            PushSeries(*m_work[size_t(field)]);
-            return;
-        }
-        left = 0;
-        if (!PushCell())
-            return;
-        FormulaValueCell& c = Top();
-        c.kind = FML_VALUE_SERIES;
-        std::swap(c.series, m_work[size_t(field)]);
-        if (!m_work[size_t(field)])
-            m_work[size_t(field)] = std::make_unique<CDataObjArr>();
-        m_work[size_t(field)]->SetFirstValid(-1);
+        const int depth = m_nDepth;
+        PushBarField(field);
+        if (m_nDepth == depth + 1)
+            m_fieldPush = SFieldPush{m_nDepth, m_nNext - 1, m_nSteps, field};
         return;
     }
     CDataObjArr& result = ResultSeries();
@@ -275,7 +284,7 @@ bool CActionPerformer::CallLibrary(int shape, int argCount)
     for (int k = 0; k < argCount && k < kFmlCalcArgValues; ++k) {
         FormulaValueCell& c = Arg(k, argCount);
         if (c.IsSeries()) {
-            CDataObjArr* s = c.Series();
+            const CDataObjArr* s = c.ReadSeries();
             if (s->GetCount() < m_nBarCount) {
                 m_ctx.argValues[k] = nullptr;
                 continue;
@@ -305,7 +314,7 @@ bool CActionPerformer::LeaveForLanes(int shape, int argCount, CDataObjArr& resul
         // A repeated call takes the earlier call's values here, as a run of
         // its own does (DispatchOnce), and stays out of the lanes.
         int first = -1;
-        if (Repeatable(shape) && m_repeated.Find(m_ctx, &first)) {
+        if (Repeatable(shape) && FindRepeated(argCount, result, &first)) {
             SettleGather(argCount);
             result.SetFirstValid(first);
             m_ctx.ClearArguments();
@@ -346,14 +355,61 @@ int CActionPerformer::DispatchOnce(int shape)
             return firsts[0];
         }
     }
-    if (!Repeatable(shape))
+    if (!Repeatable(shape) || !m_pResult)
         return m_pLibrary->Dispatch(s, m_ctx);
     int first = -1;
-    if (m_repeated.Find(m_ctx, &first))
+    if (FindRepeated(2, *m_pResult, &first))
         return first;
     first = m_pLibrary->Dispatch(s, m_ctx);
-    m_repeated.Remember(m_ctx, first);
+    RememberRepeated(2, first, *m_pResult);
     return first;
+}
+
+bool CActionPerformer::FindRepeated(int argCount, CDataObjArr& result, int* first)
+{
+    const uint32_t call = m_nNext - 1;
+    const bool last = call < m_repeatedLater.size() && !m_repeatedLater[call];
+    return m_repeated.Find(m_ctx, ArgumentSource(argCount), last, result, first);
+}
+
+void CActionPerformer::RememberRepeated(int argCount, int first, CDataObjArr& result)
+{
+    m_pKeptView = nullptr;
+    // A price field's last call of its kind is never asked for again.
+    const uint32_t call = m_nNext - 1;
+    const int source = ArgumentSource(argCount);
+    if (source != 0 && call < m_repeatedLater.size() && !m_repeatedLater[call])
+        return;
+    // Where a fused chain reads the values next, they are kept without a
+    // copy and pushed as a view of what is kept.
+    const bool view = m_bFuseChains && first >= 0 && call < m_viewReaders.size() && m_viewReaders[call] != 0 &&
+                      m_nViews < kMostSeriesViews;
+    const int capacity = result.GetCapacity();
+    m_pKeptView = m_repeated.Remember(m_ctx, source, first, view ? &result : nullptr);
+    ChargeGrowth(result, capacity);
+}
+
+bool CActionPerformer::PushCallResult(CDataObjArr& result)
+{
+    const CDataObjArr* kept = m_pKeptView;
+    m_pKeptView = nullptr;
+    if (!kept)
+        return PushSeries(result);
+    return PushSeriesView(*kept, m_nNext - 1) || PushSeries(*kept);
+}
+
+int CActionPerformer::ArgumentSource(int argCount) const
+{
+    // The field's push, its number and the call ran one after another, each
+    // a step of its own: the argument cell holds the field as it was read.
+    const SFieldPush& f = m_fieldPush;
+    if (argCount != 2 || f.field < 0 || f.depth != m_nDepth - 1 || f.step + 2 != m_nSteps ||
+        f.index + 2 != m_nNext - 1)
+        return 0;
+    const uint32_t between = m_pCode[f.index + 1].code;
+    if (between != FML_CODE_PUSH_NUMBER && between != FML_CODE_PUSH_PARAM)
+        return 0;
+    return f.field + 1;
 }
 
 void CActionPerformer::FinishLaneCall(int first)
@@ -362,10 +418,10 @@ void CActionPerformer::FinishLaneCall(int first)
     SettleGather(m_lane.argCount);
     m_lane.result->SetFirstValid(first);
     if (Repeatable(m_lane.shape))
-        m_repeated.Remember(m_ctx, first);
+        RememberRepeated(m_lane.argCount, first, *m_lane.result);
     m_ctx.ClearArguments();
     Pop(m_lane.argCount);
-    PushSeries(*m_lane.result);
+    PushCallResult(*m_lane.result);
 }
 
 void CActionPerformer::CallFunctionN(int argCount)

@@ -77,12 +77,15 @@ bool CActionPerformer::PushCell()
         return false;
     }
     ++m_nDepth;
+    Top().view = nullptr;
     return true;
 }
 
 void CActionPerformer::Pop(int n)
 {
     m_nDepth = n >= m_nDepth ? 0 : m_nDepth - n;
+    while (m_nViews > 0 && m_views[size_t(m_nViews - 1)].depth > m_nDepth)
+        m_cells[size_t(m_views[size_t(--m_nViews)].depth)].view = nullptr;
 }
 
 bool CActionPerformer::PushNumber(float value)
@@ -107,7 +110,7 @@ bool CActionPerformer::PushString(const std::string& text)
     return true;
 }
 
-bool CActionPerformer::PushSeries(CDataObjArr& series)
+bool CActionPerformer::PushSeries(const CDataObjArr& series)
 {
     if (!PushCell())
         return false;
@@ -135,6 +138,45 @@ bool CActionPerformer::PushSeries(CDataObjArr& series)
         s->SetFirstValid(first);
     }
     return true;
+}
+
+bool CActionPerformer::PushSeriesView(const CDataObjArr& series, uint32_t index)
+{
+    const int first = series.GetFirstValid();
+    if (series.GetCount() != m_nBarCount || !series.GetData() || first < 0 || first >= m_nBarCount)
+        return false;
+    const uint32_t reader = index < m_viewReaders.size() ? m_viewReaders[index] : 0;
+    if (!m_bFuseChains || reader == 0 || m_nViews >= kMostSeriesViews)
+        return false;
+    if (!PushCell())
+        return true;
+    FormulaValueCell& c = Top();
+    c.kind = FML_VALUE_SERIES;
+    c.view = &series;
+    m_views[size_t(m_nViews++)] = SView{m_nDepth, index, reader};
+    return true;
+}
+
+void CActionPerformer::EndView(int k)
+{
+    // The views lie in the order of their cells, the deepest first.
+    const SView v = m_views[size_t(k)];
+    for (int j = k; j + 1 < m_nViews; ++j)
+        m_views[size_t(j)] = m_views[size_t(j + 1)];
+    --m_nViews;
+    FormulaValueCell& c = m_cells[size_t(v.depth)];
+    if (v.depth > m_nDepth || !c.view) {
+        c.view = nullptr;
+        return;
+    }
+    const int capacity = c.series ? c.series->GetCapacity() : 0;
+    ChargeGrowth(*c.Series(), capacity);
+}
+
+void CActionPerformer::EndViews()
+{
+    while (m_nViews > 0)
+        EndView(m_nViews - 1);
 }
 
 bool CActionPerformer::PushEmptySeries()
@@ -176,6 +218,10 @@ void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_
     // arguments dropped unread) is forgotten.
     if (m_pGatherSeries && !m_bGatherAttached && index > m_nGatherCall)
         m_pGatherSeries = nullptr;
+    // A view is read only by the instructions it was pushed for.
+    for (int k = m_nViews; k-- > 0;)
+        if (index <= m_views[size_t(k)].push || index > m_views[size_t(k)].reader)
+            EndView(k);
     if (m_bFuseChains) {
         if (const SFusedChain* chain = m_fused.At(index); chain && RunFusedChain(*chain))
             return;
@@ -429,7 +475,8 @@ void CActionPerformer::Load(const FormulaInstruction& ins, uint32_t index)
                 std::swap(c.series, sym->m_pSeries);
             }
         } else if (sym->m_pSeries) {
-            PushSeries(*sym->m_pSeries);
+            if (!PushSeriesView(*sym->m_pSeries, index))
+                PushSeries(*sym->m_pSeries);
         } else {
             PushEmptySeries();
         }

@@ -74,7 +74,7 @@ bool CActionPerformer::RunFusedChain(const SFusedChain& chain)
             FormulaValueCell& c = m_cells[size_t(m_nDepth - int(node.index))];
             if (c.IsNumber())
                 v.number = c.number;
-            else if (!c.IsSeries() || !seriesOf(c.series.get(), v, st))
+            else if (!c.IsSeries() || !seriesOf(c.view ? c.view : c.series.get(), v, st))
                 return false;
             break;
         }

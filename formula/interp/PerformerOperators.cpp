@@ -107,8 +107,9 @@ void CActionPerformer::ApplyOperator(uint32_t op)
             a.kind = FML_VALUE_SERIES;
         }
     } else if (a.IsSeries() && b.IsSeries()) {
+        // The right operand is only read: a view of it stays one.
         CDataObjArr* sa = a.Series();
-        CDataObjArr* sb = b.Series();
+        const CDataObjArr* sb = b.ReadSeries();
         const int fa = sa->GetFirstValid();
         const int fb = sb->GetFirstValid();
         if (fa >= 0 && fb >= 0) {
@@ -116,8 +117,10 @@ void CActionPerformer::ApplyOperator(uint32_t op)
             ApplyOp(op, Shape::SeriesSeries, sa->GetData(), sb->GetData(), 0, 0, f, n);
             sa->SetFirstValid(f);
         } else if (op == FML_OP_OR) {
-            if (fa < 0)
+            if (fa < 0) {
+                b.Series(); // a view gets its own copy first
                 std::swap(a.series, b.series); // the other series, as it is
+            }
         } else {
             sa->SetFirstValid(-1);
         }

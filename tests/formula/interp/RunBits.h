@@ -7,6 +7,7 @@
 
 #include "formula/interp/ActionPerformer.h"
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -36,6 +37,24 @@ template <class Performer> SRun CollectRun(const Performer& p, int error, int li
         r.lines.push_back(LineBits(p, k));
     return r;
 }
+
+// Performers for a lockstep run (FormulaLanes.h), one per list, each with
+// its own output lines.
+struct SLockstep {
+    std::vector<std::unique_ptr<CActionPerformer>> own;
+    std::vector<CActionPerformer*> runs;
+
+    template <class Lists> SLockstep(CFormulaObject* f, const Lists& lists)
+    {
+        for (auto& l : lists) {
+            own.push_back(std::make_unique<CActionPerformer>());
+            own.back()->KeepOwnOutputLines(true);
+            own.back()->SetDataList(l.get());
+            own.back()->SetFormula(f);
+            runs.push_back(own.back().get());
+        }
+    }
+};
 
 // One security alone; run twice, so that the second run starts from what
 // the first left behind.
