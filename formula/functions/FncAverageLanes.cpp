@@ -30,7 +30,10 @@ template <bool kGather> struct SInput {
         if constexpr (kGather) {
             const SHisData* b = static_cast<const SHisData*>(bars[i]);
             if (!b) {
+                // The call is refused for it, but the lane's window and the
+                // refusal's scan still read the array there.
                 missing = true;
+                const_cast<float*>(x)[i] = 0.0f;
                 return 0.0f;
             }
             const float v = b->*field;
