@@ -57,7 +57,7 @@ void BM_FormulaColumnMarket(benchmark::State& state)
         job.formula = formula;
         job.slot = 0;
         job.items = m.items;
-        job.options.lanes = kLanes;
+        // The lanes the quote list's column runs with (the options' default).
         std::promise<void> done;
         worker.Start(std::move(job), &results, nullptr, [&](bool) { done.set_value(); });
         done.get_future().wait();
