@@ -221,9 +221,9 @@ protected:
     std::unique_ptr<QPainter> m_ownPainter;
     QPaintDevice* m_device = nullptr;
     QImage* m_image = nullptr;
-    // What the lines and fills written straight into the image read of it
-    // and of the device at every call, read once when drawing begins: a
-    // painter holds them fixed while it is active.
+    // What the lines and fills written straight into the image need of it
+    // and of the device, read once when drawing begins rather than at every
+    // call: a painter holds them fixed while it is active.
     struct SHeldTarget {
         uchar* bits = nullptr; // null: the image's format or ratio is not one written straight
         qsizetype bytesPerLine = 0;
