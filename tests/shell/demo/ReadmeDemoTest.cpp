@@ -1,5 +1,7 @@
 // The README's demo as a new user runs it: `scripts/loopback-server --home
-// DIR` with its own defaults, then the real program on that fresh folder.
+// DIR`, then the real program on that fresh folder. The server is given a
+// port no one holds (the README's `--port N`), so a server the user or
+// another test run keeps on the default port does not stand in its way.
 // The user types a code and Enter over the quote list (the keyboard wizard
 // opens a chart), waits, presses F5 and then Page Down. What the program
 // shows is compared with what the server computes: the chart's data list
@@ -19,6 +21,11 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -50,6 +57,24 @@ bool WaitForOutput(QProcess& process, const QByteArray& text, int seconds, QByte
             return false;
     }
     return false;
+}
+
+// A loopback port that no one listens on now: the system's choice for port 0.
+int FreeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
 }
 
 std::vector<QJsonObject> ReadStateLog(const std::string& path)
@@ -110,15 +135,19 @@ TEST(ReadmeDemo, TheChartShowsTheServersHistoryAndTakesTheKeysAfterTheWizard)
     const std::string home = dir.File("home");
     const QString source = QString::fromUtf8(MORAINE_SOURCE_DIR);
 
-    // Terminal one: scripts/loopback-server --home DIR.
+    // Terminal one: scripts/loopback-server --home DIR --port N.
+    const int port = FreeLoopbackPort();
+    ASSERT_GT(port, 0);
+    const QByteArray listening = "PORT " + QByteArray::number(port);
     QProcess server;
     server.setWorkingDirectory(source);
     server.setProcessChannelMode(QProcess::MergedChannels);
     const long startedFrom = static_cast<long>(std::time(nullptr));
-    server.start(source + "/scripts/loopback-server", {"--home", QString::fromStdString(home)});
+    server.start(source + "/scripts/loopback-server",
+                 {"--home", QString::fromStdString(home), "--port", QString::number(port)});
     QByteArray serverSaid;
-    ASSERT_TRUE(WaitForOutput(server, "PORT 7709", 30, &serverSaid))
-        << "the server does not listen on its port 7709 (another one running?): " << serverSaid.toStdString();
+    ASSERT_TRUE(WaitForOutput(server, listening, 30, &serverSaid))
+        << "the server does not listen on port " << port << ": " << serverSaid.toStdString();
     const long startedTo = static_cast<long>(std::time(nullptr));
 
     // Terminal two: the program, typed at as a user types.
