@@ -159,6 +159,18 @@ constexpr int kMaxClipPieces = 64;
 
 } // namespace
 
+// A context's target when fills can be written straight into its image: the
+// pixels Qt's raster engine sets for an opaque solid fill, without its set-up
+// per call, which costs far more than the few pixels of a chart's short line
+// runs, wicks and dots. Null bits: the fill goes through the painter.
+struct SDirectTarget {
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QRect bounds;                  // device pixels the context draws on
+    const QRegion* clip = nullptr; // device coordinates; null: none
+    QPoint offset;                 // logical to device
+};
+
 namespace {
 
 // a & b, as QRect's operator& gives it for rectangles of positive size,
@@ -173,43 +185,6 @@ inline QRect Overlap(const QRect& a, const QRect& b)
     if (left > right || top > bottom)
         return QRect();
     return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// A context's target when fills can be written straight into its image: the
-// pixels Qt's raster engine sets for an opaque solid fill, without its set-up
-// per call, which costs far more than the few pixels of a chart's short line
-// runs, wicks and dots. Null bits: the fill goes through the painter.
-struct SDirectTarget {
-    uchar* bits = nullptr;
-    qsizetype bytesPerLine = 0;
-    QRect bounds;                  // device pixels the context draws on
-    const QRegion* clip = nullptr; // device coordinates; null: none
-    QPoint offset;                 // logical to device
-};
-
-SDirectTarget DirectTarget(QPainter* painter, const QPaintDevice* device, const QImage* image, uchar* heldBits,
-                           qsizetype bytesPerLine, const QRect& imageRect, bool printing, qreal dpr,
-                           const QRect& deviceRect, bool hasClip, const QRegion& clip, CPoint offset)
-{
-    SDirectTarget t;
-    if (!painter || !heldBits || device != image || printing || dpr != 1.0)
-        return t;
-    if (painter->opacity() != 1.0 || painter->viewTransformEnabled())
-        return t;
-    const QTransform& m = painter->worldTransform();
-    if (m.type() > QTransform::TxTranslate || m.dx() != offset.x || m.dy() != offset.y)
-        return t;
-    // A clip on the painter that the context did not give it (code drawing on
-    // the painter itself) is left to the painter.
-    if (!hasClip && painter->hasClipping())
-        return t;
-    // The painter, begun on the image, holds its pixels: they are these.
-    t.bits = heldBits;
-    t.bytesPerLine = bytesPerLine;
-    t.bounds = Overlap(imageRect, deviceRect);
-    t.clip = hasClip ? &clip : nullptr;
-    t.offset = QPoint(offset.x, offset.y);
-    return t;
 }
 
 // The pixel an opaque colour leaves in the painter's mode, or 0 when the
@@ -344,9 +319,29 @@ const QBrush& KeptQBrush(const CBrush& brush)
 
 } // namespace
 
-#define MORAINE_DIRECT_TARGET()                                                                                 \
-    DirectTarget(m_painter, m_device, m_image, m_held.bits, m_held.bytesPerLine, m_held.rect, m_printing, m_dpr, \
-                 m_deviceRect, m_s.hasClip, m_s.clip, Offset())
+SDirectTarget CDC::DirectTarget() const
+{
+    SDirectTarget t;
+    if (!m_painter || !m_held.bits || m_device != m_image || m_printing || m_dpr != 1.0)
+        return t;
+    if (m_painter->opacity() != 1.0 || m_painter->viewTransformEnabled())
+        return t;
+    const CPoint offset = Offset();
+    const QTransform& m = m_painter->worldTransform();
+    if (m.type() > QTransform::TxTranslate || m.dx() != offset.x || m.dy() != offset.y)
+        return t;
+    // A clip on the painter that the context did not give it (code drawing on
+    // the painter itself) is left to the painter.
+    if (!m_s.hasClip && m_painter->hasClipping())
+        return t;
+    // The painter, begun on the image, holds its pixels: they are these.
+    t.bits = m_held.bits;
+    t.bytesPerLine = m_held.bytesPerLine;
+    t.bounds = Overlap(m_held.rect, m_deviceRect);
+    t.clip = m_s.hasClip ? &m_s.clip : nullptr;
+    t.offset = QPoint(offset.x, offset.y);
+    return t;
+}
 
 void CDC::HoldTarget()
 {
@@ -854,7 +849,7 @@ BOOL CDC::PolylineTo(const CPoint* points, int count)
         return FALSE;
     if (m_painter && !m_s.penVal.IsNull()) {
         if (ExactPixels()) {
-            const SDirectTarget target = MORAINE_DIRECT_TARGET();
+            const SDirectTarget target = DirectTarget();
             const QRgb pixel = DirectPixel(target, m_painter, m_painter->pen().color());
             const bool bySpans = !pixel && FillsBySpans();
             for (int i = 0; i < count; ++i) {
@@ -885,7 +880,7 @@ BOOL CDC::Polyline(const CPoint* points, int count)
         tRuns.clear();
         for (int i = 1; i < count; ++i)
             lineRuns(QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y), tRuns);
-        const SDirectTarget target = MORAINE_DIRECT_TARGET();
+        const SDirectTarget target = DirectTarget();
         if (const QRgb pixel = DirectPixel(target, m_painter, m_painter->pen().color())) {
             for (const QRect& r : tRuns)
                 FillDirect(target, r, pixel);
@@ -939,7 +934,7 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
     }
     // Each pixel set once, so XOR outlines and fills neither cancel nor miss corners.
     const QBrush& brush = m_painter->brush();
-    const SDirectTarget target = MORAINE_DIRECT_TARGET();
+    const SDirectTarget target = DirectTarget();
     // A solid brush's fill goes straight into the image when it can.
     auto fillInside = [&](const QRect& inside) {
         if (brush.style() == Qt::SolidPattern)
@@ -1021,7 +1016,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c)
     if (!m_painter)
         return CLR_INVALID;
     // Set as given, whatever the mix mode: straight into the image when it can be.
-    if (const SDirectTarget target = MORAINE_DIRECT_TARGET(); target.bits) {
+    if (const SDirectTarget target = DirectTarget(); target.bits) {
         FillDirect(target, QRect(x, y, 1, 1), ToQRgb(c));
         return c;
     }
@@ -1051,7 +1046,7 @@ void CDC::FillSolidRect(const CRect& rc, COLORREF c)
         return;
     CRect r = rc;
     r.NormalizeRect();
-    if (const SDirectTarget target = MORAINE_DIRECT_TARGET(); target.bits) {
+    if (const SDirectTarget target = DirectTarget(); target.bits) {
         FillDirect(target, ToQRect(r), ToQRgb(c));
         return;
     }

@@ -23,6 +23,9 @@
 // Block-transfer mixes beside the common ones of GdiTypes.h.
 enum : DWORD { MERGEPAINT = 0x00BB0226, SRCERASE = 0x00440328, NOTSRCERASE = 0x001100A6 };
 
+// The image's pixels as a context writes them straight (Dc.cpp).
+struct SDirectTarget;
+
 class CDC {
 public:
     CDC();
@@ -232,6 +235,8 @@ protected:
     };
     SHeldTarget m_held;
     void HoldTarget();
+    // Where fills go straight into the image now; null bits: through the painter.
+    SDirectTarget DirectTarget() const;
     QRect m_deviceRect;
     bool m_printing = false;
     qreal m_dpr = 1.0;
