@@ -441,6 +441,13 @@ bool CHisBlockFile::ReadView(uint64_t offset, unsigned char* to, size_t n) const
            CopyFromMapping(to, m_pView + offset, n);
 }
 
+void CHisBlockFile::ReadOverHeldWrites(uint64_t offset, unsigned char* buf, size_t n) const
+{
+    // The finished operations' writes first, then the running one's, which are later.
+    m_batch.ReadOver(offset, buf, n);
+    m_op.ReadOver(offset, buf, n);
+}
+
 uint64_t CHisBlockFile::GetLength() const
 {
     return std::max({DiskLength(), m_batch.End(), m_op.End()});
@@ -466,8 +473,7 @@ size_t CHisBlockFile::ReadAt(uint64_t offset, void* buf, size_t n) const
     }
     if (got < n)
         std::memset(p + got, 0, n - got); // held writes beyond the end of the disk file
-    m_batch.ReadOver(offset, p, n);
-    m_op.ReadOver(offset, p, n);
+    ReadOverHeldWrites(offset, p, n);
     return n;
 }
 
@@ -476,8 +482,7 @@ bool CHisBlockFile::ReadAtFromView(uint64_t offset, void* buf, size_t n) const
     auto* p = static_cast<unsigned char*>(buf);
     if (m_nFd < 0 || n == 0 || !ReadView(offset, p, n))
         return false;
-    m_batch.ReadOver(offset, p, n);
-    m_op.ReadOver(offset, p, n);
+    ReadOverHeldWrites(offset, p, n);
     return true;
 }
 
@@ -506,8 +511,7 @@ size_t CHisBlockFile::ReadAtInto(uint64_t offset, const iovec* parts, int count)
             std::memcpy(p, m_start.data() + offset + done, len);
         else if (done + len > got) // held writes beyond the end of the disk file
             std::memset(p + (std::max(got, done) - done), 0, done + len - std::max(got, done));
-        m_batch.ReadOver(offset + done, p, len);
-        m_op.ReadOver(offset + done, p, len);
+        ReadOverHeldWrites(offset + done, p, len);
         done += len;
     }
     return n;
@@ -582,8 +586,7 @@ void CHisBlockFile::OverlayParts(uint64_t offset, const iovec* parts, int count)
     size_t done = 0;
     for (int k = 0; k < count; ++k) {
         auto* p = static_cast<unsigned char*>(parts[k].iov_base);
-        m_batch.ReadOver(offset + done, p, parts[k].iov_len);
-        m_op.ReadOver(offset + done, p, parts[k].iov_len);
+        ReadOverHeldWrites(offset + done, p, parts[k].iov_len);
         done += parts[k].iov_len;
     }
 }

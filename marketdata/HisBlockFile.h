@@ -142,6 +142,8 @@ private:
     // Copies bytes on disk from the view; false when the view does not hold
     // them all, they are too many, or a page of it faulted.
     bool ReadView(uint64_t offset, unsigned char* to, size_t n) const;
+    // Lays the writes held in memory over bytes read from the disk or the view.
+    void ReadOverHeldWrites(uint64_t offset, unsigned char* buf, size_t n) const;
     [[noreturn]] void Throw(int err) const;
     void ReadStart();
     // The bytes of a span the ring read, with the held writes over them.
