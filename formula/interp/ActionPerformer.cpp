@@ -1,4 +1,6 @@
 #include "formula/interp/ActionPerformer.h"
+
+#include <algorithm>
 #include "formula/interp/CodeShape.h"
 
 #include "formula/FormulaObject.h"
@@ -8,6 +10,7 @@
 #include "marketdata/BarList.h"
 #include "securities/Securities.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -109,14 +112,18 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
 {
     m_pFormula = formula;
     m_nKind = formula ? formula->GetKind() : FML_KIND_INDICATOR;
-    SetCodeCount(formula ? formula->DecryptOperand(m_pCode.get(), kMaxFormulaInstructions) : 0);
-    NoteBarFields();
-    m_fused.Find(m_pCode.get(), m_nCodeCount);
-    NoteSeriesTakes();
-    m_repeatedLater = CRepeatedCalls::FindLaterCalls(m_pCode.get(), m_nCodeCount);
-    m_groups.Find(m_pCode.get(), m_nCodeCount, m_fused.Covered(m_nCodeCount));
-    m_groupSlots.resize(size_t(m_groups.MemberCount()));
-    m_viewReaders = FindViewReaders(m_pCode.get(), m_nCodeCount, m_fused, m_groups);
+    if (!formula || !BindKept(*formula)) {
+        SetCodeCount(formula ? formula->DecryptOperand(m_pCode.get(), kMaxFormulaInstructions) : 0);
+        NoteBarFields();
+        m_bind.fused.Find(m_pCode.get(), m_nCodeCount);
+        NoteSeriesTakes();
+        m_bind.repeatedLater = CRepeatedCalls::FindLaterCalls(m_pCode.get(), m_nCodeCount);
+        m_bind.groups.Find(m_pCode.get(), m_nCodeCount, m_bind.fused.Covered(m_nCodeCount));
+        m_bind.viewReaders = FindViewReaders(m_pCode.get(), m_nCodeCount, m_bind.fused, m_bind.groups);
+        if (formula && m_nCodeCount > 0)
+            KeepBinding(*formula);
+    }
+    m_groupSlots.resize(size_t(m_bind.groups.MemberCount()));
     DeleteSymbols();
     if (formula) {
         const int params = formula->GetParamCount() < 0 ? 0
@@ -143,6 +150,34 @@ void CActionPerformer::SetFormula(CFormulaObject* formula, const IFormulaOwner* 
             m_ownLines.push_back(std::make_unique<CFormulaResultObj>());
             m_ownLines.back()->CopyAttributesFrom(*line);
         }
+}
+
+bool CActionPerformer::BindKept(const CFormulaObject& formula)
+{
+    const bool symbols = !formula.m_arrSymbolMap.empty();
+    auto it = std::find_if(m_boundKept.begin(), m_boundKept.end(), [&](const SBoundCode& b) {
+        return b.symbols == symbols && b.stored == formula.m_code;
+    });
+    if (it == m_boundKept.end())
+        return false;
+    std::rotate(m_boundKept.begin(), it, it + 1);
+    const SBoundCode& b = m_boundKept.front();
+    std::copy(b.code.begin(), b.code.end(), m_pCode.get());
+    SetCodeCount(static_cast<uint32_t>(b.code.size()));
+    m_bind = b.bind;
+    return true;
+}
+
+void CActionPerformer::KeepBinding(const CFormulaObject& formula)
+{
+    if (m_boundKept.size() == kBoundCodesKept)
+        m_boundKept.pop_back();
+    SBoundCode b;
+    b.stored = formula.m_code;
+    b.symbols = !formula.m_arrSymbolMap.empty();
+    b.code.assign(m_pCode.get(), m_pCode.get() + m_nCodeCount);
+    b.bind = m_bind;
+    m_boundKept.insert(m_boundKept.begin(), std::move(b));
 }
 
 void CActionPerformer::SetParamValues(int count, const float* values)
@@ -333,7 +368,7 @@ void CActionPerformer::ResetRunState()
     ChargeGrowth(*m_pResult, capacity);
     for (auto& w : m_work)
         w->SetFirstValid(-1);
-    m_barFieldReadsLeft = m_barFieldReads;
+    m_barFieldReadsLeft = m_bind.barFieldReads;
     m_pGatherSeries = nullptr;
     m_bGatherAttached = false;
     for (SGroupSlot& slot : m_groupSlots)
@@ -388,7 +423,7 @@ void CActionPerformer::CollectOutputs()
         values->SetSize(m_nBarCount, -1);
         if (sym->m_dwValueKind != FML_VALUE_SERIES || !sym->m_pSeries || sym->m_pSeries->GetCount() != m_nBarCount)
             continue;
-        if (m_bFuseChains && size_t(s) < m_outputTakes.size() && m_outputTakes[size_t(s)])
+        if (m_bFuseChains && size_t(s) < m_bind.outputTakes.size() && m_bind.outputTakes[size_t(s)])
             std::swap(line->m_pValues, sym->m_pSeries); // the symbol keeps the old storage for reuse
         else
             values->CopyFrom(*sym->m_pSeries);
@@ -404,8 +439,8 @@ void CActionPerformer::NoteSeriesTakes()
     // in code order a store of a whole value. Under the same rules the last
     // read of a variable (a symbol no store makes an output) takes its series
     // onto the stack: nothing reads the variable after it in the run.
-    m_outputTakes.clear();
-    m_readTakes.clear();
+    m_bind.outputTakes.clear();
+    m_bind.readTakes.clear();
     if (!m_pFormula || m_pFormula->m_arrSymbolMap.empty())
         return;
     std::vector<uint8_t> takes;
@@ -446,11 +481,11 @@ void CActionPerformer::NoteSeriesTakes()
         const FormulaInstruction& ins = m_pCode[last];
         if (ins.code != FML_CODE_PUSH_VAR || ins.operand[2] == 1)
             continue;
-        if (m_readTakes.empty())
-            m_readTakes.assign(m_nCodeCount, 0);
-        m_readTakes[last] = 1;
+        if (m_bind.readTakes.empty())
+            m_bind.readTakes.assign(m_nCodeCount, 0);
+        m_bind.readTakes[last] = 1;
     }
-    m_outputTakes = std::move(takes);
+    m_bind.outputTakes = std::move(takes);
 }
 
 void CActionPerformer::FitOutputLines()

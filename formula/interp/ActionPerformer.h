@@ -306,15 +306,15 @@ private:
     bool DeferBarField(int field);
     // Reads the field into the deferred series after all and forgets it.
     void FillGather();
-    // The price fields the bound code reads (m_nBarFieldMask).
+    // The price fields the bound code reads (m_bind.barFieldMask).
     void NoteBarFields();
     // Runs the chain starting at the current instruction as one pass
     // (PerformerFusedChains.cpp); false, nothing changed, where its
     // instructions must run one by one.
     bool RunFusedChain(const SFusedChain& chain);
     // The symbols whose series an output line may take at the end of a run
-    // instead of a copy (m_outputTakes), and the reads of variables that may
-    // take the variable's series (m_readTakes).
+    // instead of a copy (m_bind.outputTakes), and the reads of variables that may
+    // take the variable's series (m_bind.readTakes).
     void NoteSeriesTakes();
 
     std::atomic<uint32_t> m_busy{0};
@@ -339,9 +339,7 @@ private:
     int m_nOutputCursor = 0;
 
     std::array<std::unique_ptr<CDataObjArr>, kFormulaWorkSeries> m_work;
-    uint32_t m_nBarFieldMask = 0; // bit k: the bound code reads work series k
-    std::array<int, kFormulaWorkSeries> m_barFieldReads{};     // instructions reading each
-    std::array<int, kFormulaWorkSeries> m_barFieldReadsLeft{}; // of them, in this run
+    std::array<int, kFormulaWorkSeries> m_barFieldReadsLeft{}; // of m_bind.barFieldReads, in this run
     SFmlBarGather m_gather;
     CDataObjArr* m_pGatherSeries = nullptr; // the deferred series, while one is
     uint32_t m_nGatherCall = 0;             // the instruction of its average
@@ -358,7 +356,6 @@ private:
     };
     std::array<SView, kMostSeriesViews> m_views{};
     int m_nViews = 0;
-    std::vector<uint32_t> m_viewReaders; // FindViewReaders of the bound code
     // The last push of a price field: its cell, instruction, step and field.
     struct SFieldPush {
         int depth = 0;
@@ -384,10 +381,7 @@ private:
     bool m_bCollectLanes = false; // set by the lockstep runner
     SLaneCall m_lane;
     CRepeatedCalls m_repeated;
-    std::vector<uint8_t> m_repeatedLater; // CRepeatedCalls::FindLaterCalls of the bound code
     const CDataObjArr* m_pKeptView = nullptr; // the call's kept values, for PushCallResult
-    CFusedChains m_fused;
-    CAverageGroups m_groups;
     struct SGroupSlot {
         bool ready = false;
         int first = -1;
@@ -401,8 +395,36 @@ private:
     int m_nGroupCalls = 0;
     bool m_bFuseChains = true;
     std::vector<float> m_fusedScratch;
-    std::vector<uint8_t> m_outputTakes; // by symbol: 1 when its line takes its series
-    std::vector<uint8_t> m_readTakes;   // by instruction: 1 for a variable's last read, which takes its series
+
+    // What binding finds in the code: everything here follows from the code
+    // alone (and whether the formula has symbols).
+    struct SCodeBinding {
+        uint32_t barFieldMask = 0;                           // bit k: the code reads work series k
+        std::array<int, kFormulaWorkSeries> barFieldReads{}; // instructions reading each
+        CFusedChains fused;
+        std::vector<uint8_t> outputTakes;   // by symbol: 1 when its line takes its series
+        std::vector<uint8_t> readTakes;     // by instruction: 1 for a variable's last read, which takes its series
+        std::vector<uint8_t> repeatedLater; // CRepeatedCalls::FindLaterCalls of the code
+        CAverageGroups groups;
+        std::vector<uint32_t> viewReaders;  // FindViewReaders of the code
+    };
+    SCodeBinding m_bind;
+    // The decoded code of the last few formulas bound with their bindings,
+    // each found again by the formula's stored code, compared whole: a chart
+    // binds each pane's formula anew on every tick, one after another on the
+    // one interpreter. A formula whose code changed in any way is not found
+    // and is bound as the first time.
+    struct SBoundCode {
+        std::vector<uint8_t> stored;
+        bool symbols = false;
+        std::vector<FormulaInstruction> code;
+        SCodeBinding bind;
+    };
+    static constexpr size_t kBoundCodesKept = 8;
+    std::vector<SBoundCode> m_boundKept; // the latest bound or found first
+    // Binds the formula's code from the kept bindings; false when it is not among them.
+    bool BindKept(const CFormulaObject& formula);
+    void KeepBinding(const CFormulaObject& formula);
 
     uint32_t m_nNext = 0;
     int m_nSymbolCounter = 0;

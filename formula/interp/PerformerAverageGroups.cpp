@@ -23,7 +23,7 @@ bool SameBits(float a, float b)
 void CActionPerformer::PrepareAverageGroup(int shape)
 {
     m_nGroupCalls = 0;
-    const SAverageGroup* group = m_bFuseChains ? m_groups.LedBy(m_nNext - 1) : nullptr;
+    const SAverageGroup* group = m_bFuseChains ? m_bind.groups.LedBy(m_nNext - 1) : nullptr;
     if (!group || group->shape != shape || group->functionId != m_ctx.functionId || m_ctx.gather)
         return;
     // Reading a price field for a later call uses the context; the call's
@@ -105,7 +105,7 @@ bool CActionPerformer::TakeGroupedAverage(int shape, int argCount)
 {
     if (!m_bFuseChains)
         return false;
-    const int member = m_groups.MemberAt(m_nNext - 1);
+    const int member = m_bind.groups.MemberAt(m_nNext - 1);
     if (member == 0 || size_t(member - 1) >= m_groupSlots.size())
         return false;
     SGroupSlot& slot = m_groupSlots[size_t(member - 1)];

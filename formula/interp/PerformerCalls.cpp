@@ -114,7 +114,7 @@ bool CActionPerformer::DeferBarField(int field)
         return false;
     // A call of a group of averages reads its series from the field's work
     // series, as the group's other calls do.
-    if (m_bFuseChains && m_groups.Grouped(call))
+    if (m_bFuseChains && m_bind.groups.Grouped(call))
         return false;
     if (!PushCell())
         return true;
@@ -188,13 +188,13 @@ static_assert(kFormulaWorkSeries == kFncBarFieldCount, "a work series per price 
 
 void CActionPerformer::NoteBarFields()
 {
-    m_nBarFieldMask = 0;
-    m_barFieldReads.fill(0);
+    m_bind.barFieldMask = 0;
+    m_bind.barFieldReads.fill(0);
     for (uint32_t i = 0; i < m_nCodeCount; ++i) {
         const int field = WorkFieldOf(m_pCode[i].code);
         if (field >= 0) {
-            m_nBarFieldMask |= 1u << field;
-            ++m_barFieldReads[size_t(field)];
+            m_bind.barFieldMask |= 1u << field;
+            ++m_bind.barFieldReads[size_t(field)];
         }
     }
 }
@@ -209,7 +209,7 @@ bool CActionPerformer::PrepareWorkSeries(int field)
     float* fields[kFncBarFieldCount] = {};
     for (int k = 0; k < kFncBarFieldCount; ++k) {
         CDataObjArr& w = *m_work[size_t(k)];
-        const bool wanted = k == field || ((m_nBarFieldMask & (1u << k)) && m_barFieldReadsLeft[size_t(k)] > 0);
+        const bool wanted = k == field || ((m_bind.barFieldMask & (1u << k)) && m_barFieldReadsLeft[size_t(k)] > 0);
         if (!wanted || (w.GetFirstValid() >= 0 && w.GetCount() == m_nBarCount))
             continue;
         w.SetSize(m_nBarCount, -1);
@@ -343,7 +343,7 @@ bool CActionPerformer::Repeatable(int shape) const
 int CActionPerformer::DispatchOnce(int shape)
 {
     const FncShape s = static_cast<FncShape>(shape);
-    if (m_bFuseChains && m_groups.LedBy(m_nNext - 1)) {
+    if (m_bFuseChains && m_bind.groups.LedBy(m_nNext - 1)) {
         PrepareAverageGroup(shape);
         if (m_nGroupCalls > 0) {
             const SFmlCalcContext* calls[1 + kAverageGroupMost] = {&m_ctx};
@@ -368,7 +368,7 @@ int CActionPerformer::DispatchOnce(int shape)
 bool CActionPerformer::FindRepeated(int argCount, CDataObjArr& result, int* first)
 {
     const uint32_t call = m_nNext - 1;
-    const bool last = call < m_repeatedLater.size() && !m_repeatedLater[call];
+    const bool last = call < m_bind.repeatedLater.size() && !m_bind.repeatedLater[call];
     return m_repeated.Find(m_ctx, ArgumentSource(argCount), last, result, first);
 }
 
@@ -378,11 +378,11 @@ void CActionPerformer::RememberRepeated(int argCount, int first, CDataObjArr& re
     // A price field's last call of its kind is never asked for again.
     const uint32_t call = m_nNext - 1;
     const int source = ArgumentSource(argCount);
-    if (source != 0 && call < m_repeatedLater.size() && !m_repeatedLater[call])
+    if (source != 0 && call < m_bind.repeatedLater.size() && !m_bind.repeatedLater[call])
         return;
     // Where a fused chain reads the values next, they are kept without a
     // copy and pushed as a view of what is kept.
-    const bool view = m_bFuseChains && first >= 0 && call < m_viewReaders.size() && m_viewReaders[call] != 0 &&
+    const bool view = m_bFuseChains && first >= 0 && call < m_bind.viewReaders.size() && m_bind.viewReaders[call] != 0 &&
                       m_nViews < kMostSeriesViews;
     const int capacity = result.GetCapacity();
     m_pKeptView = m_repeated.Remember(m_ctx, source, first, view ? &result : nullptr);

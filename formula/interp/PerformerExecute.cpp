@@ -145,7 +145,7 @@ bool CActionPerformer::PushSeriesView(const CDataObjArr& series, uint32_t index)
     const int first = series.GetFirstValid();
     if (series.GetCount() != m_nBarCount || !series.GetData() || first < 0 || first >= m_nBarCount)
         return false;
-    const uint32_t reader = index < m_viewReaders.size() ? m_viewReaders[index] : 0;
+    const uint32_t reader = index < m_bind.viewReaders.size() ? m_bind.viewReaders[index] : 0;
     if (!m_bFuseChains || reader == 0 || m_nViews >= kMostSeriesViews)
         return false;
     if (!PushCell())
@@ -223,9 +223,9 @@ void CActionPerformer::ExecuteInstruction(const FormulaInstruction& ins, uint32_
         if (index <= m_views[size_t(k)].push || index > m_views[size_t(k)].reader)
             EndView(k);
     if (m_bFuseChains) {
-        if (const SFusedChain* chain = m_fused.At(index); chain && RunFusedChain(*chain))
+        if (const SFusedChain* chain = m_bind.fused.At(index); chain && RunFusedChain(*chain))
             return;
-        if (const SAverageGroupCall* call = m_groups.MemberFrom(index); call && SkipGroupedCall(*call))
+        if (const SAverageGroupCall* call = m_bind.groups.MemberFrom(index); call && SkipGroupedCall(*call))
             return;
     }
     const uint32_t code = ins.code;
@@ -465,7 +465,7 @@ void CActionPerformer::Load(const FormulaInstruction& ins, uint32_t index)
     }
     switch (sym->m_dwValueKind) {
     case FML_VALUE_SERIES:
-        if (m_bFuseChains && index < m_readTakes.size() && m_readTakes[index] && sym->m_pSeries &&
+        if (m_bFuseChains && index < m_bind.readTakes.size() && m_bind.readTakes[index] && sym->m_pSeries &&
             sym->m_pSeries->GetCount() == m_nBarCount && sym->m_pSeries->GetFirstValid() >= 0) {
             // The variable's last read: its series goes to the stack, the
             // variable keeps the cell's old storage, never read again.

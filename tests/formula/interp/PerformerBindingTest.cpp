@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,6 +44,36 @@ struct Fixture : public ::testing::Test {
 };
 
 using PerformerBinding = Fixture;
+
+// Every output line of a run: its first valid bar, then its values from
+// there (the places before it hold nothing), compared as bytes (NaNs too).
+std::vector<std::vector<float>> RunOutputs(CActionPerformer& p, CFormulaObject& f, const SHisDataList& bars)
+{
+    p.SetDataList(const_cast<SHisDataList*>(&bars));
+    p.SetFormula(&f);
+    std::vector<std::vector<float>> out;
+    if (p.Run() != 0)
+        return out;
+    for (int i = 0; p.GetOutputLine(i); ++i) {
+        const CDataObjArr& v = *p.GetOutputLine(i)->Values();
+        const int first = std::clamp(v.GetFirstValid(), 0, v.GetCount());
+        std::vector<float> line{float(v.GetFirstValid())};
+        line.insert(line.end(), v.GetData() + first, v.GetData() + v.GetCount());
+        out.push_back(std::move(line));
+    }
+    p.ClearCode();
+    return out;
+}
+
+bool SameBytes(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].size() != b[i].size() || std::memcmp(a[i].data(), b[i].data(), a[i].size() * sizeof(float)) != 0)
+            return false;
+    return true;
+}
 
 TEST_F(PerformerBinding, SetSecurity)
 {
@@ -192,6 +225,43 @@ TEST_F(PerformerBinding, HasCodeKind)
     EXPECT_EQ(performer.HasCodeKind(2), 1);
     EXPECT_EQ(performer.HasCodeKind(0), 1); // a reference reads quote data
     EXPECT_EQ(performer.HasCodeKind(6), 0);
+}
+
+// One interpreter binds formulas in turn, as a chart's panes on each tick:
+// every run gives what the formula gives bound alone the first time, and a
+// formula whose stored code changed (the same object) runs its new code.
+TEST_F(PerformerBinding, FormulasBoundInTurnRunAsTheirOwnAndChangedCodeRunsAnew)
+{
+    std::vector<float> closes;
+    for (int i = 0; i < 80; ++i)
+        closes.push_back(20.0f + float((i * 37) % 11) - 0.25f * float(i % 7));
+    const auto many = MakeDayBars(80, closes);
+    const std::vector<std::string> sources = {
+        "X:=C-REF(C,1);\nK:MA(X,3)+EMA(C,5)*2;\nD:SMA(K,4,1);",
+        "M1:MA(C,5);\nM2:MA(C,10);\nM3:MA(C,20);",
+        "R:HHV(H,5)-LLV(L,5);\nS:STD(C,5);\nT:IF(C>REF(C,1),R,-S);",
+    };
+    std::vector<std::unique_ptr<CFormulaObject>> formulas;
+    std::vector<std::vector<std::vector<float>>> alone;
+    for (const std::string& source : sources) {
+        formulas.push_back(CompileFormula(source));
+        CActionPerformer fresh;
+        alone.push_back(RunOutputs(fresh, *formulas.back(), *many));
+        ASSERT_FALSE(alone.back().empty()) << source;
+    }
+    for (int round = 0; round < 3; ++round)
+        for (size_t k = 0; k < formulas.size(); ++k)
+            EXPECT_TRUE(SameBytes(RunOutputs(performer, *formulas[k], *many), alone[k])) << round << " " << sources[k];
+
+    // The first formula's code changes under the same object, to code of the same length.
+    const auto changed = CompileFormula("X:=C-REF(C,1);\nK:MA(X,3)+EMA(C,6)*2;\nD:SMA(K,4,1);");
+    CActionPerformer fresh;
+    const auto expected = RunOutputs(fresh, *changed, *many);
+    ASSERT_EQ(changed->m_code.size(), formulas[0]->m_code.size());
+    ASSERT_FALSE(SameBytes(expected, alone[0]));
+    formulas[0]->m_code = changed->m_code;
+    EXPECT_TRUE(SameBytes(RunOutputs(performer, *formulas[0], *many), expected));
+    EXPECT_TRUE(SameBytes(RunOutputs(performer, *formulas[1], *many), alone[1]));
 }
 
 TEST_F(PerformerBinding, SharedInstanceIsClaimedByExactlyOneCaller)
