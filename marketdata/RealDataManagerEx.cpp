@@ -155,7 +155,7 @@ void CRealDataManagerEx::DetachAll()
 {
     if (!m_pMarket)
         return;
-    for (const auto& [code, security] : m_pMarket->GetCodeMap()) {
+    for (CSecurities* security : m_pMarket->GetSecuritiesInCodeOrder()) {
         security->BindRealData(nullptr);
         security->TickPointers().clear();
     }
@@ -643,7 +643,7 @@ void CRealDataManagerEx::SizeAheadForDay()
     // grew by doubling would grow for every security in the same batch when
     // they all trade alike, and fault in all its new memory there.
     if (m_pMarket)
-        for (const auto& [code, security] : m_pMarket->GetCodeMap())
+        for (CSecurities* security : m_pMarket->GetSecuritiesInCodeOrder())
             ReserveDayTicks(*security);
     const uint32_t listed = m_pMarket ? uint32_t(m_pMarket->GetSecurityCount()) : 0;
     const uint32_t entries = std::max<uint32_t>(m_header.entriesInUse, std::min<uint32_t>(listed, m_header.entryCount));
@@ -736,19 +736,14 @@ void CRealDataManagerEx::ClearTicks(CSecurities& security)
     security.TickPointers().clear();
 }
 
-int CRealDataManagerEx::ResetDay()
+int CRealDataManagerEx::ResetDay(const std::vector<CSecurities*>& carried)
 {
     m_bToldIndexFull = m_bToldBlocksFull = m_bToldTickLimit = m_bToldDamaged = false;
     const std::string path = GetFilePath();
-    // A security whose reset record carries values into the new day (its
-    // previous close, its 5-day average) keeps an entry; the others take one
-    // with their first quote of the day.
-    std::vector<CSecurities*> carried;
-    if (m_pMarket)
-        for (const auto& [code, security] : m_pMarket->GetCodeMap())
-            if (const SRealData* r = security->GetRealData();
-                r && (r->GetBits(REAL_PREVCLOSE) || r->GetBits(REAL_5DAYAVGVOL) || r->GetBits(REAL_5DAYAVGTIME)))
-                carried.push_back(security);
+    // Every record of the day is detached first, whatever comes of the new
+    // file (SwapInNextDay, else CloseMapping and Open): the market leaves
+    // them as they are (DetachesRecordsAtNewDay). The carried securities
+    // keep an entry; the others take one with their first quote of the day.
     if (!SwapInNextDay(path)) {
         try {
             CloseMapping();
@@ -763,7 +758,7 @@ int CRealDataManagerEx::ResetDay()
         if (!Open())
             return 0;
     }
-    // In the market's code order.
+    // In the market's code order, as the caller gives them.
     for (CSecurities* security : carried)
         TakeEntry(*security);
     SizeAheadForDay();

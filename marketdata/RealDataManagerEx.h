@@ -111,7 +111,8 @@ public:
     bool AttachSecurity(CSecurities& security) override;
     bool TakeEntry(CSecurities& security) override;
     void ClearTicks(CSecurities& security) override;
-    int ResetDay() override;
+    int ResetDay(const std::vector<CSecurities*>& carried) override;
+    bool DetachesRecordsAtNewDay() const override { return true; }
     // Waits until the next day's file is made or given up; true when it is
     // ready to be swapped in at the change of day.
     bool WaitNextDay() { return m_nextDay.Wait(); }

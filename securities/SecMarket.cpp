@@ -327,6 +327,18 @@ CSecurities* CSecMarket::GetIndexSecurity() const
 
 // ---- the day ----------------------------------------------------------------
 
+const std::vector<CSecurities*>& CSecMarket::GetSecuritiesInCodeOrder()
+{
+    if (m_nInCodeOrderRevision != m_nCodeMapRevision) {
+        m_arrInCodeOrder.clear();
+        m_arrInCodeOrder.reserve(m_mapCodes.size());
+        for (const auto& [code, security] : m_mapCodes)
+            m_arrInCodeOrder.push_back(security);
+        m_nInCodeOrderRevision = m_nCodeMapRevision;
+    }
+    return m_arrInCodeOrder;
+}
+
 int CSecMarket::ResetRealData(bool clearAll)
 {
     std::unique_lock lock(m_lock);
@@ -336,15 +348,30 @@ int CSecMarket::ResetRealData(bool clearAll)
         CSecurities* security;
         uint32_t prevClose, avgVolume, avgTime;
     };
+    IRealDataStore* store = GetRealDataStore();
+    // A store that detaches every record at the new day gives the carried
+    // securities fresh entries and the others none: clearing the day's
+    // records and their tick counts first would write thousands of lines of
+    // a file that is dropped the moment after.
+    const bool detached = store && store->DetachesRecordsAtNewDay();
     std::vector<SKept> kept;
-    for (auto& [code, sec] : m_mapCodes) {
-        if (!sec->ResetRealData(clearAll) || clearAll)
+    std::vector<CSecurities*> carried;
+    for (CSecurities* sec : GetSecuritiesInCodeOrder()) {
+        if (!sec->HasRealData())
             continue;
         const SRealData* r = sec->GetRealData();
-        kept.push_back({sec, r->GetBits(REAL_PREVCLOSE), r->GetBits(REAL_5DAYAVGVOL), r->GetBits(REAL_5DAYAVGTIME)});
+        const SKept k{sec, r->GetBits(REAL_PREVCLOSE), r->GetBits(REAL_5DAYAVGVOL), r->GetBits(REAL_5DAYAVGTIME)};
+        if (detached)
+            sec->ForgetDayState();
+        else
+            sec->ResetRealData(clearAll);
+        // Only values that are there are carried into the new day.
+        if (clearAll || (k.prevClose == 0 && k.avgVolume == 0 && k.avgTime == 0))
+            continue;
+        kept.push_back(k);
+        carried.push_back(sec);
     }
-    IRealDataStore* store = GetRealDataStore();
-    const int result = store ? store->ResetDay() : 1;
+    const int result = store ? store->ResetDay(carried) : 1;
     // The store's new day may bind new records: the kept slots go into those.
     for (const SKept& k : kept) {
         if (!k.security->HasRealData())

@@ -274,19 +274,24 @@ bool CSecurities::ResetRealData(bool clearAll)
     const uint32_t prevClose = record->GetBits(REAL_PREVCLOSE);
     const uint32_t avgVol = record->GetBits(REAL_5DAYAVGVOL);
     const uint32_t avgTime = record->GetBits(REAL_5DAYAVGTIME);
-    m_PrevSnapshot.Clear();
     record->Clear();
     if (!clearAll) {
         record->SetBits(REAL_PREVCLOSE, prevClose);
         record->SetBits(REAL_5DAYAVGVOL, avgVol);
         record->SetBits(REAL_5DAYAVGTIME, avgTime);
     }
-    m_arrTicks.clear();
     if (IRealDataStore* store = m_pMarket ? m_pMarket->GetRealDataStore() : nullptr)
         store->ClearTicks(*this);
+    ForgetDayState();
+    return true;
+}
+
+void CSecurities::ForgetDayState()
+{
+    m_PrevSnapshot.Clear();
+    m_arrTicks.clear();
     SetDataModified(DATAKIND_REALTIME, false);
     SetDataLoaded(DATAKIND_REALTIME, true);
-    return true;
 }
 
 // ---- share capital and finance ---------------------------------------------
