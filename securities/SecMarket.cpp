@@ -327,6 +327,25 @@ CSecurities* CSecMarket::GetIndexSecurity() const
 
 // ---- the day ----------------------------------------------------------------
 
+namespace {
+
+// How many securities ahead a new day's reset asks for a security's own
+// lines, and for its record (read through a pointer those lines hold).
+constexpr size_t kResetAhead = 8;
+constexpr size_t kRecordAhead = 4;
+
+// The security's lines up to its tick list, by address alone: no load of
+// them is waited for here.
+void PrefetchSecurityLines(const CSecurities& security)
+{
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t end = uintptr_t(&security.TickPointers() + 1);
+    for (uintptr_t at = uintptr_t(&security) & ~(kLine - 1); at < end; at += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+}
+
+} // namespace
+
 const std::vector<CSecurities*>& CSecMarket::GetSecuritiesInCodeOrder()
 {
     if (m_nInCodeOrderRevision != m_nCodeMapRevision) {
@@ -356,7 +375,16 @@ int CSecMarket::ResetRealData(bool clearAll)
     const bool detached = store && store->DetachesRecordsAtNewDay();
     std::vector<SKept> kept;
     std::vector<CSecurities*> carried;
-    for (CSecurities* sec : GetSecuritiesInCodeOrder()) {
+    const std::vector<CSecurities*>& listed = GetSecuritiesInCodeOrder();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        // Each reset ends with a locked store into the security's flags,
+        // which waits for every line before it: the securities ahead are
+        // asked for meanwhile, else each one's cold lines are paid in turn.
+        if (i + kResetAhead < listed.size())
+            PrefetchSecurityLines(*listed[i + kResetAhead]);
+        if (i + kRecordAhead < listed.size())
+            PrefetchQuoteStep(*listed[i + kRecordAhead], 1);
+        CSecurities* sec = listed[i];
         if (!sec->HasRealData())
             continue;
         const SRealData* r = sec->GetRealData();

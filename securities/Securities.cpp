@@ -288,10 +288,15 @@ bool CSecurities::ResetRealData(bool clearAll)
 
 void CSecurities::ForgetDayState()
 {
+    // The marks first, each only when it changes: a locked store waits for
+    // the stores before it, here the snapshot's cold lines.
+    const uint32_t flags = GetFlags();
+    if (flags & ModifiedBit(DATAKIND_REALTIME))
+        SetDataModified(DATAKIND_REALTIME, false);
+    if (!(flags & LoadedBit(DATAKIND_REALTIME)))
+        SetDataLoaded(DATAKIND_REALTIME, true);
     m_PrevSnapshot.Clear();
     m_arrTicks.clear();
-    SetDataModified(DATAKIND_REALTIME, false);
-    SetDataLoaded(DATAKIND_REALTIME, true);
 }
 
 // ---- share capital and finance ---------------------------------------------
