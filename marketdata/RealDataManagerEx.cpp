@@ -133,7 +133,6 @@ bool EnsureFileRoom(CMappingFileBase& file, const SHisFileHeader& h, uint64_t en
 CRealDataManagerEx::CRealDataManagerEx()
 {
     m_wDataKind = 4;
-    m_index.Reserve(kMarketFileEntries);
 }
 
 CRealDataManagerEx::~CRealDataManagerEx()
@@ -646,6 +645,14 @@ void CRealDataManagerEx::SizeAheadForDay()
     }
     const uint32_t listed = m_pMarket ? uint32_t(m_pMarket->GetSecurityCount()) : 0;
     const uint32_t entries = std::max<uint32_t>(m_header.entriesInUse, std::min<uint32_t>(listed, m_header.entryCount));
+    {
+        // The index gets its slots for those entries now, written once, and
+        // no more: a table sized for every entry the file can hold spreads
+        // the day's first lookups over more pages (four times as many for a
+        // market of 1,000 securities).
+        std::lock_guard lock(m_indexMutex);
+        m_index.Reserve(entries);
+    }
     SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(entries, 1)), true);
     // The room was written in file order, the blocks' first pages among the
     // rest, and so long before the day's first ticks reach them: those

@@ -197,8 +197,8 @@ private:
     std::vector<CPagePopulator::SSoon> m_soon; // ranges of the view for the populator, not handed over yet
     uint32_t m_nPredictedBlock = 0;   // the block the next entry to reach its block's end is taken to take
     SHisFileHeader m_header;
-    // The entries by code. Its slots are had and written when the store is
-    // made, for every entry the file can hold: the day's first batch gives
+    // The entries by code. Its slots are had and written with the day's
+    // room, for every security listed: the day's first batch gives
     // thousands of securities their entries, each one slot found by the
     // code's bytes, with no string compare, node or fault of its own.
     CHisCodeIndex m_index;
