@@ -578,19 +578,11 @@ void CRealDataManagerEx::FlushSoon()
     m_soon.clear();
 }
 
-bool CRealDataManagerEx::BlockStart(uint32_t block, CPagePopulator::SSoon& soon)
-{
-    const uint64_t bytes = (kReadLead + 1) * uint64_t(m_header.recordSize);
-    if (block >= kMaxBlockNumber || m_header.BlockOffset(block) + bytes > std::min(GetLength(), m_nAheadEnd))
-        return false;
-    soon = {At(m_header.BlockOffset(block)), size_t(bytes), false};
-    return true;
-}
-
 void CRealDataManagerEx::ReadBlockStart(uint32_t block)
 {
-    if (CPagePopulator::SSoon soon; BlockStart(block, soon))
-        AskSoon(soon);
+    const uint64_t bytes = (kReadLead + 1) * uint64_t(m_header.recordSize);
+    if (block < kMaxBlockNumber && m_header.BlockOffset(block) + bytes <= std::min(GetLength(), m_nAheadEnd))
+        AskSoon({At(m_header.BlockOffset(block)), size_t(bytes), false});
 }
 
 void CRealDataManagerEx::ReadAheadOfTicks(uint32_t entry, uint32_t before, uint32_t total)
@@ -657,11 +649,8 @@ void CRealDataManagerEx::SizeAheadForDay()
     // The room was written in file order, the blocks' first pages among the
     // rest, and so long before the day's first ticks reach them: those
     // pages are read again after it (see ReadAheadOfTicks).
-    // They go to the populator at once: one wake of its thread, not one for
-    // every kSoonBatch blocks of the day's change.
     for (uint32_t b = m_header.blocksAllocated; b < m_header.blocksAllocated + entries; ++b)
-        if (CPagePopulator::SSoon soon; BlockStart(b, soon))
-            m_soon.push_back(soon);
+        ReadBlockStart(b);
     FlushSoon();
     PrepareNextDay();
 }

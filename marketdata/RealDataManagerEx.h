@@ -177,8 +177,6 @@ private:
     void ReadAheadOfTicks(uint32_t entry, uint32_t before, uint32_t total);
     // The pages of the block's first kReadLead + 1 ticks read again soon.
     void ReadBlockStart(uint32_t block);
-    // The range of those pages; false when the block lies past the room.
-    bool BlockStart(uint32_t block, CPagePopulator::SSoon& soon);
     // A range for the populator soon, collected with others (FlushSoon).
     void AskSoon(const CPagePopulator::SSoon& soon);
     void FlushSoon();
