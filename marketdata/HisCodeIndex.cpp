@@ -94,3 +94,18 @@ void CHisCodeIndex::Set(std::string_view code, uint32_t entry)
     }
     s.entry = entry;
 }
+
+std::vector<std::pair<std::string, uint32_t>> CHisCodeIndex::Entries() const
+{
+    std::vector<std::pair<std::string, uint32_t>> entries(m_long.begin(), m_long.end());
+    entries.reserve(Size());
+    for (const SSlot& s : m_slots) {
+        if (!s.used)
+            continue;
+        char bytes[kHisCodeBytes];
+        std::memcpy(bytes, &s.key.low, 8);
+        std::memcpy(bytes + 8, &s.key.high, 2);
+        entries.emplace_back(std::string(bytes, s.key.length), s.entry);
+    }
+    return entries;
+}

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CHisCodeIndex {
@@ -24,6 +25,8 @@ public:
     // The code's entry offset becomes entry (a later one replaces an earlier).
     void Set(std::string_view code, uint32_t entry);
     size_t Size() const { return m_nCount + m_long.size(); }
+    // Every code with its entry offset, in no particular order.
+    std::vector<std::pair<std::string, uint32_t>> Entries() const;
 
 private:
     struct SKey {

@@ -34,13 +34,13 @@ enum : unsigned {
 constexpr uint32_t kMappingStep = 1024;
 // Tick bytes written before the room sized ahead grows by as much.
 constexpr uint64_t kAheadStep = 64 * 1024;
-// Room for one node of the index (a map node holding a code and an offset).
-constexpr size_t kIndexNodeBytes = 96;
 // The pages a security's next ticks and list pointers land on are read
 // again this many ticks before the writer reaches them.
 constexpr uint32_t kReadLead = 24;
 // Requests of pages needed soon handed to the populator at once.
 constexpr size_t kSoonBatch = 32;
+// The tick lists a new day's reservation asks for ahead of the one in hand.
+constexpr size_t kListAhead = 8;
 // The next day's room is made present and written this much at a time, so
 // that a close of the store gets its thread back soon.
 constexpr uint64_t kNextDayStep = 1 << 20;
@@ -131,7 +131,6 @@ bool EnsureFileRoom(CMappingFileBase& file, const SHisFileHeader& h, uint64_t en
 } // namespace
 
 CRealDataManagerEx::CRealDataManagerEx()
-    : m_indexRoom(size_t(kMarketFileEntries) * kIndexNodeBytes), m_indexNodes(m_indexRoom.data(), m_indexRoom.size())
 {
     m_wDataKind = 4;
 }
@@ -155,7 +154,7 @@ void CRealDataManagerEx::DetachAll()
 {
     if (!m_pMarket)
         return;
-    for (const auto& [code, security] : m_pMarket->GetCodeMap()) {
+    for (CSecurities* security : m_pMarket->GetSecuritiesInCodeOrder()) {
         security->BindRealData(nullptr);
         security->TickPointers().clear();
     }
@@ -269,15 +268,13 @@ void CRealDataManagerEx::LoadIndex()
     for (uint32_t i = 0; i < m_header.entriesInUse; ++i) {
         const unsigned char* e = At(m_header.EntryOffset(i));
         if (e[0])
-            m_mapIndex[DecodeEntryCode(e)] = m_header.EntryOffset(i);
+            m_index.Set(DecodeEntryCode(e), m_header.EntryOffset(i));
     }
 }
 
 void CRealDataManagerEx::ClearIndexLocked()
 {
-    m_mapIndex.clear();
-    m_lastAdded = m_mapIndex.end();
-    m_indexNodes.release();
+    m_index.Clear();
 }
 
 void CRealDataManagerEx::ReportOnce(bool& told, const std::string& text)
@@ -293,8 +290,7 @@ void CRealDataManagerEx::ReportOnce(bool& told, const std::string& text)
 uint32_t CRealDataManagerEx::FindEntry(const std::string& code) const
 {
     std::lock_guard lock(m_indexMutex);
-    auto it = m_mapIndex.find(code);
-    return it == m_mapIndex.end() ? 0 : it->second;
+    return m_index.Find(code);
 }
 
 uint32_t CRealDataManagerEx::EntryOf(const CSecurities& security) const
@@ -313,23 +309,8 @@ uint32_t CRealDataManagerEx::EntryOf(const CSecurities& security) const
 
 uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
 {
-    // The day's first quotes add thousands of codes, in runs of the order
-    // the index keeps (a market's packet lists its codes so, class by
-    // class): a code that goes right after the last one added (or after
-    // every one held) goes in there without a walk of the tree, any other
-    // takes one walk for both the lookup and the insertion.
-    auto at = m_mapIndex.end();
-    if (!m_mapIndex.empty()) {
-        const auto after = m_lastAdded != m_mapIndex.end() ? m_lastAdded : std::prev(m_mapIndex.end());
-        const auto next = std::next(after);
-        if (after->first < code && (next == m_mapIndex.end() || code < next->first)) {
-            at = next;
-        } else {
-            at = m_mapIndex.lower_bound(code);
-            if (at != m_mapIndex.end() && at->first == code)
-                return at->second;
-        }
-    }
+    if (const uint32_t held = m_index.Find(code))
+        return held;
     if (!m_pBase)
         return 0;
     if (m_header.entriesInUse >= m_header.entryCount) {
@@ -345,7 +326,7 @@ uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
     EncodeEntryCode(code, At(entry));
     ++m_header.entriesInUse;
     WriteHeader();
-    m_lastAdded = m_mapIndex.emplace_hint(at, code, entry);
+    m_index.Set(code, entry);
     return entry;
 }
 
@@ -370,10 +351,10 @@ bool CRealDataManagerEx::AttachSecurity(CSecurities& security)
     if (security.GetRealData())
         return true;
     std::lock_guard lock(m_indexMutex);
-    auto it = m_mapIndex.find(security.GetCode());
-    if (it == m_mapIndex.end() || !m_pBase)
+    const uint32_t entry = m_index.Find(security.GetCode());
+    if (!entry || !m_pBase)
         return false;
-    security.BindRealData(reinterpret_cast<SRealData*>(At(it->second + kValuesOffset)));
+    security.BindRealData(reinterpret_cast<SRealData*>(At(entry + kValuesOffset)));
     return true;
 }
 
@@ -400,8 +381,10 @@ int CRealDataManagerEx::LoadAll()
     std::vector<std::pair<std::string, uint32_t>> entries;
     {
         std::lock_guard lock(m_indexMutex);
-        entries.assign(m_mapIndex.begin(), m_mapIndex.end());
+        entries = m_index.Entries();
     }
+    // In code order, as the securities are listed.
+    std::sort(entries.begin(), entries.end());
     for (const auto& [code, entry] : entries) {
         CSecurities* security = m_pMarket->FindSecurity(code);
         if (!security || !AttachSecurity(*security))
@@ -642,11 +625,26 @@ void CRealDataManagerEx::SizeAheadForDay()
     // room of its tick list (kept from one day to the next): a list that
     // grew by doubling would grow for every security in the same batch when
     // they all trade alike, and fault in all its new memory there.
-    if (m_pMarket)
-        for (const auto& [code, security] : m_pMarket->GetCodeMap())
-            ReserveDayTicks(*security);
+    if (m_pMarket) {
+        const std::vector<CSecurities*>& listed = m_pMarket->GetSecuritiesInCodeOrder();
+        for (size_t i = 0; i < listed.size(); ++i) {
+            // A list's first pointer is written below: the lists ahead are
+            // asked for meanwhile, not waited for one after another.
+            if (i + kListAhead < listed.size())
+                __builtin_prefetch(listed[i + kListAhead]->TickPointers().data(), 1);
+            ReserveDayTicks(*listed[i]);
+        }
+    }
     const uint32_t listed = m_pMarket ? uint32_t(m_pMarket->GetSecurityCount()) : 0;
     const uint32_t entries = std::max<uint32_t>(m_header.entriesInUse, std::min<uint32_t>(listed, m_header.entryCount));
+    {
+        // The index gets its slots for those entries now, written once, and
+        // no more: a table sized for every entry the file can hold spreads
+        // the day's first lookups over more pages (four times as many for a
+        // market of 1,000 securities).
+        std::lock_guard lock(m_indexMutex);
+        m_index.Reserve(entries);
+    }
     SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(entries, 1)), true);
     // The room was written in file order, the blocks' first pages among the
     // rest, and so long before the day's first ticks reach them: those
@@ -736,19 +734,14 @@ void CRealDataManagerEx::ClearTicks(CSecurities& security)
     security.TickPointers().clear();
 }
 
-int CRealDataManagerEx::ResetDay()
+int CRealDataManagerEx::ResetDay(const std::vector<CSecurities*>& carried)
 {
     m_bToldIndexFull = m_bToldBlocksFull = m_bToldTickLimit = m_bToldDamaged = false;
     const std::string path = GetFilePath();
-    // A security whose reset record carries values into the new day (its
-    // previous close, its 5-day average) keeps an entry; the others take one
-    // with their first quote of the day.
-    std::vector<CSecurities*> carried;
-    if (m_pMarket)
-        for (const auto& [code, security] : m_pMarket->GetCodeMap())
-            if (const SRealData* r = security->GetRealData();
-                r && (r->GetBits(REAL_PREVCLOSE) || r->GetBits(REAL_5DAYAVGVOL) || r->GetBits(REAL_5DAYAVGTIME)))
-                carried.push_back(security);
+    // Every record of the day is detached first, whatever comes of the new
+    // file (SwapInNextDay, else CloseMapping and Open): the market leaves
+    // them as they are (DetachesRecordsAtNewDay). The carried securities
+    // keep an entry; the others take one with their first quote of the day.
     if (!SwapInNextDay(path)) {
         try {
             CloseMapping();
@@ -763,7 +756,7 @@ int CRealDataManagerEx::ResetDay()
         if (!Open())
             return 0;
     }
-    // In the market's code order.
+    // In the market's code order, as the caller gives them.
     for (CSecurities* security : carried)
         TakeEntry(*security);
     SizeAheadForDay();

@@ -59,6 +59,7 @@
 // thread touches no byte and no member: it only asks the kernel to make
 // pages of the room ahead present, and is drained before the view closes.
 
+#include "marketdata/HisCodeIndex.h"
 #include "marketdata/HisFileLayout.h"
 #include "marketdata/NextDayFile.h"
 #include "marketdata/PagePopulator.h"
@@ -69,8 +70,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstddef>
-#include <map>
-#include <memory_resource>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -111,7 +110,8 @@ public:
     bool AttachSecurity(CSecurities& security) override;
     bool TakeEntry(CSecurities& security) override;
     void ClearTicks(CSecurities& security) override;
-    int ResetDay() override;
+    int ResetDay(const std::vector<CSecurities*>& carried) override;
+    bool DetachesRecordsAtNewDay() const override { return true; }
     // Waits until the next day's file is made or given up; true when it is
     // ready to be swapped in at the change of day.
     bool WaitNextDay() { return m_nextDay.Wait(); }
@@ -195,13 +195,11 @@ private:
     std::vector<CPagePopulator::SSoon> m_soon; // ranges of the view for the populator, not handed over yet
     uint32_t m_nPredictedBlock = 0;   // the block the next entry to reach its block's end is taken to take
     SHisFileHeader m_header;
-    // The index's nodes come from room written when the store is made: the
-    // day's first batch gives thousands of securities their entries, and
-    // would fault in the memory of their nodes.
-    std::vector<std::byte> m_indexRoom;
-    std::pmr::monotonic_buffer_resource m_indexNodes;
-    std::pmr::map<std::string, uint32_t> m_mapIndex{&m_indexNodes};
-    std::pmr::map<std::string, uint32_t>::iterator m_lastAdded = m_mapIndex.end(); // the entry added last, or end()
+    // The entries by code. Its slots are had and written with the day's
+    // room, for every security listed: the day's first batch gives
+    // thousands of securities their entries, each one slot found by the
+    // code's bytes, with no string compare, node or fault of its own.
+    CHisCodeIndex m_index;
     mutable std::mutex m_indexMutex; // attaches may come from readers too
     bool m_bToldIndexFull = false;
     bool m_bToldBlocksFull = false;

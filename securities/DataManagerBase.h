@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSecMarket;
 class CSecurities;
@@ -76,9 +77,15 @@ public:
     virtual bool TakeEntry(CSecurities& security) { return AttachSecurity(security); }
     // Drops the security's stored ticks.
     virtual void ClearTicks(CSecurities& security) = 0;
-    // Starts a new trading day: a fresh file with an entry for every security.
-    // The caller holds the market's lock exclusively.
-    virtual int ResetDay() = 0;
+    // Starts a new trading day: a fresh file in which only the carried
+    // securities (the ones whose values the caller carries into the new day,
+    // in the market's code order) hold entries, taken in their order. The
+    // caller holds the market's lock exclusively.
+    virtual int ResetDay(const std::vector<CSecurities*>& carried) = 0;
+    // True when ResetDay detaches every record of the day before whatever
+    // comes of it, so that no one reads those records again: the market
+    // then neither clears them nor drops their stored ticks first.
+    virtual bool DetachesRecordsAtNewDay() const { return false; }
 };
 
 // The extended-data store (Extdata.dat).

@@ -327,6 +327,37 @@ CSecurities* CSecMarket::GetIndexSecurity() const
 
 // ---- the day ----------------------------------------------------------------
 
+namespace {
+
+// How many securities ahead a new day's reset asks for a security's own
+// lines, and for its record (read through a pointer those lines hold).
+constexpr size_t kResetAhead = 8;
+constexpr size_t kRecordAhead = 4;
+
+// The security's lines up to its tick list, by address alone: no load of
+// them is waited for here.
+void PrefetchSecurityLines(const CSecurities& security)
+{
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t end = uintptr_t(&security.TickPointers() + 1);
+    for (uintptr_t at = uintptr_t(&security) & ~(kLine - 1); at < end; at += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+}
+
+} // namespace
+
+const std::vector<CSecurities*>& CSecMarket::GetSecuritiesInCodeOrder()
+{
+    if (m_nInCodeOrderRevision != m_nCodeMapRevision) {
+        m_arrInCodeOrder.clear();
+        m_arrInCodeOrder.reserve(m_mapCodes.size());
+        for (const auto& [code, security] : m_mapCodes)
+            m_arrInCodeOrder.push_back(security);
+        m_nInCodeOrderRevision = m_nCodeMapRevision;
+    }
+    return m_arrInCodeOrder;
+}
+
 int CSecMarket::ResetRealData(bool clearAll)
 {
     std::unique_lock lock(m_lock);
@@ -336,15 +367,39 @@ int CSecMarket::ResetRealData(bool clearAll)
         CSecurities* security;
         uint32_t prevClose, avgVolume, avgTime;
     };
+    IRealDataStore* store = GetRealDataStore();
+    // A store that detaches every record at the new day gives the carried
+    // securities fresh entries and the others none: clearing the day's
+    // records and their tick counts first would write thousands of lines of
+    // a file that is dropped the moment after.
+    const bool detached = store && store->DetachesRecordsAtNewDay();
     std::vector<SKept> kept;
-    for (auto& [code, sec] : m_mapCodes) {
-        if (!sec->ResetRealData(clearAll) || clearAll)
+    std::vector<CSecurities*> carried;
+    const std::vector<CSecurities*>& listed = GetSecuritiesInCodeOrder();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        // Each reset ends with a locked store into the security's flags,
+        // which waits for every line before it: the securities ahead are
+        // asked for meanwhile, else each one's cold lines are paid in turn.
+        if (i + kResetAhead < listed.size())
+            PrefetchSecurityLines(*listed[i + kResetAhead]);
+        if (i + kRecordAhead < listed.size())
+            PrefetchQuoteStep(*listed[i + kRecordAhead], 1);
+        CSecurities* sec = listed[i];
+        if (!sec->HasRealData())
             continue;
         const SRealData* r = sec->GetRealData();
-        kept.push_back({sec, r->GetBits(REAL_PREVCLOSE), r->GetBits(REAL_5DAYAVGVOL), r->GetBits(REAL_5DAYAVGTIME)});
+        const SKept k{sec, r->GetBits(REAL_PREVCLOSE), r->GetBits(REAL_5DAYAVGVOL), r->GetBits(REAL_5DAYAVGTIME)};
+        if (detached)
+            sec->ForgetDayState();
+        else
+            sec->ResetRealData(clearAll);
+        // Only values that are there are carried into the new day.
+        if (clearAll || (k.prevClose == 0 && k.avgVolume == 0 && k.avgTime == 0))
+            continue;
+        kept.push_back(k);
+        carried.push_back(sec);
     }
-    IRealDataStore* store = GetRealDataStore();
-    const int result = store ? store->ResetDay() : 1;
+    const int result = store ? store->ResetDay(carried) : 1;
     // The store's new day may bind new records: the kept slots go into those.
     for (const SKept& k : kept) {
         if (!k.security->HasRealData())

@@ -100,6 +100,11 @@ public:
     // markets ever have the same one. Who keeps security pointers found in
     // the map may keep them while it stays the same.
     uint64_t GetCodeMapRevision() const { return m_nCodeMapRevision; }
+    // The code map's securities in its order, as a list: the passes of a new
+    // day over every security walk it without chasing the map's nodes, cold
+    // after a day of quotes. Made again on the first call after the map
+    // changed, so writers only: the GUI thread, which alone changes the map.
+    const std::vector<CSecurities*>& GetSecuritiesInCodeOrder();
 
     // ---- the day
     uint32_t GetTradingDate() const { return m_tTradingDate; }
@@ -214,6 +219,8 @@ private:
     std::string m_strHisTickFolder;
     std::map<std::string, CSecurities*> m_mapCodes;
     uint64_t m_nCodeMapRevision;
+    std::vector<CSecurities*> m_arrInCodeOrder; // the map's securities as of m_nInCodeOrderRevision
+    uint64_t m_nInCodeOrderRevision = 0;
     uint32_t m_bTradingStarted = 0;
     uint32_t m_tTradingDate = 0;
     uint32_t m_t5DayBase = 0;

@@ -274,19 +274,29 @@ bool CSecurities::ResetRealData(bool clearAll)
     const uint32_t prevClose = record->GetBits(REAL_PREVCLOSE);
     const uint32_t avgVol = record->GetBits(REAL_5DAYAVGVOL);
     const uint32_t avgTime = record->GetBits(REAL_5DAYAVGTIME);
-    m_PrevSnapshot.Clear();
     record->Clear();
     if (!clearAll) {
         record->SetBits(REAL_PREVCLOSE, prevClose);
         record->SetBits(REAL_5DAYAVGVOL, avgVol);
         record->SetBits(REAL_5DAYAVGTIME, avgTime);
     }
-    m_arrTicks.clear();
     if (IRealDataStore* store = m_pMarket ? m_pMarket->GetRealDataStore() : nullptr)
         store->ClearTicks(*this);
-    SetDataModified(DATAKIND_REALTIME, false);
-    SetDataLoaded(DATAKIND_REALTIME, true);
+    ForgetDayState();
     return true;
+}
+
+void CSecurities::ForgetDayState()
+{
+    // The marks first, each only when it changes: a locked store waits for
+    // the stores before it, here the snapshot's cold lines.
+    const uint32_t flags = GetFlags();
+    if (flags & ModifiedBit(DATAKIND_REALTIME))
+        SetDataModified(DATAKIND_REALTIME, false);
+    if (!(flags & LoadedBit(DATAKIND_REALTIME)))
+        SetDataLoaded(DATAKIND_REALTIME, true);
+    m_PrevSnapshot.Clear();
+    m_arrTicks.clear();
 }
 
 // ---- share capital and finance ---------------------------------------------

@@ -112,6 +112,11 @@ public:
     // A new trading day: false without a record. Keeps the previous close and
     // the 5-day average unless clearAll; drops the ticks.
     bool ResetRealData(bool clearAll);
+    // A new trading day's part of that in the security itself: the snapshot
+    // and the listed ticks dropped, the realtime marks reset. The record and
+    // the store's ticks are left alone (a store that detaches the records at
+    // the new day drops them with the day's file).
+    void ForgetDayState();
 
     // Share capital (ids 411..427) and finance (ids 451..484).
     std::array<float, kCapitalFieldCount>& Capital() { return m_arrCapital; }

@@ -1,14 +1,18 @@
 // The in-memory code index of a history file against a plain map of the same
 // codes: codes that differ only in their last byte, their length, a zero
 // byte or bytes past the tenth, codes set again, and enough codes to make
-// the table grow several times, with lookups of codes never set.
+// the table grow several times, with lookups of codes never set; and every
+// code given back with its offset.
 
 #include "marketdata/HisCodeIndex.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 TEST(HisCodeIndex, FindsWhatAMapOfTheSameCodesFinds)
 {
@@ -42,13 +46,18 @@ TEST(HisCodeIndex, FindsWhatAMapOfTheSameCodesFinds)
         ASSERT_EQ(index.Find(code), entry) << code;
     for (const std::string& never : {"300001"s, "600002"s, "6000000002"s, "0123456789B"s, "600000\0\0\0"s})
         EXPECT_EQ(index.Find(never), 0u) << never;
+    auto entries = index.Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, uint32_t>>(model.begin(), model.end())));
 
     index.Clear();
     EXPECT_EQ(index.Size(), 0u);
     EXPECT_EQ(index.Find("600000"), 0u);
     EXPECT_EQ(index.Find("0123456789ABCDEF"), 0u);
+    EXPECT_TRUE(index.Entries().empty());
     index.Set("600000", 118);
     EXPECT_EQ(index.Find("600000"), 118u);
+    EXPECT_EQ(index.Entries(), (std::vector<std::pair<std::string, uint32_t>>{{"600000", 118}}));
 }
 
 TEST(HisCodeIndex, AnEmptyIndexFindsNothing)

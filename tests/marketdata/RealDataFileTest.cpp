@@ -589,6 +589,81 @@ TEST_F(RealDataFileTest, NewDayKeepsThePreviousCloseAndFiveDayAverageInTheNewFil
     EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), 0.0f);
 }
 
+// At a new day the store detaches the day's records and the market leaves
+// them as they were: every security reads a cleared record afterwards (or
+// none), with its carried values alone, no tick and a cleared snapshot, and
+// its first quote of the new day starts from that. The day changes with the
+// quotes (nothing carried), with a reset that keeps the close, and with one
+// after a reopen that attached no record yet.
+TEST_F(RealDataFileTest, ANewDayReadsClearedRecordsWhateverTheDayLeftInThem)
+{
+    struct Case {
+        const char* name;
+        bool withQuotes; // else a reset that keeps the close
+        bool reopen;
+    };
+    const Case cases[] = {
+        {"the quotes' change of day", true, false},
+        {"a reset that keeps the close", false, false},
+        {"the same after a reopen", false, true},
+    };
+    const uint32_t base = kDay + 8 * 3600;
+    constexpr int kTradeVolume = 28; // derived: the volume since the quote before
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(m_market->ResetRealData(true), 1);
+        m_market->AdvanceTradingDate(At(9, 30));
+        ASSERT_TRUE(ApplyRealtimeQuote(Security("600000"), Quote(At(9, 31), 10.1f, 1000, 9.5f)));
+        ASSERT_TRUE(ApplyRealtimeQuote(Security("600000"), Quote(At(9, 32), 10.2f, 2000, 9.5f)));
+        ASSERT_TRUE(ApplyRealtimeQuote(Security("600004"), Quote(At(9, 31), 10.1f, 1000)));
+        Security("600000").SetRealFieldAt(REAL_5DAYAVGVOL, 5000);
+        Security("600000").GetRealData()->SetBits(REAL_5DAYAVGTIME, base);
+        ASSERT_EQ(GetTickList(Security("600000")).size(), 2u);
+        if (c.reopen) {
+            MakeList();
+            // Listed again, their entries not attached yet.
+            ASSERT_EQ(Security("600000").GetRealData(), nullptr);
+            ASSERT_EQ(Security("600004").GetRealData(), nullptr);
+        }
+        if (c.withQuotes)
+            m_market->AdvanceTradingDate(At(9, 30) + 86400);
+        else
+            ASSERT_EQ(m_market->ResetRealData(false), 1);
+
+        const bool carried = !c.withQuotes;
+        EXPECT_EQ(m_store->GetHeader().entriesInUse, carried ? 2u : 0u);
+        EXPECT_EQ(m_store->GetHeader().blocksAllocated, 0u);
+        for (const char* code : {"600000", "600004"}) {
+            SCOPED_TRACE(code);
+            CSecurities& s = Security(code);
+            EXPECT_EQ(s.HasRealData(), carried);
+            EXPECT_EQ(s.GetLastUpdateTime(), 0u);
+            for (int slot : {int(REAL_LAST), int(REAL_VOLUME), int(REAL_AMOUNT), int(REAL_OPEN), kTradeVolume})
+                EXPECT_EQ(s.GetRealFieldAt(slot), 0.0f) << slot;
+            const SRealData& snapshot = s.GetPrevSnapshot();
+            EXPECT_TRUE(std::all_of(std::begin(snapshot.bytes), std::end(snapshot.bytes), [](auto b) { return b == 0; }));
+            EXPECT_TRUE(GetTickList(s).empty());
+            std::vector<STickData> stored;
+            EXPECT_EQ(m_store->CopyTicks(s, stored), 0);
+            EXPECT_FALSE(s.IsDataModified(DATAKIND_REALTIME));
+        }
+        CSecurities& a = Security("600000");
+        EXPECT_EQ(a.GetRealFieldAt(REAL_PREVCLOSE), carried ? 9.5f : 0.0f);
+        EXPECT_EQ(a.GetRealFieldAt(REAL_5DAYAVGVOL), carried ? 5000.0f : 0.0f);
+        EXPECT_EQ(Security("600004").GetRealFieldAt(REAL_PREVCLOSE), carried ? 10.0f : 0.0f);
+        EXPECT_FALSE(Security("600002").HasRealData());
+
+        // The new day's first quote trades all of its volume: the record it
+        // follows holds none of the day before's.
+        ASSERT_TRUE(ApplyRealtimeQuote(a, Quote(At(9, 31) + 86400, 11.0f, 300, 10.2f)));
+        EXPECT_EQ(a.GetRealFieldAt(kTradeVolume), 300.0f);
+        ASSERT_EQ(GetTickList(a).size(), 1u);
+        EXPECT_EQ(GetTickList(a).back()->volume, 300.0f);
+        EXPECT_EQ(a.GetPrevSnapshot().Get(REAL_VOLUME), 0.0f);
+        EXPECT_EQ(a.GetPrevSnapshot().Get(REAL_PREVCLOSE), carried ? 9.5f : 0.0f);
+    }
+}
+
 // Six day bars with volumes 100..600, the last one stamped lastDay 08:00.
 static void GiveDayBars(CSecurities& s, uint32_t lastDay)
 {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,29 @@ TEST_F(SecuritiesListTest, AddRules)
             EXPECT_EQ(list.FindSecurity(c.fullCode), s);
         }
     }
+}
+
+// The list walked by a new day's passes holds the code map's securities in
+// its order, also after securities came and went in between.
+TEST_F(SecuritiesListTest, TheListInCodeOrderFollowsTheCodeMap)
+{
+    CSecMarket* sh = list.FindMarket("SH");
+    const auto mapped = [sh] {
+        std::vector<CSecurities*> securities;
+        for (const auto& [code, security] : sh->GetCodeMap())
+            securities.push_back(security);
+        return securities;
+    };
+    EXPECT_EQ(sh->GetSecuritiesInCodeOrder(), mapped());
+    CSecurities* late = sh->AddSecurity("600004", "白云机场");
+    CSecurities* early = sh->AddSecurity("000002", "万科A");
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(sh->GetSecuritiesInCodeOrder(), mapped());
+    EXPECT_EQ(sh->GetSecuritiesInCodeOrder().size(), 4u);
+    EXPECT_EQ(sh->GetSecuritiesInCodeOrder().front(), shIndex);
+    ASSERT_TRUE(sh->RemoveSecurity(pf));
+    EXPECT_EQ(sh->GetSecuritiesInCodeOrder(), (std::vector<CSecurities*>{shIndex, early, late}));
 }
 
 TEST_F(SecuritiesListTest, AddMakesPinyinAndMarksTheCodeInformation)

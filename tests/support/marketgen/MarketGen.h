@@ -92,7 +92,7 @@ public:
     int LoadAll() override { return ++m_nLoads, 1; }
     bool AttachSecurity(CSecurities& security) override;
     void ClearTicks(CSecurities&) override { ++m_nTickClears; }
-    int ResetDay() override { return ++m_nResets, 1; }
+    int ResetDay(const std::vector<CSecurities*>&) override { return ++m_nResets, 1; }
 
     // The record of a security, made when first asked for.
     SRealData& RecordOf(const CSecurities& security);
