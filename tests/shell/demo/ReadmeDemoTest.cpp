@@ -9,6 +9,7 @@
 // every key after the wizard reached the chart.
 
 #include "tests/support/TempDir.h"
+#include "tests/support/net/LoopbackServer.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -21,11 +22,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -57,24 +53,6 @@ bool WaitForOutput(QProcess& process, const QByteArray& text, int seconds, QByte
             return false;
     }
     return false;
-}
-
-// A loopback port that no one listens on now: the system's choice for port 0.
-int FreeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
 }
 
 std::vector<QJsonObject> ReadStateLog(const std::string& path)
@@ -136,8 +114,8 @@ TEST(ReadmeDemo, TheChartShowsTheServersHistoryAndTakesTheKeysAfterTheWizard)
     const QString source = QString::fromUtf8(MORAINE_SOURCE_DIR);
 
     // Terminal one: scripts/loopback-server --home DIR --port N.
-    const int port = FreeLoopbackPort();
-    ASSERT_GT(port, 0);
+    const unsigned port = nettest::UnusedPort();
+    ASSERT_GT(port, 0u);
     const QByteArray listening = "PORT " + QByteArray::number(port);
     QProcess server;
     server.setWorkingDirectory(source);
