@@ -14,6 +14,7 @@
 #include "chartcore/series/ChartSeriesOwner.h"
 #include "foundation/objmodel/QVObject.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -158,6 +159,9 @@ public:
     CRect m_rcRightLabels;
     CRect m_rcPane;
     int m_nTitleCursor = -1;
+    // The x of the title's first value as its last paint placed it (INT_MIN:
+    // none): left of it the title shows only what does not follow the bar.
+    int m_nTitleValuesFrom = INT_MIN;
     int m_nPaletteIndex = 0;
     int m_nDrawFncInUse = 0;
     int m_nDisplayState = 1;

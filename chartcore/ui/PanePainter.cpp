@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -259,17 +260,31 @@ int PaneTitleReachBottom(CDC* dc, CIndicatorRegion& pane, const SChartPaintConte
 
 namespace {
 
+// Where a title's paint starts: its whole box (null), or the part from its
+// first value on, over a kept picture of the same title that shows the same
+// left of it (another bar's values under the crosshair).
+struct STitleFrom {
+    int x = INT_MIN;
+    CRect cover; // the title's cover from x on
+};
+
 // The indicator title's texts in its box, the box filled first unless the
 // caller filled it already (the price title fills its whole strip); returns
-// the x of the first value and the x right of the texts.
-SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill,
-                                         const SChartPaintContext& pc)
+// the x of the first value and the x right of the texts. From a value on
+// (from), only the cover from there is filled and drawn; nothing, and no
+// value, when the first value no longer starts at from's x.
+std::optional<SPaneTitleValues> DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int offset, bool fill,
+                                                        const SChartPaintContext& pc, const STitleFrom* from)
 {
     const int f = pane.m_bIntradayLayout ? 1 : 0;
     const CRect title = IndicatorTitleBox(pane, offset);
-    if (title.IsRectEmpty())
+    if (title.IsRectEmpty()) {
+        pane.m_nTitleValuesFrom = INT_MIN;
+        if (from)
+            return std::nullopt;
         return SPaneTitleValues{title.left, title.left};
-    if (fill)
+    }
+    if (fill && !from)
         dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
     pane.m_nTitleCursor = pane.TitleCursorIndex();
     CChartDcGuard guard(dc);
@@ -277,20 +292,23 @@ SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int of
     int x = title.left;
     const int limit = pane.m_rcTitle.right;
     int firstValue = INT_MAX;
+    bool drawing = from == nullptr;
     for (CObjArrGroup* group : pane.Groups()) {
         const std::string name = group->GetFormulaName();
         const int w = dc->GetTextExtent(name).cx;
         group->m_rcTitleName = CRect(x + 2, title.top, x + w + 4, title.bottom - f);
         dc->SetTextColor(pc.Colour(CHART_CLR_TEXT));
         CRect rc = group->m_rcTitleName;
-        dc->DrawText(name, &rc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+        if (drawing)
+            dc->DrawText(name, &rc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         x += w + 4;
         const std::string params = CIndicatorRegion::ParamText(*group);
         if (!params.empty()) {
             const int pw = dc->GetTextExtent(params).cx;
             group->m_rcTitleParams = CRect(x, title.top, x + pw + 2, title.bottom - f);
             CRect prc = group->m_rcTitleParams;
-            dc->DrawText(params, &prc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+            if (drawing)
+                dc->DrawText(params, &prc, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
             x += pw + 4;
         } else {
             x += 5;
@@ -298,6 +316,14 @@ SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int of
         if (pane.m_nTitleCursor < 0)
             continue;
         firstValue = std::min(firstValue, x);
+        if (!drawing) {
+            // The kept picture shows this title's head as this paint would.
+            if (x != from->x)
+                break;
+            dc->FillSolidRect(CRect(x, from->cover.top, from->cover.right, from->cover.bottom),
+                              pc.Colour(CHART_CLR_BACKGROUND));
+            drawing = true;
+        }
         for (CChartObjArr* series : group->m_arrObjArrs) {
             if (x >= limit)
                 break;
@@ -309,6 +335,9 @@ SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int of
             x += dc->GetTextExtent(value).cx + 2;
         }
     }
+    if (!drawing)
+        return std::nullopt;
+    pane.m_nTitleValuesFrom = firstValue == INT_MAX ? INT_MIN : firstValue;
     return SPaneTitleValues{std::min(firstValue, x), x};
 }
 
@@ -316,7 +345,7 @@ SPaneTitleValues DrawIndicatorTitleTexts(CDC* dc, CIndicatorRegion& pane, int of
 
 SPaneTitleValues DrawIndicatorTitle(CDC* dc, CIndicatorRegion& pane, int offset, const SChartPaintContext& pc)
 {
-    return DrawIndicatorTitleTexts(dc, pane, offset, true, pc);
+    return *DrawIndicatorTitleTexts(dc, pane, offset, true, pc, nullptr);
 }
 
 void DrawIntradayLayout(CDC* dc, CIndicatorRegion& pane, const SChartPaintContext& pc)
@@ -511,8 +540,9 @@ namespace {
 
 // The icon of each special group the pane shows, 16 pixels wide from x: a
 // framed letter in the group's colour; the box is the group's title piece,
-// which the chart's right click and tips hit. Returns the x after them.
-int DrawSpecialGroupIcons(CDC* dc, CCandleChartRegion& pane, int x, int top)
+// which the chart's right click and tips hit. Returns the x after them;
+// without draw, only the boxes are placed.
+int DrawSpecialGroupIcons(CDC* dc, CCandleChartRegion& pane, int x, int top, bool draw)
 {
     for (const SGroupIcon& icon : kGroupIcons) {
         CObjArrGroup* group = pane.GetSpecialGroup(icon.kind);
@@ -521,6 +551,9 @@ int DrawSpecialGroupIcons(CDC* dc, CCandleChartRegion& pane, int x, int top)
         const CRect box(x + 1, top, x + 17, top + 16);
         group->m_rcTitleName = box;
         group->m_rcTitleParams = CRect();
+        x += 18;
+        if (!draw)
+            continue;
         CChartDcGuard guard(dc);
         CPen pen(PS_SOLID, 1, icon.colour);
         dc->SelectObject(&pen);
@@ -533,21 +566,29 @@ int DrawSpecialGroupIcons(CDC* dc, CCandleChartRegion& pane, int x, int top)
         dc->SetBkMode(TRANSPARENT);
         CRect text = box;
         dc->DrawText(icon.letter, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        x += 18;
     }
     return x;
 }
 
-} // namespace
-
-SPaneTitleValues DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
+// The price pane's title, whole or from its first value on (from); nothing,
+// and no value, where that part cannot be painted alone.
+std::optional<SPaneTitleValues> DrawPriceTitleFrom(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc,
+                                                   const STitleFrom* from)
 {
     IChartPaneOwner* owner = pane.GetPaneOwner();
     CSecurities* security = pane.GetChartSecurity();
-    if (!PriceTitleShown(pane))
+    if (!PriceTitleShown(pane)) {
+        pane.m_nTitleValuesFrom = INT_MIN;
+        if (from)
+            return std::nullopt;
         return SPaneTitleValues{pane.m_rcTitle.left, pane.m_rcTitle.left};
+    }
+    // The detail line shows the bar's prices from the strip's left.
+    if (from && owner->GetQuoteDetailMode() == 1)
+        return std::nullopt;
     const CRect title = PriceTitleBox(pane);
-    dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
+    if (!from)
+        dc->FillSolidRect(title, pc.Colour(CHART_CLR_BACKGROUND));
     int x = title.left;
     int lineHeight = 0;
     {
@@ -555,7 +596,8 @@ SPaneTitleValues DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartP
         CChartTextTools tools(dc, pc, pc.Colour(CHART_CLR_AXIS), CHART_FONT_INDICATOR, pc.Colour(CHART_CLR_TEXT));
         auto piece = [&](const std::string& text, COLORREF colour, int gap) {
             dc->SetTextColor(colour);
-            dc->TextOut(x, title.top, text);
+            if (!from)
+                dc->TextOut(x, title.top, text);
             const CSize size = dc->GetTextExtent(text);
             lineHeight = std::max(lineHeight, static_cast<int>(size.cy));
             x += size.cx + gap;
@@ -571,10 +613,14 @@ SPaneTitleValues DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartP
                     piece("[" + overlay->GetName() + "]", pc.Colour(CHART_CLR_LINE1 + static_cast<int>(k)), 2);
         }
     }
-    x = DrawSpecialGroupIcons(dc, pane, x, title.top);
+    x = DrawSpecialGroupIcons(dc, pane, x, title.top, !from);
     // The indicator's part lies inside the strip filled above, right of the
     // pieces drawn so far.
-    const SPaneTitleValues values = DrawIndicatorTitleTexts(dc, pane, x - pane.m_rcTitle.left + 2, false, pc);
+    const std::optional<SPaneTitleValues> part =
+        DrawIndicatorTitleTexts(dc, pane, x - pane.m_rcTitle.left + 2, false, pc, from);
+    if (!part)
+        return std::nullopt;
+    const SPaneTitleValues values = *part;
     if (owner->GetQuoteDetailMode() != 1)
         return SPaneTitleValues{values.left, std::max(x, values.right)};
     CChartDcGuard guard(dc);
@@ -588,4 +634,40 @@ SPaneTitleValues DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartP
     }
     // The detail line shows the bar's prices from the strip's left.
     return SPaneTitleValues{title.left, std::max(x, values.right)};
+}
+
+} // namespace
+
+SPaneTitleValues DrawPriceTitle(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
+{
+    return *DrawPriceTitleFrom(dc, pane, pc, nullptr);
+}
+
+CRect PaneTitleValuesCover(CIndicatorRegion& pane)
+{
+    const CRect cover = PaneTitleCover(pane);
+    const int from = pane.m_nTitleValuesFrom;
+    if (cover.IsRectEmpty() || from <= cover.left || from >= cover.right)
+        return cover;
+    if (pane.PaneKind() == ChartPaneKind::Price)
+        if (IChartPaneOwner* owner = pane.GetPaneOwner(); !owner || owner->GetQuoteDetailMode() == 1)
+            return cover;
+    return CRect(from, cover.top, cover.right, cover.bottom);
+}
+
+void DrawPaneTitleValues(CDC* dc, CIndicatorRegion& pane, const CRect& valuesCover, const SChartPaintContext& pc)
+{
+    const CRect cover = PaneTitleCover(pane);
+    if (valuesCover != cover && !valuesCover.IsRectEmpty()) {
+        const STitleFrom from{valuesCover.left, valuesCover};
+        std::optional<SPaneTitleValues> drawn;
+        if (pane.PaneKind() == ChartPaneKind::Price)
+            drawn = DrawPriceTitleFrom(dc, static_cast<CCandleChartRegion&>(pane), pc, &from);
+        else if (pane.PaneKind() == ChartPaneKind::Indicator)
+            drawn = DrawIndicatorTitleTexts(dc, pane, 0, true, pc, &from);
+        if (drawn)
+            return;
+    }
+    // Filled and drawn whole, over whatever the kept picture shows.
+    DrawPaneTitle(dc, pane, 0, pc);
 }

@@ -34,6 +34,17 @@ SPaneTitleValues PaneTitleValueColumns(CIndicatorRegion& pane, const SChartPaint
 // (the background filled, the texts on it), so that nothing the pane drew
 // under it shows; empty when the title fills nothing there.
 CRect PaneTitleCover(CIndicatorRegion& pane);
+// The part of the title's cover from its first value on, as the title's
+// last paint placed it: what the values of another bar change over a kept
+// picture of the title. The whole cover where that is not known, where there
+// is no value, or where the values run on the price pane's detail line too.
+CRect PaneTitleValuesCover(CIndicatorRegion& pane);
+// The title of the pane's cursor bar over a kept picture of the same title:
+// valuesCover (PaneTitleValuesCover) filled and its values drawn, the head
+// left of it as the picture shows it. Where the values no longer start at
+// valuesCover's left, or valuesCover is the whole cover, the title is
+// filled and drawn whole.
+void DrawPaneTitleValues(CDC* dc, CIndicatorRegion& pane, const CRect& valuesCover, const SChartPaintContext& pc);
 // How far down DrawPaneTitle may paint in dc: its strip, or the bottom of
 // its text lines when they run below it (its texts are not cut at the strip,
 // on the right either).

@@ -141,9 +141,11 @@ void CMainChartWnd::RepaintOverlay(const std::vector<CRect>& before)
 
 std::vector<CRect> CMainChartWnd::OverlayCovers() const
 {
-    // DrawOverlay fills each title's cover before its texts, so a paint of
-    // the titles of another bar copies nothing of the picture's under them.
-    return OverlayTitlesBar() >= 0 ? TitleCovers() : std::vector<CRect>();
+    // DrawOverlay fills each title's cover from its first value on before
+    // its texts, so a paint of the titles of another bar copies nothing of
+    // the picture's there; the head left of it (the security, names and
+    // parameters) is the picture's own.
+    return OverlayTitlesBar() >= 0 ? OverlayTitleCovers() : std::vector<CRect>();
 }
 
 void CMainChartWnd::MoveCrosshair(int x, int y, int bar)

@@ -238,6 +238,30 @@ CMainChartWnd::DrawnTitles CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintC
     return drawn;
 }
 
+void CMainChartWnd::DrawOverlayTitles(CDC* dc, const SChartPaintContext& pc)
+{
+    if (IsRealMode()) {
+        DrawIntradayTitle(dc, pc);
+        return;
+    }
+    CRect clip;
+    const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
+    for (CIndicatorRegion* pane : ShownKLinePanes())
+        if (!clipped || (clip.bottom > pane->m_rcTitle.top && clip.right > pane->m_rcTitle.left &&
+                         clip.top < PaneTitleReachBottom(dc, *pane, pc)))
+            DrawPaneTitleValues(dc, *pane, PaneTitleValuesCover(*pane), pc);
+}
+
+std::vector<CRect> CMainChartWnd::OverlayTitleCovers() const
+{
+    if (IsRealMode())
+        return TitleRects();
+    std::vector<CRect> covers;
+    for (CIndicatorRegion* pane : TitledPanes())
+        covers.push_back(PaneTitleValuesCover(*pane));
+    return covers;
+}
+
 void CMainChartWnd::DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc)
 {
     if (m_pRealChart)
@@ -401,7 +425,7 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
     // Titles first: the crosshair's vertical line crosses them.
     m_overlayTitlesBar = OverlayTitlesBar();
     if (m_overlayTitlesBar >= 0)
-        DrawTitles(dc, pc);
+        DrawOverlayTitles(dc, pc);
     if (!m_crosshairOn || !m_crossMarksShown)
         return;
     CRect plot = IsRealMode() ? CRect(RealPriceRect().left, m_rcRegion.top, RealPriceRect().right, m_rcRegion.bottom)

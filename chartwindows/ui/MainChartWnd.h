@@ -594,6 +594,11 @@ private:
     // whole, in the same order.
     std::vector<CIndicatorRegion*> TitledPanes() const;
     std::vector<CRect> TitleCovers() const;
+    // The overlay's titles of another bar than the kept picture's: each
+    // title's values part (PaneTitleValuesCover), filled and drawn over the
+    // picture's head of it; the covers the overlay paints over whole.
+    void DrawOverlayTitles(CDC* dc, const SChartPaintContext& pc);
+    std::vector<CRect> OverlayTitleCovers() const;
     // ---- drawings: the selected drawing and the K-line pane it is in
     IPaneDrawing* m_pSelDrawing = nullptr;
     bool m_drawingCopyMode = false;

@@ -1,0 +1,140 @@
+// A title's values of another bar painted over a picture of the title (the
+// crosshair's overlay): only the part from the first value on is filled and
+// drawn, and the picture is then pixel for pixel a whole title of that bar;
+// where the values no longer start where the title's last paint put them,
+// the title is painted whole.
+
+#include "tests/chartcore/PaneFixture.h"
+
+#include "chartcore/axes/TimeCoordinateAxis.h"
+#include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/panes/PaneStackLayout.h"
+#include "chartcore/ui/PanePainter.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
+#include "platform/gui/Dc.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using panetest::Indicator;
+using panetest::SPaneMarket;
+
+struct SStack {
+    SPaneMarket m{200, 21};
+    // The panes keep a pointer to their metrics.
+    const int metrics[4] = {16, 18, 60, 12};
+    CCandleChartRegion price;
+    CIndicatorRegion volume, macd;
+    std::vector<CIndicatorRegion*> panes{&price, &volume, &macd};
+
+    SStack()
+    {
+        ClearMirrorSettings();
+        SetMirrorSetting(SET_DEFAULT_LINE_WIDTH, 1);
+        SetMirrorSetting(SET_SHOW_HORZ_GRID, 1);
+        SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
+        SetMirrorSetting(SET_RIGHT_AXIS, 1);
+        SetMirrorSetting(SET_AXIS_SCALE_TYPE, 2);
+        SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
+        SetMirrorSetting(SET_INDICATOR_DECIMALS, 3);
+        // The price pane's title on one line; with the detail line under it
+        // the values start at the strip's left and the title is painted whole.
+        m.owner.detailMode = 0;
+        volume.SetMainPane(&price);
+        macd.SetMainPane(&price);
+        const float ma[4] = {5, 10, 20, 60};
+        const float macdParams[3] = {12, 26, 9};
+        CPaneWeights weights;
+        const std::vector<CRect> rects = weights.Layout(3, CRect(0, 0, 960, 640));
+        for (size_t i = 0; i < panes.size(); ++i) {
+            panes[i]->SetRect(&rects[i], &m.owner);
+            panes[i]->SetMetrics(metrics);
+        }
+        price.AddIndicator(Indicator("MA"), ma);
+        volume.AddIndicator(Indicator("VOL"));
+        macd.AddIndicator(Indicator("MACD"), macdParams);
+        const int last = m.data.GetCount() - 1;
+        for (CIndicatorRegion* pane : panes) {
+            pane->SetDataList(&m.data);
+            pane->Calculate();
+        }
+        price.GetTimeAxis()->SetValueRange(static_cast<float>(last), static_cast<float>(last - 119), FALSE, FALSE);
+    }
+
+    // The panes with their titles of the bar, painted whole.
+    QImage Paint(int bar)
+    {
+        m.owner.cursor = bar;
+        QImage image(960, 640, QImage::Format_RGB32);
+        CDC dc(&image);
+        const SChartPaintContext& pc = BuiltinChartPaintContext();
+        MeasureQuoteBoxText(&dc, price, pc);
+        for (CIndicatorRegion* pane : panes) {
+            pane->AutoScale(TRUE);
+            pane->RecalcLayout();
+        }
+        for (CIndicatorRegion* pane : panes) {
+            DrawPane(&dc, *pane, pc);
+            DrawPaneTitle(&dc, *pane, 0, pc);
+        }
+        return image;
+    }
+};
+
+TEST(PaneTitleValues, AnotherBarsValuesOverThePictureGiveThatBarsWholeTitle)
+{
+    guitest::EnsureQApplication();
+    SStack s;
+    const int last = s.m.data.GetCount() - 1;
+    // Bars whose values differ in their texts' widths as well.
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{last - 5, last - 60}, {last, last - 1}}) {
+        SCOPED_TRACE(testing::Message() << from << " -> " << to);
+        const QImage expected = s.Paint(to);
+        QImage picture = s.Paint(from);
+        s.m.owner.cursor = to;
+        {
+            CDC dc(&picture);
+            for (CIndicatorRegion* pane : s.panes) {
+                const CRect values = PaneTitleValuesCover(*pane);
+                const CRect cover = PaneTitleCover(*pane);
+                // The head (security, names, parameters) is left as the picture shows it.
+                EXPECT_GT(values.left, cover.left);
+                EXPECT_EQ(values.right, cover.right);
+                DrawPaneTitleValues(&dc, *pane, values, BuiltinChartPaintContext());
+            }
+        }
+        QPoint diff;
+        EXPECT_TRUE(guitest::SamePixels(picture, expected, &diff)) << "first difference at " << diff.x() << ","
+                                                                   << diff.y();
+    }
+}
+
+TEST(PaneTitleValues, ValuesThatNoLongerStartWhereTheCoverSaysPaintTheTitleWhole)
+{
+    guitest::EnsureQApplication();
+    SStack s;
+    const int last = s.m.data.GetCount() - 1;
+    const QImage expected = s.Paint(last - 30);
+    QImage picture = s.Paint(last);
+    s.m.owner.cursor = last - 30;
+    {
+        CDC dc(&picture);
+        for (CIndicatorRegion* pane : s.panes) {
+            // A cover from another x than the title's first value: the picture
+            // under it is no head of this title.
+            CRect stale = PaneTitleValuesCover(*pane);
+            stale.left += 7;
+            DrawPaneTitleValues(&dc, *pane, stale, BuiltinChartPaintContext());
+        }
+    }
+    QPoint diff;
+    EXPECT_TRUE(guitest::SamePixels(picture, expected, &diff)) << "first difference at " << diff.x() << "," << diff.y();
+}
+
+} // namespace
