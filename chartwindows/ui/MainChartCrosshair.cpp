@@ -145,7 +145,7 @@ std::vector<CRect> CMainChartWnd::OverlayCovers() const
     // its texts, so a paint of the titles of another bar copies nothing of
     // the picture's there; the head left of it (the security, names and
     // parameters) is the picture's own.
-    return OverlayTitlesBar() >= 0 ? OverlayTitleCovers() : std::vector<CRect>();
+    return OverlayTitlesBar() >= 0 ? TitleCovers(true) : std::vector<CRect>();
 }
 
 void CMainChartWnd::MoveCrosshair(int x, int y, int bar)

@@ -220,7 +220,7 @@ int CMainChartWnd::OverlayTitlesBar() const
     return m_range.cursorIndex != m_titlesBar ? m_range.cursorIndex : -1;
 }
 
-CMainChartWnd::DrawnTitles CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintContext& pc)
+CMainChartWnd::DrawnTitles CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintContext& pc, bool overKeptTitles)
 {
     DrawnTitles drawn;
     if (IsRealMode()) {
@@ -233,33 +233,13 @@ CMainChartWnd::DrawnTitles CMainChartWnd::DrawTitles(CDC* dc, const SChartPaintC
     const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
     for (CIndicatorRegion* pane : ShownKLinePanes())
         if (!clipped || (clip.bottom > pane->m_rcTitle.top && clip.right > pane->m_rcTitle.left &&
-                         clip.top < PaneTitleReachBottom(dc, *pane, pc)))
-            drawn.emplace_back(pane, DrawPaneTitle(dc, *pane, 0, pc));
+                         clip.top < PaneTitleReachBottom(dc, *pane, pc))) {
+            if (overKeptTitles)
+                DrawPaneTitleValues(dc, *pane, PaneTitleValuesCover(*pane), pc);
+            else
+                drawn.emplace_back(pane, DrawPaneTitle(dc, *pane, 0, pc));
+        }
     return drawn;
-}
-
-void CMainChartWnd::DrawOverlayTitles(CDC* dc, const SChartPaintContext& pc)
-{
-    if (IsRealMode()) {
-        DrawIntradayTitle(dc, pc);
-        return;
-    }
-    CRect clip;
-    const bool clipped = dc->GetClipBox(&clip) != NULLREGION;
-    for (CIndicatorRegion* pane : ShownKLinePanes())
-        if (!clipped || (clip.bottom > pane->m_rcTitle.top && clip.right > pane->m_rcTitle.left &&
-                         clip.top < PaneTitleReachBottom(dc, *pane, pc)))
-            DrawPaneTitleValues(dc, *pane, PaneTitleValuesCover(*pane), pc);
-}
-
-std::vector<CRect> CMainChartWnd::OverlayTitleCovers() const
-{
-    if (IsRealMode())
-        return TitleRects();
-    std::vector<CRect> covers;
-    for (CIndicatorRegion* pane : TitledPanes())
-        covers.push_back(PaneTitleValuesCover(*pane));
-    return covers;
 }
 
 void CMainChartWnd::DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc)
@@ -279,13 +259,13 @@ std::vector<CIndicatorRegion*> CMainChartWnd::TitledPanes() const
     return panes;
 }
 
-std::vector<CRect> CMainChartWnd::TitleCovers() const
+std::vector<CRect> CMainChartWnd::TitleCovers(bool overKeptTitles) const
 {
     if (IsRealMode())
         return TitleRects();
     std::vector<CRect> covers;
     for (CIndicatorRegion* pane : TitledPanes())
-        covers.push_back(PaneTitleCover(*pane));
+        covers.push_back(overKeptTitles ? PaneTitleValuesCover(*pane) : PaneTitleCover(*pane));
     return covers;
 }
 
@@ -425,7 +405,7 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
     // Titles first: the crosshair's vertical line crosses them.
     m_overlayTitlesBar = OverlayTitlesBar();
     if (m_overlayTitlesBar >= 0)
-        DrawOverlayTitles(dc, pc);
+        DrawTitles(dc, pc, true);
     if (!m_crosshairOn || !m_crossMarksShown)
         return;
     CRect plot = IsRealMode() ? CRect(RealPriceRect().left, m_rcRegion.top, RealPriceRect().right, m_rcRegion.bottom)

@@ -575,9 +575,11 @@ private:
     // ---- chartregion
     std::vector<CIndicatorRegion*> ShownKLinePanes() const;
     // The titles the paint reaches; returns the K-line panes whose titles it
-    // drew, each with the columns its values took (DrawPaneTitle).
+    // drew, each with the columns its values took (DrawPaneTitle). Over the
+    // kept picture's titles of another bar (the overlay), each is drawn from
+    // its first value on (DrawPaneTitleValues), and none is returned.
     using DrawnTitles = std::vector<std::pair<const CIndicatorRegion*, SPaneTitleValues>>;
-    DrawnTitles DrawTitles(CDC* dc, const SChartPaintContext& pc);
+    DrawnTitles DrawTitles(CDC* dc, const SChartPaintContext& pc, bool overKeptTitles = false);
     void DrawIntradayTitle(CDC* dc, const SChartPaintContext& pc);
     void NoteTitlesPainted(CDC* dc, const DrawnTitles& drawn);
     // The bar the overlay should draw the titles of: -1 while the kept
@@ -591,14 +593,10 @@ private:
     std::vector<SPaneTitleValues> m_titleValues;
     // The K-line panes with a title strip, top to bottom (none on an
     // intraday chart), and the parts of the title strips their titles paint
-    // whole, in the same order.
+    // whole, in the same order; over the kept picture's titles, the parts
+    // from their first values on (PaneTitleValuesCover).
     std::vector<CIndicatorRegion*> TitledPanes() const;
-    std::vector<CRect> TitleCovers() const;
-    // The overlay's titles of another bar than the kept picture's: each
-    // title's values part (PaneTitleValuesCover), filled and drawn over the
-    // picture's head of it; the covers the overlay paints over whole.
-    void DrawOverlayTitles(CDC* dc, const SChartPaintContext& pc);
-    std::vector<CRect> OverlayTitleCovers() const;
+    std::vector<CRect> TitleCovers(bool overKeptTitles = false) const;
     // ---- drawings: the selected drawing and the K-line pane it is in
     IPaneDrawing* m_pSelDrawing = nullptr;
     bool m_drawingCopyMode = false;

@@ -4,6 +4,7 @@
 // and the tab strip and scroll bar regions.
 
 #include "tests/chartcore/PaneFixture.h"
+#include "tests/chartcore/ui/KLinePaneStack.h"
 
 #include "chartcore/axes/CoordinateAxis.h"
 #include "chartcore/axes/TimeCoordinateAxis.h"
@@ -50,54 +51,17 @@ TEST(PaneImageTest, KLineChartWithMovingAveragesVolumeAndMacd)
 {
     guitest::EnsureQApplication();
     ChartSettings();
-    SPaneMarket m(200, 21);
-    const int metrics[4] = {16, 18, 60, 12};
-    CCandleChartRegion price;
-    CIndicatorRegion volume, macd;
-    volume.SetMainPane(&price);
-    macd.SetMainPane(&price);
-    const float ma[4] = {5, 10, 20, 60};
-    const float macdParams[3] = {12, 26, 9};
-    CPaneWeights weights;
-    const std::vector<CRect> rects = weights.Layout(3, CRect(0, 0, 960, 640));
-    CIndicatorRegion* panes[3] = {&price, &volume, &macd};
-    for (int i = 0; i < 3; ++i) {
-        panes[i]->SetRect(&rects[size_t(i)], &m.owner);
-        panes[i]->SetMetrics(metrics);
-    }
-    price.AddIndicator(Indicator("MA"), ma);
-    volume.AddIndicator(Indicator("VOL"));
-    macd.AddIndicator(Indicator("MACD"), macdParams);
-    const int last = m.data.GetCount() - 1, first = last - 119;
-    m.owner.cursor = last - 5;
-    for (CIndicatorRegion* pane : panes) {
-        pane->SetDataList(&m.data);
-        pane->Calculate();
-    }
-    price.GetTimeAxis()->SetValueRange(static_cast<float>(last), static_cast<float>(first), FALSE, FALSE);
-    QImage image(960, 640, QImage::Format_RGB32);
-    {
-        CDC dc(&image);
-        const SChartPaintContext& pc = BuiltinChartPaintContext();
-        MeasureQuoteBoxText(&dc, price, pc);
-        for (CIndicatorRegion* pane : panes) {
-            pane->AutoScale(TRUE);
-            pane->RecalcLayout();
-        }
-        for (CIndicatorRegion* pane : panes) {
-            DrawPane(&dc, *pane, pc);
-            DrawPaneTitle(&dc, *pane, 0, pc);
-        }
-    }
+    panetest::SKLinePaneStack s;
+    const QImage image = s.Paint(s.m.data.GetCount() - 6);
     guitest::SaveTestImage(image, "chart-panes-kline");
-    for (CIndicatorRegion* pane : panes) {
+    for (CIndicatorRegion* pane : s.panes) {
         ASSERT_EQ(pane->Groups().size(), 1u);
         EXPECT_EQ(pane->Groups()[0]->m_nRunError, 0);
         EXPECT_FALSE(pane->Groups()[0]->m_arrObjArrs.empty());
     }
-    EXPECT_EQ(macd.TitleText().rfind("MACD(12,26,9) DIF:", 0), 0u);
+    EXPECT_EQ(s.macd.TitleText().rfind("MACD(12,26,9) DIF:", 0), 0u);
     // The title names sit where the painter put them.
-    EXPECT_GT(macd.Groups()[0]->m_rcTitleParams.left, macd.Groups()[0]->m_rcTitleName.left);
+    EXPECT_GT(s.macd.Groups()[0]->m_rcTitleParams.left, s.macd.Groups()[0]->m_rcTitleName.left);
 }
 
 TEST(PaneImageTest, IntradayPriceVolumeCell)

@@ -4,16 +4,10 @@
 // where the values no longer start where the title's last paint put them,
 // the title is painted whole.
 
-#include "tests/chartcore/PaneFixture.h"
+#include "tests/chartcore/ui/KLinePaneStack.h"
 
-#include "chartcore/axes/TimeCoordinateAxis.h"
-#include "chartcore/panes/CandleChartRegion.h"
-#include "chartcore/panes/IndicatorRegion.h"
-#include "chartcore/panes/PaneStackLayout.h"
-#include "chartcore/ui/PanePainter.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
-#include "platform/gui/Dc.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +16,11 @@
 
 namespace {
 
-using panetest::Indicator;
-using panetest::SPaneMarket;
+using panetest::SKLinePaneStack;
 
-struct SStack {
-    SPaneMarket m{200, 21};
-    // The panes keep a pointer to their metrics.
-    const int metrics[4] = {16, 18, 60, 12};
-    CCandleChartRegion price;
-    CIndicatorRegion volume, macd;
-    std::vector<CIndicatorRegion*> panes{&price, &volume, &macd};
-
-    SStack()
+// The window's settings, made before the panes compute.
+struct SWindowSettings {
+    SWindowSettings()
     {
         ClearMirrorSettings();
         SetMirrorSetting(SET_DEFAULT_LINE_WIDTH, 1);
@@ -43,48 +30,13 @@ struct SStack {
         SetMirrorSetting(SET_AXIS_SCALE_TYPE, 2);
         SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
         SetMirrorSetting(SET_INDICATOR_DECIMALS, 3);
-        // The price pane's title on one line; with the detail line under it
-        // the values start at the strip's left and the title is painted whole.
-        m.owner.detailMode = 0;
-        volume.SetMainPane(&price);
-        macd.SetMainPane(&price);
-        const float ma[4] = {5, 10, 20, 60};
-        const float macdParams[3] = {12, 26, 9};
-        CPaneWeights weights;
-        const std::vector<CRect> rects = weights.Layout(3, CRect(0, 0, 960, 640));
-        for (size_t i = 0; i < panes.size(); ++i) {
-            panes[i]->SetRect(&rects[i], &m.owner);
-            panes[i]->SetMetrics(metrics);
-        }
-        price.AddIndicator(Indicator("MA"), ma);
-        volume.AddIndicator(Indicator("VOL"));
-        macd.AddIndicator(Indicator("MACD"), macdParams);
-        const int last = m.data.GetCount() - 1;
-        for (CIndicatorRegion* pane : panes) {
-            pane->SetDataList(&m.data);
-            pane->Calculate();
-        }
-        price.GetTimeAxis()->SetValueRange(static_cast<float>(last), static_cast<float>(last - 119), FALSE, FALSE);
     }
+};
 
-    // The panes with their titles of the bar, painted whole.
-    QImage Paint(int bar)
-    {
-        m.owner.cursor = bar;
-        QImage image(960, 640, QImage::Format_RGB32);
-        CDC dc(&image);
-        const SChartPaintContext& pc = BuiltinChartPaintContext();
-        MeasureQuoteBoxText(&dc, price, pc);
-        for (CIndicatorRegion* pane : panes) {
-            pane->AutoScale(TRUE);
-            pane->RecalcLayout();
-        }
-        for (CIndicatorRegion* pane : panes) {
-            DrawPane(&dc, *pane, pc);
-            DrawPaneTitle(&dc, *pane, 0, pc);
-        }
-        return image;
-    }
+// The price pane's title on one line: with the detail line under it the
+// values start at the strip's left and the title is painted whole.
+struct SStack : SWindowSettings, SKLinePaneStack {
+    SStack() { m.owner.detailMode = 0; }
 };
 
 TEST(PaneTitleValues, AnotherBarsValuesOverThePictureGiveThatBarsWholeTitle)
