@@ -10,6 +10,8 @@
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/panes/PaneStackLayout.h"
 #include "chartcore/ui/PanePainter.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
 #include "platform/gui/Dc.h"
 
 #include <QImage>
@@ -17,6 +19,21 @@
 #include <vector>
 
 namespace panetest {
+
+// The chart window's settings the pane pictures are painted with; set them
+// before the panes compute.
+inline void SetChartWindowSettings()
+{
+    ClearMirrorSettings();
+    SetMirrorSetting(SET_DEFAULT_LINE_WIDTH, 1);
+    SetMirrorSetting(SET_SHOW_HORZ_GRID, 1);
+    SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
+    SetMirrorSetting(SET_RIGHT_AXIS, 1);
+    SetMirrorSetting(SET_AXIS_SCALE_TYPE, 2);
+    SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
+    SetMirrorSetting(SET_INTRADAY_MIN_TICK, 1);
+    SetMirrorSetting(SET_INDICATOR_DECIMALS, 3);
+}
 
 struct SKLinePaneStack {
     SPaneMarket m{200, 21};

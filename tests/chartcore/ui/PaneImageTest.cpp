@@ -34,23 +34,10 @@ namespace {
 using panetest::Indicator;
 using panetest::SPaneMarket;
 
-void ChartSettings()
-{
-    ClearMirrorSettings();
-    SetMirrorSetting(SET_DEFAULT_LINE_WIDTH, 1);
-    SetMirrorSetting(SET_SHOW_HORZ_GRID, 1);
-    SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
-    SetMirrorSetting(SET_RIGHT_AXIS, 1);
-    SetMirrorSetting(SET_AXIS_SCALE_TYPE, 2);
-    SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
-    SetMirrorSetting(SET_INTRADAY_MIN_TICK, 1);
-    SetMirrorSetting(SET_INDICATOR_DECIMALS, 3);
-}
-
 TEST(PaneImageTest, KLineChartWithMovingAveragesVolumeAndMacd)
 {
     guitest::EnsureQApplication();
-    ChartSettings();
+    panetest::SetChartWindowSettings();
     panetest::SKLinePaneStack s;
     const QImage image = s.Paint(s.m.data.GetCount() - 6);
     guitest::SaveTestImage(image, "chart-panes-kline");
@@ -67,7 +54,7 @@ TEST(PaneImageTest, KLineChartWithMovingAveragesVolumeAndMacd)
 TEST(PaneImageTest, IntradayPriceVolumeCell)
 {
     guitest::EnsureQApplication();
-    ChartSettings();
+    panetest::SetChartWindowSettings();
     SPaneMarket m(60, 8);
     // A day of minutes as the cell's own list: a walk around the previous close.
     SChartDataList minutes;

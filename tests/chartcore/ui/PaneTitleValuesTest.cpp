@@ -6,8 +6,6 @@
 
 #include "tests/chartcore/ui/KLinePaneStack.h"
 
-#include "foundation/profile/SettingIds.h"
-#include "foundation/util/SettingMirror.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +18,7 @@ using panetest::SKLinePaneStack;
 
 // The window's settings, made before the panes compute.
 struct SWindowSettings {
-    SWindowSettings()
-    {
-        ClearMirrorSettings();
-        SetMirrorSetting(SET_DEFAULT_LINE_WIDTH, 1);
-        SetMirrorSetting(SET_SHOW_HORZ_GRID, 1);
-        SetMirrorSetting(SET_SHOW_VERT_GRID, 1);
-        SetMirrorSetting(SET_RIGHT_AXIS, 1);
-        SetMirrorSetting(SET_AXIS_SCALE_TYPE, 2);
-        SetMirrorSetting(SET_EQUAL_AXIS_DIVISIONS, 3);
-        SetMirrorSetting(SET_INDICATOR_DECIMALS, 3);
-    }
+    SWindowSettings() { panetest::SetChartWindowSettings(); }
 };
 
 // The price pane's title on one line: with the detail line under it the
