@@ -20,8 +20,6 @@
 #include "chartcore/ui/QVScrollCtrl.h"
 #include "chartcore/ui/QVTabRegion.h"
 #include "chartcore/ui/SeriesPainter.h"
-#include "foundation/profile/SettingIds.h"
-#include "foundation/util/SettingMirror.h"
 #include "platform/gui/Dc.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
