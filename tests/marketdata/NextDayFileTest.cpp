@@ -83,6 +83,21 @@ int ThreadCount()
     return n;
 }
 
+// The process's thread count once it reaches n, or after two seconds: a
+// joined thread leaves /proc/self/task a moment after its join returns (the
+// kernel wakes the joiner on the way out), so a loaded machine may still
+// list it; a thread left running never goes.
+int ThreadCountOnceAt(int n)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int count = ThreadCount();
+    while (count != n && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = ThreadCount();
+    }
+    return count;
+}
+
 // The Shanghai market over report.dat in its own folder, with kSecurities
 // securities (listed securities, less those held back), quoted a batch at
 // a time as the quote dispatch does: each batch's time first advances the
@@ -247,7 +262,7 @@ TEST(NextDayFileTest, ACloseAtAnyPointLeavesNoThreadAndNoFile)
                 m.Quote(kDay + 86400, 0);
             }
         }
-        EXPECT_EQ(ThreadCount(), threadsBefore);
+        EXPECT_EQ(ThreadCountOnceAt(threadsBefore), threadsBefore);
         EXPECT_TRUE(PreparedFiles(folder).empty());
         EXPECT_TRUE(std::filesystem::exists(folder + "report.dat"));
     }
@@ -330,7 +345,7 @@ TEST_F(NextDayFileUnitTest, AFileBeingMadeIsNotSwappedInAndADiscardTakesItAway)
     EXPECT_FALSE(next.SwapInto(m_owner, m_target, 1));
     EXPECT_EQ(OwnerText(), "the old day");
     next.Discard();
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(ThreadCountOnceAt(threadsBefore), threadsBefore);
     EXPECT_TRUE(PreparedFiles(m_dir.Path()).empty());
     EXPECT_EQ(ReadFile(m_target), "the old day");
 }
