@@ -1,6 +1,4 @@
 #include "formula/interp/ActionPerformer.h"
-
-#include <algorithm>
 #include "formula/interp/CodeShape.h"
 
 #include "formula/FormulaObject.h"
