@@ -629,7 +629,11 @@ void CRealDataManagerEx::SizeAheadForDay()
         const std::vector<CSecurities*>& listed = m_pMarket->GetSecuritiesInCodeOrder();
         for (size_t i = 0; i < listed.size(); ++i) {
             // A list's first pointer is written below: the lists ahead are
-            // asked for meanwhile, not waited for one after another.
+            // asked for meanwhile, not waited for one after another; and
+            // the list's place in its security, which says where the list
+            // lies, before that.
+            if (i + 2 * kListAhead < listed.size())
+                __builtin_prefetch(&listed[i + 2 * kListAhead]->TickPointers(), 1);
             if (i + kListAhead < listed.size())
                 __builtin_prefetch(listed[i + kListAhead]->TickPointers().data(), 1);
             ReserveDayTicks(*listed[i]);

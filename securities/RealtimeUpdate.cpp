@@ -458,22 +458,28 @@ void PrefetchQuoteStep(const CSecurities& security, int step)
     case 1:
         if (const SRealData* rec = security.GetRealData())
             lines(uintptr_t(rec) - kBeforeRecord, uintptr_t(rec + 1));
+        // The tick list's own line too: step 2 reads where the list ends,
+        // and a line it asked for itself would not be there yet.
+        lines(uintptr_t(&ticks), uintptr_t(&ticks + 1));
         return;
     case 2:
-        // The rest of its fields a quote reads and writes, up to its tick
-        // list; a list has its room for the whole day before its first
-        // tick, so the list's end is where the next pointer goes.
-        lines(uintptr_t(&security), uintptr_t(&ticks + 1));
+        // The rest of its fields a quote reads and writes, from its first
+        // to its share capital (its bar caches and ex-rights, which lie
+        // between the capital and the tick list, a quote does not read).
+        // A list has its room for the whole day before its first tick, so
+        // the list's end is where the next pointer goes.
+        lines(uintptr_t(&security), uintptr_t(&security.Capital() + 1));
         if (ticks.data()) {
             const uintptr_t end = uintptr_t(ticks.data() + ticks.size());
             lines(ticks.empty() ? end : end - sizeof(STickData*), end + sizeof(STickData*));
         }
         return;
     default:
-        // Where the next tick goes while the last one's block has room: after it.
+        // The last tick, which the quote's trade direction continues from,
+        // and where the next tick goes while its block has room: after it.
         if (!ticks.empty()) {
-            const uintptr_t next = uintptr_t(ticks.back()) + sizeof(STickData);
-            lines(next, next + sizeof(STickData));
+            const uintptr_t last = uintptr_t(ticks.back());
+            lines(last, last + 2 * sizeof(STickData));
         }
     }
 }

@@ -79,8 +79,9 @@ void MarkRealtimeModified(CSecurities& security);
 
 // Asks for the memory a quote of the security reads and writes ahead of the
 // quote, in steps each of which reads what the steps before brought: 0 the
-// security's line that places its record, 1 the record, 2 the rest of the
-// security and its tick list's end, 3 the place of its next tick. A batch's
+// security's line that places its record, 1 the record and the line of its
+// tick list, 2 the rest of the security and its tick list's end, 3 its last
+// tick and the place of its next one. A batch's
 // securities lie apart, each a few cache and TLB misses, which one quote
 // after another would wait for in turn.
 void PrefetchQuoteStep(const CSecurities& security, int step);

@@ -334,14 +334,32 @@ namespace {
 constexpr size_t kResetAhead = 8;
 constexpr size_t kRecordAhead = 4;
 
-// The security's lines up to its tick list, by address alone: no load of
-// them is waited for here.
-void PrefetchSecurityLines(const CSecurities& security)
+void PrefetchLines(const void* from, const void* end)
 {
     constexpr uintptr_t kLine = 64;
-    const uintptr_t end = uintptr_t(&security.TickPointers() + 1);
-    for (uintptr_t at = uintptr_t(&security) & ~(kLine - 1); at < end; at += kLine)
+    for (uintptr_t at = uintptr_t(from) & ~(kLine - 1); at < uintptr_t(end); at += kLine)
         __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+}
+
+// The security's lines a new day's reset reads and writes, by address
+// alone (no load of them is waited for here): its flags, its record's place
+// and snapshot, and its tick list. Its names, finance, capital and bar
+// caches it does not read.
+void PrefetchResetLines(CSecurities& security)
+{
+    PrefetchLines(&security, reinterpret_cast<const unsigned char*>(&security) + 1);
+    const SRealData* snapshot = &security.GetPrevSnapshot();
+    PrefetchLines(reinterpret_cast<const unsigned char*>(snapshot) - sizeof(SRealData*), snapshot + 1);
+    PrefetchLines(&security.TickPointers(), &security.TickPointers() + 1);
+}
+
+// The values of the security's record a reset carries into the new day,
+// through the record's place (asked for some securities before).
+void PrefetchCarriedValues(const CSecurities& security)
+{
+    if (const SRealData* r = security.GetRealData())
+        for (int slot : {REAL_PREVCLOSE, REAL_5DAYAVGVOL, REAL_5DAYAVGTIME})
+            __builtin_prefetch(r->bytes + 4 * slot, 0);
 }
 
 } // namespace
@@ -381,9 +399,9 @@ int CSecMarket::ResetRealData(bool clearAll)
         // which waits for every line before it: the securities ahead are
         // asked for meanwhile, else each one's cold lines are paid in turn.
         if (i + kResetAhead < listed.size())
-            PrefetchSecurityLines(*listed[i + kResetAhead]);
+            PrefetchResetLines(*listed[i + kResetAhead]);
         if (i + kRecordAhead < listed.size())
-            PrefetchQuoteStep(*listed[i + kRecordAhead], 1);
+            PrefetchCarriedValues(*listed[i + kRecordAhead]);
         CSecurities* sec = listed[i];
         if (!sec->HasRealData())
             continue;
