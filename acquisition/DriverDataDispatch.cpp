@@ -67,9 +67,9 @@ CDriverDataDispatch::CDriverDataDispatch(CSecuritiesList& securities, const CDri
     PrepareBatchRoom(m_securities.GetSecurityCount());
     for (int i = 0; i < m_securities.GetMarketCount(); ++i)
         if (CSecMarket* market = m_securities.GetMarketAt(i)) {
+            PrepareRecordNames(*market); // before the index, which lists them
             CodeIndexOf(*market);
             PrepareUpdateList(*market);
-            PrepareRecordNames(*market);
         }
 }
 

@@ -21,9 +21,11 @@
 #include "acquisition/DriverDataSink.h"
 #include "acquisition/PointerSet.h"
 #include "acquisition/RealtimeBatchListener.h"
+#include "marketdata/HisCodeIndex.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -103,18 +105,27 @@ private:
         char rawName[32] = {};
         std::string name;
     };
-    // A market's securities by code as its code map held them at revision.
-    struct SCodeIndex {
-        CSecMarket* market = nullptr;
-        uint64_t revision = 0;
-        std::unordered_map<std::string, CSecurities*> securities;
-    };
     // A security's name as a record would carry it, when it carries it back
     // unchanged: found when the dispatch is made, so that the day's first
     // batch does not decode the names of thousands of records.
     struct SRecordName {
         char rawName[32] = {};
         std::string name;
+    };
+    // A market's securities by code as its code map held them at revision,
+    // each with its name as a record carries it (or null). The codes' table
+    // holds their bytes and gives a place in the list plus 1: the day's
+    // first batch finds each of thousands of securities with one probe of
+    // the table, its name beside it, and follows no node.
+    struct SIndexedSecurity {
+        CSecurities* security;
+        const SRecordName* name;
+    };
+    struct SCodeIndex {
+        CSecMarket* market = nullptr;
+        uint64_t revision = 0;
+        CHisCodeIndex codes;
+        std::vector<SIndexedSecurity> securities; // in code order
     };
     struct SBatchMarket {
         CSecMarket* market;
@@ -125,8 +136,9 @@ private:
     bool ReadQuoteBatch(const RCV_DATA* head);
     uint32_t BatchTimeOf(const CSecMarket* market) const;
     CSecurities* FindQuotedSecurity(uint32_t i);
-    // The market's security of the code, as CSecMarket::FindSecurity finds it.
-    CSecurities* FindByCode(CSecMarket& market, const std::string& code);
+    // The market's security of the code, as CSecMarket::FindSecurity finds
+    // it, with its name as a record carries it.
+    SIndexedSecurity FindByCode(CSecMarket& market, std::string_view code);
     SCodeIndex& CodeIndexOf(CSecMarket& market);
     void AddNewSecurities();
     void ReportRefusedCodes(CSecMarket& market, int codes, int room);

@@ -35,6 +35,12 @@ public:
         ++m_size;
         return true;
     }
+    // Asks for the memory where Insert(p) would look first.
+    void Prefetch(const void* p) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[Hash(p) & (m_slots.size() - 1)], 1);
+    }
     size_t Size() const { return m_size; }
     bool Empty() const { return m_size == 0; }
 

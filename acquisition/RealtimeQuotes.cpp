@@ -25,7 +25,6 @@
 #include "securities/SecuritiesList.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -55,6 +54,9 @@ constexpr int kCompareOrder[] = {
 
 constexpr int kFirstFieldId = 11;
 
+// How many quotes ahead the changed set's slot of a quote is asked for.
+constexpr size_t kChangedSetAhead = 4;
+
 float RecordValue(const RCV_REPORT_STRUCTEx& record, int slot)
 {
     float v;
@@ -70,17 +72,40 @@ std::string RecordCode(const RCV_REPORT_STRUCTEx& record)
     return std::string(record.code, strnlen(record.code, sizeof record.code));
 }
 
+// The record's values (slots 1..27) lie side by side from the previous
+// close to its end.
+constexpr size_t kValuesFrom = offsetof(RCV_REPORT_STRUCTEx, lastClose);
+constexpr size_t kValueCount = 27;
+static_assert(kValuesFrom + 4 * kValueCount == sizeof(RCV_REPORT_STRUCTEx));
+
+// True when every value of the record is finite: no value has the exponent
+// of an infinity or a NaN. Read four values at a time, the last four
+// overlapping the four before (a value read twice changes nothing); a batch
+// checks every one of its 5,000 records' 27 values.
+bool HasOnlyFiniteValues(const RCV_REPORT_STRUCTEx& record)
+{
+    using SFour = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t kExponent = 0x7f800000u;
+    const auto* values = reinterpret_cast<const unsigned char*>(&record) + kValuesFrom;
+    const auto exponents = [&](size_t value) {
+        SFour four;
+        std::memcpy(&four, values + 4 * value, sizeof four);
+        return four & kExponent;
+    };
+    auto special = exponents(kValueCount - 4) == kExponent;
+    for (size_t value = 0; value + 4 <= kValueCount; value += 4)
+        special |= exponents(value) == kExponent;
+    return (special[0] | special[1] | special[2] | special[3]) == 0;
+}
+
 // A record a market may take: a time, a previous close, only finite values,
 // no negative volume or amount, and an open once anything traded. Checked
 // before the record may add a security or start a trading day.
 bool IsSoundRecord(const RCV_REPORT_STRUCTEx& record)
 {
     const float lastClose = record.lastClose, volume = record.volume, amount = record.amount, open = record.open;
-    if (record.time == 0 || !(lastClose > 0))
+    if (record.time == 0 || !(lastClose > 0) || !HasOnlyFiniteValues(record))
         return false;
-    for (int slot = 1; slot < 28; ++slot)
-        if (!std::isfinite(RecordValue(record, slot)))
-            return false;
     return volume >= 0 && amount >= 0 && !(volume > 0 && open == 0);
 }
 
@@ -252,15 +277,14 @@ CSecurities* CDriverDataDispatch::FindQuotedSecurity(uint32_t i)
     slot.market = market;
     slot.revision = market->GetCodeMapRevision();
     std::memcpy(slot.code, r.code, sizeof slot.code);
-    slot.security = FindByCode(*market, RecordCode(r));
+    const SIndexedSecurity found = FindByCode(*market, std::string_view(r.code, strnlen(r.code, sizeof r.code)));
+    slot.security = found.security;
     slot.rawName[0] = 0;
     slot.name.clear();
-    if (slot.security)
-        if (auto known = m_namesAhead.find(slot.security);
-            known != m_namesAhead.end() && known->second.name == slot.security->GetName()) {
-            std::memcpy(slot.rawName, known->second.rawName, sizeof slot.rawName);
-            slot.name = known->second.name;
-        }
+    if (found.name && found.name->name == found.security->GetName()) {
+        std::memcpy(slot.rawName, found.name->rawName, sizeof slot.rawName);
+        slot.name = found.name->name;
+    }
     return slot.security;
 }
 
@@ -277,20 +301,25 @@ CDriverDataDispatch::SCodeIndex& CDriverDataDispatch::CodeIndexOf(CSecMarket& ma
     }
     const auto& codes = market.GetCodeMap();
     index->revision = market.GetCodeMapRevision();
+    index->codes.Clear();
+    index->codes.Reserve(codes.size());
     index->securities.clear();
     index->securities.reserve(codes.size());
-    for (const auto& [code, security] : codes)
-        index->securities.emplace(code, security);
+    for (const auto& [code, security] : codes) {
+        const auto known = m_namesAhead.find(security);
+        index->securities.push_back({security, known == m_namesAhead.end() ? nullptr : &known->second});
+        index->codes.Set(code, uint32_t(index->securities.size()));
+    }
     return *index;
 }
 
-CSecurities* CDriverDataDispatch::FindByCode(CSecMarket& market, const std::string& code)
+CDriverDataDispatch::SIndexedSecurity CDriverDataDispatch::FindByCode(CSecMarket& market, std::string_view code)
 {
     if (code.empty())
-        return nullptr;
+        return {nullptr, nullptr};
     const SCodeIndex& index = CodeIndexOf(market);
-    auto it = index.securities.find(code);
-    return it == index.securities.end() ? nullptr : it->second;
+    const uint32_t place = index.codes.Find(code);
+    return place == 0 ? SIndexedSecurity{nullptr, nullptr} : index.securities[place - 1];
 }
 
 // New codes of the batch become securities, all of them or, when the market
@@ -434,6 +463,13 @@ void CDriverDataDispatch::ApplyChangedQuotes()
     const size_t n = m_quotes.size();
     for (size_t i = 0; i < n; ++i) {
         PrefetchQuotesAhead(i, n, [this](size_t k, bool ask) { return QuoteAhead(k, ask); });
+        // The changed set's slot of a quote a few ahead: the set spreads
+        // 5,000 securities over some 128 KB, which the quotes' own memory
+        // has pushed out of the near caches by then.
+        if (const auto [ahead, changes] = i + kChangedSetAhead < n ? QuoteAhead(i + kChangedSetAhead, true)
+                                                                    : std::pair<CSecurities*, bool>{};
+            changes)
+            m_changed.Prefetch(ahead);
         SQuoteRef& q = m_quotes[i];
         RCV_REPORT_STRUCTEx& r = q.record;
         if (!q.applies || !q.security)
@@ -459,7 +495,8 @@ void CDriverDataDispatch::ApplyChangedQuotes()
         if (!security.HasRealData())
             continue;
         const SRealData& stored = *security.GetRealData();
-        SRealData quote{};
+        // Only the raw slots of a quote are read, and each is set here.
+        SRealData quote;
         quote.SetTime(r.time);
         for (int slot = 1; slot < 28; ++slot)
             quote.Set(slot, RecordValue(r, slot));

@@ -10,6 +10,8 @@
 #include "marketdata/RealDataManagerEx.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -65,6 +67,42 @@ TEST_F(RefusedQuotesTest, RefusedRecordsAddNoSecurityAndWriteNothing)
     EXPECT_TRUE(m_boxes.Texts().empty());
     m_sh->SaveCodeInfo();
     EXPECT_FALSE(std::filesystem::exists(m_sh->GetDataFolder() + "Codeinfo.Dat"));
+}
+
+// Each of a record's 27 values, from the previous close to the fifth ask
+// volume, in turn made an infinity or a NaN of either sign: every such
+// record is refused. The same places holding the largest finite value, or
+// the smallest subnormal one, take the record.
+TEST_F(RefusedQuotesTest, ANonFiniteValueInAnyPlaceRefusesTheRecord)
+{
+    const float specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::signaling_NaN()};
+    const auto valueAt = [](RCV_REPORT_STRUCTEx& r, int place) {
+        return reinterpret_cast<unsigned char*>(&r) + offsetof(RCV_REPORT_STRUCTEx, lastClose) + 4 * place;
+    };
+    static_assert(offsetof(RCV_REPORT_STRUCTEx, lastClose) + 4 * 27 == sizeof(RCV_REPORT_STRUCTEx));
+    std::vector<RCV_REPORT_STRUCTEx> refused;
+    for (int place = 0; place < 27; ++place)
+        for (float special : specials) {
+            RCV_REPORT_STRUCTEx r = Report("SH", NewCode(int(refused.size())), "批量测试", At(10, 1), 10.1f, 300);
+            std::memcpy(valueAt(r, place), &special, 4);
+            refused.push_back(r);
+        }
+    DeliverQuotes(refused);
+    EXPECT_EQ(m_list.GetSecurityCount(), 0u);
+    EXPECT_EQ(EntriesInUse(), 0);
+
+    const float extremes[] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
+    std::vector<RCV_REPORT_STRUCTEx> taken;
+    for (int place = 0; place < 27; ++place)
+        for (float extreme : extremes) {
+            RCV_REPORT_STRUCTEx r = Report("SH", NewCode(int(taken.size())), "批量测试", At(10, 1), 10.1f, 300);
+            std::memcpy(valueAt(r, place), &extreme, 4);
+            taken.push_back(r);
+        }
+    DeliverQuotes(taken);
+    EXPECT_EQ(m_list.GetSecurityCount(), taken.size());
 }
 
 TEST_F(RefusedQuotesTest, AFloodOfNewCodesPastTheMarketFilesIsRefusedOnceWhileKnownSecuritiesUpdate)
