@@ -136,6 +136,10 @@ private:
     bool ReadQuoteBatch(const RCV_DATA* head);
     uint32_t BatchTimeOf(const CSecMarket* market) const;
     CSecurities* FindQuotedSecurity(uint32_t i);
+    // Whether record i's place holds its security from the batch before.
+    bool SlotHolds(uint32_t i) const;
+    // Asks for the code table's memory record i's lookup will read.
+    void AskForQuotedSecurity(uint32_t i);
     // The market's security of the code, as CSecMarket::FindSecurity finds
     // it, with its name as a record carries it.
     SIndexedSecurity FindByCode(CSecMarket& market, std::string_view code);

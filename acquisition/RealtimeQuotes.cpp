@@ -17,6 +17,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
+#include "securities/DataManagerBase.h"
 #include "securities/MarketStatistics.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecBlockManager.h"
@@ -56,6 +57,8 @@ constexpr int kFirstFieldId = 11;
 
 // How many quotes ahead the changed set's slot of a quote is asked for.
 constexpr size_t kChangedSetAhead = 4;
+// How many records ahead a record's code table slot and security are asked for.
+constexpr uint32_t kLookupAhead = 8;
 
 float RecordValue(const RCV_REPORT_STRUCTEx& record, int slot)
 {
@@ -240,17 +243,43 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
     // Only the batch's latest day of each market is applied: the records of
     // that day find their securities, and new codes among them may become
     // securities while the market's files have room for them.
+    // The records ahead ask for what their lookups will read meanwhile:
+    // without it the day's first batch waits on a cold slot of the code
+    // table, then on a cold line of the security, record after record.
     for (uint32_t i = 0; i < h.count; ++i) {
+        if (i + kLookupAhead < h.count)
+            AskForQuotedSecurity(i + kLookupAhead);
         SQuoteRef& q = m_quotes[i];
         if (q.applies)
             q.applies = Day(BatchTimeOf(q.market)) == Day(q.record.time);
         q.security = q.applies ? FindQuotedSecurity(i) : nullptr;
     }
     AddNewSecurities();
-    for (uint32_t i = 0; i < h.count; ++i)
+    for (uint32_t i = 0; i < h.count; ++i) {
+        if (i + kLookupAhead < h.count)
+            if (const SQuoteRef& ahead = m_quotes[i + kLookupAhead]; ahead.applies && ahead.security)
+                __builtin_prefetch(&ahead.security->GetName());
         if (m_quotes[i].applies && m_quotes[i].security)
             TakeRecordName(i);
+    }
     return !m_markets.empty();
+}
+
+bool CDriverDataDispatch::SlotHolds(uint32_t i) const
+{
+    const SQuoteRef& q = m_quotes[i];
+    if (i >= m_slots.size())
+        return false;
+    const SQuoteSlot& slot = m_slots[i];
+    return slot.market == q.market && slot.revision == q.market->GetCodeMapRevision() &&
+           std::memcmp(slot.code, q.record.code, sizeof slot.code) == 0;
+}
+
+void CDriverDataDispatch::AskForQuotedSecurity(uint32_t i)
+{
+    const SQuoteRef& q = m_quotes[i];
+    if (q.applies && !SlotHolds(i))
+        CodeIndexOf(*q.market).codes.Prefetch(std::string_view(q.record.code, strnlen(q.record.code, sizeof q.record.code)));
 }
 
 uint32_t CDriverDataDispatch::BatchTimeOf(const CSecMarket* market) const
@@ -271,19 +300,21 @@ CSecurities* CDriverDataDispatch::FindQuotedSecurity(uint32_t i)
     if (m_slots.size() <= i)
         m_slots.resize(i + 1);
     SQuoteSlot& slot = m_slots[i];
-    if (slot.market == market && slot.revision == market->GetCodeMapRevision() &&
-        std::memcmp(slot.code, r.code, sizeof slot.code) == 0)
+    if (SlotHolds(i))
         return slot.security;
     slot.market = market;
     slot.revision = market->GetCodeMapRevision();
     std::memcpy(slot.code, r.code, sizeof slot.code);
     const SIndexedSecurity found = FindByCode(*market, std::string_view(r.code, strnlen(r.code, sizeof r.code)));
     slot.security = found.security;
-    slot.rawName[0] = 0;
-    slot.name.clear();
-    if (found.name && found.name->name == found.security->GetName()) {
+    // The name the security had when the names were prepared; TakeRecordName
+    // takes it only while the security still has it.
+    if (found.name) {
         std::memcpy(slot.rawName, found.name->rawName, sizeof slot.rawName);
         slot.name = found.name->name;
+    } else {
+        slot.rawName[0] = 0;
+        slot.name.clear();
     }
     return slot.security;
 }
@@ -433,9 +464,16 @@ void CDriverDataDispatch::TakeRecordName(uint32_t i)
 // securities that have their record go on.
 void CDriverDataDispatch::TakeDayRecords()
 {
-    for (SQuoteRef& q : m_quotes)
+    const size_t n = m_quotes.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kLookupAhead < n)
+            if (const SQuoteRef& ahead = m_quotes[i + kLookupAhead]; ahead.applies && ahead.security)
+                if (const IRealDataStore* store = ahead.market->GetRealDataStore())
+                    store->AskForEntry(*ahead.security);
+        SQuoteRef& q = m_quotes[i];
         if (q.applies && q.security && !q.security->GetRealData() && !q.market->TakeRealRecord(*q.security))
             q.applies = false;
+    }
 }
 
 // Quote k's security for the memory asked for ahead of it, and, when ask,

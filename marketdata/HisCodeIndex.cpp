@@ -77,6 +77,13 @@ uint32_t CHisCodeIndex::Find(std::string_view code) const
     return s.used ? s.entry : 0;
 }
 
+void CHisCodeIndex::Prefetch(std::string_view code) const
+{
+    SKey key;
+    if (!m_slots.empty() && MakeKey(code, key))
+        __builtin_prefetch(&m_slots[Hash(key.low, key.high, key.length) & (m_slots.size() - 1)]);
+}
+
 void CHisCodeIndex::Set(std::string_view code, uint32_t entry)
 {
     SKey key;

@@ -22,6 +22,10 @@ public:
     void Reserve(size_t n);
     // The code's entry offset; 0 when it has none.
     uint32_t Find(std::string_view code) const;
+    // Asks for the memory where Find(code) and Set(code) look first, to
+    // have it by the time they run: a batch looks up thousands of codes, each
+    // slot elsewhere in the table.
+    void Prefetch(std::string_view code) const;
     // The code's entry offset becomes entry (a later one replaces an earlier).
     void Set(std::string_view code, uint32_t entry);
     size_t Size() const { return m_nCount + m_long.size(); }

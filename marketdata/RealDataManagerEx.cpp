@@ -373,6 +373,14 @@ bool CRealDataManagerEx::TakeEntry(CSecurities& security)
     return true;
 }
 
+void CRealDataManagerEx::AskForEntry(const CSecurities& security) const
+{
+    // Read without the index's lock: only this writer changes the index,
+    // and the readers' lookups that the lock keeps apart only read it.
+    if (!security.GetRealData())
+        m_index.Prefetch(security.GetCode());
+}
+
 int CRealDataManagerEx::LoadAll()
 {
     if (!m_pMarket || !m_pBase)

@@ -109,6 +109,7 @@ public:
     // Binds only to an entry the file holds.
     bool AttachSecurity(CSecurities& security) override;
     bool TakeEntry(CSecurities& security) override;
+    void AskForEntry(const CSecurities& security) const override;
     void ClearTicks(CSecurities& security) override;
     int ResetDay(const std::vector<CSecurities*>& carried) override;
     bool DetachesRecordsAtNewDay() const override { return true; }

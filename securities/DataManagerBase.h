@@ -75,6 +75,10 @@ public:
     // when it has none: for the writers of its quote of the day. False when
     // the store has no room for another entry.
     virtual bool TakeEntry(CSecurities& security) { return AttachSecurity(security); }
+    // Asks for the memory TakeEntry(security) will read first, so that a
+    // batch taking thousands of entries is not kept waiting for each in
+    // turn. Changes nothing.
+    virtual void AskForEntry(const CSecurities&) const {}
     // Drops the security's stored ticks.
     virtual void ClearTicks(CSecurities& security) = 0;
     // Starts a new trading day: a fresh file in which only the carried
