@@ -464,8 +464,13 @@ void CDriverDataDispatch::TakeRecordName(uint32_t i)
 // securities that have their record go on.
 void CDriverDataDispatch::TakeDayRecords()
 {
+    // Whether a security has its record is read from its line that holds
+    // the record's place, asked for first; through it, the store's index.
     const size_t n = m_quotes.size();
     for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kLookupAhead < n)
+            if (const SQuoteRef& ahead = m_quotes[i + 2 * kLookupAhead]; ahead.applies && ahead.security)
+                PrefetchQuoteStep(*ahead.security, 0);
         if (i + kLookupAhead < n)
             if (const SQuoteRef& ahead = m_quotes[i + kLookupAhead]; ahead.applies && ahead.security)
                 if (const IRealDataStore* store = ahead.market->GetRealDataStore())
