@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 
 namespace dispatchtest {
@@ -75,32 +76,27 @@ TEST_F(RefusedQuotesTest, RefusedRecordsAddNoSecurityAndWriteNothing)
 // the smallest subnormal one, take the record.
 TEST_F(RefusedQuotesTest, ANonFiniteValueInAnyPlaceRefusesTheRecord)
 {
-    const float specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                              std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
-                              std::numeric_limits<float>::signaling_NaN()};
-    const auto valueAt = [](RCV_REPORT_STRUCTEx& r, int place) {
-        return reinterpret_cast<unsigned char*>(&r) + offsetof(RCV_REPORT_STRUCTEx, lastClose) + 4 * place;
-    };
     static_assert(offsetof(RCV_REPORT_STRUCTEx, lastClose) + 4 * 27 == sizeof(RCV_REPORT_STRUCTEx));
-    std::vector<RCV_REPORT_STRUCTEx> refused;
-    for (int place = 0; place < 27; ++place)
-        for (float special : specials) {
-            RCV_REPORT_STRUCTEx r = Report("SH", NewCode(int(refused.size())), "批量测试", At(10, 1), 10.1f, 300);
-            std::memcpy(valueAt(r, place), &special, 4);
-            refused.push_back(r);
-        }
-    DeliverQuotes(refused);
+    // A record of a new code for each of the 27 places and each value, the
+    // value in that place.
+    const auto everyPlace = [](std::initializer_list<float> values) {
+        std::vector<RCV_REPORT_STRUCTEx> batch;
+        for (int place = 0; place < 27; ++place)
+            for (float value : values) {
+                RCV_REPORT_STRUCTEx r = Report("SH", NewCode(int(batch.size())), "批量测试", At(10, 1), 10.1f, 300);
+                std::memcpy(reinterpret_cast<unsigned char*>(&r) + offsetof(RCV_REPORT_STRUCTEx, lastClose) + 4 * place,
+                            &value, 4);
+                batch.push_back(r);
+            }
+        return batch;
+    };
+    using limits = std::numeric_limits<float>;
+    DeliverQuotes(everyPlace({limits::infinity(), -limits::infinity(), limits::quiet_NaN(), -limits::quiet_NaN(),
+                              limits::signaling_NaN()}));
     EXPECT_EQ(m_list.GetSecurityCount(), 0u);
     EXPECT_EQ(EntriesInUse(), 0);
 
-    const float extremes[] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
-    std::vector<RCV_REPORT_STRUCTEx> taken;
-    for (int place = 0; place < 27; ++place)
-        for (float extreme : extremes) {
-            RCV_REPORT_STRUCTEx r = Report("SH", NewCode(int(taken.size())), "批量测试", At(10, 1), 10.1f, 300);
-            std::memcpy(valueAt(r, place), &extreme, 4);
-            taken.push_back(r);
-        }
+    const std::vector<RCV_REPORT_STRUCTEx> taken = everyPlace({limits::max(), limits::denorm_min()});
     DeliverQuotes(taken);
     EXPECT_EQ(m_list.GetSecurityCount(), taken.size());
 }
