@@ -30,6 +30,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -69,10 +70,16 @@ float RecordValue(const RCV_REPORT_STRUCTEx& record, int slot)
 
 int64_t Day(uint32_t time) { return ChinaDayNumber(time); }
 
+// The record's code: at most its field's bytes, up to the first NUL.
+std::string_view RecordCodeView(const RCV_REPORT_STRUCTEx& record)
+{
+    return std::string_view(record.code, strnlen(record.code, sizeof record.code));
+}
+
 // A record of the batch's market: the market's code text (its first record decides).
 std::string RecordCode(const RCV_REPORT_STRUCTEx& record)
 {
-    return std::string(record.code, strnlen(record.code, sizeof record.code));
+    return std::string(RecordCodeView(record));
 }
 
 // The record's values (slots 1..27) lie side by side from the previous
@@ -279,7 +286,7 @@ void CDriverDataDispatch::AskForQuotedSecurity(uint32_t i)
 {
     const SQuoteRef& q = m_quotes[i];
     if (q.applies && !SlotHolds(i))
-        CodeIndexOf(*q.market).codes.Prefetch(std::string_view(q.record.code, strnlen(q.record.code, sizeof q.record.code)));
+        CodeIndexOf(*q.market).codes.Prefetch(RecordCodeView(q.record));
 }
 
 uint32_t CDriverDataDispatch::BatchTimeOf(const CSecMarket* market) const
@@ -305,7 +312,7 @@ CSecurities* CDriverDataDispatch::FindQuotedSecurity(uint32_t i)
     slot.market = market;
     slot.revision = market->GetCodeMapRevision();
     std::memcpy(slot.code, r.code, sizeof slot.code);
-    const SIndexedSecurity found = FindByCode(*market, std::string_view(r.code, strnlen(r.code, sizeof r.code)));
+    const SIndexedSecurity found = FindByCode(*market, RecordCodeView(r));
     slot.security = found.security;
     // The name the security had when the names were prepared; TakeRecordName
     // takes it only while the security still has it.
