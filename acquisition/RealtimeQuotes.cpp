@@ -472,12 +472,15 @@ void CDriverDataDispatch::TakeRecordName(uint32_t i)
 void CDriverDataDispatch::TakeDayRecords()
 {
     // Whether a security has its record is read from its line that holds
-    // the record's place, asked for first; through it, the store's index.
+    // the record's place, and the store's index is found by its code: both
+    // lines are asked for first, then through them the index's slot.
     const size_t n = m_quotes.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kLookupAhead < n)
-            if (const SQuoteRef& ahead = m_quotes[i + 2 * kLookupAhead]; ahead.applies && ahead.security)
+            if (const SQuoteRef& ahead = m_quotes[i + 2 * kLookupAhead]; ahead.applies && ahead.security) {
                 PrefetchQuoteStep(*ahead.security, 0);
+                __builtin_prefetch(&ahead.security->GetCode());
+            }
         if (i + kLookupAhead < n)
             if (const SQuoteRef& ahead = m_quotes[i + kLookupAhead]; ahead.applies && ahead.security)
                 if (const IRealDataStore* store = ahead.market->GetRealDataStore())
