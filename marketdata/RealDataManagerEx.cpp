@@ -381,6 +381,21 @@ void CRealDataManagerEx::AskForEntry(const CSecurities& security) const
         m_index.Prefetch(security.GetCode());
 }
 
+void CRealDataManagerEx::AskForFirstTick(uint32_t before) const
+{
+    // Blocks are given out in the order the first ticks come.
+    const uint64_t block = uint64_t(m_header.blocksAllocated) + before;
+    if (!m_pBase || block >= kMaxBlockNumber)
+        return;
+    const uint64_t at = m_header.BlockOffset(uint32_t(block));
+    // Within the room had ahead, which the file holds (a prefetch faults
+    // on nothing anyway).
+    if (at + m_header.recordSize <= m_nAheadEnd) {
+        __builtin_prefetch(At(at), 1);
+        __builtin_prefetch(At(at + m_header.recordSize - 1), 1);
+    }
+}
+
 int CRealDataManagerEx::LoadAll()
 {
     if (!m_pMarket || !m_pBase)

@@ -110,6 +110,7 @@ public:
     bool AttachSecurity(CSecurities& security) override;
     bool TakeEntry(CSecurities& security) override;
     void AskForEntry(const CSecurities& security) const override;
+    void AskForFirstTick(uint32_t before) const override;
     void ClearTicks(CSecurities& security) override;
     int ResetDay(const std::vector<CSecurities*>& carried) override;
     bool DetachesRecordsAtNewDay() const override { return true; }

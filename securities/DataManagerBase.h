@@ -79,6 +79,10 @@ public:
     // batch taking thousands of entries is not kept waiting for each in
     // turn. Changes nothing.
     virtual void AskForEntry(const CSecurities&) const {}
+    // Asks for the place of a first tick of the day that comes after those
+    // of `before` other securities, each taking its first too (a day's first
+    // batch). Changes nothing; the quotes' writer only.
+    virtual void AskForFirstTick(uint32_t /*before*/) const {}
     // Drops the security's stored ticks.
     virtual void ClearTicks(CSecurities& security) = 0;
     // Starts a new trading day: a fresh file in which only the carried

@@ -433,7 +433,7 @@ int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurit
     return applied;
 }
 
-void PrefetchQuoteStep(const CSecurities& security, int step)
+void PrefetchQuoteStep(const CSecurities& security, int step, size_t ahead)
 {
     constexpr uintptr_t kLine = 64;
     // What a store keeps of a record just before it (report.dat's entry:
@@ -480,6 +480,11 @@ void PrefetchQuoteStep(const CSecurities& security, int step)
         if (!ticks.empty()) {
             const uintptr_t last = uintptr_t(ticks.back());
             lines(last, last + 2 * sizeof(STickData));
+        } else if (const CSecMarket* market = security.GetMarket()) {
+            // The day's first tick goes to a block of its own, on a page no
+            // quote of the batch has touched yet.
+            if (const IRealDataStore* store = market->GetRealDataStore())
+                store->AskForFirstTick(uint32_t(ahead));
         }
     }
 }

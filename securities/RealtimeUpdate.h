@@ -81,10 +81,11 @@ void MarkRealtimeModified(CSecurities& security);
 // quote, in steps each of which reads what the steps before brought: 0 the
 // security's line that places its record, 1 the record and the line of its
 // tick list, 2 the rest of the security and its tick list's end, 3 its last
-// tick and the place of its next one. A batch's
-// securities lie apart, each a few cache and TLB misses, which one quote
-// after another would wait for in turn.
-void PrefetchQuoteStep(const CSecurities& security, int step);
+// tick and the place of its next one (for a security without a tick yet, the
+// place its store will give its first one when the `ahead` quotes before it
+// take theirs first). A batch's securities lie apart, each a few cache and
+// TLB misses, which one quote after another would wait for in turn.
+void PrefetchQuoteStep(const CSecurities& security, int step, size_t ahead = 0);
 // The steps for the quotes ahead of quote i of n, each step some quotes
 // before the quote. quoteAt(k) gives quote k's security, or nullptr, and
 // whether it may change the security: steps 2 and 3 are only for the quotes
@@ -99,6 +100,6 @@ void PrefetchQuotesAhead(size_t i, size_t n, QuoteAt quoteAt)
             continue;
         const auto [security, changes] = quoteAt(i + kAhead[step], step >= 2);
         if (security && (step < 2 || changes))
-            PrefetchQuoteStep(*security, step);
+            PrefetchQuoteStep(*security, step, kAhead[step]);
     }
 }
