@@ -93,6 +93,7 @@ private:
         CSecMarket* market = nullptr;
         CSecurities* security = nullptr;
         bool applies = false; // sound, of its market's latest day in the batch, with a record to write
+        bool held = false;    // its place holds its security from the batch before (SlotHolds)
     };
     // What the batch before held at a record's place: the code, the
     // security found for it while the market's code map stayed the same,
@@ -138,7 +139,8 @@ private:
     CSecurities* FindQuotedSecurity(uint32_t i);
     // Whether record i's place holds its security from the batch before.
     bool SlotHolds(uint32_t i) const;
-    // Asks for the code table's memory record i's lookup will read.
+    // Notes whether record i's place holds its security (held) and, where
+    // it does not, asks for the code table's memory its lookup will read.
     void AskForQuotedSecurity(uint32_t i);
     // The market's security of the code, as CSecMarket::FindSecurity finds
     // it, with its name as a record carries it.

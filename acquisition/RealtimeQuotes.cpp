@@ -253,6 +253,8 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
     // The records ahead ask for what their lookups will read meanwhile:
     // without it the day's first batch waits on a cold slot of the code
     // table, then on a cold line of the security, record after record.
+    for (uint32_t i = 0; i < std::min(kLookupAhead, h.count); ++i)
+        AskForQuotedSecurity(i);
     for (uint32_t i = 0; i < h.count; ++i) {
         if (i + kLookupAhead < h.count)
             AskForQuotedSecurity(i + kLookupAhead);
@@ -284,8 +286,9 @@ bool CDriverDataDispatch::SlotHolds(uint32_t i) const
 
 void CDriverDataDispatch::AskForQuotedSecurity(uint32_t i)
 {
-    const SQuoteRef& q = m_quotes[i];
-    if (q.applies && !SlotHolds(i))
+    SQuoteRef& q = m_quotes[i];
+    q.held = q.applies && SlotHolds(i);
+    if (q.applies && !q.held)
         CodeIndexOf(*q.market).codes.Prefetch(RecordCodeView(q.record));
 }
 
@@ -299,7 +302,8 @@ uint32_t CDriverDataDispatch::BatchTimeOf(const CSecMarket* market) const
 
 // The record's security, through the record's place in the batch when the
 // batch before had the same code there (a market's complete packet comes in
-// the same order every time); else through the market's code map.
+// the same order every time; AskForQuotedSecurity found whether it did);
+// else through the market's code map.
 CSecurities* CDriverDataDispatch::FindQuotedSecurity(uint32_t i)
 {
     const RCV_REPORT_STRUCTEx& r = m_quotes[i].record;
@@ -307,7 +311,7 @@ CSecurities* CDriverDataDispatch::FindQuotedSecurity(uint32_t i)
     if (m_slots.size() <= i)
         m_slots.resize(i + 1);
     SQuoteSlot& slot = m_slots[i];
-    if (SlotHolds(i))
+    if (m_quotes[i].held)
         return slot.security;
     slot.market = market;
     slot.revision = market->GetCodeMapRevision();

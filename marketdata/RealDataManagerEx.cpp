@@ -1,8 +1,9 @@
 #include "marketdata/RealDataManagerEx.h"
 
-#include "foundation/util/FileUtil.h"
-#include "marketdata/DataFilePath.h"
 #include "foundation/util/FileErrors.h"
+#include "foundation/util/FileUtil.h"
+#include "foundation/util/PrefetchLines.h"
+#include "marketdata/DataFilePath.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -390,10 +391,8 @@ void CRealDataManagerEx::AskForFirstTick(uint32_t before) const
     const uint64_t at = m_header.BlockOffset(uint32_t(block));
     // Within the room had ahead, which the file holds (a prefetch faults
     // on nothing anyway).
-    if (at + m_header.recordSize <= m_nAheadEnd) {
-        __builtin_prefetch(At(at), 1);
-        __builtin_prefetch(At(at + m_header.recordSize - 1), 1);
-    }
+    if (at + m_header.recordSize <= m_nAheadEnd)
+        PrefetchLines(At(at), At(at + m_header.recordSize));
 }
 
 int CRealDataManagerEx::LoadAll()

@@ -3,6 +3,7 @@
 #include "foundation/util/BarSearch.h"
 #include "foundation/util/NumberFormat.h"
 #include "foundation/util/PeriodMath.h"
+#include "foundation/util/PrefetchLines.h"
 #include "foundation/util/SettingMirror.h"
 #include "securities/DataManagerBase.h"
 #include "securities/FieldText.h"
@@ -435,13 +436,11 @@ int ApplyRealtimeQuotes(CSecMarket& market, const std::vector<std::pair<CSecurit
 
 void PrefetchQuoteStep(const CSecurities& security, int step, size_t ahead)
 {
-    constexpr uintptr_t kLine = 64;
     // What a store keeps of a record just before it (report.dat's entry:
     // the code, the tick count and the blocks), written with the record.
     constexpr uintptr_t kBeforeRecord = 32;
     const auto lines = [](uintptr_t from, uintptr_t end) {
-        for (uintptr_t at = from & ~(kLine - 1); at < end; at += kLine)
-            __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+        PrefetchLines(reinterpret_cast<const void*>(from), reinterpret_cast<const void*>(end));
     };
     const std::vector<STickData*>& ticks = security.TickPointers();
     switch (step) {

@@ -3,6 +3,7 @@
 #include "foundation/util/CodePattern.h"
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/PathUtil.h"
+#include "foundation/util/PrefetchLines.h"
 #include "foundation/util/Pinyin.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/ChinaTime.h"
@@ -333,13 +334,6 @@ namespace {
 // lines, and for its record (read through a pointer those lines hold).
 constexpr size_t kResetAhead = 8;
 constexpr size_t kRecordAhead = 4;
-
-void PrefetchLines(const void* from, const void* end)
-{
-    constexpr uintptr_t kLine = 64;
-    for (uintptr_t at = uintptr_t(from) & ~(kLine - 1); at < uintptr_t(end); at += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
-}
 
 // The security's lines a new day's reset reads and writes, by address
 // alone (no load of them is waited for here): its flags, its record's place

@@ -1,10 +1,10 @@
 #include "formula/interp/ActionPerformer.h"
-#include "formula/interp/CodeShape.h"
 
 #include "formula/FormulaObject.h"
 #include "formula/FormulaResultObj.h"
 #include "formula/core/FunctionTable.h"
 #include "formula/functions/FncImpl.h"
+#include "formula/interp/CodeShape.h"
 #include "marketdata/BarList.h"
 #include "securities/Securities.h"
 

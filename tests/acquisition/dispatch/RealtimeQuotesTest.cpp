@@ -146,6 +146,41 @@ TEST_F(RealtimeQuotesTest, TwoRecordsOfOneSecurityAreAppliedInOrderWithATickEach
     EXPECT_EQ(log, (std::vector<std::string>{"bar:600000", "bar"}));
 }
 
+// A batch's records found through their places in the batch before, and
+// through the codes where the places changed: sixteen listed securities,
+// their records in code order, then reversed and then with two swapped,
+// every security takes its own record's price each time.
+TEST_F(RealtimeQuotesTest, RecordsThatChangePlacesBetweenBatchesReachTheirOwnSecurities)
+{
+    std::vector<std::string> codes;
+    for (int i = 0; i < 16; ++i) {
+        codes.push_back(std::to_string(600100 + i));
+        Security("SH" + codes.back());
+    }
+    const auto deliver = [&](const std::vector<int>& order, int round) {
+        std::vector<RCV_REPORT_STRUCTEx> batch;
+        for (int k : order)
+            batch.push_back(
+                Report("SH", codes[size_t(k)], "测试", At(10, round), 10.0f + 0.01f * float(k), 100.0f * float(round + 1)));
+        DeliverQuotes(batch);
+    };
+    std::vector<int> order(16);
+    for (int k = 0; k < 16; ++k)
+        order[size_t(k)] = k;
+    std::vector<std::vector<int>> orders{order, std::vector<int>(order.rbegin(), order.rend()), order};
+    std::swap(orders[2][1], orders[2][12]);
+    for (int round = 0; round < int(orders.size()); ++round) {
+        SCOPED_TRACE(round);
+        deliver(orders[size_t(round)], round);
+        for (int k = 0; k < 16; ++k) {
+            CSecurities* s = m_list.FindSecurity("SH" + codes[size_t(k)]);
+            ASSERT_NE(s, nullptr) << k;
+            EXPECT_FLOAT_EQ(s->GetRealFieldAt(REAL_LAST), 10.0f + 0.01f * float(k)) << k;
+            EXPECT_EQ(s->GetRealFieldAt(REAL_VOLUME), 100.0f * float(round + 1)) << k;
+        }
+    }
+}
+
 TEST_F(RealtimeQuotesTest, FindChangedFieldNamesTheFirstFieldThatDiffersInItsOrder)
 {
     CSecurities& s = Security("SH600000");
