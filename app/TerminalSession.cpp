@@ -1,5 +1,7 @@
 #include "app/TerminalSession.h"
 
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
 #include "app/SubsystemInstalls.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -15,6 +17,7 @@
 #include "shell/ui/AppServices.h"
 #include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/workspace/WorkspaceDataHooks.h"
+#include "shell/workspace/WorkspaceQuoteRefresh.h"
 #include "securities/SecuritiesList.h"
 
 #include <QApplication>
@@ -104,6 +107,10 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     m_dataHooks = std::make_unique<CWorkspaceDataHooks>(g.globalManagers->WorkSpaces());
     if (g.securities)
         g.securities->SetWorkspaceHooks(m_dataHooks.get());
+    // A realtime batch reaches the charts whose security it changed.
+    m_quoteRefresh = std::make_unique<CWorkspaceQuoteRefresh>(g.globalManagers->WorkSpaces());
+    if (g.dataProcess)
+        g.dataProcess->Dispatch()->AddRealtimeListener(ERealtimeStage::workspace, m_quoteRefresh.get());
     if (splash)
         CSplashWnd::ShowSplashScreen(m_frame.get());
     // The windows open once the frame can show them.
@@ -113,6 +120,11 @@ bool CTerminalSession::Open(bool hidden, bool splash)
 
 void CTerminalSession::Close()
 {
+    if (m_quoteRefresh) {
+        if (CDataProcessManager* data = m_app.Globals().dataProcess.get())
+            data->Dispatch()->RemoveRealtimeListener(m_quoteRefresh.get());
+        m_quoteRefresh.reset();
+    }
     if (m_dataHooks) {
         if (CSecuritiesList* list = m_app.Globals().securities.get(); list && list->GetWorkspaceHooks() == m_dataHooks.get())
             list->SetWorkspaceHooks(nullptr);

@@ -4,8 +4,8 @@
 // above it. What it puts up once the stores are loaded and takes down before
 // they are saved: the scheme's drawing objects, every subsystem of the one
 // install list (SubsystemInstalls.h), the hot-key service, the main frame
-// with the workspaces' windows, the splash window, and the way stored-data changes reach those
-// windows.
+// with the workspaces' windows, the splash window, and the way stored-data
+// changes and realtime batches reach those windows.
 
 #include <memory>
 
@@ -14,6 +14,7 @@ class CMainFrame;
 class CMoraineApp;
 class CShortcutHotKeys;
 class CWorkspaceDataHooks;
+class CWorkspaceQuoteRefresh;
 class QTimer;
 
 class CTerminalSession {
@@ -41,5 +42,6 @@ private:
     std::unique_ptr<CShortcutHotKeys> m_hotKeys;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CWorkspaceDataHooks> m_dataHooks;
+    std::unique_ptr<CWorkspaceQuoteRefresh> m_quoteRefresh;
     std::unique_ptr<QTimer> m_ending; // the next look at whether the frame may go
 };

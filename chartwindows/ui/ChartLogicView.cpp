@@ -1,6 +1,7 @@
 #include "chartwindows/ui/ChartLogicView.h"
 
 #include "acquisition/DataRequest.h"
+#include "acquisition/RealtimeBatchListener.h"
 #include "chartwindows/MainChartFollower.h"
 #include "chartwindows/SheetContainerLink.h"
 #include "chartcore/BaseGraphicCtrl.h"
@@ -460,6 +461,20 @@ void CChartLogicView::RefreshRegions()
     for (CBaseChartRegion* region : m_ownRegions)
         if (region->m_bVisible)
             region->Refresh();
+}
+
+void CChartLogicView::TakeNewQuotes(const SRealtimeBatch& batch)
+{
+    CMainChartWnd* chart = m_mainChart.get();
+    const CSecurities* security = chart->GetSecurity();
+    // A market keeps its list of changed securities until its next batch:
+    // the security counts only when its market is among this batch's.
+    if (!security || !security->IsInLastUpdate() ||
+        std::find(batch.markets.begin(), batch.markets.end(), security->GetMarket()) == batch.markets.end())
+        return;
+    if (!chart->m_bVisible || std::find(m_ownRegions.begin(), m_ownRegions.end(), chart) == m_ownRegions.end())
+        return;
+    chart->TakeNewQuotes();
 }
 
 bool CChartLogicView::ShowsDataOf(const CSecurities& security, uint16_t dataKind) const

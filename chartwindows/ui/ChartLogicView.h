@@ -174,6 +174,9 @@ public:
     // security on the main chart's cycle, whose data kind must match.
     void RefreshRegions() override;
     bool ShowsDataOf(const CSecurities& security, uint16_t dataKind) const override;
+    // The main chart follows its security's new quotes; the sheet regions of
+    // the page follow the batches on their own.
+    void TakeNewQuotes(const SRealtimeBatch& batch) override;
     void RelayoutClient();
     // The tab strip's click on page index.
     void OnPageTab(int index);

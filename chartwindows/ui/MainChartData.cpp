@@ -34,6 +34,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 SChartDataList* CMainChartWnd::GetMainDataList() const
 {
@@ -49,16 +50,24 @@ bool CMainChartWnd::GetVisibleBarRange(int* first, int* last) const
 
 int CMainChartWnd::LoadData()
 {
+    if (!IsRealMode())
+        return LoadKLineBars(m_klineData);
     CSecurities* security = GetSecurity();
     m_klineData.Clear();
     m_klineData.SetCycle(m_wCycle);
+    return security ? LoadIntradayChartData(&m_klineData, security) : FALSE;
+}
+
+int CMainChartWnd::LoadKLineBars(SChartDataList& list)
+{
+    CSecurities* security = GetSecurity();
+    list.Clear();
+    list.SetCycle(m_wCycle);
     if (!security)
         return FALSE;
-    if (IsRealMode())
-        return LoadIntradayChartData(&m_klineData, security);
-    const int loaded = LoadChartDataList(&m_klineData, security, m_wCycle);
+    const int loaded = LoadChartDataList(&list, security, m_wCycle);
     // While history replay runs the chart stops at the replay position.
-    ApplyReplayToBars(m_klineData, security, m_wCycle);
+    ApplyReplayToBars(list, security, m_wCycle);
     return loaded;
 }
 
@@ -147,6 +156,32 @@ void CMainChartWnd::Refresh()
 
 
 // ---- data
+
+void CMainChartWnd::TakeNewQuotes()
+{
+    const int n = m_klineData.GetCount();
+    if (IsRealMode() || n == 0 || OverlayCount() > 0 || m_bShowAreaStat) {
+        Refresh();
+        return;
+    }
+    SChartDataList fresh;
+    const bool loaded = LoadKLineBars(fresh) && fresh.GetCount() > 0;
+    // The bars before the last are compared whole, ex-rights marks
+    // included: a quote moves only today's bar, and anything else that moved
+    // (a new bar, a day's bars stored meanwhile) is a refresh's work.
+    const std::vector<SChartBarItem>& now = fresh.m_arrBarItems;
+    const std::vector<SChartBarItem>& shown = m_klineData.m_arrBarItems;
+    const bool sameBefore = loaded && fresh.GetCount() == n && now.size() == static_cast<size_t>(n) &&
+                            shown.size() == static_cast<size_t>(n) &&
+                            std::memcmp(now.data(), shown.data(), (n - 1) * sizeof(SChartBarItem)) == 0 &&
+                            now.back().flags == shown.back().flags && now.back().time == shown.back().time;
+    if (!sameBefore) {
+        Refresh();
+        return;
+    }
+    if (std::memcmp(&now.back(), &shown.back(), sizeof(SChartBarItem)) != 0)
+        UpdateLastBar(now.back(), false);
+}
 
 void CMainChartWnd::UpdateLastBar(const SHisData& bar, bool appended)
 {

@@ -63,6 +63,8 @@ public:
     // ---- region
     int OnCreate(IRegionOwner* owner, uint16_t mode) override;
     int LoadData() override;
+    // The K-line bars LoadData gives, into a list of the caller's.
+    int LoadKLineBars(SChartDataList& list);
     void Refresh() override;
     void RecalcLayout() override;
     void Draw(CDC* dc) override;
@@ -167,6 +169,11 @@ public:
     // ---- data
     // The last bar took a new tick (same count) or a bar was appended.
     void UpdateLastBar(const SHisData& bar, bool appended);
+    // The security had new quotes: the chart shows what a refresh would load.
+    // When only the last bar changed, only it is worked out and painted again;
+    // anything else (a new bar, the intraday chart, overlays, area
+    // statistics) refreshes the chart whole.
+    void TakeNewQuotes();
 
     // ---- panes
     CPaneStack& KLineStack() { return m_kline; }

@@ -22,15 +22,18 @@ void CPanelRealtimeHub::Remove(CSheetRegionContainer* container)
     std::erase(m_containers, container);
 }
 
-void CPanelRealtimeHub::OnRealtimeBatch(const SRealtimeBatch&)
+void CPanelRealtimeHub::OnRealtimeBatch(const SRealtimeBatch& batch)
 {
     // A copy: a refresh may close a window and with it a container.
     const std::vector<CSheetRegionContainer*> containers = m_containers;
     for (CSheetRegionContainer* container : containers) {
         if (std::find(m_containers.begin(), m_containers.end(), container) == m_containers.end())
             continue;
+        // A market keeps its changed list until its next batch: only the
+        // markets of this batch count.
         CSecurities* security = container->GetSecurity();
-        if (security && security->IsInLastUpdate())
+        if (security && security->IsInLastUpdate() &&
+            std::find(batch.markets.begin(), batch.markets.end(), security->GetMarket()) != batch.markets.end())
             container->Refresh();
     }
 }

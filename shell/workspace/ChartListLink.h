@@ -8,6 +8,7 @@
 
 class CLogicChildWindow;
 class CSecurities;
+struct SRealtimeBatch;
 
 class IChartSecurityTarget {
 public:
@@ -34,4 +35,7 @@ public:
     // Whether what the window shows is drawn from the security's stored data
     // of that kind (0: of any kind), so that it reloads when they change.
     virtual bool ShowsDataOf(const CSecurities& security, uint16_t dataKind) const = 0;
+    // A realtime batch was applied: a chart whose security it changed shows
+    // the new quotes. Other windows are not refreshed by a batch.
+    virtual void TakeNewQuotes(const SRealtimeBatch& /*batch*/) {}
 };

@@ -1,7 +1,8 @@
 // A chart window in the program's main frame, opened from the quote list as
 // the list's Enter and the keyboard wizard open it: it takes the keyboard,
-// asks the driver once, and reloads when the data it shows arrive, but not
-// for data it does not show.
+// asks the driver once, reloads when the data it shows arrive, but not for
+// data it does not show, and follows the quotes of its security that come
+// after it opened.
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DataRequest.h"
@@ -19,6 +20,7 @@
 #include "shell/workspace/LogicChildWindow.h"
 #include "shell/workspace/LogicWorkSpace.h"
 #include "shell/workspace/WorkSpaceManager.h"
+#include "tests/acquisition/dispatch/DispatchFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
@@ -107,6 +109,25 @@ protected:
             list->SetWorkspaceHooks(nullptr);
         g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
         list->SetWorkspaceHooks(hooks);
+    }
+
+    // One realtime batch through the driver's window message, as a driver
+    // of the message kind brings it: the security's quote at 10:mm today.
+    void SendQuote(CSecurities* security, int minute, float last, float volume)
+    {
+        const std::string full = security->GetFullCode();
+        std::vector<RCV_REPORT_STRUCTEx> records = {
+            dispatchtest::Report(full.substr(0, 2).c_str(), full.substr(2), security->GetName(),
+                                 marketgen::ChinaTimeOf(2026, 12, 15, 10, minute), last, volume)};
+        RCV_DATA head{};
+        head.count = 1;
+        head.records = records.data();
+        g_pDataProcessManager->Dispatch()->OnDriverWindowMessage(RCV_REPORT, &head);
+    }
+    const SHisData& LastBar(CLogicChildWindow* chart) const
+    {
+        const SChartDataList& bars = ViewOf(chart)->Logic().MainChart()->DataList();
+        return bars.BarAt(bars.GetCount() - 1);
     }
 
     TempDir m_dir;
@@ -200,3 +221,53 @@ TEST_F(ChartReloadTest, OnlyWindowsThatShowTheChangedDataReload)
 }
 
 } // namespace
+
+TEST_F(ChartReloadTest, AnOpenChartFollowsTheQuotesOfItsSecurity)
+{
+    CLogicChildWindow* chart = OpenChartFromList(m_pufa);
+    ASSERT_NE(chart, nullptr);
+    const std::vector<SHisData> bars = DayBars(3, 150);
+    Deliver(DRIVER_DATA_DAY, "SH600000", bars);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return BarsShown(chart) == static_cast<int>(bars.size()); }));
+    CMainChartWnd* main = ViewOf(chart)->Logic().MainChart();
+
+    // The day's first quote adds today's bar; later ones move it.
+    SendQuote(m_pufa, 0, 10.5f, 5000);
+    ASSERT_EQ(BarsShown(chart), static_cast<int>(bars.size()) + 1) << "today's bar at once, with no timer";
+    EXPECT_EQ(LastBar(chart).close, 10.5f);
+    const SChartDataList& shown = main->DataList();
+    // The user's view of the chart stays as it is while quotes come.
+    const CChartViewRange before = main->Range();
+    SendQuote(m_pufa, 1, 10.8f, 7000);
+    EXPECT_EQ(BarsShown(chart), static_cast<int>(bars.size()) + 1);
+    EXPECT_EQ(LastBar(chart).close, 10.8f);
+    EXPECT_EQ(LastBar(chart).high, 10.8f);
+    EXPECT_EQ(LastBar(chart).open, 10.0f);
+    EXPECT_EQ(main->Range().firstVisible, before.firstVisible);
+    EXPECT_EQ(main->Range().lastVisible, before.lastVisible);
+    for (int i = 0; i + 1 < shown.GetCount(); ++i)
+        ASSERT_EQ(shown.BarAt(i).close, bars[i].close) << "bar " << i;
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "mainframe-chart-after-quotes");
+
+    // Another security's quotes leave this chart as it is.
+    SendQuote(m_pingan, 2, 9.1f, 9000);
+    EXPECT_EQ(LastBar(chart).close, 10.8f);
+
+    // On the intraday page the minutes reach the chart as they come.
+    ViewOf(chart)->Logic().SetCycle(1);
+    guitest::PumpFor(50);
+    ASSERT_TRUE(main->IsRealMode());
+    auto minutesAt = [main](float price) {
+        const SChartDataList& minutes = main->DataList();
+        int n = 0;
+        for (int i = 0; i < minutes.GetCount(); ++i)
+            n += minutes.BarAt(i).close == price;
+        return n;
+    };
+    ASSERT_EQ(minutesAt(11.0f), 0);
+    SendQuote(m_pufa, 6, 11.0f, 9000);
+    EXPECT_GT(minutesAt(11.0f), 0) << "the minute of 10:06 at the new price";
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "mainframe-intraday-after-quotes");
+}
