@@ -4,8 +4,8 @@
 // it into the window's backing store, of what the move invalidated: the kept
 // picture's strips under the old and new crosshair and labels, with the marks
 // drawn over them), a new tick on the last bar (the panes' formulas run
-// again, then only that bar's column is painted), and the whole chart
-// painted anew.
+// again, then only that bar's column is painted), the whole chart painted
+// anew, and the check a quote batch makes before a tick's own path.
 
 #include "tests/chartwindows/ui/ChartViewFixture.h"
 
@@ -191,8 +191,26 @@ void BM_WholeChartWindow(benchmark::State& state)
     state.counters["chartDraws"] = (h.chart->draws - draws) / n;
 }
 
+// What a quote batch of the chart's security costs it before the tick's
+// own path (BM_NewTickLastBar): the bars loaded as a refresh loads them
+// (5,200 day bars through the history readers, adjusted, today's bar
+// appended) and compared with those shown. Nothing moved here, so nothing
+// is painted; "refreshes" counts whole reloads, of which there are none.
+void BM_NewQuoteCheck(benchmark::State& state)
+{
+    charttest::ChartViewHarness& h = Window();
+    h.chart->TakeNewQuotes(); // the last bar the ticks above left goes back first
+    QCoreApplication::processEvents();
+    const int loads = h.chart->loads;
+    for (auto _ : state)
+        h.chart->TakeNewQuotes();
+    state.counters["refreshes"] = h.chart->loads - loads;
+    state.counters["bars"] = h.chart->DataList().GetCount();
+}
+
 BENCHMARK(BM_MouseMoveCrosshair)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewTickLastBar)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeChartWindow)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewQuoteCheck)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
