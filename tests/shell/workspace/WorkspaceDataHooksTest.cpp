@@ -1,7 +1,7 @@
 // Stored-data changes reaching the live workspace's windows: a burst of
 // changes reloads each window that shows one of them once, a window that
 // shows none of them not at all, and a security that goes takes its charts
-// and its waiting reloads with it.
+// and its waiting reloads with it. A realtime batch reaches the charts.
 
 #include "securities/Securities.h"
 #include "shell/workspace/ChartListLink.h"
@@ -9,6 +9,9 @@
 #include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "shell/workspace/WorkspaceDataHooks.h"
+#include "shell/workspace/WorkspaceQuoteRefresh.h"
+
+#include <functional>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,7 +73,17 @@ public:
     {
         return &security == m_shows && (dataKind == 0 || dataKind == DATAKIND_DAY);
     }
+    void TakeNewQuotes(const SRealtimeBatch& batch) override
+    {
+        ++quotes;
+        lastBatchTime = batch.batchTime;
+        if (onQuotes)
+            onQuotes();
+    }
     int reloads = 0;
+    int quotes = 0;
+    uint32_t lastBatchTime = 0;
+    std::function<void()> onQuotes;
 
 private:
     const CSecurities* m_shows;
@@ -120,3 +133,39 @@ TEST(WorkspaceDataHooks, ABurstReloadsEachWindowThatShowsItOnce)
 }
 
 } // namespace
+
+TEST(WorkspaceQuoteRefresh, ABatchReachesEveryOpenChartAndNoOtherWindow)
+{
+    QtApp();
+    CWorkSpaceManager manager;
+    CountingHost host;
+    CLogicWorkSpace& live = *manager.GetLiveWorkSpace();
+    live.SetHost(&host);
+    ASSERT_TRUE(live.OpenChildWindow(CWK_QUOTE_LIST));
+    ASSERT_TRUE(live.OpenChildWindow(CWK_CHART));
+    ASSERT_TRUE(live.OpenChildWindow(CWK_CHART));
+    CSecurities pufa(nullptr, "600000", "浦发银行");
+    CountingChart list(&pufa), closing(&pufa), closed(&pufa);
+    live.Children()[0]->m_pRefreshTarget = &list;
+    live.Children()[1]->m_pRefreshTarget = &closing;
+    CLogicChildWindow* second = live.Children()[2];
+    second->m_pRefreshTarget = &closed;
+
+    CWorkspaceQuoteRefresh refresh(manager);
+    SRealtimeBatch batch;
+    batch.batchTime = 1234;
+    refresh.OnRealtimeBatch(batch);
+    EXPECT_EQ(list.quotes, 0) << "a quote list hears of batches itself";
+    EXPECT_EQ(closing.quotes, 1);
+    EXPECT_EQ(closing.lastBatchTime, 1234u);
+    EXPECT_EQ(closed.quotes, 1);
+
+    // A chart's refresh that closes a later chart: the closed one is not called.
+    closing.onQuotes = [&] { live.DeleteChildWindow(second, true); };
+    refresh.OnRealtimeBatch(batch);
+    EXPECT_EQ(closing.quotes, 2);
+    EXPECT_EQ(closed.quotes, 1);
+    EXPECT_EQ(host.closed, 1);
+    for (CLogicChildWindow* child : live.Children())
+        child->m_pRefreshTarget = nullptr;
+}
