@@ -31,6 +31,11 @@ struct SRealtimeBatch {
     std::vector<CSecMarket*> markets;
     // The changed security handled last.
     CSecurities* lastSecurity = nullptr;
+
+    // Whether the batch changed the security: its market is one of the
+    // batch's and the security is on that market's changed list (a market
+    // keeps its list until its own next batch).
+    bool Changed(const CSecurities& security) const;
 };
 
 class IRealtimeBatchListener {

@@ -467,12 +467,8 @@ void CChartLogicView::TakeNewQuotes(const SRealtimeBatch& batch)
 {
     CMainChartWnd* chart = m_mainChart.get();
     const CSecurities* security = chart->GetSecurity();
-    // A market keeps its list of changed securities until its next batch:
-    // the security counts only when its market is among this batch's.
-    if (!security || !security->IsInLastUpdate() ||
-        std::find(batch.markets.begin(), batch.markets.end(), security->GetMarket()) == batch.markets.end())
-        return;
-    if (!chart->m_bVisible || std::find(m_ownRegions.begin(), m_ownRegions.end(), chart) == m_ownRegions.end())
+    if (!security || !batch.Changed(*security) || !chart->m_bVisible ||
+        std::find(m_ownRegions.begin(), m_ownRegions.end(), chart) == m_ownRegions.end())
         return;
     chart->TakeNewQuotes();
 }

@@ -171,8 +171,7 @@ void CMainChartWnd::TakeNewQuotes()
     // (a new bar, a day's bars stored meanwhile) is a refresh's work.
     const std::vector<SChartBarItem>& now = fresh.m_arrBarItems;
     const std::vector<SChartBarItem>& shown = m_klineData.m_arrBarItems;
-    const bool sameBefore = loaded && fresh.GetCount() == n && now.size() == static_cast<size_t>(n) &&
-                            shown.size() == static_cast<size_t>(n) &&
+    const bool sameBefore = loaded && now.size() == static_cast<size_t>(n) && shown.size() == static_cast<size_t>(n) &&
                             std::memcmp(now.data(), shown.data(), (n - 1) * sizeof(SChartBarItem)) == 0 &&
                             now.back().flags == shown.back().flags && now.back().time == shown.back().time;
     if (!sameBefore) {

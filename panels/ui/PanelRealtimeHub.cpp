@@ -29,11 +29,8 @@ void CPanelRealtimeHub::OnRealtimeBatch(const SRealtimeBatch& batch)
     for (CSheetRegionContainer* container : containers) {
         if (std::find(m_containers.begin(), m_containers.end(), container) == m_containers.end())
             continue;
-        // A market keeps its changed list until its next batch: only the
-        // markets of this batch count.
-        CSecurities* security = container->GetSecurity();
-        if (security && security->IsInLastUpdate() &&
-            std::find(batch.markets.begin(), batch.markets.end(), security->GetMarket()) != batch.markets.end())
+        const CSecurities* security = container->GetSecurity();
+        if (security && batch.Changed(*security))
             container->Refresh();
     }
 }

@@ -113,6 +113,18 @@ CLogicChildWindow* CLogicWorkSpace::FindFirstOfKind(uint16_t kind) const
     return nullptr;
 }
 
+bool CLogicWorkSpace::VisitChildren(const std::function<bool(CLogicChildWindow*)>& visit) const
+{
+    const std::vector<CLogicChildWindow*> children = m_children;
+    for (CLogicChildWindow* child : children) {
+        if (std::find(m_children.begin(), m_children.end(), child) == m_children.end())
+            continue;
+        if (!visit(child))
+            return false;
+    }
+    return true;
+}
+
 bool CLogicWorkSpace::DeleteChildWindow(CLogicChildWindow* window, bool throughFrame)
 {
     if (std::find(m_children.begin(), m_children.end(), window) == m_children.end())

@@ -5,6 +5,7 @@
 #include "shell/workspace/ChartListLink.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
     CLogicChildWindow* OpenChartFor(CLogicChildWindow* list, CSecurities* security, int period) override;
 
     const std::vector<CLogicChildWindow*>& Children() const { return m_children; }
+    // Visits the children in order over a copy of the list, so that a visit
+    // may open or close windows: a child an earlier visit closed is passed
+    // over, one it opened is not visited. A visit that returns false ends
+    // the walk, which then returns false.
+    bool VisitChildren(const std::function<bool(CLogicChildWindow*)>& visit) const;
     CLogicChildWindow* m_pActiveWindow = nullptr;
     CLogicChildWindow* m_pPrimaryListWindow = nullptr;
     std::string m_strName;

@@ -225,38 +225,39 @@ bool CWorkSpaceManager::RefreshAllWindows()
 {
     if (!m_pLiveWorkSpace)
         return false;
-    // A copy: a refresh may open or close windows.
-    const std::vector<CLogicChildWindow*> children = m_pLiveWorkSpace->Children();
-    for (CLogicChildWindow* child : children) {
+    // A refresh may open or close windows.
+    return m_pLiveWorkSpace->VisitChildren([](CLogicChildWindow* child) {
         if (!child)
             return false;
         child->Refresh();
-    }
-    return true;
+        return true;
+    });
 }
 
 void CWorkSpaceManager::ReloadAllWindows(const std::vector<SStoredDataChange>& changes)
 {
     if (!m_pLiveWorkSpace || changes.empty())
         return;
-    const std::vector<CLogicChildWindow*> children = m_pLiveWorkSpace->Children();
-    for (CLogicChildWindow* child : children) {
+    m_pLiveWorkSpace->VisitChildren([&changes](CLogicChildWindow* child) {
         const bool shows = std::any_of(changes.begin(), changes.end(), [child](const SStoredDataChange& c) {
             return !c.security || child->ShowsDataOf(*c.security, c.dataKind);
         });
         if (shows)
             child->Refresh();
-    }
+        return true;
+    });
 }
 
 void CWorkSpaceManager::CloseChartWindowsOf(const CSecurities& security)
 {
     if (!m_pLiveWorkSpace)
         return;
-    const std::vector<CLogicChildWindow*> children = m_pLiveWorkSpace->Children();
-    for (CLogicChildWindow* child : children)
+    CLogicWorkSpace& live = *m_pLiveWorkSpace;
+    live.VisitChildren([&live, &security](CLogicChildWindow* child) {
         if (child->m_wKind == CWK_CHART && child->GetSecurity() == &security)
-            m_pLiveWorkSpace->DeleteChildWindow(child, true);
+            live.DeleteChildWindow(child, true);
+        return true;
+    });
 }
 
 void CWorkSpaceManager::Clear()

@@ -383,6 +383,18 @@ TEST_F(RealtimeQuotesTest, ListenersHearInTheirStagesWithTheChangedMarkets)
     EXPECT_EQ(lists.lastQuoteTime, At(10, 2));
     EXPECT_FALSE(radar.tradingStarted);
     EXPECT_TRUE(workspace.tradingStarted);
+    EXPECT_TRUE(batch.Changed(a));
+    EXPECT_TRUE(batch.Changed(z));
+    EXPECT_FALSE(batch.Changed(*m_list.FindSecurity("SH600004")));
+
+    // A batch of Shenzhen alone: Shanghai's list of changed securities
+    // stands until Shanghai's next batch, but this batch did not change them.
+    DeliverQuotes({Report("SZ", "000001", "平安银行", At(10, 3), 12.2f, 400, 12.0f)});
+    ASSERT_EQ(workspace.batches.size(), 2u);
+    const SRealtimeBatch& second = workspace.batches[1];
+    EXPECT_TRUE(a.IsInLastUpdate());
+    EXPECT_FALSE(second.Changed(a));
+    EXPECT_TRUE(second.Changed(z));
 }
 
 TEST_F(RealtimeQuotesTest, AnOutsideReceiverGivesEachLaterTradeALaterSecond)

@@ -89,13 +89,32 @@ private:
     const CSecurities* m_shows;
 };
 
-TEST(WorkspaceDataHooks, ABurstReloadsEachWindowThatShowsItOnce)
-{
-    QtApp();
+// A workspace manager whose live workspace opens its windows through the
+// counting host.
+class LiveWorkspace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QtApp();
+        live.SetHost(&host);
+    }
+    // No window keeps a target of the test's once the test ends.
+    void TearDown() override
+    {
+        for (CLogicChildWindow* child : live.Children())
+            child->m_pRefreshTarget = nullptr;
+    }
+
     CWorkSpaceManager manager;
     CountingHost host;
     CLogicWorkSpace& live = *manager.GetLiveWorkSpace();
-    live.SetHost(&host);
+};
+
+using WorkspaceDataHooks = LiveWorkspace;
+using WorkspaceQuoteRefresh = LiveWorkspace;
+
+TEST_F(WorkspaceDataHooks, ABurstReloadsEachWindowThatShowsItOnce)
+{
     ASSERT_TRUE(live.OpenChildWindow(CWK_CHART));
     ASSERT_TRUE(live.OpenChildWindow(CWK_CHART));
     CSecurities pufa(nullptr, "600000", "浦发银行"), pingan(nullptr, "000001", "平安银行");
@@ -129,18 +148,12 @@ TEST(WorkspaceDataHooks, ABurstReloadsEachWindowThatShowsItOnce)
     EXPECT_EQ(live.Children()[0], first);
     PumpFor(60);
     EXPECT_EQ(showsPingan.reloads, 0);
-    first->m_pRefreshTarget = nullptr;
 }
 
 } // namespace
 
-TEST(WorkspaceQuoteRefresh, ABatchReachesEveryOpenChartAndNoOtherWindow)
+TEST_F(WorkspaceQuoteRefresh, ABatchReachesEveryOpenChartAndNoOtherWindow)
 {
-    QtApp();
-    CWorkSpaceManager manager;
-    CountingHost host;
-    CLogicWorkSpace& live = *manager.GetLiveWorkSpace();
-    live.SetHost(&host);
     ASSERT_TRUE(live.OpenChildWindow(CWK_QUOTE_LIST));
     ASSERT_TRUE(live.OpenChildWindow(CWK_CHART));
     ASSERT_TRUE(live.OpenChildWindow(CWK_CHART));
@@ -166,6 +179,4 @@ TEST(WorkspaceQuoteRefresh, ABatchReachesEveryOpenChartAndNoOtherWindow)
     EXPECT_EQ(closing.quotes, 2);
     EXPECT_EQ(closed.quotes, 1);
     EXPECT_EQ(host.closed, 1);
-    for (CLogicChildWindow* child : live.Children())
-        child->m_pRefreshTarget = nullptr;
 }
