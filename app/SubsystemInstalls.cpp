@@ -25,6 +25,7 @@
 #include "chartcore/panes/ScreenMarkRun.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "formula/FormulaLockServices.h"
+#include "formula/FormulaObject.h"
 #include "formula/FormulaTextCipherInstall.h"
 #include "formulatools/FmlEnterRule.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
@@ -52,6 +53,8 @@
 #include "securities/ui/MarketTreeWnd.h"
 #include "shell/mainframe/CenterPanel.h"
 #include "securities/ui/SecuritiesCommands.h"
+#include "securities/ui/SecuritiesPickers.h"
+#include "securities/ui/SmallPickers.h"
 #include "securities/ui/SecuritiesWindowHooks.h"
 #include "shell/keyboard/KeyboardItemKinds.h"
 #include "shell/keyboard/ui/KeyboardWizard.h"
@@ -73,6 +76,8 @@
 #include <iterator>
 
 namespace {
+
+constexpr unsigned kSelectSecurityCommand = 32813; // 选择证券(&S)
 
 // The pickers of the securities open the keyboard wizard for blocks or securities.
 template <class T>
@@ -117,6 +122,15 @@ void InstallSecurities(SMoraineGlobals& g)
         if (document)
             document->NotifyAllViews(true, false);
     });
+    // "选择证券": one security picked in the market tree's lists, shown in a chart.
+    RegisterSubsystemCommand(kSelectSecurityCommand, [](unsigned, CSecurities*) {
+        CSelectSecuritiesDlg picker(TRUE, AfxGetMainWnd());
+        if (picker.DoModal() != IDOK || picker.m_arrChosen.empty())
+            return true;
+        if (IMainFrameServices* frame = GetMainFrameServices())
+            frame->ShowSecurityInChart(picker.m_arrChosen.front(), 0, 0, "", -1);
+        return true;
+    });
 }
 
 // The drawing list, read from line.dat in the user folder before any chart
@@ -150,6 +164,7 @@ void RemoveMarketPanelTree() { SetCenterPanelTree(CENTER_TAB_MARKET, {}); }
 
 void RemoveSecurities()
 {
+    RegisterSubsystemCommand(kSelectSecurityCommand, nullptr);
     RemoveClipboardMonitor();
     SetAllViewsNotifier(nullptr);
     SetBlockColorsChangedHandler(nullptr);
@@ -347,8 +362,23 @@ constexpr SSubsystemInstall kSubsystems[] = {
              picker.SetTreeMode(mode);
              return picker.DoModal() == IDOK ? picker.Tree().SelectedFormula() : nullptr;
          };
+         // The same picker for the lists' dialogs (the filter condition's "修改").
+         SetSelectFormulaRunner([](SFormulaChoice& choice, CWnd* parent) {
+             CSelectFormulaDlg picker(parent);
+             picker.SetTreeMode(static_cast<uint16_t>(choice.treeMode));
+             if (picker.DoModal() != IDOK)
+                 return false;
+             CFormulaObject* formula = picker.Tree().SelectedFormula();
+             if (!formula)
+                 return false;
+             choice.formulaName = formula->m_strName;
+             return true;
+         });
      },
-     [] { ChartFormulaServices().pickFormula = nullptr; }},
+     [] {
+         SetSelectFormulaRunner(nullptr);
+         ChartFormulaServices().pickFormula = nullptr;
+     }},
     // screening/: the quote lists' stored formula columns (isort.dat)
     {[](SMoraineGlobals& g) { LoadIndiSortStore(g.indicatorSorts.Create(), g.profile->m_strUserFolder); },
      &SaveIndiSortStoreAtExit},
