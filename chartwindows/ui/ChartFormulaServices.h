@@ -19,6 +19,8 @@ struct SChartFormulaServices {
     // The formula editor on the formula; its export dialog.
     std::function<void(CFormulaObject* formula, CWnd* parent)> editFormula;
     std::function<void(CFormulaObject* formula, CWnd* parent)> exportFormula;
+    // The buy and sell rules of an indicator; true when the user changed them.
+    std::function<bool(CFormulaObject* formula, CWnd* parent)> editEntryRule;
     // The screening marks of a composite condition on the chart's price pane
     // (period -1: the test object's own defaults).
     std::function<void(CMainChartWnd& chart, const CComposeCondition* condition, int32_t period, uint32_t mode,

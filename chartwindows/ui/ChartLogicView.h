@@ -377,6 +377,9 @@ private:
     std::unique_ptr<CChartToolBar> m_quickBar;
     bool m_bShowQuickBar = true;
     void PickIndicator();
+    // "加入自选股" and "从板块中删除" for the security shown.
+    void AddToSelfSelected();
+    void RemoveFromListBlock();
     void AddCommonIndicator();
     void RemoveCommonIndicators();
     // 23051: the area statistics' dialog, then its bands on; or off again.

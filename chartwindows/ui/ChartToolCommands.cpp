@@ -107,6 +107,18 @@ bool CChartLogicView::RunChartToolCommand(UINT id)
             open(formula, m_pView);
         return true;
     }
+    case 23230: {
+        const auto& edit = ChartFormulaServices().editEntryRule;
+        CIndicatorRegion* pane = chart.ActivePane();
+        CFormulaObject* formula = pane && !pane->Groups().empty() ? pane->Groups()[0]->m_pFormula : nullptr;
+        if (!edit)
+            ShowNotProvided("设定买卖规则");
+        else if (formula && formula->GetKind() == FML_KIND_INDICATOR)
+            edit(formula, m_pView);
+        return true;
+    }
+    case 32857: AddToSelfSelected(); return true;
+    case 22962: RemoveFromListBlock(); return true;
     case 22986: ToggleCommonIndicator(); return true;
     case 23271: AddCommonIndicator(); return true;
     case 23272: RemoveCommonIndicators(); return true;

@@ -262,6 +262,20 @@ void RunFormulaExport(CFormulaTree* formulas)
     dlg.DoModal();
 }
 
+void RunFormulaExportOfOne(const CFormulaObject& formula, CWnd* parent)
+{
+    const uint16_t kind = static_cast<uint16_t>(formula.GetKind());
+    CFormulaObject* copy = CFormulaObject::CreateOfKind(formula, kind);
+    if (!copy)
+        return;
+    CFormulaTree copies;
+    copies.AddFormula(copy, kind, false, false);
+    CFmlExportDlg dlg(parent ? parent : AfxGetMainWnd());
+    dlg.SetFormulaTree(&copies);
+    dlg.SetCheckAll(true);
+    dlg.DoModal();
+}
+
 void RunFormulaExportOf(const CFormulaTree& formulas, int classIndex, const std::string& group, int listMode)
 {
     CFormulaTree copies;

@@ -86,3 +86,5 @@ void RunFormulaExport(CFormulaTree* formulas);
 // (all classes for -1), of one group when group is not empty, all ticked,
 // filtered by the tree's list mode.
 void RunFormulaExportOf(const CFormulaTree& formulas, int classIndex, const std::string& group, int listMode);
+// A chart's "导出公式": a copy of the one formula, ticked, in a tree of its own.
+void RunFormulaExportOfOne(const CFormulaObject& formula, CWnd* parent);

@@ -7,7 +7,10 @@
 #include "chartwindows/ui/SecChartView.h"
 #include "formula/FormulaObject.h"
 #include "formulatools/FmlImportPlan.h"
+#include "chartwindows/ui/ChartFormulaServices.h"
+#include "formulatools/ui/FmlEnterRulerDlg.h"
 #include "formulatools/ui/FmlExportDlg.h"
+#include "formulatools/ui/FormulaTreeCtrl.h"
 #include "formulatools/ui/FmlImportDlg.h"
 #include "formulatools/ui/FmlManagerDlg.h"
 #include "formulatools/ui/FormulaEditChildFrm.h"
@@ -129,6 +132,24 @@ void InstallFormulaTools(CFormulaTree* formulas, CFmlParamGroup* paramSets, CMor
         return true;
     });
     RegisterSubsystemCommand(kPlayFormulasCommand, [](unsigned, CSecurities*) { return ShowFormulaPlayer(); });
+    // The chart pane's "修改公式" and "导出公式" on the pane's formula.
+    ChartFormulaServices().editFormula = [](CFormulaObject* formula, CWnd*) {
+        if (formula && ConfirmFormulaEdit(*formula, FormulaToolServices().formulas))
+            OpenFormulaEditor(formula, false, nullptr);
+    };
+    ChartFormulaServices().exportFormula = [](CFormulaObject* formula, CWnd* parent) {
+        if (formula)
+            RunFormulaExportOfOne(*formula, parent);
+    };
+    ChartFormulaServices().editEntryRule = [](CFormulaObject* formula, CWnd* parent) {
+        CFmlEnterRulerDlg dlg(parent);
+        dlg.SetFormula(formula);
+        if (dlg.DoModal() != IDOK)
+            return false;
+        if (CFormulaTree* tree = FormulaToolServices().formulas)
+            tree->SetModified(formula->IsSystem() ? 1 : 2);
+        return true;
+    };
     SChartWindowServices& charts = ChartWindowServices();
     charts.adjustParams = &RunIndicatorParamsDialog;
     charts.paramSets = paramSets;
@@ -146,6 +167,9 @@ void RemoveFormulaTools()
     if (g_pPlayer)
         g_pPlayer->DestroyDialog();
     g_pPlayer.reset();
+    ChartFormulaServices().editFormula = nullptr;
+    ChartFormulaServices().exportFormula = nullptr;
+    ChartFormulaServices().editEntryRule = nullptr;
     ChartWindowServices().adjustParams = nullptr;
     ChartWindowServices().paramSets = nullptr;
     if (FormulaToolServices().formulas)

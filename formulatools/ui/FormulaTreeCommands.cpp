@@ -287,19 +287,24 @@ void CFormulaTreeCtrl::OnDoubleClick(HTREEITEM item)
 
 // ---------------------------------------------------------------- formulas
 
+bool ConfirmFormulaEdit(CFormulaObject& formula, CFormulaTree* tree)
+{
+    if (formula.IsSystem() &&
+        QVMessageBox("您要修改的是系统指标，建议不要随便修改算法\r\n是否继续", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    bool converted = false;
+    if (CheckFormulaEditPassword(formula, true, &converted) != 1)
+        return false;
+    // An old lock word replaced by its hash goes into the formula's file.
+    if (converted && tree)
+        tree->SetModified(formula.IsSystem() ? 1 : 2);
+    return true;
+}
+
 void CFormulaTreeCtrl::EditFormula(CFormulaObject* formula)
 {
-    if (!formula)
+    if (!formula || !ConfirmFormulaEdit(*formula, FormulaTree()))
         return;
-    if (formula->IsSystem() &&
-        QVMessageBox("您要修改的是系统指标，建议不要随便修改算法\r\n是否继续", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    bool converted = false;
-    if (CheckFormulaEditPassword(*formula, true, &converted) != 1)
-        return;
-    // An old lock word replaced by its hash goes into the formula's file.
-    if (converted && FormulaTree())
-        FormulaTree()->SetModified(formula->IsSystem() ? 1 : 2);
     if (m_bModelessEditor) {
         m_strNewFormulaParent.clear();
         m_nNewFormulaClass = -1;

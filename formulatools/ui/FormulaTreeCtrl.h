@@ -165,3 +165,8 @@ private:
     // The editor dialogs made so far, each with whether it is open on a formula.
     std::vector<std::pair<std::unique_ptr<CFmlEditDlg>, bool>> m_editors;
 };
+
+// Before a formula opens for editing: a system formula asks first, a locked
+// one asks its password (an old lock word converted marks the tree changed).
+// False when the user declined.
+bool ConfirmFormulaEdit(CFormulaObject& formula, CFormulaTree* tree);

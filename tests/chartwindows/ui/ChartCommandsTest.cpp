@@ -106,6 +106,33 @@ CommandCase Panes(UINT id, int from, int to)
             [=](ChartViewHarness& h) { EXPECT_EQ(h.chart->GetPaneCount(), to); }};
 }
 
+// The command opens a modal window of that title (closed again at once).
+CommandCase OpensDialog(UINT id, const std::string& title)
+{
+    auto shown = std::make_shared<std::string>();
+    return {id, "opens its dialog",
+            [=](ChartViewHarness&) {
+                shown->clear();
+                guitest::WhenDialogOpens([=](QWidget* dialog) {
+                    *shown = dialog->windowTitle().toStdString();
+                    static_cast<QDialog*>(dialog)->reject();
+                });
+            },
+            [=](ChartViewHarness&) { EXPECT_EQ(*shown, title); }};
+}
+
+// The command asks and says nothing.
+CommandCase Silent(UINT id)
+{
+    auto boxes = std::make_shared<std::unique_ptr<ScriptedMessageBoxes>>();
+    return {id, "says nothing",
+            [=](ChartViewHarness&) { *boxes = std::make_unique<ScriptedMessageBoxes>(); },
+            [=](ChartViewHarness&) {
+                EXPECT_TRUE((*boxes)->Texts().empty());
+                boxes->reset();
+            }};
+}
+
 CommandCase NotYet(UINT id, const std::string& text)
 {
     auto boxes = std::make_shared<std::unique_ptr<ScriptedMessageBoxes>>();
@@ -183,8 +210,8 @@ std::vector<CommandCase> AllCases()
          },
          [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->KLinePane(1)->m_bCandleOverlay); }},
         NotYet(22908, "「预设画线颜色」尚未提供"), NotYet(22844, "「设置颜色」尚未提供"), NotYet(22912, "「另存为」尚未提供"),
-        NotYet(22982, "「调整参数」尚未提供"), NotYet(32857, "「加入自选股」尚未提供"),
-        NotYet(22962, "「从板块中删除」尚未提供"),
+        NotYet(22982, "「调整参数」尚未提供"), OpensDialog(32857, "加入自选股"),
+        Silent(22962), // no block of the lists to take the security out of
         {22990, "volume by price, a line per bar", NoSetup,
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->GetVolumeProfileMode(), 1); }},
         {22991, "volume by price in rows", NoSetup,
