@@ -13,6 +13,7 @@
 namespace {
 
 constexpr unsigned kCmdAddToAlert = 23427;
+constexpr unsigned kCmdAlertSystem = 32881;
 constexpr unsigned kCmdNewLightning = 23042;
 constexpr unsigned kCmdRemoveLightningOfSecurity = 23043;
 constexpr unsigned kCmdRemoveAllLightning = 23044;
@@ -33,8 +34,12 @@ void InstallAlertSetupCommands(CAlertSys& alerts)
         CAddToAlertDlg dialog(AfxGetMainWnd());
         dialog.m_pSecurity = security;
         dialog.SetAlertSys(&alerts, Monitoring());
-        // The alert monitor window is where monitoring and conditions are switched on.
-        dialog.SetShowMonitor([] { ShowNotProvided("预警"); });
+        // The alert monitor window ("预警系统") is where monitoring and conditions
+        // are switched on; it comes once this dialog has closed.
+        dialog.SetShowMonitor([] {
+            if (CWnd* main = AfxGetMainWnd())
+                main->PostMessage(WM_COMMAND, kCmdAlertSystem, 0);
+        });
         dialog.DoModal();
         return true;
     });
