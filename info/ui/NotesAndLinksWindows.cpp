@@ -5,6 +5,7 @@
 #include "info/WebUrl.h"
 #include "info/ui/NoteChartRegion.h"
 #include "info/ui/NoteCommands.h"
+#include "info/ui/NoteMemoPainter.h"
 #include "info/ui/WebBroseRegion.h"
 #include "info/ui/WebUrlPanel.h"
 #include "platform/gui/GuiApp.h"
@@ -69,10 +70,12 @@ void InstallNotesAndLinksWindows()
         return RunNewNoteAt(security, AfxGetMainWnd(), price, barTime);
     });
     SetWebLinkServices({&KeyboardItems(), &ShowLinkInPane});
+    InstallNoteMemoPainter();
 }
 
 void RemoveNotesAndLinksWindows()
 {
+    RemoveNoteMemoPainter();
     SetWebLinkServices({});
     SetChartNoteHandler(nullptr);
     RegisterSubsystemCommand(kNewNote, nullptr);
