@@ -16,9 +16,8 @@
 #include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
-#include "platform/uikit/DockingPaneManager.h"
 #include "shell/commands/SubsystemCommands.h"
-#include "shell/mainframe/MainFrame.h"
+#include "shell/mainframe/CenterPanel.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -29,7 +28,6 @@
 namespace {
 
 constexpr unsigned kNewsCommand = 23343; // 公告资讯
-constexpr UINT kPaneId = 23343;
 constexpr int kFolderImage = 52, kLeafImage = 40;
 constexpr int kColourBackground = 0, kColourLeaf = 14, kColourNode = 15;
 constexpr int kListFont = 6;
@@ -39,10 +37,8 @@ constexpr uintptr_t kNewsRootData = 3;
 struct SInstalled {
     CNewsDoc* news = nullptr;
     CWebUrlTree* links = nullptr;
-    std::unique_ptr<CWnd> holder; // the pane's window: the links tree above the news tree
-    std::unique_ptr<CInfoTreeCtrl> tree;
-    CWebLinkTreeCtrl* linkTree = nullptr; // owned by the holder's widget
-    CDockingPane* pane = nullptr;
+    CInfoTreeCtrl* tree = nullptr;        // the page's, while the management panel has it
+    CWebLinkTreeCtrl* linkTree = nullptr; // owned by the page's widget
 };
 
 SInstalled& Installed()
@@ -50,6 +46,54 @@ SInstalled& Installed()
     static SInstalled installed;
     return installed;
 }
+
+// The management panel's "资讯" page: the web links tree above the news tree.
+// The page owns the news tree; both go with it when the panel goes.
+class CInfoPanelPage : public CWnd {
+public:
+    ~CInfoPanelPage() override
+    {
+        SInstalled& s = Installed();
+        if (s.tree == m_pTree.get()) {
+            s.tree = nullptr;
+            s.linkTree = nullptr;
+        }
+        m_pTree.reset(); // before the page's own window
+    }
+    bool Build(CWnd* parent, UINT id, CNewsDoc* news, CWebUrlTree* links)
+    {
+        if (!Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 235, 400), parent, id))
+            return false;
+        m_pTree = std::make_unique<CInfoTreeCtrl>(news);
+        if (!m_pTree->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 235, 200), this, id + kTreeIdOffset)) {
+            m_pTree.reset();
+            return false;
+        }
+        auto* layout = new QVBoxLayout(GetWidget());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        CWebLinkTreeCtrl* linkTree = nullptr;
+        if (links) {
+            linkTree = new CWebLinkTreeCtrl(
+                links,
+                [](CWebUrlItem* link) {
+                    if (CWebUrlPanel* panel = GetWebUrlPanel(true))
+                        panel->ShowLinkFor(link, ActiveWindowSecurity());
+                },
+                GetWidget());
+            layout->addWidget(linkTree, 1);
+        }
+        layout->addWidget(m_pTree->GetWidget(), 2);
+        m_pTree->ApplyColors();
+        Installed().tree = m_pTree.get();
+        Installed().linkTree = linkTree;
+        return true;
+    }
+
+private:
+    static constexpr UINT kTreeIdOffset = 100;
+    std::unique_ptr<CInfoTreeCtrl> m_pTree;
+};
 
 bool ReceivesNews()
 {
@@ -262,7 +306,7 @@ BOOL CInfoTreeCtrl::RunCommand(UINT id)
     }
 }
 
-CInfoTreeCtrl* GetInfoTree() { return Installed().tree.get(); }
+CInfoTreeCtrl* GetInfoTree() { return Installed().tree; }
 CWebLinkTreeCtrl* GetInfoLinkTree() { return Installed().linkTree; }
 
 void RefillInfoTree()
@@ -275,46 +319,32 @@ void InstallInfoTree(CNewsDoc* news, CWebUrlTree* links)
 {
     Installed().news = news;
     Installed().links = links;
+    SetCenterPanelTree(CENTER_TAB_INFO, {[](CWnd* tabControl, UINT id) -> std::unique_ptr<CWnd> {
+                                             SInstalled& s = Installed();
+                                             if (!s.news)
+                                                 return nullptr;
+                                             auto page = std::make_unique<CInfoPanelPage>();
+                                             if (!page->Build(tabControl, id, s.news, s.links))
+                                                 return nullptr;
+                                             return page;
+                                         },
+                                         nullptr});
     RegisterSubsystemCommand(kNewsCommand, [](unsigned, CSecurities*) {
+        CCenterPanel* panel = GetCenterPanel();
         SInstalled& s = Installed();
-        CMainFrame* frame = GetMainFrame();
-        if (!s.news || !frame)
+        if (!panel || !s.tree)
             return false;
-        CDockingPaneManager& docks = frame->DockingManager();
-        if (!s.tree) {
-            s.holder = std::make_unique<CWnd>();
-            auto tree = std::make_unique<CInfoTreeCtrl>(s.news);
-            if (!s.holder->Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 400), frame, kPaneId) ||
-                !tree->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 240, 200), s.holder.get(), kPaneId + 1)) {
-                s.holder.reset();
-                return false;
-            }
-            s.tree = std::move(tree);
-            auto* layout = new QVBoxLayout(s.holder->GetWidget());
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(0);
-            if (s.links) {
-                s.linkTree = new CWebLinkTreeCtrl(
-                    s.links,
-                    [](CWebUrlItem* link) {
-                        if (CWebUrlPanel* panel = GetWebUrlPanel(true))
-                            panel->ShowLinkFor(link, ActiveWindowSecurity());
-                    },
-                    s.holder->GetWidget());
-                layout->addWidget(s.linkTree, 1);
-            }
-            layout->addWidget(s.tree->GetWidget(), 2);
-            s.tree->ApplyColors();
+        // A second 公告资讯 while the information tab shows closes the panel and the news window.
+        if (panel->IsShown() && panel->Tab() && panel->Tab()->GetCurSel() == CENTER_TAB_INFO) {
+            panel->HidePanel();
+            if (CNewsView* view = GetNewsView())
+                view->CloseNews();
+            return true;
         }
-        if (!s.pane || !docks.FindPane(kPaneId)) {
-            s.pane = docks.CreatePane(kPaneId, CRect(0, 0, 240, 400), "公告资讯");
-            docks.AttachWindow(s.pane, s.holder.get());
-        } else {
-            s.tree->Refill();
-            if (s.linkTree)
-                s.linkTree->Refill();
-        }
-        docks.ShowPane(s.pane);
+        s.tree->Refill();
+        if (s.linkTree)
+            s.linkTree->Refill();
+        panel->ShowTab(CENTER_TAB_INFO);
         return true;
     });
 }
@@ -323,14 +353,7 @@ void RemoveInfoTree()
 {
     SInstalled& s = Installed();
     RegisterSubsystemCommand(kNewsCommand, nullptr);
-    if (CMainFrame* frame = GetMainFrame(); frame && s.pane && frame->DockingManager().FindPane(kPaneId)) {
-        frame->DockingManager().DetachWindow(s.pane);
-        frame->DockingManager().DestroyPane(s.pane);
-    }
-    s.pane = nullptr;
-    s.tree.reset();
-    s.linkTree = nullptr;
-    s.holder.reset();
+    SetCenterPanelTree(CENTER_TAB_INFO, {});
     s.news = nullptr;
     s.links = nullptr;
 }

@@ -2,9 +2,10 @@
 // The information tree's news: while "接收新闻公告" is on, "公告新闻" with the
 // loaded news index files, newest first, each with its news types and their
 // counts. Picking a news type shows it in the news window; the menus delete
-// an index file, close the news window, find, copy and print. Until the centre panel holds it, the
-// frame's 公告资讯 shows it in a dock pane of its own, below the web links
-// tree ("相关网站", the per-security web links by group).
+// an index file, close the news window, find, copy and print. It is the
+// management panel's "资讯" page, below the web links tree ("相关网站", the
+// per-security web links by group); the frame's 公告资讯 opens the panel on
+// that page, and closes it when the page is in front.
 
 #include "controls/ui/BaseTreeCtrl.h"
 
@@ -72,9 +73,9 @@ private:
     COLORREF m_crNode = 0;
 };
 
-// The program's tree; null until 公告资讯 first showed it.
+// The program's tree; null while the management panel has no page for it.
 CInfoTreeCtrl* GetInfoTree();
-// The web links tree shown above it in the pane; null before, or without links.
+// The web links tree shown above it on the page; null without the page, or without links.
 CWebLinkTreeCtrl* GetInfoLinkTree();
 // Fills the program's tree again when there is one (after the news indexes changed).
 void RefillInfoTree();
