@@ -1,9 +1,9 @@
 #pragma once
 // The filter condition dialog ("过滤条件", dialog 320): a comparison (等于,
 // 大于, 小于, 介于) with its values for the column's field or formula, and
-// "修改" to pick another field from the field menu or another formula. No
-// list filters by it yet, so no menu opens it and what it collects is not
-// read; it opens on a grid column as the grid's filter command would.
+// "修改" to pick another field from the field menu or another formula. The
+// grid's header menu opens it on the column under the menu; no list filters
+// by it, so what it collects is not read.
 
 #include "controls/dialogs/QVBaseDialog.h"
 

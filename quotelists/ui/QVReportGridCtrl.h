@@ -56,6 +56,7 @@ enum ReportGridCommand : UINT {
     ID_GRID_DEFAULT_COLUMNS = 23030,  // "恢复默认表头栏目"
     ID_GRID_SMART_SCREEN = 23359,     // "智能筛选"
     ID_GRID_RANGE_STAT = 23023,       // "阶段统计..." (the range-statistics page)
+    ID_GRID_FILTER = 23025,           // "过滤条件..." of the column under the header menu
 };
 
 class CQVReportGridCtrl : public CQVGridCtrlBase {
@@ -212,6 +213,8 @@ private:
     void OnDefaultColumns();
     // Dialog 407: its period and measure become the range-statistics list's, which fills again.
     void OnRangeStatistics();
+    // The filter condition dialog on the current column; what it collects is not applied.
+    void OnFilterCondition();
     // The loaded rows of the selected range, in row order.
     std::vector<CSecurities*> SelectedRangeSecurities() const;
     // After blocks or marks changed: every view shows them.

@@ -5,6 +5,8 @@
 
 #include "quotelists/ui/QVReportGridCtrl.h"
 
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/Clipboard.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/GuiApp.h"
@@ -14,6 +16,7 @@
 #include "quotelists/CustomIndexMenu.h"
 #include "quotelists/FieldCatalog.h"
 #include "quotelists/ui/CustomColHeadDlg.h"
+#include "quotelists/ui/FilterCondDlg.h"
 #include "quotelists/ui/NewsPageUrl.h"
 #include "quotelists/ui/QuoteListWorkspaceLink.h"
 #include "securities/SecBlock.h"
@@ -142,7 +145,8 @@ void CQVReportGridCtrl::BuildRowMenu(CMenu& menu)
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, ID_GRID_NEW_NOTE, "新增备忘录");
     menu.AppendMenu(MF_STRING, ID_GRID_BROWSE_NOTES, "浏览备忘录");
-    menu.AppendMenu(MF_STRING, ID_GRID_SHOW_NOTES, "显示备忘录");
+    menu.AppendMenu(MF_STRING | (GetMirrorSetting(SET_SHOW_MEMO) != 0 ? MF_CHECKED : 0), ID_GRID_SHOW_NOTES,
+                    "显示备忘录");
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, ID_GRID_COPY, "复制数据");
     menu.AppendMenu(MF_STRING, ID_GRID_CANCEL_SORT, "取消排序(&ESC)");
@@ -153,7 +157,8 @@ void CQVReportGridCtrl::BuildRowMenu(CMenu& menu)
     // A generated block has no news page of its own.
     if (!generated)
         menu.AppendMenu(MF_STRING, ID_GRID_NEWS, "大事要闻");
-    menu.AppendMenu(MF_STRING, ID_GRID_SMART_SCREEN, "智能筛选");
+    // Listed as the menu has always had it, with nothing behind it.
+    menu.AppendMenu(MF_STRING | MF_GRAYED, ID_GRID_SMART_SCREEN, "智能筛选");
     if (m_data && m_data->IsRangeStatisticsPage())
         menu.AppendMenu(MF_STRING, ID_GRID_RANGE_STAT, "阶段统计...");
     CMenu ranking;
@@ -175,6 +180,7 @@ void CQVReportGridCtrl::BuildFieldMenu(CWnd* owner, int x, int y, BOOL fromResou
         menu.AppendMenu(MF_STRING, ID_GRID_RECALCULATE, "刷新计算");
         menu.AppendMenu(MF_STRING, ID_GRID_CUSTOM_COLUMNS, "定制表头栏目");
         menu.AppendMenu(MF_STRING, ID_GRID_DEFAULT_COLUMNS, "恢复默认表头栏目");
+        menu.AppendMenu(MF_STRING, ID_GRID_FILTER, "过滤条件...");
     }
     for (size_t g = 0; g < m_fieldMenu.groups.size(); ++g) {
         const SFieldMenuGroup& group = m_fieldMenu.groups[g];
@@ -257,7 +263,11 @@ BOOL CQVReportGridCtrl::OnGridCommand(UINT id)
     case ID_GRID_ADD_TO_ALERT: RunOrNotProvided(id, m_pClickedSecurity, "加入到预警"); return TRUE;
     case ID_GRID_NEW_NOTE: RunOrNotProvided(id, GetFocusSecurity(), "新增备忘录"); return TRUE;
     case ID_GRID_BROWSE_NOTES: RunOrNotProvided(id, nullptr, "浏览备忘录"); return TRUE;
-    case ID_GRID_SHOW_NOTES: RunOrNotProvided(id, nullptr, "显示备忘录"); return TRUE;
+    case ID_GRID_SHOW_NOTES:
+        // The charts' memo marks follow the shared value.
+        SetMirrorSetting(SET_SHOW_MEMO, GetMirrorSetting(SET_SHOW_MEMO) != 0 ? 0 : 1);
+        RequestFill();
+        return TRUE;
     case ID_GRID_COPY: OnCopyAllRows(); return TRUE;
     case ID_GRID_CANCEL_SORT:
         if (m_data && m_data->SortColumn() != 0) {
@@ -274,10 +284,18 @@ BOOL CQVReportGridCtrl::OnGridCommand(UINT id)
     case ID_GRID_RECALCULATE: RestartIndicatorSort(); return TRUE;
     case ID_GRID_CUSTOM_COLUMNS: OnCustomColumns(); return TRUE;
     case ID_GRID_DEFAULT_COLUMNS: OnDefaultColumns(); return TRUE;
-    case ID_GRID_SMART_SCREEN: ShowNotProvided("智能筛选"); return TRUE;
+    case ID_GRID_SMART_SCREEN: return TRUE; // greyed in the menu: no action
     case ID_GRID_RANGE_STAT: OnRangeStatistics(); return TRUE;
+    case ID_GRID_FILTER: OnFilterCondition(); return TRUE;
     default: return FALSE;
     }
+}
+
+void CQVReportGridCtrl::OnFilterCondition()
+{
+    CFilterCondDlg dialog(this);
+    dialog.SetColumn(this, m_nCurrentColumn);
+    dialog.DoModal();
 }
 
 std::vector<CSecurities*> CQVReportGridCtrl::SelectionOrFocus() const

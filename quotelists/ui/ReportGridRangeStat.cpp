@@ -10,14 +10,6 @@
 #include "quotelists/ui/ReportRangeStatDlg.h"
 #include "quotelists/ui/ReportGridData.h"
 
-namespace {
-
-const char* const kMeasureNames[kRangeMeasureCount] = {"阶段换手率", "阶段涨幅",   "阶段振幅",
-                                                       "阶段成交量", "阶段成交额", "上涨日比例",
-                                                       "阶段最高",   "阶段最低",   "阶段平均价"};
-
-} // namespace
-
 void CQVReportGridCtrl::OnRangeStatistics()
 {
     CReportRangeStatDlg dialog(this);
@@ -32,8 +24,6 @@ void CQVReportGridCtrl::OnRangeStatistics()
         QVMessageBox("请输入有效的统计区间或交易日数", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (choice.measure >= 0 && choice.measure < kRangeMeasureCount && RangeMeasureField(choice.measure) == 0)
-        ShowNotProvided(kMeasureNames[choice.measure]);
     FillGrid();
     Invalidate();
 }

@@ -73,6 +73,11 @@ BOOL CReportRangeStatDlg::OnInitDialog()
     CheckDlgButton(m_choice.mode == 1 ? IDC_MODE_DAYS : IDC_MODE_RANGE, 1);
     if (m_choice.measure >= 0 && m_choice.measure < kRangeMeasureCount)
         CheckDlgButton(kMeasureIds[m_choice.measure], 1);
+    // A measure the range-statistics list has no column for cannot be chosen.
+    for (int m = 0; m < kRangeMeasureCount; ++m)
+        if (RangeMeasureField(m) == 0)
+            if (CWnd* radio = GetDlgItem(kMeasureIds[m]))
+                radio->EnableWindow(FALSE);
     SetPickerTime(m_pStart, m_choice.start);
     SetPickerTime(m_pEnd, m_choice.end);
     return TRUE;

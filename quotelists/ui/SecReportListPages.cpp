@@ -5,6 +5,8 @@
 
 #include "chartcore/RegionOwner.h"
 #include "controls/ui/TextInputDlg.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
 #include "platform/text/Format.h"
@@ -12,6 +14,9 @@
 #include "quotelists/QuoteListTabChoice.h"
 #include "quotelists/ReportListCtrlManager.h"
 #include "quotelists/ui/QuoteListSource.h"
+#include "resources/StringTable.h"
+#include "shell/document/DocumentView.h"
+#include "shell/document/MoraineDoc.h"
 
 namespace {
 constexpr const char kNewPageCaption[] = "新增列表页面";          // 63817
@@ -26,7 +31,7 @@ constexpr const char kBadPageName[] =
     "页面名称不能为空，不能含有 \\ / : * ? \" < > | 等字符，首尾不能是空格或“.”，且不超过120字节";
 constexpr const char kPageNotWritten[] = "页面文件写入失败，页面只保留到本次退出";
 constexpr const char kPageNotDeleted[] = "页面文件无法修改，页面未删除";
-constexpr const char kHideToolsNotBuilt[] = "「隐藏页面快速工具」尚未提供";
+constexpr UINT kIdsHideQuickPageTools = 63482;
 } // namespace
 
 CQuoteListSource* CSecReportListWnd::PageSource() const
@@ -161,7 +166,17 @@ BOOL CSecReportListWnd::OnPageCommand(UINT id)
     case ID_PAGE_DELETE: DeletePage(); return TRUE;
     case ID_PAGE_RESTORE_DEFAULT: RestoreDefaultPage(); return TRUE;
     case ID_PAGE_NEXT: SelectNextPage(); return TRUE;
-    case ID_PAGE_HIDE_TOOLS: QVMessageBox(kHideToolsNotBuilt, MB_OK | MB_ICONINFORMATION); return TRUE;
+    case ID_PAGE_HIDE_TOOLS:
+        // As the chart windows' own command: asked, then every chart lays out without the left page tool.
+        if (QVMessageBox(LoadResString(kIdsHideQuickPageTools), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, 0);
+            if (g_pMoraineDoc)
+                g_pMoraineDoc->Views().ForEach([](IDocumentView& view) {
+                    if (view.GetDocumentViewKind() == IDocumentView::Kind::Chart)
+                        view.OnDocumentRefresh();
+                });
+        }
+        return TRUE;
     default: return FALSE;
     }
 }

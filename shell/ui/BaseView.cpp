@@ -159,9 +159,8 @@ BOOL CBaseView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     if (id == ID_SELECT_INDICATOR) {
-        // The chart comes forward; the indicator picker is not there yet.
+        // The chart comes forward; there its own command picks the indicator.
         FindChartForCommand();
-        ShowNotProvided("选择指标");
         return TRUE;
     }
     if (id == ID_SHOW_INTRADAY || id == ID_SHOW_DAY) {

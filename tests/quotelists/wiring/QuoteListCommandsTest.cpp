@@ -279,7 +279,8 @@ TEST_F(QuoteListCommandsTest, TheHeaderMenuPicksTheFieldOfItsColumn)
     ASSERT_GE(texts.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
               (std::vector<std::string>{"基本行情", "股本数据", "财务数据", "其它数据"}));
-    EXPECT_EQ(texts.back(), "恢复默认表头栏目");
+    EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()),
+              (std::vector<std::string>{"恢复默认表头栏目", "过滤条件..."}));
     CMenu* basic = menu->GetSubMenu(0);
     ASSERT_NE(basic, nullptr);
     EXPECT_EQ(basic->GetMenuItemCount(), 57);
