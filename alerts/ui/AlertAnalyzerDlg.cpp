@@ -110,6 +110,9 @@ void CAlertAnalyzerDlg::BuildControls(const DialogTemplate& tmpl)
 BOOL CAlertAnalyzerDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
+    // "条件过滤" is on the dialog without an action behind it.
+    if (CWnd* button = GetDlgItem(IDC_FILTER))
+        button->EnableWindow(FALSE);
     for (QDateEdit* d : {m_pStart, m_pEnd})
         if (d)
             d->setDateRange(QDate(1970, 1, 1), QDate(2037, 12, 31));
@@ -207,7 +210,7 @@ BOOL CAlertAnalyzerDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         switch (LOWORD(wParam)) {
         case IDC_ANALYSE: RunAnalysis(); return TRUE;
         case IDC_COPY: CopyList(); return TRUE;
-        case IDC_FILTER: ShowNotProvided("条件过滤"); return TRUE;
+        case IDC_FILTER: return TRUE; // greyed
         default: break;
         }
     return CQVBaseDialog::OnCommand(wParam, lParam);

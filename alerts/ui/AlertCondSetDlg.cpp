@@ -208,6 +208,9 @@ void CAlertCondSetDlg::BuildControls(const DialogTemplate& tmpl)
 BOOL CAlertCondSetDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
+    // "用法注释" is on the dialog without an action behind it.
+    if (CWnd* button = GetDlgItem(IDC_USAGE))
+        button->EnableWindow(FALSE);
     if (!m_pCondition)
         m_edit = SAlertCondEdit{};
     // The parameter editor over its placeholder, the tree in its alert mode
@@ -489,7 +492,7 @@ BOOL CAlertCondSetDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         case IDC_REMOVE: RemoveSecurities(); return TRUE;
         case IDC_MONITOR_BLOCK: OnMonitorBlockCheck(); return TRUE;
         case IDC_BROWSE: BrowseSound(); return TRUE;
-        case IDC_USAGE: ShowNotProvided("用法注释"); return TRUE;
+        case IDC_USAGE: return TRUE; // greyed
         default: break;
         }
     return CQVBaseDialog::OnCommand(wParam, lParam);

@@ -7,11 +7,12 @@
 
 namespace {
 
-const SReportMenuItem kHistoryMenu[] = {{23401, "打开(&O)"},          {0, nullptr},
+// "打开" and the indicator-sort items are there, greyed: the report has no action for them.
+const SReportMenuItem kHistoryMenu[] = {{23401, "打开(&O)", true},          {0, nullptr},
                                   {23402, "前交易日(&P)"},      {23403, "后交易日(&N)"},
                                   {23404, "选择交易日(&C)"},    {0, nullptr},
-                                  {23405, "更改指标排序(&M)"},  {23406, "增加指标排序(&A)"},
-                                  {23407, "删除指标排序(&D)"},  {0, nullptr},
+                                  {23405, "更改指标排序(&M)", true},  {23406, "增加指标排序(&A)", true},
+                                  {23407, "删除指标排序(&D)", true},  {0, nullptr},
                                   {23417, "刷新(&S)"},          {23418, "自动刷新(&R)"}};
 
 uint32_t DateNumber(int64_t t)
@@ -75,9 +76,9 @@ BOOL CReportHisDataRegion::OnCommand(UINT id)
         }
         return TRUE;
     }
-    case 23405: ShowNotProvided("更改指标排序"); return TRUE;
-    case 23406: ShowNotProvided("增加指标排序"); return TRUE;
-    case 23407: ShowNotProvided("删除指标排序"); return TRUE;
+    case 23405:
+    case 23406:
+    case 23407: return TRUE; // greyed in the menu
     default: return CReportRangeStatRegion::OnCommand(id);
     }
 }

@@ -255,8 +255,9 @@ void CReportRangeStatRegion::ShowMenuOf(const SMenuItem* items, size_t count, in
             menu.AppendMenu(MF_SEPARATOR);
             continue;
         }
-        menu.AppendMenu(MF_STRING | (item.id == kCmdAutoRefresh && m_bAutoRefresh ? UINT(MF_CHECKED) : 0u), item.id,
-                        item.text);
+        menu.AppendMenu(MF_STRING | (item.id == kCmdAutoRefresh && m_bAutoRefresh ? UINT(MF_CHECKED) : 0u) |
+                            (item.greyed ? UINT(MF_GRAYED) : 0u),
+                        item.id, item.text);
     }
     TrackRegionMenu(menu, x, y);
 }

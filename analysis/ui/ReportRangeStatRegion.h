@@ -18,6 +18,7 @@
 struct SReportMenuItem {
     UINT id;
     const char* text;
+    bool greyed = false; // an item the report lists without an action
 };
 
 class CReportRangeStatRegion : public CReportListChartRegion {

@@ -217,6 +217,9 @@ void CMarketEditDlg::OnGridEndEdit(int row)
 BOOL CMarketEditDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
+    // "设置数据路径" is on the dialog without an action behind it.
+    if (CWnd* button = GetDlgItem(IDC_DATA_PATH))
+        button->EnableWindow(FALSE);
     InitGrid();
     TransferMarket(false);
     return TRUE;
@@ -317,7 +320,7 @@ BOOL CMarketEditDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
     case IDC_TRADING_HOURS: OnSetTradingHours(); return TRUE;
-    case IDC_DATA_PATH: ShowNotProvided("设置数据路径"); return TRUE;
+    case IDC_DATA_PATH: return TRUE; // greyed
     default: return CQVBaseDialog::OnCommand(wParam, lParam);
     }
 }

@@ -83,6 +83,10 @@ void CMarketDefineDlg::BuildControls(const DialogTemplate& tmpl)
 BOOL CMarketDefineDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
+    // The page lists "导出" and "导入" without an action behind them.
+    for (UINT id : {IDC_EXPORT, IDC_IMPORT})
+        if (CWnd* button = GetDlgItem(id))
+            button->EnableWindow(FALSE);
     SetDlgItemText(IDC_COUNT, Format("%u", m_group.m_dwSeparateCount));
     const int w = std::max(m_pList->viewport()->width(), 300);
     m_pList->setColumnWidth(0, (w / 2 - 5) / 3);
@@ -195,8 +199,8 @@ BOOL CMarketDefineDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_DELETE: OnDelete(); return TRUE;
     case IDC_UP: OnMove(true); return TRUE;
     case IDC_DOWN: OnMove(false); return TRUE;
-    case IDC_EXPORT: ShowNotProvided("导出"); return TRUE;
-    case IDC_IMPORT: ShowNotProvided("导入"); return TRUE;
+    case IDC_EXPORT:
+    case IDC_IMPORT: return TRUE; // greyed
     default: return CQVBaseDialog::OnCommand(wParam, lParam);
     }
 }

@@ -89,6 +89,10 @@ void CLayoutSetDlg::BuildControls(const DialogTemplate& tmpl)
 BOOL CLayoutSetDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
+    // "设为常用", "导入" and "导出" are on the dialog without an action behind them.
+    for (UINT id : {IDC_OFTEN, IDC_IMPORT, IDC_EXPORT})
+        if (CWnd* button = GetDlgItem(id))
+            button->EnableWindow(FALSE);
     // The columns share the list's width 1.2 : 0.8 once it is laid out.
     QTimer::singleShot(0, m_pList, [list = m_pList] {
         const int w = list->viewport()->width();
@@ -296,9 +300,9 @@ BOOL CLayoutSetDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_RESTORE: OnRestore(); return TRUE;
     case IDC_UP: OnMove(-1); return TRUE;
     case IDC_DOWN: OnMove(1); return TRUE;
-    case IDC_OFTEN: ShowNotProvided("设为常用"); return TRUE;
-    case IDC_IMPORT: ShowNotProvided("导入"); return TRUE;
-    case IDC_EXPORT: ShowNotProvided("导出"); return TRUE;
+    case IDC_OFTEN:
+    case IDC_IMPORT:
+    case IDC_EXPORT: return TRUE; // greyed
     case IDC_CLOSE: OnClose(); return TRUE;
     case IDC_INTERVAL:
         if (code == EN_CHANGE)

@@ -129,12 +129,16 @@ TEST_F(MarketManagerInFrameTest, TheToolsMenuOpensTheManagerAndMarketsMoveWithUn
     EXPECT_TRUE(markets.IsModified());
     EXPECT_EQ(dlg->MarketPage()->SelectedRow(), 0); // the selection keeps its place
 
-    // The exchange buttons have nothing behind them yet and say so.
+    // The exchange buttons have nothing behind them: greyed, and their commands do nothing.
+    for (UINT id : {CMarketDefineDlg::IDC_EXPORT, CMarketDefineDlg::IDC_IMPORT}) {
+        ASSERT_TRUE(dlg->MarketPage()->GetDlgItem(id));
+        EXPECT_FALSE(dlg->MarketPage()->GetDlgItem(id)->IsWindowEnabled()) << id;
+    }
     {
-        ScriptedMessageBoxes boxes({IDOK, IDOK});
+        ScriptedMessageBoxes boxes;
         dlg->MarketPage()->SendMessage(WM_COMMAND, CMarketDefineDlg::IDC_EXPORT, 0);
         dlg->MarketPage()->SendMessage(WM_COMMAND, CMarketDefineDlg::IDC_IMPORT, 0);
-        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"「导出」尚未提供", "「导入」尚未提供"}));
+        EXPECT_TRUE(boxes.Texts().empty());
     }
 
     // Cancel: the mark as it was when the window opened, no restart offered.
