@@ -102,9 +102,9 @@ const std::vector<SFrameCommand> kCommands = {
     {23232, 23232, "交易委托设置", K::Subsystem},
     {23469, 23469, "登录交易平台", K::Subsystem},
     {23471, 23471, "交易平台设置", K::Subsystem},
-    {23264, 23264, "帮助主题", K::Subsystem},
+    {23264, 23264, "帮助主题", K::Greyed},
     {23263, 23263, "自动升级", K::Subsystem},
-    {23483, 23483, "免责声明", K::Subsystem},
+    {23483, 23483, "免责声明", K::Greyed},
     {23317, 23317, "问题与建议", K::Own},
     {23482, 23482, "联系我们", K::Own},
     // Notes on the active window's security (charts and quote lists)
@@ -158,7 +158,8 @@ bool CMainFrameCommandTable::Execute(unsigned id)
     if (!entry)
         return false;
     switch (entry->kind) {
-    case K::Ignored: break;
+    case K::Ignored:
+    case K::Greyed: break;
     case K::Frame:
         if (!m_host.ExecuteFrameCommand(id))
             NotAvailable(*entry);

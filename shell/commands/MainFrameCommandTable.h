@@ -11,6 +11,7 @@
 
 enum class FrameCommandKind {
     Ignored,    // accepted, nothing happens
+    Greyed,     // on the menus without an action: greyed there, nothing happens
     Frame,      // the frame's routing carries it out
     Subsystem,  // a dialog or window of another subsystem
     ToolWindow, // shows a tool-window singleton

@@ -23,7 +23,11 @@
 #include "securities/Securities.h"
 #include "shell/ui/SaveScreenDlg.h"
 #include "shell/keyboard/WebLinkServices.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
 #include "platform/uikit/MdiTabClient.h"
 
 #include <QDesktopServices>
@@ -109,6 +113,7 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
         return true;
     }
     case 32854: m_frame.OnOptions(); return true;
+    case ID_SELECT_BLOCK: return SelectBlockInQuoteList();
     case 23464: return ToggleTopMost();
     case 23277:
         if (CMdiTabClient* tabs = m_frame.TabClient())
@@ -205,6 +210,10 @@ bool CFrameCommandHost::OnUpdateFrameCommand(CCmdUI* cmdUI)
         cmdUI->SetCheck(m_frame.CommandBars().IsToolBarVisible(bar) ? 1 : 0);
         return true;
     }
+    if (const SFrameCommand* entry = CMainFrameCommandTable::Find(id); entry && entry->kind == FrameCommandKind::Greyed) {
+        cmdUI->Enable(FALSE);
+        return true;
+    }
     switch (id) {
     case 23244: cmdUI->SetCheck(IsWorkSpaceBarShown() ? 1 : 0); return true;
     case 23464:
@@ -221,6 +230,25 @@ bool CFrameCommandHost::OnUpdateFrameCommand(CCmdUI* cmdUI)
     }
     default: return false;
     }
+}
+
+bool CFrameCommandHost::SelectBlockInQuoteList()
+{
+    // The workspace's quote list comes forward (one is opened when it has
+    // none) and its grid picks the block.
+    CLogicWorkSpace* live = m_frame.WorkSpaces() ? m_frame.WorkSpaces()->GetLiveWorkSpace() : nullptr;
+    if (!live)
+        return false;
+    CLogicChildWindow* list = live->FindFirstOfKind(CWK_QUOTE_LIST);
+    if (!list && live->OpenChildWindow(CWK_QUOTE_LIST))
+        list = live->FindFirstOfKind(CWK_QUOTE_LIST);
+    CViewFrame* frame = list ? m_frame.FrameOf(list) : nullptr;
+    CWnd* view = frame ? frame->GetActiveView() : nullptr;
+    if (!view)
+        return false;
+    m_frame.ActivateChildWindow(list);
+    view->SendMessage(WM_COMMAND, ID_SELECT_BLOCK, 0);
+    return true;
 }
 
 // ---------------------------------------------------------------- the table's needs

@@ -64,7 +64,10 @@ public:
     void ShowFormulaInActiveChart(const std::string& name, int formulaClass) override;
 
 private:
+    static constexpr unsigned ID_SELECT_BLOCK = 23032; // 选择板块
     bool ToggleToolBar(UINT barId);
+    // 选择板块: in the workspace's quote list.
+    bool SelectBlockInQuoteList();
     bool ToggleWorkSpaceBar();
     bool ToggleTopMost();
     bool IsWorkSpaceBarShown() const;

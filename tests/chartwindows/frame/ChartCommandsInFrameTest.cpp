@@ -222,6 +222,7 @@ int VisibleWindows()
 
 TEST_F(ChartCommandsInFrame, EveryStandardButtonAnswers)
 {
+    constexpr UINT kHelpButton = 23264;
     ASSERT_TRUE(m_frame->CommandBars().IsToolBarVisible(kStandardBar));
     // Whatever a button opens is closed again, after it is noted.
     std::vector<std::string> opened;
@@ -234,6 +235,8 @@ TEST_F(ChartCommandsInFrame, EveryStandardButtonAnswers)
     });
     closer.start(20);
     for (UINT id : Buttons(kStandardBar)) {
+        if (id == kHelpButton)
+            continue; // greyed: checked below
         SCOPED_TRACE(id);
         // Each button starts from the chart in front, on the day cycle
         // ("日线图" from the intraday chart).
@@ -258,6 +261,9 @@ TEST_F(ChartCommandsInFrame, EveryStandardButtonAnswers)
         if (id == 23282)
             EXPECT_EQ(Chart().GetRegionCycle(), 8);
     }
+    // "帮助" has nothing behind it: the bar shows it greyed.
+    m_frame->CommandBars().UpdateButtons();
+    EXPECT_FALSE(Button(kStandardBar, kHelpButton)->isEnabled());
 }
 
 TEST_F(ChartCommandsInFrame, TheWizardsChartStylesReachTheChart)

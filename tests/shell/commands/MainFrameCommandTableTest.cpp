@@ -73,7 +73,7 @@ TEST(MainFrameCommandTable, EveryCommandIsHandledOrSaysItIsNotAvailable)
             EXPECT_TRUE(table.IsHandled(id)) << id;
             EXPECT_TRUE(table.Execute(id)) << id;
             const bool saidSo = boxes.Texts().size() == 1 && boxes.Texts()[0] == std::string("「") + c.text + "」尚未提供";
-            EXPECT_EQ(saidSo, c.kind != FrameCommandKind::Ignored) << id;
+            EXPECT_EQ(saidSo, c.kind != FrameCommandKind::Ignored && c.kind != FrameCommandKind::Greyed) << id;
         }
     EXPECT_FALSE(table.IsHandled(12345));
     EXPECT_FALSE(table.Execute(12345));

@@ -219,9 +219,9 @@ TEST_F(FrameCommandHostTest, AToolButtonNoOneCarriesOutYetSaysSo)
             if (a->data().toUInt() == id)
                 a->trigger();
     };
-    click(446, 32849); // 选择指标: the picker is not there yet
+    click(446, 32849); // 选择指标: no chart and no index to show in one: nothing to say
     click(501, 32860); // 一分钟: the chart takes no cycle from the bar yet
-    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"「选择指标」尚未提供", "「一分钟」尚未提供"}));
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"「一分钟」尚未提供"}));
     boxes.Clear();
     click(446, 23281); // 实时图: the chart shows the intraday cycle
     EXPECT_TRUE(boxes.Texts().empty());
