@@ -19,6 +19,7 @@
 #include "shell/document/MoraineDoc.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -195,7 +196,12 @@ void CSpaceChannelDlg::OnDestroy()
     CMoraineDoc* document = m_pDocument;
     CChartLogicView* starting = StartingChart();
     QPointer<QWidget> guard = m_viewGuard;
-    QTimer::singleShot(0, [document, starting, guard] {
+    // Posted on the main window when there is one: when the program closes
+    // before the call runs, the window goes first and takes the call with it
+    // (the document and its views go after the window).
+    CWnd* main = AfxGetMainWnd();
+    QObject* context = main && main->GetWidget() ? static_cast<QObject*>(main->GetWidget()) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [document, starting, guard] {
         if (document)
             document->Views().ForEach([](IDocumentView& view) {
                 if (auto* chart = dynamic_cast<CSecChartView*>(&view))
