@@ -103,6 +103,32 @@ TEST_F(SetAlertsInFrameTest, TheListsRowMenuAddsTheRowToADisabledCondition)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// Yes to the offer after "将证券加入到预警" opens the alert monitor (预警系统)
+// once the dialog has closed, and says nothing is missing.
+TEST_F(SetAlertsInFrameTest, YesToTheOfferAfterAddingOpensTheAlertMonitor)
+{
+    auto* condition = new CAlertCondition;
+    condition->m_strName = "价格突破";
+    condition->m_wKind = ALERT_KIND_PRICE;
+    ASSERT_GE(Alerts().AddCondition(condition), 0);
+    auto monitorShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("预警 - ")))
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(monitorShown());
+    WhenDialogOpens([&](QWidget* dialog) { Button(dialog, QStringLiteral("确定"))->click(); });
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    CMenu shown;
+    RightClick(Grid()->GetWidget(), RowCentre(1), "加入到预警", &shown);
+    ASSERT_EQ(condition->GetCount(), 1);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"预警尚未启动，是否现在启动"});
+    EXPECT_TRUE(guitest::WaitUntil(monitorShown)) << "the monitor comes after Yes";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(SetAlertsInFrameTest, TheChartsMenuMakesALightningPriceAlertAtThePointsPrice)
 {
     Grid()->SetFocusRow(2);
