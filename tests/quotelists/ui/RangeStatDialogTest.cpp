@@ -67,6 +67,11 @@ TEST_F(RangeStatDialogTest, OpensWithTheDateRangeAmplitudeAndFiveDays)
         EXPECT_TRUE(Radio(*dlg, 1061)->isChecked()) << "阶段振幅";
         EXPECT_EQ(Radio(*dlg, 1061)->text().toStdString(), "阶段振幅");
         EXPECT_EQ(dlg->GetDlgItemText(CReportRangeStatDlg::IDC_DAYS), "5");
+        // 上涨日比例 and 阶段平均价 have no column in the range statistics list: greyed.
+        for (UINT id : {1055u, 1058u, 1061u, 1056u, 1059u, 1057u, 1060u})
+            EXPECT_TRUE(Radio(*dlg, id)->isEnabled()) << id;
+        for (UINT id : {1062u, 1063u})
+            EXPECT_FALSE(Radio(*dlg, id)->isEnabled()) << id;
         const int64_t now = CurrentTimeSeconds();
         const QDateEdit* start = w->findChildren<QDateEdit*>().value(0);
         const QDateEdit* end = w->findChildren<QDateEdit*>().value(1);

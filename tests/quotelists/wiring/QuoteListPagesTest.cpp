@@ -6,6 +6,7 @@
 
 #include "tests/quotelists/wiring/QuoteListFrameFixture.h"
 
+#include "foundation/util/SettingMirror.h"
 #include "foundation/xml/XmlDoc.h"
 #include "quotelists/ReportListCtrlManager.h"
 
@@ -113,6 +114,21 @@ TEST_F(QuoteListPagesTest, APageIsCreatedSwitchedToAndDeletedFromTheStripMenu)
     EXPECT_FALSE(std::filesystem::exists(StyleFolder() + "我的页面.xml"));
     const auto texts = boxes.Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "确定删除页面'我的页面'吗"), 2);
+}
+
+// "隐藏页面快速工具" asks first, as the charts' own command does; Yes hides
+// the charts' left page tool.
+TEST_F(QuoteListPagesTest, HidingThePageToolAsksAndHidesItOnYes)
+{
+    SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, 1);
+    boxes.Clear();
+    boxes.Answer(IDNO);
+    ChooseFromPageMenu(0, ID_PAGE_HIDE_TOOLS);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"隐藏此快速页面标签后，\r\n可在选项/设置中再次打开，\r\n是否隐藏"});
+    EXPECT_EQ(GetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS), 1.0f);
+    boxes.Answer(IDYES);
+    ChooseFromPageMenu(0, ID_PAGE_HIDE_TOOLS);
+    EXPECT_EQ(GetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS), 0.0f);
 }
 
 TEST_F(QuoteListPagesTest, NamesAndPagesThatMustNotBeChangedAreRefused)
