@@ -5,6 +5,8 @@
 #include "analysis/ui/ReportHisDataRegion.h"
 #include "analysis/ui/ReportRangeStatRegion.h"
 #include "platform/core/ChinaTime.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/Menu.h"
 #include "quotelists/ReportPeriods.h"
 #include "quotelists/ui/SetTimeRangeDlg.h"
 #include "shell/layout/ReportListRecords.h"
@@ -111,6 +113,27 @@ TEST_F(RangeReportRegionsTest, TheHistoryReportStepsOverWeekendsAndNeverPastToda
     const int back = ToChinaTime(history.ReportDay()).dayOfWeek;
     EXPECT_TRUE(back >= 1 && back <= 5) << "a weekend is stepped over";
     EXPECT_TRUE(history.OnCommand(CReportHisDataRegion::kCmdOpen));
+}
+
+// The history menu lists 打开 and the indicator-sort items greyed: the report has no action for them.
+TEST_F(RangeReportRegionsTest, TheHistoryMenuGreysTheItemsWithoutAnAction)
+{
+    CReportHisDataRegion history;
+    CMenu shown;
+    SetMenuTrackHandler([&shown](const CMenu& menu, CPoint) {
+        shown = menu;
+        return UINT(0);
+    });
+    history.ShowReportMenu(0, 0);
+    SetMenuTrackHandler({});
+    for (UINT id : {23401u, 23405u, 23406u, 23407u})
+        EXPECT_TRUE(shown.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    for (UINT id : {23402u, 23403u, 23404u})
+        EXPECT_FALSE(shown.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    ScriptedMessageBoxes boxes;
+    for (UINT id : {23405u, 23406u, 23407u})
+        EXPECT_TRUE(history.OnCommand(id)) << id;
+    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 } // namespace
