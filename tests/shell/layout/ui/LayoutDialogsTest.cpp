@@ -240,6 +240,25 @@ TEST(LayoutSetDlg, SelectingARowShowsItAndTheListFollowsTheSchemeCombo)
     EXPECT_EQ(none.PageList()->topLevelItemCount(), 0);
 }
 
+TEST(LayoutSetDlg, TheButtonsWithoutAnActionAreGreyed)
+{
+    LayoutFolder f;
+    CFakePagesView view;
+    CLayoutSetDlg dlg(&f.tree, &f.market.list);
+    dlg.SetChartLogicView(&view);
+    ASSERT_TRUE(dlg.Create(CLayoutSetDlg::IDD, nullptr));
+    for (UINT id : {CLayoutSetDlg::IDC_OFTEN, CLayoutSetDlg::IDC_IMPORT, CLayoutSetDlg::IDC_EXPORT}) {
+        ASSERT_TRUE(dlg.GetDlgItem(id)) << id;
+        EXPECT_FALSE(dlg.GetDlgItem(id)->IsWindowEnabled()) << id;
+    }
+    for (UINT id : {CLayoutSetDlg::IDC_UP, CLayoutSetDlg::IDC_DOWN, CLayoutSetDlg::IDC_RESTORE})
+        EXPECT_TRUE(dlg.GetDlgItem(id)->IsWindowEnabled()) << id;
+    ScriptedMessageBoxes boxes;
+    for (UINT id : {CLayoutSetDlg::IDC_OFTEN, CLayoutSetDlg::IDC_IMPORT, CLayoutSetDlg::IDC_EXPORT})
+        dlg.SendMessage(WM_COMMAND, id, 0);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST(LayoutSetDlg, TheIntervalReachesTheSettingOnlyWhenItIsAWholeNumberOfTwoToTenThousand)
 {
     LayoutFolder f;
