@@ -92,6 +92,9 @@ TEST_F(AlertMonitorInFrameTest, TheFramesCommandOpensTheMonitorWhereANewPriceAle
     WhenDialogOpens([&](QWidget* dialog) {
         auto* dlg = dynamic_cast<CAlertCondSetDlg*>(CWnd::FromHandlePermanent(dialog));
         ASSERT_NE(dlg, nullptr);
+        // "用法注释" has nothing behind it: greyed.
+        ASSERT_TRUE(dlg->GetDlgItem(CAlertCondSetDlg::IDC_USAGE));
+        EXPECT_FALSE(dlg->GetDlgItem(CAlertCondSetDlg::IDC_USAGE)->IsWindowEnabled());
         dlg->Tree().SelectItem(dlg->BuiltinItem(ALERT_KIND_PRICE));
         guitest::PumpFor(30);
         proposed = dlg->GetDlgItemText(CAlertCondSetDlg::IDC_NAME);
