@@ -11,6 +11,7 @@
 #include "securities/ui/OftenBlockDlg.h"
 #include "securities/ui/SecuritiesWindowHooks.h"
 
+#include <QApplication>
 #include <QTreeWidget>
 
 namespace {
@@ -149,6 +150,9 @@ void CMarketTreeWnd::SetColorStyle(uint32_t style)
         // Inside dialogs the tree keeps the light background: dark text, blue top nodes.
         m_crChildText = RGB(0, 0, 0);
         m_crTopText = RGB(0, 0, 160);
+        // The window may have been made in the dark style first: its background goes back to the dialogs' own.
+        if (tree)
+            tree->setPalette(QApplication::palette(tree));
     }
     if (tree) {
         m_bFilling = true;

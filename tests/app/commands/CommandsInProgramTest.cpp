@@ -574,6 +574,7 @@ TEST_F(CommandsInProgramTest, TheSelectSecurityPickerShowsTheChosenSecurityInThe
         }
         list->setCurrentRow(1);
         chosen = list->item(1)->text().toStdString();
+        guitest::PumpFor(50); // laid out and painted as the user sees it
         guitest::SaveTestImage(dialog->grab().toImage(), "program-select-security");
         picker->OnOK();
     });
