@@ -25,7 +25,7 @@ public:
 };
 
 // The user's memo notes on the price pane; none until the notes side
-// registers a painter.
+// registers a painter. Draw puts what it drew into the pane's memo marks.
 class IPriceMemoPainter {
 public:
     virtual ~IPriceMemoPainter() = default;
@@ -33,6 +33,14 @@ public:
 };
 void SetPriceMemoPainter(IPriceMemoPainter* painter);
 IPriceMemoPainter* GetPriceMemoPainter();
+
+// A note's icon as the last paint drew it: its box, the note's id and text
+// (a copy, for the hover tip).
+struct SMemoMark {
+    CRect rect;
+    uint32_t noteId = 0;
+    std::string text;
+};
 
 struct SPriceMarks {
     // Highlight: owner null = none (HighlightBarsEndingAt stores a marker).
@@ -47,5 +55,6 @@ struct SPriceMarks {
     std::unique_ptr<IPriceForecast> forecast;
     // Rebuilt by every paint.
     std::vector<SGapRecord> gaps;
+    std::vector<SMemoMark> memos;
     SVolumeProfile profile;
 };

@@ -105,6 +105,7 @@ void DrawPriceLayersUnderCandles(CDC* dc, CCandleChartRegion& pane, const SChart
 void DrawPriceMarksOverSeries(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc)
 {
     DrawSplitMarks(dc, pane, pc);
+    pane.m_marks.memos.clear();
     if (IPriceMemoPainter* memo = GetPriceMemoPainter(); memo && GetMirrorSetting(SET_SHOW_MEMO) != 0)
         memo->Draw(dc, &pane);
     DrawInfoMineMarks(dc, pane, pc);

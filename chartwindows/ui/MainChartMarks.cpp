@@ -367,11 +367,20 @@ bool CMainChartWnd::PriceMarkTip(int x, int y, std::string* title, std::string* 
     const CInfoMineObjArr& info = m_pPricePane->InfoMineMarks();
     const int bar = info.HitTest(x, y);
     std::string tip = bar >= 0 ? info.GetValueText(bar) : std::string();
-    if (tip.empty())
+    if (!tip.empty()) {
+        *title = "历史信息地雷(双击查看)";
+        *text = tip;
+        return true;
+    }
+    if (GetMirrorSetting(SET_SHOW_MEMO) == 0)
         return false;
-    *title = "历史信息地雷(双击查看)";
-    *text = tip;
-    return true;
+    for (const SMemoMark& memo : m_pPricePane->m_marks.memos)
+        if (memo.rect.PtInRect(CPoint(x, y)) && !memo.text.empty()) {
+            *title = "备忘录";
+            *text = memo.text;
+            return true;
+        }
+    return false;
 }
 
 bool CMainChartWnd::GapTip(int x, int y, std::string* title, std::string* text) const

@@ -440,8 +440,8 @@ public:
     void ShowAreaStat(bool on) { m_bShowAreaStat = on; }
     void RecalcAreaStat();
     const SPaneBarBands* GetBarBands() const override;
-    // Hover tips of the ex-rights and information marks ("除权",
-    // "历史信息地雷(双击查看)") and of the gaps drawn ("缺口标记").
+    // Hover tips of the ex-rights, information and memo marks ("除权",
+    // "历史信息地雷(双击查看)", "备忘录") and of the gaps drawn ("缺口标记").
     bool PriceMarkTip(int x, int y, std::string* title, std::string* text) const;
     bool GapTip(int x, int y, std::string* title, std::string* text) const;
 

@@ -20,8 +20,13 @@ public:
     void Draw(CDC* dc, void* pricePane) override
     {
         const CUserNoteGroup* notes = CUserNoteGroup::GetGlobal();
-        if (notes && pricePane)
-            DrawNoteMemos(dc, *static_cast<CCandleChartRegion*>(pricePane), *notes);
+        if (!notes || !pricePane)
+            return;
+        auto& pane = *static_cast<CCandleChartRegion*>(pricePane);
+        for (const SNoteMemoHit& hit : DrawNoteMemos(dc, pane, *notes)) {
+            const CUserNoteObj* note = notes->FindById(hit.noteId);
+            pane.m_marks.memos.push_back({hit.rect, hit.noteId, note ? note->m_strText : std::string()});
+        }
     }
 };
 

@@ -514,7 +514,7 @@ TEST_F(CommandsInProgramTest, ControlsWithoutAnActionAreGreyed)
 }
 
 // 显示备忘录 of the list flips the charts' memo marks; a note of the chart's
-// security shows its icon at its bar and price.
+// security shows its icon at its bar and price, and its text as the mark's tip.
 TEST_F(CommandsInProgramTest, AChartShowsTheMemoMarkOfItsSecuritysNote)
 {
     ASSERT_TRUE(ShowChart());
@@ -557,6 +557,11 @@ TEST_F(CommandsInProgramTest, AChartShowsTheMemoMarkOfItsSecuritysNote)
     const QColor c = image.pixelColor(centre.x - 3, centre.y - 3);
     EXPECT_GT(c.red(), 200) << centre.x << "," << centre.y;
     EXPECT_LT(c.green(), 120);
+    // The pointer over the mark: the note's tip.
+    std::string title, text;
+    ASSERT_TRUE(ChartView()->Logic().MainChart()->PriceMarkTip(centre.x, centre.y, &title, &text));
+    EXPECT_EQ(title, "备忘录");
+    EXPECT_EQ(text, "突破");
 }
 
 TEST_F(CommandsInProgramTest, TheSelectSecurityPickerShowsTheChosenSecurityInTheChart)
