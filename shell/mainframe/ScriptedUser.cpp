@@ -379,6 +379,9 @@ bool CScriptedUser::Waited(const std::string& what, bool holds)
 {
     if (holds) {
         m_waitingAt = static_cast<size_t>(-1);
+        // The log holds the state the wait saw, though the next key may change it at once.
+        if (m_log)
+            LogState();
         return true;
     }
     if (m_waitingAt != m_next) {
