@@ -5,8 +5,11 @@
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/panes/ChartPaneOwner.h"
 #include "chartcore/ui/BaseLogicView.h"
+#include "marketdata/HisDataManager.h"
 #include "platform/gui/Menu.h"
 #include "platform/text/Format.h"
+#include "securities/SecMarket.h"
+#include "securities/TickData.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
@@ -235,7 +238,8 @@ std::pair<std::string, std::string> SplitState(const std::string& state)
 
 bool IsBuiltInState(const std::string& name)
 {
-    static const char* const names[] = {"window", "focus", "bars", "chart", "popup", "dialog", "online", "file"};
+    static const char* const names[] = {"window", "focus", "bars",      "chart",   "popup", "dialog",
+                                        "online", "file",  "quotetime", "history", "ticks"};
     for (const char* n : names)
         if (name == n)
             return true;
@@ -265,6 +269,12 @@ std::string StateInWords(const std::string& state)
         return "the driver logged in and quoting";
     if (name == "file")
         return "the file " + arg;
+    if (name == "quotetime")
+        return "a quote of time " + arg + " or later";
+    if (name == "history")
+        return "the day, 5-minute and 1-minute bars of " + arg + " stored";
+    if (name == "ticks")
+        return "ticks of " + arg.substr(0, arg.find(':')) + " from before " + arg.substr(arg.find(':') + 1);
     return "\"" + state + "\"";
 }
 
@@ -366,6 +376,27 @@ bool CScriptedUser::Holds(const std::string& state) const
     }
     if (name == "online")
         return GetLastQuoteTime() != 0;
+    if (name == "quotetime")
+        return GetLastQuoteTime() >= std::strtoul(arg.c_str(), nullptr, 10);
+    if (name == "history" || name == "ticks") {
+        CSecuritiesList* list = CSecuritiesList::GetGlobal();
+        CSecurities* security = list ? list->FindSecurity(arg.substr(0, arg.find(':'))) : nullptr;
+        if (!security)
+            return false;
+        if (name == "ticks") {
+            const std::vector<STickData*>& ticks = security->TickPointers();
+            const unsigned long before = std::strtoul(arg.c_str() + std::min(arg.size(), arg.find(':') + 1), nullptr, 10);
+            return !ticks.empty() && ticks.front() && ticks.front()->time < before;
+        }
+        CSecMarket* market = security->GetMarket();
+        for (const uint16_t kind : {1, 2, 3}) { // the day, 5-minute and 1-minute files
+            auto* bars = market ? dynamic_cast<CHisDataManager*>(market->GetDataManager(kind)) : nullptr;
+            std::vector<SHisData> newest;
+            if (!bars || bars->ReadNewestRecords(security->GetCode(), 1, newest) < 1)
+                return false;
+        }
+        return true;
+    }
     if (name == "file") {
         std::error_code error;
         const auto size = std::filesystem::file_size(arg, error);

@@ -29,6 +29,11 @@
 //                       alone: any dialog)
 //         online        the driver has logged in and its quotes arrive
 //         file:PATH     the file exists and is not empty
+//         quotetime:T   a realtime batch brought a quote of time T (a Unix
+//                       time) or later
+//         history:CODE  the day, 5-minute and 1-minute files hold bars of CODE
+//         ticks:CODE:T  the ticks of CODE reach back before time T (the
+//                       day's minutes asked for have come)
 //       and those later floors register (RegisterScriptedCondition), such
 //       as quotes:N (the quote list shows N rows of live quotes). A wait
 //       that passes its cap ends the program with status 3 and a line on
