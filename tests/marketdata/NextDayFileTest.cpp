@@ -83,13 +83,13 @@ int ThreadCount()
     return n;
 }
 
-// The process's thread count once it reaches n, or after two seconds: a
+// The process's thread count once it reaches n, or after thirty seconds: a
 // joined thread leaves /proc/self/task a moment after its join returns (the
 // kernel wakes the joiner on the way out), so a loaded machine may still
-// list it; a thread left running never goes.
+// list it for a while; a thread left running never goes.
 int ThreadCountOnceAt(int n)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int count = ThreadCount();
     while (count != n && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

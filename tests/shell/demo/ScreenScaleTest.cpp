@@ -25,7 +25,7 @@
 
 namespace {
 
-QCoreApplication& QtApp()
+QCoreApplication& ScaleTestApp()
 {
     static int argc = 1;
     static char name[] = "test_shell_demo";
@@ -42,7 +42,7 @@ QRect RectOf(const QJsonValue& value)
 
 TEST(ScreenScale, MaximisedWindowAndLoginWindowFitTheScreenAtEveryScale)
 {
-    QtApp();
+    ScaleTestApp();
     TempDir dir;
     const std::string screen = dir.File("screen.json");
     ASSERT_TRUE(WriteFileAtomically(
