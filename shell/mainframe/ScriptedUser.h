@@ -34,12 +34,15 @@
 //         history:CODE  the day, 5-minute and 1-minute files hold bars of CODE
 //         ticks:CODE:T  the ticks of CODE reach back before time T (the
 //                       day's minutes asked for have come)
-//       and those later floors register (RegisterScriptedCondition), such
-//       as quotes:N (the quote list shows N rows of live quotes). A wait
+//       and those later floors register (RegisterScriptedCondition; the
+//       program's are in app/ScriptedConditions.h): quotes:N (the quote
+//       list shows N rows that rose and N that fell), f10 (a chart's
+//       base-information page shows its text). A wait
 //       that passes its cap ends the program with status 3 and a line on
 //       standard error naming what never came and what the user saw.
 //   MORAINE_STATE_LOG  a file that gets one JSON line whenever what the user
-//       sees changes (looked at every 200 ms): which window has the
+//       sees changes (looked at every 200 ms, and whenever a wait's state
+//       holds, so the log has what the wait saw): which window has the
 //       keyboard, the active chart's security, cycle and the bars of its data
 //       list, and the geometry (and smallest size) of every visible
 //       top-level window with its screen's free area.
