@@ -46,6 +46,16 @@ endfunction()
 # debugging session).
 set(MORAINE_TEST_COMPILE_OPTIONS -O1 -g1 CACHE STRING "Extra compile options of test sources")
 
+# A test source spends most of its compile time on the headers it shares with
+# the other tests of its folder (GoogleTest, Qt, the program's own), so a
+# folder's tests compile as a few translation units of this many sources
+# each (0 or 1: each source alone, as for a debugging session). Sources of one
+# unit share a scope: two files of a folder must not define the same helper
+# at file scope, in an anonymous namespace or not, nor leave a macro or a
+# using-directive behind; a file that has to stay alone sets the source
+# property SKIP_UNITY_BUILD_INCLUSION.
+set(MORAINE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per translation unit (0: each alone)")
+
 # moraine_test_paths(<target> NAME value [NAME value ...])
 # Gives the target's sources the macros NAME, each a C string with its value
 # (generator expressions allowed), read at run time from a file the build
@@ -86,11 +96,12 @@ $<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},MORAINE_TEST_PA
     endwhile()
 endfunction()
 
-# moraine_test(NAME <target> LIBS ...)
+# moraine_test(NAME <target> LIBS ... [ALONE file.cpp ...])
 # A GoogleTest executable of every .cpp in the current folder, registered
-# with CTest one test per case.
+# with CTest one test per case. The ALONE files compile on their own, outside
+# the folder's shared translation units (see MORAINE_TEST_UNITY_BATCH).
 function(moraine_test)
-    cmake_parse_arguments(MT "AUTOMOC" "NAME" "LIBS" ${ARGN})
+    cmake_parse_arguments(MT "AUTOMOC" "NAME" "LIBS;ALONE" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     if(NOT srcs)
         return()
@@ -102,6 +113,12 @@ function(moraine_test)
     target_include_directories(${MT_NAME} PRIVATE "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${MT_NAME} PRIVATE ${MT_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_options(${MT_NAME} PRIVATE ${MORAINE_TEST_COMPILE_OPTIONS})
+    if(MORAINE_TEST_UNITY_BATCH GREATER 1)
+        set_target_properties(${MT_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MORAINE_TEST_UNITY_BATCH})
+        if(MT_ALONE)
+            set_source_files_properties(${MT_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endif()
     moraine_test_paths(${MT_NAME}
         MORAINE_SOURCE_DIR "${CMAKE_SOURCE_DIR}"
         MORAINE_TEST_TMP "${CMAKE_BINARY_DIR}/test-tmp")
@@ -159,9 +176,20 @@ function(moraine_finish_tests)
     foreach(t IN LISTS tests)
         moraine_links_qt_gui(${t} gui)
         set(props "")
+        set(labels "")
         if(NOT gui)
             add_dependencies(core_tests ${t})
-            string(APPEND props " LABELS core")
+            list(APPEND labels core)
+        endif()
+        # The tests that run the real program or its whole frame end to end
+        # (scripts/test-repeat runs them under load): label "e2e".
+        get_target_property(srcdir ${t} SOURCE_DIR)
+        if(srcdir MATCHES "/tests/(.*/)?(terminal|liveterminal|e2e|demo|program)$")
+            list(APPEND labels e2e)
+        endif()
+        if(labels)
+            string(JOIN ";" labels ${labels})
+            string(APPEND props " LABELS \"${labels}\"")
         endif()
         if(MORAINE_SANITIZER_ENV)
             string(APPEND props " ENVIRONMENT_MODIFICATION \"${MORAINE_SANITIZER_ENV}\"")

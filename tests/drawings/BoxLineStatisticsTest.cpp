@@ -56,10 +56,7 @@ std::string Oracle(const std::vector<charttest::SBar>& bars, float shares, int a
     return out;
 }
 
-int X(int bar)
-{
-    return 3 + 10 * bar;
-}
+using drawtest::X;
 
 TEST(BoxLineStatistics, FiguresMatchPandasInEitherDirection)
 {

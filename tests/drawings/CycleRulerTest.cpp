@@ -14,10 +14,7 @@ namespace {
 using drawtest::SChartDrawing;
 using drawtest::SLine;
 
-int X(int bar)
-{
-    return 3 + 10 * bar;
-}
+using drawtest::X;
 
 TEST(CycleLine, SnapsToBarsWhileDraggedAndNumbersItsLines)
 {

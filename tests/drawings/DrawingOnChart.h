@@ -14,6 +14,12 @@
 
 namespace drawtest {
 
+// The x of bar i on the test chart.
+inline int X(int bar)
+{
+    return 3 + 10 * bar;
+}
+
 struct SChartDrawing {
     charttest::SChartFixture chart;
     // The kinds that follow the bars' times find them through the security.

@@ -17,10 +17,7 @@ namespace {
 using drawtest::SChartDrawing;
 using drawtest::SLine;
 
-int X(int bar)
-{
-    return 3 + 10 * bar;
-}
+using drawtest::X;
 
 size_t CountLines(const SChartDrawing& d, const std::function<bool(const SLine&)>& which)
 {

@@ -19,10 +19,7 @@ namespace {
 using drawtest::SChartDrawing;
 using drawtest::SLine;
 
-int X(int bar)
-{
-    return 3 + 10 * bar;
-}
+using drawtest::X;
 
 std::string Oracle(const std::string& args)
 {

@@ -56,7 +56,7 @@ TEST(DamagedStoresAtStart, EachIsToldOnceKeptAsideAndItsDefaultIsBack)
     LoopbackTerminal terminal;
     ASSERT_NE(terminal.Port(), 0);
     terminal.SetAutoConnect(false);
-    const TerminalRun first = terminal.Run(2);
+    const TerminalRun first = terminal.Run(600, {{"MORAINE_TYPE_KEYS", "{until:window:window}{end}"}});
     ASSERT_EQ(first.status, 0) << first.output;
     std::vector<std::string> good;
     for (const auto* stores : {kAtStoresLoad, kAtWindowOpen})
@@ -79,6 +79,8 @@ TEST(DamagedStoresAtStart, EachIsToldOnceKeptAsideAndItsDefaultIsBack)
             }
         std::string output;
         for (int start = 0; start < 2; ++start) {
+            // The run's time is what answers the report that a box holds
+            // the start up with (its time is the subject here).
             const TerminalRun run = terminal.Run(3);
             EXPECT_EQ(run.status, 0) << run.output;
             output += run.output;

@@ -45,9 +45,12 @@ TEST_P(HostileQuotesTest, OnlyTheServersSecuritiesAreStoredWithTheirQuotesOfToda
     args.insert(args.end(), GetParam().begin(), GetParam().end());
     LoopbackTerminal terminal(args);
     ASSERT_NE(terminal.Port(), 0);
-    // Ended a while after the snapshot came in rather than at a fixed time
-    // from the start, which a loaded machine may spend on starting up.
-    const TerminalRun run = terminal.Run(90, {{"MORAINE_TYPE_KEYS", "{known:SZ399001}{wait:4000}{end}"}});
+    // Ended once the quotes of the server's last round (4 rounds, 60 s
+    // apart) came in, after the flood or the replay.
+    const uint32_t lastRound = LastRoundTime(ReadDump(m_dump), 4, 60);
+    ASSERT_GT(lastRound, 240u);
+    const TerminalRun run = terminal.Run(
+        600, {{"MORAINE_TYPE_KEYS", "{known:SZ399001}{until:quotetime:" + std::to_string(lastRound) + "}{end}"}});
     ASSERT_EQ(run.status, 0) << run.output;
 
     const ServerDump sent = ReadDump(m_dump);

@@ -53,11 +53,17 @@ TEST_F(LiveDataTest, QuotesTicksAndHistoryReachTheStoresAndSurviveARestart)
     LoopbackTerminal terminal({"--markets", "1000", "--securities", "12", "--deltas", "4", "--step", "60", "--today", "--start", "10:00",
                                "--realistic", "--dump", m_dump});
     ASSERT_NE(terminal.Port(), 0);
-    // Ended a while after the snapshot came in rather than at a fixed time
-    // from the start, which a loaded machine may spend on starting up; the
-    // history is asked for every second, so the wait gives it several tries.
-    const TerminalRun live = terminal.Run(90, {{"MORAINE_REQUEST_HISTORY", kCharted[0] + "," + kCharted[1]},
-                                               {"MORAINE_TYPE_KEYS", "{known:SZ399001}{wait:6000}{end}"}});
+    // Ended once the quotes of the server's last round (4 rounds, 60 s
+    // apart) came in and the history asked for (every second) is stored,
+    // with the morning's minutes before the first quote of 10:00.
+    const ServerDump atStart = ReadDump(m_dump);
+    const uint32_t firstRound = LastRoundTime(atStart, 0, 60), lastRound = LastRoundTime(atStart, 4, 60);
+    ASSERT_GT(firstRound, 0u);
+    std::string keys = "{known:SZ399001}{until:quotetime:" + std::to_string(lastRound) + "}";
+    for (const std::string& code : kCharted)
+        keys += "{until:history:" + code + "}{until:ticks:" + code + ":" + std::to_string(firstRound) + "}";
+    const TerminalRun live = terminal.Run(600, {{"MORAINE_REQUEST_HISTORY", kCharted[0] + "," + kCharted[1]},
+                                                {"MORAINE_TYPE_KEYS", keys + "{end}"}});
     ASSERT_EQ(live.status, 0) << live.output;
 
     const ServerDump sent = ReadDump(m_dump);
@@ -142,7 +148,7 @@ TEST_F(LiveDataTest, QuotesTicksAndHistoryReachTheStoresAndSurviveARestart)
 
     // A restart without the server reads everything back as it was.
     terminal.SetAutoConnect(false);
-    const TerminalRun restart = terminal.Run(4);
+    const TerminalRun restart = terminal.Run(600, {{"MORAINE_TYPE_KEYS", "{until:window:window}{end}"}});
     ASSERT_EQ(restart.status, 0) << restart.output;
     EXPECT_EQ(ReadDump(m_dump).connections, 1);
     const StoreContents again = ReadStores(terminal.DataRoot());

@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -100,6 +101,17 @@ inline ServerDump ReadDump(const std::string& path)
         }
     }
     return dump;
+}
+
+// The quote time of the server's last round of deltas, from its dump read
+// before the program connects (the reports it starts with): each of the
+// rounds moves the server's clock by step seconds.
+inline uint32_t LastRoundTime(const ServerDump& atStart, int rounds, int step)
+{
+    uint32_t start = 0;
+    for (const auto& [code, quote] : atStart.quotes)
+        start = std::max(start, quote.time);
+    return start + static_cast<uint32_t>(rounds * step);
 }
 
 // The quote time of a stored realtime record (slot 0 holds its bits).

@@ -29,8 +29,8 @@ namespace {
 using fmltest::ReadBytes;
 using fmltest::WriteBytes;
 
-std::string U16(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
-std::string U32(uint32_t v) { return U16(uint16_t(v & 0xFFFF)) + U16(uint16_t(v >> 16)); }
+std::string FileU16(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
+std::string FileU32(uint32_t v) { return FileU16(uint16_t(v & 0xFFFF)) + FileU16(uint16_t(v >> 16)); }
 
 std::unique_ptr<CFormulaObject> Make(uint32_t kind, const std::string& name, const std::string& source,
                                      const std::string& group = "趋势")
@@ -63,10 +63,10 @@ TEST_F(FmlFileTest, ThreeFormulasGiveTheHeaderAndOneKindWordBeforeEachRecord)
     const std::string path = dir.File("three.fml");
     ASSERT_TRUE(ExportFormulas(path, {a.get(), b.get(), c.get()}, "", saveTime));
 
-    std::string expected = U16(1) + U16(1) + U16(502) + U16(1) + U32(saveTime) + U32(3);
-    expected += U32(0) + RecordBytes(*a, dir);
-    expected += U32(1) + RecordBytes(*b, dir);
-    expected += U32(3) + RecordBytes(*c, dir);
+    std::string expected = FileU16(1) + FileU16(1) + FileU16(502) + FileU16(1) + FileU32(saveTime) + FileU32(3);
+    expected += FileU32(0) + RecordBytes(*a, dir);
+    expected += FileU32(1) + RecordBytes(*b, dir);
+    expected += FileU32(3) + RecordBytes(*c, dir);
     const std::string written = ReadBytes(path);
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_EQ(written.substr(0, 16), expected.substr(0, 16));
@@ -116,7 +116,7 @@ TEST_F(FmlFileTest, FilesThatAreNoFormulaFilesOrDamagedAreRefusedAndLeftAlone)
     const std::string good = dir.File("good.fml");
     ASSERT_TRUE(ExportFormulas(good, {a.get(), b.get()}, "", 1));
     const std::string bytes = ReadBytes(good);
-    const std::string header0 = U16(1) + U16(1) + U16(502) + U16(1) + U32(0) + U32(0);
+    const std::string header0 = FileU16(1) + FileU16(1) + FileU16(502) + FileU16(1) + FileU32(0) + FileU32(0);
 
     std::string otherKind = bytes;
     otherKind[4] = char(503 & 0xFF);

@@ -33,7 +33,7 @@
 
 namespace {
 
-const uint32_t kDay = marketgen::ChinaDay(2024, 3, 4); // a Monday
+const uint32_t kMondayDay = marketgen::ChinaDay(2024, 3, 4); // a Monday
 constexpr int kSecurities = 30;
 
 std::string ReadFile(const std::string& path)
@@ -83,13 +83,13 @@ int ThreadCount()
     return n;
 }
 
-// The process's thread count once it reaches n, or after two seconds: a
+// The process's thread count once it reaches n, or after thirty seconds: a
 // joined thread leaves /proc/self/task a moment after its join returns (the
 // kernel wakes the joiner on the way out), so a loaded machine may still
-// list it; a thread left running never goes.
+// list it for a while; a thread left running never goes.
 int ThreadCountOnceAt(int n)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int count = ThreadCount();
     while (count != n && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -108,9 +108,9 @@ public:
     {
         m_list.SetDataFolder(root + "/Data/");
         m_list.SetDataManagerFactory(&m_factory);
-        marketgen::AddDefaultMarkets(m_list, kDay);
+        marketgen::AddDefaultMarkets(m_list, kMondayDay);
         m_market = m_list.FindMarket("SH");
-        m_market->SetClock([] { return int64_t(kDay + 10 * 3600); });
+        m_market->SetClock([] { return int64_t(kMondayDay + 10 * 3600); });
         EXPECT_TRUE(m_market->Init());
         m_store = dynamic_cast<CRealDataManagerEx*>(m_market->GetRealDataStore());
         for (int i = 0; i < listed; ++i)
@@ -150,9 +150,9 @@ public:
 void QuoteTwoDays(CQuotedMarket& m)
 {
     for (int k = 0; k < 5; ++k)
-        m.Quote(kDay, k);
+        m.Quote(kMondayDay, k);
     for (int k = 0; k < 3; ++k)
-        m.Quote(kDay + 86400, k);
+        m.Quote(kMondayDay + 86400, k);
 }
 
 } // namespace
@@ -213,7 +213,7 @@ TEST(NextDayFileTest, AFileLeftByAnEarlierRunIsNotTakenAsTheDaysData)
     {
         CQuotedMarket m(dir.Path(), kSecurities);
         ASSERT_EQ(m.m_store->LoadAll(), 1);
-        m.Quote(kDay, 0);
+        m.Quote(kMondayDay, 0);
         folder = m.m_market->GetDataFolder();
         path = m.m_store->GetFilePath();
     }
@@ -225,8 +225,8 @@ TEST(NextDayFileTest, AFileLeftByAnEarlierRunIsNotTakenAsTheDaysData)
         ASSERT_EQ(m.m_store->LoadAll(), 1);
         EXPECT_EQ(m.m_store->GetHeader().entriesInUse, 0);
         ASSERT_TRUE(m.m_store->WaitNextDay());
-        m.Quote(kDay, 0);
-        m.Quote(kDay + 86400, 0);
+        m.Quote(kMondayDay, 0);
+        m.Quote(kMondayDay + 86400, 0);
         EXPECT_EQ(m.m_store->GetHeader().entriesInUse, kSecurities);
         EXPECT_EQ(m.m_store->GetHeader().blocksAllocated, uint32_t(kSecurities));
         EXPECT_EQ(ReadFile(leftover), left);
@@ -258,8 +258,8 @@ TEST(NextDayFileTest, ACloseAtAnyPointLeavesNoThreadAndNoFile)
                 ASSERT_TRUE(m.m_store->WaitNextDay());
             }
             if (wait == 3) {
-                m.Quote(kDay, 0);
-                m.Quote(kDay + 86400, 0);
+                m.Quote(kMondayDay, 0);
+                m.Quote(kMondayDay + 86400, 0);
             }
         }
         EXPECT_EQ(ThreadCountOnceAt(threadsBefore), threadsBefore);

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kSecurities = 20;
-constexpr int kBars = 300;
+constexpr int kTestBars = 300;
 constexpr uint32_t kFirstTime = 1577862000; // 2020-01-01 15:00 China time
 constexpr uint32_t kDay = 86400;
 
@@ -42,7 +42,7 @@ std::vector<SHisData> FixtureBars(int security)
     SLcg r{uint64_t(1000 + security)};
     int64_t close = 900 + int64_t(r.Next(200));
     std::vector<SHisData> bars;
-    for (int i = 0; i < kBars; ++i) {
+    for (int i = 0; i < kTestBars; ++i) {
         const int64_t open = std::max<int64_t>(50, close + int64_t(r.Next(11)) - 5);
         close = std::max<int64_t>(50, close + int64_t(r.Next(61)) - 30);
         const int64_t high = std::max(open, close) + int64_t(r.Next(20));
@@ -116,14 +116,14 @@ struct SExpectedSetting {
     std::string report;
 };
 
-struct SExpected {
+struct SExpectedSpan {
     uint32_t start = 0, end = 0;
     std::vector<SExpectedSetting> settings;
 };
 
-SExpected ReadExpected()
+SExpectedSpan ReadExpected()
 {
-    SExpected e;
+    SExpectedSpan e;
     std::ifstream file(std::string(MORAINE_SOURCE_DIR) + "/tests/screening/data/screen_test_expected.txt");
     std::string line;
     while (std::getline(file, line)) {
@@ -174,7 +174,7 @@ struct STestRun {
     CDoneRecord report;
     SScreenTestThreadParam param;
 
-    STestRun(const SExpected& e, const SExpectedSetting& s, int threads)
+    STestRun(const SExpectedSpan& e, const SExpectedSetting& s, int threads)
     {
         test.SetBarSource(&market);
         test.SetCondition(CloseAbove10(*tree).get(), tree.get());
@@ -203,7 +203,7 @@ struct STestRun {
 
 TEST(ScreenTest, TheFixtureMarketGivesThePandasFiguresBucketsAndReport)
 {
-    const SExpected e = ReadExpected();
+    const SExpectedSpan e = ReadExpected();
     ASSERT_EQ(e.settings.size(), 4u) << "tests/screening/data/screen_test_expected.txt is missing or short";
     for (const SExpectedSetting& s : e.settings)
         for (int threads : {1, 0}) {
@@ -349,7 +349,7 @@ TEST(ScreenTest, AnEmptyTestReportsZeros)
 
 TEST(ScreenTest, TheWorkerAlwaysReportsItsEnd)
 {
-    const SExpected e = ReadExpected();
+    const SExpectedSpan e = ReadExpected();
     ASSERT_FALSE(e.settings.empty());
     {
         STestRun run(e, e.settings[0], 0);

@@ -17,7 +17,7 @@
 
 namespace {
 
-void WriteBytes(const std::string& path, const std::string& bytes)
+void WriteImportBytes(const std::string& path, const std::string& bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -84,7 +84,7 @@ TEST_F(BlockFileImportTest, ATextFileBecomesABlockOfItsKind)
 {
     // Tabs or spaces, line ends of both kinds, a security named twice, an unknown line, an empty line.
     const std::string path = dir.File("银行股.txt");
-    WriteBytes(path, Utf8ToGbk("600000.SH\t浦发银行\r\nSH#600000\n  000001   平安银行 \n\n999999\nSZ000002\n"));
+    WriteImportBytes(path, Utf8ToGbk("600000.SH\t浦发银行\r\nSH#600000\n  000001   平安银行 \n\n999999\nSZ000002\n"));
     EXPECT_EQ(ImportTextBlockFile(*manager, path, "全部板块"), 3);
     manager->Reload();
     // Under "全部板块" (or no kind) the block lands in "其它板块".
@@ -94,7 +94,7 @@ TEST_F(BlockFileImportTest, ATextFileBecomesABlockOfItsKind)
     // Under a kind of its own the block joins that kind.
     manager->NewBlockKind("行业");
     const std::string estate = dir.File("地产.TXT");
-    WriteBytes(estate, "SZ000002\n");
+    WriteImportBytes(estate, "SZ000002\n");
     EXPECT_EQ(ImportTextBlockFile(*manager, estate, "行业"), 1);
     manager->Reload();
     EXPECT_EQ(ChildNames(*manager, "行业"), std::vector<std::string>{"地产"});
@@ -107,7 +107,7 @@ TEST_F(BlockFileImportTest, ATextFileBecomesABlockOfItsKind)
 TEST_F(BlockFileImportTest, ATextFileThatNamesNothingOrCannotBeReadStoresNothing)
 {
     const std::string empty = dir.File("空.txt");
-    WriteBytes(empty, "999999\nabc def\n");
+    WriteImportBytes(empty, "999999\nabc def\n");
     EXPECT_EQ(ImportTextBlockFile(*manager, empty, "全部板块"), 0);
     EXPECT_EQ(ImportTextBlockFile(*manager, dir.File("missing.txt"), "全部板块"), 0);
     // A file larger than the import limit is not read at all.
@@ -127,11 +127,11 @@ TEST_F(BlockFileImportTest, ATextFileThatNamesNothingOrCannotBeReadStoresNothing
 TEST_F(BlockFileImportTest, ABlockListFileReadsTheCodeFilesBesideIt)
 {
     const std::string folder = dir.Path() + "/other/";
-    WriteBytes(folder + "银行.BLK", CodeFile({"SH600000", "SZ000001"}));
-    WriteBytes(folder + "地产.BLK", CodeFile({"SZ000002", "SZ999999"}));
-    WriteBytes(folder + "空板块.BLK", CodeFile({"SZ999999"}));
+    WriteImportBytes(folder + "银行.BLK", CodeFile({"SH600000", "SZ000001"}));
+    WriteImportBytes(folder + "地产.BLK", CodeFile({"SZ000002", "SZ999999"}));
+    WriteImportBytes(folder + "空板块.BLK", CodeFile({"SZ999999"}));
     // Lines before the first section are skipped; the section line may carry blanks around it.
-    WriteBytes(folder + "block.def", Utf8ToGbk("注释\r\n  [行业]  \r\n银行\r\n地产\r\n空板块\r\n没有文件\r\n[概念]\r\n"));
+    WriteImportBytes(folder + "block.def", Utf8ToGbk("注释\r\n  [行业]  \r\n银行\r\n地产\r\n空板块\r\n没有文件\r\n[概念]\r\n"));
     EXPECT_EQ(ImportDefBlockFile(*manager, folder + "block.def"), 2);
     manager->Reload();
     EXPECT_EQ(ChildNames(*manager, "行业"), (std::vector<std::string>{"银行", "地产"}));
@@ -143,10 +143,10 @@ TEST_F(BlockFileImportTest, ABlockListFileReadsTheCodeFilesBesideIt)
 TEST_F(BlockFileImportTest, ABlockListFileNamesNoFileOutsideItsFolder)
 {
     // A code file one folder up, which "../x" would reach.
-    WriteBytes(dir.Path() + "/x.BLK", CodeFile({"SH600000"}));
-    WriteBytes(dir.Path() + "/list/sub/y.BLK", CodeFile({"SZ000001"}));
-    WriteBytes(dir.Path() + "/list/z.BLK", CodeFile({"SZ000002"}));
-    WriteBytes(dir.Path() + "/list/block.def", Utf8ToGbk("[行业]\n../x\n..\\x\nsub/y\n..\nz\n[../kind]\nz\n"));
+    WriteImportBytes(dir.Path() + "/x.BLK", CodeFile({"SH600000"}));
+    WriteImportBytes(dir.Path() + "/list/sub/y.BLK", CodeFile({"SZ000001"}));
+    WriteImportBytes(dir.Path() + "/list/z.BLK", CodeFile({"SZ000002"}));
+    WriteImportBytes(dir.Path() + "/list/block.def", Utf8ToGbk("[行业]\n../x\n..\\x\nsub/y\n..\nz\n[../kind]\nz\n"));
     EXPECT_EQ(ImportDefBlockFile(*manager, dir.Path() + "/list/block.def"), 1);
     manager->Reload();
     EXPECT_EQ(ChildNames(*manager, "行业"), std::vector<std::string>{"z"});

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
+std::string ReadTreeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -89,7 +89,7 @@ protected:
 TEST_F(BlockTreeTest, FirstStartBuildsTheDefaultBlocks)
 {
     auto m = Start();
-    EXPECT_EQ(ReadFile(FilePath()), "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Root/>\r\n");
+    EXPECT_EQ(ReadTreeFile(FilePath()), "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<Root/>\r\n");
     EXPECT_EQ(Names(m->GetSelfSelectedList()),
               (std::vector<std::string>{"自选股", "自选股1", "自选股2", "自选股3", "自选股5", "自选股6"}));
     for (CSecBlock* b : m->GetSelfSelectedList()) {
@@ -158,7 +158,7 @@ TEST_F(BlockTreeTest, BlockXmlElementOrderAndReload)
     const std::string path = FilePath();
     std::string cmd = "xmllint --noout '" + path + "' 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadTreeFile(path);
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n", 0), 0u);
     EXPECT_NE(bytes.find("\xD7\xD4\xD1\xA1\xB9\xC9"), std::string::npos); // 自选股 in GBK
 
@@ -358,11 +358,11 @@ TEST_F(BlockTreeTest, DeleteKindMovesChildrenToOtherBlocksAndRemovesElement)
     CSecBlock* b = m->GetOrCreateBlock({0, "新能源"}, 1);
     kind->AddChild(b, 1);
     m->SaveAll();
-    EXPECT_NE(ReadFile(FilePath()).find("N=\"\xB8\xC5\xC4\xEE\""), std::string::npos);
+    EXPECT_NE(ReadTreeFile(FilePath()).find("N=\"\xB8\xC5\xC4\xEE\""), std::string::npos);
     m->DeleteBlockKind("概念");
     EXPECT_EQ(m->GetBlocksOfKind("概念"), nullptr);
     EXPECT_NE(m->GetBlocksOfKind("其它板块")->FindChild("新能源"), nullptr);
-    EXPECT_EQ(ReadFile(FilePath()).find("N=\"\xB8\xC5\xC4\xEE\""), std::string::npos);
+    EXPECT_EQ(ReadTreeFile(FilePath()).find("N=\"\xB8\xC5\xC4\xEE\""), std::string::npos);
     EXPECT_EQ(Names(m->GetKindList()), (std::vector<std::string>{"其它板块"}));
 }
 
@@ -374,16 +374,16 @@ TEST_F(BlockTreeTest, MembersMoveAndWriteAtOnce)
         b->AddSecurity(s, false);
     EXPECT_FALSE(b->AddSecurity(pf, true)); // already there, user change
     EXPECT_TRUE(b->AddSecurity(pf, false));
-    const std::string before = ReadFile(FilePath());
+    const std::string before = ReadTreeFile(FilePath());
     for (int bad : {0 /* own index */, -1, 5})
         m->MoveSecurityTo(b, pf, bad);
-    EXPECT_EQ(ReadFile(FilePath()), before);
+    EXPECT_EQ(ReadTreeFile(FilePath()), before);
     m->MoveSecurityTo(b, pf, 2);
     EXPECT_EQ(b->Members(), (std::vector<CSecurities*>{sh1, pa, pf, sme}));
-    EXPECT_NE(ReadFile(FilePath()).find("SH600001,SZ000001,SH600000,SZ002001"), std::string::npos);
+    EXPECT_NE(ReadTreeFile(FilePath()).find("SH600001,SZ000001,SH600000,SZ002001"), std::string::npos);
     m->MoveSecurityTo(b, sh1, 4);
     EXPECT_EQ(b->Members().back(), sh1);
-    EXPECT_NE(ReadFile(FilePath()).find("SZ000001,SH600000,SZ002001,SH600001"), std::string::npos);
+    EXPECT_NE(ReadTreeFile(FilePath()).find("SZ000001,SH600000,SZ002001,SH600001"), std::string::npos);
     EXPECT_FALSE(b->IsModified());
 }
 

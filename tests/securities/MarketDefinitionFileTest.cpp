@@ -19,22 +19,22 @@
 
 namespace {
 
-struct SBytes {
+struct SDefinitionBytes {
     std::string b;
     template <typename T>
-    SBytes& put(T v)
+    SDefinitionBytes& put(T v)
     {
         b.append(reinterpret_cast<const char*>(&v), sizeof v);
         return *this;
     }
-    SBytes& text(const std::string& utf8)
+    SDefinitionBytes& text(const std::string& utf8)
     {
         const std::string gbk = Utf8ToGbk(utf8);
         b += static_cast<char>(gbk.size());
         b += gbk;
         return *this;
     }
-    SBytes& counted(const std::string& utf8)
+    SDefinitionBytes& counted(const std::string& utf8)
     {
         put(static_cast<uint32_t>(Utf8ToGbk(utf8).size()));
         if (!utf8.empty())
@@ -43,7 +43,7 @@ struct SBytes {
     }
 };
 
-void PutMarket(SBytes& f, const std::string& code, uint32_t order, const std::string& blocked,
+void PutMarket(SDefinitionBytes& f, const std::string& code, uint32_t order, const std::string& blocked,
                const std::string& reserved1, bool todaySessions)
 {
     f.put(uint16_t(1)).put(uint16_t(1)).put(uint32_t(2)).put(order);
@@ -65,7 +65,7 @@ void PutMarket(SBytes& f, const std::string& code, uint32_t order, const std::st
 
 std::string HandMadeFile(uint16_t kind = 516)
 {
-    SBytes f;
+    SDefinitionBytes f;
     f.put(uint16_t(1)).put(uint16_t(1)).put(kind).put(uint16_t(1)).put(uint32_t(1234567)).put(uint32_t(3));
     f.put(uint32_t(2)).put(uint32_t(2)).text("A股").put(uint32_t(1)).put(uint32_t(8)).text("期货").put(uint32_t(0));
     if (kind == 516) {

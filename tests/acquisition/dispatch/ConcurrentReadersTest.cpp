@@ -17,7 +17,7 @@ namespace {
 
 using ConcurrentReadersTest = DispatchTest;
 
-constexpr int kBatches = 300;
+constexpr int kReaderBatches = 300;
 constexpr int kReadsPerReader = 3000;
 
 float VolumeAt(uint32_t time) { return float(time - At(9, 30)) * 10.0f; }
@@ -50,7 +50,7 @@ TEST_F(ConcurrentReadersTest, ReadersUnderTheSharedLockSeeWholeQuotes)
         }
     };
     std::thread a(reader), b(reader);
-    for (int k = 0; k < kBatches; ++k) {
+    for (int k = 0; k < kReaderBatches; ++k) {
         const uint32_t t = At(9, 30, 2) + uint32_t(k);
         std::vector<RCV_REPORT_STRUCTEx> batch;
         for (CSecurities* s : securities)
@@ -66,7 +66,7 @@ TEST_F(ConcurrentReadersTest, ReadersUnderTheSharedLockSeeWholeQuotes)
     a.join();
     b.join();
     EXPECT_EQ(torn.load(), 0);
-    EXPECT_EQ(securities[1]->GetRealData()->Get(REAL_VOLUME), VolumeAt(At(9, 30, 2) + kBatches - 1));
+    EXPECT_EQ(securities[1]->GetRealData()->Get(REAL_VOLUME), VolumeAt(At(9, 30, 2) + kReaderBatches - 1));
 }
 
 } // namespace

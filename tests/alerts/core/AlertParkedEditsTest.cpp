@@ -3,6 +3,7 @@
 // pass to end, and stopping mid-pass waits for the worker.
 
 #include "tests/alerts/core/AlertFixture.h"
+#include "tests/alerts/core/SchedulerFakes.h"
 
 #include "alerts/AlertKindTests.h"
 #include "alerts/AlertScheduler.h"
@@ -46,43 +47,6 @@ public:
     std::condition_variable entered, released;
     int calls = 0;
     bool open = false;
-};
-
-class FakeTimer : public IAlertTimer {
-public:
-    void Arm(int ms) override { armed = ms; }
-    void Disarm() override { armed = -1; }
-    int armed = -1;
-};
-
-class PostedCalls {
-public:
-    void Post(std::function<void()> call)
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_calls.push_back(std::move(call));
-        m_ready.notify_all();
-    }
-    bool WaitForOne()
-    {
-        std::unique_lock<std::mutex> hold(m_lock);
-        return m_ready.wait_for(hold, std::chrono::seconds(20), [this] { return !m_calls.empty(); });
-    }
-    void RunAll()
-    {
-        std::deque<std::function<void()>> calls;
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            calls.swap(m_calls);
-        }
-        for (auto& call : calls)
-            call();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_ready;
-    std::deque<std::function<void()>> m_calls;
 };
 
 class AlertParkedEdits : public AlertFixture {

@@ -51,7 +51,7 @@ TEST(AlertsInTerminal, APriceAlertFiresOverLiveQuotes)
                                "10:30", "--realistic"});
     ASSERT_NE(terminal.Port(), 0);
     // A first start makes the folder and learns the securities.
-    const TerminalRun first = terminal.Run(4);
+    const TerminalRun first = terminal.Run(600, {{"MORAINE_TYPE_KEYS", "{known:SH600000}{end}"}});
     ASSERT_EQ(first.status, 0) << first.output;
     const std::string settings = terminal.File("User/Settings.xml");
     ASSERT_TRUE(SetSetting(settings, 22, "1")) << "自动启动预警";
@@ -72,9 +72,10 @@ TEST(AlertsInTerminal, APriceAlertFiresOverLiveQuotes)
     for (const std::string& path : {popup, chart, sheet})
         std::filesystem::remove(path);
     // The side panel is the right 200 pixels; its tabs are at its foot.
-    const std::string keys = "{known:SH600000}{wait:3500}{popupshot:" + popup + "}{shot:" + chart +
-                             "}{menu:系统预警产生的结果}{rclick:-100,-40}{wait:1500}{shot:" + sheet + "}{end}";
-    const TerminalRun run = terminal.Run(90, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
+    // Pictured once the notice is up; the menu's choice shows the sheet at once.
+    const std::string keys = "{known:SH600000}{until:window:chart}{until:popup}{until:bars:1:1}{popupshot:" + popup +
+                             "}{shot:" + chart + "}{menu:系统预警产生的结果}{rclick:-100,-40}{shot:" + sheet + "}{end}";
+    const TerminalRun run = terminal.Run(600, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
 
     QImage notice, line, results;
@@ -104,7 +105,7 @@ TEST(AlertsInTerminal, TheMonitorSwitchedOnListsAnAlertAndItsAnalysis)
     LoopbackTerminal terminal({"--markets", "1000", "--securities", "8", "--interval", "0.2", "--today", "--start",
                                "10:30", "--realistic"});
     ASSERT_NE(terminal.Port(), 0);
-    const TerminalRun first = terminal.Run(4);
+    const TerminalRun first = terminal.Run(600, {{"MORAINE_TYPE_KEYS", "{known:SH600000}{end}"}});
     ASSERT_EQ(first.status, 0) << first.output;
     const std::string settings = terminal.File("User/Settings.xml");
     ASSERT_TRUE(SetSetting(settings, 22, "0")) << "自动启动预警";
@@ -120,7 +121,9 @@ TEST(AlertsInTerminal, TheMonitorSwitchedOnListsAnAlertAndItsAnalysis)
     const std::string dir = std::string(MORAINE_TEST_TMP) + "/gui-images/terminal-alert-monitor";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const TerminalRun run = terminal.Run(14, {{"MORAINE_ALERT_PICTURES", dir}});
+    // The pictures are taken as the monitor gets there; the run ends after the last.
+    const TerminalRun run = terminal.Run(
+        600, {{"MORAINE_ALERT_PICTURES", dir}, {"MORAINE_TYPE_KEYS", "{until:file:" + dir + "/alert-analysis-done.png}{end}"}});
     EXPECT_EQ(run.status, 0) << run.output;
 
     QImage monitor, analysis, report, analysed;

@@ -10,12 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Today's time of day hh:mm in China, as a Unix time (the server's clock with --today).
+std::string ChinaTimeToday(int hours, int minutes)
+{
+    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long midnight = (now + 8 * 3600) / 86400 * 86400 - 8 * 3600;
+    return std::to_string(midnight + hours * 3600 + minutes * 60);
+}
 
 TEST(IntradayInTerminal, TheChartShowsTodaysMinutesFromTheServer)
 {
@@ -26,7 +35,10 @@ TEST(IntradayInTerminal, TheChartShowsTodaysMinutesFromTheServer)
     std::filesystem::create_directories(dir);
     const std::string picture = dir + "/terminal-chart-intraday.png";
     std::filesystem::remove(picture);
-    const TerminalRun run = terminal.Run(8, {{"MORAINE_SCREENSHOT", picture}, {"MORAINE_SHOW_CHART", "SH600000,1"}});
+    // Pictured once the chart holds the morning's minutes (two hours of them) before the quotes of 13:30.
+    const std::string keys = "{known:SH600000}{until:window:chart}{until:ticks:SH600000:" + ChinaTimeToday(13, 30) +
+                             "}{until:bars:120:1}{shot:" + picture + "}{end}";
+    const TerminalRun run = terminal.Run(600, {{"MORAINE_TYPE_KEYS", keys}, {"MORAINE_SHOW_CHART", "SH600000,1"}});
     EXPECT_EQ(run.status, 0) << run.output;
 
     QImage image;
@@ -106,7 +118,8 @@ TEST(IntradayInTerminal, OpenedMidDayTheChartFillsTheMorning)
                                "13:30", "--realistic"});
     ASSERT_NE(terminal.Port(), 0);
     // The days before: the day bars come in as a chart asks for them.
-    const TerminalRun before = terminal.Run(6, {{"MORAINE_REQUEST_HISTORY", "SH600000"}});
+    const TerminalRun before = terminal.Run(
+        600, {{"MORAINE_REQUEST_HISTORY", "SH600000"}, {"MORAINE_TYPE_KEYS", "{known:SH600000}{until:history:SH600000}{end}"}});
     ASSERT_EQ(before.status, 0) << before.output;
     // A folder that holds the days before and nothing of today: today's
     // realtime file goes, and the code table, so that the security comes
@@ -126,7 +139,13 @@ TEST(IntradayInTerminal, OpenedMidDayTheChartFillsTheMorning)
         const std::string path = dir + "/" + name + ".png";
         std::filesystem::remove(path);
         terminal.SetAutoConnect(connected);
-        const TerminalRun run = terminal.Run(8, {{"MORAINE_SCREENSHOT", path}, {"MORAINE_SHOW_CHART", "SH600000,1"}});
+        // Connected, the run ends once the morning's ticks the chart asked
+        // for are in; reopened, once the chart shows the morning's minutes.
+        const std::string keys = "{known:SH600000}{until:window:chart}" +
+                                 (connected ? "{until:ticks:SH600000:" + ChinaTimeToday(12, 0) + "}"
+                                            : std::string("{until:bars:120:1}")) +
+                                 "{shot:" + path + "}{end}";
+        const TerminalRun run = terminal.Run(600, {{"MORAINE_TYPE_KEYS", keys}, {"MORAINE_SHOW_CHART", "SH600000,1"}});
         EXPECT_EQ(run.status, 0) << run.output;
         QImage image;
         EXPECT_TRUE(image.load(QString::fromStdString(path))) << run.output;

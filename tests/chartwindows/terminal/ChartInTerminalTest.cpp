@@ -109,12 +109,13 @@ TEST(ChartInTerminal, TheProgramShowsTheSavedChartWindowAndEndsCleanly)
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
     std::filesystem::remove(shot);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("MORAINE_SCREENSHOT", shot.c_str(), 1);
+    // Pictured once the chart shows the stored days.
+    setenv("MORAINE_TYPE_KEYS", ("{until:window:chart}{until:bars:100}{shot:" + shot + "}{end}").c_str(), 1);
     // The program's own leaks are checked apart; its exit status is the point here.
     const char* asan = std::getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     EXPECT_EQ(RunTerminal(root), 0);
-    unsetenv("MORAINE_SCREENSHOT");
+    unsetenv("MORAINE_TYPE_KEYS");
 
     QImage image(QString::fromStdString(shot));
     ASSERT_FALSE(image.isNull());

@@ -50,7 +50,7 @@ SShownMenu RightClick(ChartViewHarness& h, CPoint p, UINT pick = 0)
     return shown;
 }
 
-void Send(ChartViewHarness& h, UINT id) { h.view->SendMessage(WM_COMMAND, id, 0); }
+void SendCommand(ChartViewHarness& h, UINT id) { h.view->SendMessage(WM_COMMAND, id, 0); }
 
 CPoint Middle(const CRect& r) { return r.CenterPoint(); }
 
@@ -144,7 +144,7 @@ TEST(ChartContextMenus, EachPlaceOfTheChartOpensItsMenu)
         ChartViewHarness h;
         h.UseCommonIndicators({"KDJ", "RSI", "MACD"});
         if (c.intraday) {
-            Send(h, 32858);
+            SendCommand(h, 32858);
             ASSERT_TRUE(h.chart->IsRealMode());
             guitest::PumpFor(30);
         }
@@ -159,7 +159,7 @@ TEST(ChartContextMenus, TheCrosshairIsCheckedInTheChartMenuAndThePaneMenu)
 {
     RegisterChartMenus();
     ChartViewHarness h;
-    Send(h, 23245);
+    SendCommand(h, 23245);
     ASSERT_TRUE(h.chart->CrosshairOn());
     const SShownMenu chartMenu = RightClick(h, Middle(h.chart->PaneRects().at(0)));
     const SShownMenu paneMenu = RightClick(h, Middle(h.chart->PaneRects().at(1)));
@@ -189,9 +189,9 @@ TEST(ChartContextMenus, PanModeIsRefusedOnTheIntradayChart)
 {
     RegisterChartMenus();
     ChartViewHarness h;
-    Send(h, 32858);
+    SendCommand(h, 32858);
     ASSERT_TRUE(h.chart->IsRealMode());
-    Send(h, 32851);
+    SendCommand(h, 32851);
     EXPECT_FALSE(h.chart->PanMode());
 }
 

@@ -300,14 +300,14 @@ TEST(ChartScreenMarks, AnotherRunReplacesTheFirstAndTheMarksFollowTheChart)
 }
 
 // What a right click showed, and the command it picked.
-struct ShownMenu {
+struct SPickedMenu {
     std::shared_ptr<CMenu> copy;
     bool Has(UINT id) const { return copy && copy->GetMenuState(id, MF_BYCOMMAND) != static_cast<UINT>(-1); }
 };
 
-ShownMenu RightClick(ChartViewHarness& h, CPoint p, UINT pick)
+SPickedMenu RightClickPicking(ChartViewHarness& h, CPoint p, UINT pick)
 {
-    ShownMenu shown;
+    SPickedMenu shown;
     MenuTrackHandler previous = SetMenuTrackHandler([&](const CMenu& menu, CPoint) -> UINT {
         shown.copy = std::make_shared<CMenu>(menu);
         return pick;
@@ -325,7 +325,7 @@ TEST(ChartGroupTitleMenu, TheScreeningIconOpensItsMenuAndItsDeleteTakesTheMarksA
     MarkedChart m;
     const CPoint icon = m.Price().GetScreenGroup()->m_rcTitleName.CenterPoint();
     // A condition without a formula has no parameters and no trading rule to set.
-    const ShownMenu menu = RightClick(m.h, icon, 23226);
+    const SPickedMenu menu = RightClickPicking(m.h, icon, 23226);
     ASSERT_TRUE(menu.copy);
     EXPECT_TRUE(menu.Has(23229));
     EXPECT_TRUE(menu.Has(23227));
@@ -358,7 +358,7 @@ TEST(ChartPeriodButton, APressOrARightClickOnTheCycleCornerOpensThePeriods)
     MarkedChart m;
     const CPoint corner = m.Price().m_rcCycleLabel.CenterPoint();
     ASSERT_TRUE(m.h.chart->OnPeriodButton(corner.x, corner.y));
-    const ShownMenu right = RightClick(m.h, corner, 32866);
+    const SPickedMenu right = RightClickPicking(m.h, corner, 32866);
     ASSERT_TRUE(right.copy);
     EXPECT_TRUE(right.Has(32865));
     EXPECT_FALSE(right.Has(22965));

@@ -17,14 +17,14 @@
 namespace charttest {
 namespace {
 
-CPoint Centre(const CRect& r)
+CPoint CentreOf(const CRect& r)
 {
     return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 void DoubleClickDataArea(CMainChartWnd& c, int pane)
 {
-    const CPoint p = Centre(c.KLinePane(pane)->m_rcArea);
+    const CPoint p = CentreOf(c.KLinePane(pane)->m_rcArea);
     c.OnLButtonDblClk(0, p.x, p.y);
 }
 
@@ -62,7 +62,7 @@ TEST_F(MaximizeTest, ADoubleClickGivesThePaneTheIndicatorAreaAndAnotherRestoresT
         EXPECT_EQ(c.TimeAxis().m_rcAxis.bottom, bottom);
         EXPECT_EQ(c.KLinePane(pane)->m_rcArea.bottom, c.TimeAxis().m_rcAxis.top);
         // What is off the screen takes no clicks: the old pane's place is the maximised one's.
-        const CPoint old = Centre(before[size_t(other)]);
+        const CPoint old = CentreOf(before[size_t(other)]);
         EXPECT_EQ(c.HitPane(old.x, old.y, true), pane);
 
         DoubleClickDataArea(c, pane);

@@ -39,7 +39,7 @@ int BarX(CMainChartWnd& c, int bar)
     return c.TimeAxis().BarX(static_cast<float>(bar)) + 2;
 }
 
-CPoint Centre(const CRect& r)
+CPoint MiddleOf(const CRect& r)
 {
     return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
@@ -149,7 +149,7 @@ TEST(MainChartAxisDrag, DraggingThePriceAxisMovesThePrices)
     MainChartHarness h(400);
     CMainChartWnd& c = *h.chart;
     const CCoordinateAxis& prices = *c.KLinePane(0)->GetValueAxis();
-    const CPoint p = Centre(prices.m_rcAxis);
+    const CPoint p = MiddleOf(prices.m_rcAxis);
     ASSERT_EQ(c.HitValueAxis(p.x, p.y), 0);
     // The axis' ends are no drag handle.
     EXPECT_EQ(c.HitValueAxis(p.x, prices.m_rcAxis.top + 5), -1);
@@ -198,13 +198,13 @@ TEST(MainChartDoubleClick, ThePriceAxisStepsItsKindAndAnIndicatorPaneMaximises)
     CMainChartWnd& c = *h.chart;
     CCoordinateAxis& prices = *c.KLinePane(0)->GetValueAxis();
     const int kind = prices.GetScaleKind();
-    const CPoint axis = Centre(prices.m_rcAxis);
+    const CPoint axis = MiddleOf(prices.m_rcAxis);
     c.OnLButtonDblClk(0, axis.x, axis.y);
     EXPECT_EQ(prices.GetScaleKind(), NextMainAxisKind(kind));
     EXPECT_EQ(GetMirrorSetting(SET_AXIS_SCALE_TYPE), NextMainAxisKind(kind));
     EXPECT_FALSE(c.CrosshairOn());
 
-    const CPoint macd = Centre(c.KLinePane(2)->m_rcArea);
+    const CPoint macd = MiddleOf(c.KLinePane(2)->m_rcArea);
     c.OnLButtonDblClk(0, macd.x, macd.y);
     EXPECT_TRUE(c.KLineStack().zoomed);
     EXPECT_EQ(c.KLineStack().zoomPane, 2);
@@ -269,7 +269,7 @@ TEST(MainChartIntraday, ABandOverTheDayMarksMinutesWithoutZooming)
     c.Refresh();
     MenuRecorder menus(c);
     const QImage before = h.Render();
-    const CPoint mid = Centre(c.PaneRects()[0]);
+    const CPoint mid = MiddleOf(c.PaneRects()[0]);
     c.OnLButtonDown(MK_LBUTTON, mid.x - 100, mid.y - 40);
     c.OnMouseMove(MK_LBUTTON, mid.x + 60, mid.y + 30);
     EXPECT_TRUE(c.BandActive());

@@ -23,11 +23,11 @@
 namespace charttest {
 namespace {
 
-CQVTipWnd* g_tip = nullptr;
+CQVTipWnd* g_shownTip = nullptr;
 void ToTipWindow(void*, int x, int y, const std::string& title, const std::string& text)
 {
-    if (g_tip)
-        g_tip->RequestTip(x, y, title, text);
+    if (g_shownTip)
+        g_shownTip->RequestTip(x, y, title, text);
 }
 
 // The chart with the tip window of its view, as the logic view sets it up.
@@ -37,10 +37,10 @@ struct TipHarness : MainChartHarness {
         tip.Create(&view);
         tip.m_bEnabled = TRUE;
         CQVTipWnd::SetTipDelay(20);
-        g_tip = &tip;
+        g_shownTip = &tip;
         chart->SetTipSink(&ToTipWindow, nullptr);
     }
-    ~TipHarness() { g_tip = nullptr; }
+    ~TipHarness() { g_shownTip = nullptr; }
     // Moves the mouse there (screen and chart) and saves the picture with the tip shown.
     bool HoverAndShoot(int x, int y, const std::string& image)
     {

@@ -26,12 +26,12 @@
 namespace charttest {
 namespace {
 
-void Send(ChartViewHarness& h, UINT id) { h.view->SendMessage(WM_COMMAND, id, 0); }
+void SendToolCommand(ChartViewHarness& h, UINT id) { h.view->SendMessage(WM_COMMAND, id, 0); }
 
 // The strip on, as the menu command turns it on.
 void ShowStrip(ChartViewHarness& h)
 {
-    Send(h, 23274);
+    SendToolCommand(h, 23274);
     ASSERT_TRUE(h.chart->ToolStrip().IsShown());
     h.Render(); // the tabs take their places as the strip is painted
 }
@@ -84,15 +84,15 @@ CFormulaTemplItem* Template(const std::string& name, const char* indicator, uint
 }
 
 // What the right click on a tab opened.
-struct SShownMenu {
+struct STabMenu {
     bool shown = false;
     std::vector<std::string> texts; // "-" for a separator
     std::vector<UINT> checked;
 };
 
-SShownMenu RightClick(ChartViewHarness& h, CPoint p, UINT pick = 0)
+STabMenu RightClickTab(ChartViewHarness& h, CPoint p, UINT pick = 0)
 {
-    SShownMenu seen;
+    STabMenu seen;
     MenuTrackHandler previous = SetMenuTrackHandler([&](const CMenu& menu, CPoint) -> UINT {
         seen.shown = true;
         for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -116,7 +116,7 @@ TEST(MainChartToolStrip, TheStripTakesTheLowestSixteenPixelsWhileItsSettingIsOn)
         SCOPED_TRACE(intraday ? "intraday" : "K-line");
         ChartViewHarness h;
         if (intraday)
-            Send(h, 32858);
+            SendToolCommand(h, 32858);
         const CRect r = h.chart->GetRegionRect();
         ASSERT_FALSE(r.IsRectEmpty());
         // Off (a fresh program's test settings): no strip, the panes reach the bottom.
@@ -225,7 +225,7 @@ TEST_F(TemplateTabMenuTest, TheMenuNamesTheSecurityItsKindAndTheTemplateClicked)
 {
     SetMirrorSetting(SET_ALLOW_TEMPLATE_BINDING, 1);
     // The right click chooses the tab: the menu's commands act on it.
-    const SShownMenu m = RightClick(h, TabPoint(h, true, 1), 23210);
+    const STabMenu m = RightClickTab(h, TabPoint(h, true, 1), 23210);
     ASSERT_TRUE(m.shown);
     EXPECT_EQ(m.texts, (std::vector<std::string>{"允许证券绑定模板", "浦发银行个股绑定到\"趋势\"模板",
                                                  kind + "类型绑定到\"趋势\"模板", "-", "删除模板"}));
@@ -233,7 +233,7 @@ TEST_F(TemplateTabMenuTest, TheMenuNamesTheSecurityItsKindAndTheTemplateClicked)
     EXPECT_EQ(h.chart->TemplateTabs(false).SelectedTab(), 1);
     // 23210 bound the security to the template clicked; the menu now offers to undo it.
     EXPECT_TRUE(bindings.HasBinding(h.pufa, CTemplBindObject::BIND_SECURITY, "趋势"));
-    const SShownMenu bound = RightClick(h, TabPoint(h, true, 0));
+    const STabMenu bound = RightClickTab(h, TabPoint(h, true, 0));
     EXPECT_EQ(bound.texts, (std::vector<std::string>{"允许证券绑定模板", "浦发银行个股绑定到\"波段\"模板",
                                                      kind + "类型绑定到\"波段\"模板", "-",
                                                      "取消浦发银行绑定到\"趋势\"模板", "删除模板"}));
@@ -242,19 +242,19 @@ TEST_F(TemplateTabMenuTest, TheMenuNamesTheSecurityItsKindAndTheTemplateClicked)
 TEST_F(TemplateTabMenuTest, WithoutTheBindingSettingOnlyUnbindingAndDeletingAreOffered)
 {
     SetMirrorSetting(SET_ALLOW_TEMPLATE_BINDING, 0);
-    const SShownMenu m = RightClick(h, TabPoint(h, true, 0));
+    const STabMenu m = RightClickTab(h, TabPoint(h, true, 0));
     ASSERT_TRUE(m.shown);
     EXPECT_EQ(m.texts, (std::vector<std::string>{"取消模板绑定", "删除模板"}));
 }
 
 TEST_F(TemplateTabMenuTest, TheSaveTabAndTheCommonTabsOpenNoMenu)
 {
-    EXPECT_FALSE(RightClick(h, TabPoint(h, true, 2)).shown); // "存为模板"
+    EXPECT_FALSE(RightClickTab(h, TabPoint(h, true, 2)).shown); // "存为模板"
     h.UseCommonIndicators({"KDJ", "RSI"});
     Click(h, h.chart->ToolStrip().CommonButtonRect().CenterPoint());
     h.Render();
     ASSERT_GT(Row(h, false).GetTabCount(), 0);
-    EXPECT_FALSE(RightClick(h, TabPoint(h, false, 0)).shown);
+    EXPECT_FALSE(RightClickTab(h, TabPoint(h, false, 0)).shown);
 }
 
 TEST_F(TemplateTabMenuTest, DeletingFromTheMenuAsksThenTakesTheClickedTemplateAway)
@@ -265,12 +265,12 @@ TEST_F(TemplateTabMenuTest, DeletingFromTheMenuAsksThenTakesTheClickedTemplateAw
     SetFormulaTemplManager(&manager);
     {
         ScriptedMessageBoxes no({IDNO});
-        RightClick(h, TabPoint(h, true, 1), 23212);
+        RightClickTab(h, TabPoint(h, true, 1), 23212);
         EXPECT_EQ(no.Texts(), std::vector<std::string>{"确定删除模板\"趋势\"吗"});
         EXPECT_NE(manager.Templates(false).FindByName("趋势"), nullptr);
     }
     ScriptedMessageBoxes yes({IDYES});
-    RightClick(h, TabPoint(h, true, 1), 23212);
+    RightClickTab(h, TabPoint(h, true, 1), 23212);
     EXPECT_EQ(manager.Templates(false).FindByName("趋势"), nullptr);
     h.Render();
     EXPECT_EQ(Captions(Row(h, true)), (std::vector<std::string>{"波段", "存为模板"}));

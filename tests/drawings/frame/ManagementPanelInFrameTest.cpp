@@ -52,7 +52,7 @@
 
 namespace {
 
-std::vector<SHisData> DayBars()
+std::vector<SHisData> PanelDayBars()
 {
     marketgen::SDayHistoryOptions options;
     options.firstDay = marketgen::ChinaDay(2009, 3, 2);
@@ -62,7 +62,7 @@ std::vector<SHisData> DayBars()
 }
 
 // line.dat with one segment on SH600000's day chart.
-void WriteLineDat(const std::string& path, const std::vector<SHisData>& bars)
+void WritePanelLineDat(const std::string& path, const std::vector<SHisData>& bars)
 {
     marketgen::CTestMarket market;
     CPaintObjList list;
@@ -104,7 +104,7 @@ protected:
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
         m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         m_app->Globals().profile->Settings().SetInt(SET_OPEN_MANAGER_PANEL, 0);
-        WriteLineDat(m_app->Globals().profile->m_strUserFolder + "line.dat", m_bars);
+        WritePanelLineDat(m_app->Globals().profile->m_strUserFolder + "line.dat", m_bars);
         ASSERT_TRUE(CSecuritiesList::GetGlobal()->AddSecurity("SH600000", "浦发银行"));
         m_session = std::make_unique<CTerminalSession>(*m_app);
         ASSERT_TRUE(m_session->Open(false, false));
@@ -144,7 +144,7 @@ protected:
         return frame ? dynamic_cast<CSecChartView*>(frame->GetActiveView()) : nullptr;
     }
 
-    std::vector<SHisData> m_bars = DayBars();
+    std::vector<SHisData> m_bars = PanelDayBars();
     TempDir m_dir;
     std::unique_ptr<CMoraineApp> m_app;
     std::unique_ptr<CTerminalSession> m_session;

@@ -18,7 +18,7 @@ constexpr uint32_t IND = FML_KIND_INDICATOR;
 constexpr uint32_t SCR = FML_KIND_SCREENING;
 constexpr uint32_t SYS = FML_KIND_TRADESYS;
 
-const ErrorCase kCases[] = {
+const ErrorCase kErrorCases[] = {
     // 2: syntax
     {"INPUT N(5);", IND, 2, 0, 6},
     {"INPUT:N(5) X:C;", IND, 2, 0, 13},
@@ -130,7 +130,7 @@ TEST(CompileErrors, SourceToCodeLineColumn)
     FakeFormulaDirectory dir;
     dir.Add("MACD", 0, 3);
     dir.Add("TEST", 0, 0);
-    for (const ErrorCase& c : kCases) {
+    for (const ErrorCase& c : kErrorCases) {
         CompileResult r = CompileText(c.source, c.kind, &dir);
         EXPECT_EQ(r.error, c.error) << c.source;
         EXPECT_EQ(r.line, c.line) << c.source;
@@ -226,7 +226,7 @@ TEST(CompileErrors, DISABLED_PrintTable)
     FakeFormulaDirectory dir;
     dir.Add("MACD", 0, 3);
     dir.Add("TEST", 0, 0);
-    for (const ErrorCase& c : kCases) {
+    for (const ErrorCase& c : kErrorCases) {
         CompileResult r = CompileText(c.source, c.kind, &dir);
         std::printf("%d %d %d | %s\n", r.error, r.line, r.column, c.source);
     }

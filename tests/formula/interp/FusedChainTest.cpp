@@ -25,12 +25,12 @@
 
 namespace {
 
-struct SCase {
+struct SFusedCase {
     const char* source;
     int lines;
 };
 
-const SCase kCases[] = {
+const SFusedCase kFusedCases[] = {
     {"LC:=REF(CLOSE,1);RSI:SMA(MAX(CLOSE-LC,0),6,1)/SMA(ABS(CLOSE-LC),6,1)*100;", 1},
     {"RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;", 3},
     {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;", 3},
@@ -83,7 +83,7 @@ TEST(FusedChain, ChainsGiveTheBitsOfTheInstructionsOneByOne)
 {
     auto hostile = HostileBars(60);
     auto rising = MakeDayBars(60);
-    for (const SCase& c : kCases) {
+    for (const SFusedCase& c : kFusedCases) {
         auto f = CompileFormula(c.source);
         for (SDataList* bars : {static_cast<SDataList*>(hostile.get()), static_cast<SDataList*>(rising.get())}) {
             const SRun fused = RunAlone(f.get(), bars, c.lines, true);
@@ -98,7 +98,7 @@ TEST(FusedChain, TheFormulasAboveHoldChains)
 {
     // The cases are run through chains, so the comparison above compares
     // something.
-    for (const SCase& c : kCases) {
+    for (const SFusedCase& c : kFusedCases) {
         auto f = CompileFormula(c.source);
         CActionPerformer p;
         p.SetFormula(f.get());
@@ -113,7 +113,7 @@ TEST(FusedChain, ShortBarsAndNoBars)
     // One and two bars: REF and the windows find no data to read back.
     for (int n : {1, 2}) {
         auto bars = HostileBars(n);
-        for (const SCase& c : kCases) {
+        for (const SFusedCase& c : kFusedCases) {
             auto f = CompileFormula(c.source);
             EXPECT_EQ(RunAlone(f.get(), bars.get(), c.lines, true), RunAlone(f.get(), bars.get(), c.lines, false))
                 << c.source << " on " << n << " bars";
@@ -121,7 +121,7 @@ TEST(FusedChain, ShortBarsAndNoBars)
     }
     auto empty = std::make_unique<SHisDataList>();
     empty->SetCycle(8);
-    auto f = CompileFormula(kCases[0].source);
+    auto f = CompileFormula(kFusedCases[0].source);
     EXPECT_EQ(RunAlone(f.get(), empty.get(), 1, true), RunAlone(f.get(), empty.get(), 1, false));
 }
 
@@ -135,7 +135,7 @@ TEST(FusedChain, LockstepOnThreadsGivesTheBitsOfLockstepOneByOne)
         lists.push_back(HostileBars(40 + 7 * s));
         items.push_back({nullptr, lists.back().get(), 8});
     }
-    for (const SCase& c : {kCases[0], kCases[1], kCases[2], kCases[6]}) {
+    for (const SFusedCase& c : {kFusedCases[0], kFusedCases[1], kFusedCases[2], kFusedCases[6]}) {
         auto f = CompileFormula(c.source);
         SMarketRunOptions options;
         options.threads = 3;
@@ -174,7 +174,7 @@ TEST(FusedChain, StepBudgetEndsAtTheSameCount)
     // A budget spent inside a chain: the chain runs its instructions one by
     // one, so the run stops where it would have, with the same error.
     auto bars = MakeDayBars(50);
-    auto f = CompileFormula(kCases[0].source);
+    auto f = CompileFormula(kFusedCases[0].source);
     for (uint64_t steps = 1; steps < 30; ++steps) {
         int errors[2] = {};
         uint64_t counted[2] = {};
@@ -206,7 +206,7 @@ TEST(FusedChain, LinesTakingTheirSeriesLeaveNothingForLaterRuns)
     auto a = HostileBars(60);
     auto b = MakeDayBars(30);
     auto c = HostileBars(45);
-    for (const SCase& k : kCases) {
+    for (const SFusedCase& k : kFusedCases) {
         auto f = CompileFormula(k.source);
         CActionPerformer kept;
         kept.SetFormula(f.get());

@@ -18,12 +18,12 @@
 
 namespace {
 
-struct SCase {
+struct SRepeatedCase {
     const char* source;             // a line per call
     std::vector<const char*> alone; // each line's call in a formula of its own
 };
 
-const SCase kCases[] = {
+const SRepeatedCase kRepeatedCases[] = {
     // The same field twice, then other fields and windows of the same function.
     {"A:STD(C,5);B:STD(O,5);D:STD(C,5);E:STD(C,6);F:STD(H,5);",
      {"A:STD(C,5);", "B:STD(O,5);", "D:STD(C,5);", "E:STD(C,6);", "F:STD(H,5);"}},
@@ -80,7 +80,7 @@ std::unique_ptr<SHisDataList> Bars(int n, unsigned seed)
 }
 
 // What each line's call gives in a formula of its own.
-SRun Expected(const SCase& c, SDataList* bars)
+SRun Expected(const SRepeatedCase& c, SDataList* bars)
 {
     SRun want;
     for (const char* alone : c.alone) {
@@ -93,14 +93,14 @@ SRun Expected(const SCase& c, SDataList* bars)
     return want;
 }
 
-int Lines(const SCase& c)
+int Lines(const SRepeatedCase& c)
 {
     return int(c.alone.size());
 }
 
 TEST(RepeatedCalls, EachLineHasTheBitsOfItsCallAlone)
 {
-    for (const SCase& c : kCases) {
+    for (const SRepeatedCase& c : kRepeatedCases) {
         auto f = CompileFormula(c.source);
         for (int n : {3, 8, 61, 300}) {
             auto bars = Bars(n, unsigned(n));
@@ -115,7 +115,7 @@ TEST(RepeatedCalls, ARunAfterOneOnOtherBarsKeepsNothingOfIt)
 {
     auto first = Bars(120, 1);
     auto second = Bars(120, 2);
-    for (const SCase& c : kCases) {
+    for (const SRepeatedCase& c : kRepeatedCases) {
         auto f = CompileFormula(c.source);
         CActionPerformer p;
         p.SetFormula(f.get());
@@ -134,7 +134,7 @@ TEST(RepeatedCalls, SecuritiesInLockstepKeepTheirOwnCalls)
     std::vector<std::unique_ptr<SHisDataList>> lists;
     for (int s = 0; s < 8; ++s)
         lists.push_back(Bars(s < 4 ? 150 : 40 + 13 * s, unsigned(30 + s)));
-    for (const SCase& c : kCases) {
+    for (const SRepeatedCase& c : kRepeatedCases) {
         auto f = CompileFormula(c.source);
         SLockstep lockstep(f.get(), lists);
         std::vector<CActionPerformer*>& runs = lockstep.runs;

@@ -16,12 +16,12 @@
 
 namespace {
 
-struct SCase {
+struct SSeriesCase {
     const char* source;
     int lines;
 };
 
-const SCase kCases[] = {
+const SSeriesCase kSeriesCases[] = {
     // A line read by the chains after a statistic of a field, BOLL's shape.
     {"M:MA(C,20);U:M+2*STD(C,20);D:M-2*STD(C,20);", 3},
     // The chain reading the view declines on bars fewer than REF's 200
@@ -44,7 +44,7 @@ const SCase kCases[] = {
     {"M:MA(H,5);A:M+STD(L,5)*VAR(O,5)-STDP(C,3);B:M/DEVSQ(V,4);", 2},
 };
 
-std::unique_ptr<SHisDataList> Bars(int n, unsigned seed)
+std::unique_ptr<SHisDataList> SeriesBars(int n, unsigned seed)
 {
     std::vector<float> closes;
     float close = 15.0f + float(seed % 5);
@@ -59,10 +59,10 @@ std::unique_ptr<SHisDataList> Bars(int n, unsigned seed)
 
 TEST(SeriesViews, ViewsGiveTheBitsOfCopies)
 {
-    for (const SCase& c : kCases) {
+    for (const SSeriesCase& c : kSeriesCases) {
         auto f = CompileFormula(c.source);
         for (int n : {2, 30, 199, 205, 400}) {
-            auto bars = Bars(n, unsigned(n));
+            auto bars = SeriesBars(n, unsigned(n));
             EXPECT_EQ(RunAlone(f.get(), bars.get(), c.lines, true), RunAlone(f.get(), bars.get(), c.lines, false))
                 << c.source << " on " << n << " bars";
         }
@@ -73,8 +73,8 @@ TEST(SeriesViews, ViewsInLockstepGiveTheBitsOfCopies)
 {
     std::vector<std::unique_ptr<SHisDataList>> lists;
     for (int s = 0; s < 8; ++s)
-        lists.push_back(Bars(s % 2 ? 300 : 150 + 11 * s, unsigned(70 + s)));
-    for (const SCase& c : kCases) {
+        lists.push_back(SeriesBars(s % 2 ? 300 : 150 + 11 * s, unsigned(70 + s)));
+    for (const SSeriesCase& c : kSeriesCases) {
         auto f = CompileFormula(c.source);
         SLockstep lockstep(f.get(), lists);
         std::vector<CActionPerformer*>& runs = lockstep.runs;

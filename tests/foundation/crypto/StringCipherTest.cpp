@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string FromHex(const std::string& hex)
+std::string CipherFromHex(const std::string& hex)
 {
     std::string bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -40,7 +40,7 @@ std::vector<FixtureRow> ReadFixture()
         while (std::getline(split, field, '\t'))
             fields.push_back(field);
         if (fields.size() == 4)
-            rows.push_back({FromHex(fields[0]), FromHex(fields[1]), fields[2] == "1", fields[3]});
+            rows.push_back({CipherFromHex(fields[0]), CipherFromHex(fields[1]), fields[2] == "1", fields[3]});
     }
     return rows;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-int64_t T(int y, int mo, int d, int h = 0, int mi = 0) { return FromChinaTime(y, mo, d, h, mi); }
+int64_t BarTime(int y, int mo, int d, int h = 0, int mi = 0) { return FromChinaTime(y, mo, d, h, mi); }
 
 // Day bars of Monday 2024-05-13 to Friday 2024-05-24, labelled 15:00.
 class DayBars : public ::testing::Test {
@@ -18,7 +18,7 @@ protected:
     {
         for (int d : {13, 14, 15, 16, 17, 20, 21, 22, 23, 24}) {
             SHisData bar;
-            bar.time = static_cast<uint32_t>(T(2024, 5, d, 15));
+            bar.time = static_cast<uint32_t>(BarTime(2024, 5, d, 15));
             bar.close = static_cast<float>(d);
             bars.push_back(bar);
         }
@@ -38,32 +38,32 @@ TEST_F(DayBars, BothEnds)
 {
     const int last = static_cast<int>(bars.size()) - 1;
     // In the first and the last bar.
-    EXPECT_EQ(Find(T(2024, 5, 13, 9, 45), true, false), 0);
-    EXPECT_EQ(Find(T(2024, 5, 24, 23, 0), true, true), last);
+    EXPECT_EQ(Find(BarTime(2024, 5, 13, 9, 45), true, false), 0);
+    EXPECT_EQ(Find(BarTime(2024, 5, 24, 23, 0), true, true), last);
     // Before the first bar.
-    EXPECT_EQ(Find(T(2024, 5, 10, 10), false, false), 0);
-    EXPECT_EQ(Find(T(2024, 5, 10, 10), false, true), -1);
-    EXPECT_EQ(Find(T(2024, 5, 10, 10), true, false), -1);
+    EXPECT_EQ(Find(BarTime(2024, 5, 10, 10), false, false), 0);
+    EXPECT_EQ(Find(BarTime(2024, 5, 10, 10), false, true), -1);
+    EXPECT_EQ(Find(BarTime(2024, 5, 10, 10), true, false), -1);
     // After the last bar.
-    EXPECT_EQ(Find(T(2024, 5, 27, 10), false, true), last);
-    EXPECT_EQ(Find(T(2024, 5, 27, 10), false, false), -1);
-    EXPECT_EQ(Find(T(2024, 5, 27, 10), true, true), -1);
+    EXPECT_EQ(Find(BarTime(2024, 5, 27, 10), false, true), last);
+    EXPECT_EQ(Find(BarTime(2024, 5, 27, 10), false, false), -1);
+    EXPECT_EQ(Find(BarTime(2024, 5, 27, 10), true, true), -1);
 }
 
 TEST_F(DayBars, BetweenRecords)
 {
-    const int64_t saturday = T(2024, 5, 18, 12);
+    const int64_t saturday = BarTime(2024, 5, 18, 12);
     EXPECT_EQ(Find(saturday, false, true), 4);  // Friday 17th
     EXPECT_EQ(Find(saturday, false, false), 5); // Monday 20th
     EXPECT_EQ(Find(saturday, true, false), -1);
-    EXPECT_EQ(Find(T(2024, 5, 21, 8, 0), true, false), 6);
+    EXPECT_EQ(Find(BarTime(2024, 5, 21, 8, 0), true, false), 6);
 }
 
 TEST_F(DayBars, AllSearchesAgree)
 {
     // Every hour over the span and beyond, with every flag combination: the
     // binary searches and the linear walk give the same record.
-    for (int64_t t = T(2024, 5, 11); t < T(2024, 5, 27); t += 3600) {
+    for (int64_t t = BarTime(2024, 5, 11); t < BarTime(2024, 5, 27); t += 3600) {
         for (int flags = 0; flags < 4; ++flags) {
             bool exact = flags & 1, before = flags & 2;
             int binary = Find(t, exact, before);
@@ -76,9 +76,9 @@ TEST_F(DayBars, AllSearchesAgree)
 TEST(FindRecordByTime, EmptyAndNullLists)
 {
     std::vector<SHisData> none;
-    EXPECT_EQ(FindRecordByTime(CYCLE_DAY, none.data(), sizeof(SHisData), 0, T(2024, 1, 2), false, false), -1);
-    EXPECT_EQ(FindRecordPtrByTime<SHisData*>(CYCLE_DAY, nullptr, T(2024, 1, 2), false, false), -1);
-    EXPECT_EQ(FindBarByTime(CYCLE_DAY, none, T(2024, 1, 2), false, true), -1);
+    EXPECT_EQ(FindRecordByTime(CYCLE_DAY, none.data(), sizeof(SHisData), 0, BarTime(2024, 1, 2), false, false), -1);
+    EXPECT_EQ(FindRecordPtrByTime<SHisData*>(CYCLE_DAY, nullptr, BarTime(2024, 1, 2), false, false), -1);
+    EXPECT_EQ(FindBarByTime(CYCLE_DAY, none, BarTime(2024, 1, 2), false, true), -1);
 }
 
 TEST(FindRecordByTime, OtherRecordSizesAndMinuteBars)
@@ -91,12 +91,12 @@ TEST(FindRecordByTime, OtherRecordSizesAndMinuteBars)
     };
     std::vector<Tick> ticks;
     for (int m = 31; m < 60; ++m)
-        ticks.push_back({static_cast<uint32_t>(T(2024, 5, 17, 9, m)), 1.0f, 2.0f});
+        ticks.push_back({static_cast<uint32_t>(BarTime(2024, 5, 17, 9, m)), 1.0f, 2.0f});
     int n = static_cast<int>(ticks.size());
     // 09:40:30 falls into the bar labelled 09:40.
-    EXPECT_EQ(FindRecordByTime(CYCLE_MIN1, ticks.data(), sizeof(Tick), n, T(2024, 5, 17, 9, 40) + 30, true, false), 9);
-    EXPECT_EQ(FindRecordByTime(CYCLE_MIN1, ticks.data(), sizeof(Tick), n, T(2024, 5, 17, 9, 59), false, true), n - 1);
-    EXPECT_EQ(FindRecordByTime(CYCLE_MIN1, ticks.data(), 2, n, T(2024, 5, 17, 9, 40), true, false), -1);
+    EXPECT_EQ(FindRecordByTime(CYCLE_MIN1, ticks.data(), sizeof(Tick), n, BarTime(2024, 5, 17, 9, 40) + 30, true, false), 9);
+    EXPECT_EQ(FindRecordByTime(CYCLE_MIN1, ticks.data(), sizeof(Tick), n, BarTime(2024, 5, 17, 9, 59), false, true), n - 1);
+    EXPECT_EQ(FindRecordByTime(CYCLE_MIN1, ticks.data(), 2, n, BarTime(2024, 5, 17, 9, 40), true, false), -1);
 }
 
 // Time-ordered lists with runs of equal times (several ticks in a second,
@@ -106,7 +106,7 @@ TEST(FindRecordByTime, OtherRecordSizesAndMinuteBars)
 TEST(FindRecordByTimeFromEnd, PicksWhatTheWholeSearchPicks)
 {
     std::mt19937 random(7);
-    const int64_t start = T(2024, 5, 17, 9, 30);
+    const int64_t start = BarTime(2024, 5, 17, 9, 30);
     for (DataCycle cycle : {CYCLE_TICK, CYCLE_MIN1, CYCLE_MIN5, CYCLE_DAY}) {
         for (int count : {1, 2, 3, 5, 17, 64, 200}) {
             std::vector<SHisData> bars(static_cast<size_t>(count));
@@ -142,7 +142,7 @@ TEST(FindRecordByTimeFromEnd, ReadsOnlyNearTheEnd)
     const int count = 7680;
     std::vector<int64_t> times;
     for (int i = 0; i < count; ++i)
-        times.push_back(T(2024, 5, 17, 9, 30) + 3 * i);
+        times.push_back(BarTime(2024, 5, 17, 9, 30) + 3 * i);
     int lowest = count, reads = 0;
     auto timeAt = [&](int i) {
         lowest = std::min(lowest, i);

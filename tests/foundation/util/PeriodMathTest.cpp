@@ -10,7 +10,7 @@
 
 namespace {
 
-int64_t T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return FromChinaTime(y, mo, d, h, mi, s); }
+int64_t PeriodTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return FromChinaTime(y, mo, d, h, mi, s); }
 
 // A stock market's two sessions, given for one trading date.
 class FakeMarket : public ITradingSessions {
@@ -27,7 +27,7 @@ private:
 };
 
 // 2024-05-17 is a Friday.
-const FakeMarket kFridayMarket(T(2024, 5, 17));
+const FakeMarket kFridayMarket(PeriodTime(2024, 5, 17));
 
 TEST(DataCycle, NamesAndMenuOrder)
 {
@@ -60,32 +60,32 @@ struct StepCase {
 TEST(AddPeriodsToTime, StepsThroughSessionsAndWeekends)
 {
     const StepCase cases[] = {
-        {"day bar from Friday", T(2024, 5, 17, 15), CYCLE_DAY, 1, false, T(2024, 5, 20, 15)},
-        {"five day bars", T(2024, 5, 17, 15), CYCLE_DAY, 5, false, T(2024, 5, 24, 15)},
-        {"seven day bars", T(2024, 5, 17, 15), CYCLE_DAY, 7, false, T(2024, 5, 28, 15)},
-        {"day bar from Saturday", T(2024, 5, 18, 15), CYCLE_DAY, 1, false, T(2024, 5, 20, 15)},
-        {"calendar day from Friday", T(2024, 5, 17, 15), CYCLE_DAY, 1, true, T(2024, 5, 18, 15)},
-        {"week", T(2024, 5, 17), CYCLE_WEEK, 2, false, T(2024, 5, 31)},
-        {"month", T(2024, 5, 17), CYCLE_MONTH, 1, false, T(2024, 6, 16)},
-        {"year", T(2024, 5, 17), CYCLE_YEAR, 1, false, T(2025, 5, 17)},
-        {"multi-day", T(2024, 5, 17), CYCLE_MULTI_DAY, 1, false, T(2024, 5, 27)},
-        {"realtime over the weekend", T(2024, 5, 17), CYCLE_REALTIME, 1, false, T(2024, 5, 18)},
-        {"minute inside a session", T(2024, 5, 17, 10, 0), CYCLE_MIN1, 1, false, T(2024, 5, 17, 10, 1)},
-        {"minute at the morning close", T(2024, 5, 17, 11, 30), CYCLE_MIN1, 1, false, T(2024, 5, 17, 13, 1)},
-        {"minute in the lunch break", T(2024, 5, 17, 12, 0), CYCLE_MIN1, 1, false, T(2024, 5, 17, 13, 1)},
-        {"unaligned minute into the break", T(2024, 5, 17, 11, 29, 30), CYCLE_MIN1, 1, false,
-         T(2024, 5, 17, 13, 1)},
-        {"minute at Friday's close", T(2024, 5, 17, 15, 0), CYCLE_MIN1, 1, false, T(2024, 5, 20, 9, 31)},
-        {"calendar minute at Friday's close", T(2024, 5, 17, 15, 0), CYCLE_MIN1, 1, true, T(2024, 5, 18, 9, 31)},
-        {"minute before the open", T(2024, 5, 17, 9, 0), CYCLE_MIN1, 1, false, T(2024, 5, 17, 9, 31)},
-        {"one minute past the close", T(2024, 5, 17, 14, 59, 1), CYCLE_MIN1, 1, false, T(2024, 5, 20, 9, 31)},
-        {"five-minute bars over the break", T(2024, 5, 17, 11, 25), CYCLE_MIN5, 3, false, T(2024, 5, 17, 13, 10)},
-        {"a whole day of minutes", T(2024, 5, 16, 15, 0), CYCLE_MIN1, 240, false, T(2024, 5, 17, 15, 0)},
-        {"a day of minutes and one", T(2024, 5, 16, 15, 0), CYCLE_MIN1, 241, false, T(2024, 5, 20, 9, 31)},
-        {"hour bars into Monday", T(2024, 5, 17, 14, 0), CYCLE_MIN60, 2, false, T(2024, 5, 20, 10, 30)},
-        {"earlier day's bar", T(2024, 5, 15, 10, 0), CYCLE_MIN15, 1, false, T(2024, 5, 15, 10, 15)},
-        {"earlier day's close", T(2024, 5, 15, 15, 0), CYCLE_MIN30, 1, false, T(2024, 5, 16, 10, 0)},
-        {"zero steps", T(2024, 5, 17, 10, 7), CYCLE_MIN5, 0, false, T(2024, 5, 17, 10, 7)},
+        {"day bar from Friday", PeriodTime(2024, 5, 17, 15), CYCLE_DAY, 1, false, PeriodTime(2024, 5, 20, 15)},
+        {"five day bars", PeriodTime(2024, 5, 17, 15), CYCLE_DAY, 5, false, PeriodTime(2024, 5, 24, 15)},
+        {"seven day bars", PeriodTime(2024, 5, 17, 15), CYCLE_DAY, 7, false, PeriodTime(2024, 5, 28, 15)},
+        {"day bar from Saturday", PeriodTime(2024, 5, 18, 15), CYCLE_DAY, 1, false, PeriodTime(2024, 5, 20, 15)},
+        {"calendar day from Friday", PeriodTime(2024, 5, 17, 15), CYCLE_DAY, 1, true, PeriodTime(2024, 5, 18, 15)},
+        {"week", PeriodTime(2024, 5, 17), CYCLE_WEEK, 2, false, PeriodTime(2024, 5, 31)},
+        {"month", PeriodTime(2024, 5, 17), CYCLE_MONTH, 1, false, PeriodTime(2024, 6, 16)},
+        {"year", PeriodTime(2024, 5, 17), CYCLE_YEAR, 1, false, PeriodTime(2025, 5, 17)},
+        {"multi-day", PeriodTime(2024, 5, 17), CYCLE_MULTI_DAY, 1, false, PeriodTime(2024, 5, 27)},
+        {"realtime over the weekend", PeriodTime(2024, 5, 17), CYCLE_REALTIME, 1, false, PeriodTime(2024, 5, 18)},
+        {"minute inside a session", PeriodTime(2024, 5, 17, 10, 0), CYCLE_MIN1, 1, false, PeriodTime(2024, 5, 17, 10, 1)},
+        {"minute at the morning close", PeriodTime(2024, 5, 17, 11, 30), CYCLE_MIN1, 1, false, PeriodTime(2024, 5, 17, 13, 1)},
+        {"minute in the lunch break", PeriodTime(2024, 5, 17, 12, 0), CYCLE_MIN1, 1, false, PeriodTime(2024, 5, 17, 13, 1)},
+        {"unaligned minute into the break", PeriodTime(2024, 5, 17, 11, 29, 30), CYCLE_MIN1, 1, false,
+         PeriodTime(2024, 5, 17, 13, 1)},
+        {"minute at Friday's close", PeriodTime(2024, 5, 17, 15, 0), CYCLE_MIN1, 1, false, PeriodTime(2024, 5, 20, 9, 31)},
+        {"calendar minute at Friday's close", PeriodTime(2024, 5, 17, 15, 0), CYCLE_MIN1, 1, true, PeriodTime(2024, 5, 18, 9, 31)},
+        {"minute before the open", PeriodTime(2024, 5, 17, 9, 0), CYCLE_MIN1, 1, false, PeriodTime(2024, 5, 17, 9, 31)},
+        {"one minute past the close", PeriodTime(2024, 5, 17, 14, 59, 1), CYCLE_MIN1, 1, false, PeriodTime(2024, 5, 20, 9, 31)},
+        {"five-minute bars over the break", PeriodTime(2024, 5, 17, 11, 25), CYCLE_MIN5, 3, false, PeriodTime(2024, 5, 17, 13, 10)},
+        {"a whole day of minutes", PeriodTime(2024, 5, 16, 15, 0), CYCLE_MIN1, 240, false, PeriodTime(2024, 5, 17, 15, 0)},
+        {"a day of minutes and one", PeriodTime(2024, 5, 16, 15, 0), CYCLE_MIN1, 241, false, PeriodTime(2024, 5, 20, 9, 31)},
+        {"hour bars into Monday", PeriodTime(2024, 5, 17, 14, 0), CYCLE_MIN60, 2, false, PeriodTime(2024, 5, 20, 10, 30)},
+        {"earlier day's bar", PeriodTime(2024, 5, 15, 10, 0), CYCLE_MIN15, 1, false, PeriodTime(2024, 5, 15, 10, 15)},
+        {"earlier day's close", PeriodTime(2024, 5, 15, 15, 0), CYCLE_MIN30, 1, false, PeriodTime(2024, 5, 16, 10, 0)},
+        {"zero steps", PeriodTime(2024, 5, 17, 10, 7), CYCLE_MIN5, 0, false, PeriodTime(2024, 5, 17, 10, 7)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AddPeriodsToTime(c.from, c.cycle, &kFridayMarket, c.count, c.calendar), c.expected) << c.what;
@@ -111,7 +111,7 @@ TEST(AddPeriodsToTime, EarlyTimeMeansNow)
 TEST(AddPeriodsToTime, MarketWithoutSessionsStepsPlainly)
 {
     STradingSessionTimes none;
-    EXPECT_EQ(AddPeriodsToTime(T(2024, 5, 17, 23, 59), CYCLE_MIN1, none, 1, false), T(2024, 5, 20, 0, 0));
+    EXPECT_EQ(AddPeriodsToTime(PeriodTime(2024, 5, 17, 23, 59), CYCLE_MIN1, none, 1, false), PeriodTime(2024, 5, 20, 0, 0));
 }
 
 struct CompareCase {
@@ -126,24 +126,24 @@ struct CompareCase {
 TEST(CompareTimeByPeriod, SameBarRules)
 {
     const CompareCase cases[] = {
-        {"15-minute by 5-minute slot", T(2024, 5, 17, 10, 1), T(2024, 5, 17, 10, 4), CYCLE_MIN15, false, 0},
-        {"15-minute across a slot", T(2024, 5, 17, 10, 4), T(2024, 5, 17, 10, 6), CYCLE_MIN15, false, -1},
-        {"5-minute slot end belongs to it", T(2024, 5, 17, 10, 5), T(2024, 5, 17, 10, 1), CYCLE_MIN5, false, 0},
-        {"minute", T(2024, 5, 17, 10, 1, 59), T(2024, 5, 17, 10, 1, 0), CYCLE_MIN1, false, 0},
-        {"minute later", T(2024, 5, 17, 10, 2), T(2024, 5, 17, 10, 1), CYCLE_MIN1, false, 1},
-        {"tick keeps exact order", T(2024, 5, 17, 10, 1), T(2024, 5, 17, 10, 1, 1), CYCLE_TICK, false, -1},
-        {"tick equal", T(2024, 5, 17, 10, 1), T(2024, 5, 17, 10, 1), CYCLE_TICK, false, 0},
-        {"China day", T(2024, 5, 17, 0, 30), T(2024, 5, 17, 23, 30), CYCLE_DAY, false, 0},
-        {"China day boundary", T(2024, 5, 17, 23, 59, 59), T(2024, 5, 18, 0, 0), CYCLE_DAY, false, -1},
-        {"calendar day counts UTC days", T(2024, 5, 17, 0, 30), T(2024, 5, 17, 23, 30), CYCLE_DAY, true, -1},
-        {"week Monday and Friday", T(2024, 5, 13, 10), T(2024, 5, 17, 15), CYCLE_WEEK, false, 0},
-        {"week Friday and Monday", T(2024, 5, 17, 15), T(2024, 5, 20, 10), CYCLE_WEEK, false, -1},
-        {"month", T(2024, 2, 1, 10), T(2024, 2, 29, 15), CYCLE_MONTH, false, 0},
-        {"month boundary in China time", T(2024, 1, 31, 23, 59), T(2024, 2, 1, 0, 0), CYCLE_MONTH, false, -1},
-        {"year boundary in China time", T(2024, 1, 1, 1), T(2023, 12, 31, 23), CYCLE_YEAR, false, 1},
-        {"year", T(2024, 1, 1, 1), T(2024, 12, 31, 23), CYCLE_YEAR, false, 0},
-        {"quarter never shares", T(2024, 1, 2), T(2024, 1, 3), CYCLE_QUARTER, false, -1},
-        {"multi-day never shares", T(2024, 1, 3), T(2024, 1, 2), CYCLE_MULTI_DAY, false, 1},
+        {"15-minute by 5-minute slot", PeriodTime(2024, 5, 17, 10, 1), PeriodTime(2024, 5, 17, 10, 4), CYCLE_MIN15, false, 0},
+        {"15-minute across a slot", PeriodTime(2024, 5, 17, 10, 4), PeriodTime(2024, 5, 17, 10, 6), CYCLE_MIN15, false, -1},
+        {"5-minute slot end belongs to it", PeriodTime(2024, 5, 17, 10, 5), PeriodTime(2024, 5, 17, 10, 1), CYCLE_MIN5, false, 0},
+        {"minute", PeriodTime(2024, 5, 17, 10, 1, 59), PeriodTime(2024, 5, 17, 10, 1, 0), CYCLE_MIN1, false, 0},
+        {"minute later", PeriodTime(2024, 5, 17, 10, 2), PeriodTime(2024, 5, 17, 10, 1), CYCLE_MIN1, false, 1},
+        {"tick keeps exact order", PeriodTime(2024, 5, 17, 10, 1), PeriodTime(2024, 5, 17, 10, 1, 1), CYCLE_TICK, false, -1},
+        {"tick equal", PeriodTime(2024, 5, 17, 10, 1), PeriodTime(2024, 5, 17, 10, 1), CYCLE_TICK, false, 0},
+        {"China day", PeriodTime(2024, 5, 17, 0, 30), PeriodTime(2024, 5, 17, 23, 30), CYCLE_DAY, false, 0},
+        {"China day boundary", PeriodTime(2024, 5, 17, 23, 59, 59), PeriodTime(2024, 5, 18, 0, 0), CYCLE_DAY, false, -1},
+        {"calendar day counts UTC days", PeriodTime(2024, 5, 17, 0, 30), PeriodTime(2024, 5, 17, 23, 30), CYCLE_DAY, true, -1},
+        {"week Monday and Friday", PeriodTime(2024, 5, 13, 10), PeriodTime(2024, 5, 17, 15), CYCLE_WEEK, false, 0},
+        {"week Friday and Monday", PeriodTime(2024, 5, 17, 15), PeriodTime(2024, 5, 20, 10), CYCLE_WEEK, false, -1},
+        {"month", PeriodTime(2024, 2, 1, 10), PeriodTime(2024, 2, 29, 15), CYCLE_MONTH, false, 0},
+        {"month boundary in China time", PeriodTime(2024, 1, 31, 23, 59), PeriodTime(2024, 2, 1, 0, 0), CYCLE_MONTH, false, -1},
+        {"year boundary in China time", PeriodTime(2024, 1, 1, 1), PeriodTime(2023, 12, 31, 23), CYCLE_YEAR, false, 1},
+        {"year", PeriodTime(2024, 1, 1, 1), PeriodTime(2024, 12, 31, 23), CYCLE_YEAR, false, 0},
+        {"quarter never shares", PeriodTime(2024, 1, 2), PeriodTime(2024, 1, 3), CYCLE_QUARTER, false, -1},
+        {"multi-day never shares", PeriodTime(2024, 1, 3), PeriodTime(2024, 1, 2), CYCLE_MULTI_DAY, false, 1},
         {"early a", 86400, 10, CYCLE_DAY, false, -1},
         {"early b", 200000, 86400, CYCLE_DAY, false, 1},
     };

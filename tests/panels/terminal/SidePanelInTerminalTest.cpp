@@ -47,7 +47,11 @@ TEST(SidePanelInTerminal, TheChartShowsTheOrderBookAndQuoteBesideIt)
     std::filesystem::create_directories(dir);
     const std::string picture = dir + "/terminal-chart-side-panel.png";
     std::filesystem::remove(picture);
-    const TerminalRun run = terminal.Run(8, {{"MORAINE_SCREENSHOT", picture}, {"MORAINE_SHOW_CHART", "SH600000,1"}});
+    // Pictured once the chart shows the day's minutes of the live quotes.
+    const TerminalRun run =
+        terminal.Run(600, {{"MORAINE_TYPE_KEYS", "{known:SH600000}{until:window:chart}{until:online}{until:bars:1:1}{shot:" +
+                                                     picture + "}{end}"},
+                           {"MORAINE_SHOW_CHART", "SH600000,1"}});
     EXPECT_EQ(run.status, 0) << run.output;
 
     QImage image;
@@ -73,10 +77,15 @@ TEST(SidePanelInTerminal, TheKeyboardWizardBringsUpTheTickListsAndTheVolumeByPri
     const std::string priceVolume = dir + "/terminal-wizard-02-volume-by-price.png";
     for (const std::string& path : {full, back, priceVolume})
         std::filesystem::remove(path);
-    const std::string keys = "{known:SH600000}{wait:2500}01{wait:500}{Enter}{wait:1200}{shot:" + full +
-                             "}01{wait:500}{Enter}{wait:1200}{shot:" + back + "}02{wait:500}{Enter}{wait:1200}{shot:" +
-                             priceVolume + "}{end}";
-    const TerminalRun run = terminal.Run(90, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
+    // Each code: its first key opens the wizard, the second goes into its
+    // edit, Enter carries it out and the keyboard is back on the chart.
+    auto wizard = [](const std::string& code) {
+        return code.substr(0, 1) + "{until:dialog:键盘精灵}{until:focus:dialog}" + code.substr(1) + "{Enter}{until:focus:chart}";
+    };
+    const std::string keys = "{known:SH600000}{until:window:chart}{until:focus:chart}{until:online}{until:bars:1:1}" +
+                             wizard("01") + "{shot:" + full + "}" + wizard("01") + "{shot:" + back + "}" + wizard("02") +
+                             "{shot:" + priceVolume + "}{end}";
+    const TerminalRun run = terminal.Run(600, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
     QImage fullImage, backImage, priceVolumeImage;
     ASSERT_TRUE(fullImage.load(QString::fromStdString(full))) << run.output;

@@ -11,7 +11,7 @@ using guitest::PixelRgb;
 
 namespace {
 
-constexpr unsigned kGrey = 0x808080u;
+constexpr unsigned kRuleGrey = 0x808080u;
 
 class DcPixelRulesTest : public ::testing::Test {
 protected:
@@ -19,7 +19,7 @@ protected:
     {
         guitest::EnsureQApplication();
         img = QImage(48, 40, QImage::Format_RGB32);
-        img.fill(0xFF000000u | kGrey);
+        img.fill(0xFF000000u | kRuleGrey);
     }
     int CountOf(unsigned rgb) const
     {
@@ -40,7 +40,7 @@ TEST_F(DcPixelRulesTest, LinesInEveryDirectionDrawTheirStartAndLeaveOutTheirEnd)
     const CPoint from(24, 20);
     for (const auto& d : dirs) {
         SCOPED_TRACE(testing::Message() << d.dx << "," << d.dy);
-        img.fill(0xFF000000u | kGrey);
+        img.fill(0xFF000000u | kRuleGrey);
         {
             CDC dc(&img);
             CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -49,9 +49,9 @@ TEST_F(DcPixelRulesTest, LinesInEveryDirectionDrawTheirStartAndLeaveOutTheirEnd)
             dc.MoveTo(from);
             dc.LineTo(from.x + d.dx, from.y + d.dy);
         }
-        const unsigned lit = kGrey ^ 0xFF0000u;
+        const unsigned lit = kRuleGrey ^ 0xFF0000u;
         EXPECT_EQ(PixelRgb(img, from.x, from.y), lit);
-        EXPECT_EQ(PixelRgb(img, from.x + d.dx, from.y + d.dy), kGrey);
+        EXPECT_EQ(PixelRgb(img, from.x + d.dx, from.y + d.dy), kRuleGrey);
         EXPECT_EQ(CountOf(lit), std::max(std::abs(d.dx), std::abs(d.dy)));
     }
     guitest::SaveTestImage(img.scaled(img.size() * 8), "dc-line-last-direction");
@@ -71,7 +71,7 @@ TEST_F(DcPixelRulesTest, LinesToFarPointsDrawOnlyTheirVisiblePart)
         {{30, 10}, {INT_MIN + 40, INT_MAX - 70}, {-30, 70}},
     };
     auto draw = [](QImage& target, CPoint from, CPoint to) {
-        target.fill(0xFF000000u | kGrey);
+        target.fill(0xFF000000u | kRuleGrey);
         CDC dc(&target);
         CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
         dc.SelectObject(&pen);
@@ -117,7 +117,7 @@ TEST_F(DcPixelRulesTest, XorRectangleLightsEveryOutlinePixelOnceAndFillsInsideIt
         dc.Rectangle(rc);
     }
     QPoint diff;
-    EXPECT_TRUE(guitest::SamePixels(img, expectedRectangle(before, rc, kGrey ^ 0xFFFF00u, kGrey ^ 0x003CFFu), &diff))
+    EXPECT_TRUE(guitest::SamePixels(img, expectedRectangle(before, rc, kRuleGrey ^ 0xFFFF00u, kRuleGrey ^ 0x003CFFu), &diff))
         << diff.x() << "," << diff.y();
     guitest::SaveTestImage(img.scaled(img.size() * 8), "dc-xor-rectangle");
     // Without a brush only the outline, with all four corners lit.
@@ -130,7 +130,7 @@ TEST_F(DcPixelRulesTest, XorRectangleLightsEveryOutlinePixelOnceAndFillsInsideIt
         dc.SetROP2(R2_XORPEN);
         dc.Rectangle(rc);
     }
-    EXPECT_TRUE(guitest::SamePixels(img, expectedRectangle(before, rc, kGrey ^ 0xFFFF00u, kGrey), &diff))
+    EXPECT_TRUE(guitest::SamePixels(img, expectedRectangle(before, rc, kRuleGrey ^ 0xFFFF00u, kRuleGrey), &diff))
         << diff.x() << "," << diff.y();
     // A closed XOR polyline sets each corner once too.
     img = before.copy();
@@ -142,7 +142,7 @@ TEST_F(DcPixelRulesTest, XorRectangleLightsEveryOutlinePixelOnceAndFillsInsideIt
         const CPoint pts[] = {{6, 5}, {29, 5}, {29, 24}, {6, 24}, {6, 5}};
         dc.Polyline(pts, 5);
     }
-    EXPECT_TRUE(guitest::SamePixels(img, expectedRectangle(before, rc, kGrey ^ 0xFFFF00u, kGrey), &diff))
+    EXPECT_TRUE(guitest::SamePixels(img, expectedRectangle(before, rc, kRuleGrey ^ 0xFFFF00u, kRuleGrey), &diff))
         << diff.x() << "," << diff.y();
 }
 
@@ -254,7 +254,7 @@ TEST_F(DcPixelRulesTest, PointsHandedOverTogetherDrawWhatTheirLinesDrawOneByOne)
         int lit = 0, wrong = 0;
         for (int y = 0; y < one.height(); ++y)
             for (int x = 0; x < one.width(); ++x) {
-                lit += PixelRgb(one, x, y) != kGrey ? 1 : 0;
+                lit += PixelRgb(one, x, y) != kRuleGrey ? 1 : 0;
                 wrong += PixelRgb(together, x, y) != PixelRgb(one, x, y) ? 1 : 0;
             }
         EXPECT_GT(lit, 60);

@@ -48,7 +48,9 @@ TEST(QuoteListTerminal, TheMainWindowShowsLiveQuotes)
     ASSERT_NE(terminal.Port(), 0);
     const std::string picture = PicturePath();
     std::filesystem::remove(picture);
-    const TerminalRun run = terminal.Run(8, {{"MORAINE_SCREENSHOT", picture}});
+    // Pictured once the list shows rows that rose and rows that fell.
+    const TerminalRun run = terminal.Run(
+        600, {{"MORAINE_TYPE_KEYS", "{known:SH600000}{until:window:list}{until:quotes:5}{shot:" + picture + "}{end}"}});
     EXPECT_EQ(run.status, 0) << run.output;
 
     QImage image;
@@ -81,10 +83,13 @@ TEST(QuoteListTerminal, TabsAndANewPageFromTheKeysAndTheMouse)
         std::filesystem::remove(path);
     // The list fills the window right of the quick bar: its page strip starts
     // at x 90, its tab row lies just above the status bar, 上海A股 first.
-    const std::string keys = "{known:SH600000}{wait:1500}{shot:" + start + "}{F8}{wait:800}{shot:" + next +
-                             "}{click:145,-38}{wait:800}{shot:" + first +
-                             "}{menu:创建新页面}{rclick:100,40}{wait:500}MyPage{Enter}{wait:1000}{shot:" + page + "}{end}";
-    const TerminalRun run = terminal.Run(90, {{"MORAINE_TYPE_KEYS", keys}});
+    // A key or click fills the list at once (on the next turn of the event
+    // loop), before the script's next step.
+    const std::string keys = "{known:SH600000}{until:window:list}{until:quotes:1}{shot:" + start + "}{F8}{shot:" +
+                             next + "}{click:145,-38}{shot:" + first +
+                             "}{menu:创建新页面}{rclick:100,40}{until:dialog:新增列表页面}{until:focus:dialog}MyPage{Enter}"
+                             "{until:window:list}{shot:" + page + "}{end}";
+    const TerminalRun run = terminal.Run(600, {{"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
     QImage shots[4];
     const std::string paths[4] = {start, next, first, page};

@@ -106,6 +106,48 @@ bool StartsWith(const std::vector<std::vector<double>>& shown, const std::vector
     return true;
 }
 
+// A logged line whose chart is the security's day chart starting with the
+// day bars of one of the server's candidates.
+bool DayBarsShown(const QJsonObject& line, const QJsonArray& candidates)
+{
+    const QJsonObject chart = line["chart"].toObject();
+    if (chart["code"].toString() != "SH600000" || chart["cycle"].toInt() != 8)
+        return false;
+    for (const QJsonValue& c : candidates)
+        if (StartsWith(Bars(chart["bars"].toArray()), Bars(c.toObject()["day"].toArray())))
+            return true;
+    return false;
+}
+
+// A logged line whose chart is the security's intraday chart starting with
+// the minutes of one of the candidates' ticks.
+bool MinutesShown(const QJsonObject& line, const QJsonArray& candidates)
+{
+    const QJsonObject chart = line["chart"].toObject();
+    if (chart["code"].toString() != "SH600000" || chart["cycle"].toInt() != 1)
+        return false;
+    const std::vector<std::vector<double>> shown = Bars(chart["bars"].toArray());
+    for (const QJsonValue& c : candidates) {
+        const double quoteTime = c.toObject()["quoteTime"].toDouble();
+        std::vector<std::vector<double>> sent;
+        // The minutes before the one where the day's ticks meet the live
+        // quotes (that one and the next take the live trades too).
+        for (const std::vector<double>& minute : Bars(c.toObject()["tickMinutes"].toArray()))
+            if (minute[0] + 60 < quoteTime)
+                sent.push_back(minute);
+        if (StartsWith(shown, sent))
+            return true;
+    }
+    return false;
+}
+
+// Makes the file a script waits for.
+bool Touch(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::WriteOnly) && file.write("seen\n") > 0;
+}
+
 TEST(ReadmeDemo, TheChartShowsTheServersHistoryAndTakesTheKeysAfterTheWizard)
 {
     QtApp();
@@ -128,26 +170,7 @@ TEST(ReadmeDemo, TheChartShowsTheServersHistoryAndTakesTheKeysAfterTheWizard)
         << "the server does not listen on port " << port << ": " << serverSaid.toStdString();
     const long startedTo = static_cast<long>(std::time(nullptr));
 
-    // Terminal two: the program, typed at as a user types.
-    const std::string log = dir.File("seen.jsonl");
-    QProcess terminal;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("MORAINE_STATE_LOG", QString::fromStdString(log));
-    env.insert("MORAINE_TYPE_KEYS",
-               "{known:SH600000}{wait:1000}600000{wait:400}{Enter}{wait:6000}{F5}{wait:6000}{PageDown}{wait:3000}");
-    env.insert("MORAINE_RUN_SECONDS", "24");
-    terminal.setProcessEnvironment(env);
-    terminal.setProcessChannelMode(QProcess::MergedChannels);
-    terminal.start(TERMINAL_PATH, {"--home", QString::fromStdString(home), "--no-splash"});
-    const bool ended = terminal.waitForFinished(120000);
-    const std::string output = terminal.readAll().toStdString();
-    server.terminate();
-    server.waitForFinished(10000);
-    ASSERT_TRUE(ended) << output;
-    EXPECT_EQ(terminal.exitCode(), 0) << output;
-
-    // What the server sent, as the server computes it.
+    // What the server sends, as the server computes it (known once it started).
     QProcess oracle;
     oracle.start("python3", {source + "/tests/shell/demo/demo_expectations.py", "--source", source, "--code",
                              "SH600000", "--from", QString::number(startedFrom), "--to", QString::number(startedTo)});
@@ -155,21 +178,61 @@ TEST(ReadmeDemo, TheChartShowsTheServersHistoryAndTakesTheKeysAfterTheWizard)
     const QByteArray expected = oracle.readAllStandardOutput();
     const QJsonArray candidates = QJsonDocument::fromJson(expected).object()["candidates"].toArray();
     ASSERT_FALSE(candidates.isEmpty()) << oracle.readAllStandardError().toStdString();
+    // Terminal two: the program, typed at as a user types: the code into
+    // the wizard over the quote list, F5 once the day chart shows the
+    // server's bars, Page Down once the intraday chart shows the day's
+    // minutes. Whether it shows them the test reads from the state log as
+    // the program runs, and tells the script by the files it waits for.
+    const std::string log = dir.File("seen.jsonl");
+    const std::string daySeen = dir.File("day-seen"), minutesSeen = dir.File("minutes-seen");
+    QProcess terminal;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("MORAINE_STATE_LOG", QString::fromStdString(log));
+    const std::string keys = "{known:SH600000}{until:window:list}{until:focus:list}6{until:dialog:键盘精灵}"
+                             "{until:focus:dialog}00000{Enter}{until:chart:SH600000}{until:file:" +
+                             daySeen + "}{F5}{until:file:" + minutesSeen + "}{PageDown}{until:chart:SH600002}{end}";
+    env.insert("MORAINE_TYPE_KEYS", QString::fromStdString(keys));
+    // Only a bound for a run that hangs: the script ends the program.
+    env.insert("MORAINE_RUN_SECONDS", "600");
+    terminal.setProcessEnvironment(env);
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start(TERMINAL_PATH, {"--home", QString::fromStdString(home), "--no-splash"});
+    std::string output;
+    bool dayTold = false, minutesTold = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(700);
+    while (terminal.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < giveUp) {
+        terminal.waitForFinished(100);
+        output += terminal.readAll().toStdString();
+        if (dayTold && minutesTold)
+            continue;
+        for (const QJsonObject& line : ReadStateLog(log)) {
+            if (!dayTold && DayBarsShown(line, candidates) && line["focus"].toString() == "chart")
+                dayTold = Touch(daySeen);
+            if (!minutesTold && MinutesShown(line, candidates))
+                minutesTold = Touch(minutesSeen);
+        }
+    }
+    const bool ended = terminal.state() == QProcess::NotRunning || terminal.waitForFinished(10000);
+    output += terminal.readAll().toStdString();
+    server.terminate();
+    server.waitForFinished(10000);
+    ASSERT_TRUE(ended) << output;
+    EXPECT_EQ(terminal.exitCode(), 0) << output;
 
     const std::vector<QJsonObject> seen = ReadStateLog(log);
     ASSERT_FALSE(seen.empty()) << output;
     auto chartOf = [](const QJsonObject& line) { return line["chart"].toObject(); };
 
-    // The chart the wizard opened has the keyboard and, within the wait
-    // before F5, the server's 60 day bars (today's bar from the quote after them).
+    // The chart the wizard opened has the keyboard and, before F5, the
+    // server's 60 day bars (today's bar from the quote after them).
     bool dayShown = false, dayFocused = false;
     for (const QJsonObject& line : seen) {
         const QJsonObject chart = chartOf(line);
         if (chart["code"].toString() != "SH600000" || chart["cycle"].toInt() != 8)
             continue;
         dayFocused = dayFocused || line["focus"].toString() == "chart";
-        for (const QJsonValue& c : candidates)
-            dayShown = dayShown || StartsWith(Bars(chart["bars"].toArray()), Bars(c.toObject()["day"].toArray()));
+        dayShown = dayShown || DayBarsShown(line, candidates);
     }
     EXPECT_TRUE(dayFocused) << "the keyboard stayed elsewhere after the wizard";
     EXPECT_TRUE(dayShown) << "the day chart never held the server's bars";
@@ -183,17 +246,7 @@ TEST(ReadmeDemo, TheChartShowsTheServersHistoryAndTakesTheKeysAfterTheWizard)
         if (chart["code"].toString() != "SH600000" || chart["cycle"].toInt() != 1)
             continue;
         ++intradayLines;
-        const std::vector<std::vector<double>> shown = Bars(chart["bars"].toArray());
-        for (const QJsonValue& c : candidates) {
-            const double quoteTime = c.toObject()["quoteTime"].toDouble();
-            std::vector<std::vector<double>> sent;
-            // The minutes before the one where the day's ticks meet the live
-            // quotes (that one and the next take the live trades too).
-            for (const std::vector<double>& minute : Bars(c.toObject()["tickMinutes"].toArray()))
-                if (minute[0] + 60 < quoteTime)
-                    sent.push_back(minute);
-            minutesShown = minutesShown || StartsWith(shown, sent);
-        }
+        minutesShown = minutesShown || MinutesShown(line, candidates);
     }
     EXPECT_GT(intradayLines, 0) << "F5 after the wizard did not reach the chart";
     EXPECT_TRUE(minutesShown) << "the intraday chart never held the day's minutes";

@@ -25,7 +25,7 @@
 
 namespace {
 
-QCoreApplication& QtApp()
+QCoreApplication& ScaleTestApp()
 {
     static int argc = 1;
     static char name[] = "test_shell_demo";
@@ -42,7 +42,7 @@ QRect RectOf(const QJsonValue& value)
 
 TEST(ScreenScale, MaximisedWindowAndLoginWindowFitTheScreenAtEveryScale)
 {
-    QtApp();
+    ScaleTestApp();
     TempDir dir;
     const std::string screen = dir.File("screen.json");
     ASSERT_TRUE(WriteFileAtomically(
@@ -67,7 +67,9 @@ TEST(ScreenScale, MaximisedWindowAndLoginWindowFitTheScreenAtEveryScale)
         env.insert("QT_QPA_PLATFORM", QString::fromStdString("offscreen:configfile=" + screen));
         env.insert("QT_SCALE_FACTOR", scale);
         env.insert("MORAINE_STATE_LOG", QString::fromStdString(log));
-        env.insert("MORAINE_SCREENSHOT", QString::fromStdString(picture));
+        // Pictured once the login window and the main window's list are up.
+        env.insert("MORAINE_TYPE_KEYS",
+                   QString::fromStdString("{until:dialog:接收系统}{until:window:list}{shot:" + picture + "}{end}"));
         terminal.setProcessEnvironment(env);
         terminal.setProcessChannelMode(QProcess::MergedChannels);
         terminal.start(TERMINAL_PATH, {"--home", QString::fromStdString(home), "--no-splash"});

@@ -4,10 +4,11 @@
 //
 //   LoopbackTerminal run({"--markets", "1000", "--securities", "8"});
 //   ASSERT_NE(run.Port(), 0);
-//   TerminalRun first = run.Run(6);               // runs `terminal` 6 seconds
+//   // runs `terminal` until the script's states came and it ended it
+//   TerminalRun first = run.Run(600, {{"MORAINE_TYPE_KEYS", "{known:SH600000}{until:online}{end}"}});
 //   EXPECT_EQ(first.status, 0) << first.output;
 //   ... read the stores under run.DataRoot() ...
-//   TerminalRun again = run.Run(3);               // a restart over the same folder
+//   TerminalRun again = run.Run(600, {{"MORAINE_TYPE_KEYS", "{until:window:list}{end}"}}); // a restart
 //
 // The constructor starts quoteserver.py on a free loopback port with the
 // options given (they are the server's own, see its --help) and makes a fresh
@@ -15,13 +16,18 @@
 // when the program opens it (AutoConnect=1, the server's default user "test").
 // Each Run starts the built `terminal` on that folder under the offscreen
 // platform without its splash, lets it run for the seconds given and ends it
-// by the exit without the question (stores saved), and waits for it. The
+// by the exit without the question (stores saved), and waits for it. A test
+// waits for what it needs with the scripted user's states (MORAINE_TYPE_KEYS,
+// shell/mainframe/ScriptedUser.h) and ends the run with {end}; the seconds
+// are then only a bound for a run that hangs, and a wait that never ends
+// ends the program with status 3 and a line naming what never came. The
 // server runs until the object goes; the folder is removed with it.
 //
 // Environment hooks of the program a run may set (Run's `environment`):
 //   MORAINE_REQUEST_HISTORY=SH600000,SZ000001  ask the driver for the chart
 //       history of these codes every second, as a chart window opening them does
-//   MORAINE_SCREENSHOT=<png>  a picture of the main window after 3 s, then the end
+//   MORAINE_SCREENSHOT=<png>  a picture of the main window after 3 s, then the
+//       end (for scripts/screenshot; a test takes {shot:FILE} once its state came)
 //   MORAINE_SHOW_CHART=SH600000,1  shows the code in a chart on that cycle (0 or
 //       none: the chart's own), as the quote list's Enter does, once it is known
 
