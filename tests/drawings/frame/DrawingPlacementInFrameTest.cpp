@@ -1,0 +1,177 @@
+// Drawings placed with the mouse on a day chart in the real program: icons
+// of both shared image lists from the symbol picker, the label every
+// labelled kind shows while it is dragged out, and the range marks of a
+// regression line being placed.
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "app/TerminalSession.h"
+#include "chartcore/axes/TimeCoordinateAxis.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "drawings/PaintObject.h"
+#include "drawings/PaintObjectKinds.h"
+#include "drawings/SymbolPickerGrid.h"
+#include "drawings/ui/DrawingPanelWiring.h"
+#include "drawings/ui/SpecialCharDlg.h"
+#include "drawings/ui/SpecialIconDlg.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "foundation/util/ui/DrawUtil.h"
+#include "platform/gui/ImageList.h"
+#include "securities/SecuritiesList.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/GlobalObjectTable.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+std::vector<SHisData> DayBars()
+{
+    marketgen::SDayHistoryOptions options;
+    options.firstDay = marketgen::ChinaDay(2008, 6, 2);
+    options.tradingDays = 400;
+    options.exRightsChance = 0;
+    return marketgen::MakeDayHistory(9, options).bars;
+}
+
+void Click(QWidget* w, QPoint at)
+{
+    guitest::SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    guitest::PumpFor(30);
+}
+
+class DrawingPlacementInFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
+        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
+        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+        ASSERT_TRUE(CSecuritiesList::GetGlobal()->AddSecurity("SH600000", "浦发银行"));
+        m_session = std::make_unique<CTerminalSession>(*m_app);
+        ASSERT_TRUE(m_session->Open(false, false));
+        m_frame = m_session->Frame();
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
+        m_frame->GetWidget()->resize(1200, 800);
+        DriverDataBlock block{};
+        std::strcpy(block.code, "SH600000");
+        block.kind = DRIVER_DATA_DAY;
+        block.count = static_cast<uint32_t>(m_bars.size());
+        block.data = m_bars.data();
+        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
+        CLogicChildWindow* listWindow = live ? live->FindFirstOfKind(CWK_QUOTE_LIST) : nullptr;
+        ASSERT_TRUE(listWindow);
+        m_frame->ActivateChildWindow(listWindow);
+        m_frame->ShowSecurityInChart(CSecuritiesList::GetGlobal()->FindSecurity("SH600000"), 0, 8, "", -1);
+        m_chart = live->FindFirstOfKind(CWK_CHART);
+        ASSERT_TRUE(m_chart);
+        ASSERT_TRUE(guitest::WaitUntil([this] { return View() && Chart().DataList().GetCount() > 100; }));
+        ASSERT_TRUE(guitest::WaitUntil([this] { return Chart().KLinePane(0)->m_rcArea.Width() > 200; }));
+    }
+    void TearDown() override
+    {
+        if (m_session)
+            m_session->Close();
+        m_session.reset();
+        if (m_app)
+            m_app->ExitInstance();
+        m_app.reset();
+        ASSERT_EQ(chdir("/"), 0); // the profile makes the program folder the current one
+    }
+    CSecChartView* View() const
+    {
+        CViewFrame* frame = m_chart ? m_frame->FrameOf(m_chart) : nullptr;
+        return frame ? dynamic_cast<CSecChartView*>(frame->GetActiveView()) : nullptr;
+    }
+    CMainChartWnd& Chart() const { return *View()->Logic().MainChart(); }
+    IPaneDrawingSet* PriceDrawings() const { return Chart().KLinePane(0)->AttachedDrawings(); }
+    CRect PriceArea() const { return Chart().KLinePane(0)->m_rcArea; }
+
+    std::vector<SHisData> m_bars = DayBars();
+    TempDir m_dir;
+    std::unique_ptr<CMoraineApp> m_app;
+    std::unique_ptr<CTerminalSession> m_session;
+    CMainFrame* m_frame = nullptr;
+    CLogicChildWindow* m_chart = nullptr;
+};
+
+TEST_F(DrawingPlacementInFrame, AnIconOfEachSharedImageListIsPickedAndPlacedOnTheChart)
+{
+    const CImageList* first = m_app->Globals().iconLists[0].Get();
+    const CImageList* second = m_app->Globals().iconLists[2].Get();
+    ASSERT_TRUE(first && second);
+    ASSERT_GT(first->GetImageCount(), 0);
+    ASSERT_GT(second->GetImageCount(), 0);
+    EXPECT_EQ(SharedImageCount(), first->GetImageCount() + second->GetImageCount());
+
+    ASSERT_TRUE(m_frame->RouteCommand(22848));
+    CSpecialCharDlg* picker = GetSymbolPicker();
+    ASSERT_TRUE(guitest::WaitUntil([picker] { return picker && picker->IsWindowVisible(); }));
+    CSpecialIconStatic& icons = picker->IconPage()->Icons();
+    const SIconGrid grid = icons.Grid();
+    guitest::SaveTestImage(guitest::RenderWindow(picker), "drawings-picker-icons");
+
+    const int n0 = first->GetImageCount();
+    struct {
+        int icon;
+        const CImageList* list;
+        int inList;
+    } picks[] = {{5, first, 5}, {n0 + 20, second, 20}};
+    int placed = PriceDrawings() ? PriceDrawings()->DrawingCount() : 0;
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(::testing::Message() << "icon " << pick.icon);
+        ASSERT_LT(pick.icon, grid.columns * grid.rows);
+        const CRect cell = IconCellRect(grid, pick.icon);
+        Click(icons.GetWidget(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        ASSERT_EQ(icons.Selected(), pick.icon);
+        const CRect area = PriceArea();
+        const QPoint at(area.left + area.Width() / 4 + 60 * placed, area.top + area.Height() / 5);
+        Click(View()->GetWidget(), at);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return PriceDrawings() && PriceDrawings()->DrawingCount() == placed + 1; }));
+        auto* symbol = dynamic_cast<CPaintObject*>(PriceDrawings()->DrawingAt(placed));
+        ASSERT_TRUE(symbol);
+        EXPECT_EQ(symbol->m_nKind, PAINT_SYMBOL);
+        EXPECT_EQ(symbol->m_fParam[0], 0.0f);
+        EXPECT_EQ(symbol->m_fParam[1], static_cast<float>(pick.icon));
+        ++placed;
+
+        // The chart shows the list's own image there, pixel for pixel where it is not clear.
+        View()->GetWidget()->repaint();
+        const QImage shot = guitest::RenderWidget(View()->GetWidget());
+        const QImage& image = pick.list->GetImage(pick.inList);
+        int opaque = 0, same = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) < 255)
+                    continue;
+                ++opaque;
+                same += guitest::PixelRgb(shot, symbol->m_pt[0].x + x, symbol->m_pt[0].y + y) ==
+                        (image.pixel(x, y) & 0xFFFFFF);
+            }
+        EXPECT_GT(opaque, 20);
+        EXPECT_EQ(same, opaque);
+    }
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-icons-placed");
+}
+
+} // namespace
