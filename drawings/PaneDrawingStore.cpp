@@ -151,3 +151,8 @@ void CPaneDrawingStore::DiscardDrawing(IPaneDrawing* drawing)
     if (object && m_list.DetachEditingObject(object))
         delete object;
 }
+
+COLORREF CPaneDrawingStore::DefaultDrawingColour() const
+{
+    return GetDefaultDrawingColour();
+}

@@ -4,6 +4,7 @@
 // these interfaces, which that subsystem fills in at start-up. Without a
 // store registered the panes simply have no drawings.
 
+#include "platform/core/GdiTypes.h"
 #include "platform/gui/Geometry.h"
 
 #include <cstdint>
@@ -92,6 +93,8 @@ public:
     virtual IPaneDrawing* CopyDrawing(const IPaneDrawing*) { return nullptr; }
     // Deletes a drawing still held as being edited.
     virtual void DiscardDrawing(IPaneDrawing*) {}
+    // The colour new drawings take (the chart writes its drag labels in it).
+    virtual COLORREF DefaultDrawingColour() const { return RGB(255, 153, 0); }
 };
 
 void SetPaneDrawingStore(IPaneDrawingStore* store);

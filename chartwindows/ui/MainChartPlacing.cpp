@@ -36,7 +36,7 @@ bool StandsAfterAClick(int kind)
 }
 
 // The Gann fan and box and the speed lines: the second point must lie right
-// of the first; their label shows the slope as the trend line's does.
+// of the first.
 bool OpensToTheRight(int kind)
 {
     return kind == 37 || kind == 39 || kind == 40;
@@ -49,6 +49,9 @@ bool IsRangeFitKind(int kind)
     return kind >= 41 && kind <= 46;
 }
 constexpr double kMinFitBars = 0.9;
+
+// How far above the pane's foot a cycle line writes its cycle numbers.
+constexpr int kCycleNumberRise = 16;
 
 } // namespace
 
@@ -281,18 +284,44 @@ void CMainChartWnd::EndMoveDrawing(int x, int y)
 
 std::string CMainChartWnd::PlacementLabel() const
 {
-    // Segments and trend lines show their slope and angle while they are drawn.
+    // The labelled kinds show their slope and angle, or their bar count,
+    // while they are dragged out.
     if (!m_pNewDrawing || m_movingDrawing || m_newDrawingEnd == m_newDrawingStart)
         return {};
     const int kind = m_pNewDrawing->GetDrawingKind();
-    if (kind != 3 && kind != 12 && !OpensToTheRight(kind))
+    if (!ShowsDragLabel(kind))
         return {};
     CTimeCoordinateAxis& time = const_cast<CMainChartWnd*>(this)->TimeAxis();
-    CCoordinateAxis* values = m_pPricePane->GetValueAxis();
     const CPoint a = m_newDrawingStart, b = m_newDrawingEnd;
-    return SlopeLabel(a.x, a.y, b.x, b.y, time.LinearPixelToValue(static_cast<float>(a.x)),
-                      time.LinearPixelToValue(static_cast<float>(b.x)), values->PixelToValue(static_cast<float>(a.y)),
+    const double t1 = time.LinearPixelToValue(static_cast<float>(a.x)), t2 = time.LinearPixelToValue(static_cast<float>(b.x));
+    if (!ShowsSlopeDragLabel(kind)) {
+        auto timeAt = [&time](double t) {
+            return std::isfinite(t) ? time.GetTimeAt(static_cast<int>(std::clamp(t, -1e9, 1e9))) : 0u;
+        };
+        return BarCountDragLabel(kind, t1, t2, timeAt(t1), timeAt(t2));
+    }
+    CCoordinateAxis* values = m_pPricePane->GetValueAxis();
+    return SlopeLabel(a.x, a.y, b.x, b.y, t1, t2, values->PixelToValue(static_cast<float>(a.y)),
                       values->PixelToValue(static_cast<float>(b.y)));
+}
+
+CRect CMainChartWnd::PlacementLabelBox(const CSize& text) const
+{
+    const CPoint end = m_newDrawingEnd;
+    const int kind = m_pNewDrawing ? m_pNewDrawing->GetDrawingKind() : 0;
+    int top;
+    if (ShowsSlopeDragLabel(kind)) {
+        top = end.y - text.cy - 3;
+    } else if (kind == 21) {
+        // Beside the cycle numbers along the pane's foot.
+        const CIndicatorRegion* pane = m_newDrawingPane >= 0 && m_newDrawingPane < m_kline.Size()
+                                           ? const_cast<CMainChartWnd*>(this)->KLinePane(m_newDrawingPane)
+                                           : nullptr;
+        top = (pane ? pane->m_rcArea.bottom - kCycleNumberRise : end.y) + 3;
+    } else {
+        top = end.y + 3;
+    }
+    return CRect(end.x + 3, top, end.x + 3 + text.cx + 10, top + text.cy + 3);
 }
 
 void CMainChartWnd::PaintPlacementLabel(CDC* dc, const SChartPaintContext& pc)
@@ -306,11 +335,12 @@ void CMainChartWnd::PaintPlacementLabel(CDC* dc, const SChartPaintContext& pc)
         font.CreateFontIndirect(&pc.fonts[CHART_FONT_CHART]);
     if (font.IsCreated())
         dc->SelectObject(&font);
-    const CSize size = dc->GetTextExtent(text);
-    const CPoint end = m_newDrawingEnd;
-    const CRect box(end.x + 3, end.y - size.cy - 6, end.x + 3 + size.cx + 10, end.y - 3);
-    dc->FillSolidRect(box, pc.Colour(CHART_CLR_BACKGROUND));
-    dc->SetTextColor(pc.Colour(CHART_CLR_TEXT));
-    dc->SetBkMode(TRANSPARENT);
+    const CRect box = PlacementLabelBox(dc->GetTextExtent(text));
+    const COLORREF back = pc.Colour(CHART_CLR_BACKGROUND);
+    dc->FillSolidRect(box, back);
+    const IPaneDrawingStore* store = GetPaneDrawingStore();
+    dc->SetTextColor(store ? store->DefaultDrawingColour() : RGB(255, 153, 0));
+    dc->SetBkColor(back);
+    dc->SetBkMode(OPAQUE);
     dc->DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

@@ -367,6 +367,8 @@ public:
     bool AddTextDrawing(int pane, int x, int y, const std::string& text);
     // The slope and angle label of a line being placed; "" for other kinds.
     std::string PlacementLabel() const;
+    // Where that label stands for a text of the size.
+    CRect PlacementLabelBox(const CSize& text) const;
     // The measure box's text while a measuring drag is under way, else "".
     std::string MeasureBoxText() const;
 

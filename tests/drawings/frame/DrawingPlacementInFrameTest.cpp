@@ -175,3 +175,88 @@ TEST_F(DrawingPlacementInFrame, AnIconOfEachSharedImageListIsPickedAndPlacedOnTh
 }
 
 } // namespace
+
+namespace {
+
+// Half a drag: the press and two moves, the button still down.
+void PressAndMove(QWidget* view, QPoint from, QPoint to)
+{
+    guitest::SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    guitest::SendMouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    guitest::PumpFor(20);
+}
+
+void Release(QWidget* view, QPoint at)
+{
+    guitest::SendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    guitest::PumpFor(20);
+}
+
+// Whether the box holds a pixel of the colour.
+bool HasColour(const QImage& shot, const CRect& box, COLORREF colour)
+{
+    const unsigned want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && guitest::PixelRgb(shot, x, y) == want)
+                return true;
+    return false;
+}
+
+TEST_F(DrawingPlacementInFrame, EveryLabelledKindShowsItsLabelWhileItIsDraggedOut)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = PriceArea();
+    const QPoint from(area.left + area.Width() / 4, area.top + area.Height() * 2 / 3);
+    const QPoint to(area.left + area.Width() / 2 + 7, area.top + area.Height() / 3);
+    // The label's numbers for the bars under the two points, as the axis places them now.
+    struct SExpected {
+        int n, days, bottom;
+    };
+    auto expected = [this, from, to] {
+        CTimeCoordinateAxis& time = Chart().TimeAxis();
+        const double t1 = time.LinearPixelToValue(static_cast<float>(from.x()));
+        const double t2 = time.LinearPixelToValue(static_cast<float>(to.x()));
+        const int64_t seconds = static_cast<int64_t>(time.GetTimeAt(static_cast<int>(t2))) -
+                                static_cast<int64_t>(time.GetTimeAt(static_cast<int>(t1)));
+        return SExpected{static_cast<int>(t2 - t1), static_cast<int>(seconds / 86400),
+                         static_cast<int>(PriceArea().bottom)};
+    };
+    struct {
+        int kind;
+        int form; // 0 slope, 1 |n|, 2 |n| + 1, 3 bars and days
+        bool above; // the box stands above the pointer
+    } cases[] = {
+        {3, 0, true},  {12, 0, true},  {21, 1, false}, {22, 1, false}, {29, 2, false},
+        {37, 0, true}, {39, 0, true},  {40, 0, true},  {52, 3, false}, {61, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind);
+        ASSERT_TRUE(Chart().SetDrawingTool(c.kind));
+        PressAndMove(view, from, to);
+        ASSERT_NE(Chart().DrawingInPlacement(), nullptr);
+        const SExpected e = expected();
+        ASSERT_GT(e.n, 5);
+        const std::string label = Chart().PlacementLabel();
+        const std::string want[] = {"斜率:", std::to_string(e.n), std::to_string(e.n + 1),
+                                    "周期：" + std::to_string(e.n) + ", 自然日：" + std::to_string(e.days)};
+        EXPECT_EQ(c.form == 0 ? label.substr(0, want[0].size()) : label, want[c.form]) << label;
+        const CRect box = Chart().PlacementLabelBox(CSize(40, 12));
+        EXPECT_EQ(box.left, to.x() + 3);
+        EXPECT_EQ(box.Width(), 50);
+        EXPECT_EQ(box.Height(), 15);
+        const int wantTop = c.above ? to.y() - 12 - 3 : (c.kind == 21 ? e.bottom - 16 + 3 : to.y() + 3);
+        EXPECT_EQ(box.top, wantTop);
+        // Written in the default drawing colour on the background.
+        View()->GetWidget()->repaint();
+        const QImage shot = guitest::RenderWidget(view);
+        EXPECT_TRUE(HasColour(shot, CRect(to.x() + 3, wantTop, to.x() + 3 + 200, wantTop + 20), RGB(255, 153, 0)));
+        if (c.kind == 52)
+            guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-time-ruler-dragged");
+        Release(view, to);
+        Chart().SetDrawingTool(0);
+    }
+}
+
+} // namespace
