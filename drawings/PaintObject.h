@@ -128,6 +128,9 @@ public:
     std::string m_strText;
     uint32_t m_bPainting = 1;                 // working
     uint32_t m_bXor = 0;                      // working
+    // Set while the drawing is painted as it is being placed or carried with
+    // the mouse (the regression kinds then mark their range).
+    uint32_t m_bPlacing = 0;                  // working
     uint32_t m_bHit = 0;                      // working
     uint32_t m_bOwnFont = 0;
     uint32_t m_bPersist = 1;                  // working
@@ -161,6 +164,7 @@ private:
     void DrawParallelogram(IPaintSink* sink);
     void DrawPolyline(IPaintSink* sink);
     void DrawRegression(IPaintSink* sink);
+    void SnapAnchorsToFittedBars(int barCount);
     // The time tools: cycle lines and rulers.
     void DrawCycleLine(IPaintSink* sink);
     void DrawSymmetricLine(IPaintSink* sink);

@@ -26,6 +26,7 @@ public:
     void Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawings) override;
     bool CanPlaceKind(int kind) const override;
     COLORREF DefaultDrawingColour() const override;
+    void PaintPlacing(CDC* dc, IPaneDrawing* drawing) override;
     IPaneDrawing* NewDrawing(int kind, CSecurities* security) override;
     IPaneDrawing* CopyDrawing(const IPaneDrawing* drawing) override;
     void DiscardDrawing(IPaneDrawing* drawing) override;

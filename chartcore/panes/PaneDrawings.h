@@ -84,6 +84,9 @@ public:
     virtual uint32_t Generation() const = 0;
     // Paints the drawings (normal painting) into the context, in order.
     virtual void Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawings) = 0;
+    // Paints a drawing while the mouse places or carries it: as Paint, with
+    // what the kind shows only then.
+    virtual void PaintPlacing(CDC* dc, IPaneDrawing* drawing) { Paint(dc, {drawing}); }
     // ---- placing: a new drawing of the kind, held as being edited until a
     // pane files it or it is discarded; null for a kind that cannot be
     // placed with the mouse yet.

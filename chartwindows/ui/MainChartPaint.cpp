@@ -398,7 +398,7 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
     // The drawing being placed or copied, over the kept picture.
     if (m_pNewDrawing)
         if (IPaneDrawingStore* store = GetPaneDrawingStore())
-            store->Paint(dc, {m_pNewDrawing});
+            store->PaintPlacing(dc, m_pNewDrawing);
     PaintPlacementLabel(dc, pc);
     if (m_measuring)
         PaintMeasure(dc, pc);

@@ -216,3 +216,90 @@ TEST(Gann, FanAndSpeedLinesOpenRightwardAndTheBoxIsANineByNineGrid)
 }
 
 } // namespace
+
+namespace {
+
+// Closes rising by one a bar (bar i closes at 10 + i), highs and lows 5 away.
+std::vector<charttest::SBar> RisingBars()
+{
+    std::vector<charttest::SBar> bars;
+    for (int i = 0; i < 20; ++i) {
+        const float c = 10.0f + static_cast<float>(i);
+        bars.push_back({c, c + 5, c - 5, c, 100});
+    }
+    return bars;
+}
+
+bool FullHeightAt(const SChartDrawing& d, int x)
+{
+    return CountLines(d, [x](const SLine& l) { return l.x1 == x && l.x2 == x && l.y1 == 0 && l.y2 == 100; }) == 1;
+}
+
+TEST(Regression, ALineDraggedRightToLeftIsFittedOverTheBarsItSpans)
+{
+    for (int kind : {41, 42, 43, 44}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << kind);
+        SChartDrawing rightward(kind, {{X(3) + 2, 50}, {X(9) + 4, 20}}, RisingBars());
+        SChartDrawing leftward(kind, {{X(9) + 4, 20}, {X(3) + 2, 50}}, RisingBars());
+        rightward.Paint();
+        leftward.Paint();
+        ASSERT_FALSE(rightward.sink.lines.empty());
+        EXPECT_EQ(leftward.sink.lines, rightward.sink.lines);
+        // Closes 13 .. 19 on bars 3 .. 9: the line runs from 13 to 19 (y = 100 - v).
+        EXPECT_EQ(rightward.sink.lines[0], (SLine{X(3), 87, X(9), 81}));
+        // Each anchor sits on the end at its own side.
+        EXPECT_EQ(rightward.object->m_pt[0].y, 87);
+        EXPECT_EQ(rightward.object->m_pt[1].y, 81);
+        EXPECT_EQ(leftward.object->m_pt[0].y, 81);
+        EXPECT_EQ(leftward.object->m_pt[1].y, 87);
+    }
+}
+
+TEST(Regression, WhileItIsPlacedTheRangeIsMarkedAndTheAnchorsSitOnItsBars)
+{
+    struct {
+        int kind;
+        CPoint a, b;
+        int c0, c1;
+    } cases[] = {
+        {41, {X(3) + 6, 50}, {X(9) + 4, 20}, 3, 9},
+        {43, {X(9) + 4, 20}, {X(3) + 6, 50}, 9, 3},   // right to left
+        {44, {X(2) + 1, 50}, {X(40), 20}, 2, 19},     // past the last bar
+        {42, {X(0) - 8, 50}, {X(5), 20}, 0, 5},       // left of the first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind);
+        SChartDrawing placed(c.kind, {c.a, c.b}, RisingBars());
+        placed.object->m_bPlacing = 1;
+        placed.Paint();
+        EXPECT_TRUE(FullHeightAt(placed, X(c.c0)));
+        EXPECT_TRUE(FullHeightAt(placed, X(c.c1)));
+        EXPECT_EQ(placed.object->m_fBarPos[0], c.c0);
+        EXPECT_EQ(placed.object->m_fBarPos[1], c.c1);
+        EXPECT_EQ(placed.object->m_pt[0].x, X(c.c0));
+        EXPECT_EQ(placed.object->m_pt[1].x, X(c.c1));
+
+        // Filed, it shows the fit alone.
+        SChartDrawing filed(c.kind, {c.a, c.b}, RisingBars());
+        filed.Paint();
+        EXPECT_FALSE(FullHeightAt(filed, X(c.c0)));
+        EXPECT_FALSE(FullHeightAt(filed, X(c.c1)));
+        EXPECT_EQ(filed.sink.lines.size() + 2, placed.sink.lines.size());
+    }
+    // One bar has no range to mark.
+    SChartDrawing single(41, {{X(4) + 1, 50}, {X(4) + 5, 20}}, RisingBars());
+    single.object->m_bPlacing = 1;
+    single.Paint();
+    EXPECT_TRUE(single.sink.lines.empty());
+}
+
+TEST(Regression, InXorModeEveryPenIsTheXorColour)
+{
+    SChartDrawing d(43, {{X(3), 50}, {X(9), 20}}, RisingBars());
+    d.Paint(true);
+    ASSERT_GE(d.sink.pens.size(), 2u);
+    for (const auto& pen : d.sink.pens)
+        EXPECT_EQ(pen.colour, kXorDrawingColour);
+}
+
+} // namespace

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 
@@ -86,7 +87,18 @@ protected:
         m_chart = live->FindFirstOfKind(CWK_CHART);
         ASSERT_TRUE(m_chart);
         ASSERT_TRUE(guitest::WaitUntil([this] { return View() && Chart().DataList().GetCount() > 100; }));
-        ASSERT_TRUE(guitest::WaitUntil([this] { return Chart().KLinePane(0)->m_rcArea.Width() > 200; }));
+        // The frame takes its final size after it shows: wait until the
+        // pane has kept one rectangle over many rounds of events.
+        CRect last;
+        int steady = 0;
+        ASSERT_TRUE(guitest::WaitUntil(
+            [&] {
+                const CRect now = PriceArea();
+                steady = now == last && now.Width() > 200 ? steady + 1 : 0;
+                last = now;
+                return steady >= 50;
+            },
+            8000));
     }
     void TearDown() override
     {
@@ -257,6 +269,54 @@ TEST_F(DrawingPlacementInFrame, EveryLabelledKindShowsItsLabelWhileItIsDraggedOu
         Release(view, to);
         Chart().SetDrawingTool(0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingPlacementInFrame, ARegressionChannelBeingDraggedMarksItsRangeAndSitsOnItsBars)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = PriceArea();
+    // Right to left, from the later bar to the earlier.
+    const QPoint from(area.left + area.Width() * 3 / 4, area.top + area.Height() / 2);
+    const QPoint to(area.left + area.Width() / 3, area.top + area.Height() / 3);
+    ASSERT_TRUE(Chart().SetDrawingTool(43));
+    PressAndMove(view, from, to);
+    auto* placing = dynamic_cast<const CPaintObject*>(Chart().DrawingInPlacement());
+    ASSERT_TRUE(placing);
+    View()->GetWidget()->repaint();
+    const QImage shot = guitest::RenderWidget(view);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-regression-dragged");
+
+    // The anchors sit on whole bars, the ones under the press and the pointer.
+    CTimeCoordinateAxis& time = Chart().TimeAxis();
+    const float startBar = std::trunc(time.LinearPixelToValue(static_cast<float>(from.x())));
+    const float endBar = std::trunc(time.LinearPixelToValue(static_cast<float>(to.x())));
+    EXPECT_EQ(placing->m_fBarPos[0], startBar);
+    EXPECT_EQ(placing->m_fBarPos[1], endBar);
+    // Two lines of the drawing's colour from the pane's top to its bottom at those bars.
+    const unsigned ink = (GetRValue(placing->m_crColour) << 16) | (GetGValue(placing->m_crColour) << 8) |
+                         GetBValue(placing->m_crColour);
+    for (float bar : {startBar, endBar}) {
+        const int x = static_cast<int>(std::lround(time.LinearValueToPixel(bar)));
+        int inked = 0;
+        for (int y = area.top + 1; y < area.bottom - 1; ++y)
+            inked += guitest::PixelRgb(shot, x, y) == ink;
+        EXPECT_GE(inked, area.Height() - 3) << "bar " << bar << " at x " << x;
+    }
+    Release(view, to);
+    ASSERT_TRUE(guitest::WaitUntil([this] { return PriceDrawings() && PriceDrawings()->DrawingCount() == 1; }));
+    // Filed, the channel no longer marks its range.
+    View()->GetWidget()->repaint();
+    const QImage after = guitest::RenderWidget(view);
+    const int x = static_cast<int>(std::lround(time.LinearValueToPixel(startBar)));
+    int inked = 0;
+    for (int y = area.top + 1; y < area.bottom - 1; ++y)
+        inked += guitest::PixelRgb(after, x, y) == ink;
+    EXPECT_LT(inked, area.Height() / 2);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-regression-placed");
 }
 
 } // namespace
