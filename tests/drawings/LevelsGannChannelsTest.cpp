@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <cstdio>
 #include <sstream>
@@ -218,6 +223,68 @@ TEST(Gann, FanAndSpeedLinesOpenRightwardAndTheBoxIsANineByNineGrid)
 } // namespace
 
 namespace {
+
+// The Gann grid's 198 lines: both diagonals through the anchors and 49
+// parallels on each side of each, a half-step apart. Those that meet the
+// pane reach the sink cut at its edges, where an independent clipping
+// (tests/drawings/data/clip_oracle.py) says; those that pass it by are
+// neither drawn nor hit.
+TEST(Gann, TheGridDrawsTheLinesThatMeetThePaneCutAtItsEdges)
+{
+    const CRect pane(0, 0, 200, 100);
+    // The lines run along y - x = 10 + 20 m and y + x = 10 + 20 m: every
+    // corner of the pane lies 7.07 pixels from the nearest, beyond the
+    // tolerance of 6.
+    const int x0 = 60, y0 = 70, x1 = 80, y1 = 90;
+    SChartDrawing grid(38, {{x0, y0}, {x1, y1}});
+    grid.Paint();
+    std::vector<std::array<int, 4>> lines;
+    for (const auto& h : {std::array<int, 2>{y0, y1}, std::array<int, 2>{y1, y0}}) {
+        lines.push_back({x0, h[0], x1, h[1]});
+        for (int k = 1; k <= 49; ++k) {
+            const int sx = k * (x0 - x1) / 2, sy = k * (h[1] - h[0]) / 2;
+            lines.push_back({x0 + sx, h[0] + sy, x1 + sx, h[1] + sy});
+            lines.push_back({x0 - sx, h[0] - sy, x1 - sx, h[1] - sy});
+        }
+    }
+    ASSERT_EQ(lines.size(), 198u);
+    TempDir dir;
+    {
+        std::ofstream out(dir.File("cases.txt"));
+        for (const auto& l : lines)
+            out << "1 " << pane.left << ' ' << pane.top << ' ' << pane.right << ' ' << pane.bottom << ' ' << l[0] << ' '
+                << l[1] << ' ' << l[2] << ' ' << l[3] << '\n';
+    }
+    const std::string script = std::string(MORAINE_SOURCE_DIR) + "/tests/drawings/data/clip_oracle.py";
+    ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.File("cases.txt") + "' '" + dir.File("ends.txt") + "'").c_str()), 0);
+    std::ifstream in(dir.File("ends.txt"));
+    std::vector<std::array<double, 4>> meeting;
+    for (std::string line; std::getline(in, line);) {
+        std::array<double, 4> e{};
+        if (line != "miss" && (std::istringstream(line) >> e[0] >> e[1] >> e[2] >> e[3]))
+            meeting.push_back(e);
+    }
+    ASSERT_GT(meeting.size(), 10u);
+    ASSERT_LT(meeting.size(), 100u);
+    ASSERT_EQ(grid.sink.lines.size(), meeting.size());
+    for (size_t i = 0; i < meeting.size(); ++i) {
+        const SLine& got = grid.sink.lines[i];
+        const auto& e = meeting[i];
+        const bool same = std::abs(got.x1 - e[0]) <= 1 && std::abs(got.y1 - e[1]) <= 1 && std::abs(got.x2 - e[2]) <= 1 &&
+                          std::abs(got.y2 - e[3]) <= 1;
+        const bool swapped = std::abs(got.x1 - e[2]) <= 1 && std::abs(got.y1 - e[3]) <= 1 &&
+                             std::abs(got.x2 - e[0]) <= 1 && std::abs(got.y2 - e[1]) <= 1;
+        EXPECT_TRUE(same || swapped) << "line " << i << ": " << got.x1 << "," << got.y1 << " - " << got.x2 << ","
+                                     << got.y2;
+    }
+    // No line runs by the corners: nothing there is hit.
+    for (CPoint p : {CPoint(0, 0), CPoint(1, 0), CPoint(0, 1), CPoint(200, 0), CPoint(199, 0), CPoint(0, 100),
+                     CPoint(200, 100), CPoint(200, 99)})
+        EXPECT_FALSE(grid.Hits(p.x, p.y)) << p.x << "," << p.y;
+    // On a line it is.
+    EXPECT_TRUE(grid.Hits(70, 80));
+    EXPECT_TRUE(grid.Hits(5, 95));
+}
 
 // Closes rising by one a bar (bar i closes at 10 + i), highs and lows 5 away.
 std::vector<charttest::SBar> RisingBars()
