@@ -95,6 +95,7 @@ public:
     void SetDrawingSelected(bool selected) override { m_bSelected = selected ? 1 : 0; }
     int GetDrawingKind() const override { return m_nKind; }
     int PlacedPointCount() const override { return m_nAnchorCount; }
+    CPoint PlacedPoint(int i) const override { return i >= 0 && i < m_nAnchorCount ? m_pt[i] : CPoint(); }
     void SetPlacedPoint(int i, int x, int y) override;
     void MoveDrawingBy(int dx, int dy) override;
     int GrabbedPoint() const override { return m_nHitAnchor - 1; }

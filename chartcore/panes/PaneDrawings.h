@@ -37,6 +37,7 @@ public:
     // ---- placing and moving with the mouse (a drawing without them stays put)
     // How many points the user places; the screen point of point i.
     virtual int PlacedPointCount() const { return 0; }
+    virtual CPoint PlacedPoint(int) const { return CPoint(); }
     virtual void SetPlacedPoint(int, int, int) {}
     // The whole drawing shifted by pixels (locked points stay).
     virtual void MoveDrawingBy(int, int) {}

@@ -282,17 +282,31 @@ void CMainChartWnd::EndMoveDrawing(int x, int y)
         store->MarkModified();
 }
 
+const IPaneDrawing* CMainChartWnd::DragLabelDrawing(CPoint* from, CPoint* to, int* pane) const
+{
+    const IPaneDrawing* drawing = nullptr;
+    if (m_pNewDrawing && !m_movingDrawing && m_newDrawingEnd != m_newDrawingStart) {
+        drawing = m_pNewDrawing;
+        *from = m_newDrawingStart, *to = m_newDrawingEnd, *pane = m_newDrawingPane;
+    } else if (m_movingDrawing && !m_pNewDrawing && m_drawingMoved && m_grabbedPoint == 1) {
+        drawing = SelectedDrawing();
+        if (drawing)
+            *from = drawing->PlacedPoint(0), *to = m_moveLast, *pane = m_selDrawingPane;
+    }
+    return drawing && ShowsDragLabel(drawing->GetDrawingKind()) ? drawing : nullptr;
+}
+
 std::string CMainChartWnd::PlacementLabel() const
 {
     // The labelled kinds show their slope and angle, or their bar count,
-    // while they are dragged out.
-    if (!m_pNewDrawing || m_movingDrawing || m_newDrawingEnd == m_newDrawingStart)
+    // while they are dragged out or their second point is carried.
+    CPoint a, b;
+    int pane = -1;
+    const IPaneDrawing* drawing = DragLabelDrawing(&a, &b, &pane);
+    if (!drawing)
         return {};
-    const int kind = m_pNewDrawing->GetDrawingKind();
-    if (!ShowsDragLabel(kind))
-        return {};
+    const int kind = drawing->GetDrawingKind();
     CTimeCoordinateAxis& time = const_cast<CMainChartWnd*>(this)->TimeAxis();
-    const CPoint a = m_newDrawingStart, b = m_newDrawingEnd;
     const double t1 = time.LinearPixelToValue(static_cast<float>(a.x)), t2 = time.LinearPixelToValue(static_cast<float>(b.x));
     if (!ShowsSlopeDragLabel(kind)) {
         auto timeAt = [&time](double t) {
@@ -307,17 +321,18 @@ std::string CMainChartWnd::PlacementLabel() const
 
 CRect CMainChartWnd::PlacementLabelBox(const CSize& text) const
 {
-    const CPoint end = m_newDrawingEnd;
-    const int kind = m_pNewDrawing ? m_pNewDrawing->GetDrawingKind() : 0;
+    CPoint start, end;
+    int pane = -1;
+    const IPaneDrawing* drawing = DragLabelDrawing(&start, &end, &pane);
+    const int kind = drawing ? drawing->GetDrawingKind() : 0;
     int top;
     if (ShowsSlopeDragLabel(kind)) {
         top = end.y - text.cy - 3;
     } else if (kind == 21) {
         // Beside the cycle numbers along the pane's foot.
-        const CIndicatorRegion* pane = m_newDrawingPane >= 0 && m_newDrawingPane < m_kline.Size()
-                                           ? const_cast<CMainChartWnd*>(this)->KLinePane(m_newDrawingPane)
-                                           : nullptr;
-        top = (pane ? pane->m_rcArea.bottom - kCycleNumberRise : end.y) + 3;
+        const CIndicatorRegion* region =
+            pane >= 0 && pane < m_kline.Size() ? const_cast<CMainChartWnd*>(this)->KLinePane(pane) : nullptr;
+        top = (region ? region->m_rcArea.bottom - kCycleNumberRise : end.y) + 3;
     } else {
         top = end.y + 3;
     }

@@ -320,3 +320,54 @@ TEST_F(DrawingPlacementInFrame, ARegressionChannelBeingDraggedMarksItsRangeAndSi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawingPlacementInFrame, CarryingTheSecondPointOfALabelledDrawingShowsItsLabelAndARegressionItsRange)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = PriceArea();
+    const QPoint from(area.left + area.Width() / 4, area.top + area.Height() * 2 / 3);
+    const QPoint to(area.left + area.Width() / 2, area.top + area.Height() / 3);
+    for (int kind : {29, 42}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << kind);
+        const int before = PriceDrawings() ? PriceDrawings()->DrawingCount() : 0;
+        ASSERT_TRUE(Chart().SetDrawingTool(kind));
+        PressAndMove(view, from, to);
+        Release(view, to);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return PriceDrawings() && PriceDrawings()->DrawingCount() == before + 1; }));
+        auto* placed = dynamic_cast<CPaintObject*>(PriceDrawings()->DrawingAt(before));
+        ASSERT_TRUE(placed);
+        ASSERT_EQ(Chart().SelectedDrawing(), placed);
+        View()->GetWidget()->repaint();
+
+        // The second handle carried 60 pixels to the right, the button still down.
+        const QPoint handle(placed->m_pt[1].x, placed->m_pt[1].y);
+        const QPoint carried = handle + QPoint(60, 10);
+        PressAndMove(view, handle, carried);
+        CTimeCoordinateAxis& time = Chart().TimeAxis();
+        const double t1 = time.LinearPixelToValue(static_cast<float>(placed->m_pt[0].x));
+        const double t2 = time.LinearPixelToValue(static_cast<float>(carried.x()));
+        View()->GetWidget()->repaint();
+        const QImage shot = guitest::RenderWidget(view);
+        const unsigned ink = (GetRValue(placed->m_crColour) << 16) | (GetGValue(placed->m_crColour) << 8) |
+                             GetBValue(placed->m_crColour);
+        auto inkedAt = [&](int x) {
+            int inked = 0;
+            for (int y = area.top + 1; y < area.bottom - 1; ++y)
+                inked += guitest::PixelRgb(shot, x, y) == ink;
+            return inked;
+        };
+        const int markX = static_cast<int>(std::lround(time.LinearValueToPixel(placed->m_fBarPos[1])));
+        // The rectangle: its bar count; the band: no label, its range marked.
+        EXPECT_EQ(Chart().PlacementLabel(), kind == 29 ? std::to_string(std::abs(static_cast<int>(t2 - t1)) + 1) : "");
+        // (the handles of the chosen drawing stand on the mark)
+        EXPECT_EQ(inkedAt(markX) >= area.Height() - 20, kind == 42) << "mark at " << markX;
+        if (kind == 42)
+            guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-regression-handle-carried");
+        Release(view, carried);
+        Chart().SetDrawingTool(0);
+    }
+}
+
+} // namespace
