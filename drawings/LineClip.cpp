@@ -108,7 +108,8 @@ SLineEnds ClipLineEnds(const CRect& area, int x1, int y1, int x2, int y2, int mo
 SLineEndsF ClipLineEndsF(const CRect& area, float x1, float y1, float x2, float y2, int mode)
 {
     SLineEndsF e;
-    e.meets = Clip<float>(area, x1, y1, x2, y2, mode, &e.x1, &e.y1, &e.x2, &e.y2, [](double v) { return static_cast<float>(v); },
+    e.meets = Clip<float>(area, x1, y1, x2, y2, mode, &e.x1, &e.y1, &e.x2, &e.y2,
+                          [](double v) { return static_cast<float>(v); },
                           [](float a, float b) { return std::fabs(a - b) < FLT_MIN; });
     return e;
 }

@@ -307,7 +307,8 @@ std::string CMainChartWnd::PlacementLabel() const
         return {};
     const int kind = drawing->GetDrawingKind();
     CTimeCoordinateAxis& time = const_cast<CMainChartWnd*>(this)->TimeAxis();
-    const double t1 = time.LinearPixelToValue(static_cast<float>(a.x)), t2 = time.LinearPixelToValue(static_cast<float>(b.x));
+    const double t1 = time.LinearPixelToValue(static_cast<float>(a.x));
+    const double t2 = time.LinearPixelToValue(static_cast<float>(b.x));
     if (!ShowsSlopeDragLabel(kind)) {
         auto timeAt = [&time](double t) {
             return std::isfinite(t) ? time.GetTimeAt(static_cast<int>(std::clamp(t, -1e9, 1e9))) : 0u;

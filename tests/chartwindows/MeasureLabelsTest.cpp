@@ -77,7 +77,8 @@ TEST(MeasureLabels, EveryLabelledKindWithoutASlopeCountsItsBars)
         {29, -1e30, 1e30, 0, 0, "1000000001"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(BarCountDragLabel(c.kind, c.t1, c.t2, c.time1, c.time2), c.want) << c.kind << " " << c.t1 << " " << c.t2;
+        EXPECT_EQ(BarCountDragLabel(c.kind, c.t1, c.t2, c.time1, c.time2), c.want)
+            << c.kind << " " << c.t1 << " " << c.t2;
     for (int kind = 0; kind < 70; ++kind) {
         const bool labelled = kind == 3 || kind == 12 || kind == 21 || kind == 22 || kind == 29 || kind == 37 ||
                               kind == 39 || kind == 40 || kind == 52 || kind == 61;

@@ -256,7 +256,9 @@ TEST(Gann, TheGridDrawsTheLinesThatMeetThePaneCutAtItsEdges)
                 << l[1] << ' ' << l[2] << ' ' << l[3] << '\n';
     }
     const std::string script = std::string(MORAINE_SOURCE_DIR) + "/tests/drawings/data/clip_oracle.py";
-    ASSERT_EQ(std::system(("python3 '" + script + "' '" + dir.File("cases.txt") + "' '" + dir.File("ends.txt") + "'").c_str()), 0);
+    const std::string command =
+        "python3 '" + script + "' '" + dir.File("cases.txt") + "' '" + dir.File("ends.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dir.File("ends.txt"));
     std::vector<std::array<double, 4>> meeting;
     for (std::string line; std::getline(in, line);) {
@@ -270,8 +272,8 @@ TEST(Gann, TheGridDrawsTheLinesThatMeetThePaneCutAtItsEdges)
     for (size_t i = 0; i < meeting.size(); ++i) {
         const SLine& got = grid.sink.lines[i];
         const auto& e = meeting[i];
-        const bool same = std::abs(got.x1 - e[0]) <= 1 && std::abs(got.y1 - e[1]) <= 1 && std::abs(got.x2 - e[2]) <= 1 &&
-                          std::abs(got.y2 - e[3]) <= 1;
+        const bool same = std::abs(got.x1 - e[0]) <= 1 && std::abs(got.y1 - e[1]) <= 1 &&
+                          std::abs(got.x2 - e[2]) <= 1 && std::abs(got.y2 - e[3]) <= 1;
         const bool swapped = std::abs(got.x1 - e[2]) <= 1 && std::abs(got.y1 - e[3]) <= 1 &&
                              std::abs(got.x2 - e[0]) <= 1 && std::abs(got.y2 - e[1]) <= 1;
         EXPECT_TRUE(same || swapped) << "line " << i << ": " << got.x1 << "," << got.y1 << " - " << got.x2 << ","
