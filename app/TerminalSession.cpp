@@ -2,6 +2,7 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
+#include "app/SharedIconLists.h"
 #include "app/SubsystemInstalls.h"
 #include "formulatools/ui/FormulaToolsWiring.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -82,6 +83,7 @@ bool CTerminalSession::Open(bool hidden, bool splash)
     m_services = std::make_unique<CAppServices>();
     SetAppServices(m_services.get());
     m_services->CreatePensAndFonts(g.profile->Settings());
+    InstallSharedIconLists(g);
     InstallSubsystems(g);
     m_hotKeys = std::make_unique<CShortcutHotKeys>();
     SetHotKeyService(m_hotKeys.get());
@@ -135,6 +137,7 @@ void CTerminalSession::Close()
     m_app.SetFormulaImporter(nullptr);
     m_frame.reset();
     RemoveSubsystems();
+    RemoveSharedIconLists();
     if (m_hotKeys) {
         if (GetHotKeyService() == m_hotKeys.get())
             SetHotKeyService(nullptr);

@@ -8,11 +8,15 @@
 
 enum ELineMode : int { LINE_SEGMENT = 0, LINE_WHOLE = 1, LINE_RAY = 2 };
 
+// meets is false for a whole line that passes the rectangle by: it has
+// nothing to draw and nothing to hit.
 struct SLineEnds {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool meets = true;
 };
 struct SLineEndsF {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool meets = true;
 };
 
 // Integer form: every computed coordinate is truncated at once.

@@ -209,10 +209,10 @@ void CPaintObject::AnchorsToScreen(BOOL fromBarPositions, BOOL alignToTimes)
                 m_dwTime[i] = m_pTimeAxis->GetTimeAt(TruncPixel(m_fBarPos[i]));
             else if (align)
                 m_fBarPos[i] = static_cast<float>(m_pTimeAxis->IndexOfTime(m_dwTime[i], m_bExtendBeyondData));
-            m_pt[i].x = RoundPixel(m_pTimeAxis->LinearValueToPixel(m_fBarPos[i]));
+            m_pt[i].x = ScreenPixel(m_pTimeAxis->LinearValueToPixel(m_fBarPos[i]));
         }
         if (m_pValueAxis)
-            m_pt[i].y = RoundPixel(m_pValueAxis->ValueToPixel(m_fValue[i]));
+            m_pt[i].y = ScreenPixel(m_pValueAxis->ValueToPixel(m_fValue[i]));
     }
 }
 
@@ -371,6 +371,9 @@ void CPaintObject::SerializeRecord(CArchive& ar, bool flagsWord)
         float value = 0, barPos = 0, x = 0, y = 0;
         uint32_t time = 0;
         ar >> value >> barPos >> time >> x >> y;
+        // An anchor that is no number cannot be placed anywhere: damage.
+        if (!std::isfinite(value) || !std::isfinite(barPos) || !std::isfinite(x) || !std::isfinite(y))
+            throw CArchiveException(CArchiveException::badIndex, ar.FileName());
         if (i < kMaxAnchors)
             m_fValue[i] = value, m_fBarPos[i] = barPos, m_dwTime[i] = time, m_fX[i] = x, m_fY[i] = y;
     }

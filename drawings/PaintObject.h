@@ -95,6 +95,7 @@ public:
     void SetDrawingSelected(bool selected) override { m_bSelected = selected ? 1 : 0; }
     int GetDrawingKind() const override { return m_nKind; }
     int PlacedPointCount() const override { return m_nAnchorCount; }
+    CPoint PlacedPoint(int i) const override { return i >= 0 && i < m_nAnchorCount ? m_pt[i] : CPoint(); }
     void SetPlacedPoint(int i, int x, int y) override;
     void MoveDrawingBy(int dx, int dy) override;
     int GrabbedPoint() const override { return m_nHitAnchor - 1; }
@@ -128,6 +129,9 @@ public:
     std::string m_strText;
     uint32_t m_bPainting = 1;                 // working
     uint32_t m_bXor = 0;                      // working
+    // Set while the drawing is painted as it is being placed or carried with
+    // the mouse (the regression kinds then mark their range).
+    uint32_t m_bPlacing = 0;                  // working
     uint32_t m_bHit = 0;                      // working
     uint32_t m_bOwnFont = 0;
     uint32_t m_bPersist = 1;                  // working
@@ -161,6 +165,7 @@ private:
     void DrawParallelogram(IPaintSink* sink);
     void DrawPolyline(IPaintSink* sink);
     void DrawRegression(IPaintSink* sink);
+    void SnapAnchorsToFittedBars(int barCount);
     // The time tools: cycle lines and rulers.
     void DrawCycleLine(IPaintSink* sink);
     void DrawSymmetricLine(IPaintSink* sink);

@@ -59,8 +59,8 @@ BOOL CPaintObject::Draw(IPaintSink* sink, BOOL painting, BOOL xorMode)
             m_fX[i] = static_cast<float>(m_pt[i].x);
             m_fY[i] = static_cast<float>(m_pt[i].y);
         } else {
-            m_fX[i] = static_cast<float>(m_pTimeAxis->LinearValueToPixel(m_fBarPos[i]));
-            m_fY[i] = static_cast<float>(m_pValueAxis->ValueToPixel(m_fValue[i]));
+            m_fX[i] = static_cast<float>(HeldScreenCoord(m_pTimeAxis->LinearValueToPixel(m_fBarPos[i])));
+            m_fY[i] = static_cast<float>(HeldScreenCoord(m_pValueAxis->ValueToPixel(m_fValue[i])));
         }
     }
     if (!m_bPainting)
@@ -186,6 +186,8 @@ void CPaintObject::DrawHandles(IPaintSink* sink)
 BOOL CPaintObject::DrawLine(IPaintSink* sink, int x1, int y1, int x2, int y2, int mode)
 {
     const SLineEnds e = ClipLineEnds(m_rcRegion, x1, y1, x2, y2, mode);
+    if (!e.meets)
+        return FALSE;
     if (m_bPainting && sink) {
         sink->Line(e.x1, e.y1, e.x2, e.y2);
         return FALSE;
@@ -196,7 +198,10 @@ BOOL CPaintObject::DrawLine(IPaintSink* sink, int x1, int y1, int x2, int y2, in
 BOOL CPaintObject::DrawLineF(IPaintSink* sink, float x1, float y1, float x2, float y2, int mode)
 {
     const SLineEndsF e = ClipLineEndsF(m_rcRegion, x1, y1, x2, y2, mode);
-    const int sx = TruncPixel(e.x1), sy = TruncPixel(e.y1), ex = TruncPixel(e.x2), ey = TruncPixel(e.y2);
+    if (!e.meets)
+        return FALSE;
+    const int sx = TruncPixel(HeldScreenCoord(e.x1)), sy = TruncPixel(HeldScreenCoord(e.y1));
+    const int ex = TruncPixel(HeldScreenCoord(e.x2)), ey = TruncPixel(HeldScreenCoord(e.y2));
     if (m_bPainting && sink) {
         sink->Line(sx, sy, ex, ey);
         return FALSE;

@@ -98,7 +98,7 @@ void CPaintObject::DrawSymbol(IPaintSink* sink)
     const int x0 = m_pt[0].x, y0 = m_pt[0].y;
     int y = y0;
     if (m_fParam[0] == 0.0f) {
-        sink->SharedImage(0, TruncPixel(m_fParam[1]), x0, y0);
+        sink->SharedImage(kAnySharedList, TruncPixel(m_fParam[1]), x0, y0);
         if (!m_strText.empty()) {
             const int w = sink->TextExtent(m_strText).cx;
             sink->Text(x0 + 12 - w / 2, y0 + 25, m_strText);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+constexpr int kAnySharedList = -1;
+
 class IPaintSink {
 public:
     virtual ~IPaintSink() = default;
@@ -33,7 +35,8 @@ public:
     virtual void Text(int x, int y, const std::string& text) = 0;
     virtual CSize TextExtent(const std::string& text) = 0;
     // Image index of the program's shared image list list (0-based), drawn
-    // transparent with its top-left at (x, y).
+    // transparent with its top-left at (x, y); list kAnySharedList: index
+    // numbers the images through both lists, the first list's first.
     virtual void SharedImage(int list, int index, int x, int y) = 0;
     // The up (glyph 0) or down (glyph 1) arrow mark centred on (x, y).
     virtual void ArrowMark(int glyph, int x, int y, int halfWidth, int halfHeight, COLORREF colour) = 0;

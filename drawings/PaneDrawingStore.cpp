@@ -48,6 +48,16 @@ void CPaneDrawingStore::Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawing
     m_painter(dc, objects);
 }
 
+void CPaneDrawingStore::PaintPlacing(CDC* dc, IPaneDrawing* drawing)
+{
+    auto* object = static_cast<CPaintObject*>(drawing);
+    if (!m_painter || !object)
+        return;
+    object->m_bPlacing = 1;
+    m_painter(dc, {object});
+    object->m_bPlacing = 0;
+}
+
 bool CPaneDrawingStore::CanPlaceKind(int kind) const
 {
     // The kinds whose shape is drawn: two points come from a press and a
@@ -150,4 +160,9 @@ void CPaneDrawingStore::DiscardDrawing(IPaneDrawing* drawing)
     // one belongs to its set.
     if (object && m_list.DetachEditingObject(object))
         delete object;
+}
+
+COLORREF CPaneDrawingStore::DefaultDrawingColour() const
+{
+    return GetDefaultDrawingColour();
 }

@@ -25,6 +25,8 @@ public:
     uint32_t Generation() const override;
     void Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawings) override;
     bool CanPlaceKind(int kind) const override;
+    COLORREF DefaultDrawingColour() const override;
+    void PaintPlacing(CDC* dc, IPaneDrawing* drawing) override;
     IPaneDrawing* NewDrawing(int kind, CSecurities* security) override;
     IPaneDrawing* CopyDrawing(const IPaneDrawing* drawing) override;
     void DiscardDrawing(IPaneDrawing* drawing) override;

@@ -29,10 +29,10 @@ uint32_t Word(float v)
     return std::isfinite(v) && v > 0 ? static_cast<uint32_t>(v) : 0;
 }
 
-// One side's open position.
+// One side's open position; the entry price is the system's one price of
+// the latest entry, whichever side it opened.
 struct SPosition {
     bool open = false;
-    double entry = 0;   // price the position was entered at
     double extreme = 0; // lowest close (long) or highest close (short) since entry
     int days = 0;
 };
@@ -68,6 +68,7 @@ void CTradeSysFormula::ApplyStopRules(float* signals, const std::vector<SHisData
     if (!r.m_bTargetProfit && !r.m_bMaxLoss && !r.m_bPullBack && !r.m_bSideways)
         return;
     SPosition longSide, shortSide;
+    double P = 0; // the price of whichever entry happened last
     for (int i = from; i <= to; ++i) {
         if (!bars[size_t(i)])
             continue;
@@ -80,8 +81,7 @@ void CTradeSysFormula::ApplyStopRules(float* signals, const std::vector<SHisData
                 side.open = false;
                 signals[i] = static_cast<float>(c);
             };
-            if (longSide.open && longSide.entry != 0) {
-                const double P = longSide.entry;
+            if (longSide.open && P != 0) {
                 if (r.m_bTargetProfit && (close - P) / P > r.m_fTargetProfitRatio)
                     fire(longSide, TRADE_LONG_TARGET_PROFIT);
                 if (r.m_bMaxLoss && (P - close) / P > r.m_fMaxLossRatio)
@@ -97,8 +97,7 @@ void CTradeSysFormula::ApplyStopRules(float* signals, const std::vector<SHisData
                         longSide.extreme = close;
                 }
             }
-            if (shortSide.open && shortSide.entry != 0) {
-                const double P = shortSide.entry;
+            if (shortSide.open && P != 0) {
                 if (r.m_bTargetProfit && (P - close) / P > r.m_fTargetProfitRatio)
                     fire(shortSide, TRADE_SHORT_TARGET_PROFIT);
                 if (r.m_bMaxLoss && (close - P) / P > r.m_fMaxLossRatio)
@@ -117,10 +116,14 @@ void CTradeSysFormula::ApplyStopRules(float* signals, const std::vector<SHisData
             }
             continue;
         }
-        if ((w & TRADE_ENTER_LONG) && !longSide.open)
-            longSide = SPosition{true, GetBarPriceOfKind(bars, i, m_priceKinds[0]), close, 0};
-        if ((w & TRADE_ENTER_SHORT) && !shortSide.open)
-            shortSide = SPosition{true, GetBarPriceOfKind(bars, i, m_priceKinds[2]), close, 0};
+        if ((w & TRADE_ENTER_LONG) && !longSide.open) {
+            longSide = SPosition{true, close, 0};
+            P = GetBarPriceOfKind(bars, i, m_priceKinds[0]);
+        }
+        if ((w & TRADE_ENTER_SHORT) && !shortSide.open) {
+            shortSide = SPosition{true, close, 0};
+            P = GetBarPriceOfKind(bars, i, m_priceKinds[2]);
+        }
         if (w & TRADE_EXIT_LONG)
             longSide.open = false;
         if (w & TRADE_EXIT_SHORT)

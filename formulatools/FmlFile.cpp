@@ -64,7 +64,7 @@ FmlReadResult ReadFmlFile(const std::string& path, bool readFormulas, SFmlFileCo
                     ar >> kind;
                     std::unique_ptr<CFormulaObject> f(CFormulaObject::NewOfKind(kind));
                     if (!f)
-                        continue; // a kind the program does not know: the word alone is skipped
+                        continue; // a kind above 3: the record is the word alone
                     f->Serialize(ar);
                     f->m_dwKind = kind; // the class it is stored under, whatever the record says
                     content->formulas.push_back(std::move(f));

@@ -23,9 +23,10 @@ class CFormulaObject;
 
 inline constexpr uint16_t kFmlFileKind = 502;
 inline constexpr size_t kFmlHeaderBytes = 16;
-// No formula record (its kind word included) is shorter than this; a count
-// that would need more than the bytes left cannot be true.
-inline constexpr uint64_t kFmlMinRecordBytes = 64;
+// No record is shorter than its kind word (a record of a kind above 3 is
+// that word alone and makes no formula); a count that would need more than
+// the bytes left cannot be true.
+inline constexpr uint64_t kFmlMinRecordBytes = 4;
 
 struct SFmlFileHeader {
     uint16_t version1 = 1;

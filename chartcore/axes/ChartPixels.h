@@ -28,3 +28,21 @@ inline int TruncPixel(double v)
         return -2147483647 - 1;
     return static_cast<int>(v);
 }
+
+// Screen points of drawings are held within this distance of the origin:
+// far enough out that a held point still lies beyond any screen, near
+// enough that sums and differences of two of them stay well inside int.
+constexpr double kScreenLimit = 268435456.0; // 2^28
+
+inline double HeldScreenCoord(double v)
+{
+    if (!(v == v))
+        return 0;
+    return v < -kScreenLimit ? -kScreenLimit : (v > kScreenLimit ? kScreenLimit : v);
+}
+
+// Rounded as RoundPixel, held within kScreenLimit.
+inline int ScreenPixel(double v)
+{
+    return RoundPixel(HeldScreenCoord(v));
+}

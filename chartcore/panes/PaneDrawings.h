@@ -4,6 +4,7 @@
 // these interfaces, which that subsystem fills in at start-up. Without a
 // store registered the panes simply have no drawings.
 
+#include "platform/core/GdiTypes.h"
 #include "platform/gui/Geometry.h"
 
 #include <cstdint>
@@ -36,6 +37,7 @@ public:
     // ---- placing and moving with the mouse (a drawing without them stays put)
     // How many points the user places; the screen point of point i.
     virtual int PlacedPointCount() const { return 0; }
+    virtual CPoint PlacedPoint(int) const { return CPoint(); }
     virtual void SetPlacedPoint(int, int, int) {}
     // The whole drawing shifted by pixels (locked points stay).
     virtual void MoveDrawingBy(int, int) {}
@@ -83,6 +85,9 @@ public:
     virtual uint32_t Generation() const = 0;
     // Paints the drawings (normal painting) into the context, in order.
     virtual void Paint(CDC* dc, const std::vector<IPaneDrawing*>& drawings) = 0;
+    // Paints a drawing while the mouse places or carries it: as Paint, with
+    // what the kind shows only then.
+    virtual void PaintPlacing(CDC* dc, IPaneDrawing* drawing) { Paint(dc, {drawing}); }
     // ---- placing: a new drawing of the kind, held as being edited until a
     // pane files it or it is discarded; null for a kind that cannot be
     // placed with the mouse yet.
@@ -92,6 +97,8 @@ public:
     virtual IPaneDrawing* CopyDrawing(const IPaneDrawing*) { return nullptr; }
     // Deletes a drawing still held as being edited.
     virtual void DiscardDrawing(IPaneDrawing*) {}
+    // The colour new drawings take (the chart writes its drag labels in it).
+    virtual COLORREF DefaultDrawingColour() const { return RGB(255, 153, 0); }
 };
 
 void SetPaneDrawingStore(IPaneDrawingStore* store);

@@ -167,21 +167,28 @@ BOOL CDrawFncObjArr::RangeWhere(const CDataObjArr* values, const CDataObjArr* co
     if (to >= values->GetCount() || to >= condition->GetCount())
         return FALSE;
     const int k0 = std::max({from, values->GetFirstValid(), condition->GetFirstValid()});
-    bool found = false;
-    float hi = 0, lo = 0;
-    for (int k = k0; k <= to; ++k) {
+    if (k0 > to || k0 < 0)
+        return FALSE;
+    // The range starts from the value at k0, whether or not the condition
+    // holds there; the later bars where it holds widen it, and only they
+    // make it a range.
+    bool seeded = std::isfinite((*values)[k0]);
+    float hi = (*values)[k0], lo = hi;
+    bool widened = false;
+    for (int k = k0 + 1; k <= to; ++k) {
         const float v = (*values)[k];
         if (!DrawFncConditionHolds((*condition)[k]) || !std::isfinite(v))
             continue;
-        if (!found) {
+        widened = true;
+        if (!seeded) {
             hi = lo = v;
-            found = true;
+            seeded = true;
         } else {
             hi = std::max(hi, v);
             lo = std::min(lo, v);
         }
     }
-    if (!found)
+    if (!widened)
         return FALSE;
     *maximum = hi;
     *minimum = lo;

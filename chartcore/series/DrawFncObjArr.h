@@ -46,8 +46,10 @@ public:
     // (with the series' shift); FALSE when the bars are too close or the
     // segments run parallel.
     BOOL CrossPoint(CPoint* out, const CDataObjArr& a, const CDataObjArr& b, int bar) const;
-    // The range of values over from..to at the bars where condition holds;
-    // FALSE when it holds at none of them.
+    // The range of values over from..to: it starts from the value at the
+    // first bar k0 with both series valid, whether or not the condition
+    // holds there, and the later bars where it holds widen it; FALSE when it
+    // holds at none of the bars after k0.
     static BOOL RangeWhere(const CDataObjArr* values, const CDataObjArr* condition, int from, int to, float* maximum,
                            float* minimum);
 

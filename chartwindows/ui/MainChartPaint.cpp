@@ -395,10 +395,11 @@ void CMainChartWnd::DrawOverlay(CDC* dc)
         dc->LineTo(band.left, band.bottom);
         dc->LineTo(band.left, band.top);
     }
-    // The drawing being placed or copied, over the kept picture.
-    if (m_pNewDrawing)
+    // The drawing being placed, copied or moved, over the kept picture, with
+    // what its kind shows only while the mouse carries it.
+    if (IPaneDrawing* carried = m_pNewDrawing ? m_pNewDrawing : (m_movingDrawing ? SelectedDrawing() : nullptr))
         if (IPaneDrawingStore* store = GetPaneDrawingStore())
-            store->Paint(dc, {m_pNewDrawing});
+            store->PaintPlacing(dc, carried);
     PaintPlacementLabel(dc, pc);
     if (m_measuring)
         PaintMeasure(dc, pc);

@@ -36,7 +36,7 @@ bool StandsAfterAClick(int kind)
 }
 
 // The Gann fan and box and the speed lines: the second point must lie right
-// of the first; their label shows the slope as the trend line's does.
+// of the first.
 bool OpensToTheRight(int kind)
 {
     return kind == 37 || kind == 39 || kind == 40;
@@ -49,6 +49,9 @@ bool IsRangeFitKind(int kind)
     return kind >= 41 && kind <= 46;
 }
 constexpr double kMinFitBars = 0.9;
+
+// How far above the pane's foot a cycle line writes its cycle numbers.
+constexpr int kCycleNumberRise = 16;
 
 } // namespace
 
@@ -279,20 +282,62 @@ void CMainChartWnd::EndMoveDrawing(int x, int y)
         store->MarkModified();
 }
 
+const IPaneDrawing* CMainChartWnd::DragLabelDrawing(CPoint* from, CPoint* to, int* pane) const
+{
+    const IPaneDrawing* drawing = nullptr;
+    if (m_pNewDrawing && !m_movingDrawing && m_newDrawingEnd != m_newDrawingStart) {
+        drawing = m_pNewDrawing;
+        *from = m_newDrawingStart, *to = m_newDrawingEnd, *pane = m_newDrawingPane;
+    } else if (m_movingDrawing && !m_pNewDrawing && m_drawingMoved && m_grabbedPoint == 1) {
+        drawing = SelectedDrawing();
+        if (drawing)
+            *from = drawing->PlacedPoint(0), *to = m_moveLast, *pane = m_selDrawingPane;
+    }
+    return drawing && ShowsDragLabel(drawing->GetDrawingKind()) ? drawing : nullptr;
+}
+
 std::string CMainChartWnd::PlacementLabel() const
 {
-    // Segments and trend lines show their slope and angle while they are drawn.
-    if (!m_pNewDrawing || m_movingDrawing || m_newDrawingEnd == m_newDrawingStart)
+    // The labelled kinds show their slope and angle, or their bar count,
+    // while they are dragged out or their second point is carried.
+    CPoint a, b;
+    int pane = -1;
+    const IPaneDrawing* drawing = DragLabelDrawing(&a, &b, &pane);
+    if (!drawing)
         return {};
-    const int kind = m_pNewDrawing->GetDrawingKind();
-    if (kind != 3 && kind != 12 && !OpensToTheRight(kind))
-        return {};
+    const int kind = drawing->GetDrawingKind();
     CTimeCoordinateAxis& time = const_cast<CMainChartWnd*>(this)->TimeAxis();
+    const double t1 = time.LinearPixelToValue(static_cast<float>(a.x));
+    const double t2 = time.LinearPixelToValue(static_cast<float>(b.x));
+    if (!ShowsSlopeDragLabel(kind)) {
+        auto timeAt = [&time](double t) {
+            return std::isfinite(t) ? time.GetTimeAt(static_cast<int>(std::clamp(t, -1e9, 1e9))) : 0u;
+        };
+        return BarCountDragLabel(kind, t1, t2, timeAt(t1), timeAt(t2));
+    }
     CCoordinateAxis* values = m_pPricePane->GetValueAxis();
-    const CPoint a = m_newDrawingStart, b = m_newDrawingEnd;
-    return SlopeLabel(a.x, a.y, b.x, b.y, time.LinearPixelToValue(static_cast<float>(a.x)),
-                      time.LinearPixelToValue(static_cast<float>(b.x)), values->PixelToValue(static_cast<float>(a.y)),
+    return SlopeLabel(a.x, a.y, b.x, b.y, t1, t2, values->PixelToValue(static_cast<float>(a.y)),
                       values->PixelToValue(static_cast<float>(b.y)));
+}
+
+CRect CMainChartWnd::PlacementLabelBox(const CSize& text) const
+{
+    CPoint start, end;
+    int pane = -1;
+    const IPaneDrawing* drawing = DragLabelDrawing(&start, &end, &pane);
+    const int kind = drawing ? drawing->GetDrawingKind() : 0;
+    int top;
+    if (ShowsSlopeDragLabel(kind)) {
+        top = end.y - text.cy - 3;
+    } else if (kind == 21) {
+        // Beside the cycle numbers along the pane's foot.
+        const CIndicatorRegion* region =
+            pane >= 0 && pane < m_kline.Size() ? const_cast<CMainChartWnd*>(this)->KLinePane(pane) : nullptr;
+        top = (region ? region->m_rcArea.bottom - kCycleNumberRise : end.y) + 3;
+    } else {
+        top = end.y + 3;
+    }
+    return CRect(end.x + 3, top, end.x + 3 + text.cx + 10, top + text.cy + 3);
 }
 
 void CMainChartWnd::PaintPlacementLabel(CDC* dc, const SChartPaintContext& pc)
@@ -306,11 +351,12 @@ void CMainChartWnd::PaintPlacementLabel(CDC* dc, const SChartPaintContext& pc)
         font.CreateFontIndirect(&pc.fonts[CHART_FONT_CHART]);
     if (font.IsCreated())
         dc->SelectObject(&font);
-    const CSize size = dc->GetTextExtent(text);
-    const CPoint end = m_newDrawingEnd;
-    const CRect box(end.x + 3, end.y - size.cy - 6, end.x + 3 + size.cx + 10, end.y - 3);
-    dc->FillSolidRect(box, pc.Colour(CHART_CLR_BACKGROUND));
-    dc->SetTextColor(pc.Colour(CHART_CLR_TEXT));
-    dc->SetBkMode(TRANSPARENT);
+    const CRect box = PlacementLabelBox(dc->GetTextExtent(text));
+    const COLORREF back = pc.Colour(CHART_CLR_BACKGROUND);
+    dc->FillSolidRect(box, back);
+    const IPaneDrawingStore* store = GetPaneDrawingStore();
+    dc->SetTextColor(store ? store->DefaultDrawingColour() : RGB(255, 153, 0));
+    dc->SetBkColor(back);
+    dc->SetBkMode(OPAQUE);
     dc->DrawText(text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

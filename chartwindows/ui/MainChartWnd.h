@@ -367,6 +367,12 @@ public:
     bool AddTextDrawing(int pane, int x, int y, const std::string& text);
     // The slope and angle label of a line being placed; "" for other kinds.
     std::string PlacementLabel() const;
+    // Where that label stands for a text of the size.
+    CRect PlacementLabelBox(const CSize& text) const;
+    // The drawing that shows a drag label now, and the points it measures
+    // between: a new one from the press to the pointer, a chosen one whose
+    // second handle is carried from its first point to the pointer.
+    const IPaneDrawing* DragLabelDrawing(CPoint* from, CPoint* to, int* pane) const;
     // The measure box's text while a measuring drag is under way, else "".
     std::string MeasureBoxText() const;
 

@@ -142,7 +142,10 @@ CSize CDcPaintSink::TextExtent(const std::string& text)
 
 void CDcPaintSink::SharedImage(int list, int index, int x, int y)
 {
-    DrawSharedImageOf(m_dc, list, index, x, y);
+    if (list == kAnySharedList)
+        DrawSharedImage(m_dc, index, x, y);
+    else
+        DrawSharedImageOf(m_dc, list, index, x, y);
 }
 
 void CDcPaintSink::ArrowMark(int glyph, int x, int y, int halfWidth, int halfHeight, COLORREF colour)

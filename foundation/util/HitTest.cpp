@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 int PtInRectCoords(int x, int y, int left, int top, int right, int bottom)
@@ -11,19 +12,24 @@ int PtInRectCoords(int x, int y, int left, int top, int right, int bottom)
 
 int HitTestPoint(int x, int y, int px, int py, int tolerance)
 {
-    return PtInRectCoords(x, y, px - tolerance, py - tolerance, px + tolerance, py + tolerance);
+    const std::int64_t dx = static_cast<std::int64_t>(x) - px, dy = static_cast<std::int64_t>(y) - py;
+    return -tolerance <= dx && dx <= tolerance && -tolerance <= dy && dy <= tolerance ? 1 : 0;
 }
 
 int HitTestLine(int x, int y, int x1, int y1, int x2, int y2, int t)
 {
-    const int left = std::min(x1, x2) - t, right = std::max(x1, x2) + t;
-    const int top = std::min(y1, y2) - t, bottom = std::max(y1, y2) + t;
-    if (!(x >= left && x < right && y >= top && y < bottom))
+    // In 64 bits: the ends may lie anywhere in the int range.
+    const std::int64_t X = x, Y = y, X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, T = t;
+    const std::int64_t left = std::min(X1, X2) - T, right = std::max(X1, X2) + T;
+    const std::int64_t top = std::min(Y1, Y2) - T, bottom = std::max(Y1, Y2) + T;
+    if (!(X >= left && X < right && Y >= top && Y < bottom))
         return 0;
-    if (x1 == x2 || y1 == y2)
+    if (X1 == X2 || Y1 == Y2)
         return 1;
-    const double slope = static_cast<double>(y2 - y1) / static_cast<double>(x2 - x1);
-    return std::fabs(slope * (x - x1) + y1 - y) <= t ? 1 : 0;
+    // The distance across the line, so a steep line is as easy to grab as a flat one.
+    const double dx = static_cast<double>(X2 - X1), dy = static_cast<double>(Y2 - Y1);
+    const double across = std::fabs(dy * static_cast<double>(X - X1) - dx * static_cast<double>(Y - Y1));
+    return across <= static_cast<double>(t) * std::hypot(dx, dy) ? 1 : 0;
 }
 
 int HitTestPolygonEdges(int x, int y, const int* xs, const int* ys, int n)
@@ -52,19 +58,20 @@ int ellipseAt(int x, int y, int left, int top, int right, int bottom)
 {
     if (right == left) // a degenerate ellipse is its vertical segment
         return HitTestLine(x, y, left, top, left, bottom, kHitTolerance);
-    double u = static_cast<double>(2 * x - left - right) / static_cast<double>(right - left);
+    const double l = left, t = top, r = right, b = bottom;
+    double u = (2.0 * x - l - r) / (r - l);
     // Points in the tolerance band beside the ellipse take its leftmost or rightmost value.
     u = std::clamp(u, -1.0, 1.0);
     const double s = std::sqrt(1.0 - u * u);
-    const int upper = static_cast<int>(std::trunc((top + bottom) + (bottom - top) * s)) / 2;
-    const int lower = static_cast<int>(std::trunc((top + bottom) - (bottom - top) * s)) / 2;
-    return HitTestPoint(x, y, x, upper, kHitTolerance) || HitTestPoint(x, y, x, lower, kHitTolerance) ? 1 : 0;
+    const double upper = std::trunc(std::trunc((t + b) + (b - t) * s) / 2);
+    const double lower = std::trunc(std::trunc((t + b) - (b - t) * s) / 2);
+    return std::fabs(y - upper) <= kHitTolerance || std::fabs(y - lower) <= kHitTolerance ? 1 : 0;
 }
 
 bool outsideBand(int x, int y, int left, int top, int right, int bottom)
 {
-    return x < left - kHitTolerance || x > right + kHitTolerance || y < top - kHitTolerance ||
-           y > bottom + kHitTolerance;
+    const std::int64_t t = kHitTolerance;
+    return x < left - t || x > right + t || y < top - t || y > bottom + t;
 }
 
 } // namespace

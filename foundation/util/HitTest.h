@@ -11,7 +11,7 @@ int PtInRectCoords(int x, int y, int left, int top, int right, int bottom);
 int HitTestPoint(int x, int y, int px, int py, int tolerance);
 // Near the segment: inside the spanned rectangle widened by the tolerance
 // (right and bottom edges excluded), and a horizontal or vertical segment, or
-// a vertical distance to the line of at most the tolerance.
+// a distance to the line, measured across it, of at most the tolerance.
 int HitTestLine(int x, int y, int x1, int y1, int x2, int y2, int tolerance);
 // Within 3 of any edge of the closed polygon; 0 for fewer than 1 point.
 int HitTestPolygonEdges(int x, int y, const int* xs, const int* ys, int n);

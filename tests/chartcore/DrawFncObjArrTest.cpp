@@ -10,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/core/DataObjArr.h"
+#include "tests/support/TempDir.h"
+
 #include <cfloat>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <variant>
 
 namespace {
@@ -340,13 +347,14 @@ TEST_F(DrawFncTest, ValueRangesByFunction)
     EXPECT_EQ(hi, 77);
     EXPECT_EQ(lo, 66);
 
-    // A single bar with the condition is a range; bars without it are not in it.
+    // The range starts from the first visible bar's value, whatever the
+    // condition there; the later bars where it holds widen it.
     Record(ID_DRAWTEXT, {At({4}), std::vector<float>(kBars, 0.0f)}, {}, "x");
     std::vector<float> price(kBars, 90.0f);
     price[4] = 33;
     Record(ID_DRAWTEXT, {At({4}), price}, {}, "x");
     ASSERT_TRUE(series.GetValueRange(&hi, &lo));
-    EXPECT_EQ(hi, 33);
+    EXPECT_EQ(hi, 90);
     EXPECT_EQ(lo, 33);
 
     Record(ID_STICKLINE, {At({4, 6}), 60.0f, 20.0f, 5.0f}, {0.0f});
@@ -404,6 +412,77 @@ TEST_F(DrawFncTest, NothingIsDrawnForAnEmptyRecordOrAnUnknownId)
     Record(ID_DRAWTEXT, {At({4}), 1.0f}, {}, "x");
     series.SetDrawData(nullptr);
     EXPECT_EQ(series.Record().m_strText, "x") << "a null record changes nothing";
+}
+
+// RangeWhere against an independent computation
+// (tests/chartcore/data/range_where.py) of random series with gaps in the
+// condition, late first valid bars and ranges that start where the
+// condition does not hold.
+TEST(RangeWhere, AgreesWithAnIndependentComputationOfTheRange)
+{
+    struct SCase {
+        int from, to, firstValues, firstCondition;
+        std::vector<float> values, condition;
+    };
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<float> price(5, 50);
+    std::uniform_int_distribution<int> coin(0, 3);
+    std::vector<SCase> cases;
+    for (int i = 0; i < 60; ++i) {
+        const int n = 8 + i % 13;
+        SCase c{i % 5, n - 1 - i % 3, i % 7 == 0 ? 3 : 0, i % 11 == 0 ? 2 : 0, {}, {}};
+        for (int k = 0; k < n; ++k) {
+            c.values.push_back(price(random));
+            c.condition.push_back(coin(random) == 0 ? (k % 2 ? -1.0f : 1.0f) : (coin(random) == 0 ? 0.5f : 0.0f));
+        }
+        cases.push_back(c);
+    }
+    // Hand-made edges: the condition only at k0, nowhere, everywhere; k0 past to.
+    cases.push_back({2, 6, 0, 0, {9, 8, 1, 7, 6, 5, 4}, {0, 0, 1, 0, 0, 0, 0}});
+    cases.push_back({0, 6, 0, 0, {9, 8, 1, 7, 6, 5, 4}, {0, 0, 0, 0, 0, 0, 0}});
+    cases.push_back({0, 6, 0, 0, {9, 8, 1, 7, 6, 5, 4}, {1, 1, 1, 1, 1, 1, 1}});
+    cases.push_back({1, 6, 0, 0, {9, 8, 1, 7, 6, 5, 4}, {0, 0, 0, 0, 0, 0, 1}});
+    cases.push_back({5, 6, 0, 6, {9, 8, 1, 7, 6, 5, 4}, {1, 1, 1, 1, 1, 1, 1}});
+    cases.push_back({0, 7, 0, 0, {9, 8, 1, 7, 6, 5, 4}, {1, 1, 1, 1, 1, 1, 1}}); // to beyond the values
+
+    TempDir dir;
+    {
+        std::ofstream out(dir.File("cases.txt"));
+        out.precision(9);
+        for (const SCase& c : cases) {
+            out << c.from << ' ' << c.to << ' ' << c.firstValues << ' ' << c.firstCondition << ' ' << c.values.size();
+            for (float v : c.values)
+                out << ' ' << v;
+            for (float v : c.condition)
+                out << ' ' << v;
+            out << '\n';
+        }
+    }
+    const std::string script = std::string(MORAINE_SOURCE_DIR) + "/tests/chartcore/data/range_where.py";
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + dir.File("cases.txt") + "' '" +
+                                dir.File("ranges.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir.File("ranges.txt"));
+    std::string line;
+    size_t i = 0, ranges = 0;
+    for (; std::getline(in, line); ++i) {
+        ASSERT_LT(i, cases.size());
+        const SCase& c = cases[i];
+        const int n = static_cast<int>(c.values.size());
+        CDataObjArr values(n, c.firstValues), condition(n, c.condition.size() ? c.firstCondition : -1);
+        for (int k = 0; k < n; ++k)
+            values[k] = c.values[size_t(k)], condition[k] = c.condition[size_t(k)];
+        float hi = -1, lo = -1;
+        const BOOL got = CDrawFncObjArr::RangeWhere(&values, &condition, c.from, c.to, &hi, &lo);
+        float wantHi = -1, wantLo = -1;
+        const bool want = line != "none" && (std::istringstream(line) >> wantHi >> wantLo);
+        ranges += want;
+        EXPECT_EQ(got != FALSE, want) << "case " << i << ": " << line;
+        EXPECT_EQ(hi, want ? wantHi : -1.0f) << "case " << i;
+        EXPECT_EQ(lo, want ? wantLo : -1.0f) << "case " << i;
+    }
+    EXPECT_EQ(i, cases.size());
+    EXPECT_GT(ranges, cases.size() / 2); // most cases are ranges, the rest are not
 }
 
 } // namespace

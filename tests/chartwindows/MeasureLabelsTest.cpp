@@ -60,3 +60,29 @@ TEST(MeasureLabels, SlopeLabelShowsValuePerBarOrTheAngleAloneWhenVertical)
 }
 
 } // namespace
+
+TEST(MeasureLabels, EveryLabelledKindWithoutASlopeCountsItsBars)
+{
+    struct {
+        int kind;
+        double t1, t2;
+        uint32_t time1, time2;
+        const char* want;
+    } cases[] = {
+        {21, 10, 17.4, 0, 0, "7"},        {21, 17.4, 10, 0, 0, "7"},       {22, 30, 22, 0, 0, "8"},
+        {22, 5, 5.5, 0, 0, "0"},          {29, 10, 17.4, 0, 0, "8"},       {29, 17.4, 10, 0, 0, "8"},
+        {61, 3, 3, 0, 0, "1"},            {61, 40, 20.2, 0, 0, "20"},
+        {52, 10, 15, 86400, 86400 * 8, "周期：5, 自然日：7"},
+        {52, 15, 10, 86400 * 8, 86400 + 3600, "周期：-5, 自然日：-6"},
+        {29, -1e30, 1e30, 0, 0, "1000000001"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BarCountDragLabel(c.kind, c.t1, c.t2, c.time1, c.time2), c.want)
+            << c.kind << " " << c.t1 << " " << c.t2;
+    for (int kind = 0; kind < 70; ++kind) {
+        const bool labelled = kind == 3 || kind == 12 || kind == 21 || kind == 22 || kind == 29 || kind == 37 ||
+                              kind == 39 || kind == 40 || kind == 52 || kind == 61;
+        EXPECT_EQ(ShowsDragLabel(kind), labelled) << kind;
+        EXPECT_EQ(ShowsSlopeDragLabel(kind), kind == 3 || kind == 12 || kind == 37 || kind == 39 || kind == 40) << kind;
+    }
+}

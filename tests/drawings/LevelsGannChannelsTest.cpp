@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <cstdio>
 #include <sstream>
@@ -210,6 +215,157 @@ TEST(Gann, FanAndSpeedLinesOpenRightwardAndTheBoxIsANineByNineGrid)
     SChartDrawing backwards(39, {{X(10), 80}, {X(2), 20}});
     backwards.Paint();
     EXPECT_TRUE(backwards.sink.lines.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The Gann grid's 198 lines: both diagonals through the anchors and 49
+// parallels on each side of each, a half-step apart. Those that meet the
+// pane reach the sink cut at its edges, where an independent clipping
+// (tests/drawings/data/clip_oracle.py) says; those that pass it by are
+// neither drawn nor hit.
+TEST(Gann, TheGridDrawsTheLinesThatMeetThePaneCutAtItsEdges)
+{
+    const CRect pane(0, 0, 200, 100);
+    // The lines run along y - x = 10 + 20 m and y + x = 10 + 20 m: every
+    // corner of the pane lies 7.07 pixels from the nearest, beyond the
+    // tolerance of 6.
+    const int x0 = 60, y0 = 70, x1 = 80, y1 = 90;
+    SChartDrawing grid(38, {{x0, y0}, {x1, y1}});
+    grid.Paint();
+    std::vector<std::array<int, 4>> lines;
+    for (const auto& h : {std::array<int, 2>{y0, y1}, std::array<int, 2>{y1, y0}}) {
+        lines.push_back({x0, h[0], x1, h[1]});
+        for (int k = 1; k <= 49; ++k) {
+            const int sx = k * (x0 - x1) / 2, sy = k * (h[1] - h[0]) / 2;
+            lines.push_back({x0 + sx, h[0] + sy, x1 + sx, h[1] + sy});
+            lines.push_back({x0 - sx, h[0] - sy, x1 - sx, h[1] - sy});
+        }
+    }
+    ASSERT_EQ(lines.size(), 198u);
+    TempDir dir;
+    {
+        std::ofstream out(dir.File("cases.txt"));
+        for (const auto& l : lines)
+            out << "1 " << pane.left << ' ' << pane.top << ' ' << pane.right << ' ' << pane.bottom << ' ' << l[0] << ' '
+                << l[1] << ' ' << l[2] << ' ' << l[3] << '\n';
+    }
+    const std::string script = std::string(MORAINE_SOURCE_DIR) + "/tests/drawings/data/clip_oracle.py";
+    const std::string command =
+        "python3 '" + script + "' '" + dir.File("cases.txt") + "' '" + dir.File("ends.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir.File("ends.txt"));
+    std::vector<std::array<double, 4>> meeting;
+    for (std::string line; std::getline(in, line);) {
+        std::array<double, 4> e{};
+        if (line != "miss" && (std::istringstream(line) >> e[0] >> e[1] >> e[2] >> e[3]))
+            meeting.push_back(e);
+    }
+    ASSERT_GT(meeting.size(), 10u);
+    ASSERT_LT(meeting.size(), 100u);
+    ASSERT_EQ(grid.sink.lines.size(), meeting.size());
+    for (size_t i = 0; i < meeting.size(); ++i) {
+        const SLine& got = grid.sink.lines[i];
+        const auto& e = meeting[i];
+        const bool same = std::abs(got.x1 - e[0]) <= 1 && std::abs(got.y1 - e[1]) <= 1 &&
+                          std::abs(got.x2 - e[2]) <= 1 && std::abs(got.y2 - e[3]) <= 1;
+        const bool swapped = std::abs(got.x1 - e[2]) <= 1 && std::abs(got.y1 - e[3]) <= 1 &&
+                             std::abs(got.x2 - e[0]) <= 1 && std::abs(got.y2 - e[1]) <= 1;
+        EXPECT_TRUE(same || swapped) << "line " << i << ": " << got.x1 << "," << got.y1 << " - " << got.x2 << ","
+                                     << got.y2;
+    }
+    // No line runs by the corners: nothing there is hit.
+    for (CPoint p : {CPoint(0, 0), CPoint(1, 0), CPoint(0, 1), CPoint(200, 0), CPoint(199, 0), CPoint(0, 100),
+                     CPoint(200, 100), CPoint(200, 99)})
+        EXPECT_FALSE(grid.Hits(p.x, p.y)) << p.x << "," << p.y;
+    // On a line it is.
+    EXPECT_TRUE(grid.Hits(70, 80));
+    EXPECT_TRUE(grid.Hits(5, 95));
+}
+
+// Closes rising by one a bar (bar i closes at 10 + i), highs and lows 5 away.
+std::vector<charttest::SBar> RisingBars()
+{
+    std::vector<charttest::SBar> bars;
+    for (int i = 0; i < 20; ++i) {
+        const float c = 10.0f + static_cast<float>(i);
+        bars.push_back({c, c + 5, c - 5, c, 100});
+    }
+    return bars;
+}
+
+bool FullHeightAt(const SChartDrawing& d, int x)
+{
+    return CountLines(d, [x](const SLine& l) { return l.x1 == x && l.x2 == x && l.y1 == 0 && l.y2 == 100; }) == 1;
+}
+
+TEST(Regression, ALineDraggedRightToLeftIsFittedOverTheBarsItSpans)
+{
+    for (int kind : {41, 42, 43, 44}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << kind);
+        SChartDrawing rightward(kind, {{X(3) + 2, 50}, {X(9) + 4, 20}}, RisingBars());
+        SChartDrawing leftward(kind, {{X(9) + 4, 20}, {X(3) + 2, 50}}, RisingBars());
+        rightward.Paint();
+        leftward.Paint();
+        ASSERT_FALSE(rightward.sink.lines.empty());
+        EXPECT_EQ(leftward.sink.lines, rightward.sink.lines);
+        // Closes 13 .. 19 on bars 3 .. 9: the line runs from 13 to 19 (y = 100 - v).
+        EXPECT_EQ(rightward.sink.lines[0], (SLine{X(3), 87, X(9), 81}));
+        // Each anchor sits on the end at its own side.
+        EXPECT_EQ(rightward.object->m_pt[0].y, 87);
+        EXPECT_EQ(rightward.object->m_pt[1].y, 81);
+        EXPECT_EQ(leftward.object->m_pt[0].y, 81);
+        EXPECT_EQ(leftward.object->m_pt[1].y, 87);
+    }
+}
+
+TEST(Regression, WhileItIsPlacedTheRangeIsMarkedAndTheAnchorsSitOnItsBars)
+{
+    struct {
+        int kind;
+        CPoint a, b;
+        int c0, c1;
+    } cases[] = {
+        {41, {X(3) + 6, 50}, {X(9) + 4, 20}, 3, 9},
+        {43, {X(9) + 4, 20}, {X(3) + 6, 50}, 9, 3},   // right to left
+        {44, {X(2) + 1, 50}, {X(40), 20}, 2, 19},     // past the last bar
+        {42, {X(0) - 8, 50}, {X(5), 20}, 0, 5},       // left of the first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind);
+        SChartDrawing placed(c.kind, {c.a, c.b}, RisingBars());
+        placed.object->m_bPlacing = 1;
+        placed.Paint();
+        EXPECT_TRUE(FullHeightAt(placed, X(c.c0)));
+        EXPECT_TRUE(FullHeightAt(placed, X(c.c1)));
+        EXPECT_EQ(placed.object->m_fBarPos[0], c.c0);
+        EXPECT_EQ(placed.object->m_fBarPos[1], c.c1);
+        EXPECT_EQ(placed.object->m_pt[0].x, X(c.c0));
+        EXPECT_EQ(placed.object->m_pt[1].x, X(c.c1));
+
+        // Filed, it shows the fit alone.
+        SChartDrawing filed(c.kind, {c.a, c.b}, RisingBars());
+        filed.Paint();
+        EXPECT_FALSE(FullHeightAt(filed, X(c.c0)));
+        EXPECT_FALSE(FullHeightAt(filed, X(c.c1)));
+        EXPECT_EQ(filed.sink.lines.size() + 2, placed.sink.lines.size());
+    }
+    // One bar has no range to mark.
+    SChartDrawing single(41, {{X(4) + 1, 50}, {X(4) + 5, 20}}, RisingBars());
+    single.object->m_bPlacing = 1;
+    single.Paint();
+    EXPECT_TRUE(single.sink.lines.empty());
+}
+
+TEST(Regression, InXorModeEveryPenIsTheXorColour)
+{
+    SChartDrawing d(43, {{X(3), 50}, {X(9), 20}}, RisingBars());
+    d.Paint(true);
+    ASSERT_GE(d.sink.pens.size(), 2u);
+    for (const auto& pen : d.sink.pens)
+        EXPECT_EQ(pen.colour, kXorDrawingColour);
 }
 
 } // namespace

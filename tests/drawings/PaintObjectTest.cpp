@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -315,6 +316,36 @@ TEST(PaintObjectRecord, ACountTheFileCannotHoldIsAnError)
     drawtest::CBytes b;
     b.U16(1).U16(1).U32(0x40000000).U32(3).Zeros(40);
     EXPECT_THROW(ReadBack(b.bytes), CArchiveException);
+}
+
+} // namespace
+
+namespace {
+
+// One segment record with its first anchor's fields as given.
+std::string SegmentRecord(float value, float bar, float x, float y)
+{
+    drawtest::CBytes b;
+    b.U16(1).U16(1).U32(2).U32(PAINT_SEGMENT);
+    drawtest::Anchor(b, value, bar, 0, x, y);
+    drawtest::Anchor(b, 50, 8, 0, 83, 50);
+    b.U32(0).U32(2).U32(0).U32(0).U32(0x0099FF).U32(1).U32(0).U32(0);
+    return b.bytes;
+}
+
+TEST(PaintObjectRecord, AnAnchorThatIsNoNumberIsDamageAndAFarOneIsKeptAsItStands)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct {
+        float value, bar, x, y;
+    } damaged[] = {{nan, 2, 0, 0}, {inf, 2, 0, 0}, {-inf, 2, 0, 0}, {1, nan, 0, 0}, {1, 2, inf, 0}, {1, 2, 0, nan}};
+    for (const auto& d : damaged)
+        EXPECT_THROW(ReadBack(SegmentRecord(d.value, d.bar, d.x, d.y)), CArchiveException)
+            << d.value << " " << d.bar << " " << d.x << " " << d.y;
+    const std::string far = SegmentRecord(1e30f, 2, -1e30f, 3e38f);
+    const auto o = ReadBack(far);
+    EXPECT_EQ(o->m_fValue[0], 1e30f);
+    EXPECT_EQ(Written(*o), far);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ public:
         ++begins;
     }
     void EndPaint() override { ++ends; }
-    void SetPen(int, int, COLORREF) override {}
+    void SetPen(int style, int width, COLORREF colour) override { pens.push_back({style, width, colour}); }
     void SetTextColour(COLORREF) override {}
     void UseDrawingFont() override {}
     bool UseFont(const LOGFONT& f) override
@@ -72,6 +72,11 @@ public:
     int begins = 0, ends = 0;
     LOGFONT font;
     std::vector<SLine> lines, squares, outlines, pixels, fills, rects;
+    struct SPen {
+        int style, width;
+        COLORREF colour;
+    };
+    std::vector<SPen> pens;
     std::vector<SArc> arcs;
     int roundedRects = 0, opaqueTexts = 0, polylines = 0;
     std::vector<SText> texts;

@@ -98,6 +98,20 @@ TEST(Symbol, AnyFormButIconOrWordDrawsNothingButKeepsItsBox)
     }
 }
 
+TEST(SymbolDrawing, AnIconIsNumberedThroughBothSharedImageLists)
+{
+    for (int icon : {0, 7, 70, 140}) {
+        std::unique_ptr<CPaintObject> o(Make(PAINT_SYMBOL, {{10, 20}}));
+        o->m_fParam[0] = 0.0f;
+        o->m_fParam[1] = static_cast<float>(icon);
+        CRecordingSink sink;
+        o->Draw(&sink, TRUE, FALSE);
+        ASSERT_EQ(sink.images.size(), 1u) << icon;
+        EXPECT_EQ(sink.images[0].list, kAnySharedList) << icon;
+        EXPECT_EQ(sink.images[0].index, icon);
+    }
+}
+
 TEST(ArrowMark, IsHitInsideItsSmallBox)
 {
     std::unique_ptr<CPaintObject> o(Make(PAINT_DOWN_ARROW, {{50, 50}}));

@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
+#include <sstream>
 
 namespace {
 
@@ -74,13 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {2, 0, 0, 2, 0, 0},
                   [](TradeStopRules& r) { r.m_bTargetProfit = r.m_bMaxLoss = 1; },
                   {2, 0, 0x40, 2, 0x80, 0}},
-        // Long from 10, short from 20: at 11.5 the long has gained 15 % and the
-        // short 42.5 %, each against its own entry price.
-        SScenario{"each side its own entry price",
+        // Long from 10, short from 20: both sides are measured against the one
+        // entry price, the short's 20 that came last; at 11.5 that is a loss of
+        // 42.5 % for the long and a gain of 42.5 % for the short.
+        SScenario{"one entry price, the latest entry's, for both sides",
                   {10, 20, 11.5f},
                   {2, 8, 0},
                   [](TradeStopRules& r) { r.m_bTargetProfit = r.m_bMaxLoss = 1; },
-                  {2, 8, 0x40 | 0x800}},
+                  {2, 8, 0x80 | 0x800}},
         // The long exit signal at 5 carries no stop bit though the loss breaks the rule.
         SScenario{"a formula signal is never given a stop bit",
                   {10, 5, 5},
@@ -117,6 +124,97 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TradeStopRules&) {},
                   {2, 0, 0}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Random systems trading both sides at once, against an independent
+// computation of the stop rules (tests/formula/stop_rules_expected.py); the
+// long side enters at the open (price kind 1), the short side at the low (3).
+TEST(TradeSysStopRulesBothSides, AgreeWithAnIndependentComputation)
+{
+    struct SCase {
+        TradeStopRules rules;
+        std::vector<SHisData> bars;
+        std::vector<float> words;
+    };
+    std::mt19937 random(1217);
+    std::uniform_real_distribution<float> step(-0.04f, 0.04f), spread(0.0f, 0.03f);
+    std::uniform_int_distribution<int> pick(0, 15), flag(0, 1);
+    const float kWords[] = {2, 8, 10, 4, 16, 20, 2, 8};
+    std::vector<SCase> cases;
+    for (int k = 0; k < 48; ++k) {
+        SCase c;
+        c.rules.m_bTargetProfit = flag(random);
+        c.rules.m_bMaxLoss = flag(random);
+        c.rules.m_bPullBack = flag(random);
+        c.rules.m_bSideways = k % 4 == 0 ? 1u : static_cast<uint32_t>(flag(random));
+        c.rules.m_fTargetProfitRatio = 0.05f + 0.01f * static_cast<float>(k % 5);
+        c.rules.m_fMaxLossRatio = 0.03f + 0.01f * static_cast<float>(k % 4);
+        c.rules.m_fPullBackRatio = 0.02f + 0.01f * static_cast<float>(k % 3);
+        c.rules.m_nPullBackDays = k % 4;
+        c.rules.m_fSidewaysRatio = k % 6 == 5 ? 0.0f : 0.03f;
+        c.rules.m_nSidewaysDays = 2 + k % 3;
+        float close = 10;
+        for (int i = 0; i < 30; ++i) {
+            close *= 1 + step(random);
+            SHisData b{};
+            b.close = close;
+            b.open = close * (1 + spread(random));
+            b.low = close * (1 - spread(random));
+            b.high = b.open;
+            c.bars.push_back(b);
+            const int p = pick(random);
+            c.words.push_back(i == 0 ? 10.0f : (p < 8 ? kWords[p] : 0.0f));
+        }
+        cases.push_back(std::move(c));
+    }
+    TempDir dir;
+    {
+        std::ofstream out(dir.File("cases.txt"));
+        out.precision(9);
+        for (const SCase& c : cases) {
+            const TradeStopRules& r = c.rules;
+            out << c.bars.size() << ' ' << r.m_bTargetProfit << ' ' << r.m_bMaxLoss << ' ' << r.m_bPullBack << ' '
+                << r.m_bSideways << ' ' << r.m_fTargetProfitRatio << ' ' << r.m_fMaxLossRatio << ' '
+                << r.m_fPullBackRatio << ' ' << r.m_nPullBackDays << ' ' << r.m_fSidewaysRatio << ' '
+                << r.m_nSidewaysDays;
+            for (float w : c.words)
+                out << ' ' << w;
+            for (const SHisData& b : c.bars)
+                out << ' ' << b.open;
+            for (const SHisData& b : c.bars)
+                out << ' ' << b.low;
+            for (const SHisData& b : c.bars)
+                out << ' ' << b.close;
+            out << '\n';
+        }
+    }
+    const std::string script = std::string(MORAINE_SOURCE_DIR) + "/tests/formula/stop_rules_expected.py";
+    const std::string command =
+        "/usr/bin/python3 '" + script + "' '" + dir.File("cases.txt") + "' '" + dir.File("words.txt") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(dir.File("words.txt"));
+    std::string line;
+    size_t k = 0, stopped = 0;
+    for (; std::getline(in, line); ++k) {
+        ASSERT_LT(k, cases.size());
+        SCase& c = cases[k];
+        std::vector<float> expected;
+        std::istringstream words(line);
+        for (float w; words >> w;)
+            expected.push_back(w);
+        std::vector<SHisData*> list;
+        for (SHisData& b : c.bars)
+            list.push_back(&b);
+        CTradeSysFormula sys;
+        sys.m_priceKinds = {1, 4, 3, 4};
+        sys.m_stopRules = c.rules;
+        std::vector<float> signals = c.words;
+        sys.ApplyStopRules(signals.data(), list, 0, static_cast<int>(list.size()) - 1);
+        EXPECT_EQ(signals, expected) << "case " << k;
+        stopped += signals != c.words;
+    }
+    EXPECT_EQ(k, cases.size());
+    EXPECT_GT(stopped, cases.size() / 2); // the rules fire in most systems
+}
 
 TEST(TradeSysStopRulesArguments, OutOfRangeCallsChangeNothing)
 {

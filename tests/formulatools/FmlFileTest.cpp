@@ -161,6 +161,46 @@ TEST_F(FmlFileTest, FilesThatAreNoFormulaFilesOrDamagedAreRefusedAndLeftAlone)
     EXPECT_EQ(ReadFmlFile(dir.Path(), true, &content), FmlReadResult::cannotOpen);
 }
 
+TEST_F(FmlFileTest, ARecordOfAKindAboveThreeIsItsKindWordAloneAndMakesNoFormula)
+{
+    auto a = Make(FML_KIND_INDICATOR, "MA", "MA5:MA(C,5);");
+    auto b = Make(FML_KIND_SCREENING, "XG", "C>O;");
+    auto header = [](uint32_t count) { return U16(1) + U16(1) + U16(502) + U16(1) + U32(0) + U32(count); };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t formulas;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"between and after known records",
+         header(5) + U32(0) + RecordBytes(*a, dir) + U32(7) + U32(4) + U32(1) + RecordBytes(*b, dir) + U32(0xFFFFFFFF),
+         2, {"MA", "XG"}},
+        {"unknown records alone", header(3) + U32(4) + U32(9) + U32(100), 0, {}},
+        {"one unknown record first", header(2) + U32(5) + U32(0) + RecordBytes(*a, dir), 1, {"MA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("unknown.fml");
+        WriteBytes(path, c.bytes);
+        SFmlFileContent listed;
+        EXPECT_EQ(ReadFmlFile(path, false, &listed), FmlReadResult::ok) << listed.error;
+        SFmlFileContent content;
+        ASSERT_EQ(ReadFmlFile(path, true, &content), FmlReadResult::ok) << content.error;
+        std::vector<std::string> names;
+        for (const auto& f : content.formulas)
+            names.push_back(f->m_strName);
+        EXPECT_EQ(names, c.names);
+        CFormulaTree tree;
+        boxes.Clear();
+        EXPECT_EQ(ImportFormulaFile(tree, path, 5), int(c.formulas));
+    }
+    // Unknown records still need their words: one missing is damage.
+    const std::string path = dir.File("short.fml");
+    WriteBytes(path, header(3) + U32(4) + U32(9));
+    SFmlFileContent content;
+    EXPECT_EQ(ReadFmlFile(path, true, &content), FmlReadResult::damaged);
+}
+
 TEST_F(FmlFileTest, ALockedFormulaNeedsItsOwnPassword)
 {
     auto locked = Make(FML_KIND_INDICATOR, "秘", "X:C;");

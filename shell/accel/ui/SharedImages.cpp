@@ -1,5 +1,6 @@
 #include "shell/accel/ui/SharedImages.h"
 
+#include "foundation/util/ui/DrawUtil.h"
 #include "platform/gui/ImageList.h"
 
 namespace {
@@ -11,7 +12,14 @@ const CImageList* GetSharedImageList() { return g_images; }
 
 BOOL DrawSharedImage(CDC* dc, int index, CPoint topLeft)
 {
-    if (!dc || !g_images || index < 0 || index >= g_images->GetImageCount())
+    if (!g_images) {
+        // The program's two shared image lists, numbered through both.
+        if (!dc || index < 0 || index >= SharedImageCount())
+            return FALSE;
+        DrawSharedImage(dc, index, topLeft.x, topLeft.y);
+        return TRUE;
+    }
+    if (!dc || index < 0 || index >= g_images->GetImageCount())
         return FALSE;
     return g_images->Draw(dc, index, topLeft, ILD_TRANSPARENT);
 }

@@ -11,5 +11,6 @@ class CImageList;
 void SetSharedImageList(const CImageList* images);
 const CImageList* GetSharedImageList();
 // Draws image number index with its top-left corner at the point; FALSE when
-// there is no such image.
+// there is no such image. Without a list of its own set, index numbers the
+// program's two shared image lists.
 BOOL DrawSharedImage(CDC* dc, int index, CPoint topLeft);

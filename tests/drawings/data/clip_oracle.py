@@ -4,7 +4,8 @@
 # parametric clipping (Liang-Barsky) in exact fractions. Reads lines
 # "mode left top right bottom x1 y1 x2 y2" (mode 1 whole line, 2 ray) and
 # writes "sx sy ex ey" per line: the ends of the visible part, the whole
-# line's in order of the parameter, the ray's starting at its first point.
+# line's in order of the parameter, the ray's starting at its first point;
+# "miss" for a whole line that does not meet the rectangle.
 import sys
 from fractions import Fraction as F
 
@@ -18,12 +19,16 @@ def clip(mode, left, top, right, bottom, x1, y1, x2, y2):
         dy = -1
     for p, q in ((-dx, x1 - left), (dx, right - x1), (-dy, y1 - top), (dy, bottom - y1)):
         if p == 0:
+            if q < 0 and mode == 1:
+                return None  # parallel to this edge and outside it
             continue
         t = F(q) / F(p)
         if p < 0:
             lo = t if lo is None else max(lo, t)
         else:
             hi = t if hi is None else min(hi, t)
+    if mode == 1 and lo > hi:
+        return None  # the whole line passes the rectangle by
     return (x1 + lo * dx, y1 + lo * dy, x1 + hi * dx, y1 + hi * dy)
 
 
@@ -34,7 +39,10 @@ def main():
                 continue
             v = [int(x) for x in line.split()]
             ends = clip(*v)
-            out.write(" ".join("%.6f" % float(e) for e in ends) + "\n")
+            if ends is None:
+                out.write("miss\n")
+            else:
+                out.write(" ".join("%.6f" % float(e) for e in ends) + "\n")
 
 
 if __name__ == "__main__":

@@ -34,11 +34,28 @@ TEST(HitTestTest, LinesUseTheWidenedRectangleWithoutItsRightAndBottomEdges)
     };
     for (const Case& c : horizontal)
         EXPECT_EQ(HitTestLine(c.x, c.y, 10, 20, 50, 20, 3), c.want) << c.what;
-    // Diagonal (0,0)-(100,50): vertical distance to the line.
+    // Diagonal (0,0)-(100,50): the distance across the line.
     EXPECT_EQ(HitTestLine(40, 23, 0, 0, 100, 50, 3), 1);
     EXPECT_EQ(HitTestLine(40, 24, 0, 0, 100, 50, 3), 0);
     EXPECT_EQ(HitTestLine(40, 17, 0, 0, 100, 50, 3), 1);
     EXPECT_EQ(HitTestLine(40, 16, 0, 0, 100, 50, 3), 0);
+}
+
+TEST(HitTestTest, ASteepLineIsGrabbedWithinTheToleranceMeasuredAcrossIt)
+{
+    // (100,0)-(104,100) and its mirror: at y = 50 the line runs through
+    // x = 102; across it a point 3 pixels beside it lies 2.998 away.
+    struct Case {
+        int x, y, want;
+    };
+    const Case right[] = {{102, 50, 1}, {105, 50, 1}, {99, 50, 1}, {106, 50, 0}, {98, 50, 0}, {103, 25, 1}, {104, 25, 1}, {105, 25, 0}};
+    for (const Case& c : right) {
+        EXPECT_EQ(HitTestLine(c.x, c.y, 100, 0, 104, 100, 3), c.want) << c.x << "," << c.y;
+        EXPECT_EQ(HitTestLine(208 - c.x, c.y, 108, 0, 104, 100, 3), c.want) << "mirrored " << c.x << "," << c.y;
+    }
+    // A flat line: across it is nearly vertical.
+    EXPECT_EQ(HitTestLine(50, 5, 0, 0, 100, 4, 3), 1);
+    EXPECT_EQ(HitTestLine(50, 6, 0, 0, 100, 4, 3), 0);
 }
 
 TEST(HitTestTest, OutlinesOfRectanglesAndPolygons)
