@@ -8,6 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <exception>
+
+namespace {
+std::atomic<int> g_pending{0};
+}
 
 struct CPendingSave::SState {
     std::function<void()> write;
@@ -22,21 +28,30 @@ struct CPendingSave::SState {
             timer->stop();
         if (writing || !pending.exchange(false))
             return;
+        --g_pending;
         firstMark.invalidate();
         writing = true; // a save that marks again is written by the next round
+        bool written = true;
         try {
             write();
-        } catch (...) {
-            writing = false;
-            throw;
+        } catch (const std::exception& e) {
+            // Nothing may leave the event loop's handler: told, and left
+            // pending for the exit's write.
+            written = false;
+            std::fprintf(stderr, "terminal: a store could not be written: %s\n", e.what());
         }
         writing = false;
+        if (!written && !pending.exchange(true))
+            ++g_pending;
     }
 
     // On the event loop's thread.
     void Arm()
     {
-        if (!pending.exchange(true) || !firstMark.isValid())
+        const bool was = pending.exchange(true);
+        if (!was)
+            ++g_pending;
+        if (!was || !firstMark.isValid())
             firstMark.start();
         if (!QCoreApplication::instance())
             return;
@@ -62,6 +77,8 @@ CPendingSave::CPendingSave(std::function<void()> write) : m_state(std::make_shar
 CPendingSave::~CPendingSave()
 {
     m_state->timer.reset();
+    if (m_state->pending.exchange(false))
+        --g_pending;
 }
 
 void CPendingSave::MarkChanged()
@@ -88,7 +105,8 @@ void CPendingSave::WritePending()
 
 void CPendingSave::Saved()
 {
-    m_state->pending = false;
+    if (m_state->pending.exchange(false))
+        --g_pending;
     if (m_state->timer)
         m_state->timer->stop();
 }
@@ -96,4 +114,9 @@ void CPendingSave::Saved()
 bool CPendingSave::IsPending() const
 {
     return m_state->pending.load();
+}
+
+int CPendingSave::PendingCount()
+{
+    return g_pending.load();
 }

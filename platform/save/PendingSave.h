@@ -36,6 +36,8 @@ public:
     // The store was written by another road: nothing is pending any more.
     void Saved();
     bool IsPending() const;
+    // How many stores of the process wait for their write now.
+    static int PendingCount();
 
     struct SState;
 
