@@ -64,6 +64,7 @@ void CUserInfoManager::Init()
     m_settings.SetSettingsDocument(&m_settingsDoc);
     m_settings.LoadFromXml();
     m_bStarted = true;
+    m_settings.SetChangeNotice([this] { m_save.MarkChanged(); });
 }
 
 void CUserInfoManager::LoadInstallId()
@@ -146,6 +147,7 @@ void CUserInfoManager::LoadSettingsFile()
 
 bool CUserInfoManager::SaveSettings()
 {
+    m_save.Saved();
     m_settings.SaveToXml();
     if (!m_bSettingsFileWritable)
         return false;
