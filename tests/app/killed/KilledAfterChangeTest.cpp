@@ -547,6 +547,7 @@ TEST_F(KilledAfterChange, FiftySecuritiesAddedOneByOneAreAFewWrites)
     std::string stored;
     ASSERT_TRUE(ReadWholeFile(m_app.App().Globals().blocks->GetBlockFilePath(), stored));
     EXPECT_NE(stored.find("SZ000050"), std::string::npos) << "the last one is written";
+    RecordProperty("writes", writes.Count());
     EXPECT_GE(writes.Count(), 1);
     EXPECT_LE(writes.Count(), 8) << "a few writes, not one per security";
 }
