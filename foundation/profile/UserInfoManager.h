@@ -78,6 +78,9 @@ public:
     CXmlDoc m_settingsDoc;
 
 private:
+    // The settings mirror's change notice: marks the started profile's save.
+    static void MirrorChanged();
+
     bool m_bStarted = false;
     CPendingSave m_save{[this] {
         if (m_bStarted)
