@@ -28,6 +28,7 @@
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "foundation/util/SettingMirror.h"
 #include "info/UserNote.h"
 #include "info/WebUrl.h"
 #include "info/ui/UserNoteManDlg.h"
@@ -250,6 +251,13 @@ const std::vector<SStep>& Steps()
              item->trigger();
              return "";
          }},
+        {"chart-toggle", [](CProgram& p) { return p.UserFolder() + "Settings.xml"; },
+         [](CProgram& p) -> std::string {
+             if (!p.OpenDayChart("SH600000"))
+                 return "no day chart";
+             // A chart menu's toggle writes the settings mirror straight.
+             return p.Frame().RouteCommand(23209) ? "" : "允许模板绑定 did nothing";
+         }},
         {"block", [](CProgram& p) { return p.App().Globals().blocks->GetBlockFilePath(); },
          [](CProgram& p) -> std::string {
              CLogicChildWindow* chart = p.OpenDayChart("SH600000");
@@ -404,6 +412,7 @@ protected:
         killedtest::DeliverDays("SH600000");
         m_tabsShown = g_generalCalcParam.m_toolsBar.m_bShow;
         m_panelOpen = m_app.App().Globals().profile->Settings().GetInt(SET_OPEN_MANAGER_PANEL);
+        m_bindingAllowed = GetMirrorSetting(SET_ALLOW_TEMPLATE_BINDING) != 0;
         m_app.Stop();
     }
     void TearDown() override
@@ -429,6 +438,7 @@ protected:
     CProgram m_app;
     int m_tabsShown = 0;
     int m_panelOpen = 0;
+    bool m_bindingAllowed = false;
 };
 
 TEST_F(KilledAfterChange, TheGeneralOptionsKeepAMenusChange)
@@ -441,6 +451,12 @@ TEST_F(KilledAfterChange, TheFrameSettingsKeepAMenusChange)
 {
     ASSERT_NO_FATAL_FAILURE(KillAfter("frame-settings"));
     EXPECT_EQ(m_app.App().Globals().profile->Settings().GetInt(SET_OPEN_MANAGER_PANEL), m_panelOpen ? 0 : 1);
+}
+
+TEST_F(KilledAfterChange, TheSettingsKeepAChartMenusToggle)
+{
+    ASSERT_NO_FATAL_FAILURE(KillAfter("chart-toggle"));
+    EXPECT_EQ(m_app.App().Globals().profile->Settings().GetInt(SET_ALLOW_TEMPLATE_BINDING), m_bindingAllowed ? 0 : 1);
 }
 
 TEST_F(KilledAfterChange, TheFavouritesKeepASecurityAddedFromTheChart)
