@@ -209,6 +209,6 @@ int CAlertSys::ApplyPassReport(const SAlertPassReport& report)
     for (CAlertCondition* condition : fired)
         RemoveCondition(condition, false);
     if (report.evaluated > 0 || added > 0)
-        SetModified();
+        CQVObjGroup::SetModified(); // the pass's own: not a user's change
     return added;
 }

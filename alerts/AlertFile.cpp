@@ -49,6 +49,7 @@ bool CAlertSys::Save()
 {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(FilePath()).parent_path(), ec);
+    m_save.Saved();
     return SaveFile(FilePath()) != 0;
 }
 

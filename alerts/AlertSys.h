@@ -14,6 +14,7 @@
 
 #include "alerts/AlertCondition.h"
 #include "alerts/AlertResult.h"
+#include "platform/save/PendingSave.h"
 
 #include <atomic>
 #include <cstdint>
@@ -101,6 +102,16 @@ public:
     bool Load();
     // Writes alert.dat through a temporary file; clears the modified flag.
     bool Save();
+    // A user's change (a condition added, edited, removed, its securities):
+    // modified, and alert.dat written soon after; false only clears the flag.
+    // A check pass's stamps and results mark the engine with the base's
+    // SetModified: they are written with the next change or at the exit.
+    void SetModified(bool modified = true)
+    {
+        CQVObjGroup::SetModified(modified);
+        if (modified)
+            m_save.MarkChanged();
+    }
     void Serialize(CArchive& ar) override;
 
     CAlertCondition* GetCondition(int index) const { return GetAtAs<CAlertCondition>(index); }
@@ -183,5 +194,9 @@ private:
     CAlertResultGroup m_Results;
     std::vector<CAlertCondition*> m_arrLightning;
     std::function<void(const CAlertResultItem&)> m_publisher;
+    CPendingSave m_save{[this] {
+        if (IsModified())
+            Save();
+    }};
     mutable std::mutex m_lock;
 };

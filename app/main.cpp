@@ -161,7 +161,7 @@ int main(int argc, char** argv)
                                           [](const std::string& p) { return startup_password::MakeStoredForm(p); }};
         const bool answered = CTextInputDlg::AskStartupPassword(stored, rules, typed);
         if (stored != before && !g_generalCalcParam.SaveOthers())
-            g_generalCalcParam.m_bModified = true;
+            g_generalCalcParam.NoteChanged();
         return answered;
     });
     if (!app.InitInstance()) {

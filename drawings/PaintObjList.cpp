@@ -133,6 +133,7 @@ BOOL CPaintObjList::Save()
 {
     if (m_strPath.empty())
         m_strPath = DefaultPath();
+    m_save.Saved();
     return SaveFile(m_strPath) ? TRUE : FALSE;
 }
 
@@ -235,7 +236,7 @@ CChartPaintObj* CPaintObjList::AddChart(CSecurities* security, uint16_t period, 
     chart->m_wPeriod = period;
     chart->m_strKey = key;
     m_arrCharts.push_back(chart);
-    m_bModified = 1;
+    SetModified();
     return chart;
 }
 
@@ -253,7 +254,7 @@ void CPaintObjList::StoreChartObjects(const CChartPaintObj* source, BOOL replace
     for (CPaintObject* o : chart->m_arrObjects)
         o->m_pSecurity = chart->m_pSecurity;
     if (!temporary)
-        m_bModified = 1;
+        SetModified();
 }
 
 BOOL CPaintObjList::RemoveChart(CChartPaintObj* chart)
@@ -264,7 +265,7 @@ BOOL CPaintObjList::RemoveChart(CChartPaintObj* chart)
     m_arrCharts.erase(it);
     delete chart;
     ++m_nGeneration;
-    m_bModified = 1;
+    SetModified();
     RefreshCharts(TRUE, TRUE);
     return TRUE;
 }
@@ -341,7 +342,7 @@ BOOL CPaintObjList::SetKindDefaults(const CPaintObject* object)
     std::copy(std::begin(object->m_fParam), std::end(object->m_fParam), p->m_fValues);
     p->m_nExtraCount = object->m_nExtraCount;
     std::copy(std::begin(object->m_extra), std::end(object->m_extra), p->m_extra);
-    m_bModified = 1;
+    SetModified();
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/objmodel/QVObject.h"
 #include "platform/core/GdiTypes.h"
+#include "platform/save/PendingSave.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,14 @@ public:
     // program's stores do.
     BOOL Load();
     BOOL Save();
+    // A change to the drawings (placed, moved, edited, deleted): modified,
+    // and the list's file written soon after; false only clears the flag.
+    void SetModified(bool modified = true)
+    {
+        CQVArchiveObj::SetModified(modified);
+        if (modified)
+            m_save.MarkChanged();
+    }
     // A file the user picked, read into this (empty) list without touching
     // the file: FALSE, told once, when it does not read whole or is of
     // another kind. Nothing is ever set aside or deleted.
@@ -114,6 +123,10 @@ private:
     const CSecuritiesList* m_pSecurities = nullptr;
     std::function<void(bool, bool)> m_onChartsChanged;
     uint32_t m_nGeneration = 0;
+    CPendingSave m_save{[this] {
+        if (IsModified())
+            Save();
+    }};
     // The default colour the file read carried, taken once the read ends well.
     COLORREF m_crReadColour = 0;
     bool m_bReadColour = false;

@@ -92,6 +92,7 @@ int CFmlParamGroup::Save()
 {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(FilePath()).parent_path(), ec);
+    m_save.Saved();
     return SaveFile(FilePath());
 }
 

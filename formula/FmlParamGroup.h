@@ -4,6 +4,7 @@
 // formula object; sets whose formula is gone are dropped at the next load.
 
 #include "foundation/objmodel/QVObject.h"
+#include "platform/save/PendingSave.h"
 
 #include <cstdint>
 #include <string>
@@ -51,9 +52,21 @@ public:
 
     int Load();
     int Save();
+    // A user's parameter set stored: modified, and fmlparam.dat written soon
+    // after; false only clears the flag.
+    void SetModified(bool modified = true)
+    {
+        CQVObjGroup::SetModified(modified);
+        if (modified)
+            m_save.MarkChanged();
+    }
     void Serialize(CArchive& ar) override;
 
 private:
     CFormulaTree* m_pTree = nullptr;
     std::string m_strRoot;
+    CPendingSave m_save{[this] {
+        if (IsModified())
+            Save();
+    }};
 };

@@ -138,6 +138,7 @@ int CTemplBindGroup::Save()
 {
     std::error_code ec;
     std::filesystem::create_directories(m_strFolder, ec);
+    m_save.Saved();
     return SaveFile(FilePath());
 }
 

@@ -6,6 +6,7 @@
 // at the next save. GUI thread only.
 
 #include "foundation/objmodel/QVObject.h"
+#include "platform/save/PendingSave.h"
 
 #include <cstdint>
 #include <string>
@@ -62,6 +63,14 @@ public:
     std::string FilePath() const { return m_strFolder + "/tplbind.dat"; }
     int Load() { return LoadFile(FilePath()); }
     int Save();
+    // A binding made or changed: modified, and tplbind.dat written soon
+    // after; false only clears the flag.
+    void SetModified(bool modified = true)
+    {
+        CQVObjGroup::SetModified(modified);
+        if (modified)
+            m_save.MarkChanged();
+    }
 
     void Serialize(CArchive& ar) override;
 
@@ -72,6 +81,10 @@ private:
     const CFormulaTemplGroup* m_pKLineTemplates = nullptr;
     const CFormulaTemplGroup* m_pIntradayTemplates = nullptr;
     std::string m_strFolder;
+    CPendingSave m_save{[this] {
+        if (IsModified())
+            Save();
+    }};
 };
 
 // The program's bindings; null until start-up sets them.

@@ -143,6 +143,7 @@ BOOL CUserNoteGroup::Load()
 
 BOOL CUserNoteGroup::Save()
 {
+    m_save.Saved();
     return SaveFile(FilePath()) ? TRUE : FALSE;
 }
 
@@ -220,6 +221,7 @@ void CUserNoteGroup::AddNote(CUserNoteObj* note)
     if (!note)
         return;
     Add(note);
+    SetModified();
     NotifyChanged();
 }
 
@@ -227,6 +229,7 @@ bool CUserNoteGroup::DeleteNote(CUserNoteObj* note)
 {
     if (!note || !RemoveAndDelete(note))
         return false;
+    SetModified();
     NotifyChanged();
     return true;
 }

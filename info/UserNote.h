@@ -12,6 +12,7 @@
 
 #include "foundation/objmodel/QVObject.h"
 #include "platform/core/WinTypes.h"
+#include "platform/save/PendingSave.h"
 
 #include <cstdint>
 #include <functional>
@@ -79,6 +80,14 @@ public:
     // or damaged file leaves the store empty (damage is told and set aside).
     BOOL Load();
     BOOL Save();
+    // A change of the user's: modified, and the file written soon after;
+    // false only clears the flag.
+    void SetModified(bool modified = true)
+    {
+        CQVObjGroup::SetModified(modified);
+        if (modified)
+            m_save.MarkChanged();
+    }
     void Serialize(CArchive& ar) override;
     // Looks up the security of every note that has none yet by its stored code.
     void ResolveSecurities();
@@ -121,4 +130,8 @@ private:
     std::vector<std::string> m_arrPhrases;
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
     int m_nNextToken = 1;
+    CPendingSave m_save{[this] {
+        if (IsModified())
+            Save();
+    }};
 };

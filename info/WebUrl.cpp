@@ -85,6 +85,7 @@ BOOL CWebUrlTree::Load()
 
 BOOL CWebUrlTree::Save()
 {
+    m_save.Saved();
     return SaveFile(FilePath()) ? TRUE : FALSE;
 }
 

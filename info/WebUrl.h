@@ -7,6 +7,7 @@
 
 #include "foundation/objmodel/QVObject.h"
 #include "platform/core/WinTypes.h"
+#include "platform/save/PendingSave.h"
 
 #include <cstdint>
 #include <string>
@@ -67,6 +68,14 @@ public:
     // Reads urlset.dat; with no group read, the built-in set (marked modified).
     BOOL Load();
     BOOL Save();
+    // A change of the user's: modified, and the file written soon after;
+    // false only clears the flag.
+    void SetModified(bool modified = true)
+    {
+        CQVObjGroup::SetModified(modified);
+        if (modified)
+            m_save.MarkChanged();
+    }
     void Serialize(CArchive& ar) override;
     void BuildDefaults();
 
@@ -99,4 +108,8 @@ private:
 
     std::string m_strFolder;
     std::vector<CWebUrlItem*> m_arrCommon; // not owned: links of the groups
+    CPendingSave m_save{[this] {
+        if (IsModified())
+            Save();
+    }};
 };

@@ -30,6 +30,7 @@ int CConditionTreeCtl::Load()
 
 int CConditionTreeCtl::Save()
 {
+    m_save.Saved();
     const std::string path = FilePath();
     std::string old;
     if (ReadWholeFile(path, old) && !old.empty() && !WriteFileAtomically(path + ".bak", old))

@@ -2,12 +2,14 @@
 // The user's named composite conditions, in the order they were made,
 // stored in fmlccd.dat in the user folder.
 //
-// The store is written at exit only when its file was read whole (or was
+// A user's change (SetModified) is written soon after. The store is
+// written at exit only when its file was read whole (or was
 // not there), or when the user changed it since: a file that could not be
 // read is never replaced by an empty store. Each save keeps the file it
 // replaces as fmlccd.dat.bak.
 
 #include "foundation/objmodel/QVObject.h"
+#include "platform/save/PendingSave.h"
 #include "screening/ComposeCondition.h"
 
 #include <string>
@@ -35,6 +37,14 @@ public:
     // needed writing or the write succeeded.
     int SaveAtExit();
     bool WasLoadedWhole() const { return m_bLoadedWhole; }
+    // A user's change: modified, and the file written soon after; false
+    // only clears the flag.
+    void SetModified(bool modified = true)
+    {
+        CQVObjGroup::SetModified(modified);
+        if (modified)
+            m_save.MarkChanged();
+    }
 
     // Header (kind 503, count), then each composite condition.
     void Serialize(CArchive& ar) override;
@@ -46,4 +56,8 @@ public:
 private:
     std::string m_strFolder;
     bool m_bLoadedWhole = false;
+    CPendingSave m_save{[this] {
+        if (IsModified())
+            Save();
+    }};
 };

@@ -1,6 +1,7 @@
 #include "screening/IndiSortStoreInstall.h"
 
 #include "formula/FormulaObject.h"
+#include "platform/save/PendingSave.h"
 #include "quotelists/FormulaColumnStore.h"
 #include "screening/IndiSortGroup.h"
 
@@ -35,6 +36,7 @@ public:
             return;
         Apply(d->m_condition, def);
         m_group.SetModified();
+        m_save.MarkChanged();
     }
     void SyncColumns(const std::string& styleName, const std::vector<uint32_t>& fields,
                      const std::vector<SFormulaColumnEntry>& entries) override
@@ -55,9 +57,12 @@ public:
             pending.push_back({styleName, e.column, std::move(condition)});
         }
         m_group.SyncWithList(styleName, columns, pending, false);
+        if (m_group.IsModified())
+            m_save.MarkChanged();
     }
     void Save()
     {
+        m_save.Saved();
         if (m_group.IsModified())
             m_group.SaveFile(m_path);
     }
@@ -79,6 +84,8 @@ private:
     }
     CIndiSortGroup& m_group;
     std::string m_path;
+    // A column's formula stored by the user is written soon after.
+    CPendingSave m_save{[this] { Save(); }};
 };
 
 CIndiSortColumnStore* g_store = nullptr;

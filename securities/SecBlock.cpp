@@ -1,6 +1,7 @@
 #include "securities/SecBlock.h"
 
 #include "securities/Securities.h"
+#include "platform/save/PendingSave.h"
 
 #include <algorithm>
 
@@ -79,8 +80,15 @@ bool CSecBlock::AddSecurity(CSecurities* security, bool userChange)
     if (!m_arrUnknownCodes.empty())
         std::erase(m_arrUnknownCodes, security->GetFullCode()); // now a member, in the user's order
     if (userChange)
-        m_dwModified = 1;
+        NoteUserChange();
     return true;
+}
+
+void CSecBlock::NoteUserChange()
+{
+    m_dwModified = 1;
+    if (m_pPendingSave)
+        m_pPendingSave->MarkChanged();
 }
 
 void CSecBlock::AddSecurities(const CSecBlock& other)
@@ -90,7 +98,7 @@ void CSecBlock::AddSecurities(const CSecBlock& other)
     for (CSecurities* s : other.m_arrMembers)
         if (m_setMembers.insert(s).second) {
             m_arrMembers.push_back(s);
-            m_dwModified = 1;
+            NoteUserChange();
         }
 }
 
@@ -98,7 +106,7 @@ bool CSecBlock::RemoveSecurity(const CSecurities* security)
 {
     if (!ForgetSecurity(security))
         return false;
-    m_dwModified = 1;
+    NoteUserChange();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CSecBlock;
+class CPendingSave;
 class CSecurities;
 
 // Kind flags of a block (u16 bits).
@@ -36,6 +37,9 @@ struct SSecBlock {
     std::string m_strShortName;
     std::string m_strPinyin;     // pinyin initials; the keyboard wizard matches their first letter
     uint32_t m_dwModified = 0;   // non-zero: the block differs from its element in Block.xml
+    // The block manager's pending save, told of a user's change to a block it
+    // holds; null for a block of no manager (a copy, a working set).
+    CPendingSave* m_pPendingSave = nullptr;
     uint16_t m_wCounters[4] = {}; // rising, falling, unchanged, untraded (market-kind blocks)
 
 protected:
@@ -59,7 +63,8 @@ public:
     virtual ~CSecBlock() = default;
 
     // Flags, modified flag, texts, counters, both pointer vectors (the
-    // pointers, not the objects) and the unknown codes.
+    // pointers, not the objects) and the unknown codes; the pending save
+    // stays this block's own.
     void CopyFrom(const CSecBlock& other);
     // Flags, modified flag, the three texts and the counters back to empty.
     void Reset();
@@ -119,6 +124,9 @@ public:
     void ClearChildren() { m_arrChildren.clear(); }
 
 private:
+    // The user changed the members: modified, and the manager's file written soon.
+    void NoteUserChange();
+
     std::vector<std::string> m_arrUnknownCodes;
 };
 

@@ -264,6 +264,7 @@ CSecBlock* CSecBlockManager::FindKind(const std::string& name) const
 CSecBlock* CSecBlockManager::AppendBlock(const std::string& name, uint16_t flags)
 {
     m_lstBlocks.emplace_back(name, flags);
+    m_lstBlocks.back().m_pPendingSave = &m_save;
     return &m_lstBlocks.back();
 }
 

@@ -17,6 +17,7 @@
 // Windows keep block names, not pointers, and look blocks up with FindBlock.
 
 #include "foundation/xml/XmlDoc.h"
+#include "platform/save/PendingSave.h"
 #include "securities/SecBlock.h"
 #include "securities/SecuritiesHooks.h"
 
@@ -242,6 +243,9 @@ private:
     std::vector<CSecBlock*> m_arrSelfBlocks;
     std::vector<CSecBlock*> m_arrOftenBlocks;
     SBlockColorSet m_ColorSets[kBlockColorSetCount];
+    // A user's change to a block's members is written soon after (last:
+    // it goes first, before the blocks it writes).
+    CPendingSave m_save{[this] { SaveAll(); }};
 };
 
 // Names read from outside files (block text, the driver's definitions) and

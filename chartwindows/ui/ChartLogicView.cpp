@@ -89,7 +89,7 @@ CChartLogicView::~CChartLogicView()
     if (start.m_bOpenLayout)
         if (CSecurities* shown = GetCurrentSecurity()) {
             start.m_strLastCode = shown->GetFullCode();
-            g_generalCalcParam.m_bModified = true;
+            g_generalCalcParam.NoteChanged();
         }
     if (CLogicChildWindow* window = Window()) {
         if (window->m_pChartTarget == this)

@@ -357,7 +357,7 @@ bool CChartLogicView::OnSchemeCommand(UINT id)
         start.m_strLayout = dlg.m_strPageName;
         if (CSecurities* security = GetCurrentSecurity())
             start.m_strLayoutCode = security->GetFullCode();
-        g_generalCalcParam.m_bModified = true;
+        g_generalCalcParam.NoteChanged();
         return true;
     }
     case kCmdLayoutPlay: ToggleLayoutPlay(); return true;

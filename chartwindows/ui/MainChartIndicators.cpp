@@ -53,6 +53,15 @@ void CMainChartWnd::RecomputePane(CIndicatorRegion* pane)
 BOOL CMainChartWnd::SetIndicator(CFormulaObject* formula, CIndicatorRegion* pane, bool toggle, const float* params,
                                  bool redraw)
 {
+    const BOOL put = PutIndicator(formula, pane, toggle, params, redraw);
+    if (put)
+        PaneSetChanged();
+    return put;
+}
+
+BOOL CMainChartWnd::PutIndicator(CFormulaObject* formula, CIndicatorRegion* pane, bool toggle, const float* params,
+                                 bool redraw)
+{
     if (!formula)
         return FALSE;
     CPaneStack& s = CurrentStack();

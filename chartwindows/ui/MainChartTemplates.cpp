@@ -137,6 +137,7 @@ BOOL CMainChartWnd::ApplyTemplate(const CFormulaTemplItem* item, bool realMode, 
     if (!apply)
         return TRUE;
 
+    PaneSetChanged();
     const bool wasReal = IsRealMode();
     if (realMode != wasReal)
         return TRUE; // the other mode's panes take the list when next shown

@@ -78,6 +78,7 @@ CMainChartWnd::~CMainChartWnd()
             store->DiscardDrawing(m_pNewDrawing);
     m_pNewDrawing = nullptr;
     // Only a chart whose panes were built has a pane set worth keeping.
+    m_paneSetSave.Saved();
     if (m_pPricePane)
         SaveDefaultTemplates();
 }
@@ -289,6 +290,7 @@ void CMainChartWnd::SetPaneCount(int n)
     BindKLinePanes(false);
     RecalcLayout();
     Invalidate();
+    PaneSetChanged();
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "chartwindows/ChartViewRange.h"
 #include "chartwindows/PaneStack.h"
 #include "chartwindows/ui/ChartAreaStat.h"
+#include "platform/save/PendingSave.h"
 
 #include <memory>
 #include <string>
@@ -214,6 +215,10 @@ public:
     BOOL ApplyTemplate(const CFormulaTemplItem* item, bool realMode, bool apply);
     // Both pane sets into the manager's default templates, saved.
     void SaveDefaultTemplates();
+    // The user changed the pane set (the panes' count, an indicator, a
+    // template applied): the default templates are written soon after, as
+    // when the window closes.
+    void PaneSetChanged() { m_paneSetSave.MarkChanged(); }
     // The current panes saved as a new template named in "保存指标模板"
     // (asking before one of that name is replaced) and added to the tabs;
     // FALSE when cancelled or not written.
@@ -522,6 +527,11 @@ private:
     std::unique_ptr<CCommonFmlGroup> m_klineCommonBar, m_realCommonBar;
     int m_commonFmlIndex = 0;
     bool m_fixedPanes = false;
+    CPendingSave m_paneSetSave{[this] {
+        if (m_pPricePane)
+            SaveDefaultTemplates();
+    }};
+    BOOL PutIndicator(CFormulaObject* formula, CIndicatorRegion* pane, bool toggle, const float* params, bool redraw);
     std::unique_ptr<IChartAreaStat> m_pAreaStat;
     bool m_bShowAreaStat = false;
     // ---- the tool strip

@@ -21,7 +21,7 @@ void COftenFormulaHost::SetOftenFormulaList(const std::string& key, const std::s
     if (!list || *list == names)
         return;
     *list = names;
-    g_generalCalcParam.m_bModified = true; // written with the general options at exit
+    g_generalCalcParam.NoteChanged(); // written with the general options soon after
 }
 
 void COftenFormulaHost::OnOftenFormulaListsChanged()

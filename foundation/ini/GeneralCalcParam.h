@@ -1,14 +1,15 @@
 #pragma once
 // The general parameters of generalparam.ini: one member object per section,
 // plus the often-used formula lists of "oftenfml". Loaded once at start-up;
-// the panels and dialogs then read and change the fields in place and set
-// m_bModified; the shell saves everything at exit when it is set, in one
-// write of the file.
+// the panels and dialogs then read and change the fields in place and call
+// NoteChanged: the file is written soon after, in one write, and the exit
+// writes what is still pending.
 
 #include "foundation/ini/GeneralOption.h"
 #include "foundation/ini/ParamSections.h"
 #include "foundation/ini/RadarParam.h"
 #include "foundation/ini/TrustExeParam.h"
+#include "platform/save/PendingSave.h"
 
 class CGeneralCalcParam : public CGeneralOption {
 public:
@@ -23,6 +24,12 @@ public:
     // Saves every section, stopping at the first failure, and the formula lists
     // in any case; m_bModified stays set unless all were written.
     bool SaveAll();
+    // A change of the user's: m_bModified set, and the file written soon.
+    void NoteChanged()
+    {
+        m_bModified = true;
+        m_save.MarkChanged();
+    }
 
     // Per section: a load is false at the first key that fails (missing file or
     // a value that breaks the section's rules); a save at the first failed write.
@@ -68,6 +75,11 @@ public:
     bool m_bModified = false;
 
 private:
+    // Only a loaded (or defaulted) file is written: before that the path is unknown.
+    CPendingSave m_save{[this] {
+        if (m_bModified && !GetIniPath().empty())
+            SaveAll();
+    }};
     // Integer fields stored as "%f" (or "%d"): read whole and truncated toward
     // zero, with the field's value as the default.
     bool ReadInt(const std::string& section, const char* key, int& field);

@@ -118,7 +118,7 @@ int CSettingsManager::SetInt(uint16_t id, int value)
         return 0;
     if (s->type == SETTING_BOOL && value != 0 && value != 1)
         return 0;
-    return SetValueText(*s, Format("%d", value));
+    return SetAndTell(*s, Format("%d", value));
 }
 
 int CSettingsManager::SetString(uint16_t id, const std::string& text)
@@ -126,7 +126,16 @@ int CSettingsManager::SetString(uint16_t id, const std::string& text)
     SSettingItem* s = FindSetting(id);
     if (!s || s->type != SETTING_STRING)
         return 0;
-    return SetValueText(*s, text);
+    return SetAndTell(*s, text);
+}
+
+int CSettingsManager::SetAndTell(SSettingItem& setting, const std::string& text)
+{
+    const std::string before = setting.valueText;
+    const int accepted = SetValueText(setting, text);
+    if (accepted && setting.valueText != before && m_onChanged)
+        m_onChanged();
+    return accepted;
 }
 
 int CSettingsManager::SetValueText(SSettingItem& setting, const std::string& text)

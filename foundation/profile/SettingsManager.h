@@ -12,6 +12,7 @@
 #include "foundation/profile/SettingsSchema.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,8 +65,12 @@ public:
     SSettingItem* FindSettingByName(const std::string& caption);
     int GetInt(uint16_t id) const;
     std::string GetString(uint16_t id) const;
+    // Both tell the change notice when the stored value changes.
     int SetInt(uint16_t id, int value);
     int SetString(uint16_t id, const std::string& text);
+    // Told after SetInt or SetString changed a value (the profile writes
+    // Settings.xml soon after); empty: nobody.
+    void SetChangeNotice(std::function<void()> notice) { m_onChanged = std::move(notice); }
     // Validates text for the setting's type and stores it; 1 accepted, 0 refused.
     int SetValueText(SSettingItem& setting, const std::string& text);
     // A choice setting's caption for a value text; empty otherwise.
@@ -98,6 +103,9 @@ private:
     std::string m_strSystemFolder;
     CXmlDoc* m_pDoc = nullptr;
     bool m_bSchemesFromFile = false;
+    std::function<void()> m_onChanged;
+
+    int SetAndTell(SSettingItem& setting, const std::string& text);
     // The file was there but could not be used: the next save keeps it aside.
     bool m_bSchemeFileRefused = false;
 };

@@ -3,9 +3,12 @@
 #include "foundation/util/FileUtil.h"
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/PathUtil.h"
+#include "foundation/util/SettingMirror.h"
 #include "foundation/util/XmlFileUtil.h"
 #include "platform/core/Registry.h"
 #include "resources/StringTable.h"
+
+#include <atomic>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +16,9 @@
 CUserInfoManager* g_pUserInfoManager = nullptr;
 
 namespace {
+
+// The started profile the settings mirror tells of its direct writes.
+std::atomic<CUserInfoManager*> g_mirrorNoticeTarget{nullptr};
 
 constexpr unsigned kSettingsDisplayNameId = 63857; // "用户配置文件"
 
@@ -51,6 +57,9 @@ CUserInfoManager::CUserInfoManager() = default;
 
 CUserInfoManager::~CUserInfoManager()
 {
+    CUserInfoManager* self = this;
+    if (g_mirrorNoticeTarget.compare_exchange_strong(self, nullptr))
+        SetMirrorChangeNotice(nullptr);
     if (m_bStarted)
         SaveSettings();
 }
@@ -64,6 +73,16 @@ void CUserInfoManager::Init()
     m_settings.SetSettingsDocument(&m_settingsDoc);
     m_settings.LoadFromXml();
     m_bStarted = true;
+    m_settings.SetChangeNotice([this] { m_save.MarkChanged(); });
+    // The mirror's direct writes (the charts' toggles) are changes too.
+    g_mirrorNoticeTarget = this;
+    SetMirrorChangeNotice(&CUserInfoManager::MirrorChanged);
+}
+
+void CUserInfoManager::MirrorChanged()
+{
+    if (CUserInfoManager* target = g_mirrorNoticeTarget.load())
+        target->m_save.MarkChanged();
 }
 
 void CUserInfoManager::LoadInstallId()
@@ -146,6 +165,7 @@ void CUserInfoManager::LoadSettingsFile()
 
 bool CUserInfoManager::SaveSettings()
 {
+    m_save.Saved();
     m_settings.SaveToXml();
     if (!m_bSettingsFileWritable)
         return false;

@@ -1,11 +1,13 @@
 #pragma once
 // The single user profile: the settings, the Settings.xml document, the
 // installation id and every folder of the program's tree. The shell creates it
-// first among the global managers and calls Init; deleting it writes
-// Settings.xml. Folder paths are absolute and end with '/'.
+// first among the global managers and calls Init; a setting changed through
+// the settings' SetInt or SetString has Settings.xml written soon after, and
+// deleting the profile writes it as well. Folder paths are absolute and end with '/'.
 
 #include "foundation/profile/SettingsManager.h"
 #include "foundation/xml/XmlDoc.h"
+#include "platform/save/PendingSave.h"
 
 #include <functional>
 #include <string>
@@ -76,7 +78,14 @@ public:
     CXmlDoc m_settingsDoc;
 
 private:
+    // The settings mirror's change notice: marks the started profile's save.
+    static void MirrorChanged();
+
     bool m_bStarted = false;
+    CPendingSave m_save{[this] {
+        if (m_bStarted)
+            SaveSettings();
+    }};
     // The settings file on disk may be written back at exit.
     bool m_bSettingsFileWritable = true;
 };

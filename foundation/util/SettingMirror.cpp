@@ -8,6 +8,7 @@ std::atomic<double> g_mirror[kSettingMirrorSize];
 // Entries changed for the running program only, with the value they replaced.
 std::atomic<bool> g_volatile[kSettingMirrorSize];
 std::atomic<double> g_stored[kSettingMirrorSize];
+std::atomic<void (*)()> g_notice{nullptr};
 static_assert(std::atomic<double>::is_always_lock_free, "mirror reads must not lock");
 
 bool InRange(int id) { return id >= 0 && id < kSettingMirrorSize; }
@@ -28,8 +29,16 @@ void SetMirrorSetting(int id, double value)
 {
     if (!InRange(id))
         return;
-    g_volatile[id].store(false, std::memory_order_relaxed);
-    g_mirror[id].store(value, std::memory_order_relaxed);
+    const bool wasVolatile = g_volatile[id].exchange(false, std::memory_order_relaxed);
+    const double before = g_mirror[id].exchange(value, std::memory_order_relaxed);
+    if (before != value || wasVolatile) // what the settings store changed
+        if (void (*notice)() = g_notice.load())
+            notice();
+}
+
+void SetMirrorChangeNotice(void (*notice)())
+{
+    g_notice.store(notice);
 }
 
 void SetVolatileMirrorSetting(int id, double value)

@@ -3,7 +3,8 @@
 // by setting id (0 to 115), which most of the program reads directly instead of
 // asking the settings manager, and a few parts also write directly (their
 // on/off toggles). The settings manager fills it and copies it back into the
-// settings when they are saved, so a direct write reaches Settings.xml at exit.
+// settings when they are saved, so a direct write reaches Settings.xml; the
+// change notice has the profile write it soon after.
 //
 // Values are held as doubles, so integer settings beyond a float's precision
 // (the upgrade time in seconds since 1970) come back unchanged. Each entry is a
@@ -16,7 +17,11 @@ constexpr int kSettingMirrorSize = 116;
 float GetMirrorSetting(int id);
 // The entry at full precision.
 double GetMirrorSettingExact(int id);
+// Tells the change notice when the entry's value changes.
 void SetMirrorSetting(int id, double value);
+// Called, on the thread that writes, after SetMirrorSetting changed an
+// entry; null: nobody. One for the program (the profile's).
+void SetMirrorChangeNotice(void (*notice)());
 // A change for the running program only: every reader sees the value, but
 // the settings keep the value they had (the saved one comes back at the
 // next start). A later SetMirrorSetting of the id is stored again.

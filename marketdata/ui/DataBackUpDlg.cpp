@@ -95,7 +95,7 @@ void CDataBackUpDlg::OnBrowse()
     m_strFolder = dialog.GetFolderPath();
     SetDlgItemText(IDC_FOLDER, m_strFolder);
     g_generalCalcParam.m_backup.m_strFolder = m_strFolder;
-    g_generalCalcParam.m_bModified = true;
+    g_generalCalcParam.NoteChanged();
 }
 
 BOOL CDataBackUpDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -111,7 +111,7 @@ BOOL CDataBackUpDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         case IDC_COMPRESS:
             g_generalCalcParam.m_backup.m_bCompress = IsDlgButtonChecked(IDC_COMPRESS) ? 1 : 0;
-            g_generalCalcParam.m_bModified = true;
+            g_generalCalcParam.NoteChanged();
             return TRUE;
         default: break;
         }
@@ -122,6 +122,6 @@ BOOL CDataBackUpDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void CDataBackUpDlg::OnDestroy()
 {
     g_generalCalcParam.m_backup.m_nKinds = GetBackupKindMask(*this, IsDlgButtonChecked(IDC_ALL_BACKUP_KINDS) != 0);
-    g_generalCalcParam.m_bModified = true;
+    g_generalCalcParam.NoteChanged();
     CDataPage::OnDestroy();
 }

@@ -133,7 +133,7 @@ BOOL CDataCloseDlg::ApplyOptions()
     p.m_bSaveDay = c.saveDay;
     p.m_bSaveExtData = c.saveExtData;
     p.m_strMarkets = c.markets;
-    g_generalCalcParam.m_bModified = true;
+    g_generalCalcParam.NoteChanged();
     return TRUE;
 }
 

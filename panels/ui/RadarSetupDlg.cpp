@@ -289,7 +289,7 @@ void CRadarSetupDlg::SaveSettings()
     p.m_nChartRecords = m_nChartRecords;
     p.m_strNameFilter = StoredRadarNameFilter(m_strNameFilter);
     p.BuildFlagMask();
-    g_generalCalcParam.m_bModified = true;
+    g_generalCalcParam.NoteChanged();
 }
 
 void CRadarSetupDlg::OnOK()

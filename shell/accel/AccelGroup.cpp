@@ -56,6 +56,7 @@ BOOL CAccelGroup::Save()
 {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(FilePath()).parent_path(), ec);
+    m_save.Saved();
     return SaveFile(FilePath());
 }
 
@@ -194,7 +195,7 @@ void CAccelGroup::Serialize(CArchive& ar)
     DeleteAll();
     SerializeChildren(ar, [] { return new CAcceleratorItem; });
     if (m_wVersion < kMinVersion) {
-        SetModified(); // written again in the current form at exit
+        SetModified(); // written again in the current form
         return;
     }
     if (tools) {

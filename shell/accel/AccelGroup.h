@@ -1,10 +1,11 @@
 #pragma once
 // The program's keyboard shortcuts: one list of CAcceleratorItem, loaded at
 // start-up from User/accel.dat (followed in that file by the quick tool bar)
-// and saved at exit when changed. From it come three accelerator tables, one
+// and written soon after a change (SetModified), and at exit when changed. From it come three accelerator tables, one
 // for the whole program, one for quote lists and one for charts, and the
 // program-wide hot keys.
 
+#include "platform/save/PendingSave.h"
 #include "shell/accel/AcceleratorItem.h"
 
 #include <string>
@@ -35,6 +36,14 @@ public:
 
     BOOL Load();
     BOOL Save();
+    // A shortcut or the quick tool bar changed: modified, and accel.dat
+    // written soon after; false only clears the flag.
+    void SetModified(bool modified = true)
+    {
+        CQVObjGroup::SetModified(modified);
+        if (modified)
+            m_save.MarkChanged();
+    }
     int CreateDefaults();
     void BuildTables();
     void FreeTables();
@@ -57,6 +66,10 @@ public:
 private:
     std::string m_strRoot;
     CAccelToolGroup* m_pTools = nullptr;
+    CPendingSave m_save{[this] {
+        if (IsModified())
+            Save();
+    }};
     std::vector<ACCEL> m_tables[kTableContexts];
 };
 

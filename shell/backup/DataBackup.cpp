@@ -175,7 +175,7 @@ bool CDataBackup::BackupData(bool compress, uint32_t groups, const std::string& 
     if (report)
         QVMessageBox(LoadResString(63800));
     g_generalCalcParam.m_backup.m_nLastTime = int(now);
-    g_generalCalcParam.m_bModified = true;
+    g_generalCalcParam.NoteChanged();
     return true;
 }
 

@@ -187,6 +187,7 @@ void CLayoutTree::SavePublic()
 
 BOOL CLayoutTree::SaveAll()
 {
+    m_save.Saved();
     for (const auto& scheme : m_arrSchemes)
         scheme->SaveModified();
     const bool pagesModified = std::any_of(m_arrPublicPages.begin(), m_arrPublicPages.end(),

@@ -2,13 +2,15 @@
 // The one layout tree of the program: the layout schemes found under the
 // layout root, and the global PUBLIC pages of the quote-list, block-analysis,
 // star-field and pool windows. Start-up calls Load once the markets are known;
-// exit calls SaveAll, which writes only pages that changed, each atomically.
+// SaveAll writes only pages that changed, each atomically: soon after the
+// tree is marked changed (SetModified), and at exit.
 //
 //   {root}PUBLIC/{title}.lyt              global pages
 //   {root}{scheme}/PUBLIC/{page}.lyt      a scheme's pages for every market
 //   {root}{scheme}/{market}/{page}.lyt    a scheme's pages for one market
 
 #include "platform/core/WinTypes.h"
+#include "platform/save/PendingSave.h"
 #include "shell/layout/LayoutScheme.h"
 
 #include <memory>
@@ -70,7 +72,12 @@ public:
     const std::vector<std::unique_ptr<CLayoutSchemeGroup>>& Schemes() const { return m_arrSchemes; }
     const LayoutPageList& PublicPages() const { return m_arrPublicPages; }
     bool IsModified() const { return m_bModified; }
-    void SetModified(bool modified = true) { m_bModified = modified; }
+    void SetModified(bool modified = true)
+    {
+        m_bModified = modified;
+        if (modified)
+            m_save.MarkChanged();
+    }
 
 private:
     std::string PublicFolder() const { return m_strRoot + kPublicFolderName + "/"; }
@@ -81,4 +88,5 @@ private:
     std::vector<std::unique_ptr<CLayoutSchemeGroup>> m_arrSchemes;
     LayoutPageList m_arrPublicPages;
     bool m_bModified = false;
+    CPendingSave m_save{[this] { SaveAll(); }};
 };

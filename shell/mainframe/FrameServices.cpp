@@ -66,7 +66,7 @@ void CMainFrame::ToggleFullScreen()
             return;
         if (notice.m_bNoMoreQuestions) {
             confirm.m_bAskFullScreen = 0;
-            g_generalCalcParam.m_bModified = true;
+            g_generalCalcParam.NoteChanged();
         }
     }
     m_wpNormal.state = window->windowState();
@@ -125,7 +125,7 @@ void CMainFrame::RunUnlockDialog()
     if (dlg.m_strStoredDigest != stored) {
         stored = dlg.m_strStoredDigest;
         if (!g_generalCalcParam.SaveOthers())
-            g_generalCalcParam.m_bModified = true;
+            g_generalCalcParam.NoteChanged();
     }
     m_bLocked = false;
     m_lockHider.ShowAgain();

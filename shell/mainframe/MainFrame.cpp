@@ -1184,13 +1184,13 @@ void CMainFrame::ApplyTabOptions()
 void CMainFrame::SetTabPosition(int position)
 {
     g_generalCalcParam.m_toolsBar.m_nStyle = position;
-    g_generalCalcParam.m_bModified = true;
+    g_generalCalcParam.NoteChanged();
     ApplyTabOptions();
 }
 
 void CMainFrame::SetTabsShown(bool shown)
 {
     g_generalCalcParam.m_toolsBar.m_bShow = shown ? 1 : 0;
-    g_generalCalcParam.m_bModified = true;
+    g_generalCalcParam.NoteChanged();
     ApplyTabOptions();
 }

@@ -90,7 +90,7 @@ void CRunPassWordSetDlg::OnOK()
         return;
     others.m_bAskPassword = flag;
     others.m_strPassword = stored;
-    g_generalCalcParam.m_bModified = true;
+    g_generalCalcParam.NoteChanged();
     EndDialog(IDOK);
 }
 

@@ -220,7 +220,7 @@ void CSaveScreenDlg::OnOK()
         p.m_nHeight = m_nHeight;
         p.m_bCompress = m_bCompress;
         p.m_nColors = m_nColors;
-        g_generalCalcParam.m_bModified = true;
+        g_generalCalcParam.NoteChanged();
     }
     EndDialog(IDOK);
 }

@@ -215,6 +215,7 @@ void CWorkSpaceManager::EnsureActiveWindow(bool showInitialLayout, const SInitia
 
 bool CWorkSpaceManager::SaveAll()
 {
+    m_save.Saved();
     for (int i = 0; i < GetCount(); ++i)
         GetWorkSpace(i)->SaveToFile();
     SetModified(false);

@@ -1,10 +1,12 @@
 #pragma once
 // The saved workspaces (one .wks file each, four defaults when the folder
 // holds none, a damaged default made again) and the live workspace. Start-up loads them and activates the
-// current one, which opens its windows; exit writes them back when one was
-// added; data changes refresh every open window.
+// current one, which opens its windows; a change to the list (SetModified)
+// writes them back soon after, and the exit when still pending; data changes
+// refresh every open window.
 
 #include "foundation/objmodel/QVObject.h"
+#include "platform/save/PendingSave.h"
 #include "shell/workspace/LogicWorkSpace.h"
 #include "shell/workspace/QuoteListPages.h"
 #include "shell/workspace/WorkSpaceLytGroup.h"
@@ -40,6 +42,14 @@ public:
                            const SInitialLayoutOption& initialLayout = {});
     void EnsureActiveWindow(bool showInitialLayout, const SInitialLayoutOption& initialLayout = {});
     bool SaveAll();
+    // A workspace added, removed or changed: modified, and the workspaces
+    // written soon after; false only clears the flag.
+    void SetModified(bool modified = true)
+    {
+        CQVObjGroup::SetModified(modified);
+        if (modified)
+            m_save.MarkChanged();
+    }
     bool RefreshAllWindows();
     // Every window of the live workspace that shows one of the changes
     // reloads once (charts their data, the others refresh).
@@ -65,4 +75,8 @@ private:
     CSecBlockManager* m_pBlocks = nullptr;
     SQuoteListPages* m_pListPages = nullptr;
     uint32_t m_dwNextSerial = 1;
+    CPendingSave m_save{[this] {
+        if (IsModified())
+            SaveAll();
+    }};
 };
