@@ -1,6 +1,7 @@
 #include "alerts/AlertCondition.h"
 
 #include "alerts/AlertKindTests.h"
+#include "formula/FormulaObject.h"
 #include "platform/core/Archive.h"
 #include "resources/StringTable.h"
 #include "securities/SecBlock.h"
@@ -89,6 +90,15 @@ CAlertMonitorItem* CAlertCondition::AddSecurity(CSecurities* security)
     return item;
 }
 
+void CAlertCondition::TakeFormulaCopy()
+{
+    if (!m_pFormula) {
+        m_pPassFormula.reset();
+        return;
+    }
+    m_pPassFormula.reset(CFormulaObject::CreateOfKind(*m_pFormula, static_cast<uint16_t>(m_pFormula->GetKind())));
+}
+
 bool CAlertCondition::SetSecuritiesFromBlock(const CSecBlock* block, bool withChildBlocks, bool append)
 {
     if (!block)
@@ -118,6 +128,7 @@ void CAlertCondition::CopyFrom(const CAlertCondition& other)
     m_nParamCount = other.m_nParamCount;
     m_fParams = other.m_fParams;
     m_pFormula = other.m_pFormula;
+    m_pPassFormula = other.m_pPassFormula;
     m_bHasComposite = other.m_bHasComposite;
     m_pDrawing = other.m_pDrawing;
     m_Blot = other.m_Blot;

@@ -25,7 +25,8 @@ CAlertFormulaTests::CAlertFormulaTests()
 
 bool CAlertFormulaTests::TestFormula(const CAlertCondition& condition, CSecurities& security, bool* skipRest)
 {
-    CFormulaObject* formula = condition.m_pFormula;
+    // The pass's own copy, never the formula tree's object.
+    CFormulaObject* formula = condition.m_pPassFormula.get();
     if (!formula)
         return false;
     m_performer.SetFormula(formula);

@@ -3,7 +3,11 @@
 // pass to end, and stopping mid-pass waits for the worker.
 
 #include "tests/alerts/core/AlertFixture.h"
+#include "tests/formula/interp/CodeBuilder.h"
+#include "tests/formula/interp/TestFormulaBinding.h"
 
+#include "alerts/AlertAddSecurity.h"
+#include "alerts/AlertFormulaTests.h"
 #include "alerts/AlertKindTests.h"
 #include "alerts/AlertScheduler.h"
 #include "platform/core/MessageBox.h"
@@ -46,6 +50,51 @@ public:
     std::condition_variable entered, released;
     int calls = 0;
     bool open = false;
+};
+
+// Stops the pass inside its first test until the GUI side has acted, with
+// no lock between the two: a sanitizer sees whatever the GUI side changes
+// under the running pass. Formula conditions then run through the real tester.
+class GatedBarTests : public IAlertBarTests {
+public:
+    bool TestFormula(const CAlertCondition& condition, CSecurities& security, bool* skipRest) override
+    {
+        Gate();
+        return formulas && formulas->TestFormula(condition, security, skipRest);
+    }
+    bool TestComposite(const CAlertCondition&, CSecurities&) override
+    {
+        Gate();
+        return true;
+    }
+    bool LoadCloses(CSecurities&, uint16_t, std::vector<uint32_t>*, std::vector<float>*) override { return false; }
+
+    bool WaitEntered() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!entered.load(std::memory_order_acquire))
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            else
+                std::this_thread::yield();
+        return true;
+    }
+    // Relaxed on purpose: opening the gate orders nothing the GUI side did.
+    void Open() { open.store(true, std::memory_order_relaxed); }
+
+    CAlertFormulaTests* formulas = nullptr;
+
+private:
+    void Gate()
+    {
+        if (entered.exchange(true, std::memory_order_release))
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!open.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
 };
 
 class FakeTimer : public IAlertTimer {
@@ -218,6 +267,64 @@ TEST_F(AlertParkedEdits, StoppingMidPassWaitsForTheWorkerAndKeepsWhatWaited)
     gui.RunAll();
     EXPECT_NE(alerts.FindCondition("新增"), nullptr) << "the parked addition is kept";
     EXPECT_EQ(alerts.Results().GetCount(), 0);
+}
+
+TEST_F(AlertParkedEdits, ASecurityAddedToAConditionDuringAPassJoinsItAfterTheReport)
+{
+    GatedBarTests gated;
+    hooks.barTests = &gated;
+    CAlertCondition* watched = Composite("组合甲", {a});
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    ASSERT_TRUE(gated.WaitEntered()) << "the pass is walking the condition's items";
+
+    // "将证券加入到预警" while the pass walks the items.
+    EXPECT_EQ(AddSecurityToAlert(alerts, watched, b, true, &scheduler), AlertAddFollowUp::None);
+    EXPECT_EQ(watched->GetCount(), 1) << "the items the pass walks are unchanged";
+    gated.Open();
+
+    ASSERT_TRUE(gui.WaitForOne());
+    gui.RunAll();
+    EXPECT_FALSE(scheduler.IsPassRunning());
+    ASSERT_EQ(watched->GetCount(), 2);
+    EXPECT_EQ(watched->GetItem(1)->m_pSecurity, b);
+    EXPECT_EQ(ResultNames(), std::vector<std::string>{"组合甲/SH600000"});
+    EXPECT_EQ(scheduler.AddSecurity(watched, b), CAlertScheduler::Edit::Done) << "without a pass: at once";
+    EXPECT_EQ(watched->GetCount(), 2) << "once";
+}
+
+TEST_F(AlertParkedEdits, AFormulaDeletedWhileThePassRunsItIsNotReadByThePass)
+{
+    CTestFormulaBinding binding;
+    binding.SetBars(a, 8, {{At(4, 3, 15, 0), 9, 9, 9, 9, 1000, 10000}, {At(4, 4, 15, 0), 12, 12, 12, 12, 1000, 10000}});
+    CAlertFormulaTests formulaTests;
+    GatedBarTests gated;
+    gated.formulas = &formulaTests;
+    hooks.barTests = &gated;
+    std::unique_ptr<CFormulaObject> formula = CompileFormula("X: CLOSE > 10;");
+    formulas[{"突破", 1}] = formula.get();
+    auto* condition = new CAlertCondition;
+    condition->m_wKind = ALERT_KIND_SCREENING;
+    condition->m_strName = "突破选股";
+    condition->m_strSourceName = "突破";
+    condition->AddSecurity(a);
+    ASSERT_GE(alerts.AddCondition(condition), 0);
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    ASSERT_TRUE(gated.WaitEntered()) << "the pass is about to run the formula";
+
+    // 删除 in the formula manager while the pass runs the formula.
+    formulas.clear();
+    formula.reset();
+    gated.Open();
+
+    ASSERT_TRUE(gui.WaitForOne());
+    gui.RunAll();
+    EXPECT_EQ(ResultNames(), std::vector<std::string>{"突破选股/SH600000"}) << "the pass ran the formula as it began";
+    alerts.ResolveSources();
+    EXPECT_TRUE(condition->m_bUnresolved) << "the next pass skips it";
 }
 
 } // namespace
