@@ -222,8 +222,8 @@ bool CReportAnaDataCtrlManager::FillSectorRows(CBlkAnaObj& analysis, SSectorAnal
         const SBlkAnaRow& row = *rows[r];
         page.heads.push_back({uint32_t(r + 1), 0, row.block});
         std::vector<SSectorCell> cells;
-        cells.push_back({SECTOR_CELL_NAME, row.block ? row.block->GetName() : std::string()});
-        cells.push_back({SECTOR_CELL_PLAIN, Format("%d", row.block ? int(row.block->Members().size()) : 0)});
+        cells.push_back({SECTOR_CELL_NAME, row.name});
+        cells.push_back({SECTOR_CELL_PLAIN, Format("%d", int(row.members.size()))});
         for (int i = 0; i < items; ++i) {
             const float v = row.values[size_t(i)];
             // A block without a value shows none, not the marker's digits.

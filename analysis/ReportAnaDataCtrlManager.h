@@ -3,8 +3,9 @@
 // the page load that turns the block analysis's rows into columns and cell
 // texts on the GUI thread.
 //
-// A run works on its own inputs: the job carries a copy of the region's
-// block list, so the region may change its group while a run goes on. Runs
+// A run works on its own inputs: the job carries snapshots of the region's
+// blocks (names and members), so the region may change its group, and the
+// user delete or edit a block, while a run goes on. Runs
 // are serialised on the sector-analysis mutex (always taken before the
 // block analysis's own); the busy flag says a run holds it, so the star
 // field can step aside instead of waiting. The running flag is the only
@@ -33,7 +34,7 @@ std::atomic<uint32_t>& SectorAnalysisBusy();
 
 struct SSectorAnalysisJob {
     CBlkAnaObj* analysis = nullptr;      // the region's; not read by the GUI while the run goes on
-    std::vector<CSecBlock*> blocks;      // the region's blocks at the start, copied
+    std::vector<SBlkAnaBlock> blocks;    // the region's blocks at the start, as snapshots
     const std::atomic<bool>* running = nullptr;
     SBlkAnaProgress progress;            // called on the worker threads
     // The end of the run (on the worker thread): the calculation's result,
