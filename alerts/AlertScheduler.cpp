@@ -2,17 +2,49 @@
 
 #include "platform/core/ChinaTime.h"
 
+#include <cerrno>
+
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
-// The pass yields to everything else on the machine.
 void SetPolicy(pthread_t thread, int policy)
 {
     sched_param param{};
     param.sched_priority = 0;
     pthread_setschedparam(thread, policy, &param);
+}
+
+// Whether a thread of this process may be taken out of the idle class
+// again: the system allows it with the right to renice (CAP_SYS_NICE) or a
+// nice limit that reaches the thread's nice value.
+bool MayLeaveIdleClass()
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    rlimit limit{};
+    if (errno == 0 && getrlimit(RLIMIT_NICE, &limit) == 0 &&
+        (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= rlim_t(20 - nice)))
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_TO_INDEX(CAP_SYS_NICE)].effective & CAP_TO_MASK(CAP_SYS_NICE)) != 0;
+}
+
+// The pass yields to everything else on the machine: the idle class where
+// it can be raised again when the GUI waits on it, else the batch class
+// (the same share as any thread, never starved).
+int LoweredPolicy()
+{
+    static const int policy = MayLeaveIdleClass() ? SCHED_IDLE : SCHED_BATCH;
+    return policy;
 }
 
 } // namespace
@@ -102,7 +134,7 @@ void CAlertScheduler::LowerWorker()
 {
     std::lock_guard<std::mutex> hold(m_priorityLock);
     if (!m_workerRaised)
-        SetPolicy(pthread_self(), SCHED_IDLE);
+        SetPolicy(pthread_self(), LoweredPolicy());
 }
 
 void CAlertScheduler::RaiseWorker()

@@ -10,10 +10,13 @@
 // (its alerts are found again by the next pass: their items keep no stamp
 // of an alert that was never taken in... only of the evaluation).
 //
-// The GUI thread never waits on the pass at idle priority: before any join
-// the worker is raised to normal priority (a worker not yet lowered then
-// stays at normal), so a busy machine cannot starve the wait. The edits the
-// GUI makes while a pass runs are parked instead of waiting for it.
+// The GUI thread never waits on the pass at idle priority: before any join,
+// and before the GUI waits for the engine's lock that a pass holds, the
+// worker is raised to normal priority (a worker not yet lowered then stays
+// at normal), so a busy machine cannot starve the wait. Where the system
+// would not let a thread leave the idle class, the pass runs in the batch
+// class instead. The edits the GUI makes while a pass runs are parked
+// instead of waiting for it.
 // The alert monitor window owns the scheduler once it exists.
 
 #include "alerts/AlertParkedEdits.h"

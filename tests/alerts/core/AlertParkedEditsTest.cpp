@@ -12,11 +12,14 @@
 #include "alerts/AlertScheduler.h"
 #include "platform/core/MessageBox.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include <sched.h>
 
 namespace {
 
@@ -325,6 +328,49 @@ TEST_F(AlertParkedEdits, AFormulaDeletedWhileThePassRunsItIsNotReadByThePass)
     EXPECT_EQ(ResultNames(), std::vector<std::string>{"突破选股/SH600000"}) << "the pass ran the formula as it began";
     alerts.ResolveSources();
     EXPECT_TRUE(condition->m_bUnresolved) << "the next pass skips it";
+}
+
+// A composite test that notes the pass's scheduling class as it begins, then
+// waits (up to a deadline) for the class to change, as it does when the GUI
+// raises the pass it is about to wait on.
+class ClassWatchingBarTests : public IAlertBarTests {
+public:
+    bool TestFormula(const CAlertCondition&, CSecurities&, bool*) override { return false; }
+    bool TestComposite(const CAlertCondition&, CSecurities&) override
+    {
+        if (entered.load())
+            return true;
+        lowered = sched_getscheduler(0);
+        entered.store(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sched_getscheduler(0) == lowered && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        whileWaited = sched_getscheduler(0);
+        return true;
+    }
+    bool LoadCloses(CSecurities&, uint16_t, std::vector<uint32_t>*, std::vector<float>*) override { return false; }
+
+    std::atomic<bool> entered{false};
+    int lowered = -1;
+    int whileWaited = -1;
+};
+
+TEST_F(AlertParkedEdits, TheGuiWaitsOnlyOnAPassRaisedOutOfTheIdleClass)
+{
+    ClassWatchingBarTests watching;
+    hooks.barTests = &watching;
+    Composite("组合甲", {a, b});
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!watching.entered.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(watching.entered.load());
+    scheduler.Stop();
+    EXPECT_FALSE(scheduler.IsPassRunning());
+    EXPECT_TRUE(watching.lowered == SCHED_IDLE || watching.lowered == SCHED_BATCH) << watching.lowered;
+    EXPECT_EQ(watching.whileWaited, SCHED_OTHER) << "raised before the GUI waited";
 }
 
 } // namespace
