@@ -96,7 +96,7 @@ void CAlertCondition::TakeFormulaCopy()
         m_pPassFormula.reset();
         return;
     }
-    m_pPassFormula.reset(CFormulaObject::CreateOfKind(*m_pFormula, static_cast<uint16_t>(m_pFormula->GetKind())));
+    m_pPassFormula = CopyFormulaForRun(*m_pFormula);
 }
 
 bool CAlertCondition::SetSecuritiesFromBlock(const CSecBlock* block, bool withChildBlocks, bool append)
