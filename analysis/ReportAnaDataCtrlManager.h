@@ -25,6 +25,7 @@
 
 class CSecBlock;
 class CSecReportListInfoBase;
+class CSecurities;
 
 std::mutex& SectorAnalysisMutex();
 // Serialises the range-statistics runs of the whole program.
@@ -48,6 +49,14 @@ struct SSectorAnalysisJob {
 // none of it while the run goes on.
 struct SRangeStatJob {
     CSecReportListInfoBase* list = nullptr;
+    // The list's block as the run computes it: its members and its count
+    // with child blocks, taken on the GUI thread (SnapshotListBlock) for a
+    // run on a worker, where the user may delete or edit the block. Without
+    // it the run reads the list's block itself (a caller on the GUI thread).
+    bool blockTaken = false;
+    bool hasBlock = false;
+    std::vector<CSecurities*> members;
+    int countWithChildren = 0;
     bool history = false;                 // kind 40
     const std::atomic<bool>* running = nullptr;
     int threads = 0;                      // workers for the rows; 0: every core
@@ -76,6 +85,8 @@ public:
     // rows; a block without members gives true and no rows. A stop keeps the
     // rows computed so far (the last possibly short of cells).
     static bool CalcRangeStatistics(SRangeStatJob& job);
+    // The job's copy of its list's block (GUI thread, before the run starts).
+    static void SnapshotListBlock(SRangeStatJob& job);
 
     uint16_t m_wSectorFixedSet = 0;
 };
