@@ -107,6 +107,8 @@ public:
 
     // m_pPassFormula := a fresh copy of m_pFormula (GUI thread, no pass running).
     void TakeFormulaCopy();
+    // m_passLine := the drawing's security and anchors now (GUI thread, no pass running).
+    void TakeTrendLineCopy();
 
     // Lightning alerts are tested by the realtime dispatch after each batch:
     // true when the kind-8 condition's one security has reached its threshold.
@@ -133,7 +135,15 @@ public:
     // worker. Nobody changes it once taken; null without a formula.
     std::shared_ptr<CFormulaObject> m_pPassFormula;
     bool m_bHasComposite = false;           // kind 5: its composite condition was found
-    IAlertTrendLine* m_pDrawing = nullptr;  // kind 7; not owned; null once the drawing is gone
+    IAlertTrendLine* m_pDrawing = nullptr;  // kind 7; not owned; null once the drawing is gone; GUI thread only
+    // The line as the check pass reads it: taken with the formula copy
+    // before each pass, since the user may drag or delete the drawing while
+    // the pass runs.
+    struct STrendLineCopy {
+        CSecurities* security = nullptr; // null: no line
+        uint32_t times[2] = {0, 0};
+        float prices[2] = {0, 0};
+    } m_passLine;
     CBlotAlertItem m_Blot;                  // stored only for kind 8
     CSecBlock* m_pMonitorBlock = nullptr;   // not owned
     CSecBlock* m_pOutputBlock = nullptr;    // not owned

@@ -122,6 +122,8 @@ void CAlertSys::TakePassCopies()
         CAlertCondition& condition = *GetCondition(i);
         if (condition.m_wKind == ALERT_KIND_SCREENING || condition.m_wKind == ALERT_KIND_TRADING_SYSTEM)
             condition.TakeFormulaCopy();
+        else if (condition.m_wKind == ALERT_KIND_TREND_LINE)
+            condition.TakeTrendLineCopy();
     }
 }
 

@@ -132,8 +132,9 @@ public:
     void ResolveSources();
     // Before each pass, after ResolveSources (GUI thread, no pass running):
     // each formula condition takes the copy of its formula the pass runs,
-    // as the formula is now; the user may delete or rewrite the formula
-    // tree's object while the pass runs.
+    // and each trend-line condition the copy of its line, as they are now;
+    // the user may delete or rewrite the formula or drag or delete the line
+    // while the pass runs.
     void TakePassCopies();
 
     CAlertResultGroup& Results() { return m_Results; }
