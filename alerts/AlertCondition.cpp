@@ -143,6 +143,7 @@ void CAlertCondition::CopyFrom(const CAlertCondition& other)
     m_pFormula = other.m_pFormula;
     m_pPassFormula = other.m_pPassFormula;
     m_bHasComposite = other.m_bHasComposite;
+    m_passComposite = other.m_passComposite;
     m_pDrawing = other.m_pDrawing;
     m_passLine = other.m_passLine;
     m_Blot = other.m_Blot;

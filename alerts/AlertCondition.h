@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -135,6 +136,9 @@ public:
     // worker. Nobody changes it once taken; null without a formula.
     std::shared_ptr<CFormulaObject> m_pPassFormula;
     bool m_bHasComposite = false;           // kind 5: its composite condition was found
+    // Kind 5: the test the check pass runs, with its own copies of the
+    // composite condition and its formulas (taken before each pass).
+    std::function<bool(CSecurities&)> m_passComposite;
     IAlertTrendLine* m_pDrawing = nullptr;  // kind 7; not owned; null once the drawing is gone; GUI thread only
     // The line as the check pass reads it: taken with the formula copy
     // before each pass, since the user may drag or delete the drawing while

@@ -124,6 +124,9 @@ void CAlertSys::TakePassCopies()
             condition.TakeFormulaCopy();
         else if (condition.m_wKind == ALERT_KIND_TREND_LINE)
             condition.TakeTrendLineCopy();
+        else if (condition.m_wKind == ALERT_KIND_COMPOSITE)
+            condition.m_passComposite =
+                m_links.compositeForPass ? m_links.compositeForPass(condition.m_strSourceName) : nullptr;
     }
 }
 

@@ -36,6 +36,10 @@ struct SAlertLinks {
     std::function<CFormulaObject*(const std::string& name, int formulaClass)> findFormula;
     // The composite conditions (kind 5) are looked up by name.
     std::function<bool(const std::string& name)> hasComposite;
+    // Before each pass (GUI thread): the test of the composite condition of
+    // that name as the pass runs it, owning copies of the condition and of
+    // every formula it names; empty when there is none.
+    std::function<std::function<bool(CSecurities&)>(const std::string& name)> compositeForPass;
 };
 
 // One short-line radar event, copied on the GUI thread for a pass.
@@ -132,7 +136,8 @@ public:
     void ResolveSources();
     // Before each pass, after ResolveSources (GUI thread, no pass running):
     // each formula condition takes the copy of its formula the pass runs,
-    // and each trend-line condition the copy of its line, as they are now;
+    // each composite condition its test, and each trend-line condition the
+    // copy of its line, as they are now;
     // the user may delete or rewrite the formula or drag or delete the line
     // while the pass runs.
     void TakePassCopies();

@@ -373,4 +373,32 @@ TEST_F(AlertParkedEdits, TheGuiWaitsOnlyOnAPassRaisedOutOfTheIdleClass)
     EXPECT_EQ(watching.whileWaited, SCHED_OTHER) << "raised before the GUI waited";
 }
 
+TEST_F(AlertParkedEdits, ACompositeConditionRunsTheTestItTookOnTheGuiThreadBeforeThePass)
+{
+    CAlertFormulaTests formulaTests;
+    hooks.barTests = &formulaTests;
+    std::vector<std::thread::id> preparedOn;
+    std::atomic<int> tested{0};
+    SAlertLinks links = alerts.Links();
+    links.compositeForPass = [&](const std::string& name) -> std::function<bool(CSecurities&)> {
+        preparedOn.push_back(std::this_thread::get_id());
+        if (name != "组合")
+            return {};
+        return [&tested](CSecurities&) {
+            ++tested;
+            return true;
+        };
+    };
+    alerts.SetLinks(std::move(links));
+    Composite("组合甲", {a, b});
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    ASSERT_TRUE(gui.WaitForOne());
+    gui.RunAll();
+    EXPECT_EQ(preparedOn, std::vector<std::thread::id>{std::this_thread::get_id()}) << "once, before the pass";
+    EXPECT_EQ(tested.load(), 2);
+    EXPECT_EQ(ResultNames(), (std::vector<std::string>{"组合甲/SH600000", "组合甲/SH600036"}));
+}
+
 } // namespace
