@@ -165,6 +165,12 @@ TEST_F(ReportListsInFrame, ABlockDeletedWhileTheRangeReportComputesItIsNotReadBy
     v.AddRegions(kCmdInsertBelow, {CReportRangeStatRegion::kKind}, false);
     auto* report = FindRegion<CReportRangeStatRegion>();
     ASSERT_NE(report, nullptr);
+    v.SelectCell(v.MainChart());
+    v.AddRegions(kCmdInsertRight, {CRelateSecChartRegion::kKind}, false);
+    auto* related = FindRegion<CRelateSecChartRegion>();
+    ASSERT_NE(related, nullptr);
+    related->Refresh();
+    ASSERT_EQ(related->RelatedBlocks().size(), 4u);
     CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
     CSecBlock* bank = blocks->FindBlock("银行");
     ASSERT_NE(bank, nullptr);
@@ -177,6 +183,9 @@ TEST_F(ReportListsInFrame, ABlockDeletedWhileTheRangeReportComputesItIsNotReadBy
     blocks->DeleteBlock("银行");
     ASSERT_EQ(blocks->FindBlock("银行"), nullptr);
     EXPECT_EQ(report->CurrentBlock(), nullptr) << "the report let the block go";
+    EXPECT_EQ(related->RelatedBlocks().size(), 3u) << "the related list let it go";
+    for (int t = 0; t < 3; ++t)
+        EXPECT_NE(related->TabCaption(t), "银行") << t;
     hold.unlock();
     ASSERT_TRUE(guitest::WaitUntil([&] { return !report->Calculating(); }, 10000));
     EXPECT_EQ(report->loadedRows.size(), size_t(kStocks / 2)) << "the members the run took";
