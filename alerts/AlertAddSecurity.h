@@ -5,6 +5,7 @@
 // next, so that a user who adds to a condition that cannot alert learns it.
 
 class CAlertCondition;
+class CAlertScheduler;
 class CAlertSys;
 class CSecurities;
 
@@ -15,5 +16,7 @@ enum class AlertAddFollowUp {
     Refused,         // no condition of the system, or no security: nothing changed
 };
 
+// With the scheduler, a security added while a check pass walks the
+// condition's items joins them once the pass has reported.
 AlertAddFollowUp AddSecurityToAlert(CAlertSys& alerts, CAlertCondition* condition, CSecurities* security,
-                                    bool monitoring);
+                                    bool monitoring, CAlertScheduler* scheduler = nullptr);

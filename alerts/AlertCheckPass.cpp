@@ -58,16 +58,17 @@ struct CAlertSys::SPassState {
 
 bool CAlertSys::TestTrendLine(const CAlertCondition& condition, IAlertBarTests* bars) const
 {
-    const IAlertTrendLine* line = condition.m_pDrawing;
-    CSecurities* security = line ? line->Security() : nullptr;
+    // The pass's copy of the line, never the drawing.
+    const CAlertCondition::STrendLineCopy& line = condition.m_passLine;
+    CSecurities* security = line.security;
     if (!security || !bars)
         return false;
     std::vector<uint32_t> times;
     std::vector<float> closes;
     if (!bars->LoadCloses(*security, condition.m_wPeriod, &times, &closes))
         return false;
-    return TestTrendLineCross(times, closes, line->AnchorTime(0), line->AnchorPrice(0), line->AnchorTime(1),
-                              line->AnchorPrice(1), condition.m_wPeriod);
+    return TestTrendLineCross(times, closes, line.times[0], line.prices[0], line.times[1], line.prices[1],
+                              condition.m_wPeriod);
 }
 
 bool CAlertSys::TestByKind(CAlertCondition& condition, CSecurities& security, float price,

@@ -1,6 +1,8 @@
 #include "alerts/AlertCondition.h"
 
 #include "alerts/AlertKindTests.h"
+#include "alerts/AlertTrendLine.h"
+#include "formula/FormulaObject.h"
 #include "platform/core/Archive.h"
 #include "resources/StringTable.h"
 #include "securities/SecBlock.h"
@@ -89,6 +91,27 @@ CAlertMonitorItem* CAlertCondition::AddSecurity(CSecurities* security)
     return item;
 }
 
+void CAlertCondition::TakeFormulaCopy()
+{
+    if (!m_pFormula) {
+        m_pPassFormula.reset();
+        return;
+    }
+    m_pPassFormula = CopyFormulaForRun(*m_pFormula);
+}
+
+void CAlertCondition::TakeTrendLineCopy()
+{
+    m_passLine = STrendLineCopy{};
+    if (!m_pDrawing)
+        return;
+    m_passLine.security = m_pDrawing->Security();
+    for (int i = 0; i < 2; ++i) {
+        m_passLine.times[i] = m_pDrawing->AnchorTime(i);
+        m_passLine.prices[i] = m_pDrawing->AnchorPrice(i);
+    }
+}
+
 bool CAlertCondition::SetSecuritiesFromBlock(const CSecBlock* block, bool withChildBlocks, bool append)
 {
     if (!block)
@@ -118,8 +141,11 @@ void CAlertCondition::CopyFrom(const CAlertCondition& other)
     m_nParamCount = other.m_nParamCount;
     m_fParams = other.m_fParams;
     m_pFormula = other.m_pFormula;
+    m_pPassFormula = other.m_pPassFormula;
     m_bHasComposite = other.m_bHasComposite;
+    m_passComposite = other.m_passComposite;
     m_pDrawing = other.m_pDrawing;
+    m_passLine = other.m_passLine;
     m_Blot = other.m_Blot;
     m_pMonitorBlock = other.m_pMonitorBlock;
     m_pOutputBlock = other.m_pOutputBlock;

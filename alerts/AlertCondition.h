@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 class CFormulaObject;
@@ -104,6 +106,11 @@ public:
     // The first watched security, or null.
     CSecurities* FirstSecurity() const;
 
+    // m_pPassFormula := a fresh copy of m_pFormula (GUI thread, no pass running).
+    void TakeFormulaCopy();
+    // m_passLine := the drawing's security and anchors now (GUI thread, no pass running).
+    void TakeTrendLineCopy();
+
     // Lightning alerts are tested by the realtime dispatch after each batch:
     // true when the kind-8 condition's one security has reached its threshold.
     static bool TestLightning(const CAlertCondition* condition);
@@ -122,9 +129,25 @@ public:
     std::string m_strOutputBlockName;
     int32_t m_nParamCount = 0;
     std::array<float, kMaxAlertParams> m_fParams{};
-    CFormulaObject* m_pFormula = nullptr;   // kinds 3, 4; not owned
+    CFormulaObject* m_pFormula = nullptr;   // kinds 3, 4; not owned; GUI thread only
+    // What the check pass runs instead of m_pFormula: a copy of the formula
+    // (its code and parameters) taken on the GUI thread before each pass, so
+    // that deleting or editing the formula while a pass runs reaches no
+    // worker. Nobody changes it once taken; null without a formula.
+    std::shared_ptr<CFormulaObject> m_pPassFormula;
     bool m_bHasComposite = false;           // kind 5: its composite condition was found
-    IAlertTrendLine* m_pDrawing = nullptr;  // kind 7; not owned; null once the drawing is gone
+    // Kind 5: the test the check pass runs, with its own copies of the
+    // composite condition and its formulas (taken before each pass).
+    std::function<bool(CSecurities&)> m_passComposite;
+    IAlertTrendLine* m_pDrawing = nullptr;  // kind 7; not owned; null once the drawing is gone; GUI thread only
+    // The line as the check pass reads it: taken with the formula copy
+    // before each pass, since the user may drag or delete the drawing while
+    // the pass runs.
+    struct STrendLineCopy {
+        CSecurities* security = nullptr; // null: no line
+        uint32_t times[2] = {0, 0};
+        float prices[2] = {0, 0};
+    } m_passLine;
     CBlotAlertItem m_Blot;                  // stored only for kind 8
     CSecBlock* m_pMonitorBlock = nullptr;   // not owned
     CSecBlock* m_pOutputBlock = nullptr;    // not owned

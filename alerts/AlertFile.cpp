@@ -34,7 +34,7 @@ bool CAlertSys::Load()
     if (!read) {
         // A damaged file was told and set aside whole: the system starts
         // empty rather than with a part of it.
-        std::lock_guard<std::mutex> hold(m_lock);
+        auto hold = HoldAgainstPass();
         DeleteAll();
         m_Results.DeleteAll();
         m_pTrendLineSettings = std::make_unique<CAlertCondition>();
@@ -111,9 +111,24 @@ void CAlertSys::ResolveSource(CAlertCondition& condition)
 
 void CAlertSys::ResolveSources()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    auto hold = HoldAgainstPass();
     for (int i = 0; i < GetCount(); ++i)
         ResolveSource(*GetCondition(i));
+}
+
+void CAlertSys::TakePassCopies()
+{
+    auto hold = HoldAgainstPass();
+    for (int i = 0; i < GetCount(); ++i) {
+        CAlertCondition& condition = *GetCondition(i);
+        if (condition.m_wKind == ALERT_KIND_SCREENING || condition.m_wKind == ALERT_KIND_TRADING_SYSTEM)
+            condition.TakeFormulaCopy();
+        else if (condition.m_wKind == ALERT_KIND_TREND_LINE)
+            condition.TakeTrendLineCopy();
+        else if (condition.m_wKind == ALERT_KIND_COMPOSITE)
+            condition.m_passComposite =
+                m_links.compositeForPass ? m_links.compositeForPass(condition.m_strSourceName) : nullptr;
+    }
 }
 
 void CAlertSys::ReadResults(CArchive& ar)
@@ -130,7 +145,7 @@ void CAlertSys::ReadResults(CArchive& ar)
 void CAlertSys::Serialize(CArchive& ar)
 {
     CQVObjGroup::Serialize(ar);
-    std::lock_guard<std::mutex> hold(m_lock); // a running pass stamps the items
+    auto hold = HoldAgainstPass(); // a running pass stamps the items
     if (ar.IsStoring()) {
         SerializeFileHeader(ar, true);
         ar << m_bUninterrupted.load() << m_bBlockOutput;

@@ -25,7 +25,8 @@ CAlertFormulaTests::CAlertFormulaTests()
 
 bool CAlertFormulaTests::TestFormula(const CAlertCondition& condition, CSecurities& security, bool* skipRest)
 {
-    CFormulaObject* formula = condition.m_pFormula;
+    // The pass's own copy, never the formula tree's object.
+    CFormulaObject* formula = condition.m_pPassFormula.get();
     if (!formula)
         return false;
     m_performer.SetFormula(formula);
@@ -61,7 +62,7 @@ bool CAlertFormulaTests::TestFormula(const CAlertCondition& condition, CSecuriti
 
 bool CAlertFormulaTests::TestComposite(const CAlertCondition& condition, CSecurities& security)
 {
-    return m_composite && m_composite(condition, security);
+    return condition.m_passComposite && condition.m_passComposite(security);
 }
 
 bool CAlertFormulaTests::LoadCloses(CSecurities& security, uint16_t period, std::vector<uint32_t>* times,

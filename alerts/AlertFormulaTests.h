@@ -1,9 +1,10 @@
 #pragma once
 // The kinds that run over a security's bars, on the pass's worker: formula
 // conditions (kinds 3, 4) with an interpreter of their own, the bars of a
-// trend line, and composite conditions (kind 5) through the tester the
-// screening conditions install; without that tester a composite condition
-// never hits. Bars come through the program's formula binding.
+// trend line, and composite conditions (kind 5) through the test each took
+// before the pass (CAlertCondition::m_passComposite, from the screening
+// conditions); without one a composite condition never hits. Bars come
+// through the program's formula binding.
 
 #include "alerts/AlertKindTests.h"
 #include "formula/interp/ActionPerformer.h"
@@ -13,10 +14,7 @@
 
 class CAlertFormulaTests : public IAlertBarTests {
 public:
-    using CompositeTester = std::function<bool(const CAlertCondition& condition, CSecurities& security)>;
-
     CAlertFormulaTests();
-    void SetCompositeTester(CompositeTester tester) { m_composite = std::move(tester); }
 
     bool TestFormula(const CAlertCondition& condition, CSecurities& security, bool* skipRest) override;
     bool TestComposite(const CAlertCondition& condition, CSecurities& security) override;
@@ -26,5 +24,4 @@ public:
 private:
     CActionPerformer m_performer;
     SHisDataList m_bars;
-    CompositeTester m_composite;
 };

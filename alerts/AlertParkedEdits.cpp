@@ -33,6 +33,12 @@ bool CAlertParkedEdits::ParkRemoval(CAlertCondition* condition, bool deleteResul
     return true;
 }
 
+void CAlertParkedEdits::ParkSecurity(CAlertCondition* condition, CSecurities* security)
+{
+    if (condition && security)
+        m_securities.emplace_back(condition, security);
+}
+
 const CAlertCondition* CAlertParkedEdits::EditOf(const CAlertCondition* condition) const
 {
     for (const auto& [target, copy] : m_edits)
@@ -60,5 +66,11 @@ bool CAlertParkedEdits::ApplyTo(CAlertSys& alerts)
             alerts.SetModified();
         }
     m_edits.clear();
+    for (auto& [target, security] : m_securities)
+        if (alerts.ContainsCondition(target)) {
+            target->AddSecurity(security);
+            alerts.SetModified();
+        }
+    m_securities.clear();
     return any;
 }

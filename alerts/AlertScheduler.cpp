@@ -2,17 +2,49 @@
 
 #include "platform/core/ChinaTime.h"
 
+#include <cerrno>
+
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
-// The pass yields to everything else on the machine.
-void LowerToIdlePriority()
+void SetPolicy(pthread_t thread, int policy)
 {
     sched_param param{};
     param.sched_priority = 0;
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+    pthread_setschedparam(thread, policy, &param);
+}
+
+// Whether a thread of this process may be taken out of the idle class
+// again: the system allows it with the right to renice (CAP_SYS_NICE) or a
+// nice limit that reaches the thread's nice value.
+bool MayLeaveIdleClass()
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    rlimit limit{};
+    if (errno == 0 && getrlimit(RLIMIT_NICE, &limit) == 0 &&
+        (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= rlim_t(20 - nice)))
+        return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_TO_INDEX(CAP_SYS_NICE)].effective & CAP_TO_MASK(CAP_SYS_NICE)) != 0;
+}
+
+// The pass yields to everything else on the machine: the idle class where
+// it can be raised again when the GUI waits on it, else the batch class
+// (the same share as any thread, never starved).
+int LoweredPolicy()
+{
+    static const int policy = MayLeaveIdleClass() ? SCHED_IDLE : SCHED_BATCH;
+    return policy;
 }
 
 } // namespace
@@ -20,7 +52,6 @@ void LowerToIdlePriority()
 int AlertCheckThreadProc(CAlertSys& alerts, const SAlertPassInputs& inputs, SAlertPassReport* report,
                          std::atomic<bool>* running)
 {
-    LowerToIdlePriority();
     alerts.CheckAll(inputs, report);
     running->store(false);
     return 0;
@@ -29,12 +60,16 @@ int AlertCheckThreadProc(CAlertSys& alerts, const SAlertPassInputs& inputs, SAle
 CAlertScheduler::CAlertScheduler(CAlertSys& alerts, IAlertTimer& timer, SAlertSchedulerHooks hooks)
     : m_alerts(alerts), m_timer(timer), m_hooks(std::move(hooks))
 {
+    // The GUI thread that finds the engine's lock held by a pass waits on
+    // it at normal priority.
+    m_alerts.SetPassWaitHook([this] { RaiseWorker(); });
 }
 
 CAlertScheduler::~CAlertScheduler()
 {
     m_timer.Disarm();
     StopWorker();
+    m_alerts.SetPassWaitHook(nullptr);
     // The pass is over: what waited for it is kept, not lost.
     m_parked.ApplyTo(m_alerts);
 }
@@ -60,6 +95,7 @@ void CAlertScheduler::OnTimer()
     if (!IsMonitoring() || IsPassRunning())
         return;
     m_alerts.ResolveSources();
+    m_alerts.TakePassCopies();
     SAlertPassInputs inputs;
     inputs.now = m_hooks.now ? m_hooks.now() : static_cast<uint32_t>(CurrentTimeSeconds());
     inputs.lastQuoteTime = m_hooks.lastQuoteTime ? m_hooks.lastQuoteTime() : 0;
@@ -77,7 +113,12 @@ void CAlertScheduler::OnTimer()
                     m_checking(condition);
             });
         };
+    {
+        std::lock_guard<std::mutex> hold(m_priorityLock);
+        m_workerRaised = false;
+    }
     m_worker = std::thread([this, life, inputs = std::move(inputs)] {
+        LowerWorker();
         auto report = std::make_shared<SAlertPassReport>();
         AlertCheckThreadProc(m_alerts, inputs, report.get(), &m_running);
         if (!m_hooks.postToGui)
@@ -89,10 +130,34 @@ void CAlertScheduler::OnTimer()
     });
 }
 
+void CAlertScheduler::LowerWorker()
+{
+    std::lock_guard<std::mutex> hold(m_priorityLock);
+    if (!m_workerRaised)
+        SetPolicy(pthread_self(), LoweredPolicy());
+}
+
+void CAlertScheduler::RaiseWorker()
+{
+    std::lock_guard<std::mutex> hold(m_priorityLock);
+    m_workerRaised = true;
+    if (m_worker.joinable())
+        SetPolicy(m_worker.native_handle(), SCHED_OTHER);
+}
+
+void CAlertScheduler::JoinWorker()
+{
+    if (!m_worker.joinable())
+        return;
+    RaiseWorker();
+    m_worker.join();
+}
+
 void CAlertScheduler::OnPassDone(const SAlertPassReport& report)
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    // The worker posted its report as its last step; it may still be
+    // leaving, at idle priority.
+    JoinWorker();
     const int added = m_alerts.ApplyPassReport(report);
     if (m_hooks.notify)
         for (SAlertNotice notice : report.notices) {
@@ -118,8 +183,7 @@ void CAlertScheduler::StopWorker()
 {
     m_life->alive = false;
     m_running = false;
-    if (m_worker.joinable())
-        m_worker.join();
+    JoinWorker();
     m_life = std::make_shared<SLife>();
 }
 
@@ -128,8 +192,7 @@ void CAlertScheduler::Stop()
     // The pass ends at its next check; its report is queued already and is
     // taken in as usual, which arms the next pass.
     m_running = false;
-    if (m_worker.joinable())
-        m_worker.join();
+    JoinWorker();
 }
 
 void CAlertScheduler::Parking()
@@ -180,5 +243,19 @@ CAlertScheduler::Edit CAlertScheduler::RemoveCondition(CAlertCondition* conditio
         return Edit::Parked;
     }
     m_alerts.RemoveCondition(condition, deleteResults);
+    return Edit::Done;
+}
+
+CAlertScheduler::Edit CAlertScheduler::AddSecurity(CAlertCondition* condition, CSecurities* security)
+{
+    if (!condition || !security || !m_alerts.ContainsCondition(condition))
+        return Edit::Refused;
+    if (IsPassRunning()) {
+        // The pass walks the condition's items: the list grows after it.
+        m_parked.ParkSecurity(condition, security);
+        return Edit::Parked;
+    }
+    condition->AddSecurity(security);
+    m_alerts.SetModified();
     return Edit::Done;
 }

@@ -9,6 +9,14 @@
 // securities, and joins the worker; a report still queued then is dropped
 // (its alerts are found again by the next pass: their items keep no stamp
 // of an alert that was never taken in... only of the evaluation).
+//
+// The GUI thread never waits on the pass at idle priority: before any join,
+// and before the GUI waits for the engine's lock that a pass holds, the
+// worker is raised to normal priority (a worker not yet lowered then stays
+// at normal), so a busy machine cannot starve the wait. Where the system
+// would not let a thread leave the idle class, the pass runs in the batch
+// class instead. The edits the GUI makes while a pass runs are parked
+// instead of waiting for it.
 // The alert monitor window owns the scheduler once it exists.
 
 #include "alerts/AlertParkedEdits.h"
@@ -17,10 +25,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
-// The pass's worker: at idle priority, one CheckAll into the report; the
-// running flag clears when the pass ends. Returns 0.
+// The pass's worker: one CheckAll into the report; the running flag clears
+// when the pass ends. Returns 0.
 int AlertCheckThreadProc(CAlertSys& alerts, const SAlertPassInputs& inputs, SAlertPassReport* report,
                          std::atomic<bool>* running);
 
@@ -78,6 +87,10 @@ public:
     Edit EditCondition(CAlertCondition* condition, std::unique_ptr<CAlertCondition> edited);
     // Refused while another deletion is parked.
     Edit RemoveCondition(CAlertCondition* condition, bool deleteResults);
+    // The security joins the condition's watched securities; while a pass
+    // runs it waits for the pass's report (the pass goes on). Refused for a
+    // condition the system does not hold, or no security.
+    Edit AddSecurity(CAlertCondition* condition, CSecurities* security);
     const CAlertParkedEdits& Parked() const { return m_parked; }
     // Told on the GUI thread as the pass comes to each condition, and with
     // null once the pass is over (the monitor marks the one being checked).
@@ -99,12 +112,21 @@ private:
     void OnPassDone(const SAlertPassReport& report);
     void StopWorker();
     void Parking();
+    // On the worker as it starts: idle priority, unless the GUI waits already.
+    void LowerWorker();
+    // Raises the worker to normal priority (for the rest of its pass).
+    void RaiseWorker();
+    // Raises the worker and waits for it.
+    void JoinWorker();
 
     CAlertSys& m_alerts;
     IAlertTimer& m_timer;
     SAlertSchedulerHooks m_hooks;
     std::atomic<bool> m_running{false};
     std::thread m_worker;
+    // Orders the worker's lowering against the GUI's raising.
+    std::mutex m_priorityLock;
+    bool m_workerRaised = false;
     std::shared_ptr<SLife> m_life = std::make_shared<SLife>();
     CAlertParkedEdits m_parked;
     std::function<void(const SAlertPassReport&, int added)> m_listener;

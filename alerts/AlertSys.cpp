@@ -24,11 +24,22 @@ CAlertSys::~CAlertSys()
     DeleteAll();
 }
 
+std::unique_lock<std::mutex> CAlertSys::HoldAgainstPass() const
+{
+    std::unique_lock<std::mutex> hold(m_lock, std::try_to_lock);
+    if (!hold.owns_lock()) {
+        if (m_passWaitHook)
+            m_passWaitHook();
+        hold.lock();
+    }
+    return hold;
+}
+
 int CAlertSys::AddCondition(CAlertCondition* condition)
 {
     if (!condition)
         return -1;
-    std::lock_guard<std::mutex> hold(m_lock);
+    auto hold = HoldAgainstPass();
     int index = 0;
     for (; index < GetCount(); ++index) {
         const int order = GetCondition(index)->m_strName.compare(condition->m_strName);
@@ -46,7 +57,7 @@ int CAlertSys::AddCondition(CAlertCondition* condition)
 
 void CAlertSys::PlaceByName(CAlertCondition* condition)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    auto hold = HoldAgainstPass();
     if (!condition || IndexOf(condition) < 0)
         return;
     Remove(condition);
@@ -60,7 +71,7 @@ void CAlertSys::AddTrendLineCondition(CAlertCondition* condition)
 {
     if (!condition)
         return;
-    std::lock_guard<std::mutex> hold(m_lock);
+    auto hold = HoldAgainstPass();
     InsertLoaded(condition);
     SetModified();
 }
@@ -90,7 +101,7 @@ bool CAlertSys::ContainsCondition(const CAlertCondition* condition) const
 
 bool CAlertSys::RemoveCondition(CAlertCondition* condition, bool deleteResults)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    auto hold = HoldAgainstPass();
     if (!condition || IndexOf(condition) < 0)
         return false;
     for (int i = m_Results.GetCount() - 1; i >= 0; --i) {
@@ -109,7 +120,7 @@ bool CAlertSys::RemoveCondition(CAlertCondition* condition, bool deleteResults)
 
 void CAlertSys::SetTrendLine(CAlertCondition* condition, IAlertTrendLine* drawing)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    auto hold = HoldAgainstPass();
     if (!condition || condition->m_wKind != ALERT_KIND_TREND_LINE)
         return;
     condition->m_pDrawing = drawing;
@@ -118,7 +129,7 @@ void CAlertSys::SetTrendLine(CAlertCondition* condition, IAlertTrendLine* drawin
 
 int CAlertSys::DetachTrendLineAlerts(const void* owner)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    auto hold = HoldAgainstPass();
     for (int i = 0; i < GetCount(); ++i) {
         CAlertCondition* condition = GetCondition(i);
         if (condition->m_wKind != ALERT_KIND_TREND_LINE || !condition->m_pDrawing)

@@ -10,7 +10,9 @@
 // (ApplyPassReport): results, output blocks, one-shot removals and notices
 // are changed on the GUI thread only. Every other member is called on the
 // GUI thread; those that change the condition list take the lock, so they
-// wait for a running pass instead of changing what it reads.
+// wait for a running pass instead of changing what it reads (the scheduler
+// parks its edits instead, and raises a pass that is waited on out of the
+// idle class: see SetPassWaitHook).
 
 #include "alerts/AlertCondition.h"
 #include "alerts/AlertResult.h"
@@ -35,6 +37,10 @@ struct SAlertLinks {
     std::function<CFormulaObject*(const std::string& name, int formulaClass)> findFormula;
     // The composite conditions (kind 5) are looked up by name.
     std::function<bool(const std::string& name)> hasComposite;
+    // Before each pass (GUI thread): the test of the composite condition of
+    // that name as the pass runs it, owning copies of the condition and of
+    // every formula it names; empty when there is none.
+    std::function<std::function<bool(CSecurities&)>(const std::string& name)> compositeForPass;
 };
 
 // One short-line radar event, copied on the GUI thread for a pass.
@@ -139,6 +145,13 @@ public:
     // by name (GUI thread, before each pass): one deleted since is no
     // longer reached, one that came back is used again.
     void ResolveSources();
+    // Before each pass, after ResolveSources (GUI thread, no pass running):
+    // each formula condition takes the copy of its formula the pass runs,
+    // each composite condition its test, and each trend-line condition the
+    // copy of its line, as they are now;
+    // the user may delete or rewrite the formula or drag or delete the line
+    // while the pass runs.
+    void TakePassCopies();
 
     CAlertResultGroup& Results() { return m_Results; }
     const CAlertResultGroup& Results() const { return m_Results; }
@@ -165,6 +178,9 @@ public:
     int CheckAll(const SAlertPassInputs& inputs, SAlertPassReport* report);
     // GUI thread: takes the pass's alerts in. The number of results added.
     int ApplyPassReport(const SAlertPassReport& report);
+    // Called on the GUI thread when it finds the lock held by a running
+    // pass, before it waits (the scheduler raises the pass's priority).
+    void SetPassWaitHook(std::function<void()> hook) { m_passWaitHook = std::move(hook); }
 
     // Working state of the passes.
     std::atomic<uint32_t> m_bUninterrupted{0};
@@ -178,6 +194,8 @@ public:
     uint32_t m_nAverageSeconds = 0;
 
 private:
+    // The GUI thread's hold of the lock.
+    std::unique_lock<std::mutex> HoldAgainstPass() const;
     void ResolveCondition(CAlertCondition& condition);
     void ResolveSource(CAlertCondition& condition);
     void InsertLoaded(CAlertCondition* condition);
@@ -199,4 +217,5 @@ private:
             Save();
     }};
     mutable std::mutex m_lock;
+    std::function<void()> m_passWaitHook;
 };

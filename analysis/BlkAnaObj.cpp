@@ -182,19 +182,36 @@ void CBlkAnaObj::ClearRows()
     m_members.clear();
 }
 
-void CBlkAnaObj::SetBlocks(const std::vector<CSecBlock*>& blocks)
+std::vector<SBlkAnaBlock> SnapshotBlkAnaBlocks(const std::vector<CSecBlock*>& blocks)
+{
+    std::vector<SBlkAnaBlock> snapshots;
+    snapshots.reserve(blocks.size());
+    for (CSecBlock* block : blocks) {
+        SBlkAnaBlock snapshot;
+        snapshot.block = block;
+        if (block) {
+            snapshot.name = block->GetName();
+            snapshot.members = block->Members();
+        }
+        snapshots.push_back(std::move(snapshot));
+    }
+    return snapshots;
+}
+
+void CBlkAnaObj::SetBlocks(const std::vector<SBlkAnaBlock>& blocks)
 {
     ClearRows();
     m_records.clear();
     std::vector<CSecurities*> securities;
-    for (CSecBlock* block : blocks) {
+    for (const SBlkAnaBlock& block : blocks) {
         auto row = std::make_unique<SBlkAnaRow>();
-        row->block = block;
+        row->block = block.block;
+        row->name = block.name;
+        row->members = block.members;
+        for (CSecurities* s : row->members)
+            if (s && !s->IsIndex())
+                securities.push_back(s);
         m_rows.push_back(std::move(row));
-        if (block)
-            for (CSecurities* s : block->Members())
-                if (s && !s->IsIndex())
-                    securities.push_back(s);
     }
     std::sort(securities.begin(), securities.end());
     securities.erase(std::unique(securities.begin(), securities.end()), securities.end());
@@ -289,10 +306,17 @@ bool CBlkAnaObj::CalculateItem(int item, const std::atomic<bool>* running, const
     return true;
 }
 
-void CBlkAnaObj::SelectBlockMembers(const CSecBlock& block)
+void CBlkAnaObj::ForgetBlock(const CSecBlock* block)
+{
+    for (auto& row : m_rows)
+        if (row->block == block)
+            row->block = nullptr;
+}
+
+void CBlkAnaObj::SelectBlockMembers(const std::vector<CSecurities*>& members)
 {
     m_members.clear();
-    for (CSecurities* s : block.Members())
+    for (CSecurities* s : members)
         if (s && !s->IsIndex())
             if (SBlkAnaSecRecord* record = FindRecord(s))
                 m_members.push_back(record);
@@ -325,10 +349,7 @@ bool CBlkAnaObj::Calculate(const std::atomic<bool>* running, const SBlkAnaProgre
     for (auto& row : m_rows) {
         if (!Running(running))
             break;
-        if (row->block)
-            SelectBlockMembers(*row->block);
-        else
-            m_members.clear();
+        SelectBlockMembers(row->members);
         for (int i = first; i <= last && Running(running); ++i) {
             const CBlkAnaItem* item = GetItem(i);
             std::vector<SBlkAnaMemberValue> values;
@@ -355,7 +376,7 @@ bool CBlkAnaObj::Calculate(const std::atomic<bool>* running, const SBlkAnaProgre
 void CBlkAnaObj::UpdateLeaders()
 {
     for (auto& row : m_rows) {
-        if (!row->block || row->block->Members().empty()) {
+        if (row->members.empty()) {
             row->leader = nullptr;
             row->riseText = "0/0";
             continue;
@@ -363,7 +384,7 @@ void CBlkAnaObj::UpdateLeaders()
         int rising = 0;
         float best = -3.4028235e38f;
         CSecurities* leader = nullptr;
-        for (CSecurities* s : row->block->Members()) {
+        for (CSecurities* s : row->members) {
             if (!s)
                 continue;
             float change = 0;
@@ -377,7 +398,7 @@ void CBlkAnaObj::UpdateLeaders()
             }
         }
         row->leader = leader;
-        row->riseText = Format("%d/%d", rising, int(row->block->Members().size()));
+        row->riseText = Format("%d/%d", rising, int(row->members.size()));
     }
 }
 
@@ -388,15 +409,14 @@ void CBlkAnaObj::Sort(int column)
     std::function<bool(const Row&, const Row&)> less;
     if (column == 1) {
         less = [](const Row& a, const Row& b) {
-            return GbkCompare(a->block ? a->block->GetName() : std::string(),
-                              b->block ? b->block->GetName() : std::string()) < 0;
+            return GbkCompare(a->name, b->name) < 0;
         };
     } else if (column == 2) {
-        // Larger counts first; rows without a block last.
+        // Larger counts first; rows without a block (or whose block was deleted) last.
         less = [](const Row& a, const Row& b) {
             if (!a->block || !b->block)
                 return a->block != nullptr && b->block == nullptr;
-            return a->block->Members().size() > b->block->Members().size();
+            return a->members.size() > b->members.size();
         };
     } else if (column >= 3 && column <= n + 2) {
         const size_t slot = size_t(column - 3);

@@ -34,8 +34,22 @@
 class CSecBlock;
 class CSecurities;
 
+// What a calculation knows of a block: its name and members as they were
+// when the calculation was set up (on the GUI thread), so that a block the
+// user deletes or edits meanwhile reaches no worker. The block pointer is a
+// handle for the windows, compared only and never read through.
+struct SBlkAnaBlock {
+    CSecBlock* block = nullptr;
+    std::string name;
+    std::vector<CSecurities*> members;
+};
+// The snapshots of the blocks (GUI thread); a null block gives a row without members.
+std::vector<SBlkAnaBlock> SnapshotBlkAnaBlocks(const std::vector<CSecBlock*>& blocks);
+
 struct SBlkAnaRow {
-    CSecBlock* block = nullptr;           // not owned
+    CSecBlock* block = nullptr;           // the handle of the snapshot; never read through
+    std::string name;                     // the block's name and members, as snapshot
+    std::vector<CSecurities*> members;
     std::array<float, kBlkAnaSlots> values;
     CSecurities* leader = nullptr;        // the member with the largest change, null when none
     std::string riseText;                 // "rising/members"; empty until calculated
@@ -87,8 +101,14 @@ public:
     CBlkAnaItem* GetItem(int index) const { return GetAtAs<CBlkAnaItem>(index); }
 
     // One row per block, in order, and one record per distinct non-index
-    // member; every value the marker.
-    void SetBlocks(const std::vector<CSecBlock*>& blocks);
+    // member; every value the marker. The calculation reads only these
+    // snapshots, never the blocks.
+    void SetBlocks(const std::vector<SBlkAnaBlock>& blocks);
+    // The same from the blocks themselves (GUI thread: they are read now).
+    void SetBlocks(const std::vector<CSecBlock*>& blocks) { SetBlocks(SnapshotBlkAnaBlocks(blocks)); }
+    // Rows of the block keep their name and values but lose the handle (the
+    // block is being deleted). Not while a calculation runs.
+    void ForgetBlock(const CSecBlock* block);
     void ClearRows();
 
     // Waits for the program-wide calculation mutex, then Calculate (workers).
@@ -126,7 +146,7 @@ public:
 
 private:
     bool CalculateItem(int item, const std::atomic<bool>* running, const SBlkAnaProgress* progress);
-    void SelectBlockMembers(const CSecBlock& block);
+    void SelectBlockMembers(const std::vector<CSecurities*>& members);
     void UpdateLeaders();
     SBlkAnaSecRecord* FindRecord(const CSecurities* security);
 

@@ -71,9 +71,8 @@ void TrimToRange(std::vector<SHisData>& bars, uint32_t from, uint32_t to, bool a
 // over the workers. Rows are claimed in block order, so a stop keeps the
 // rows claimed so far; a row whose columns a stop cut short keeps the cells
 // computed.
-void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, const CSecBlock& block)
+void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, const std::vector<CSecurities*>& members)
 {
-    const std::vector<CSecurities*>& members = block.Members();
     const bool needsIndex = std::any_of(list.loadedColumns.begin(), list.loadedColumns.end(),
                                         [](const SLoadedColumn& c) { return c.fieldId == 66; });
     std::map<CSecurities*, std::vector<SHisData>> indexBars;
@@ -222,8 +221,8 @@ bool CReportAnaDataCtrlManager::FillSectorRows(CBlkAnaObj& analysis, SSectorAnal
         const SBlkAnaRow& row = *rows[r];
         page.heads.push_back({uint32_t(r + 1), 0, row.block});
         std::vector<SSectorCell> cells;
-        cells.push_back({SECTOR_CELL_NAME, row.block ? row.block->GetName() : std::string()});
-        cells.push_back({SECTOR_CELL_PLAIN, Format("%d", row.block ? int(row.block->Members().size()) : 0)});
+        cells.push_back({SECTOR_CELL_NAME, row.name});
+        cells.push_back({SECTOR_CELL_PLAIN, Format("%d", int(row.members.size()))});
         for (int i = 0; i < items; ++i) {
             const float v = row.values[size_t(i)];
             // A block without a value shows none, not the marker's digits.
@@ -258,10 +257,11 @@ bool CReportAnaDataCtrlManager::CalcRangeStatistics(SRangeStatJob& job)
         if (LookUpFieldDef(column.fieldId, def))
             list->loadedColumns.push_back({uint32_t(c + 1), 0, column.fieldId, &column, def.caption});
     }
-    CSecBlock* block = list->GetListBlock();
-    if (!block)
+    if (!job.blockTaken)
+        SnapshotListBlock(job);
+    if (!job.hasBlock)
         return end(false);
-    list->rowCount = uint32_t(block->Members().size());
+    list->rowCount = uint32_t(job.members.size());
     if (list->rowCount == 0)
         return end(true);
     if (list->firstRow > list->rowCount)
@@ -270,11 +270,20 @@ bool CReportAnaDataCtrlManager::CalcRangeStatistics(SRangeStatJob& job)
     if (!Running(job.running))
         return end(true);
     if (job.progress.setRange)
-        job.progress.setRange(0, block->GetSecurityCount(true));
+        job.progress.setRange(0, job.countWithChildren);
     if (job.progress.setPos)
         job.progress.setPos(0);
-    ComputeRangeRows(job, *list, *block);
+    ComputeRangeRows(job, *list, job.members);
     return end(true);
+}
+
+void CReportAnaDataCtrlManager::SnapshotListBlock(SRangeStatJob& job)
+{
+    const CSecBlock* block = job.list ? job.list->GetListBlock() : nullptr;
+    job.blockTaken = true;
+    job.hasBlock = block != nullptr;
+    job.members = block ? block->Members() : std::vector<CSecurities*>();
+    job.countWithChildren = block ? block->GetSecurityCount(true) : 0;
 }
 
 bool CReportWorker::Start(int niceness, std::function<void(const std::atomic<bool>& running)> run)

@@ -3,8 +3,9 @@
 // the page load that turns the block analysis's rows into columns and cell
 // texts on the GUI thread.
 //
-// A run works on its own inputs: the job carries a copy of the region's
-// block list, so the region may change its group while a run goes on. Runs
+// A run works on its own inputs: the job carries snapshots of the region's
+// blocks (names and members), so the region may change its group, and the
+// user delete or edit a block, while a run goes on. Runs
 // are serialised on the sector-analysis mutex (always taken before the
 // block analysis's own); the busy flag says a run holds it, so the star
 // field can step aside instead of waiting. The running flag is the only
@@ -24,6 +25,7 @@
 
 class CSecBlock;
 class CSecReportListInfoBase;
+class CSecurities;
 
 std::mutex& SectorAnalysisMutex();
 // Serialises the range-statistics runs of the whole program.
@@ -33,7 +35,7 @@ std::atomic<uint32_t>& SectorAnalysisBusy();
 
 struct SSectorAnalysisJob {
     CBlkAnaObj* analysis = nullptr;      // the region's; not read by the GUI while the run goes on
-    std::vector<CSecBlock*> blocks;      // the region's blocks at the start, copied
+    std::vector<SBlkAnaBlock> blocks;    // the region's blocks at the start, as snapshots
     const std::atomic<bool>* running = nullptr;
     SBlkAnaProgress progress;            // called on the worker threads
     // The end of the run (on the worker thread): the calculation's result,
@@ -47,6 +49,14 @@ struct SSectorAnalysisJob {
 // none of it while the run goes on.
 struct SRangeStatJob {
     CSecReportListInfoBase* list = nullptr;
+    // The list's block as the run computes it: its members and its count
+    // with child blocks, taken on the GUI thread (SnapshotListBlock) for a
+    // run on a worker, where the user may delete or edit the block. Without
+    // it the run reads the list's block itself (a caller on the GUI thread).
+    bool blockTaken = false;
+    bool hasBlock = false;
+    std::vector<CSecurities*> members;
+    int countWithChildren = 0;
     bool history = false;                 // kind 40
     const std::atomic<bool>* running = nullptr;
     int threads = 0;                      // workers for the rows; 0: every core
@@ -75,6 +85,8 @@ public:
     // rows; a block without members gives true and no rows. A stop keeps the
     // rows computed so far (the last possibly short of cells).
     static bool CalcRangeStatistics(SRangeStatJob& job);
+    // The job's copy of its list's block (GUI thread, before the run starts).
+    static void SnapshotListBlock(SRangeStatJob& job);
 
     uint16_t m_wSectorFixedSet = 0;
 };

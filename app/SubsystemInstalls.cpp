@@ -333,18 +333,21 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // chart's alert lines
     {[](SMoraineGlobals& g) {
          InstallAlerts(g);
-         // Composite alerts test their condition from the screening store, by name.
+         // Composite alerts test their condition from the screening store, by
+         // name; the run made before each pass copies the condition and its
+         // formulas, so the user may edit the store while the pass runs.
          SetAlertCompositeConditions(
              [](const std::string& name) { return g_conditionTree && g_conditionTree->FindByName(name); },
-             [](const CAlertCondition& condition, CSecurities& security) {
-                 const CComposeCondition* composite =
-                     g_conditionTree ? g_conditionTree->FindByName(condition.m_strSourceName) : nullptr;
+             [](const std::string& name) -> std::function<bool(CSecurities&)> {
+                 const CComposeCondition* composite = g_conditionTree ? g_conditionTree->FindByName(name) : nullptr;
                  if (!composite)
-                     return false;
-                 CPerformScreenFml screen;
-                 screen.SetCondition(composite);
-                 screen.m_pSecurity = &security;
-                 return screen.TestSecurity() == 1;
+                     return {};
+                 auto screen = std::make_shared<CPerformScreenFml>();
+                 screen->SetCondition(composite);
+                 return [screen](CSecurities& security) {
+                     screen->m_pSecurity = &security;
+                     return screen->TestSecurity() == 1;
+                 };
              });
      },
      [] {

@@ -59,7 +59,7 @@ CPaintObjList::~CPaintObjList()
 {
     DeleteAll(m_arrCharts); // each set lets the alerts go of its drawings
     DeleteAll(m_arrParams);
-    DeleteAll(m_arrEditing);
+    DeleteEditingObjects();
 }
 
 void CPaintObjList::Serialize(CArchive& ar)
@@ -284,6 +284,8 @@ void CPaintObjList::DeleteAllKindParams()
 
 void CPaintObjList::DeleteEditingObjects()
 {
+    if (!m_arrEditing.empty() && m_onEditingDropping)
+        m_onEditingDropping();
     DeleteAll(m_arrEditing);
 }
 

@@ -94,6 +94,10 @@ public:
     {
         m_onChartsChanged = std::move(handler);
     }
+    // Told before the objects held as being edited are deleted together
+    // (Clear, a file read, the destructor): a chart placing one of them
+    // lets it go (or hands it back) first.
+    void SetEditingDroppingHandler(std::function<void()> handler) { m_onEditingDropping = std::move(handler); }
 
     CPaintObjParam* FindKindParam(int kind) const;
     void ApplyKindParam(CPaintObject* object) const;
@@ -122,6 +126,7 @@ private:
     std::string m_strUserFolder;
     const CSecuritiesList* m_pSecurities = nullptr;
     std::function<void(bool, bool)> m_onChartsChanged;
+    std::function<void()> m_onEditingDropping;
     uint32_t m_nGeneration = 0;
     CPendingSave m_save{[this] {
         if (IsModified())

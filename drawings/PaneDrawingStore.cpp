@@ -7,6 +7,16 @@
 
 // Every set and drawing the panes hold came from this list.
 
+CPaneDrawingStore::CPaneDrawingStore(CPaintObjList& list, Painter painter) : m_list(list), m_painter(std::move(painter))
+{
+    m_list.SetEditingDroppingHandler(&NotifyEditingDrawingsDropping);
+}
+
+CPaneDrawingStore::~CPaneDrawingStore()
+{
+    m_list.SetEditingDroppingHandler(nullptr);
+}
+
 IPaneDrawingSet* CPaneDrawingStore::FindSet(CSecurities* security, uint16_t period, const std::string& key)
 {
     return m_list.FindChart(security, period, key);

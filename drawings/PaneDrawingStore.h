@@ -15,7 +15,11 @@ class CPaneDrawingStore : public IPaneDrawingStore {
 public:
     // Paints the objects of one pane into the context.
     using Painter = std::function<void(CDC* dc, const std::vector<CPaintObject*>& objects)>;
-    CPaneDrawingStore(CPaintObjList& list, Painter painter) : m_list(list), m_painter(std::move(painter)) {}
+    // The list's editing objects go only after the charts heard of it.
+    CPaneDrawingStore(CPaintObjList& list, Painter painter);
+    ~CPaneDrawingStore() override;
+    CPaneDrawingStore(const CPaneDrawingStore&) = delete;
+    CPaneDrawingStore& operator=(const CPaneDrawingStore&) = delete;
 
     IPaneDrawingSet* FindSet(CSecurities* security, uint16_t period, const std::string& key) override;
     IPaneDrawingSet* AddSet(CSecurities* security, uint16_t period, const std::string& key) override;

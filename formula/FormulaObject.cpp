@@ -76,6 +76,12 @@ CFormulaObject* CFormulaObject::CreateOfKind(const CFormulaObject& source, uint1
     return f;
 }
 
+std::shared_ptr<CFormulaObject> CopyFormulaForRun(const CFormulaObject& formula)
+{
+    return std::shared_ptr<CFormulaObject>(
+        CFormulaObject::CreateOfKind(formula, static_cast<uint16_t>(formula.GetKind())));
+}
+
 void CFormulaObject::Clear()
 {
     m_arrSymbolMap.clear();

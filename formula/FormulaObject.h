@@ -139,5 +139,10 @@ private:
     bool m_bCipherUnread = false;
 };
 
+// A copy of the formula that a worker may run while the user deletes or
+// rewrites the original (GUI thread); nobody changes it once made. Null for
+// a formula of no known kind.
+std::shared_ptr<CFormulaObject> CopyFormulaForRun(const CFormulaObject& formula);
+
 // Image of a formula in the formula trees.
 int GetFormulaImageIndex(const CFormulaObject* formula);

@@ -318,10 +318,28 @@ CSecBlock* CSecBlockManager::NewBlockKind(const std::string& name)
     return kind;
 }
 
+int CSecBlockManager::AddBlockDeletingListener(std::function<void(CSecBlock&)> listener)
+{
+    const int id = m_nNextListener++;
+    m_deletingListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void CSecBlockManager::RemoveBlockDeletingListener(int id)
+{
+    std::erase_if(m_deletingListeners, [id](const auto& l) { return l.first == id; });
+}
+
 void CSecBlockManager::UnlinkBlockEverywhere(CSecBlock* block)
 {
     if (m_pHooks)
         m_pHooks->OnBlockDeleting(*block);
+    // A listener may remove itself (or another) while it hears the notice.
+    const auto listeners = m_deletingListeners;
+    for (const auto& [id, listener] : listeners)
+        if (std::any_of(m_deletingListeners.begin(), m_deletingListeners.end(),
+                        [id = id](const auto& l) { return l.first == id; }))
+            listener(*block);
     CBlkSetGroup::ForgetBlockEverywhere(block);
     for (CSecBlock& b : m_lstBlocks)
         if (b.IsGroup())

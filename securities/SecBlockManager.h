@@ -22,6 +22,7 @@
 #include "securities/SecuritiesHooks.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -88,6 +89,11 @@ public:
     static void SetGlobal(CSecBlockManager* manager);
 
     void SetTreeHooks(IBlockTreeHooks* hooks) { m_pHooks = hooks; }
+    // The block delete notice every other holder of block pointers hears
+    // (GUI thread), after the tree hooks and before the block goes; the id
+    // removes the listener.
+    int AddBlockDeletingListener(std::function<void(CSecBlock&)> listener);
+    void RemoveBlockDeletingListener(int id);
     CSecuritiesList* GetList() const { return m_pList; }
     const std::string& GetBlockFilePath() const { return m_strFilePath; }
     CXmlDoc& GetBlockDocument() { return m_doc; }
@@ -229,6 +235,8 @@ private:
 
     CSecuritiesList* m_pList = nullptr;
     IBlockTreeHooks* m_pHooks = nullptr;
+    std::vector<std::pair<int, std::function<void(CSecBlock&)>>> m_deletingListeners;
+    int m_nNextListener = 1;
     std::string m_strFilePath;
     CXmlDoc m_doc;
     bool m_bFileWritable = true;

@@ -2,6 +2,7 @@
 
 #include "alerts/AlertAddSecurity.h"
 #include "alerts/AlertSys.h"
+#include "alerts/ui/AlertsWiring.h"
 #include "platform/core/MessageBox.h"
 #include "resources/StringTable.h"
 #include "securities/Securities.h"
@@ -60,7 +61,7 @@ void CAddToAlertDlg::OnOK()
     CAlertCondition* condition = SelectedCondition();
     if (!m_pAlerts || !condition)
         return; // nothing chosen: the user picks a condition or cancels
-    const AlertAddFollowUp next = AddSecurityToAlert(*m_pAlerts, condition, m_pSecurity, m_bMonitoring);
+    const AlertAddFollowUp next = AddSecurityToAlert(*m_pAlerts, condition, m_pSecurity, m_bMonitoring, GetAlertScheduler());
     const unsigned question = next == AlertAddFollowUp::StartMonitoring   ? kIdsStartMonitoring
                               : next == AlertAddFollowUp::EnableCondition ? kIdsEnableCondition
                                                                           : 0;

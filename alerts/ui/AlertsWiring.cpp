@@ -258,8 +258,9 @@ CAlertScheduler* GetAlertScheduler()
     return Installed().scheduler.get();
 }
 
-void SetAlertCompositeConditions(std::function<bool(const std::string& name)> exists,
-                                 std::function<bool(const CAlertCondition&, CSecurities&)> test)
+void SetAlertCompositeConditions(
+    std::function<bool(const std::string& name)> exists,
+    std::function<std::function<bool(CSecurities&)>(const std::string& name)> testForPass)
 {
     SInstalled& installed = Installed();
     if (!installed.alerts)
@@ -269,8 +270,8 @@ void SetAlertCompositeConditions(std::function<bool(const std::string& name)> ex
         installed.scheduler->Stop();
     SAlertLinks links = installed.alerts->Links();
     links.hasComposite = std::move(exists);
+    links.compositeForPass = std::move(testForPass);
     installed.alerts->SetLinks(std::move(links));
-    installed.barTests->SetCompositeTester(std::move(test));
     installed.alerts->ResolveSources();
 }
 

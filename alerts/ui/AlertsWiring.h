@@ -20,7 +20,10 @@ void RemoveAlerts();
 // The running program's pass scheduler; null when alerts are not installed.
 CAlertScheduler* GetAlertScheduler();
 // The screening conditions tell whether a composite condition of that name
-// exists and test one on a security (on the pass's worker); until they do,
-// composite alerts are kept but never evaluated. Empty functions take them out.
-void SetAlertCompositeConditions(std::function<bool(const std::string& name)> exists,
-                                 std::function<bool(const CAlertCondition&, CSecurities&)> test);
+// exists and give, before each pass (on the GUI thread), the test of one as
+// the pass's worker runs it: it owns copies of everything it reads. Until
+// they do, composite alerts are kept but never evaluated. Empty functions
+// take them out.
+void SetAlertCompositeConditions(
+    std::function<bool(const std::string& name)> exists,
+    std::function<std::function<bool(CSecurities&)>(const std::string& name)> testForPass);

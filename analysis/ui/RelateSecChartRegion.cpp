@@ -231,6 +231,25 @@ void CRelateSecChartRegion::ShowRelated(int index)
     Invalidate();
 }
 
+void CRelateSecChartRegion::OnBlockDeleting(CSecBlock& block)
+{
+    if (m_pLockedBlock == &block)
+        m_pLockedBlock = nullptr;
+    // Tab i shows related block i: both lose the block's place together.
+    const auto at = std::find(m_related.begin(), m_related.end(), &block);
+    if (at != m_related.end()) {
+        const size_t k = size_t(at - m_related.begin());
+        m_related.erase(at);
+        if (k < tabs.size())
+            tabs.erase(tabs.begin() + std::ptrdiff_t(k));
+        if (currentTab >= int(m_related.size()))
+            currentTab = 0;
+        currentBlock = m_pCurrentBlock = m_related.empty() ? nullptr : m_related[size_t(currentTab)];
+        BuildStrip();
+    }
+    CReportListChartRegion::OnBlockDeleting(block);
+}
+
 void CRelateSecChartRegion::OnTabClicked(int tab)
 {
     const int visible = std::min(int(m_related.size()), m_nTabSlots - 1);

@@ -61,6 +61,8 @@ protected:
     void DrawRowHead(CDC* dc, const CRect& cell, size_t k, int r) override;
     int ShownColumnCount() const override;
     void OnTabClicked(int tab) override;
+    // The related blocks and the locked block let the deleted block go too.
+    void OnBlockDeleting(CSecBlock& block) override;
     void ShowCaptionMenu(int x, int y) override { ShowColumnMenu(x, y, false); }
 
 private:

@@ -51,6 +51,9 @@ CReportAnalRegion::CReportAnalRegion(CSheetRegionContainer* container)
 
 CReportAnalRegion::~CReportAnalRegion()
 {
+    // The manager heard from is the program's as long as it lives.
+    if (m_pBlockManager && m_pBlockManager == CSecBlockManager::GetGlobal())
+        m_pBlockManager->RemoveBlockDeletingListener(m_blockListener);
     // The run stops and is joined before the analysis it works on goes.
     m_worker.Stop();
     // A gone view detached this region only: its tab strip must not tell the view either.
@@ -65,6 +68,10 @@ int CReportAnalRegion::OnCreate(IRegionOwner* owner, uint16_t mode)
     if (!m_tabs.Create(&m_rcRegion, owner, mode))
         return -1;
     BuildGroupTabs();
+    if (CSecBlockManager* blocks = CSecBlockManager::GetGlobal(); blocks && !m_pBlockManager) {
+        m_pBlockManager = blocks;
+        m_blockListener = blocks->AddBlockDeletingListener([this](CSecBlock& block) { OnBlockDeleting(block); });
+    }
     m_analysis.Initialize();
     SelectGroup(m_nGroupTab);
     m_tabs.SetCurSel(m_nGroupTab);
@@ -175,7 +182,8 @@ void CReportAnalRegion::StartAnalysis()
     const CWndHandle bar = m_progress.GetHandle();
     SSectorAnalysisJob job;
     job.analysis = &m_analysis;
-    job.blocks = m_arrBlocks; // the worker's own copy: the group may change meanwhile
+    // The worker's own snapshots: the group may change, and a block go, meanwhile.
+    job.blocks = SnapshotBlkAnaBlocks(m_arrBlocks);
     job.progress.setRange = [bar](int low, int high) { bar.PostMessage(WM_REPORT_PROGRESS_RANGE, WPARAM(low), LPARAM(high)); };
     job.progress.setPos = [bar](int pos) { bar.PostMessage(WM_REPORT_PROGRESS_POS, WPARAM(pos)); };
     job.progress.step = [bar](int delta) { bar.PostMessage(WM_REPORT_PROGRESS_STEP, WPARAM(delta)); };
@@ -184,9 +192,27 @@ void CReportAnalRegion::StartAnalysis()
     Refresh();
 }
 
+void CReportAnalRegion::OnBlockDeleting(CSecBlock& block)
+{
+    std::erase(m_arrBlocks, &block);
+    if (m_pSelectedBlock == &block)
+        m_pSelectedBlock = nullptr;
+    for (SSectorRowHead& head : m_page.heads)
+        if (head.block == &block)
+            head.block = nullptr;
+    if (m_worker.IsRunning())
+        m_goneDuringRun.push_back(&block);
+    else
+        m_analysis.ForgetBlock(&block);
+    Invalidate();
+}
+
 void CReportAnalRegion::OnAnalysisDone(bool)
 {
     m_worker.Finish();
+    for (const CSecBlock* gone : m_goneDuringRun)
+        m_analysis.ForgetBlock(gone);
+    m_goneDuringRun.clear();
     Refresh();
     Invalidate();
 }

@@ -4,9 +4,12 @@
 // the leading member and the rise ratio, sorted by any column. The group
 // tabs along the bottom choose the blocks: "全部类型" (every kind's blocks
 // but the industry and index kinds) or one block kind. The calculation runs
-// on the sector worker at idle priority over a copy of the block list; the
-// page is loaded from its rows once it has ended, so changing the group
-// while it runs is safe (the new group is calculated at the next refresh).
+// on the sector worker at idle priority over snapshots of the blocks (names
+// and members); the page is loaded from its rows once it has ended, so
+// changing the group while it runs is safe (the new group is calculated at
+// the next refresh). The region hears the block manager's delete notice:
+// a deleted block leaves its group, the selection and the page's row heads
+// at once, and the rows' handles once no run holds them.
 // A double click shows the block in the quote board of the same link group,
 // else in the workspace's quote list.
 
@@ -18,6 +21,7 @@
 #include <vector>
 
 class CSecBlock;
+class CSecBlockManager;
 class CLayoutItemObj;
 class CReportListChartRegion;
 
@@ -52,6 +56,8 @@ public:
     bool BuildGroupTabs();
     void OnGroupTabChanged();
     void OpenBlock(CSecBlock* block);
+    // The block manager is about to delete the block.
+    void OnBlockDeleting(CSecBlock& block);
     CReportListChartRegion* FindLinkedBoard() const;
     CSecBlock* FindBlockByName(const std::string& name) const;
     int ResetScroll();
@@ -89,5 +95,9 @@ private:
     bool m_bStarted = false;
     uint16_t m_wFixedSet = 0;
     CSecBlock* m_pSelectedBlock = nullptr;
+    // Blocks deleted while a run held the rows: their handles go after it.
+    std::vector<const CSecBlock*> m_goneDuringRun;
+    CSecBlockManager* m_pBlockManager = nullptr;
+    int m_blockListener = 0;
     CSectorAnalysisWorker m_worker;
 };

@@ -7,6 +7,7 @@
 #include "platform/text/Format.h"
 #include "quotelists/ReportListCtrlManager.h"
 #include "securities/SecBlock.h"
+#include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
 #include "shell/layout/LayoutItemObj.h"
 #include "shell/layout/ReportListRecords.h"
@@ -56,6 +57,9 @@ CReportListChartRegion::CReportListChartRegion(uint16_t kind, CSheetRegionContai
 
 CReportListChartRegion::~CReportListChartRegion()
 {
+    // The manager heard from is the program's as long as it lives.
+    if (m_pBlockManager && m_pBlockManager == CSecBlockManager::GetGlobal())
+        m_pBlockManager->RemoveBlockDeletingListener(m_blockListener);
     // A gone view detached this region only: its tab strip must not tell the view either.
     if (!m_pOwner)
         m_tabs.DetachOwner();
@@ -67,9 +71,22 @@ int CReportListChartRegion::OnCreate(IRegionOwner* owner, uint16_t mode)
         return -1;
     if (!m_tabs.Create(&m_rcRegion, owner, mode))
         return -1;
+    if (CSecBlockManager* blocks = CSecBlockManager::GetGlobal(); blocks && !m_pBlockManager) {
+        m_pBlockManager = blocks;
+        m_blockListener = blocks->AddBlockDeletingListener([this](CSecBlock& block) { OnBlockDeleting(block); });
+    }
     LoadColumnsFromStyle();
     FillList();
     return 0;
+}
+
+void CReportListChartRegion::OnBlockDeleting(CSecBlock& block)
+{
+    const bool held = ForgetBlock(&block) || m_pCurrentBlock == &block;
+    if (m_pCurrentBlock == &block)
+        m_pCurrentBlock = nullptr;
+    if (held)
+        Invalidate();
 }
 
 void CReportListChartRegion::TabCallback(uintptr_t context, UINT message, const STabClick*, const CPoint*)

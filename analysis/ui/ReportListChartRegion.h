@@ -14,6 +14,7 @@
 
 class CLayoutItemObj;
 class CSecBlock;
+class CSecBlockManager;
 class CSecurities;
 
 class CReportListChartRegion : public CReportRegionBase, public CSecReportListInfoBase {
@@ -71,6 +72,9 @@ protected:
     void ShowCaptionMenu(int x, int y) override;
 
     static void TabCallback(uintptr_t context, UINT message, const STabClick* click, const CPoint* screen);
+    // The block manager is about to delete the block: the board's tabs, its
+    // current block and the list let it go.
+    virtual void OnBlockDeleting(CSecBlock& block);
 
 
 protected:
@@ -80,4 +84,8 @@ protected:
     bool m_bGridLines = false;
     uint32_t m_dwStandardTabs = 1;
     int m_nPendingTab = -1; // the tab a layout asked for, taken at the next FillList
+
+private:
+    CSecBlockManager* m_pBlockManager = nullptr; // whose delete notice the board hears
+    int m_blockListener = 0;
 };

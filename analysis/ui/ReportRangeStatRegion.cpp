@@ -46,6 +46,19 @@ CReportRangeStatRegion::~CReportRangeStatRegion()
     m_worker.Stop();
 }
 
+void CReportRangeStatRegion::OnBlockDeleting(CSecBlock& block)
+{
+    CReportListChartRegion::OnBlockDeleting(block);
+    // The run has its own copy of the members; its list copy lets the block
+    // go once the run no longer reads it.
+    if (!m_worker.IsRunning())
+        m_calc.ForgetBlock(&block);
+    if (m_pComputedBlock == &block) {
+        m_pComputedBlock = nullptr;
+        m_bDue = true;
+    }
+}
+
 std::vector<uint16_t> CReportRangeStatRegion::FixedFields() const
 {
     return {1, 2, 41, 42, 43, 65, 12, 14, 15, 16, 17, 18, 54, 66};
@@ -118,6 +131,8 @@ void CReportRangeStatRegion::StartCalculation()
     const int kind = m_wKind;
     SRangeStatJob job;
     job.list = &m_calc;
+    // The block is read now: the user may delete or edit it while the run goes on.
+    CReportAnaDataCtrlManager::SnapshotListBlock(job);
     job.history = IsHistory();
     job.progress.setRange = [bar](int low, int high) { bar.PostMessage(WM_REPORT_PROGRESS_RANGE, WPARAM(low), LPARAM(high)); };
     job.progress.setPos = [bar](int pos) { bar.PostMessage(WM_REPORT_PROGRESS_POS, WPARAM(pos)); };

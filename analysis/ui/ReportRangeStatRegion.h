@@ -63,6 +63,7 @@ public:
     bool FixedPeriod() const { return m_bFixedPeriod; }
     bool CalculationDue() const { return m_bDue; }
     bool Calculating() const { return m_worker.IsRunning(); }
+    void OnBlockDeleting(CSecBlock& block) override;
     const CRect& TitleLineRect() const { return m_rcTitleLine; }
 
 protected:

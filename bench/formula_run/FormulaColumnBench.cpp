@@ -54,7 +54,7 @@ void BM_FormulaColumnMarket(benchmark::State& state)
     CFormulaSortWorker worker;
     for (auto _ : state) {
         SFormulaSortJob job;
-        job.formula = formula;
+        job.formula = CopyFormulaForRun(*formula);
         job.slot = 0;
         job.items = m.items;
         // The lanes the quote list's column runs with (the options' default).

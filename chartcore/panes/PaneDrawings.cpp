@@ -9,9 +9,18 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 
+#include <algorithm>
+
 namespace {
 
 IPaneDrawingStore* g_store = nullptr;
+
+struct SEditingListener {
+    int id = 0;
+    std::function<void()> dropping;
+};
+std::vector<SEditingListener> g_editingListeners;
+int g_nextEditingListener = 1;
 
 constexpr uint16_t kRealtimeCycle = 1;
 
@@ -25,6 +34,29 @@ void SetPaneDrawingStore(IPaneDrawingStore* store)
 IPaneDrawingStore* GetPaneDrawingStore()
 {
     return g_store;
+}
+
+int AddEditingDrawingsListener(std::function<void()> dropping)
+{
+    const int id = g_nextEditingListener++;
+    g_editingListeners.push_back({id, std::move(dropping)});
+    return id;
+}
+
+void RemoveEditingDrawingsListener(int id)
+{
+    std::erase_if(g_editingListeners, [id](const SEditingListener& l) { return l.id == id; });
+}
+
+void NotifyEditingDrawingsDropping()
+{
+    // A listener may remove itself or another while it hears the notice.
+    const std::vector<SEditingListener> listeners = g_editingListeners;
+    for (const SEditingListener& l : listeners)
+        if (std::any_of(g_editingListeners.begin(), g_editingListeners.end(),
+                        [&l](const SEditingListener& still) { return still.id == l.id; }) &&
+            l.dropping)
+            l.dropping();
 }
 
 std::string CIndicatorRegion::DrawingKey() const

@@ -8,6 +8,7 @@
 #include "platform/gui/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,3 +104,11 @@ public:
 
 void SetPaneDrawingStore(IPaneDrawingStore* store);
 IPaneDrawingStore* GetPaneDrawingStore();
+
+// The delete notice of the drawings held as being edited: told (GUI thread)
+// before the store deletes all of them at once (the drawing list cleared,
+// read again or replaced), so that a window placing one lets it go first.
+// Every listener hears it; the id removes one.
+int AddEditingDrawingsListener(std::function<void()> dropping);
+void RemoveEditingDrawingsListener(int id);
+void NotifyEditingDrawingsDropping();

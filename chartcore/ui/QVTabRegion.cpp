@@ -275,10 +275,12 @@ void CQVTabRegion::DrawColumnTab(CDC* dc, const STabItem& tab, bool selected)
                               {r.left + 1, r.top + 2},
                               {r.left + 1, static_cast<int>(r.bottom - m_dSlant / 2)},
                               {r.right, static_cast<int>(r.bottom + m_dSlant / 2)}};
+    // The brush and the empty pen live on this stack: the context gets its
+    // own back before they go.
     CBrush fill(ChartColor(selected ? kColourHighlight : kColourTab));
-    dc->SelectObject(&fill);
+    CBrush* oldBrush = dc->SelectObject(&fill);
     CPen none(PS_NULL, 0, COLORREF(0));
-    dc->SelectObject(m_bOutline ? ChartPen(kColourAxis) : &none);
+    CPen* oldPen = dc->SelectObject(m_bOutline ? ChartPen(kColourAxis) : &none);
     dc->Polygon(points, 5);
     if (!m_bOutline) {
         dc->SelectObject(ChartPen(kColourAxis));
@@ -286,6 +288,8 @@ void CQVTabRegion::DrawColumnTab(CDC* dc, const STabItem& tab, bool selected)
         for (int i = 1; i < 5; ++i)
             dc->LineTo(points[i].x, points[i].y);
     }
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
     CRect text = r;
     text.DeflateRect(1, 1);
     dc->SetTextColor(selected ? m_crHighlightText : ChartColor(kColourText));

@@ -65,6 +65,9 @@ CMainChartWnd::CMainChartWnd()
     m_klineCommonBar = std::make_unique<CCommonFmlGroup>();
     m_realCommonBar = std::make_unique<CCommonFmlGroup>();
     m_strip = std::make_unique<CChartToolStrip>();
+    // 恢复默认, 打开画线 or deleting every set clears the drawings being
+    // placed: the one this chart places goes first, before it is freed.
+    m_editingListener = AddEditingDrawingsListener([this] { DiscardNewDrawing(); });
     OnOptionsChanged();
     // The last pane sets of both modes, from the program's default templates.
     UseTemplateManager(GetFormulaTemplManager());
@@ -72,6 +75,7 @@ CMainChartWnd::CMainChartWnd()
 
 CMainChartWnd::~CMainChartWnd()
 {
+    RemoveEditingDrawingsListener(m_editingListener);
     // A drawing still being placed goes back to the store; nothing is repainted.
     if (m_pNewDrawing)
         if (IPaneDrawingStore* store = GetPaneDrawingStore())

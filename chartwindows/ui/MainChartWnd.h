@@ -663,6 +663,8 @@ private:
     void DiscardNewDrawing();
     int m_drawingTool = 0;
     IPaneDrawing* m_pNewDrawing = nullptr; // held as being edited by the store
+    // Hears before the store deletes its editing drawings, m_pNewDrawing among them.
+    int m_editingListener = 0;
     int m_newDrawingPoint = 1;             // the point the mouse carries
     bool m_awaitingThirdPoint = false;     // the first two points stand
     int m_newDrawingPane = -1;

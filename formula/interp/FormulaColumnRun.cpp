@@ -99,7 +99,7 @@ bool CFormulaSortWorker::Start(SFormulaSortJob job, CFormulaColumnResults* resul
                     if (binding->LoadBars(*item.security, item.period, true, *loaded.back()))
                         item.bars = loaded.back().get();
                 }
-            RunFormulaOverMarket(job.formula, chunk, job.options,
+            RunFormulaOverMarket(job.formula.get(), chunk, job.options,
                                  [&](size_t i, const CActionPerformer& p, int error) {
                                      const float v = error == 0 && chunk[i].bars ? CalcFormulaValue(p, job.line)
                                                                                 : FormulaColumnNoValue();

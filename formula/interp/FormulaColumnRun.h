@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -52,7 +53,9 @@ private:
 };
 
 struct SFormulaSortJob {
-    CFormulaObject* formula = nullptr; // kept alive by the caller until the run is joined
+    // The run's own copy (CopyFormulaForRun), never the formula tree's
+    // object: the user may delete or edit that one while the run goes on.
+    std::shared_ptr<CFormulaObject> formula;
     int slot = 0;                      // 0..29
     int line = 0;                      // output line shown
     std::vector<SMarketRunItem> items;

@@ -132,7 +132,11 @@ bool CQVReportGridCtrl::StartIndicatorSort(int styleEntry)
     if (!formula)
         return false;
     SFormulaSortJob job;
-    job.formula = formula;
+    // The worker runs a copy: 删除 in 公式管理 or the formula editor's 确定
+    // may delete or rewrite the tree's object while the run goes on.
+    job.formula = CopyFormulaForRun(*formula);
+    if (!job.formula)
+        return false;
     job.slot = entry.slot;
     job.line = entry.def.line;
     job.options.params = entry.def.params;

@@ -59,7 +59,7 @@ TEST_F(SectorAnalysisTest, ThePageHasTheItemColumnsAndSortsThroughTheAnalysis)
 {
     SSectorAnalysisJob job;
     job.analysis = &analysis;
-    job.blocks = BlockList();
+    job.blocks = SnapshotBlkAnaBlocks(BlockList());
     ASSERT_EQ(CReportAnaDataCtrlManager::CalcSectorAnalysis(job), 1);
 
     SSectorAnalysisPage page;
@@ -106,7 +106,7 @@ TEST_F(SectorAnalysisTest, ChangeCellsAreUpDownOrFlatByTheirSign)
     down.AddSecurity(securities[0], false);
     SSectorAnalysisJob job;
     job.analysis = &analysis;
-    job.blocks = {&flat, &up, &down, &none};
+    job.blocks = SnapshotBlkAnaBlocks({&flat, &up, &down, &none});
     ASSERT_EQ(CReportAnaDataCtrlManager::CalcSectorAnalysis(job), 1);
     SSectorAnalysisPage page;
     page.rowsToLoad = 10;
@@ -139,7 +139,7 @@ TEST_F(SectorAnalysisTest, ARunWithNothingToComputeStillReportsItsEnd)
         SSectorAnalysisJob job;
         job.analysis = c.items ? &analysis : &empty;
         if (c.blocks)
-            job.blocks = BlockList();
+            job.blocks = SnapshotBlkAnaBlocks(BlockList());
         job.done = [&](bool computed) { done.set_value(computed); };
         ASSERT_TRUE(worker.Start(std::move(job)));
         EXPECT_FALSE(done.get_future().get());
@@ -159,7 +159,7 @@ TEST_F(SectorAnalysisTest, AStopKeepsTheSecuritiesDoneJoinsAndLeavesTheNextRunFr
     std::atomic<int> steps{0};
     SSectorAnalysisJob job;
     job.analysis = &analysis;
-    job.blocks = BlockList();
+    job.blocks = SnapshotBlkAnaBlocks(BlockList());
     // The first item's progress step holds the run until the stop was asked.
     job.progress.step = [&](int) {
         if (steps.fetch_add(1) == 0) {
@@ -190,7 +190,7 @@ TEST_F(SectorAnalysisTest, AStopKeepsTheSecuritiesDoneJoinsAndLeavesTheNextRunFr
     std::promise<bool> second;
     SSectorAnalysisJob again;
     again.analysis = &analysis;
-    again.blocks = BlockList();
+    again.blocks = SnapshotBlkAnaBlocks(BlockList());
     again.done = [&](bool computed) { second.set_value(computed); };
     ASSERT_TRUE(worker.Start(std::move(again)));
     EXPECT_TRUE(second.get_future().get());

@@ -28,6 +28,7 @@ protected:
         c->m_wKind = ALERT_KIND_SCREENING;
         c->m_strName = "screen";
         c->m_pFormula = formula;
+        c->TakeFormulaCopy(); // as the scheduler does before each pass
         c->m_nParamCount = 1;
         c->m_fParams[0] = param;
         c->AddSecurity(a);

@@ -4,16 +4,23 @@
 
 #include "tests/alerts/core/AlertFixture.h"
 #include "tests/alerts/core/SchedulerFakes.h"
+#include "tests/formula/interp/CodeBuilder.h"
+#include "tests/formula/interp/TestFormulaBinding.h"
 
+#include "alerts/AlertAddSecurity.h"
+#include "alerts/AlertFormulaTests.h"
 #include "alerts/AlertKindTests.h"
 #include "alerts/AlertScheduler.h"
 #include "platform/core/MessageBox.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include <sched.h>
 
 namespace {
 
@@ -47,6 +54,51 @@ public:
     std::condition_variable entered, released;
     int calls = 0;
     bool open = false;
+};
+
+// Stops the pass inside its first test until the GUI side has acted, with
+// no lock between the two: a sanitizer sees whatever the GUI side changes
+// under the running pass. Formula conditions then run through the real tester.
+class GatedBarTests : public IAlertBarTests {
+public:
+    bool TestFormula(const CAlertCondition& condition, CSecurities& security, bool* skipRest) override
+    {
+        Gate();
+        return formulas && formulas->TestFormula(condition, security, skipRest);
+    }
+    bool TestComposite(const CAlertCondition&, CSecurities&) override
+    {
+        Gate();
+        return true;
+    }
+    bool LoadCloses(CSecurities&, uint16_t, std::vector<uint32_t>*, std::vector<float>*) override { return false; }
+
+    bool WaitEntered() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!entered.load(std::memory_order_acquire))
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            else
+                std::this_thread::yield();
+        return true;
+    }
+    // Relaxed on purpose: opening the gate orders nothing the GUI side did.
+    void Open() { open.store(true, std::memory_order_relaxed); }
+
+    CAlertFormulaTests* formulas = nullptr;
+
+private:
+    void Gate()
+    {
+        if (entered.exchange(true, std::memory_order_release))
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!open.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
 };
 
 class AlertParkedEdits : public AlertFixture {
@@ -182,6 +234,135 @@ TEST_F(AlertParkedEdits, StoppingMidPassWaitsForTheWorkerAndKeepsWhatWaited)
     gui.RunAll();
     EXPECT_NE(alerts.FindCondition("新增"), nullptr) << "the parked addition is kept";
     EXPECT_EQ(alerts.Results().GetCount(), 0);
+}
+
+TEST_F(AlertParkedEdits, ASecurityAddedToAConditionDuringAPassJoinsItAfterTheReport)
+{
+    GatedBarTests gated;
+    hooks.barTests = &gated;
+    CAlertCondition* watched = Composite("组合甲", {a});
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    ASSERT_TRUE(gated.WaitEntered()) << "the pass is walking the condition's items";
+
+    // "将证券加入到预警" while the pass walks the items.
+    EXPECT_EQ(AddSecurityToAlert(alerts, watched, b, true, &scheduler), AlertAddFollowUp::None);
+    EXPECT_EQ(watched->GetCount(), 1) << "the items the pass walks are unchanged";
+    gated.Open();
+
+    ASSERT_TRUE(gui.WaitForOne());
+    gui.RunAll();
+    EXPECT_FALSE(scheduler.IsPassRunning());
+    ASSERT_EQ(watched->GetCount(), 2);
+    EXPECT_EQ(watched->GetItem(1)->m_pSecurity, b);
+    EXPECT_EQ(ResultNames(), std::vector<std::string>{"组合甲/SH600000"});
+    EXPECT_EQ(scheduler.AddSecurity(watched, b), CAlertScheduler::Edit::Done) << "without a pass: at once";
+    EXPECT_EQ(watched->GetCount(), 2) << "once";
+}
+
+TEST_F(AlertParkedEdits, AFormulaDeletedWhileThePassRunsItIsNotReadByThePass)
+{
+    CTestFormulaBinding binding;
+    binding.SetBars(a, 8, {{At(4, 3, 15, 0), 9, 9, 9, 9, 1000, 10000}, {At(4, 4, 15, 0), 12, 12, 12, 12, 1000, 10000}});
+    CAlertFormulaTests formulaTests;
+    GatedBarTests gated;
+    gated.formulas = &formulaTests;
+    hooks.barTests = &gated;
+    std::unique_ptr<CFormulaObject> formula = CompileFormula("X: CLOSE > 10;");
+    formulas[{"突破", 1}] = formula.get();
+    auto* condition = new CAlertCondition;
+    condition->m_wKind = ALERT_KIND_SCREENING;
+    condition->m_strName = "突破选股";
+    condition->m_strSourceName = "突破";
+    condition->AddSecurity(a);
+    ASSERT_GE(alerts.AddCondition(condition), 0);
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    ASSERT_TRUE(gated.WaitEntered()) << "the pass is about to run the formula";
+
+    // 删除 in the formula manager while the pass runs the formula.
+    formulas.clear();
+    formula.reset();
+    gated.Open();
+
+    ASSERT_TRUE(gui.WaitForOne());
+    gui.RunAll();
+    EXPECT_EQ(ResultNames(), std::vector<std::string>{"突破选股/SH600000"}) << "the pass ran the formula as it began";
+    alerts.ResolveSources();
+    EXPECT_TRUE(condition->m_bUnresolved) << "the next pass skips it";
+}
+
+// A composite test that notes the pass's scheduling class as it begins, then
+// waits (up to a deadline) for the class to change, as it does when the GUI
+// raises the pass it is about to wait on.
+class ClassWatchingBarTests : public IAlertBarTests {
+public:
+    bool TestFormula(const CAlertCondition&, CSecurities&, bool*) override { return false; }
+    bool TestComposite(const CAlertCondition&, CSecurities&) override
+    {
+        if (entered.load())
+            return true;
+        lowered = sched_getscheduler(0);
+        entered.store(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sched_getscheduler(0) == lowered && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        whileWaited = sched_getscheduler(0);
+        return true;
+    }
+    bool LoadCloses(CSecurities&, uint16_t, std::vector<uint32_t>*, std::vector<float>*) override { return false; }
+
+    std::atomic<bool> entered{false};
+    int lowered = -1;
+    int whileWaited = -1;
+};
+
+TEST_F(AlertParkedEdits, TheGuiWaitsOnlyOnAPassRaisedOutOfTheIdleClass)
+{
+    ClassWatchingBarTests watching;
+    hooks.barTests = &watching;
+    Composite("组合甲", {a, b});
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!watching.entered.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(watching.entered.load());
+    scheduler.Stop();
+    EXPECT_FALSE(scheduler.IsPassRunning());
+    EXPECT_TRUE(watching.lowered == SCHED_IDLE || watching.lowered == SCHED_BATCH) << watching.lowered;
+    EXPECT_EQ(watching.whileWaited, SCHED_OTHER) << "raised before the GUI waited";
+}
+
+TEST_F(AlertParkedEdits, ACompositeConditionRunsTheTestItTookOnTheGuiThreadBeforeThePass)
+{
+    CAlertFormulaTests formulaTests;
+    hooks.barTests = &formulaTests;
+    std::vector<std::thread::id> preparedOn;
+    std::atomic<int> tested{0};
+    SAlertLinks links = alerts.Links();
+    links.compositeForPass = [&](const std::string& name) -> std::function<bool(CSecurities&)> {
+        preparedOn.push_back(std::this_thread::get_id());
+        if (name != "组合")
+            return {};
+        return [&tested](CSecurities&) {
+            ++tested;
+            return true;
+        };
+    };
+    alerts.SetLinks(std::move(links));
+    Composite("组合甲", {a, b});
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    ASSERT_TRUE(gui.WaitForOne());
+    gui.RunAll();
+    EXPECT_EQ(preparedOn, std::vector<std::thread::id>{std::this_thread::get_id()}) << "once, before the pass";
+    EXPECT_EQ(tested.load(), 2);
+    EXPECT_EQ(ResultNames(), (std::vector<std::string>{"组合甲/SH600000", "组合甲/SH600036"}));
 }
 
 } // namespace

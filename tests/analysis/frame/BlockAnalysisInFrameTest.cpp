@@ -188,4 +188,50 @@ TEST_F(BlockAnalysisInFrameTest, RefreshAndAGroupChangeDuringARunLeaveTheRunAsIt
     EXPECT_EQ(SectorAnalysisBusy().load(), 0u);
 }
 
+// The user deletes a block the hot-sector list shows, once between runs and
+// once while a run is under way (held at the sector mutex, its blocks
+// already taken): the page goes on showing the rows the run computed, the
+// selection lets the block go, and the next run leaves it out.
+TEST_F(BlockAnalysisInFrameTest, ABlockDeletedWhileTheListShowsItOrARunHoldsItIsNotReadAgain)
+{
+    ASSERT_TRUE(frame->RouteCommand(23426));
+    CReportAnalRegion* region = nullptr;
+    ASSERT_TRUE(guitest::WaitUntil([&] { return (region = OpenedRegion()) != nullptr; }));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return region->Started() && !region->IsRunning() && region->Page().rowCount > 0; },
+                                   10000));
+    ASSERT_EQ(region->Blocks().size(), 14u);
+    CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
+    CSecBlock* insurance = blocks->FindBlock("保险");
+    ASSERT_NE(insurance, nullptr);
+    ASSERT_NE(region->FindBlockByName("保险"), nullptr);
+
+    // Between runs: the page is loaded again from the rows.
+    blocks->DeleteBlock("保险");
+    ASSERT_EQ(blocks->FindBlock("保险"), nullptr);
+    EXPECT_EQ(region->FindBlockByName("保险"), nullptr) << "the group let it go";
+    EXPECT_EQ(region->LoadData(), 1);
+    EXPECT_EQ(region->Page().rowCount, 14u) << "the rows of the last run, by their own names";
+
+    // During a run that took its blocks before the delete.
+    CSecBlock* bank = blocks->FindBlock("银行");
+    ASSERT_NE(bank, nullptr);
+    std::unique_lock<std::mutex> hold(SectorAnalysisMutex());
+    region->OnCommand(CReportAnalRegion::kCmdRefresh);
+    ASSERT_TRUE(region->IsRunning());
+    blocks->DeleteBlock("银行");
+    ASSERT_EQ(blocks->FindBlock("银行"), nullptr);
+    EXPECT_EQ(region->Blocks().size(), 12u);
+    hold.unlock();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsRunning() && region->Page().rowCount > 0; }, 10000));
+    EXPECT_EQ(region->Page().rowCount, 13u) << "the run's own snapshots, 银行 among them";
+    for (const SSectorRowHead& head : region->Page().heads)
+        EXPECT_TRUE(head.block == nullptr || region->FindBlockByName(head.block->GetName()) == head.block)
+            << "a row head names a block still there, or none";
+
+    region->OnCommand(CReportAnalRegion::kCmdRefresh);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsRunning() && region->Page().rowCount == 12u; }, 10000));
+    guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "block-analysis-after-deletes");
+    EXPECT_EQ(SectorAnalysisBusy().load(), 0u);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "acquisition/DriverDataDispatch.h"
 #include "alerts/ui/CommInfoViewDlg.h"
 #include "analysis/RangeStatRows.h"
+#include "analysis/ReportAnaDataCtrlManager.h"
 #include "analysis/ui/RelateSecChartRegion.h"
 #include "analysis/ui/ReportRangeStatRegion.h"
 #include "app/TerminalSession.h"
@@ -43,6 +44,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include <cstring>
 #include <unistd.h>
@@ -151,6 +154,44 @@ protected:
     CLogicChildWindow* m_chart = nullptr;
     std::vector<CSecurities*> m_stocks;
 };
+
+// The user deletes the block the range report shows while its run waits at
+// the range-statistics mutex: the run computes the members it took, the
+// report lets the block go, and its next run computes nothing of it.
+TEST_F(ReportListsInFrame, ABlockDeletedWhileTheRangeReportComputesItIsNotReadByTheRun)
+{
+    CChartLogicView& v = View()->Logic();
+    v.SelectCell(v.MainChart());
+    v.AddRegions(kCmdInsertBelow, {CReportRangeStatRegion::kKind}, false);
+    auto* report = FindRegion<CReportRangeStatRegion>();
+    ASSERT_NE(report, nullptr);
+    v.SelectCell(v.MainChart());
+    v.AddRegions(kCmdInsertRight, {CRelateSecChartRegion::kKind}, false);
+    auto* related = FindRegion<CRelateSecChartRegion>();
+    ASSERT_NE(related, nullptr);
+    related->Refresh();
+    ASSERT_EQ(related->RelatedBlocks().size(), 4u);
+    CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
+    CSecBlock* bank = blocks->FindBlock("银行");
+    ASSERT_NE(bank, nullptr);
+    ASSERT_TRUE(report->ShowBlock(bank, 0, FALSE));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !report->Calculating(); }, 10000));
+
+    std::unique_lock<std::mutex> hold(RangeStatisticsMutex());
+    ASSERT_TRUE(report->OnCommand(CReportRangeStatRegion::kCmdLastMonth));
+    ASSERT_TRUE(report->Calculating());
+    blocks->DeleteBlock("银行");
+    ASSERT_EQ(blocks->FindBlock("银行"), nullptr);
+    EXPECT_EQ(report->CurrentBlock(), nullptr) << "the report let the block go";
+    EXPECT_EQ(related->RelatedBlocks().size(), 3u) << "the related list let it go";
+    for (int t = 0; t < 3; ++t)
+        EXPECT_NE(related->TabCaption(t), "银行") << t;
+    hold.unlock();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !report->Calculating(); }, 10000));
+    EXPECT_EQ(report->loadedRows.size(), size_t(kStocks / 2)) << "the members the run took";
+    for (const SLoadedRowHead& row : report->loadedRows)
+        EXPECT_NE(row.security, nullptr);
+}
 
 TEST_F(ReportListsInFrame, APageWithTheRelatedListAndTheRangeReportRunsTheLastMonth)
 {

@@ -600,6 +600,30 @@ TEST_F(DrawingsInFrame, AThreePointParabolaTakesItsThirdPointWithAClickAfterTheD
     guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-parabola-placed");
 }
 
+// 恢复默认 (and 打开画线) replace the drawing list, whose drawings being
+// placed go with it: the parabola waiting for its third point is let go by
+// the chart first, and the mouse moving on reaches no freed drawing.
+TEST_F(DrawingsInFrame, RestoringTheDefaultDrawingsDuringAThreePointPlacementEndsThePlacement)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const QPoint a(area.left + area.Width() / 5, area.top + area.Height() * 2 / 3);
+    const QPoint b(area.left + area.Width() * 2 / 5, area.top + area.Height() / 4);
+    const QPoint c(area.left + area.Width() * 3 / 5, area.top + area.Height() * 3 / 5);
+    ASSERT_TRUE(m_frame->RouteCommand(22882)); // "三点曲线"
+    Drag(view, a, b);
+    ASSERT_NE(Chart().DrawingInPlacement(), nullptr) << "waiting for the third point";
+    {
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(m_frame->RouteCommand(22916)); // "恢复默认"
+    }
+    EXPECT_EQ(Chart().DrawingInPlacement(), nullptr) << "the chart let the drawing go before it was freed";
+    guitest::SendMouse(view, QEvent::MouseMove, c, Qt::NoButton, Qt::NoButton);
+    guitest::SendMouse(view, QEvent::MouseMove, (b + c) / 2, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(Chart().DrawingInPlacement(), nullptr);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-default-restored-mid-placement");
+}
+
 // The top-level window whose caption begins so, or null.
 QWidget* ShownWindow(const QString& captionStart)
 {

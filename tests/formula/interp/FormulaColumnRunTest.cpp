@@ -39,7 +39,7 @@ struct SFixtureMarket {
 SFormulaSortJob Job(CFormulaObject* f, const SFixtureMarket& m, int slot, int threads = 0)
 {
     SFormulaSortJob job;
-    job.formula = f;
+    job.formula = f ? CopyFormulaForRun(*f) : nullptr;
     job.slot = slot;
     job.items = m.items;
     job.options.threads = threads;

@@ -7,6 +7,9 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
+#include "formula/FormulaKinds.h"
+#include "formula/FormulaTree.h"
+#include "formula/interp/FormulaBinding.h"
 #include "quotelists/FormulaColumnStore.h"
 #include "quotelists/ui/FormulaColumnDlg.h"
 #include "foundation/util/FolderUtil.h"
@@ -18,10 +21,42 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
+
+// The program's formula binding with the column worker's first load of bars
+// held until the test opens it, with no lock between the two sides: what the
+// GUI frees meanwhile is seen by a sanitizer if the worker reads it.
+class CHeldBinding : public IFormulaBinding {
+public:
+    explicit CHeldBinding(IFormulaBinding* program) : m_program(program) {}
+    CSecuritiesList* Securities() override { return m_program->Securities(); }
+    CFormulaTree* Formulas() override { return m_program->Formulas(); }
+    IFormulaDataServices* DataServices() override { return m_program->DataServices(); }
+    bool LoadBars(CSecurities& security, uint16_t period, bool adjusted, SHisDataList& out) override
+    {
+        // Only a worker is held; the GUI thread's own loads pass.
+        if (std::this_thread::get_id() != m_gui && !m_entered.exchange(true, std::memory_order_release)) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!m_open.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
+        return m_program->LoadBars(security, period, adjusted, out);
+    }
+    bool Entered() const { return m_entered.load(std::memory_order_acquire); }
+    void Open() { m_open.store(true, std::memory_order_relaxed); }
+
+private:
+    IFormulaBinding* m_program;
+    const std::thread::id m_gui = std::this_thread::get_id();
+    std::atomic<bool> m_entered{false};
+    std::atomic<bool> m_open{false};
+};
 
 class FormulaColumnInFrameTest : public QuoteListFrameTest {
 protected:
@@ -141,6 +176,43 @@ TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheLis
     EXPECT_EQ(Grid()->GetData()->Columns().at(entry.column).caption.rfind("MACD", 0), 0u);
     guitest::PumpFor(50);
     guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_macd_column");
+}
+
+// 删除 in 公式管理 while the column's worker runs the formula: the run goes
+// on with its own copy and gives every security its value; the next run
+// finds the formula gone and computes nothing.
+TEST_F(FormulaColumnInFrameTest, AFormulaDeletedWhileItsColumnIsComputedIsNotReadByTheWorker)
+{
+    const std::vector<CSecurities*> members = Grid()->GetData()->ListSecurities();
+    ASSERT_GE(members.size(), 10u);
+    for (size_t i = 0; i < 10; ++i)
+        Deliver(members[i], 200 + i);
+    IFormulaBinding* program = GetFormulaBinding();
+    ASSERT_NE(program, nullptr);
+    CHeldBinding held(program);
+    InstallFormulaBinding(&held);
+    ASSERT_TRUE(ChooseMacdOnHeader(3));
+    ASSERT_EQ(Grid()->FormulaColumns().Entries().size(), 1u);
+    const SFormulaColumnEntry entry = Grid()->FormulaColumns().Entries()[0];
+    ASSERT_TRUE(guitest::WaitUntil([&] { return held.Entered(); })) << "the worker is loading its first bars";
+    ASSERT_TRUE(Grid()->IsSortRunning());
+
+    CFormulaTree* tree = program->Formulas();
+    ASSERT_NE(tree, nullptr);
+    CFormulaObject* macd = tree->FindFormula("MACD", FML_KIND_INDICATOR);
+    ASSERT_NE(macd, nullptr);
+    ASSERT_EQ(tree->RemoveFormula(macd, FML_KIND_INDICATOR), 1);
+    held.Open();
+
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !Grid()->IsSortRunning(); }));
+    InstallFormulaBinding(program);
+    int valued = 0;
+    for (size_t i = 0; i < 10; ++i)
+        valued += IsFormulaColumnNoValue(Grid()->FormulaValues().Get(members[i], entry.slot)) ? 0 : 1;
+    EXPECT_EQ(valued, 10) << "the run computed the formula as it was when it started";
+    EXPECT_EQ(tree->FindFormula("MACD", FML_KIND_INDICATOR), nullptr);
+    Grid()->RestartIndicatorSort();
+    EXPECT_FALSE(Grid()->IsSortRunning()) << "a column whose formula is gone starts no run";
 }
 
 TEST_F(FormulaColumnInFrameTest, AFormulaColumnDraggedElsewhereTakesItsStoredDefinitionAlong)
