@@ -60,7 +60,9 @@ public:
                     const CFormulaTemplGroup* intradayTemplates);
     void SetFolder(const std::string& folder) { m_strFolder = folder; }
     std::string FilePath() const { return m_strFolder + "/tplbind.dat"; }
-    int Load() { return LoadFile(FilePath()); }
+    // 1 when read whole; otherwise (missing, damaged, unreadable) no
+    // bindings: what a damaged file gave before its damage is not taken.
+    int Load();
     int Save();
 
     void Serialize(CArchive& ar) override;
