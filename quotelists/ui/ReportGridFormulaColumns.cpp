@@ -6,6 +6,8 @@
 
 #include "formula/FormulaTree.h"
 #include "formula/interp/FormulaBinding.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "quotelists/FieldCatalog.h"
@@ -136,6 +138,7 @@ bool CQVReportGridCtrl::StartIndicatorSort(int styleEntry)
     job.slot = entry.slot;
     job.line = entry.def.line;
     job.options.params = entry.def.params;
+    job.skipSuspended = !g_pUserInfoManager || g_pUserInfoManager->Settings().GetInt(SET_SORT_SKIP_SUSPENDED) != 0;
     for (CSecurities* s : m_data->ListSecurities())
         job.items.push_back({s, nullptr, entry.def.period});
     const CWndHandle self = GetHandle();

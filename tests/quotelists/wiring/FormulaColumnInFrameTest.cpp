@@ -105,6 +105,9 @@ protected:
 
 TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheListByItsValues)
 {
+    // These securities have day bars but no quotes today: with
+    // "指标排序忽略停牌股" on they would get no value, so it is off here.
+    app->Globals().profile->Settings().SetInt(SET_SORT_SKIP_SUSPENDED, 0);
     const std::vector<CSecurities*> members = Grid()->GetData()->ListSecurities();
     ASSERT_GE(members.size(), 10u);
     for (size_t i = 0; i < 10; ++i)
