@@ -4,6 +4,7 @@
 
 #include "quotelists/ui/QVReportGridCtrl.h"
 
+#include "acquisition/DriverDataDispatch.h"
 #include "formula/FormulaTree.h"
 #include "formula/interp/FormulaBinding.h"
 #include "foundation/profile/SettingIds.h"
@@ -112,6 +113,7 @@ void CQVReportGridCtrl::RestartIndicatorSort()
     m_styleEntries = m_formulaColumns.CollectStyleSortEntries(m_data->CurrentStyleName());
     if (m_styleEntries.empty())
         return;
+    m_sortQuoteTime = GetLastQuoteTime();
     // Setting 24: 0 computes the columns once per restart (23027 or a new column).
     if (m_options.indicatorSortSeconds > 0)
         SetTimer(kIndicatorSortTimer, UINT(std::min(m_options.indicatorSortSeconds, 86400)) * 1000u);
@@ -142,6 +144,7 @@ bool CQVReportGridCtrl::StartIndicatorSort(int styleEntry)
     for (CSecurities* s : m_data->ListSecurities())
         job.items.push_back({s, nullptr, entry.def.period});
     const CWndHandle self = GetHandle();
+    ++m_nSortRuns;
     return m_sortWorker.Start(
         std::move(job), &m_formulaValues,
         [this, self](size_t, size_t) {
