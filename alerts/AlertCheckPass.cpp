@@ -42,7 +42,7 @@ std::string HourMinute(uint32_t time)
 struct CAlertSys::SPassState {
     bool eventsIndexed = false;
     std::unordered_map<const CSecurities*, std::vector<SAlertRadarEvent>> eventsOf;
-    const std::vector<SAlertRadarEvent> none;
+    const std::vector<SAlertRadarEvent> none{};
 
     const std::vector<SAlertRadarEvent>& EventsOf(const CSecurities* security, const SAlertPassInputs& inputs)
     {

@@ -9,6 +9,7 @@
 #include "securities/Securities.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <memory>
 
@@ -186,9 +187,13 @@ bool CAlertCondition::TestLightning(const CAlertCondition* condition)
     if (!security)
         return false;
     const CBlotAlertItem& blot = condition->m_Blot;
+    // A security without a trade today shows a price of 0: that is neither a
+    // fall nor a rise, of its price, its rise or its turnover.
+    const float price = security->GetRealFieldValue(kLastPriceField);
+    if (!(price >= FLT_MIN))
+        return false;
     float value = 0;
-    if (!LightningValue(blot.m_dwKind, security->GetRealFieldValue(kLastPriceField), blot.m_fBasePrice,
-                        security->GetRealFieldValue(kTurnoverField), &value))
+    if (!LightningValue(blot.m_dwKind, price, blot.m_fBasePrice, security->GetRealFieldValue(kTurnoverField), &value))
         return false;
     return blot.m_dwDirection ? value >= blot.m_fThreshold : value <= blot.m_fThreshold;
 }

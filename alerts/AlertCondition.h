@@ -113,6 +113,7 @@ public:
 
     // Lightning alerts are tested by the realtime dispatch after each batch:
     // true when the kind-8 condition's one security has reached its threshold.
+    // A security without a trade (a last price below FLT_MIN) never has.
     static bool TestLightning(const CAlertCondition* condition);
 
     // The condition record of alert.dat (items resolved by the caller).

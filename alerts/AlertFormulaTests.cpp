@@ -70,7 +70,9 @@ bool CAlertFormulaTests::LoadCloses(CSecurities& security, uint16_t period, std:
 {
     IFormulaBinding* binding = GetFormulaBinding();
     SHisDataList bars;
-    if (!binding || !binding->LoadBars(security, period, false, bars))
+    // The bars the line was drawn on: the chart's, adjusted for ex-rights as
+    // the settings say, so the line meets the prices it was drawn against.
+    if (!binding || !binding->LoadBars(security, period, true, bars))
         return false;
     times->clear();
     closes->clear();

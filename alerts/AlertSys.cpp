@@ -2,6 +2,7 @@
 
 #include "alerts/AlertTrendLine.h"
 #include "platform/core/MessageBox.h"
+#include "platform/text/Gbk.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -42,12 +43,12 @@ int CAlertSys::AddCondition(CAlertCondition* condition)
     auto hold = HoldAgainstPass();
     int index = 0;
     for (; index < GetCount(); ++index) {
-        const int order = GetCondition(index)->m_strName.compare(condition->m_strName);
-        if (order == 0) {
+        const std::string& name = GetCondition(index)->m_strName;
+        if (name == condition->m_strName) {
             QVMessageBox(LoadResString(kDuplicateNameMessage), MB_OK | MB_ICONINFORMATION);
             return -1;
         }
-        if (order > 0)
+        if (GbkCompare(name, condition->m_strName) > 0)
             break;
     }
     InsertAt(index, condition);
@@ -62,7 +63,7 @@ void CAlertSys::PlaceByName(CAlertCondition* condition)
         return;
     Remove(condition);
     int index = 0;
-    while (index < GetCount() && GetCondition(index)->m_strName.compare(condition->m_strName) <= 0)
+    while (index < GetCount() && GbkCompare(GetCondition(index)->m_strName, condition->m_strName) <= 0)
         ++index;
     InsertAt(index, condition);
 }
@@ -81,7 +82,7 @@ void CAlertSys::InsertLoaded(CAlertCondition* condition)
     // A second condition of the same name (a file written elsewhere) is kept
     // after the first rather than lost.
     int index = 0;
-    while (index < GetCount() && GetCondition(index)->m_strName.compare(condition->m_strName) <= 0)
+    while (index < GetCount() && GbkCompare(GetCondition(index)->m_strName, condition->m_strName) <= 0)
         ++index;
     InsertAt(index, condition);
 }

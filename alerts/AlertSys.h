@@ -121,7 +121,8 @@ public:
     void Serialize(CArchive& ar) override;
 
     CAlertCondition* GetCondition(int index) const { return GetAtAs<CAlertCondition>(index); }
-    // Inserts in ascending byte order of the name; -1 (and message 62599)
+    // Inserts in ascending byte order of the name's GBK form (the order of
+    // the file); -1 (and message 62599)
     // for a name already there; the caller keeps the object then.
     int AddCondition(CAlertCondition* condition);
     CAlertCondition* FindCondition(const std::string& name) const;

@@ -9,6 +9,7 @@
 #include "securities/Securities.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <map>
 
 namespace {
@@ -21,9 +22,21 @@ float GainPercent(float price, float alertPrice)
     return (price - alertPrice) / alertPrice * 100.0f;
 }
 
+// The price the current gain is measured to: the last trade, else (no trade
+// yet today) the last close; 0 when the security has neither.
+float CurrentPrice(CSecurities& security)
+{
+    const float last = security.GetRealFieldValue(kLastPriceField);
+    if (last >= FLT_MIN)
+        return last;
+    const float close = security.GetRealFieldAt(REAL_PREVCLOSE);
+    return close >= FLT_MIN ? close : 0.0f;
+}
+
 struct SSums {
     int results = 0;
     double current = 0;
+    int currentCount = 0; // the results whose security has a price
     uint32_t validBits = 0;
     std::array<double, kAlertYieldSpans> sum{};
     std::array<int, kAlertYieldSpans> count{};
@@ -32,6 +45,7 @@ struct SSums {
     {
         results += o.results;
         current += o.current;
+        currentCount += o.currentCount;
         validBits |= o.validBits;
         for (int j = 0; j < kAlertYieldSpans; ++j) {
             sum[j] += o.sum[j];
@@ -44,7 +58,7 @@ struct SSums {
         line.condition = condition;
         line.name = std::move(name);
         line.results = results;
-        line.currentGain = results > 0 ? float(current / results) : 0.0f;
+        line.currentGain = currentCount > 0 ? float(current / currentCount) : 0.0f;
         line.validBits = validBits;
         for (int j = 0; j < kAlertYieldSpans; ++j) {
             line.count[j] = count[j];
@@ -96,7 +110,12 @@ SAlertYieldReport AnalyseAlertYield(CAlertSys& alerts, const AlertDayBarLoader& 
             continue;
         SSums& s = sums[condition];
         ++s.results;
-        s.current += GainPercent(result.m_pSecurity->GetRealFieldValue(kLastPriceField), result.m_fPrice);
+        // An untraded security is no loss of 100 %: measured to its last
+        // close, or left out of the current average when it has none.
+        if (const float price = CurrentPrice(*result.m_pSecurity); price > 0) {
+            s.current += GainPercent(price, result.m_fPrice);
+            ++s.currentCount;
+        }
         result.m_dwNDayBits = 0;
         result.m_fNDayValues.fill(0);
         times.clear();

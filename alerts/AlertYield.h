@@ -8,7 +8,9 @@
 // Every gain is measured from the alert price, the price one would have
 // bought at: (close - alert price) / alert price x 100. A result with no
 // positive alert price (a damaged or foreign file) has nothing to measure
-// from and is left out too.
+// from and is left out too. The current gain of a security without a trade
+// today is measured to its last close; one with neither a trade nor a close
+// is left out of the current average (its N-day gains still count).
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "analysis/DayBarFieldTexts.h"
 
 #include "foundation/util/DataCycle.h"
+#include "securities/ExRightsAdjust.h"
 #include "securities/history/HisDataList.h"
 
 namespace {
@@ -9,7 +10,10 @@ SHisDataRequest DayBarsRequest()
 {
     SHisDataRequest request;
     request.cycle = CYCLE_DAY;
+    // Forward by difference whatever the settings: the range figures are
+    // on today's basis however the charts are adjusted.
     request.adjust = 1;
+    request.adjustFlags = EXRIGHTS_ADJUST;
     request.appendToday = 1;
     return request;
 }

@@ -20,7 +20,8 @@ public:
         if (m_pRest)
             m_pRest->GetRealCell(security, fieldId, text, style, value);
     }
-    // Day bars adjusted forward as the settings say, today's bar appended;
+    // Day bars adjusted forward by difference whatever the settings say,
+    // today's bar appended;
     // the earlier services' when they have some.
     bool LoadDayBars(CSecurities& security, std::vector<SHisData>& bars) override;
     void PreloadDayBars(std::span<CSecurities* const> securities) override;

@@ -122,6 +122,10 @@ BOOL CPaintObjList::Load()
         m_strPath = DefaultPath();
     m_bReadColour = false;
     const BOOL ok = LoadFile(m_strPath) ? TRUE : FALSE;
+    // What a damaged file gave before its damage is not the user's drawings:
+    // the list falls back to its default, empty, and is written as that.
+    if (!ok)
+        Clear();
     if (ok && m_bReadColour)
         SetDefaultDrawingColour(m_crReadColour);
     m_bModified = 0;

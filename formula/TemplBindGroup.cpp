@@ -134,6 +134,16 @@ void CTemplBindGroup::SetLookups(const CSecuritiesList* securities, const CFormu
     m_pIntradayTemplates = intradayTemplates;
 }
 
+int CTemplBindGroup::Load()
+{
+    const int read = LoadFile(FilePath());
+    if (read != 1) {
+        DeleteAll();
+        SetModified(false);
+    }
+    return read;
+}
+
 int CTemplBindGroup::Save()
 {
     std::error_code ec;

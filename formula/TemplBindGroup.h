@@ -61,7 +61,9 @@ public:
                     const CFormulaTemplGroup* intradayTemplates);
     void SetFolder(const std::string& folder) { m_strFolder = folder; }
     std::string FilePath() const { return m_strFolder + "/tplbind.dat"; }
-    int Load() { return LoadFile(FilePath()); }
+    // 1 when read whole; otherwise (missing, damaged, unreadable) no
+    // bindings: what a damaged file gave before its damage is not taken.
+    int Load();
     int Save();
     // A binding made or changed: modified, and tplbind.dat written soon
     // after; false only clears the flag.

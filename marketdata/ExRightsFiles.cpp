@@ -76,7 +76,23 @@ int ImportSpdFile(CSecuritiesList& list, const std::string& path)
     if (!ReadWholeFile(path, bytes) || bytes.size() < 4 || uint8_t(bytes[0]) != (kExRightsWord & 0xFF) ||
         uint8_t(bytes[1]) != (kExRightsWord >> 8))
         return -1;
-    // The block import bounds every read by the length it is given.
+    // Checked whole before the block import takes any of it: the n entries
+    // must end exactly where the file ends, so that an entry whose count is
+    // wrong takes no bytes of the next code's, and a file cut short changes
+    // no security.
+    const size_t n = U16At(bytes, 2);
+    size_t at = 4;
+    for (size_t i = 0; i < n; ++i) {
+        if (bytes.size() - at < kCode + 4)
+            return -1;
+        const uint32_t m = U32At(bytes, at + kCode);
+        at += kCode + 4;
+        if (m > (bytes.size() - at) / kEvent)
+            return -1;
+        at += size_t(m) * kEvent;
+    }
+    if (at != bytes.size())
+        return -1;
     return int(CSecuritiesList::ImportExRightsBlock(bytes.data(), bytes.size(), &list));
 }
 
@@ -84,27 +100,33 @@ int ImportPwrBytes(CSecuritiesList& list, std::string_view bytes)
 {
     if (bytes.size() < 8 || U32At(bytes, 0) != 0xFF43C832u)
         return -1;
-    int total = 0;
-    size_t at = 8;
-    // A block: a negative mark, code[12], 4 bytes, then events up to the next mark.
-    while (bytes.size() - at >= 4 + kCode + 4) {
-        if (int32_t(U32At(bytes, at)) >= 0)
-            break;
-        const std::string code = CodeAt(bytes, at + 4);
-        at += 4 + kCode + 4;
+    // A block: a negative mark, code[12], 4 bytes, then events up to the next
+    // mark. The file is read whole before any of it is taken: a block cut
+    // short (its head, or an event) is damage, and the import changes nothing.
+    struct SBlock {
+        std::string code;
         std::vector<SExRightsData> events;
+    };
+    std::vector<SBlock> blocks;
+    size_t at = 8;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 4 + kCode + 4 || int32_t(U32At(bytes, at)) >= 0)
+            return -1;
+        SBlock block{CodeAt(bytes, at + 4), {}};
+        at += 4 + kCode + 4;
         while (bytes.size() - at >= kEvent && int32_t(U32At(bytes, at)) >= 0) {
-            if (events.size() < kMaxBlockEvents) {
+            if (block.events.size() < kMaxBlockEvents) {
                 SExRightsData e;
                 std::memcpy(&e, bytes.data() + at, kEvent);
-                events.push_back(e);
+                block.events.push_back(e);
             }
             at += kEvent;
         }
-        total += Apply(list, code, std::move(events));
-        if (bytes.size() - at < kEvent)
-            break;
+        blocks.push_back(std::move(block));
     }
+    int total = 0;
+    for (SBlock& block : blocks)
+        total += Apply(list, block.code, std::move(block.events));
     return total;
 }
 

@@ -4,6 +4,8 @@
 // events), and the other programs' .PWR and .CQD, read only. Every count is
 // checked against the bytes left; events of codes the list does not hold are
 // read and dropped; a known security's list is replaced and marked modified.
+// An .SPD whose entries do not end exactly at its end, or a .PWR cut inside a
+// block's head or an event, is refused whole (-1): it changes no security.
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 #include "securities/TickData.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -128,12 +129,19 @@ float CRunningAveragePrice::Add(float price, float ownVolume)
 
 void MergeLevelsAtDecimals(std::vector<SVolumeByPrice>& levels, int decimals)
 {
-    const double scale = std::pow(10.0, std::clamp(decimals, 0, 6));
-    const auto step = [scale](float price) { return std::llround(static_cast<double>(price) * scale); };
+    // One price level: prices apart by no more than the float's own noise
+    // (a few units of its last place) or a hundredth of a price step. Two
+    // trade prices a real step apart, or apart by less than a step but more
+    // than noise (they may print alike), stay two rows.
+    const double step = std::pow(10.0, -std::clamp(decimals, 0, 6));
+    const auto sameLevel = [step](float a, float b) {
+        const double noise = 8.0 * FLT_EPSILON * std::max(std::fabs(double(a)), std::fabs(double(b)));
+        return std::fabs(double(a) - double(b)) <= std::max(noise, step / 100);
+    };
     size_t kept = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         const bool same = kept > 0 && std::isfinite(levels[i].price) && std::isfinite(levels[kept - 1].price) &&
-                          step(levels[i].price) == step(levels[kept - 1].price);
+                          sameLevel(levels[i].price, levels[kept - 1].price);
         if (same) {
             SVolumeByPrice& into = levels[kept - 1];
             into.volume += levels[i].volume;

@@ -73,7 +73,9 @@ private:
     double m_volume = 0;
 };
 
-// Merges the adjacent levels (highest price first) whose prices show the
-// same at that many decimals: the feed's prices of one price step may differ
-// in their last float bits, and one step is one row.
+// Merges the adjacent levels (highest price first) of one price: the feed's
+// prices of one price step may differ in their last float bits, and one
+// price is one row. Prices that differ by more than that (a hundredth of the
+// step of that many decimals, or the float's noise) stay apart, even where
+// they show the same at that many decimals.
 void MergeLevelsAtDecimals(std::vector<SVolumeByPrice>& levels, int decimals);

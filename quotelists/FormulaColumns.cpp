@@ -1,5 +1,8 @@
 #include "quotelists/FormulaColumns.h"
 
+#include "platform/text/Gbk.h"
+#include "securities/Securities.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -130,6 +133,10 @@ void OrderByFormulaColumn(const CFormulaColumnResults& results, int slot, bool a
     std::stable_sort(valued.begin(), valued.end(), [ascending](const SKeyed& a, const SKeyed& b) {
         return ascending ? a.value < b.value : b.value < a.value;
     });
+    // The rows without a value follow in ascending code order, whatever the
+    // direction, as the list's other sorts place them.
+    std::stable_sort(missing.begin(), missing.end(),
+                     [](const CSecurities* a, const CSecurities* b) { return GbkCompare(a->GetCode(), b->GetCode()) < 0; });
     size_t i = 0;
     for (const SKeyed& k : valued)
         rows[i++] = k.security;

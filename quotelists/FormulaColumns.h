@@ -87,7 +87,7 @@ private:
 std::string FormulaColumnText(float value);
 
 // Orders the rows by the slot's values (ascending or descending), the rows
-// without a value last in their given order, whatever the direction; equal
-// values keep their given order.
+// without a value last in ascending code order, whatever the direction;
+// equal values keep their given order.
 void OrderByFormulaColumn(const CFormulaColumnResults& results, int slot, bool ascending,
                           std::vector<CSecurities*>& rows);

@@ -144,15 +144,18 @@ void CSecReportListInfoBase::SetRows(std::vector<SListRowItem>&& newRows)
         m_rowIndex.try_emplace(rows[i].security, static_cast<int>(i));
 }
 
-bool CSecReportListInfoBase::BuildTabBlockMenu(int tabIndex, std::vector<SBlockMenuItem>& menu) const
+bool CSecReportListInfoBase::BuildTabBlockMenu(int tabIndex, std::vector<SBlockMenuItem>& menu, bool* tooMany) const
 {
     menu.clear();
+    if (tooMany)
+        *tooMany = false;
     const std::vector<SListTabItem>& t = tabsInUse ? *tabsInUse : tabs;
     if (tabIndex < 0 || static_cast<size_t>(tabIndex) >= t.size())
         return false;
     const std::vector<CSecBlock*>& blocks = t[static_cast<size_t>(tabIndex)].blocks;
     const uint32_t n = static_cast<uint32_t>(blocks.size());
     uint32_t child = 0; // one running number over the children of every group
+    uint64_t lastId = 0;
     for (uint32_t i = 0; i < n; ++i) {
         CSecBlock* block = blocks[i];
         if (!block)
@@ -162,11 +165,13 @@ bool CSecReportListInfoBase::BuildTabBlockMenu(int tabIndex, std::vector<SBlockM
         item.block = block;
         if (block->Children().empty()) {
             item.commandId = kFirstBlockMenuCommand + i;
+            lastId = std::max<uint64_t>(lastId, item.commandId);
             item.newColumn = i > 0 && i % kBlockMenuColumnRows == 0;
         } else {
             const std::vector<CSecBlock*>& children = block->Children();
             for (size_t k = 0; k < children.size(); ++k, ++child) {
                 SBlockMenuItem c;
+                lastId = std::max<uint64_t>(lastId, uint64_t(kFirstBlockMenuCommand) + n + child);
                 c.commandId = kFirstBlockMenuCommand + n + child;
                 c.text = children[k] ? children[k]->GetName() : std::string();
                 c.block = children[k];
@@ -175,6 +180,13 @@ bool CSecReportListInfoBase::BuildTabBlockMenu(int tabIndex, std::vector<SBlockM
             }
         }
         menu.push_back(std::move(item));
+    }
+    // Past the menu's range the ids would choose nothing or another command.
+    if (lastId > kLastBlockMenuCommand) {
+        menu.clear();
+        if (tooMany)
+            *tooMany = true;
+        return false;
     }
     return true;
 }

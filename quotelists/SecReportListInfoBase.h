@@ -82,8 +82,11 @@ public:
     int IndexOfSecurity(const CSecurities* security) const;
     // Smallest index below the sub-list count whose key record holds the key; -1 when none.
     int FindSubListIndex(uint32_t key) const;
-    // The block menu of tab tabIndex; false (menu empty) for a tab that is not there.
-    bool BuildTabBlockMenu(int tabIndex, std::vector<SBlockMenuItem>& menu) const;
+    // The block menu of tab tabIndex; false (menu empty) for a tab that is
+    // not there, and for one whose blocks and children need ids past
+    // kLastBlockMenuCommand (*tooMany, when given, is set then): the ids
+    // after it belong to other commands, so such a menu is refused whole.
+    bool BuildTabBlockMenu(int tabIndex, std::vector<SBlockMenuItem>& menu, bool* tooMany = nullptr) const;
     // The block a command of that menu names; null for an id outside it.
     CSecBlock* BlockOfMenuCommand(int tabIndex, uint32_t commandId) const;
 

@@ -21,8 +21,12 @@ int CConditionTreeCtl::Load()
     const bool there = PathEntryExists(path);
     DeleteAll();
     const int read = LoadFile(path);
-    // What a damaged file gave before the damage stays in the store (the
-    // file itself is set aside); it is written only once the user changes it.
+    // What a damaged file gave before the damage is not taken: the store
+    // falls back to its default, empty (the file itself is set aside). An
+    // empty store reads as a missing file, so nothing is written until the
+    // user changes it.
+    if (read != 1)
+        DeleteAll();
     m_bLoadedWhole = read == 1 || !there;
     SetModified(false);
     return read;

@@ -96,7 +96,12 @@ void LoadIndiSortStore(CIndiSortGroup& group, const std::string& userFolder)
 {
     SaveIndiSortStoreAtExit();
     const std::string path = userFolder + "isort.dat";
-    group.LoadFile(path);
+    // What a damaged file gave before its damage is not taken: no stored
+    // formula columns, the default.
+    if (group.LoadFile(path) != 1) {
+        group.DeleteAll();
+        group.SetModified(false);
+    }
     g_store = new CIndiSortColumnStore(group, path);
     SetFormulaColumnStore(g_store);
 }

@@ -5,11 +5,19 @@
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/FormulaBinding.h"
 #include "marketdata/BarList.h"
+#include "securities/Securities.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <memory>
 
 #include <cstring>
+
+namespace {
+
+constexpr uint32_t kLastPriceField = 16;
+
+} // namespace
 
 float FormulaColumnNoValue()
 {
@@ -90,13 +98,23 @@ bool CFormulaSortWorker::Start(SFormulaSortJob job, CFormulaColumnResults* resul
         std::vector<std::unique_ptr<SHisDataList>> loaded;
         for (size_t from = 0; from < total && !m_stop.load(); from += kChunk) {
             const size_t to = std::min(total, from + kChunk);
-            std::vector<SMarketRunItem> chunk(job.items.begin() + std::ptrdiff_t(from),
-                                              job.items.begin() + std::ptrdiff_t(to));
+            std::vector<SMarketRunItem> chunk;
+            for (size_t i = from; i < to; ++i) {
+                const SMarketRunItem& item = job.items[i];
+                if (job.skipSuspended && item.security && !(item.security->GetRealFieldValue(kLastPriceField) >= FLT_MIN)) {
+                    results->Set(item.security, job.slot, FormulaColumnNoValue());
+                    const size_t n = done.fetch_add(1) + 1;
+                    if (onItem)
+                        onItem(n, total);
+                    continue;
+                }
+                chunk.push_back(item);
+            }
             loaded.clear();
             for (SMarketRunItem& item : chunk)
                 if (!item.bars && item.security && binding) {
                     loaded.push_back(std::make_unique<SHisDataList>());
-                    if (binding->LoadBars(*item.security, item.period, true, *loaded.back()))
+                    if (binding->LoadBars(*item.security, item.period, false, *loaded.back()))
                         item.bars = loaded.back().get();
                 }
             RunFormulaOverMarket(job.formula.get(), chunk, job.options,

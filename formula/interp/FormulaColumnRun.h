@@ -60,6 +60,9 @@ struct SFormulaSortJob {
     int line = 0;                      // output line shown
     std::vector<SMarketRunItem> items;
     SMarketRunOptions options;         // its stop is the worker's own
+    // A security without a last price (below FLT_MIN: suspended, no trade
+    // yet) gets no value: the setting "指标排序忽略停牌股".
+    bool skipSuspended = false;
 };
 
 // Runs one formula column at a time for one list.
@@ -71,7 +74,9 @@ public:
     ~CFormulaSortWorker() { Stop(); }
 
     // Starts the run on a thread of its own; false (nothing started) while a
-    // run is under way, for a missing formula or a slot outside 0..29.
+    // run is under way, for a missing formula or a slot outside 0..29. The
+    // bars an item lacks are the period's bars as stored, without ex-rights
+    // adjustment (one request per security).
     // onItem(done, total) after each security and onDone(stopped) at the end
     // are called on the worker thread; the GUI posts them on.
     bool Start(SFormulaSortJob job, CFormulaColumnResults* results,

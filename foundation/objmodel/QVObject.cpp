@@ -44,14 +44,23 @@ bool CQVArchiveObj::SerializeFileHeader(CArchive& ar, bool checkKind)
         ar << m_wSubVersion << m_wVersion << m_wKindId << m_wState << m_dwSaveTime << m_dwCount;
         return true;
     }
-    const uint16_t ownKind = m_wKindId;
-    ar >> m_wSubVersion >> m_wVersion >> m_wKindId >> m_wState >> m_dwSaveTime >> m_dwCount;
-    if (checkKind && m_wKindId != ownKind) {
-        m_wKindId = ownKind;
+    // Read into locals first: a header cut short throws part way, and what it
+    // held (another kind, say) must never reach the object, or the next save
+    // would write it under that kind.
+    uint16_t subVersion = 0, version = 0, kind = 0, state = 0;
+    uint32_t saveTime = 0, count = 0;
+    ar >> subVersion >> version >> kind >> state >> saveTime >> count;
+    if (checkKind && kind != m_wKindId) {
         m_dwCount = 0;
         m_bForeignFile = true;
         return false;
     }
+    m_wSubVersion = subVersion;
+    m_wVersion = version;
+    m_wKindId = kind;
+    m_wState = state;
+    m_dwSaveTime = saveTime;
+    m_dwCount = count;
     return true;
 }
 
@@ -76,6 +85,11 @@ int CQVArchiveObj::LoadFile(const std::string& path)
         return 0;
     }
 
+    // The version words and the header a failed read leaves behind belong to
+    // the file, not to the object: they are put back, so the defaults the
+    // owner makes next are written under the object's own kind and version.
+    const uint16_t subVersion = m_wSubVersion, version = m_wVersion, kind = m_wKindId, state = m_wState;
+    const uint32_t saveTime = m_dwSaveTime, count = m_dwCount;
     enum class Failure { none, olderVersion, damaged, unreadable } failure = Failure::none;
     {
         CArchive ar(&file, CArchive::load);
@@ -110,6 +124,10 @@ int CQVArchiveObj::LoadFile(const std::string& path)
     if (failure == Failure::none && m_bForeignFile) {
         ReportFileException(CArchiveException(CArchiveException::badIndex, name), name);
         failure = Failure::damaged;
+    }
+    if (failure != Failure::none) {
+        m_wSubVersion = subVersion, m_wVersion = version, m_wKindId = kind, m_wState = state;
+        m_dwSaveTime = saveTime, m_dwCount = count;
     }
     switch (failure) {
     case Failure::none: break;

@@ -77,8 +77,9 @@ public:
     // - damaged (empty, cut short, a file of another kind, holding what no
     //   reader can take, a folder or a loop of links in its place): told once,
     //   and put aside at once; the owner then makes and writes its defaults.
-    // What was read before the damage stays in the object; a file of another
-    // kind leaves it empty (see IsForeignFile).
+    // What was read before the damage stays in the object, except its version
+    // words and header fields, which get back what they held before; a file
+    // of another kind leaves it empty (see IsForeignFile).
     virtual int LoadFile(const std::string& path);
     // Writes the whole object to a temporary file and renames it over path.
     // 1 when written (modified flag cleared); 0 otherwise (state word 0 on a
@@ -88,9 +89,10 @@ public:
     // The 16-byte file header, called by top-level file classes at the start of
     // their Serialize (after the base call). Storing: count from GetHeaderCount(),
     // version raised to the minimum, save time set when modified, six fields
-    // written. Loading: six fields read; when checkKind is set and the stored
-    // kind differs from the class's own, the own kind is put back, the object
-    // is marked as having read a foreign file, and false is returned: the
+    // written. Loading: six fields read, and taken only when all six were read
+    // and the kind passed; when checkKind is set and the stored kind differs
+    // from the class's own, the object keeps its header, its count is cleared,
+    // it is marked as having read a foreign file, and false is returned: the
     // caller must stop reading.
     bool SerializeFileHeader(CArchive& ar, bool checkKind);
     // The count the header records; groups give their child count.

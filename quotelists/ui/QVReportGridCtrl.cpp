@@ -1,5 +1,6 @@
 #include "quotelists/ui/QVReportGridCtrl.h"
 
+#include "acquisition/DriverDataDispatch.h"
 #include "foundation/util/ui/DrawUtil.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/TextMetrics.h"
@@ -280,8 +281,9 @@ void CQVReportGridCtrl::OnTimer(UINT_PTR id)
         TurnPage();
         return;
     case kIndicatorSortTimer:
-        // The next round starts only once the last one has ended.
-        if (!m_sortWorker.IsRunning())
+        // The next round starts only once the last one has ended, and only
+        // when a quote came since it started: without one the values stand.
+        if (!m_sortWorker.IsRunning() && GetLastQuoteTime() != m_sortQuoteTime)
             RestartIndicatorSort();
         return;
     default:

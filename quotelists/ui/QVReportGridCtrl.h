@@ -141,6 +141,8 @@ public:
     const CFormulaColumnEntries& FormulaColumns() const { return m_formulaColumns; }
     const CFormulaColumnResults& FormulaValues() const { return m_formulaValues; }
     bool IsSortRunning() const { return m_sortWorker.IsRunning(); }
+    // How many column runs have started since the grid was made.
+    int SortRunsStarted() const { return m_nSortRuns; }
     void AddSelectionToSelfSelected();
     void AddToChosenBlock(const std::vector<CSecurities*>& securities);
     static void AddToSelfSelected(const std::vector<CSecurities*>& securities);
@@ -260,6 +262,10 @@ private:
     std::vector<size_t> m_styleEntries;
     CFormulaSortChain m_sortChain;
     SFormulaColumnDef m_lastChosen;
+    // The latest quote time when the running chain of columns started: the
+    // interval's next run waits for a later one, as nothing it reads changed.
+    uint32_t m_sortQuoteTime = 0;
+    int m_nSortRuns = 0;
     std::atomic<bool> m_progressPosted{false};
     CFormulaSortWorker m_sortWorker;
 };

@@ -4,8 +4,11 @@
 
 #include "quotelists/ui/QVReportGridCtrl.h"
 
+#include "acquisition/DriverDataDispatch.h"
 #include "formula/FormulaTree.h"
 #include "formula/interp/FormulaBinding.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "quotelists/FieldCatalog.h"
@@ -110,6 +113,7 @@ void CQVReportGridCtrl::RestartIndicatorSort()
     m_styleEntries = m_formulaColumns.CollectStyleSortEntries(m_data->CurrentStyleName());
     if (m_styleEntries.empty())
         return;
+    m_sortQuoteTime = GetLastQuoteTime();
     // Setting 24: 0 computes the columns once per restart (23027 or a new column).
     if (m_options.indicatorSortSeconds > 0)
         SetTimer(kIndicatorSortTimer, UINT(std::min(m_options.indicatorSortSeconds, 86400)) * 1000u);
@@ -140,9 +144,11 @@ bool CQVReportGridCtrl::StartIndicatorSort(int styleEntry)
     job.slot = entry.slot;
     job.line = entry.def.line;
     job.options.params = entry.def.params;
+    job.skipSuspended = !g_pUserInfoManager || g_pUserInfoManager->Settings().GetInt(SET_SORT_SKIP_SUSPENDED) != 0;
     for (CSecurities* s : m_data->ListSecurities())
         job.items.push_back({s, nullptr, entry.def.period});
     const CWndHandle self = GetHandle();
+    ++m_nSortRuns;
     return m_sortWorker.Start(
         std::move(job), &m_formulaValues,
         [this, self](size_t, size_t) {

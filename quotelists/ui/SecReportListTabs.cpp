@@ -5,7 +5,9 @@
 #include "quotelists/ui/SecReportListWnd.h"
 
 #include "chartcore/RegionOwner.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
+#include "platform/text/Format.h"
 #include "quotelists/QuoteListTabChoice.h"
 #include "quotelists/ui/QuoteListSource.h"
 #include "securities/SecBlock.h"
@@ -100,8 +102,16 @@ void CSecReportListWnd::ShowTabBlockMenu(int index, CPoint point)
     auto* source = dynamic_cast<CQuoteListSource*>(m_source.get());
     CWnd* owner = m_pOwner ? m_pOwner->GetOwnerWnd() : nullptr;
     std::vector<SBlockMenuItem> items;
-    if (!source || !owner || !source->Info().BuildTabBlockMenu(index, items) || items.empty())
+    bool tooMany = false;
+    if (!source || !owner || !source->Info().BuildTabBlockMenu(index, items, &tooMany) || items.empty()) {
+        // The menu's ids end at 6500: a tab with more blocks than that says
+        // so rather than list blocks whose ids would run into other commands.
+        if (tooMany)
+            QVMessageBox(Format("该分类板块超过%u个，无法列出板块菜单",
+                                unsigned(kLastBlockMenuCommand - kFirstBlockMenuCommand + 1)),
+                         MB_OK | MB_ICONINFORMATION);
         return;
+    }
     m_menuTab = index;
     CMenu menu;
     menu.CreatePopupMenu();

@@ -9,6 +9,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "tests/drawings/DrawingBytes.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/TestMarket.h"
 
@@ -331,3 +332,43 @@ TEST_F(DrawingFileTest, ExportTextListsKindsAndAnchors)
 }
 
 } // namespace
+
+// line.dat damaged at any point gives the default, no drawings and no kind
+// defaults, never what was read before the damage: the file is told once and
+// kept aside, and what the user draws next is written alone.
+TEST_F(DrawingFileTest, ADamagedLineDatGivesNoDrawingsAndIsKeptAside)
+{
+    const std::string good = DrawingFile(3);
+    const size_t chartCount = 20;
+    std::vector<SDamageCase> cases = DamageCasesOf(good);
+    cases.push_back({"a file of another kind", EDamage::hugeCount,
+                     good.substr(0, 8) + std::string("\xfd\x01", 2) + good.substr(10)});
+    // Inside the version words, the header, the chart, the kind defaults and the colour.
+    for (size_t at : {size_t(2), size_t(10), good.size() / 2, good.size() - 9, good.size() - 2})
+        cases.push_back(CutAt(good, at));
+    for (const SDamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        CPaintObjList list;
+        list.SetSecurities(&m_market.list);
+        list.SetUserFolder(folder.Path() + "/");
+        ASSERT_TRUE(MakeDamage(list.DefaultPath(), c.kind, c.good, chartCount));
+        m_boxes.Clear();
+        EXPECT_FALSE(list.Load());
+        EXPECT_TRUE(list.Charts().empty());
+        EXPECT_TRUE(list.KindParams().empty());
+        EXPECT_FALSE(list.IsModified());
+        EXPECT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_TRUE(IsSetAside(list.DefaultPath(), c.kind, c.good, chartCount));
+
+        list.AddChart(m_other, 8, "MACD")->m_arrObjects.push_back(new CPaintObject(PAINT_TREND));
+        ASSERT_TRUE(list.Save());
+        CPaintObjList back;
+        back.SetSecurities(&m_market.list);
+        back.SetUserFolder(folder.Path() + "/");
+        ASSERT_TRUE(back.Load());
+        ASSERT_EQ(back.Charts().size(), 1u);
+        EXPECT_EQ(back.Charts()[0]->m_pSecurity, m_other);
+        EXPECT_TRUE(back.KindParams().empty());
+    }
+}

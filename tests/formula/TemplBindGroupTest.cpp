@@ -7,6 +7,8 @@
 #include "formula/TemplBindGroup.h"
 #include "platform/core/File.h"
 #include "securities/SecuritiesList.h"
+#include "platform/core/MessageBox.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -180,4 +182,47 @@ TEST_F(TemplBindTest, ACountTheFileCannotHoldIsDamage)
     WriteFileAtomically(group.FilePath(), file);
     EXPECT_EQ(group.Load(), 0);
     EXPECT_EQ(group.GetCount(), 0);
+}
+
+// Damage at any point gives no bindings, not those read before it: the file
+// is told once and kept aside, and what the user binds next is written alone.
+TEST_F(TemplBindTest, ADamagedFileGivesNoBindingsAndIsKeptAside)
+{
+    group.AddBinding(pf, 0, 8, "趋势");
+    group.AddBinding(pa, 0, 8, "波段");
+    group.AddBinding(pa, 1, 1, "盯盘");
+    ASSERT_EQ(group.Save(), 1);
+    std::string good;
+    ASSERT_TRUE(ReadWholeFile(group.FilePath(), good));
+    std::string foreign = good;
+    foreign.replace(4, 2, "\x01\x02", 2);
+    std::vector<SDamageCase> cases = DamageCasesOf(good);
+    cases.push_back({"a file of another kind", EDamage::hugeCount, foreign});
+    // Inside the header, inside the first binding, after the first binding
+    // and inside the last one.
+    for (size_t at : {size_t(6), size_t(20), size_t(16 + 8 + 9 + 5), good.size() - 1})
+        cases.push_back(CutAt(good, at));
+    for (const SDamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        CTemplBindGroup read;
+        read.SetLookups(&list, &kline, &intraday);
+        read.SetFolder(folder.Path());
+        ASSERT_TRUE(MakeDamage(read.FilePath(), c.kind, c.good, 12));
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(read.Load(), 0);
+        EXPECT_EQ(read.GetCount(), 0) << "the default: no bindings";
+        EXPECT_FALSE(read.IsModified());
+        EXPECT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_TRUE(IsSetAside(read.FilePath(), c.kind, c.good, 12));
+
+        read.AddBinding(pf, 0, 8, "波段");
+        ASSERT_EQ(read.Save(), 1);
+        CTemplBindGroup back;
+        back.SetLookups(&list, &kline, &intraday);
+        back.SetFolder(folder.Path());
+        ASSERT_EQ(back.Load(), 1);
+        ASSERT_EQ(back.GetCount(), 1);
+        EXPECT_EQ(back.GetBinding(0)->m_strTemplateName, "波段");
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "screening/ConditionTreeCtl.h"
 #include "tests/formula/ArchiveBytes.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -251,4 +252,44 @@ TEST(ConditionStore, AForeignFileReadsAsNothingAndIsNotOverwritten)
     EXPECT_EQ(store.GetCount(), 0);
     EXPECT_EQ(store.SaveAtExit(), 1);
     EXPECT_FALSE(PathEntryExists(store.FilePath()));
+}
+
+// fmlccd.dat damaged at any point gives the default, no conditions, never
+// those read before the damage: the file is told once and kept aside, and
+// what the user makes next is written alone.
+TEST(ConditionStore, DamageAtAnyPointGivesNoConditionsAndKeepsTheFileAside)
+{
+    CFormulaTree tree;
+    CFormulaObject* macd = AddNamedMacd(tree);
+    CConditionTreeCtl store;
+    store.Add(MakeMacdCrossComposite(*macd).release());
+    store.Add(MakeMacdCrossComposite(*macd).release());
+    const std::string good = StoreBytes(store);
+    const size_t record = (good.size() - 16) / 2;
+    std::string foreign = good;
+    foreign[4] = char(0xF9);
+    std::vector<SDamageCase> cases = DamageCasesOf(good);
+    cases.push_back({"a file of another kind", EDamage::hugeCount, foreign});
+    // Inside the header, inside the first condition, after it, inside the last.
+    for (size_t at : {size_t(9), size_t(16 + 30), 16 + record, good.size() - 5})
+        cases.push_back(CutAt(good, at));
+    for (const SDamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ScriptedMessageBoxes boxes;
+        CConditionTreeCtl back;
+        back.SetFolder(dir.Path() + "/");
+        ASSERT_TRUE(MakeDamage(back.FilePath(), c.kind, c.good, 12));
+        EXPECT_EQ(back.Load(), 0);
+        EXPECT_EQ(back.GetCount(), 0) << "the default: no conditions";
+        EXPECT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_TRUE(IsSetAside(back.FilePath(), c.kind, c.good, 12));
+
+        back.Add(new CComposeCondition);
+        ASSERT_EQ(back.SaveAtExit(), 1);
+        CConditionTreeCtl again;
+        again.SetFolder(dir.Path() + "/");
+        EXPECT_EQ(again.Load(), 1);
+        EXPECT_EQ(again.GetCount(), 1);
+    }
 }

@@ -8,6 +8,8 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "screening/IndiSortGroup.h"
+#include "screening/IndiSortStoreInstall.h"
+#include "tests/support/DamagedFile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -219,3 +221,33 @@ TEST_F(IndiSortSyncTest, ASyncWithSaveWritesTheFileThatReadsBackTheSame)
 }
 
 } // namespace
+
+// isort.dat damaged at any point gives the default, no stored formula
+// columns, never those read before the damage: the file is told once and
+// kept aside, and nothing is written in its place until a column changes.
+TEST_F(IndiSortGroupTest, ADamagedFileAtStartGivesNoColumnsAndIsKeptAside)
+{
+    const std::string record = Record(3, "04 4D 41 43 44");
+    const std::string good = Header(536, 2) + record + Record(5, "04 4D 41 43 44");
+    std::vector<SDamageCase> cases = DamageCasesOf(good);
+    cases.push_back({"a file of another kind", EDamage::hugeCount, Header(513, 2) + record + record});
+    // Inside the header, inside the first record, after it, inside the last.
+    for (size_t at : {size_t(7), size_t(16 + 10), 16 + record.size(), good.size() - 3})
+        cases.push_back(CutAt(good, at));
+    for (const SDamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        const std::string path = folder.Path() + "/isort.dat";
+        ASSERT_TRUE(MakeDamage(path, c.kind, c.good, 12));
+        boxes.Clear();
+        CIndiSortGroup group;
+        group.SetFormulaTree(&tree);
+        LoadIndiSortStore(group, folder.Path() + "/");
+        EXPECT_EQ(group.GetCount(), 0) << "the default: no stored columns";
+        EXPECT_FALSE(group.IsModified());
+        EXPECT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_TRUE(IsSetAside(path, c.kind, c.good, 12));
+        SaveIndiSortStoreAtExit();
+        EXPECT_FALSE(PathEntryExists(path)) << "the empty default needs no file";
+    }
+}

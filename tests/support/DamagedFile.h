@@ -68,6 +68,14 @@ inline std::vector<SDamageCase> DamageCasesOf(const std::string& good)
     return cases;
 }
 
+// A row for the good file cut after its first `at` bytes (a cut damage of a
+// file made of that prefix twice, whose first half is the prefix).
+inline SDamageCase CutAt(const std::string& good, size_t at)
+{
+    const std::string prefix = good.substr(0, at);
+    return {"cut after " + std::to_string(prefix.size()) + " bytes", EDamage::cut, prefix + prefix};
+}
+
 // The bytes a damage of a file kind puts in place of good; countOffset is
 // where the good file keeps its u32 count.
 inline std::string DamagedBytes(EDamage kind, const std::string& good, size_t countOffset)

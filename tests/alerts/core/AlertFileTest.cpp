@@ -152,6 +152,58 @@ TEST_F(AlertFile, ConditionsAreKeptInNameOrderAndNamesAreUnique)
     EXPECT_TRUE(alerts.IsModified());
 }
 
+// The file keeps its conditions in ascending order of the names' GBK bytes,
+// which for Chinese names is not the order of their UTF-8 bytes: a file in
+// that order loads in it and is written back unchanged, and added or renamed
+// conditions take their place by it.
+TEST_F(AlertFile, ConditionsKeepTheByteOrderOfTheirGbkNames)
+{
+    // GBK order: "Z" 5A, 啊 B0A1, 吧 B0C9, 中 D6D0; UTF-8 order: "Z", 中, 吧, 啊.
+    const struct {
+        const char* utf8;
+        std::string gbk;
+    } names[] = {{"Z", "Z"}, {"啊", "\xB0\xA1"}, {"吧", "\xB0\xC9"}, {"中", "\xD6\xD0"}};
+    std::vector<SFixtureCondition> conditions;
+    for (const auto& n : names) {
+        SFixtureCondition c;
+        c.name = n.gbk;
+        c.params = {10.0f, 9.0f};
+        conditions.push_back(c);
+    }
+    SFixtureCondition trendLine;
+    trendLine.kind = 7;
+    trendLine.flags = 0x42;
+    const std::string bytes = AlertFileBytes(conditions, trendLine, {});
+    WriteAll(Path(), bytes);
+    ASSERT_TRUE(alerts.Load());
+    ASSERT_EQ(alerts.GetCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(alerts.GetCondition(i)->m_strName, names[i].utf8) << i;
+    std::filesystem::remove(Path());
+    ASSERT_TRUE(alerts.Save());
+    EXPECT_EQ(ReadAll(Path()), bytes) << "load and save change nothing";
+
+    // Added and renamed conditions go by the same order.
+    const struct {
+        const char* add;
+        int index;
+    } added[] = {{"澳", 2}, {"安", 2}, {"张", 5}, {"A", 0}};
+    for (const auto& c : added) {
+        SCOPED_TRACE(c.add);
+        auto* condition = new CAlertCondition;
+        condition->m_wKind = ALERT_KIND_PRICE;
+        condition->m_strName = c.add;
+        EXPECT_EQ(alerts.AddCondition(condition), c.index);
+    }
+    CAlertCondition* renamed = alerts.FindCondition("Z");
+    renamed->m_strName = "哎";
+    alerts.PlaceByName(renamed);
+    std::vector<std::string> order;
+    for (int i = 0; i < alerts.GetCount(); ++i)
+        order.push_back(alerts.GetCondition(i)->m_strName);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "啊", "哎", "安", "澳", "吧", "张", "中"}));
+}
+
 TEST_F(AlertFile, LightningAlertsAreNeverWritten)
 {
     auto* bolt = new CAlertCondition;

@@ -6,6 +6,7 @@
 #include "tests/formula/interp/TestFormulaBinding.h"
 
 #include "alerts/AlertFormulaTests.h"
+#include "alerts/AlertKindTests.h"
 
 namespace {
 
@@ -99,6 +100,21 @@ TEST_F(AlertFormulas, TrendLinesReadTheClosesOfTheirPeriod)
     ASSERT_TRUE(tests.LoadCloses(*a, 4, &times, &closes));
     EXPECT_EQ(closes, (std::vector<float>{1, 2, 3}));
     EXPECT_FALSE(tests.LoadCloses(*a, 8, &times, &closes));
+}
+
+// A trend line is drawn on the chart's bars, adjusted for ex-rights as the
+// settings say: it is tested against those, not the bars as stored, where
+// a line at 11 drawn over adjusted closes 10, 10, 12 (stored 20, 20, 24)
+// would never be crossed.
+TEST_F(AlertFormulas, TrendLinesAreTestedOnTheBarsTheyWereDrawnOn)
+{
+    binding.SetBars(a, 8, Days({20, 20, 24}));
+    binding.SetAdjustedBars(a, 8, Days({10, 10, 12}));
+    std::vector<uint32_t> times;
+    std::vector<float> closes;
+    ASSERT_TRUE(tests.LoadCloses(*a, 8, &times, &closes));
+    EXPECT_EQ(closes, (std::vector<float>{10, 10, 12}));
+    EXPECT_TRUE(TestTrendLineCross(times, closes, times[0], 11.0f, times[2], 11.0f, 8));
 }
 
 } // namespace

@@ -237,6 +237,37 @@ TEST_F(AlertPass, LightningAlertOfARiseFromTheBasePrice)
     EXPECT_FALSE(CAlertCondition::TestLightning(bolt)) << "exactly one watched security";
 }
 
+// A security without a trade today has a price of 0: whatever the kind and
+// direction, that is never a fall (of 100 %) nor a rise.
+TEST_F(AlertPass, LightningAlertsNeverFireOnASecurityWithoutATrade)
+{
+    struct Case {
+        uint32_t kind, direction;
+        float threshold, last;
+        bool hit;
+    } const cases[] = {
+        {CBlotAlertItem::price, 0, 11.0f, 0, false},
+        {CBlotAlertItem::price, 1, 0.0f, 0, false},
+        {CBlotAlertItem::rise, 0, -1.0f, 0, false},
+        {CBlotAlertItem::rise, 1, -200.0f, 0, false},
+        {CBlotAlertItem::turnover, 0, 1.0f, 0, false},
+        {CBlotAlertItem::turnover, 1, -1.0f, 0, false},
+        // The same conditions on a security that traded.
+        {CBlotAlertItem::price, 0, 11.0f, 10.5f, true},
+        {CBlotAlertItem::rise, 0, -1.0f, 9.0f, true},
+        {CBlotAlertItem::turnover, 0, 1.0f, 10.5f, true},
+    };
+    auto* bolt = new CAlertCondition;
+    bolt->AddSecurity(a);
+    alerts.AddLightningAlert(bolt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " direction " << c.direction << " last " << c.last);
+        bolt->m_Blot = {c.kind, c.direction, c.threshold, 10.0f};
+        Quote(a, c.last, At(4, 5, 9, 31));
+        EXPECT_EQ(CAlertCondition::TestLightning(bolt), c.hit);
+    }
+}
+
 TEST_F(AlertPass, TheSchedulerReportsByAQueuedCallAndArmsAgain)
 {
     Price("p", 10.0f, 0);

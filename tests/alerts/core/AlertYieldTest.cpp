@@ -116,6 +116,42 @@ TEST_F(AlertYield, AveragesOverConditionsAndTheTotal)
     EXPECT_NEAR(report.total.gain[2], 25.0f, 1e-4);
 }
 
+// A security without a trade today is no loss of 100 %: its current gain is
+// measured to its last close, and one with neither a trade nor a close is
+// left out of the current average (its N-day gains are still counted).
+TEST_F(AlertYield, AnUntradedSecurityIsMeasuredToItsLastClose)
+{
+    CSecurities* untraded = Add("SZ000001", "平安银行");
+    const struct {
+        const char* what;
+        float last, lastClose;
+        float currentGain; // over the result on a (11.00, +10 %) and this one
+    } cases[] = {
+        {"traded at 12.00", 12.0f, 9.0f, (10.0f + 20.0f) / 2},
+        {"no trade, closed at 9.00", 0.0f, 9.0f, (10.0f - 10.0f) / 2},
+        {"neither a trade nor a close", 0.0f, 0.0f, 10.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        untraded->SetRealFieldAt(REAL_LAST, c.last);
+        untraded->SetRealFieldAt(REAL_OPEN, c.last);
+        untraded->SetRealFieldAt(REAL_PREVCLOSE, c.lastClose);
+        auto* condition = new CAlertCondition;
+        condition->m_wKind = ALERT_KIND_PRICE;
+        condition->m_strName = "价格";
+        ASSERT_GE(alerts.AddCondition(condition), 0);
+        Result(condition, kBars - 15);
+        alerts.AddResult(condition, untraded, 10.0f, Day(kBars - 15) + 10 * 3600);
+        const SAlertYieldReport report = AnalyseAlertYield(alerts, loader);
+        ASSERT_EQ(report.lines.size(), 1u);
+        EXPECT_EQ(report.lines[0].results, 2);
+        EXPECT_NEAR(report.lines[0].currentGain, c.currentGain, 1e-4);
+        EXPECT_NEAR(report.total.currentGain, c.currentGain, 1e-4);
+        EXPECT_EQ(report.total.count, (std::array<int, 3>{1, 1, 0})) << "the N-day gains of a alone";
+        ASSERT_TRUE(alerts.RemoveCondition(condition, true));
+    }
+}
+
 TEST_F(AlertYield, TheReportText)
 {
     CAlertCondition* c = Condition("价格");

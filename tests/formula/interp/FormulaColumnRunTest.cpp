@@ -4,8 +4,12 @@
 
 #include "CodeBuilder.h"
 
+#include "formula/interp/FormulaBinding.h"
 #include "formula/interp/FormulaColumnRun.h"
 #include "securities/Securities.h"
+#include "securities/SecurityTypes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/marketgen/TestMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -163,3 +167,78 @@ TEST(FormulaColumnRun, RefusesWhatCannotRun)
 }
 
 } // namespace
+
+namespace {
+
+// The program's binding as the column run meets it: the bars a security
+// lacks come from here, stored or adjusted for ex-rights (the adjusted form
+// halves every close before the last two bars, as an ex-rights day would).
+class CBarsBinding : public IFormulaBinding {
+public:
+    CSecuritiesList* Securities() override { return nullptr; }
+    CFormulaTree* Formulas() override { return nullptr; }
+    IFormulaDataServices* DataServices() override { return nullptr; }
+    bool LoadBars(CSecurities& security, uint16_t, bool adjusted, SHisDataList& out) override
+    {
+        std::vector<float> closes;
+        for (int i = 0; i < 40; ++i)
+            closes.push_back((10.0f + float((i * 7) % 13) * 0.25f) / (adjusted && i < 38 ? 2.0f : 1.0f));
+        auto bars = MakeDayBars(40, closes);
+        out.Assign(std::vector<SHisData>(bars->Bars()));
+        ++loads;
+        return true;
+    }
+    std::atomic<int> loads{0};
+};
+
+} // namespace
+
+// With "指标排序忽略停牌股" on, a security without a last price gets no value;
+// with it off it gets its indicator's value like any other. The bars a
+// security lacks are its stored bars, not those adjusted for ex-rights.
+TEST(FormulaColumnRun, SuspendedSecuritiesAndTheBarsOfAnExRightsSecurity)
+{
+    TempDir folder;
+    marketgen::CTestMarket market{{.dataFolder = folder.Path() + "/", .open = true}};
+    std::vector<CSecurities*> securities;
+    for (int s = 0; s < 4; ++s) {
+        securities.push_back(market.Add("SH" + std::to_string(600000 + s), "样本"));
+        ASSERT_TRUE(securities.back() && securities.back()->HasRealData());
+    }
+    // SH600001 and SH600003 have no last price: suspended, or no trade yet.
+    for (int s : {0, 2}) {
+        CSecurities* traded = securities[size_t(s)];
+        traded->GetRealData()->SetTime(uint32_t(FromChinaTime(2024, 6, 3, 9, 31, 0)));
+        for (int slot : {REAL_PREVCLOSE, REAL_OPEN, REAL_LAST})
+            traded->SetRealFieldAt(slot, 10.5f);
+        ASSERT_GE(traded->GetRealFieldValue(16), 10.5f);
+    }
+    CBarsBinding binding;
+    InstallFormulaBinding(&binding);
+    auto f = CompileFormula("A:MA(C,5);");
+    // pandas: Series(closes).rolling(5).mean().iloc[-1] over the stored closes
+    // (over the adjusted ones it would be 8.0).
+    const double storedMa5 = 11.7;
+    const struct {
+        bool skipSuspended;
+        std::vector<bool> valued;
+    } cases[] = {{true, {true, false, true, false}}, {false, {true, true, true, true}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skipSuspended ? "setting on" : "setting off");
+        SFormulaSortJob job;
+        job.formula = f.get();
+        job.slot = 5;
+        job.skipSuspended = c.skipSuspended;
+        for (CSecurities* s : securities)
+            job.items.push_back({s, nullptr, 8});
+        CFormulaColumnResults r;
+        CFormulaSortWorker w;
+        RunToEnd(w, std::move(job), r);
+        for (size_t s = 0; s < securities.size(); ++s) {
+            const float v = r.Get(securities[s], 5);
+            EXPECT_EQ(!IsFormulaColumnNoValue(v), c.valued[s]) << s;
+            EXPECT_NEAR(c.valued[s] ? v : storedMa5, storedMa5, 1e-5) << s;
+        }
+    }
+    InstallFormulaBinding(nullptr);
+}

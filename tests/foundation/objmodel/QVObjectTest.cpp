@@ -113,6 +113,14 @@ TEST(ObjModel, EveryKindOfDamageIsToldOnceAndPutAsideAtOnce)
     foreign.replace(4, 2, "\x01\x02", 2); // kind 513
     std::vector<SDamageCase> cases = DamageCasesOf(whole);
     cases.push_back({"a file of another kind (its count never read)", EDamage::hugeCount, foreign});
+    // Another kind cut inside the header: what was read of it must not stay,
+    // or the defaults are written under that kind and refused at the next load.
+    std::string otherKind = whole;
+    otherKind.replace(4, 2, "\xFF\xFF", 2);
+    for (size_t cutAt : {6, 8, 10, 14}) {
+        cases.push_back(CutAt(otherKind, cutAt));
+        cases.back().what = "another kind, " + cases.back().what;
+    }
     for (const SDamageCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
@@ -131,6 +139,8 @@ TEST(ObjModel, EveryKindOfDamageIsToldOnceAndPutAsideAtOnce)
         group.DeleteAll();
         group.Add(new TestItem(5));
         ASSERT_EQ(group.SaveFile(path), 1);
+        EXPECT_EQ(fileBytes(path).substr(0, 8), std::string("\x01\x00\x01\x00\x12\x02\x01\x00", 8))
+            << "the group's own versions, kind and state";
         TestGroup back;
         EXPECT_EQ(back.LoadFile(path), 1);
         EXPECT_EQ(back.GetCount(), 1);

@@ -119,6 +119,33 @@ TEST(SheetRowTexts, PricesOfOneStepMakeOneLevel)
     EXPECT_EQ(levels.size(), 2u);
 }
 
+// Two trade prices that show alike at the kind's decimals are still two
+// prices: only the float forms of one price make one level.
+TEST(SheetRowTexts, PricesThatPrintAlikeStayTwoLevels)
+{
+    const struct {
+        const char* what;
+        float first, second;
+        int decimals;
+        size_t levels;
+    } cases[] = {
+        {"10.004 and 10.001, both 10.00", 10.004f, 10.001f, 2, 2},
+        {"10.005 and 10.01, both 10.01", 10.01f, 10.005f, 2, 2},
+        {"3.1416 and 3.1412, both 3.14", 3.1416f, 3.1412f, 2, 2},
+        {"one price in two float forms", 10.800001f, 10.8f, 2, 1},
+        {"an index price in two float forms", 3051.2302f, 3051.23f, 2, 1},
+        {"one step apart", 10.81f, 10.8f, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SVolumeByPrice> levels = {{c.first, 40, 400, 0}, {c.second, 60, 600, 0}};
+        MergeLevelsAtDecimals(levels, c.decimals);
+        ASSERT_EQ(levels.size(), c.levels);
+        EXPECT_EQ(levels[0].price, c.first);
+        EXPECT_EQ(levels.back().volume, c.levels == 1 ? 1000.0f : 600.0f);
+    }
+}
+
 TEST(TickListScrolling, TheWheelAndTheNewestRows)
 {
     EXPECT_EQ(WheelScrollPosition(10, -240, 50), 12) << "towards the user: newer rows";

@@ -141,6 +141,35 @@ TEST(FormulaColumns, OrderByAColumnPutsRowsWithoutValueLast)
     }
 }
 
+// The rows without a value follow those with one in ascending code order,
+// whatever the direction and whatever order the block gave them in.
+TEST(FormulaColumns, RowsWithoutAValueFollowInAscendingCodeOrderBothWays)
+{
+    std::vector<std::unique_ptr<CSecurities>> s;
+    for (int code : {600004, 600001, 600003, 600000, 600002}) // the block's order
+        s.push_back(std::make_unique<CSecurities>(nullptr, std::to_string(code), "样本"));
+    CFormulaColumnResults r;
+    r.Set(s[1].get(), 4, 1.0f); // 600001
+    r.Set(s[2].get(), 4, 3.0f); // 600003
+    const struct {
+        bool ascending;
+        std::vector<int> order;
+    } cases[] = {
+        {true, {600001, 600003, 600000, 600002, 600004}},
+        {false, {600003, 600001, 600000, 600002, 600004}},
+    };
+    for (const auto& c : cases) {
+        std::vector<CSecurities*> rows;
+        for (auto& p : s)
+            rows.push_back(p.get());
+        OrderByFormulaColumn(r, 4, c.ascending, rows);
+        std::vector<int> got;
+        for (CSecurities* p : rows)
+            got.push_back(std::stoi(p->GetCode()));
+        EXPECT_EQ(got, c.order) << c.ascending;
+    }
+}
+
 TEST(FormulaColumns, CellTexts)
 {
     const struct {

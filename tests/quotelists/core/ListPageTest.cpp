@@ -8,6 +8,8 @@
 #include "quotelists/ReportListCtrlManager.h"
 #include "tests/quotelists/core/QuoteListFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class ListPageTest : public QuoteListFixture {
@@ -265,6 +267,55 @@ TEST_F(ListPageTest, SortStateAndTabBlockMenu)
     EXPECT_EQ(fresh.BlockOfMenuCommand(0, 5006), &children[1]);
     EXPECT_FALSE(fresh.BuildTabBlockMenu(-1, menu));
     EXPECT_FALSE(fresh.BuildTabBlockMenu(1, menu));
+}
+
+// The block menu's ids run from 5000 to 6500; the ids after them belong to
+// other commands (6601 on: the field menu), so a tab whose blocks and
+// children need more is refused whole, never numbered into them.
+TEST(ListPage, TheBlockMenuNeverNumbersPast6500)
+{
+    const struct {
+        const char* what;
+        size_t blocks, children; // children: of one group put first
+        bool built;
+        uint32_t lastId;
+    } cases[] = {
+        {"1,501 blocks", 1501, 0, true, 6500},
+        {"1,502 blocks", 1502, 0, false, 0},
+        {"1,600 blocks", 1600, 0, false, 0},
+        {"a group of 1,000 and 500 blocks", 501, 1000, true, 6500},
+        {"a group of 1,001 and 500 blocks", 501, 1001, false, 0},
+        {"a group of 100 and 1,500 blocks", 1501, 100, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CSecBlock> leaves(c.blocks);
+        std::vector<CSecBlock> children(c.children);
+        CSecBlock group("组", BLOCK_FLAG_GROUP);
+        for (size_t i = 0; i < children.size(); ++i) {
+            children[i] = CSecBlock("子" + std::to_string(i));
+            group.AddChild(&children[i], 0);
+        }
+        ASSERT_EQ(group.Children().size(), c.children);
+        CSecReportListInfoBase info;
+        SListTabItem tab;
+        for (size_t i = 0; i < leaves.size(); ++i)
+            tab.blocks.push_back(i == 0 && c.children > 0 ? &group : &leaves[i]);
+        info.tabs = {tab};
+        std::vector<SBlockMenuItem> menu;
+        bool tooMany = false;
+        EXPECT_EQ(info.BuildTabBlockMenu(0, menu, &tooMany), c.built);
+        EXPECT_EQ(tooMany, !c.built);
+        uint32_t lastId = 0;
+        for (const SBlockMenuItem& item : menu) {
+            lastId = std::max(lastId, item.commandId);
+            for (const SBlockMenuItem& child : item.children)
+                lastId = std::max(lastId, child.commandId);
+        }
+        EXPECT_EQ(lastId, c.lastId);
+        EXPECT_EQ(info.BlockOfMenuCommand(0, 6500) != nullptr, c.built);
+        EXPECT_EQ(info.BlockOfMenuCommand(0, 6601), nullptr) << "a field-menu command chooses no block";
+    }
 }
 
 } // namespace

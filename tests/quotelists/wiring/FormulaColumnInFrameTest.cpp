@@ -13,6 +13,7 @@
 #include "quotelists/FormulaColumnStore.h"
 #include "quotelists/ui/FormulaColumnDlg.h"
 #include "foundation/util/FolderUtil.h"
+#include "platform/core/ChinaTime.h"
 #include "securities/Securities.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -140,6 +141,9 @@ protected:
 
 TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheListByItsValues)
 {
+    // These securities have day bars but no quotes today: with
+    // "指标排序忽略停牌股" on they would get no value, so it is off here.
+    app->Globals().profile->Settings().SetInt(SET_SORT_SKIP_SUSPENDED, 0);
     const std::vector<CSecurities*> members = Grid()->GetData()->ListSecurities();
     ASSERT_GE(members.size(), 10u);
     for (size_t i = 0; i < 10; ++i)
@@ -213,6 +217,38 @@ TEST_F(FormulaColumnInFrameTest, AFormulaDeletedWhileItsColumnIsComputedIsNotRea
     EXPECT_EQ(tree->FindFormula("MACD", FML_KIND_INDICATOR), nullptr);
     Grid()->RestartIndicatorSort();
     EXPECT_FALSE(Grid()->IsSortRunning()) << "a column whose formula is gone starts no run";
+}
+
+// The interval's run of the formula columns reads the bars and quotes; with
+// no quote since the last run started it has nothing new and is skipped.
+TEST_F(FormulaColumnInFrameTest, TheIntervalRunWaitsForANewQuote)
+{
+    SetLastQuoteTime(uint32_t(FromChinaTime(2024, 6, 3, 9, 31, 0)));
+    ASSERT_TRUE(ChooseMacdOnHeader(3));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !Grid()->IsSortRunning(); }));
+    const int runs = Grid()->SortRunsStarted();
+    ASSERT_GE(runs, 1);
+    const struct {
+        const char* what;
+        uint32_t quoteTime; // 0: as it is
+        int more;           // runs the tick of the interval starts
+    } cases[] = {
+        {"no quote since", 0, 0},
+        {"no quote since, again", 0, 0},
+        {"a quote a minute later", uint32_t(FromChinaTime(2024, 6, 3, 9, 32, 0)), 1},
+        {"no quote since that run", 0, 0},
+    };
+    int expected = runs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.quoteTime)
+            SetLastQuoteTime(c.quoteTime);
+        Grid()->OnTimer(CQVReportGridCtrl::kIndicatorSortTimer);
+        expected += c.more;
+        EXPECT_EQ(Grid()->SortRunsStarted(), expected);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !Grid()->IsSortRunning(); }));
+    }
+    SetLastQuoteTime(0);
 }
 
 TEST_F(FormulaColumnInFrameTest, AFormulaColumnDraggedElsewhereTakesItsStoredDefinitionAlong)

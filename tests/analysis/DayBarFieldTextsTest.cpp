@@ -1,0 +1,161 @@
+// The range texts through the program's own day-bar loader: a security with
+// ex-rights events, its bars in the history store, the settings asking for
+// a proportional adjustment that restates volume; the texts are those of the
+// bars adjusted forward by difference whatever the settings, checked against
+// pandas over the stored bars and events.
+
+#include "analysis/DayBarFieldTexts.h"
+#include "foundation/util/SettingMirror.h"
+#include "securities/ExRightsAdjust.h"
+#include "securities/FieldText.h"
+#include "securities/Securities.h"
+#include "securities/SecurityTypes.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/marketgen/TestMarket.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using marketgen::ChinaDay;
+
+// The catalogue of the range fields; the rest of the services are not asked.
+class CRangeCatalogue : public IFieldTextServices {
+public:
+    bool FindFieldDef(uint32_t fieldId, SFieldDefInfo& info) override
+    {
+        for (uint32_t id : {12u, 14u, 15u, 16u, 17u, 18u, 41u, 42u, 43u, 65u})
+            if (id == fieldId) {
+                info.caption = "F" + std::to_string(id);
+                return true;
+            }
+        return false;
+    }
+    void GetRealCell(CSecurities&, uint32_t, std::string&, uint32_t&, float&) override {}
+    bool LoadDayBars(CSecurities&, std::vector<SHisData>&) override { return false; }
+    bool FillDayBars(CSecurities&, std::vector<SHisData>&) override { return false; }
+    bool IsAlternateExRightsAdjust() override { return false; }
+    bool BuildAlternateDayBars(CSecurities&, std::vector<SHisData>&) override { return false; }
+    double CalcVectorCandleSlope(const std::vector<double>&, const std::vector<double>&, int) override { return 0; }
+};
+
+uint32_t June(int d)
+{
+    return ChinaDay(2010, 6, d) + 8 * 3600; // 16:00 in China
+}
+
+class DayBarFieldTextsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearMirrorSettings();
+        // The settings' adjustment: proportional, volume restated (flags 26).
+        SetMirrorSetting(SET_ADJUST_DEFAULT, 1);
+        SetMirrorSetting(SET_ADJUST_PROPORTIONAL, 1);
+        SetMirrorSetting(SET_ADJUST_VOLUME, 1);
+        ASSERT_EQ(GetExRightsAdjustFlags(), 26u);
+        security = market.Add("SH600000", "浦发银行");
+        ASSERT_NE(security, nullptr);
+        uint32_t seed = 7;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % 1000;
+        };
+        float close = 20.0f;
+        for (int d = 1; d <= 24; ++d) {
+            SHisData b;
+            b.time = June(d);
+            b.open = close;
+            close = std::max(2.0f, close + float(int(next()) - 500) / 250.0f);
+            b.close = std::round(close * 100) / 100;
+            b.high = std::max(b.open, b.close) + float(next() % 40) / 100;
+            b.low = std::min(b.open, b.close) - float(next() % 40) / 100;
+            b.volume = float(300000 + next() * 2000);
+            b.amount = b.volume * b.close * 100;
+            bars.push_back(b);
+        }
+        market.bars.SetBars(*security, DATAKIND_DAY, bars);
+        events = {{ChinaDay(2010, 6, 8), 0.3f, 0, 0, 0.25f}, {ChinaDay(2010, 6, 17), 0, 0.2f, 6.0f, 0.1f}};
+        for (const SExRightsData& e : events)
+            ASSERT_TRUE(AddExRights(*security, e, false));
+        SetFieldTextServices(&texts);
+    }
+    void TearDown() override
+    {
+        SetFieldTextServices(nullptr);
+        ClearMirrorSettings();
+    }
+
+    marketgen::CTestMarket market{{.installBarStore = true}};
+    CSecurities* security = nullptr;
+    std::vector<SHisData> bars;
+    std::vector<SExRightsData> events;
+    CRangeCatalogue catalogue;
+    CDayBarFieldTexts texts{&catalogue};
+};
+
+} // namespace
+
+TEST_F(DayBarFieldTextsTest, RangeTextsUseBarsAdjustedForwardByDifferenceWhateverTheSettings)
+{
+    // Before both events, across one, across both, after both.
+    const std::vector<std::pair<int, int>> ranges = {{1, 6}, {3, 12}, {2, 23}, {18, 24}};
+    TempDir dir;
+    {
+        std::ofstream out(dir.File("bars.csv"));
+        out.precision(10);
+        out << "time,open,high,low,close,volume,amount\n";
+        for (const SHisData& b : bars)
+            out << b.time << ',' << b.open << ',' << b.high << ',' << b.low << ',' << b.close << ',' << b.volume << ','
+                << b.amount << '\n';
+        std::ofstream ev(dir.File("events.csv"));
+        ev.precision(10);
+        ev << "time,bonus,rights,price,dividend\n";
+        for (const SExRightsData& e : events)
+            ev << e.time << ',' << e.bonus << ',' << e.rights << ',' << e.rightsPrice << ',' << e.dividend << '\n';
+        std::ofstream rg(dir.File("ranges.csv"));
+        rg << "from,to\n";
+        for (const auto& [from, to] : ranges)
+            rg << June(from) << ',' << June(to) << '\n';
+    }
+    const std::string command = "/usr/bin/python3 " + std::string(MORAINE_SOURCE_DIR) +
+                                "/tests/analysis/day_bar_field_texts_expected.py " + dir.File("bars.csv") + " " +
+                                dir.File("events.csv") + " " + dir.File("ranges.csv");
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    ASSERT_EQ(pclose(pipe), 0) << output;
+
+    std::istringstream lines(output);
+    uint32_t from = 0, to = 0, field = 0;
+    std::string expected;
+    int checked = 0;
+    while (lines >> from >> to >> field >> expected) {
+        SCOPED_TRACE(testing::Message() << "range " << from << ".." << to << " field " << field);
+        const std::string mine = FormatFieldText(*security, field, nullptr, nullptr, false, from, to);
+        // Floats here, doubles there: the texts may part at a rounding edge
+        // only, and carry the same unit.
+        const auto unit = [](const std::string& t) {
+            const size_t at = t.find_first_not_of("-0123456789.");
+            return at == std::string::npos ? std::string() : t.substr(at);
+        };
+        EXPECT_EQ(unit(mine), unit(expected)) << mine << " vs " << expected;
+        EXPECT_NEAR(std::atof(mine.c_str()), std::atof(expected.c_str()), 0.0101) << mine << " vs " << expected;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 40);
+}
