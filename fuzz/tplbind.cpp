@@ -67,8 +67,8 @@ void Bindings(const std::string& folder)
             std::abort(); // a kept security binding always has its security
     }
     CTemplBindObject* used = nullptr;
-    group.FindBoundTemplate(f.list.FindSecurity("SH600000"), f.kline, &used);
-    group.FindBoundTemplate(f.list.FindSecurity("SZ000001"), f.intraday, &used);
+    group.FindBoundTemplate(f.list.FindSecurity("SH600000"), 0, f.kline, &used);
+    group.FindBoundTemplate(f.list.FindSecurity("SZ000001"), 1, f.intraday, &used);
     const int count = group.GetCount();
     group.SetModified();
     if (!group.Save())
