@@ -8,6 +8,7 @@
 
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTextCipherInstall.h"
+#include "formula/TradeSysSettings.h"
 #include "formula/compiler/ActionAnalyzer.h"
 #include "formulatools/FormulaEditPassword.h"
 #include "formulatools/FormulaTextFile.h"
@@ -254,6 +255,36 @@ TEST_F(FormulaEditViewTest, TradingSystemSignalsSetPriceAndColourOnConfirm)
     Open(ma);
     EXPECT_TRUE(view->SignalTabs().isHidden());
     EXPECT_TRUE(view->EntryPriceCombo().isHidden());
+}
+
+// The record has no room for a signal's price and colour: a confirmed edit
+// puts them in the program's trading-system settings, which write them at
+// once, under the name the system is saved with.
+TEST_F(FormulaEditViewTest, ConfirmedSignalsAreKeptBesideTheFormulaFiles)
+{
+    TempDir dir;
+    CTradeSysSettingsGroup settings;
+    settings.SetRootFolder(dir.Path());
+    SetTradeSysSettings(&settings);
+    auto* sys = dynamic_cast<CTradeSysFormula*>(formulas->AddFormula(MakeTradeSystem().release(), FML_KIND_TRADESYS, false, false));
+    ASSERT_TRUE(sys);
+    Open(sys);
+    view->NameEdit().setText(QString::fromUtf8("双均线"));
+    view->SignalTabs().setCurrentIndex(0);
+    view->EntryPriceCombo().setCurrentIndex(4);
+    emit view->EntryPriceCombo().activated(4);
+    view->Confirm();
+    SetTradeSysSettings(nullptr);
+    ASSERT_EQ(view->WorkingCopy(), nullptr) << view->CompilePanel().text().toStdString();
+
+    CTradeSysSettingsGroup read;
+    read.SetRootFolder(dir.Path());
+    ASSERT_EQ(read.Load(), 1);
+    EXPECT_EQ(read.Find("均线系统"), nullptr);
+    const CTradeSysSettingsItem* kept = read.Find("双均线");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->m_priceKinds, (std::array<int32_t, 4>{4, 6, 7, 8}));
+    EXPECT_EQ(kept->m_colours[1], RGB(0, 128, 0));
 }
 
 TEST_F(FormulaEditViewTest, ATradingSystemReadUnchangedKeepsItsRecordByteForByte)
