@@ -295,7 +295,7 @@ int CFmlEditDlg::ExchangeFormula(bool save)
         if (!typed.empty())
             SetDlgItemText(IDC_FMLEDIT_PASSWORD, "");
     }
-    const int params = StoreFormulaParamGrid(m_grid, work);
+    const int params = StoreFormulaParamGrid(m_grid, work, m_pTarget);
     if (params != 0)
         return params;
     if (indi) {

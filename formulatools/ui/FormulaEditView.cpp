@@ -266,7 +266,7 @@ int CFormulaEditView::ExchangeFormula(bool save)
     if (m_pHideAxis->isChecked())
         flags |= FML_DISPLAY_NO_REFLINES;
     work.m_dwDisplayFlags = flags;
-    r = StoreFormulaParamGrid(m_grid, work);
+    r = StoreFormulaParamGrid(m_grid, work, m_pTarget);
     if (r != 0)
         return r;
     if (indi) {

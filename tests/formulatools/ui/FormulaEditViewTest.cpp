@@ -10,6 +10,7 @@
 #include "formula/FormulaTextCipherInstall.h"
 #include "formula/TradeSysSettings.h"
 #include "formula/compiler/ActionAnalyzer.h"
+#include "formula/compiler/SystemFormulaSource.h"
 #include "formulatools/FormulaEditPassword.h"
 #include "formulatools/FormulaTextFile.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
@@ -302,6 +303,28 @@ TEST_F(FormulaEditViewTest, ATradingSystemReadUnchangedKeepsItsRecordByteForByte
     CFormulaObject& work = *view->WorkingCopy();
     EXPECT_EQ(RecordBytes(work, dir), before);
     EXPECT_EQ(view->ParamGrid().GetItemText(2, 5), "0.125");
+}
+
+// The trading systems the program ships, opened and confirmed as they are,
+// save: their ranges make far more than the combinations a typed range may.
+TEST_F(FormulaEditViewTest, EveryBuiltInTradingSystemSavesUnchanged)
+{
+    std::vector<SSystemFormulaSource> sources;
+    std::string error;
+    ASSERT_TRUE(ReadSystemFormulaFolder(std::string(MORAINE_SOURCE_DIR) + "/resources/formulas", &sources, &error))
+        << error;
+    std::erase_if(sources, [](const SSystemFormulaSource& s) { return s.kind != FML_KIND_TRADESYS; });
+    ASSERT_FALSE(sources.empty());
+    std::vector<std::string> failures;
+    ASSERT_EQ(BuildSystemFormulas(sources, formulas.get(), &failures), 0) << (failures.empty() ? "" : failures[0]);
+    for (const SSystemFormulaSource& source : sources) {
+        SCOPED_TRACE(source.name);
+        CFormulaObject* sys = formulas->FindFormula(source.name, FML_KIND_TRADESYS);
+        ASSERT_NE(sys, nullptr);
+        Open(sys);
+        view->Confirm();
+        EXPECT_EQ(view->WorkingCopy(), nullptr) << view->CompilePanel().text().toStdString();
+    }
 }
 
 TEST_F(FormulaEditViewTest, TextFilesAreImportedAndSavedAsGbk)
