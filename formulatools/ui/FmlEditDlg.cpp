@@ -295,7 +295,7 @@ int CFmlEditDlg::ExchangeFormula(bool save)
         if (!typed.empty())
             SetDlgItemText(IDC_FMLEDIT_PASSWORD, "");
     }
-    const int params = StoreFormulaParamGrid(m_grid, work, m_pTarget);
+    const int params = StoreFormulaParamGrid(m_grid, work, m_pBackup.get()); // the formula as it was opened: the target may be gone
     if (params != 0)
         return params;
     if (indi) {

@@ -266,7 +266,11 @@ int CFormulaEditView::ExchangeFormula(bool save)
     if (m_pHideAxis->isChecked())
         flags |= FML_DISPLAY_NO_REFLINES;
     work.m_dwDisplayFlags = flags;
-    r = StoreFormulaParamGrid(m_grid, work, m_pTarget);
+    // The formula as it was saved, while it is still there to read.
+    const CFormulaTree* formulas = FormulaToolServices().formulas;
+    const CFormulaObject* stored =
+        m_pNew ? m_pNew.get() : (formulas && formulas->Contains(m_pTarget) ? m_pTarget : nullptr);
+    r = StoreFormulaParamGrid(m_grid, work, stored);
     if (r != 0)
         return r;
     if (indi) {
