@@ -1,7 +1,8 @@
 // The realtime road: a batch of quote records applied in four passes. Pass 1
-// checks each record (market, values, day) and takes the latest quote time
-// per market, then finds the securities of the records of each market's
-// latest day, adding new codes among them when the market's files have room;
+// checks each record (market, values, day, and for a code the market does
+// not list, whether the market would admit it) and takes the latest quote
+// time per market, then keeps the records of each market's latest day,
+// adding new codes among them when the market's files have room;
 // pass 2 rolls each market over to a new trading day when that time says
 // so, and the securities quoted for the first time today take their records
 // of the day; pass 3 applies every changed record of the batch's latest day;
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -239,17 +241,10 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
         if (Day(q.market->GetTradingDate()) > Day(r.time))
             continue; // a quote of an earlier day
         q.applies = true;
-        const uint32_t time = r.time; // a packed field: read by value
-        auto m = std::find_if(m_markets.begin(), m_markets.end(),
-                              [&](const SBatchMarket& b) { return b.market == q.market; });
-        if (m == m_markets.end())
-            m_markets.push_back({q.market, time});
-        else
-            m->time = std::max(m->time, time);
     }
-    // Only the batch's latest day of each market is applied: the records of
-    // that day find their securities, and new codes among them may become
-    // securities while the market's files have room for them.
+    // The records find their securities; a record of a code the market does
+    // not list and would refuse is set aside: it neither counts as a new
+    // code nor decides the batch's day.
     // The records ahead ask for what their lookups will read meanwhile:
     // without it the day's first batch waits on a cold slot of the code
     // table, then on a cold line of the security, record after record.
@@ -259,9 +254,27 @@ bool CDriverDataDispatch::ReadQuoteBatch(const RCV_DATA* head)
         if (i + kLookupAhead < h.count)
             AskForQuotedSecurity(i + kLookupAhead);
         SQuoteRef& q = m_quotes[i];
-        if (q.applies)
-            q.applies = Day(BatchTimeOf(q.market)) == Day(q.record.time);
         q.security = q.applies ? FindQuotedSecurity(i) : nullptr;
+        if (!q.applies || (!q.security && !q.market->AdmittedKindOf(RecordCode(q.record)))) {
+            q.applies = false;
+            continue;
+        }
+        const uint32_t time = q.record.time; // a packed field: read by value
+        auto m = std::find_if(m_markets.begin(), m_markets.end(),
+                              [&](const SBatchMarket& b) { return b.market == q.market; });
+        if (m == m_markets.end())
+            m_markets.push_back({q.market, time});
+        else
+            m->time = std::max(m->time, time);
+    }
+    // Only the batch's latest day of each market is applied, and new codes
+    // among its records may become securities while the market's files have
+    // room for them.
+    for (SQuoteRef& q : m_quotes) {
+        if (q.applies && Day(BatchTimeOf(q.market)) != Day(q.record.time)) {
+            q.applies = false;
+            q.security = nullptr;
+        }
     }
     AddNewSecurities();
     for (uint32_t i = 0; i < h.count; ++i) {
@@ -405,8 +418,6 @@ void CDriverDataDispatch::AddNewSecurities()
             q.security = m.market->FindSecurity(code);
             if (q.security)
                 continue;
-            // A code the market refuses (blocked, not in the admitted form,
-            // of no kind) makes no security.
             const std::string name =
                 GbkToUtf8(std::string_view(q.record.name, strnlen(q.record.name, sizeof q.record.name)));
             q.security = m.market->AddSecurity(code, name);
@@ -421,9 +432,11 @@ void CDriverDataDispatch::ReportRefusedCodes(CSecMarket& market, int codes, int 
     if (std::find(m_toldFloodedMarkets.begin(), m_toldFloodedMarkets.end(), &market) != m_toldFloodedMarkets.end())
         return;
     m_toldFloodedMarkets.push_back(&market);
-    // Told from inside the driver's delivery: the box does not wait.
-    QVMessageBox(Format(kRefusedCodesText, market.GetCode().c_str(), codes, int(kMarketFileEntries), room),
-                 MB_OK | MB_ICONWARNING | MB_NOWAIT);
+    // Told from inside the driver's delivery: the box does not wait. The
+    // same line goes to standard error, to be read after the box is closed.
+    const std::string text = Format(kRefusedCodesText, market.GetCode().c_str(), codes, int(kMarketFileEntries), room);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    QVMessageBox(text, MB_OK | MB_ICONWARNING | MB_NOWAIT);
 }
 
 // Each security's name in the record's bytes, kept only when those bytes

@@ -41,6 +41,8 @@ const SChartCommand kCommands[] = {
     {23169, 23169, K::NotYet, "模式匹配选股"},
     {23229, 23229, K::NotYet, "调整成功率标准"},
     {23230, 23230, K::ChartTool, "设定买卖规则"},
+    // The shortcut "优选交易系统" (Ctrl+F9) sends it.
+    {10016, 10016, K::NotYet, "优选交易系统"},
     {32874, 32874, K::ToggleIntradayDay, "分时日线切换"},
     {32875, 32875, K::NextCycle, "分析周期切换"},
     {22998, 22998, K::KLineOverlay, "叠加K线"},

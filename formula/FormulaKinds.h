@@ -60,6 +60,8 @@ struct TradeStopRules {
     int32_t m_nPullBackDays = 4;
     float m_fSidewaysRatio = 0.051f;
     int32_t m_nSidewaysDays = 20;
+
+    bool operator==(const TradeStopRules&) const = default;
 };
 
 // The signal word of a bar: the formula's entries and exits, then the exits

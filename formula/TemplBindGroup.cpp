@@ -50,14 +50,13 @@ int CTemplBindGroup::Bind(const CSecurities* security, uint16_t kind, uint16_t c
         return 0;
     for (int i = 0; i < GetCount(); ++i) {
         CTemplBindObject* b = GetBinding(i);
-        if (!b || b->m_wKind != kind)
+        if (!b || b->m_wKind != kind || b->m_wChartKind != chartKind)
             continue;
         const bool same = kind == CTemplBindObject::BIND_SECURITY
                               ? (b->m_pSecurity == security || b->m_strKey == security->GetFullCode())
                               : b->m_strKey == kindName;
         if (!same)
             continue;
-        b->m_wChartKind = chartKind;
         b->m_strTemplateName = templateName;
         SetModified();
         return 1;
@@ -77,14 +76,16 @@ int CTemplBindGroup::Bind(const CSecurities* security, uint16_t kind, uint16_t c
     return 1;
 }
 
-bool CTemplBindGroup::HasBinding(const CSecurities* security, uint16_t kind, const std::string& templateName) const
+bool CTemplBindGroup::HasBinding(const CSecurities* security, uint16_t kind, uint16_t chartKind,
+                                  const std::string& templateName) const
 {
     if (!security)
         return false;
     const std::string key = kind == CTemplBindObject::BIND_SECURITY ? security->GetFullCode() : KindName(security);
     for (int i = 0; i < GetCount(); ++i) {
         const CTemplBindObject* b = GetBinding(i);
-        if (b && b->m_wKind == kind && b->m_strKey == key && b->m_strTemplateName == templateName)
+        if (b && b->m_wKind == kind && b->m_wChartKind == chartKind && b->m_strKey == key &&
+            b->m_strTemplateName == templateName)
             return true;
     }
     return false;
@@ -93,10 +94,16 @@ bool CTemplBindGroup::HasBinding(const CSecurities* security, uint16_t kind, con
 int CTemplBindGroup::AddBinding(const CSecurities* security, uint16_t kind, uint16_t cycle,
                                 const std::string& templateName)
 {
-    return Bind(security, kind, cycle == CYCLE_REALTIME ? 1 : 0, templateName);
+    return Bind(security, kind, ChartKindOfCycle(cycle), templateName);
 }
 
-CFormulaTemplItem* CTemplBindGroup::FindBoundTemplate(const CSecurities* security, const CFormulaTemplGroup& group,
+uint16_t CTemplBindGroup::ChartKindOfCycle(uint16_t cycle)
+{
+    return cycle == CYCLE_REALTIME ? 1 : 0;
+}
+
+CFormulaTemplItem* CTemplBindGroup::FindBoundTemplate(const CSecurities* security, uint16_t chartKind,
+                                                      const CFormulaTemplGroup& group,
                                                       CTemplBindObject** binding) const
 {
     if (binding)
@@ -105,7 +112,8 @@ CFormulaTemplItem* CTemplBindGroup::FindBoundTemplate(const CSecurities* securit
         return nullptr;
     for (int i = 0; i < GetCount(); ++i) {
         CTemplBindObject* b = GetBinding(i);
-        if (!b || b->m_wKind != CTemplBindObject::BIND_SECURITY || b->m_pSecurity != security)
+        if (!b || b->m_wKind != CTemplBindObject::BIND_SECURITY || b->m_wChartKind != chartKind ||
+            b->m_pSecurity != security)
             continue;
         if (CFormulaTemplItem* item = group.FindByName(b->m_strTemplateName)) {
             if (binding)
@@ -117,7 +125,8 @@ CFormulaTemplItem* CTemplBindGroup::FindBoundTemplate(const CSecurities* securit
     const std::string kindName = KindName(security);
     for (int i = 0; i < GetCount(); ++i) {
         CTemplBindObject* b = GetBinding(i);
-        if (!b || b->m_wKind != CTemplBindObject::BIND_KIND || kindName.empty() || b->m_strKey != kindName)
+        if (!b || b->m_wKind != CTemplBindObject::BIND_KIND || b->m_wChartKind != chartKind || kindName.empty() ||
+            b->m_strKey != kindName)
             continue;
         if (binding)
             *binding = b;
@@ -179,6 +188,7 @@ void CTemplBindGroup::Serialize(CArchive& ar)
         } else if (b->m_wKind != CTemplBindObject::BIND_KIND) {
             continue;
         }
+        b->m_wChartKind = b->m_wChartKind == 1 ? 1 : 0; // any other word is a K-line binding
         const CFormulaTemplGroup* templates = b->m_wChartKind == 1 ? m_pIntradayTemplates : m_pKLineTemplates;
         if (!templates || !templates->FindByName(b->m_strTemplateName))
             continue; // the template is gone

@@ -40,20 +40,27 @@ public:
 
     CTemplBindObject* GetBinding(int i) const { return GetAtAs<CTemplBindObject>(i); }
 
-    // Binds the security (kind 0) or its kind (kind 1) to the template; an
-    // existing binding of that kind is changed. 1 when made or changed; 0 for
-    // a null security, an empty name or a kind-1 binding of a security
+    // Binds the security (kind 0) or its kind (kind 1) to the template for
+    // one chart kind (0 K-line, 1 intraday): each chart kind of a security
+    // keeps a binding of its own, since a K-line and an intraday template
+    // are different templates even under one name. An existing binding of
+    // that kind and chart kind is changed. 1 when made or changed; 0 for a
+    // null security, an empty name or a kind-1 binding of a security
     // without a kind entry.
     int Bind(const CSecurities* security, uint16_t kind, uint16_t chartKind, const std::string& templateName);
     // Whether a binding of the security (kind 0, by full code) or of its kind
-    // (kind 1) names that template.
-    bool HasBinding(const CSecurities* security, uint16_t kind, const std::string& templateName) const;
+    // (kind 1) for that chart kind names that template.
+    bool HasBinding(const CSecurities* security, uint16_t kind, uint16_t chartKind,
+                    const std::string& templateName) const;
     // The chart window's binding: the data cycle tells the chart kind.
     int AddBinding(const CSecurities* security, uint16_t kind, uint16_t cycle, const std::string& templateName);
-    // The template of group bound to the security: its own binding first,
-    // then its kind's; binding (when given) gets the binding used.
-    CFormulaTemplItem* FindBoundTemplate(const CSecurities* security, const CFormulaTemplGroup& group,
-                                         CTemplBindObject** binding) const;
+    // The template of group (the templates of chartKind) bound to the
+    // security for that chart kind: its own binding first, then its kind's;
+    // binding (when given) gets the binding used.
+    CFormulaTemplItem* FindBoundTemplate(const CSecurities* security, uint16_t chartKind,
+                                         const CFormulaTemplGroup& group, CTemplBindObject** binding) const;
+    // The chart kind of a data cycle: 1 for the intraday cycle, else 0.
+    static uint16_t ChartKindOfCycle(uint16_t cycle);
 
     // Where loaded kind-0 bindings find their securities and which templates
     // exist; a missing list or group drops the bindings that need it.

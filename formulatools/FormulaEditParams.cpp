@@ -27,8 +27,13 @@ int FormulaParamRowCount(unsigned kind) { return kind == FML_KIND_TRADESYS ? kTr
 
 bool FormulaParamsHaveStep(unsigned kind) { return kind == FML_KIND_TRADESYS; }
 
-int StoreParamRows(CFormulaObject& work, const std::vector<SFormulaParamRow>& rows)
+int StoreParamRows(CFormulaObject& work, const std::vector<SFormulaParamRow>& rows, const CFormulaObject* stored)
 {
+    // The ranges as the grid showed them: a formula saved with the ranges it
+    // came with is not held to the bound on combinations, which guards
+    // ranges the user types (the optimisation has its own bound on runs).
+    const std::vector<SFormulaParamRow> shown = stored ? ParamRowsOf(*stored) : std::vector<SFormulaParamRow>{};
+    bool rangesAsStored = stored != nullptr;
     for (int i = 0; i < kMaxFormulaParams; ++i) {
         work.m_strParamNames[i].clear();
         work.m_params[i] = FormulaParamDef{};
@@ -61,6 +66,8 @@ int StoreParamRows(CFormulaObject& work, const std::vector<SFormulaParamRow>& ro
                 return FML_ERR_STEP;
             }
             combinations *= std::trunc((static_cast<double>(def.m_fMax) - def.m_fMin) / step);
+            rangesAsStored = rangesAsStored && size_t(k) < shown.size() && Trim(row.minimum) == shown[k].minimum &&
+                             Trim(row.maximum) == shown[k].maximum && Trim(row.step) == shown[k].step;
         } else if (step < FLT_MIN || step > 10000.0f) {
             step = 1.0f;
         }
@@ -68,7 +75,8 @@ int StoreParamRows(CFormulaObject& work, const std::vector<SFormulaParamRow>& ro
         work.m_strParamNames[k] = name;
         work.m_nParamCount = ++k;
     }
-    if (tradeSys && combinations > kMostCombinations)
+    rangesAsStored = rangesAsStored && size_t(k) == shown.size();
+    if (tradeSys && combinations > kMostCombinations && !rangesAsStored)
         return FML_ERR_STEP;
     if (tradeSys && k > kTradeSysParams)
         return FML_ERR_TOO_MANY_VALUES;

@@ -24,9 +24,14 @@ bool FormulaParamsHaveStep(unsigned kind);
 // Writes the named rows into the formula's parameters: 0, or FML_ERR_NUMBER
 // (a default outside minimum..maximum), FML_ERR_STEP (a trading-system step
 // below 0.001, which is stored as 0.001, or more than 10000 combinations of
-// the ranges) or FML_ERR_TOO_MANY_VALUES (more than 4 trading-system
-// parameters). What was stored before a failure stays in the formula.
-int StoreParamRows(CFormulaObject& work, const std::vector<SFormulaParamRow>& rows);
+// the ranges, the product of each (maximum - minimum) / step truncated) or
+// FML_ERR_TOO_MANY_VALUES (more than 4 trading-system parameters). stored,
+// when given, is the formula as it was saved: ranges and steps that read as
+// its own (ParamRowsOf) are not held to the bound on combinations, so a
+// trading system whose ranges were not changed saves. What was stored
+// before a failure stays in the formula.
+int StoreParamRows(CFormulaObject& work, const std::vector<SFormulaParamRow>& rows,
+                   const CFormulaObject* stored = nullptr);
 
 // The formula's parameters as grid rows (FormatValueAuto texts), one per
 // parameter.

@@ -1,8 +1,9 @@
-// The template bindings (tplbind.dat) and the formula parameter sets
-// (fmlparam.dat) read through their groups' own loads, against a list with
-// two securities, one K-line and one intraday template and a tree holding
-// MACD; whatever reads is looked up, written back and read again with as
-// many entries. The first byte chooses the file.
+// The template bindings (tplbind.dat), the formula parameter sets
+// (fmlparam.dat) and the trading systems' settings (tradesys.dat) read
+// through their groups' own loads, against a list with two securities, one
+// K-line and one intraday template and a tree holding MACD and a trading
+// system; whatever reads is looked up (given to the tree), written back and
+// read again with as many entries. The first byte chooses the file.
 
 #include "FuzzSupport.h"
 
@@ -11,6 +12,7 @@
 #include "formula/FormulaTemplManager.h"
 #include "formula/FormulaTree.h"
 #include "formula/TemplBindGroup.h"
+#include "formula/TradeSysSettings.h"
 #include "securities/SecuritiesList.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -45,6 +47,9 @@ struct SFixture {
         f->m_nParamCount = 3;
         macd = f.get();
         tree.AddFormula(f.release(), 0, false, false);
+        std::unique_ptr<CFormulaObject> sys(CFormulaObject::NewOfKind(FML_KIND_TRADESYS));
+        sys->m_strName = "MASYS";
+        tree.AddFormula(sys.release(), FML_KIND_TRADESYS, false, false);
     }
 };
 
@@ -67,8 +72,8 @@ void Bindings(const std::string& folder)
             std::abort(); // a kept security binding always has its security
     }
     CTemplBindObject* used = nullptr;
-    group.FindBoundTemplate(f.list.FindSecurity("SH600000"), f.kline, &used);
-    group.FindBoundTemplate(f.list.FindSecurity("SZ000001"), f.intraday, &used);
+    group.FindBoundTemplate(f.list.FindSecurity("SH600000"), 0, f.kline, &used);
+    group.FindBoundTemplate(f.list.FindSecurity("SZ000001"), 1, f.intraday, &used);
     const int count = group.GetCount();
     group.SetModified();
     if (!group.Save())
@@ -99,15 +104,44 @@ void Params(const std::string& root)
         std::abort();
 }
 
+void TradeSystems(const std::string& root)
+{
+    SFixture& f = Fixture();
+    CTradeSysSettingsGroup group;
+    group.SetRootFolder(root);
+    group.Load();
+    group.GiveTo(f.tree);
+    auto* sys = dynamic_cast<CTradeSysFormula*>(f.tree.FindFormula("MASYS", FML_KIND_TRADESYS));
+    if (!sys)
+        std::abort();
+    for (int32_t kind : sys->m_priceKinds)
+        if (kind < 0 || kind > 9)
+            std::abort(); // a stored kind no price lookup knows is never given to a system
+    const int count = group.GetCount();
+    group.SetModified();
+    if (!group.Save())
+        return;
+    CTradeSysSettingsGroup again;
+    again.SetRootFolder(root);
+    if (again.Load() != 1 || again.GetCount() != count)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::QuietMessageBoxes();
     fuzz::InputReader in(data, size);
-    const bool params = (in.Byte() & 1) != 0;
+    const uint8_t choice = in.Byte();
+    const bool params = (choice & 1) != 0;
     const std::string folder = fuzz::Folder().Path();
-    if (params) {
+    if (!params && (choice & 2)) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder + "/User", ec);
+        fuzz::WriteFile(folder + "/User/tradesys.dat", in.Rest(), in.RestSize());
+        TradeSystems(folder);
+    } else if (params) {
         std::error_code ec;
         std::filesystem::create_directories(folder + "/User", ec);
         fuzz::WriteFile(folder + "/User/fmlparam.dat", in.Rest(), in.RestSize());

@@ -64,6 +64,14 @@ int LeadingDigits(const std::string& mask)
     return n;
 }
 
+// The code without the market's own prefix, as the code map keys it.
+std::string WithoutMarketPrefix(const std::string& code, const std::string& market)
+{
+    if (code.size() >= 2 && !market.empty() && code.compare(0, 2, market) == 0)
+        return code.substr(2);
+    return code;
+}
+
 } // namespace
 
 namespace {
@@ -263,16 +271,20 @@ CSecurities* CSecMarket::FindSecurity(const std::string& code) const
     return it == m_mapCodes.end() ? nullptr : it->second;
 }
 
-CSecurities* CSecMarket::CreateSecurity(const std::string& codeIn, const std::string& name)
+const SSecKindInfo* CSecMarket::AdmittedKindOf(const std::string& codeIn)
 {
-    std::string code = codeIn;
-    if (code.size() >= 2 && code.compare(0, 2, m_strCode) == 0 && !m_strCode.empty())
-        code.erase(0, 2);
+    const std::string code = WithoutMarketPrefix(codeIn, m_strCode);
     if (!IsSafeSecurityCode(code) || IsBlockedCode(code))
         return nullptr;
-    const SSecKindInfo* kind = MatchKindByCode(code);
+    return MatchKindByCode(code);
+}
+
+CSecurities* CSecMarket::CreateSecurity(const std::string& codeIn, const std::string& name)
+{
+    const SSecKindInfo* kind = AdmittedKindOf(codeIn);
     if (!kind || !m_pOwner)
         return nullptr;
+    const std::string code = WithoutMarketPrefix(codeIn, m_strCode);
 
     std::unique_lock lock(m_lock);
     CSecurities* stored = m_pOwner->StoreNewSecurity(this, code, name);

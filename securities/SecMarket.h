@@ -83,8 +83,13 @@ public:
 
     // ---- securities
     CSecurities* FindSecurity(const std::string& code) const;
-    // Null for a blocked code, a code that is not in the admitted form
-    // (IsSafeSecurityCode) and a code that no kind takes.
+    // The kind a new security of this code would have (the code with or
+    // without the market's own prefix); null when the market refuses the
+    // code: blocked, not in the admitted form (IsSafeSecurityCode) or taken
+    // by no kind. Whoever counts new codes before adding them asks this, so
+    // the count and CreateSecurity cannot judge a code differently.
+    const SSecKindInfo* AdmittedKindOf(const std::string& code);
+    // Null for a code AdmittedKindOf refuses.
     CSecurities* CreateSecurity(const std::string& code, const std::string& name);
     // CreateSecurity, then the pinyin (given, or made from the name), the
     // code information marked modified and the kind block of the block tree.

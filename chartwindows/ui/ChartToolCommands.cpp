@@ -364,9 +364,11 @@ void CChartLogicView::BindTemplate(uint16_t mode)
     CSecurities* security = GetCurrentSecurity();
     // The selected tab names a template of those the strip shows for the security.
     const CFormulaTemplItem* item = m_mainChart->SelectedTemplateTab();
-    if (!bindings || !security || !item || bindings->HasBinding(security, mode, item->m_strName))
+    const uint16_t cycle = m_mainChart->GetRegionCycle();
+    if (!bindings || !security || !item ||
+        bindings->HasBinding(security, mode, CTemplBindGroup::ChartKindOfCycle(cycle), item->m_strName))
         return;
-    bindings->AddBinding(security, mode, m_mainChart->GetRegionCycle(), item->m_strName);
+    bindings->AddBinding(security, mode, cycle, item->m_strName);
 }
 
 void CChartLogicView::UnbindTemplate()
@@ -377,7 +379,8 @@ void CChartLogicView::UnbindTemplate()
     if (!bindings || !manager || !security)
         return;
     CTemplBindObject* binding = nullptr;
-    bindings->FindBoundTemplate(security, manager->Templates(m_mainChart->IsRealMode()), &binding);
+    const bool intraday = m_mainChart->IsRealMode();
+    bindings->FindBoundTemplate(security, intraday ? 1 : 0, manager->Templates(intraday), &binding);
     if (!binding)
         return;
     bindings->RemoveAndDelete(binding);

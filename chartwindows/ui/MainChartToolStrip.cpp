@@ -169,7 +169,7 @@ CFormulaTemplItem* CMainChartWnd::FindBoundTemplate(CTemplBindObject** binding)
     const CTemplBindGroup* bindings = GetTemplBindGroup();
     if (!security || !bindings)
         return nullptr;
-    return bindings->FindBoundTemplate(security, TemplateTabs(IsRealMode()), binding);
+    return bindings->FindBoundTemplate(security, IsRealMode() ? 1 : 0, TemplateTabs(IsRealMode()), binding);
 }
 
 BOOL CMainChartWnd::ApplyBoundTemplate()

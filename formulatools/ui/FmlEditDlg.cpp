@@ -5,6 +5,7 @@
 #include "formula/FormulaClass.h"
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTree.h"
+#include "formula/TradeSysSettings.h"
 #include "formula/compiler/FormulaAction.h"
 #include "formula/interp/ActionPerformer.h"
 #include "formulatools/FormulaEditFields.h"
@@ -294,7 +295,7 @@ int CFmlEditDlg::ExchangeFormula(bool save)
         if (!typed.empty())
             SetDlgItemText(IDC_FMLEDIT_PASSWORD, "");
     }
-    const int params = StoreFormulaParamGrid(m_grid, work);
+    const int params = StoreFormulaParamGrid(m_grid, work, m_pBackup.get()); // the formula as it was opened: the target may be gone
     if (params != 0)
         return params;
     if (indi) {
@@ -349,11 +350,18 @@ void CFmlEditDlg::OnOK()
             m_pWork->m_dwDisplayFlags &= ~kRecalcWithDisplay;
         SetChecked(*this, IDC_FMLEDIT_RECALC, sysParam);
     }
+    // The name the formula was opened with (an apply may have renamed it since).
+    const std::string formerName = m_pBackup ? m_pBackup->m_strName : m_pTarget->m_strName;
     m_pTarget->CopyFrom(*m_pWork);
     m_pTarget->m_bReadsBarDataValid = 0;
     m_pTarget->m_dwModifyTime = static_cast<uint32_t>(std::time(nullptr));
     m_pWork.reset();
     CFormulaObject* saved = m_pTarget;
+    // A trading system's entry prices, colours and stop rules are kept beside
+    // the formula files, under its name.
+    if (const auto* sys = dynamic_cast<const CTradeSysFormula*>(saved))
+        if (CTradeSysSettingsGroup* settings = GetTradeSysSettings())
+            settings->Take(*sys, formerName);
     CFormulaTree* tree = Formulas();
     if (m_pNew && tree)
         tree->AddFormula(m_pNew.release(), static_cast<int>(saved->GetKind()), false, false);

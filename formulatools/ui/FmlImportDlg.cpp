@@ -157,6 +157,9 @@ BOOL CFmlImportDlg::OnInitDialog()
     m_tree.SetTreeMode(kImportTreeMode);
     if (CWnd* folder = GetDlgItem(IDC_FMLIMP_FOLDER))
         folder->EnableWindow(FALSE);
+    // 测试 has no action: it stays grey.
+    if (CWnd* test = GetDlgItem(IDC_FMLIMP_TEST))
+        test->EnableWindow(FALSE);
     const int w = std::max(m_pFiles->viewport()->width(), 400) / 4;
     const double fileWidths[] = {1.5, 0.8, 0.9, 0.7};
     for (int c = 0; c < 4; ++c)
@@ -435,7 +438,7 @@ BOOL CFmlImportDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         case IDC_FMLIMP_DELETE_FILE: OnDeleteFile(); return TRUE;
         case IDC_FMLIMP_EDIT: OnEditFormula(); return TRUE;
         case IDC_FMLIMP_SHOW: SayNotAvailable("显示"); return TRUE;
-        case IDC_FMLIMP_TEST: return TRUE; // no action
+        case IDC_FMLIMP_TEST: return TRUE; // grey: no action
         case IDC_FMLIMP_REMOVE: OnRemoveFormula(); return TRUE;
         case IDC_FMLIMP_IMPORT: OnImportOne(); return TRUE;
         case IDC_FMLIMP_IMPORT_ALL: OnImportAll(); return TRUE;

@@ -4,6 +4,7 @@
 #include "controls/ui/ShowTextDlg.h"
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTree.h"
+#include "formula/TradeSysSettings.h"
 #include "formula/compiler/ActionAnalyzer.h"
 #include "formula/compiler/FormulaAction.h"
 #include "formula/interp/ActionPerformer.h"
@@ -265,7 +266,11 @@ int CFormulaEditView::ExchangeFormula(bool save)
     if (m_pHideAxis->isChecked())
         flags |= FML_DISPLAY_NO_REFLINES;
     work.m_dwDisplayFlags = flags;
-    r = StoreFormulaParamGrid(m_grid, work);
+    // The formula as it was saved, while it is still there to read.
+    const CFormulaTree* formulas = FormulaToolServices().formulas;
+    const CFormulaObject* stored =
+        m_pNew ? m_pNew.get() : (formulas && formulas->Contains(m_pTarget) ? m_pTarget : nullptr);
+    r = StoreFormulaParamGrid(m_grid, work, stored);
     if (r != 0)
         return r;
     if (indi) {
@@ -430,11 +435,16 @@ void CFormulaEditView::Confirm()
             m_pWork->m_dwDisplayFlags &= ~FML_DISPLAY_RECALC_ON_RANGE;
         m_pRecalc->setChecked(sysParam);
     }
+    const std::string formerName = m_pTarget->m_strName;
     m_pTarget->CopyFrom(*m_pWork);
     m_pTarget->m_bReadsBarDataValid = 0;
     m_pTarget->m_dwModifyTime = static_cast<uint32_t>(std::time(nullptr));
     m_pWork.reset();
     CFormulaObject* saved = m_pTarget;
+    // The signals' entry prices and colours are kept beside the formula files.
+    if (const auto* sys = dynamic_cast<const CTradeSysFormula*>(saved))
+        if (CTradeSysSettingsGroup* settings = GetTradeSysSettings())
+            settings->Take(*sys, formerName);
     if (m_pNew && tree)
         tree->AddFormula(m_pNew.release(), static_cast<int>(saved->GetKind()), false, false);
     m_pNew.reset();

@@ -59,7 +59,7 @@ void FillFormulaParamGrid(CDBCParamGrid& grid, const CFormulaObject& formula)
     grid.Refresh();
 }
 
-int StoreFormulaParamGrid(CDBCParamGrid& grid, CFormulaObject& work)
+int StoreFormulaParamGrid(CDBCParamGrid& grid, CFormulaObject& work, const CFormulaObject* stored)
 {
     grid.EndEditing();
     std::vector<SFormulaParamRow> rows;
@@ -67,5 +67,5 @@ int StoreFormulaParamGrid(CDBCParamGrid& grid, CFormulaObject& work)
     auto cell = [&grid](int r, int c) { return c < grid.GetColumnCount() ? grid.GetItemText(r, c) : std::string(); };
     for (int r = 1; r < grid.GetRowCount(); ++r)
         rows.push_back({cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4), cell(r, 5)});
-    return StoreParamRows(work, rows);
+    return StoreParamRows(work, rows, stored);
 }

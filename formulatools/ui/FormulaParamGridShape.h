@@ -14,5 +14,5 @@ void ShapeFormulaParamGrid(CDBCParamGrid& grid, unsigned kind, int stepColumnWid
 // The formula's parameters in the rows of a grid of its kind's shape.
 void FillFormulaParamGrid(CDBCParamGrid& grid, const CFormulaObject& formula);
 // The rows typed written into the formula's parameters: 0 or the check's
-// error code (StoreParamRows).
-int StoreFormulaParamGrid(CDBCParamGrid& grid, CFormulaObject& work);
+// error code (StoreParamRows, stored the formula as it was saved).
+int StoreFormulaParamGrid(CDBCParamGrid& grid, CFormulaObject& work, const CFormulaObject* stored);

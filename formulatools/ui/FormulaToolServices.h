@@ -36,6 +36,9 @@ struct SFormulaToolServices {
     std::function<bool(const void* composite, CWnd* parent)> editComposite;
     // Asks, then removes the composite condition from the store; true when it went.
     std::function<bool(const void* composite, CWnd* parent)> deleteComposite;
+    // The frame's screening dialog, given the formula or the composite
+    // condition (one of them); false when it could not be opened.
+    std::function<bool(const CFormulaObject* formula, const void* composite)> screenWith;
 };
 
 SFormulaToolServices& FormulaToolServices();

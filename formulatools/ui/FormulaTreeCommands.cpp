@@ -25,6 +25,8 @@
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/StringUtil.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/ui/ViewFrame.h"
 #include "shell/workspace/ChildWindowKinds.h"
 
 #include <QFont>
@@ -228,9 +230,19 @@ bool CFormulaTreeCtrl::RunCommand(UINT id)
         return true;
     case ID_FML_FIND: ShowSearch(); return true;
     case ID_FML_CHECK: ShowCheckReport(item); return true;
-    case ID_FML_SCREEN: SayNotAvailable("条件选股"); return true;
-    case ID_FML_SHOW_ON_CHART: SayNotAvailable("系统指示"); return true;
-    case ID_FML_SORT: SayNotAvailable("指标排序"); return true;
+    case ID_FML_SCREEN: ScreenWithSelected(kind == FTI_FORMULA ? FormulaOf(item) : nullptr,
+                                           kind == FTI_COMPOSITE ? m_pSelComposite : nullptr);
+        return true;
+    case ID_FML_SHOW_ON_CHART: ShowSelectedOnChart(kind == FTI_FORMULA ? FormulaOf(item) : nullptr,
+                                                   kind == FTI_COMPOSITE ? m_pSelComposite : nullptr);
+        return true;
+    case ID_FML_SORT:
+        // Not the tree's: it goes up the command route, to the main frame.
+        if (CWnd* frame = AfxGetMainWnd())
+            frame->SendMessage(WM_COMMAND, ID_FML_SORT, 0);
+        else
+            SayNotAvailable("指标排序");
+        return true;
     case ID_COMP_NEW:
     case ID_COMP_EDIT:
         if (!FormulaToolServices().editComposite)
@@ -261,6 +273,37 @@ void CFormulaTreeCtrl::ExpandBelow(HTREEITEM item, bool expand)
     for (int i = 0; i < item->childCount(); ++i)
         item->child(i)->setExpanded(expand);
     GetTree()->setUpdatesEnabled(true);
+}
+
+// The screening dialog of the main frame's "条件选股", given the formula or
+// the composite condition.
+void CFormulaTreeCtrl::ScreenWithSelected(CFormulaObject* formula, const void* composite)
+{
+    if (!formula && !composite)
+        return;
+    const auto& screen = FormulaToolServices().screenWith;
+    if (!screen || !screen(formula, composite))
+        SayNotAvailable("条件选股");
+}
+
+// The formula tested on the active chart, or the composite condition's
+// screening marks on its price pane; a chart is opened when none is there.
+void CFormulaTreeCtrl::ShowSelectedOnChart(CFormulaObject* formula, const void* composite)
+{
+    if (!formula && !composite)
+        return;
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CLogicChildWindow* window = frame ? frame->GetOrOpenChartWindow(true) : nullptr;
+    CViewFrame* viewFrame = window ? frame->FrameOf(window) : nullptr;
+    auto* view = viewFrame ? dynamic_cast<CSecChartView*>(viewFrame->GetActiveView()) : nullptr;
+    if (!view) {
+        SayNotAvailable("系统指示");
+        return;
+    }
+    if (formula)
+        view->Logic().TestFormulaOnChart(formula, nullptr, nullptr);
+    else
+        view->Logic().ShowScreenTest(static_cast<const CComposeCondition*>(composite), -1, static_cast<uint32_t>(-1), -1.0f);
 }
 
 void CFormulaTreeCtrl::OnDoubleClick(HTREEITEM item)

@@ -64,6 +64,8 @@ public:
 
     // Asks first for a system formula, checks the edit password, then opens the editor.
     void EditFormula(CFormulaObject* formula);
+    void ScreenWithSelected(CFormulaObject* formula, const void* composite);
+    void ShowSelectedOnChart(CFormulaObject* formula, const void* composite);
     // Formulas open in editor dialogs of the tree's own, one per formula (the
     // default), or in the program's formula editor window.
     void SetModelessEditor(bool on) { m_bModelessEditor = on ? 1 : 0; }

@@ -54,6 +54,7 @@ enum QVFileKind : uint16_t {
     QVKIND_SELFDEFDATA = 534,
     QVKIND_INDISORT = 536,
     QVKIND_CTPUSERMANAGER = 537,
+    QVKIND_TRADESYSSET = 538,
 };
 
 class CQVArchiveObj : public CQVObject {

@@ -4,11 +4,21 @@
 #include "screening/ConditionGroup.h"
 #include "screening/ConditionTreeCtl.h"
 #include "screening/ui/CompCondSetDlg.h"
+#include "screening/ui/ScreenSecuritiesDlg.h"
+#include "screening/ui/ScreeningToolWindows.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/gui/GuiApp.h"
 #include "platform/text/Format.h"
 
 #include <memory>
+
+namespace {
+
+// The main frame's "条件选股": it opens the screening dialog.
+constexpr unsigned kScreenSecuritiesCommand = 32830;
+
+} // namespace
 
 bool EditComposeConditionInStore(CConditionTreeCtl& store, CComposeCondition* composite, CWnd* parent)
 {
@@ -50,6 +60,7 @@ void InstallScreeningWindows(CConditionTreeCtl* store)
         services.listComposites = nullptr;
         services.editComposite = nullptr;
         services.deleteComposite = nullptr;
+        services.screenWith = nullptr;
         return;
     }
     services.listComposites = [store] {
@@ -72,6 +83,20 @@ void InstallScreeningWindows(CConditionTreeCtl* store)
     services.deleteComposite = [store](const void* composite, CWnd*) {
         return DeleteComposeConditionFromStore(*store, composite);
     };
+    services.screenWith = [store](const CFormulaObject* formula, const void* composite) {
+        CWnd* frame = AfxGetMainWnd();
+        if (!frame || (composite && store->IndexOf(static_cast<const CComposeCondition*>(composite)) < 0))
+            return false;
+        frame->SendMessage(WM_COMMAND, kScreenSecuritiesCommand, 0);
+        CScreenSecuritiesDlg* dialog = FindScreenSecuritiesDlg();
+        if (!dialog)
+            return false;
+        if (formula)
+            dialog->SetFormula(formula);
+        else
+            dialog->SetComposeCondition(static_cast<const CComposeCondition*>(composite));
+        return true;
+    };
 }
 
 void RemoveScreeningWindows()
@@ -79,4 +104,5 @@ void RemoveScreeningWindows()
     FormulaToolServices().listComposites = nullptr;
     FormulaToolServices().editComposite = nullptr;
     FormulaToolServices().deleteComposite = nullptr;
+    FormulaToolServices().screenWith = nullptr;
 }

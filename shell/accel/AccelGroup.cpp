@@ -93,7 +93,7 @@ void CAccelGroup::BuildTables()
         ACCEL entry;
         entry.fVirt = static_cast<uint8_t>(item->m_wModifiers & 0xFF);
         entry.key = item->m_wKey;
-        entry.cmd = static_cast<uint16_t>(item->m_dwCommand & 0xFFFF);
+        entry.cmd = static_cast<uint16_t>(KeyCommandOf(*item) & 0xFFFF);
         m_tables[item->m_wContext].push_back(entry);
     }
 }

@@ -158,3 +158,16 @@ const std::vector<CAcceleratorItem>& DefaultAccelerators()
     }();
     return items;
 }
+
+uint32_t KeyCommandOf(const CAcceleratorItem& item)
+{
+    if (item.m_dwCommand != ID_ACCEL_SHARED_COMMAND)
+        return item.m_dwCommand;
+    if (item.m_strCaption == "板块监测")
+        return ID_BLOCK_MONITOR;
+    if (item.m_strCaption == "板块分析")
+        return ID_BLOCK_ANALYSIS;
+    if (item.m_strCaption == "优选交易系统")
+        return ID_BEST_TRADE_SYSTEM;
+    return item.m_dwCommand;
+}

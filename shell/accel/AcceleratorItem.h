@@ -68,3 +68,16 @@ public:
 
 // The 66 shortcuts of a fresh installation, in their order.
 const std::vector<CAcceleratorItem>& DefaultAccelerators();
+
+// The command every list gives "板块监测", "板块分析" and "优选交易系统"
+// (stored so in accel.dat); nothing answers it.
+constexpr uint32_t ID_ACCEL_SHARED_COMMAND = 10001;
+// What those keys send instead: the block monitor and the choice of the
+// best trading system, which the main frame answers; "板块分析" sends the
+// frame's own block-analysis command.
+constexpr uint32_t ID_BLOCK_MONITOR = 10015;
+constexpr uint32_t ID_BEST_TRADE_SYSTEM = 10016;
+constexpr uint32_t ID_BLOCK_ANALYSIS = 23426;
+// The command the item's key sends: its own, or for the shared command the
+// command of what its caption names.
+uint32_t KeyCommandOf(const CAcceleratorItem& item);

@@ -45,6 +45,9 @@ const std::vector<SFrameCommand> kCommands = {
     {23362, 23362, "动态显示牌", K::Frame},
     {23032, 23032, "选择板块", K::Frame},
     {23426, 23426, "板块分析", K::Subsystem},
+    {10015, 10015, "板块监测", K::Subsystem},
+    {10016, 10016, "优选交易系统", K::Subsystem},
+    {32887, 32887, "指标排序", K::Subsystem}, // the formula manager's, up the command route
     {32773, 32773, "扩展数据定义", K::Subsystem},
     {32771, 32771, "", K::Ignored}, {32799, 32799, "", K::Ignored}, {35001, 35001, "", K::Ignored},
     {23107, 23108, "", K::Ignored}, {23270, 23270, "", K::Ignored}, {23481, 23481, "", K::Ignored},

@@ -15,6 +15,7 @@
 #include "shell/accel/AccelToolGroup.h"
 #include "formula/FmlParamGroup.h"
 #include "formula/TemplBindGroup.h"
+#include "formula/TradeSysSettings.h"
 #include "formula/FormulaTemplManager.h"
 #include "formula/FormulaTree.h"
 #include "formula/compiler/ActionAnalyzer.h"
@@ -51,6 +52,8 @@ namespace {
 std::unique_ptr<CFormulaTemplManager> g_formulaTemplates;
 // The templates bound to securities and kinds (tplbind.dat in the template folder).
 std::unique_ptr<CTemplBindGroup> g_templateBindings;
+// The trading systems' entry prices, colours and stop rules (User/tradesys.dat).
+std::unique_ptr<CTradeSysSettingsGroup> g_tradeSysSettings;
 
 // Set by the dialogs whose changes need a new start, read at exit.
 std::atomic<uint32_t> RestartRequested{0};
@@ -273,6 +276,11 @@ bool CMoraineApp::CreateGlobalObjects()
     g.formulaParams->SetFormulaTree(g.formulas.get());
     g.formulaParams->SetRootFolder(m_strRoot);
     g.formulaParams->Load();
+    g_tradeSysSettings = std::make_unique<CTradeSysSettingsGroup>();
+    g_tradeSysSettings->SetRootFolder(m_strRoot);
+    g_tradeSysSettings->Load();
+    g_tradeSysSettings->GiveTo(*g.formulas);
+    SetTradeSysSettings(g_tradeSysSettings.get());
     // Running formulas reach the program's tree and securities through this.
     BindFormulaData(g.securities.get(), g.formulas.get(), g.profile->m_strExtDllFolder);
 
@@ -417,6 +425,8 @@ void CMoraineApp::SaveModifiedStores()
     Saved(7, "CFmlParamGroup");
     if (g.formulaParams && g.formulaParams->IsModified())
         g.formulaParams->Save();
+    if (g_tradeSysSettings && g_tradeSysSettings->IsModified())
+        g_tradeSysSettings->Save();
     Saved(8, "CAccelGroup");
     if (g.accelerators && g.accelerators->IsModified())
         g.accelerators->Save();
@@ -502,6 +512,8 @@ void CMoraineApp::DeleteGlobalObjects()
     g_templateBindings.reset();
     SetFormulaTemplManager(nullptr);
     g_formulaTemplates.reset();
+    SetTradeSysSettings(nullptr);
+    g_tradeSysSettings.reset();
     g.formulaParams.reset();
     Deleted("CFmlParamGroup");
     g.formulas.reset();

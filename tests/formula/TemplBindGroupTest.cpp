@@ -73,9 +73,9 @@ TEST_F(TemplBindTest, BindingAgainKeepsOneBindingWithTheNewTemplate)
     ASSERT_EQ(group.GetCount(), 1);
     EXPECT_EQ(group.GetBinding(0)->m_strTemplateName, "波段");
     EXPECT_EQ(group.GetBinding(0)->m_strKey, "SH600000");
-    EXPECT_TRUE(group.HasBinding(pf, 0, "波段"));
-    EXPECT_FALSE(group.HasBinding(pf, 0, "趋势"));
-    EXPECT_FALSE(group.HasBinding(pf, 1, "波段")); // the kind has none
+    EXPECT_TRUE(group.HasBinding(pf, 0, 0, "波段"));
+    EXPECT_FALSE(group.HasBinding(pf, 0, 0, "趋势"));
+    EXPECT_FALSE(group.HasBinding(pf, 1, 0, "波段")); // the kind has none
 }
 
 TEST_F(TemplBindTest, RefusedBindingsMakeNothing)
@@ -93,14 +93,14 @@ TEST_F(TemplBindTest, OwnBindingFirstThenTheKindsWhenItsTemplateIsGone)
     group.AddBinding(pf, 0, 8, "趋势");
     group.AddBinding(pf, 1, 8, "波段");
     CTemplBindObject* used = nullptr;
-    EXPECT_EQ(group.FindBoundTemplate(pf, kline, &used), kline.FindByName("趋势"));
+    EXPECT_EQ(group.FindBoundTemplate(pf, 0, kline, &used), kline.FindByName("趋势"));
     EXPECT_EQ(used->m_wKind, 0);
     // Another security of the kind takes the kind's template.
-    EXPECT_EQ(group.FindBoundTemplate(pa, kline, &used), kline.FindByName("波段"));
+    EXPECT_EQ(group.FindBoundTemplate(pa, 0, kline, &used), kline.FindByName("波段"));
     EXPECT_EQ(used->m_wKind, 1);
 
     kline.RemoveAndDelete(kline.FindByName("趋势"));
-    EXPECT_EQ(group.FindBoundTemplate(pf, kline, &used), kline.FindByName("波段"));
+    EXPECT_EQ(group.FindBoundTemplate(pf, 0, kline, &used), kline.FindByName("波段"));
     EXPECT_EQ(used->m_wKind, 1);
 }
 
@@ -112,12 +112,47 @@ TEST_F(TemplBindTest, IntradayCycleBindsAnIntradayTemplate)
     EXPECT_EQ(group.GetBinding(1)->m_wChartKind, 0);
 }
 
+// A K-line and an intraday template of one name are different templates:
+// each chart kind of a security keeps its own binding, and each chart finds
+// its own kind's.
+TEST_F(TemplBindTest, EachChartKindOfASecurityKeepsItsOwnBinding)
+{
+    ASSERT_NE(intraday.FindByName("盯盘"), nullptr);
+    ASSERT_EQ(kline.FindByName("盯盘"), nullptr);
+    group.AddBinding(pf, 0, 8, "趋势");
+    group.AddBinding(pf, 0, 1, "盯盘");
+    ASSERT_EQ(group.GetCount(), 2);
+    EXPECT_TRUE(group.HasBinding(pf, 0, 0, "趋势"));
+    EXPECT_TRUE(group.HasBinding(pf, 0, 1, "盯盘"));
+    EXPECT_FALSE(group.HasBinding(pf, 0, 1, "趋势"));
+    CTemplBindObject* used = nullptr;
+    EXPECT_EQ(group.FindBoundTemplate(pf, 0, kline, &used), kline.FindByName("趋势"));
+    EXPECT_EQ(used->m_wChartKind, 0);
+    EXPECT_EQ(group.FindBoundTemplate(pf, 1, intraday, &used), intraday.FindByName("盯盘"));
+    EXPECT_EQ(used->m_wChartKind, 1);
+
+    // A binding of the other kind whose name the group also has is not taken.
+    AddTemplate(intraday, "趋势");
+    group.AddBinding(pa, 0, 8, "趋势");
+    EXPECT_EQ(group.FindBoundTemplate(pa, 1, intraday, &used), nullptr);
+    EXPECT_EQ(used, nullptr);
+
+    // Both come back from the file.
+    ASSERT_EQ(group.Save(), 1);
+    CTemplBindGroup read;
+    read.SetLookups(&list, &kline, &intraday);
+    read.SetFolder(dir.Path());
+    ASSERT_EQ(read.Load(), 1);
+    EXPECT_EQ(read.FindBoundTemplate(pf, 0, kline, &used), kline.FindByName("趋势"));
+    EXPECT_EQ(read.FindBoundTemplate(pf, 1, intraday, &used), intraday.FindByName("盯盘"));
+}
+
 TEST_F(TemplBindTest, UnbindingRemovesTheBindingFromTheFile)
 {
     group.AddBinding(pf, 0, 8, "趋势");
     group.AddBinding(pa, 0, 8, "波段");
     CTemplBindObject* used = nullptr;
-    group.FindBoundTemplate(pf, kline, &used);
+    group.FindBoundTemplate(pf, 0, kline, &used);
     ASSERT_NE(used, nullptr);
     group.RemoveAndDelete(used);
     ASSERT_EQ(group.Save(), 1);

@@ -60,6 +60,53 @@ TEST(FormulaEditParamsTest, TheGridRowsAreCheckedAsTheyAreStored)
     }
 }
 
+// The bound on combinations guards ranges the user types: a trading system
+// saved with the ranges it was stored with saves, however many combinations
+// they make; a range or step changed is held to the bound again.
+TEST(FormulaEditParamsTest, RangesAsStoredAreNotHeldToTheBoundOnCombinations)
+{
+    auto stored = OfKind(FML_KIND_TRADESYS);
+    ASSERT_EQ(StoreParamRows(*stored, {{"SHORT", "5", "1", "100", "1"}}), 0);
+    stored->m_nParamCount = 2; // 99 x 248 combinations, as a built-in system ships
+    stored->m_strParamNames[1] = "LONG";
+    stored->m_params[1] = {20, 2, 250, 1};
+    const std::vector<SFormulaParamRow> shown = ParamRowsOf(*stored);
+    ASSERT_EQ(shown.size(), 2u);
+    const auto changed = [&](void (*change)(std::vector<SFormulaParamRow>&)) {
+        std::vector<SFormulaParamRow> rows = shown;
+        change(rows);
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        std::vector<SFormulaParamRow> rows;
+        const CFormulaObject* against;
+        int code;
+    };
+    const Case cases[] = {
+        {"unchanged", shown, stored.get(), 0},
+        {"a default changed", changed([](auto& r) { r[0].defaultValue = "7"; }), stored.get(), 0},
+        {"a name changed", changed([](auto& r) { r[1].name = "L"; }), stored.get(), 0},
+        {"unchanged, but written from blank spaces", changed([](auto& r) { r[1].maximum = " 250 "; }), stored.get(), 0},
+        {"a step changed", changed([](auto& r) { r[1].step = "0.5"; }), stored.get(), FML_ERR_STEP},
+        {"a maximum changed", changed([](auto& r) { r[0].maximum = "101"; }), stored.get(), FML_ERR_STEP},
+        {"a parameter added", changed([](auto& r) { r.push_back({"N", "1", "1", "2", "1"}); }), stored.get(),
+         FML_ERR_STEP},
+        {"no stored formula to compare with", shown, nullptr, FML_ERR_STEP},
+    };
+    for (const Case& c : cases) {
+        auto work = OfKind(FML_KIND_TRADESYS);
+        EXPECT_EQ(StoreParamRows(*work, c.rows, c.against), c.code) << c.what;
+    }
+    // A step below the smallest is refused whatever was stored.
+    auto tiny = OfKind(FML_KIND_TRADESYS);
+    tiny->m_nParamCount = 1;
+    tiny->m_strParamNames[0] = "A";
+    tiny->m_params[0] = {1, 0, 1, 0.0005f};
+    auto work = OfKind(FML_KIND_TRADESYS);
+    EXPECT_EQ(StoreParamRows(*work, ParamRowsOf(*tiny), tiny.get()), FML_ERR_STEP);
+}
+
 TEST(FormulaEditParamsTest, StoredValuesAndSteps)
 {
     auto f = OfKind(FML_KIND_INDICATOR);

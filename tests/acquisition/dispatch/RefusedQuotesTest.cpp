@@ -106,6 +106,7 @@ TEST_F(RefusedQuotesTest, AFloodOfNewCodesPastTheMarketFilesIsRefusedOnceWhileKn
     CSecurities& known = Security("SH600000");
     DeliverQuotes({Report("SH", "600000", "浦发银行", At(10, 0), 10.0f, 1000)});
     const size_t listed = m_list.GetSecurityCount();
+    std::string errorLines;
 
     // One code more than the market's files have room for, twice over.
     for (int round = 0; round < 2; ++round) {
@@ -114,7 +115,9 @@ TEST_F(RefusedQuotesTest, AFloodOfNewCodesPastTheMarketFilesIsRefusedOnceWhileKn
         for (int i = 0; i < int(kMarketFileEntries); ++i)
             flood.push_back(Report("SH", NewCode(i), "批量测试", At(10, 1, round), 9.0f, 100));
         flood.push_back(Report("SH", "600000", "浦发银行", At(10, 1, round), 10.1f, 2000.0f + float(round)));
+        testing::internal::CaptureStderr();
         DeliverQuotes(flood);
+        errorLines += testing::internal::GetCapturedStderr();
         EXPECT_EQ(m_list.GetSecurityCount(), listed);
         EXPECT_EQ(known.GetRealData()->Get(REAL_VOLUME), 2000.0f + float(round));
         EXPECT_EQ(EntriesInUse(), 1);
@@ -122,6 +125,8 @@ TEST_F(RefusedQuotesTest, AFloodOfNewCodesPastTheMarketFilesIsRefusedOnceWhileKn
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_NE(m_boxes.Texts()[0].find("SH"), std::string::npos);
     EXPECT_NE(m_boxes.Texts()[0].find("4096"), std::string::npos);
+    // The same text, once, on standard error, to be read after the box is gone.
+    EXPECT_EQ(errorLines, m_boxes.Texts()[0] + "\n");
 
     // The rest of a flood that the driver hands over as a batch of its own
     // is refused too, for the rest of the day; on the next day new codes
@@ -138,6 +143,48 @@ TEST_F(RefusedQuotesTest, AFloodOfNewCodesPastTheMarketFilesIsRefusedOnceWhileKn
     ASSERT_NE(m_list.FindSecurity("SH" + NewCode(1)), nullptr);
     EXPECT_EQ(m_list.FindSecurity("SH" + NewCode(1))->GetRealFieldAt(REAL_LAST), 9.0f);
     EXPECT_EQ(m_boxes.Texts().size(), 1u);
+}
+
+// Codes the market would refuse (here of the blocked 70#### form), more of
+// them than its files have room for, beside the usual securities of a fresh
+// folder: they are set aside before the count, so the real new codes are
+// taken with their quotes and the market is not closed to new codes.
+TEST_F(RefusedQuotesTest, CodesTheMarketRefusesAreSetAsideBeforeTheCountOfNewCodes)
+{
+    const auto refused = [](int i) { return std::to_string(700000 + i); };
+    ASSERT_EQ(m_sh->AdmittedKindOf(refused(0)), nullptr);
+    const std::vector<std::pair<const char*, const char*>> real = {
+        {"SH", "000001"}, {"SH", "600000"}, {"SH", "600036"}, {"SH", "510050"},
+        {"SZ", "000001"}, {"SZ", "000002"}, {"SZ", "399001"}};
+    std::vector<RCV_REPORT_STRUCTEx> batch;
+    for (int i = 0; i < 4200; ++i)
+        batch.push_back(Report("SH", refused(i), "批量测试", At(10, 1), 9.0f, 100));
+    for (const auto& [market, code] : real)
+        batch.push_back(Report(market, code, "证券", At(10, 1), 10.5f, 300));
+    DeliverQuotes(batch);
+
+    EXPECT_EQ(m_sh->GetSecurityCount(), 4);
+    EXPECT_EQ(m_list.GetSecurityCount(), real.size());
+    for (const auto& [market, code] : real) {
+        SCOPED_TRACE(code);
+        CSecurities* s = m_list.FindSecurity(std::string(market) + code);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetRealFieldAt(REAL_LAST), 10.5f);
+    }
+    EXPECT_EQ(EntriesInUse(), 4);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+
+    // The market still takes new codes that day.
+    DeliverQuotes({Report("SH", NewCode(0), "新股", At(10, 2), 9.0f, 100)});
+    EXPECT_NE(m_list.FindSecurity("SH" + NewCode(0)), nullptr);
+
+    // Nor does a refused code decide the batch's day: one stamped tomorrow
+    // neither starts that day nor keeps today's quotes of the batch out.
+    DeliverQuotes({Report("SH", refused(0), "批量测试", At(10, 3) + 86400, 9.0f, 100),
+                   Report("SH", "600000", "证券", At(10, 3), 10.6f, 400)});
+    EXPECT_LT(m_sh->GetTradingDate(), kDay + 86400);
+    EXPECT_EQ(m_list.FindSecurity("SH600000")->GetRealFieldAt(REAL_LAST), 10.6f);
+    EXPECT_EQ(m_list.FindSecurity("SH600036")->GetRealFieldAt(REAL_LAST), 10.5f);
 }
 
 TEST_F(RefusedQuotesTest, NewCodesThatFitTheMarketFilesAreTaken)

@@ -1371,5 +1371,5 @@ TEST_F(ChartMenusWithFormulasInFrame, TheToolStripPutsIndicatorsAndSavesATemplat
     guitest::PumpFor(50);
     CTemplBindGroup* bindings = GetTemplBindGroup();
     ASSERT_NE(bindings, nullptr);
-    EXPECT_TRUE(bindings->HasBinding(m_pufa, CTemplBindObject::BIND_SECURITY, "三图"));
+    EXPECT_TRUE(bindings->HasBinding(m_pufa, CTemplBindObject::BIND_SECURITY, 0, "三图"));
 }

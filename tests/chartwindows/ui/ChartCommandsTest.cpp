@@ -313,6 +313,7 @@ std::vector<CommandCase> AllCases()
         NotYet(23110, "「相关表」尚未提供"), NotYet(23114, "「套利分析」尚未提供"),
         NotYet(23168, "「模式匹配设计」尚未提供"), NotYet(23169, "「模式匹配选股」尚未提供"),
         NotYet(23229, "「调整成功率标准」尚未提供"), NotYet(23230, "「设定买卖规则」尚未提供"),
+        NotYet(10016, "「优选交易系统」尚未提供"),
         // The drawing list's files are the drawings' own: without them installed
         // the chart says so.
         NotYet(22917, "「保存画线」尚未提供"), NotYet(22913, "「打开文件」尚未提供"),

@@ -432,7 +432,7 @@ TEST(ChartFormulaCommands, BindingTheSelectedTemplateAndUnbindingIt)
 
     h.view->SendMessage(WM_COMMAND, 23210, 0);
     ASSERT_EQ(bindings.GetCount(), 1);
-    EXPECT_TRUE(bindings.HasBinding(h.Shown(), 0, "趋势"));
+    EXPECT_TRUE(bindings.HasBinding(h.Shown(), 0, 0, "趋势"));
     h.view->SendMessage(WM_COMMAND, 23210, 0); // bound already: nothing more
     EXPECT_EQ(bindings.GetCount(), 1);
     h.view->SendMessage(WM_COMMAND, 23323, 0);

@@ -232,7 +232,7 @@ TEST_F(TemplateTabMenuTest, TheMenuNamesTheSecurityItsKindAndTheTemplateClicked)
     EXPECT_EQ(m.checked, std::vector<UINT>{23209});
     EXPECT_EQ(h.chart->TemplateTabs(false).SelectedTab(), 1);
     // 23210 bound the security to the template clicked; the menu now offers to undo it.
-    EXPECT_TRUE(bindings.HasBinding(h.pufa, CTemplBindObject::BIND_SECURITY, "趋势"));
+    EXPECT_TRUE(bindings.HasBinding(h.pufa, CTemplBindObject::BIND_SECURITY, 0, "趋势"));
     const STabMenu bound = RightClickTab(h, TabPoint(h, true, 0));
     EXPECT_EQ(bound.texts, (std::vector<std::string>{"允许证券绑定模板", "浦发银行个股绑定到\"波段\"模板",
                                                      kind + "类型绑定到\"波段\"模板", "-",

@@ -20,6 +20,11 @@
 #include "foundation/ini/GlobalObjects.h"
 #include "screening/ConditionTreeCtl.h"
 #include "screening/ui/CompCondSetDlg.h"
+#include "screening/ComposeCondition.h"
+#include "screening/Condition.h"
+#include "screening/ui/ScreenSecuritiesDlg.h"
+#include "screening/ui/ScreeningToolWindows.h"
+#include "formulatools/ui/FmlImportDlg.h"
 #include "controls/grid/InPlaceEdit.h"
 #include "controls/ui/ShowTextDlg.h"
 #include "formula/FormulaKinds.h"
@@ -240,6 +245,51 @@ TEST_F(FormulaToolsInProgramTest, DeletingAFormulaAChartShowsAndADialogHoldsLeav
 } // namespace
 
 namespace {
+
+// The manager's menu on a formula: 系统指示 puts a trading system into the
+// active chart, 条件选股 opens the frame's screening dialog with the formula,
+// and 指标排序 goes up to the main frame, which says what is not there yet.
+// The import dialog's 测试, which has no action, is grey.
+TEST_F(FormulaToolsInProgramTest, TheManagersMenuOpensWhatItNamesAndTheImportsTestIsGrey)
+{
+    ScriptedMessageBoxes boxes;
+    const auto inManager = [&](const char* name, std::function<void(CFmlManagerDlg&, QTreeWidgetItem*)> act) {
+        WhenModal<CFmlManagerDlg>([&, name](CFmlManagerDlg& dlg) {
+            const auto found = dlg.Tree().GetTree()->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
+            ASSERT_FALSE(found.isEmpty()) << name;
+            dlg.Tree().SelectItem(found.front());
+            act(dlg, found.front());
+            Click(dlg, IDOK);
+        });
+        m_frame->RouteCommand(32896);
+    };
+    inManager("MASYS", [&](CFmlManagerDlg& dlg, QTreeWidgetItem*) { dlg.Tree().RunCommand(32886); }); // 系统指示
+    auto* price = dynamic_cast<CCandleChartRegion*>(MainChart()->KLinePane(0));
+    ASSERT_TRUE(price);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return price->GetTradeGroup() != nullptr; }));
+
+    inManager("MACROSS", [&](CFmlManagerDlg& dlg, QTreeWidgetItem*) { dlg.Tree().RunCommand(32830); });
+    CScreenSecuritiesDlg* screening = nullptr;
+    ASSERT_TRUE(guitest::WaitUntil([&] { return (screening = FindScreenSecuritiesDlg()) && screening->IsWindowVisible(); }));
+    const CCondition* taken = screening->RunCondition().GetFirstCondition();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->m_strName, "MACROSS");
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-manager-screening-and-indication");
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    inManager("MACD", [&](CFmlManagerDlg& dlg, QTreeWidgetItem*) { dlg.Tree().RunCommand(32887); }); // 指标排序
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「指标排序」尚未提供"});
+
+    EXPECT_TRUE(m_frame->RouteCommand(32897));
+    CFmlImportDlg* import = nullptr;
+    ASSERT_TRUE(guitest::WaitUntil([&] { return (import = GetFormulaImportDlg()) && import->IsWindowVisible(); }));
+    QWidget* test = import->GetDlgItemWidget(IDC_FMLIMP_TEST);
+    ASSERT_NE(test, nullptr);
+    EXPECT_FALSE(test->isEnabled());
+    QWidget* edit = import->GetDlgItemWidget(IDC_FMLIMP_EDIT);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isEnabled()) << "beside it, a button with an action";
+    guitest::SaveTestImage(import->GetWidget()->grab().toImage(), "program-fml-import-test-grey");
+}
 
 TEST_F(FormulaToolsInProgramTest, DoubleClickingAFormulaInTheManagerPutsItIntoTheActiveChart)
 {

@@ -8,7 +8,9 @@
 
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTextCipherInstall.h"
+#include "formula/TradeSysSettings.h"
 #include "formula/compiler/ActionAnalyzer.h"
+#include "formula/compiler/SystemFormulaSource.h"
 #include "formulatools/FormulaEditPassword.h"
 #include "formulatools/FormulaTextFile.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
@@ -256,6 +258,36 @@ TEST_F(FormulaEditViewTest, TradingSystemSignalsSetPriceAndColourOnConfirm)
     EXPECT_TRUE(view->EntryPriceCombo().isHidden());
 }
 
+// The record has no room for a signal's price and colour: a confirmed edit
+// puts them in the program's trading-system settings, which write them at
+// once, under the name the system is saved with.
+TEST_F(FormulaEditViewTest, ConfirmedSignalsAreKeptBesideTheFormulaFiles)
+{
+    TempDir dir;
+    CTradeSysSettingsGroup settings;
+    settings.SetRootFolder(dir.Path());
+    SetTradeSysSettings(&settings);
+    auto* sys = dynamic_cast<CTradeSysFormula*>(formulas->AddFormula(MakeTradeSystem().release(), FML_KIND_TRADESYS, false, false));
+    ASSERT_TRUE(sys);
+    Open(sys);
+    view->NameEdit().setText(QString::fromUtf8("双均线"));
+    view->SignalTabs().setCurrentIndex(0);
+    view->EntryPriceCombo().setCurrentIndex(4);
+    emit view->EntryPriceCombo().activated(4);
+    view->Confirm();
+    SetTradeSysSettings(nullptr);
+    ASSERT_EQ(view->WorkingCopy(), nullptr) << view->CompilePanel().text().toStdString();
+
+    CTradeSysSettingsGroup read;
+    read.SetRootFolder(dir.Path());
+    ASSERT_EQ(read.Load(), 1);
+    EXPECT_EQ(read.Find("均线系统"), nullptr);
+    const CTradeSysSettingsItem* kept = read.Find("双均线");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->m_priceKinds, (std::array<int32_t, 4>{4, 6, 7, 8}));
+    EXPECT_EQ(kept->m_colours[1], RGB(0, 128, 0));
+}
+
 TEST_F(FormulaEditViewTest, ATradingSystemReadUnchangedKeepsItsRecordByteForByte)
 {
     TempDir dir;
@@ -271,6 +303,28 @@ TEST_F(FormulaEditViewTest, ATradingSystemReadUnchangedKeepsItsRecordByteForByte
     CFormulaObject& work = *view->WorkingCopy();
     EXPECT_EQ(RecordBytes(work, dir), before);
     EXPECT_EQ(view->ParamGrid().GetItemText(2, 5), "0.125");
+}
+
+// The trading systems the program ships, opened and confirmed as they are,
+// save: their ranges make far more than the combinations a typed range may.
+TEST_F(FormulaEditViewTest, EveryBuiltInTradingSystemSavesUnchanged)
+{
+    std::vector<SSystemFormulaSource> sources;
+    std::string error;
+    ASSERT_TRUE(ReadSystemFormulaFolder(std::string(MORAINE_SOURCE_DIR) + "/resources/formulas", &sources, &error))
+        << error;
+    std::erase_if(sources, [](const SSystemFormulaSource& s) { return s.kind != FML_KIND_TRADESYS; });
+    ASSERT_FALSE(sources.empty());
+    std::vector<std::string> failures;
+    ASSERT_EQ(BuildSystemFormulas(sources, formulas.get(), &failures), 0) << (failures.empty() ? "" : failures[0]);
+    for (const SSystemFormulaSource& source : sources) {
+        SCOPED_TRACE(source.name);
+        CFormulaObject* sys = formulas->FindFormula(source.name, FML_KIND_TRADESYS);
+        ASSERT_NE(sys, nullptr);
+        Open(sys);
+        view->Confirm();
+        EXPECT_EQ(view->WorkingCopy(), nullptr) << view->CompilePanel().text().toStdString();
+    }
 }
 
 TEST_F(FormulaEditViewTest, TextFilesAreImportedAndSavedAsGbk)
