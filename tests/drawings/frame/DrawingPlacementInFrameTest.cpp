@@ -42,7 +42,7 @@
 
 namespace {
 
-std::vector<SHisData> DayBars()
+std::vector<SHisData> PlacementDayBars()
 {
     marketgen::SDayHistoryOptions options;
     options.firstDay = marketgen::ChinaDay(2008, 6, 2);
@@ -119,7 +119,7 @@ protected:
     IPaneDrawingSet* PriceDrawings() const { return Chart().KLinePane(0)->AttachedDrawings(); }
     CRect PriceArea() const { return Chart().KLinePane(0)->m_rcArea; }
 
-    std::vector<SHisData> m_bars = DayBars();
+    std::vector<SHisData> m_bars = PlacementDayBars();
     TempDir m_dir;
     std::unique_ptr<CMoraineApp> m_app;
     std::unique_ptr<CTerminalSession> m_session;
