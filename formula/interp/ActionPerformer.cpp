@@ -263,7 +263,7 @@ std::string CActionPerformer::GetRunErrorText(int code)
 bool CActionPerformer::IsCancelRequested() const
 {
     for (const CActionPerformer* p = this; p; p = p->m_pOuter)
-        if (p->m_cancel.load(std::memory_order_acquire))
+        if (p->m_cancel.load(std::memory_order_acquire) || (p->m_pStop && p->m_pStop->load(std::memory_order_acquire)))
             return true;
     return false;
 }

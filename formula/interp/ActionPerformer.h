@@ -137,6 +137,9 @@ public:
     void RequestCancel() { m_cancel.store(true, std::memory_order_release); }
     void ClearCancel() { m_cancel.store(false, std::memory_order_release); }
     bool IsCancelRequested() const;
+    // A worker's stop flag, read like a cancel request while it is set (the
+    // flag outlives every run of this instance; null: none).
+    void CancelWhen(const std::atomic<bool>* stop) { m_pStop = stop; }
     // Steps, work and bytes the last run spent.
     uint64_t GetStepCount() const { return m_nSteps; }
     uint64_t GetWorkCharged() const { return m_nWork; }
@@ -349,6 +352,7 @@ private:
 
     std::atomic<uint32_t> m_busy{0};
     std::atomic<bool> m_cancel{false};
+    const std::atomic<bool>* m_pStop = nullptr;
     FormulaRunLimits m_limits;
     CActionPerformer* m_pOuter = nullptr;
     uint64_t m_nSteps = 0;

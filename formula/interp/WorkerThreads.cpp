@@ -37,6 +37,7 @@ public:
         p->ReleaseBinding();
         p->SetFormula(nullptr);
         p->ClearCancel();
+        p->CancelWhen(nullptr);
         p->SetRunLimits(FormulaRunLimits::ForWorker());
         std::lock_guard lock(m_mutex);
         if (m_kept.size() < kKept)

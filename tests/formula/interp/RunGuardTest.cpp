@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 FormulaRunLimits Limits(uint64_t steps, int64_t memory = 0, int64_t milliseconds = 0)
 {
     FormulaRunLimits l;
+    l.maxWork = 0; // the guard of each case alone
     l.maxSteps = steps;
     l.maxMemoryBytes = memory;
     l.maxMilliseconds = milliseconds;
@@ -172,6 +174,28 @@ TEST(RunGuardCancel, AnotherThreadStopsAnEndlessRun)
     // The request stands until the batch ends.
     EXPECT_EQ(p.Run(), FML_RUN_CANCELLED);
     p.ResetBatchState();
+    auto g = CompileFormula("OUT:C;");
+    p.SetFormula(g.get());
+    EXPECT_EQ(p.Run(), 0);
+}
+
+TEST(RunGuardCancel, AWorkersStopFlagStopsTheRunInProgress)
+{
+    auto bars = MakeDayBars(10000);
+    auto f = CompileFormula("X:=0; Y:=C; WHILE 1 DO BEGIN X:=X+1; Y:=MA(C,5); END; OUT:Y;");
+    std::atomic<bool> stop{false};
+    CActionPerformer p;
+    p.SetRunLimits(Limits(0));
+    p.CancelWhen(&stop);
+    p.SetDataList(bars.get());
+    p.SetFormula(f.get());
+    int error = -1;
+    std::thread worker([&] { error = p.Run(); });
+    stop.store(true);
+    worker.join();
+    EXPECT_EQ(error, FML_RUN_CANCELLED);
+    EXPECT_EQ(CActionPerformer::GetRunErrorText(FML_RUN_CANCELLED), "公式运行被中止");
+    stop.store(false);
     auto g = CompileFormula("OUT:C;");
     p.SetFormula(g.get());
     EXPECT_EQ(p.Run(), 0);
