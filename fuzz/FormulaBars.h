@@ -33,12 +33,14 @@ inline std::unique_ptr<SHisDataList> MakeBars(int n)
     return list;
 }
 
-// The default step budget ends an endless formula after seconds of work in a
-// sanitizer build, past the fuzzer's timeout: runs here get a smaller one, so a
-// timeout means the budget itself failed.
+// The GUI thread's work budget ends an endless formula after a fifth of a
+// second in a release build, many times that in a sanitizer build, and an
+// input runs eight times: runs here get a smaller budget, so a timeout means
+// the budget itself failed.
 inline void UseFuzzRunLimits(CActionPerformer& performer)
 {
     FormulaRunLimits limits;
+    limits.maxWork = 10'000'000;
     limits.maxSteps = 2'000'000;
     limits.maxMemoryBytes = 64LL << 20;
     performer.SetRunLimits(limits);

@@ -137,7 +137,11 @@ void CPerformScreenFml::SetCondition(const CComposeCondition* condition, const C
         GivePooledPerformer(std::move(probe));
     for (auto& p : m_performers)
         GivePooledPerformer(std::move(p));
-    m_performers.clear();
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_performers.clear();
+        m_bCancelled = false;
+    }
     m_prepared = std::move(prepared);
 }
 
@@ -154,6 +158,7 @@ void CPerformScreenFml::CopyRunInto(CPerformScreenFml& into) const
     copy->m_condition.Copy(&m_condition);
     copy->m_prepared = m_prepared;
     copy->m_pBarSource = m_pBarSource;
+    copy->m_limits = m_limits;
     copy->m_dwStartTime = m_dwStartTime;
     copy->m_dwEndTime = m_dwEndTime;
     copy->m_bPeriodMode = m_bPeriodMode;
@@ -166,17 +171,30 @@ CActionPerformer* CPerformScreenFml::PerformerFor(int slot)
 {
     if (slot < 0)
         return nullptr;
+    std::lock_guard lock(m_cancelMutex);
     if (m_performers.size() < size_t(m_prepared->slots))
         m_performers.resize(size_t(m_prepared->slots));
     std::unique_ptr<CActionPerformer>& p = m_performers[size_t(slot)];
     if (!p) {
         p = TakePooledPerformer();
+        p->SetRunLimits(m_limits);
+        if (m_bCancelled)
+            p->RequestCancel();
         for (const auto& group : m_prepared->groups)
             for (const auto& entry : group)
                 if (entry.slot == slot)
                     p->SetFormula(entry.formula.get());
     }
     return p.get();
+}
+
+void CPerformScreenFml::RequestCancel()
+{
+    std::lock_guard lock(m_cancelMutex);
+    m_bCancelled = true;
+    for (const auto& p : m_performers)
+        if (p)
+            p->RequestCancel();
 }
 
 void CPerformScreenFml::EnsureWork(int bars)

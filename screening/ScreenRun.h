@@ -12,6 +12,7 @@
 // condition whose formula, pattern or composite cannot be found does not
 // hold.
 
+#include "formula/interp/ActionPerformer.h"
 #include "marketdata/BarList.h"
 #include "screening/ComposeCondition.h"
 #include "screening/SecurityVectors.h"
@@ -19,6 +20,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -74,6 +76,9 @@ public:
     // Ahead of testing each of these securities: the bars the tests read,
     // read for all of them together (nothing by default).
     virtual void PreloadBars(std::span<CSecurities* const> securities) {}
+    // Asks the formula run in progress, and every later one of this object,
+    // to end with FML_RUN_CANCELLED; safe from any thread, never waits.
+    virtual void RequestCancel() {}
 
     int SetCandidates(SecurityVector candidates);
     int CollectHits(SecurityVector& out) const;
@@ -101,6 +106,10 @@ public:
     int TestSecurity() override;
     std::unique_ptr<CScreenSecurities> CloneForWorker() const override;
     void PreloadBars(std::span<CSecurities* const> securities) override;
+    void RequestCancel() override;
+    // The budget of each formula run (a worker's by default); copies for
+    // other threads take it too.
+    void SetRunLimits(const FormulaRunLimits& limits) { m_limits = limits; }
 
     // The bars' source (the program's when none is set); kept by the caller.
     void SetBarSource(IScreenBarSource* source) { m_pBarSource = source; }
@@ -135,6 +144,9 @@ private:
     std::vector<int> m_shifted;
     std::vector<uint32_t> m_arrHitTimes;
     std::vector<std::unique_ptr<CActionPerformer>> m_performers; // per formula condition, bound once
+    FormulaRunLimits m_limits = FormulaRunLimits::ForWorker();
+    std::mutex m_cancelMutex;        // m_performers' number and m_bCancelled, against RequestCancel
+    bool m_bCancelled = false;
     uint16_t m_wLoadedPeriod = 0;
 };
 

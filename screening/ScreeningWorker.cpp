@@ -95,6 +95,8 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
     std::vector<std::optional<SScreenResultItem>> found(static_cast<size_t>(n));
     std::atomic<int> next{0}, hits{0}, tested{0};
     std::string lastHitText;
+    int failed = 0;            // securities whose formula run ended in an error
+    uint32_t firstError = 0;
     // Candidates are claimed a run at a time, so that the run's bars are read
     // together (neighbouring securities' blocks in one read).
     constexpr int kRunCandidates = 16;
@@ -130,6 +132,8 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
                 std::lock_guard lock(reportMutex);
                 if (tester.m_dwLastError != 0 && &tester != run)
                     run->m_dwLastError = tester.m_dwLastError;
+                if (tester.m_dwLastError != 0 && failed++ == 0)
+                    firstError = tester.m_dwLastError;
                 if (hit) {
                     lastHitText = HitText(hits.fetch_add(1) + 1, n);
                     if (report)
@@ -150,10 +154,24 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
             break;
         copies.push_back(std::move(copy));
     }
+    auto listTesters = [&](bool on) {
+        std::lock_guard lock(param->testersMutex);
+        param->testers.clear();
+        if (on && copies.empty())
+            param->testers.push_back(run);
+        for (const auto& copy : copies)
+            if (on)
+                param->testers.push_back(copy.get());
+    };
+    listTesters(true);
+    // A stop that came before the list was made reaches the runs too.
+    if (!keepGoing())
+        CancelScreening(param);
     if (copies.empty())
         share(*run);
     else
         RunOnWorkerThreads(int(copies.size()), [&](int worker) { share(*copies[size_t(worker)]); });
+    listTesters(false);
     copies.clear();
 
     // The hits in the candidates' order, whatever thread found them.
@@ -164,8 +182,13 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
 
     done.tested = tested.load();
     done.hits = hits.load();
+    done.failed = failed;
     const bool stopped = done.tested < n;
-    status(LoadResString(stopped ? 63016 : 63015) + candidates + lastHitText);
+    // A formula that failed is told, not taken for a run without hits.
+    const std::string failures =
+        failed > 0 ? ", " + std::to_string(failed) + "只证券公式运行错误: " + CActionPerformer::GetRunErrorText(int(firstError))
+                   : std::string();
+    status(LoadResString(stopped ? 63016 : 63015) + candidates + lastHitText + failures);
     return finish(stopped ? ScreenRunStatus::stopped : ScreenRunStatus::completed);
 }
 
@@ -177,10 +200,20 @@ void CScreeningWorker::Start(SScreenThreadParam* param)
         m_thread = std::thread([param] { ScreeningThreadProc(param); });
 }
 
+void CancelScreening(SScreenThreadParam* param)
+{
+    if (!param)
+        return;
+    if (param->running)
+        param->running->store(false, std::memory_order_release);
+    std::lock_guard lock(param->testersMutex);
+    for (CScreenSecurities* tester : param->testers)
+        tester->RequestCancel();
+}
+
 void CScreeningWorker::Stop()
 {
-    if (m_param && m_param->running)
-        m_param->running->store(false, std::memory_order_release);
+    CancelScreening(m_param);
     Join();
 }
 

@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CActionPerformer;
 class CScreenSecurities;
@@ -32,6 +34,7 @@ struct SScreenDone {
     int candidates = 0;
     int tested = 0;
     int hits = 0;
+    int failed = 0;    // securities whose formula run ended in an error
 };
 
 // Where the worker reports: status texts and the completion. Called on the
@@ -53,7 +56,14 @@ struct SScreenThreadParam {
     uint32_t runId = 0;
     int threads = 0;                       // 0: every core
     std::atomic<int> progress{0};          // candidates done
+    // The objects testing while the run goes, for CancelScreening.
+    std::mutex testersMutex;
+    std::vector<CScreenSecurities*> testers;
 };
+
+// Clears the running flag and asks the formula runs in progress to end now;
+// returns at once (the run's end is reported as usual).
+void CancelScreening(SScreenThreadParam* param);
 
 // Runs the screening to its end on the calling thread; returns 0.
 uint32_t ScreeningThreadProc(SScreenThreadParam* param);
@@ -70,7 +80,7 @@ public:
     // Starts ScreeningThreadProc(param) after a run still going has been
     // stopped; the block outlives the run (the owner keeps it).
     void Start(SScreenThreadParam* param);
-    // Clears the running flag and waits for the run to end.
+    // Cancels the run (CancelScreening) and waits for it to end.
     void Stop();
     // Waits for the run to end by itself.
     void Join();

@@ -249,7 +249,46 @@ void CIndicatorRegion::CalcIndicator(int index)
     run.ClearCode();
 }
 
+namespace {
+
+template <typename T> void AppendBytes(std::string& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// A run that spent its whole budget would spend it again on the same input:
+// at every tick that is a freeze of the GUI thread for nothing.
+bool EndsOverBudget(int error)
+{
+    return error == FML_RUN_TOO_LONG || error == FML_RUN_OUT_OF_MEMORY;
+}
+
+} // namespace
+
 int CIndicatorRegion::RunGroupFormula(CObjArrGroup& group, IPaneInterpreter& run)
+{
+    CFormulaObject* formula = group.m_pFormula;
+    CSecurities* security = m_pOwner ? m_pOwner->GetSecurity() : nullptr;
+    const SChartDataList* bars = m_pOwner->GetMainDataList();
+    std::string key;
+    AppendBytes(key, formula);
+    AppendBytes(key, security);
+    AppendBytes(key, m_pOwner->GetDataCycle());
+    AppendBytes(key, GetExRightsAdjustFlags());
+    AppendBytes(key, bars ? bars->GetCount() : -1);
+    AppendBytes(key, group.m_nParamCount);
+    key.append(reinterpret_cast<const char*>(group.m_fParamValues),
+               sizeof(float) * size_t(std::clamp(group.m_nParamCount, 0, CObjArrGroup::kMaxParams)));
+    key.append(formula->m_strSource);
+    key.append(reinterpret_cast<const char*>(formula->m_code.data()), formula->m_code.size());
+    if (EndsOverBudget(group.m_nRunError) && group.m_strFailedRun == key)
+        return group.m_nRunError;
+    const int error = RunGroupFormulaNow(group, run);
+    group.m_strFailedRun = EndsOverBudget(error) ? std::move(key) : std::string();
+    return error;
+}
+
+int CIndicatorRegion::RunGroupFormulaNow(CObjArrGroup& group, IPaneInterpreter& run)
 {
     CFormulaObject* formula = group.m_pFormula;
     CSecurities* security = m_pOwner ? m_pOwner->GetSecurity() : nullptr;

@@ -190,7 +190,11 @@ protected:
     void BuildSeries(CObjArrGroup& group, const IPaneInterpreter& run);
     // The group's formula run over the owner's bars as an indicator is run
     // (the caller clears the code after reading the lines); the error code.
+    // A run that ended over its budget is not repeated (its error is given
+    // again) until its formula, parameters, security, period or bar count
+    // change.
     int RunGroupFormula(CObjArrGroup& group, IPaneInterpreter& run);
+    int RunGroupFormulaNow(CObjArrGroup& group, IPaneInterpreter& run);
     // A drawing-function line shown through a series of the pane's pool.
     void AddDrawFncSeries(CObjArrGroup& group, const CFormulaResultObj& line, int index);
     CDrawFncObjArr* TakePooledDrawFncSeries();

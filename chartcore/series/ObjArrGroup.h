@@ -54,6 +54,10 @@ public:
     CCoordinateAxis* m_pValueAxis = nullptr;
     std::vector<CChartObjArr*> m_arrObjArrs;
     int m_nRunError = 0;
+    // What the run that ended over its budget ran with (formula, code,
+    // parameters, security, period, bars); the run is not repeated while
+    // they stay the same. Empty after any other outcome.
+    std::string m_strFailedRun;
     int m_nParamCount = 0;
     BOOL m_bExplains = FALSE;
     CRect m_rcTitleName;

@@ -263,7 +263,7 @@ std::string CActionPerformer::GetRunErrorText(int code)
 bool CActionPerformer::IsCancelRequested() const
 {
     for (const CActionPerformer* p = this; p; p = p->m_pOuter)
-        if (p->m_cancel.load(std::memory_order_acquire))
+        if (p->m_cancel.load(std::memory_order_acquire) || (p->m_pStop && p->m_pStop->load(std::memory_order_acquire)))
             return true;
     return false;
 }
@@ -311,14 +311,18 @@ bool CActionPerformer::BeginRun()
 {
     m_nError = 0;
     m_nSteps = 0;
+    m_nWork = 0;
+    m_nNextGuardWork = uint64_t(1) << 21;
     m_nMemory = 0;
     m_bExecuting = false;
     m_lane = SLaneCall{};
     m_nStepLimit = m_limits.maxSteps;
+    m_nWorkLimit = m_limits.maxWork;
     m_nMemoryLimit = m_limits.maxMemoryBytes;
     m_nDeadline = m_limits.maxMilliseconds > 0 ? SteadyMilliseconds() + m_limits.maxMilliseconds : 0;
     if (m_pOuter) {
         m_nStepLimit = Remaining(m_pOuter->m_nStepLimit, m_pOuter->m_nSteps);
+        m_nWorkLimit = Remaining(m_pOuter->m_nWorkLimit, m_pOuter->m_nWork);
         m_nMemoryLimit = Remaining(m_pOuter->m_nMemoryLimit, m_pOuter->m_nMemory);
         m_nDeadline = m_pOuter->m_nDeadline;
     }
@@ -347,6 +351,7 @@ int CActionPerformer::EndRun()
         o = OverlaySlot{};
     if (m_pOuter) {
         m_pOuter->m_nSteps += m_nSteps;
+        m_pOuter->m_nWork += m_nWork;
         m_pOuter->m_nMemory += m_nMemory;
     }
     return m_nError;

@@ -52,18 +52,44 @@ enum FormulaRunError : int {
     FML_RUN_DATAN = 51,
     FML_RUN_NO_DATA = 75,
     // Codes of the interpreter's own guards, after the compiler's list.
-    FML_RUN_TOO_LONG = 76,       // the step or time budget of the run is spent
+    FML_RUN_TOO_LONG = 76,       // the work, step or time budget of the run is spent
     FML_RUN_OUT_OF_MEMORY = 77,  // the run would hold more memory than its cap
     FML_RUN_CANCELLED = 78,      // another thread asked the run to stop
     FML_RUN_NO_BINDING = 79,     // the program's data binding, or a service of it, is missing
 };
 
+// The work of a run, in units: every instruction costs kFormulaInstructionWork
+// plus one unit for each bar of a series and each byte of a text it reads or
+// writes (and each element of an array it fills), so that one budget bounds
+// the time of a run on any history. The weight of an instruction is what its
+// dispatch costs beside touching one bar (a scalar loop's step against one
+// bar of a moving average's loop).
+inline constexpr uint64_t kFormulaInstructionWork = 64;
+// The budgets by where a run happens. On the GUI thread (chart panes, the
+// editor's test run, anything a paint or a key waits for) an endless formula
+// ends after about a fifth of a second of one core whatever the history; a
+// worker runs many securities and can be cancelled, so it gets four times
+// that per security. The most any system formula charges on 10,000 bars is
+// under 2 million units, far inside either (bench/formula_run's
+// BM_EndlessFormulaToError and BM_SystemFormulaWork measure both).
+inline constexpr uint64_t kGuiThreadRunWork = 500'000'000;
+inline constexpr uint64_t kWorkerRunWork = 2'000'000'000;
+
 // What one run may spend before it ends with FML_RUN_TOO_LONG or
 // FML_RUN_OUT_OF_MEMORY. A zero means no limit of that kind.
 struct FormulaRunLimits {
-    uint64_t maxSteps = 50'000'000;           // executed instructions
+    uint64_t maxWork = kGuiThreadRunWork;     // units of work, see above
+    uint64_t maxSteps = 0;                    // executed instructions
     int64_t maxMilliseconds = 0;              // wall-clock time
     int64_t maxMemoryBytes = 256LL << 20;     // texts, arrays and series the run allocates
+
+    static FormulaRunLimits ForGuiThread() { return FormulaRunLimits{}; }
+    static FormulaRunLimits ForWorker()
+    {
+        FormulaRunLimits l;
+        l.maxWork = kWorkerRunWork;
+        return l;
+    }
 };
 
 inline constexpr int kFormulaStackCells = 1024;   // cell 0 is never written: 1,023 values fit
@@ -111,8 +137,12 @@ public:
     void RequestCancel() { m_cancel.store(true, std::memory_order_release); }
     void ClearCancel() { m_cancel.store(false, std::memory_order_release); }
     bool IsCancelRequested() const;
-    // Steps and bytes the last run spent.
+    // A worker's stop flag, read like a cancel request while it is set (the
+    // flag outlives every run of this instance; null: none).
+    void CancelWhen(const std::atomic<bool>* stop) { m_pStop = stop; }
+    // Steps, work and bytes the last run spent.
     uint64_t GetStepCount() const { return m_nSteps; }
+    uint64_t GetWorkCharged() const { return m_nWork; }
     int64_t GetMemoryCharged() const { return m_nMemory; }
     // A nested run (a formula reference) spends from the budget of the run
     // that asked for it and stops when that one is cancelled.
@@ -288,6 +318,9 @@ private:
     // or the run was cancelled.
     bool Step();
     bool CheckGuards();
+    // Charges the work of the instruction just run (see kFormulaInstructionWork);
+    // false (with the error set) when the budget is spent.
+    bool ChargeInstructionWork(uint64_t instructions, uint64_t touched);
     // Charges the growth of a series' storage since capacityBefore.
     void ChargeGrowth(const CDataObjArr& series, int capacityBefore);
     // INC/DEC of a loop counter; leaves the loop when the counter cannot move.
@@ -319,10 +352,16 @@ private:
 
     std::atomic<uint32_t> m_busy{0};
     std::atomic<bool> m_cancel{false};
+    const std::atomic<bool>* m_pStop = nullptr;
     FormulaRunLimits m_limits;
     CActionPerformer* m_pOuter = nullptr;
     uint64_t m_nSteps = 0;
     uint64_t m_nStepLimit = 0;      // for this run, 0 = none
+    uint64_t m_nWork = 0;
+    uint64_t m_nWorkLimit = 0;      // for this run, 0 = none
+    uint64_t m_nNextGuardWork = 0;  // the work at which the guards are looked at next
+    uint64_t m_nSkippedSteps = 0;   // instructions a fused chain or grouped call ran beside its first
+    uint64_t m_nTouchedExtra = 0;   // array elements the instruction filled
     int64_t m_nMemory = 0;
     int64_t m_nMemoryLimit = 0;     // for this run, 0 = none
     int64_t m_nDeadline = 0;        // steady-clock milliseconds, 0 = none

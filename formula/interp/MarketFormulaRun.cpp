@@ -18,6 +18,8 @@ void RunShare(CFormulaObject* formula, const std::vector<SMarketRunItem>& items,
     std::vector<CActionPerformer*> group;
     for (int j = 0; j < lanes; ++j) {
         performers.push_back(TakePooledPerformer());
+        // A stop reaches the runs in progress, not only the next security.
+        performers.back()->CancelWhen(options.stop);
         performers.back()->SetFormula(formula);
         if (!options.params.empty())
             performers.back()->SetParamValues(int(options.params.size()), options.params.data());

@@ -143,6 +143,7 @@ bool CActionPerformer::SkipGroupedCall(const SAverageGroupCall& call)
         --m_barFieldReadsLeft[size_t(call.field)];
     const uint64_t before = m_nSteps;
     m_nSteps += extraSteps;
+    m_nSkippedSteps = extraSteps;
     m_nNext = call.call + 1;
     if ((before >> 10) != (m_nSteps >> 10) && !CheckGuards())
         return true;

@@ -8,6 +8,7 @@
 #include "formula/FormulaObject.h"
 #include "formula/core/FunctionTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -25,13 +26,64 @@ int64_t TextGrowth(const std::vector<std::string>& texts, size_t size)
 
 } // namespace
 
+namespace {
+
+// The bars or bytes a value in a cell holds.
+uint64_t CellSize(const FormulaValueCell& c, int barCount)
+{
+    if (c.IsSeries())
+        return uint64_t(barCount);
+    if (c.IsString())
+        return uint64_t(c.text.size());
+    return 0;
+}
+
+} // namespace
+
 bool CActionPerformer::RunStep()
 {
     if (m_nNext >= m_nCodeCount || !Step())
         return false;
     const uint32_t index = m_nNext++;
+    // What the instruction touches: the value it leaves on top, or the one it
+    // took from the top (a store, a test, an operator on a series).
+    const int depthBefore = m_nDepth;
+    const uint64_t topBefore = m_nDepth > 0 ? CellSize(Top(), m_nBarCount) : 0;
+    const int64_t memoryBefore = m_nMemory;
+    m_nSkippedSteps = 0;
+    m_nTouchedExtra = 0;
     ExecuteInstruction(m_pCode[index], index);
+    uint64_t touched = m_nDepth > 0 ? CellSize(Top(), m_nBarCount) : 0;
+    if (m_nDepth <= depthBefore)
+        touched = std::max(touched, topBefore);
+    // A call left for the lockstep runner is charged as the call run here
+    // would be, so that a run in lanes ends where one alone does.
+    if (m_lane.waiting)
+        touched = std::max(touched, uint64_t(m_nBarCount));
+    // Storage the instruction gained was written too.
+    if (m_nMemory > memoryBefore)
+        touched += uint64_t(m_nMemory - memoryBefore) / sizeof(float);
+    if (!ChargeInstructionWork(1 + m_nSkippedSteps, touched + m_nTouchedExtra))
+        return false;
     return !m_bExit && m_nError == 0;
+}
+
+bool CActionPerformer::ChargeInstructionWork(uint64_t instructions, uint64_t touched)
+{
+    m_nWork += instructions * (kFormulaInstructionWork + touched);
+    if (m_nWorkLimit != 0 && m_nWork > m_nWorkLimit) {
+        if (m_nError == 0)
+            m_nError = FML_RUN_TOO_LONG;
+        return false;
+    }
+    // Series instructions are few but long: the clock and the cancel flag
+    // are looked at after about a millisecond of work as well.
+    if (m_nWork >= m_nNextGuardWork) {
+        m_nNextGuardWork = m_nWork + (uint64_t(1) << 21);
+        if (m_nError == 0 && !CheckGuards())
+            return false;
+    }
+    return true;
 }
 
 bool CActionPerformer::Step()
@@ -529,11 +581,13 @@ void CActionPerformer::FillArray(const FormulaInstruction& ins)
     CBaseSymbolWord* sym = GetSymbol(ins.Index());
     FormulaValueCell& top = Top();
     if (sym->m_dwValueKind == FML_VALUE_NUMBER) {
+        m_nTouchedExtra += sym->m_arrNumbers.size();
         for (auto& v : sym->m_arrNumbers)
             v = top.number;
     } else if (sym->m_dwValueKind == FML_VALUE_STRING) {
         if (!ChargeMemory(TextGrowth(sym->m_arrStrings, top.text.size())))
             return;
+        m_nTouchedExtra += sym->m_arrStrings.size() * (1 + top.text.size());
         for (auto& t : sym->m_arrStrings)
             t = top.text;
     } else {

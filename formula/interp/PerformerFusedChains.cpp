@@ -133,6 +133,7 @@ bool CActionPerformer::RunFusedChain(const SFusedChain& chain)
             --m_barFieldReadsLeft[node.index];
     const uint64_t before = m_nSteps;
     m_nSteps += extraSteps;
+    m_nSkippedSteps = extraSteps;
     m_nNext = chain.end;
     if ((before >> 10) != (m_nSteps >> 10) && !CheckGuards())
         return true;

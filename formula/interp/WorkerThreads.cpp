@@ -27,6 +27,7 @@ public:
         }
         auto p = std::make_unique<CActionPerformer>();
         p->KeepOwnOutputLines(true);
+        p->SetRunLimits(FormulaRunLimits::ForWorker());
         return p;
     }
     void Give(std::unique_ptr<CActionPerformer> p)
@@ -36,6 +37,8 @@ public:
         p->ReleaseBinding();
         p->SetFormula(nullptr);
         p->ClearCancel();
+        p->CancelWhen(nullptr);
+        p->SetRunLimits(FormulaRunLimits::ForWorker());
         std::lock_guard lock(m_mutex);
         if (m_kept.size() < kKept)
             m_kept.push_back(std::move(p));

@@ -60,6 +60,9 @@ public:
     BOOL OnInitDialog() override;
     void StartWork() override;
     void OnCancel() override;
+    // The formula page's tree is read again when the window shows, so that
+    // formulas saved while it was hidden are there.
+    void OnShowWindow(BOOL show, UINT status) override;
 
     // The buttons' actions, as a click runs them.
     void AddCondition();
@@ -113,6 +116,7 @@ private:
     void UpdateListExtent();
 
     CScreenFmlDlg* m_pFormulaPage = nullptr;
+    std::string m_strTreeShown; // the formulas the page's tree was last filled with
     QTabBar* m_pTabs = nullptr;
     QDateEdit* m_pStart = nullptr;
     QDateEdit* m_pEnd = nullptr;

@@ -18,6 +18,7 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "formula/FormulaResultObj.h"
+#include "formula/interp/ActionPerformer.h"
 #include "securities/SecKindInfo.h"
 #include "tests/support/TempDir.h"
 
@@ -155,6 +156,75 @@ TEST_F(PaneTest, RunsTheInterpreterInTheOrderItExpects)
     EXPECT_EQ(fake.calls.back(), "ClearCode");
     EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "Run"), 1);
     EXPECT_TRUE(pane.Groups()[0]->m_arrObjArrs.empty());
+}
+
+// A formula that ended over its budget is not run again at every tick (each
+// run would hold the GUI thread as long again); a change of what it runs
+// on or with runs it again.
+TEST_F(PaneTest, AFormulaOverItsBudgetRunsAgainOnlyWhenItsInputChanges)
+{
+    SPaneMarket m;
+    CRecordingInterpreter fake;
+    CIndicatorRegion pane;
+    CFormulaObject* macd = Indicator("MACD");
+    ASSERT_NE(macd, nullptr);
+    const float params[3] = {12, 26, 9};
+    Bind(pane, m, macd, params);
+    auto runs = [&] { return std::count(fake.calls.begin(), fake.calls.end(), "Run"); };
+    auto tick = [&](float close) {
+        m.bars.back().close = close;
+        m.data.AssignBars(m.bars);
+        pane.CalculateIfChanged();
+    };
+    for (int error : {FML_RUN_TOO_LONG, FML_RUN_OUT_OF_MEMORY}) {
+        SCOPED_TRACE(error);
+        fake.error = error;
+        fake.calls.clear();
+        const float start[3] = {float(error), 26, 9};
+        pane.Groups()[0]->SetParamValues(start);
+        pane.Calculate();
+        ASSERT_EQ(runs(), 1);
+        for (int t = 0; t < 5; ++t)
+            tick(20.0f + float(t));
+        EXPECT_EQ(runs(), 1) << "ticks do not run it again";
+        EXPECT_EQ(pane.Groups()[0]->m_nRunError, error) << "the error stays";
+
+        // New parameters run it.
+        const float other[3] = {10, 20, 5};
+        pane.Groups()[0]->SetParamValues(other);
+        pane.Calculate();
+        EXPECT_EQ(runs(), 2);
+        pane.Groups()[0]->SetParamValues(start);
+        pane.Calculate();
+        EXPECT_EQ(runs(), 3);
+        // An edited formula runs.
+        const std::string source = macd->m_strSource;
+        macd->m_strSource += " ";
+        tick(30.0f);
+        macd->m_strSource = source;
+        EXPECT_EQ(runs(), 4);
+        // A new bar runs it.
+        m.bars.push_back(m.bars.back());
+        m.bars.back().time += 86400;
+        m.data.AssignBars(m.bars);
+        pane.CalculateIfChanged();
+        EXPECT_EQ(runs(), 5);
+        m.bars.pop_back();
+        m.data.AssignBars(m.bars);
+        pane.CalculateIfChanged();
+    }
+    // Other errors and normal runs keep running at every tick.
+    for (int error : {31, 0}) {
+        fake.error = error;
+        const float start[3] = {float(error), 27, 9};
+        pane.Groups()[0]->SetParamValues(start);
+        pane.Calculate();
+        fake.calls.clear();
+        tick(40.0f);
+        tick(41.0f);
+
+        EXPECT_EQ(runs(), 2) << error;
+    }
 }
 
 TEST_F(PaneTest, FormulasReadingOtherSecuritiesGetAtMostNineOverlays)

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +47,7 @@ public:
     }
     bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
     {
+        loads.fetch_add(1);
         auto it = history.find(&security);
         if (it == history.end())
             return false;
@@ -68,15 +72,19 @@ public:
 
     std::vector<std::unique_ptr<CSecurities>> securities;
     std::map<const CSecurities*, std::vector<SHisData>> history;
+    std::atomic<int> loads{0}; // bar loads, the first of which comes right before a formula run
 };
 
 // The close, through a string constant too, so that runs on several
 // threads read the formula's constants at once.
+// LOOPT never ends.
 std::unique_ptr<CFormulaTree> BuildFormulas()
 {
     std::vector<SSystemFormulaSource> sources;
     std::string error;
-    EXPECT_TRUE(ParseSystemFormulaText("=== PRICE\nkind: indicator\nsource:\nP:CLOSE+STRLEN('ABC')-3;\n", "test", &sources, &error))
+    EXPECT_TRUE(ParseSystemFormulaText("=== PRICE\nkind: indicator\nsource:\nP:CLOSE+STRLEN('ABC')-3;\n"
+                                       "=== LOOPT\nkind: indicator\nsource:\nX:=0; WHILE 1 DO X:=X+1; P:CLOSE+X;\n",
+                                       "test", &sources, &error))
         << error;
     auto tree = std::make_unique<CFormulaTree>();
     std::vector<std::string> failures;
@@ -84,12 +92,12 @@ std::unique_ptr<CFormulaTree> BuildFormulas()
     return tree;
 }
 
-// The close above 100.
-std::unique_ptr<CComposeCondition> CloseAbove100(const CFormulaTree& tree)
+// The close above 100 (or the endless formula's line).
+std::unique_ptr<CComposeCondition> CloseAbove100(const CFormulaTree& tree, const char* formula = "PRICE")
 {
     auto composite = std::make_unique<CComposeCondition>();
     auto condition = std::make_unique<CCondition>();
-    condition->SetFormula(tree.FindFormula("PRICE", 0), 8);
+    condition->SetFormula(tree.FindFormula(formula, 0), 8);
     condition->m_test.m_wOperator = COND_OP_GREATER;
     condition->m_test.m_fValue1 = 100;
     composite->AddCondition(condition.release(), 0);
@@ -275,4 +283,52 @@ TEST(ScreeningRun, ReportsGoOutWithNoMarketLockHeld)
     ScreeningThreadProc(&param);
     EXPECT_EQ(run.m_arrResults.size(), made.size());
     EXPECT_EQ(probe.lockedDuringReport, 0);
+}
+
+TEST(ScreeningRun, FormulaErrorsAreCountedAndTold)
+{
+    SRun r(0);
+    r.run.SetCondition(CloseAbove100(*r.tree, "LOOPT").get(), r.tree.get());
+    FormulaRunLimits small;
+    small.maxWork = 200000;
+    r.run.SetRunLimits(small);
+    CScreeningWorker worker;
+    worker.Start(&r.param);
+    worker.Join();
+    EXPECT_TRUE(r.Hits().empty());
+    ASSERT_EQ(r.report.done.size(), 1u);
+    EXPECT_EQ(r.report.done[0].status, ScreenRunStatus::completed);
+    EXPECT_EQ(r.report.done[0].failed, kSecurities);
+    EXPECT_EQ(r.run.m_dwLastError, uint32_t(FML_RUN_TOO_LONG));
+    EXPECT_EQ(r.report.texts.back(), "选股完成!候选证券:200, 200只证券公式运行错误: 公式运行时间过长");
+}
+
+// 中止 reaches a formula run in progress: without any budget the endless
+// formula ends only by the cancel.
+TEST(ScreeningRun, CancellingEndsTheRunningFormula)
+{
+    for (int threads : {1, 0}) {
+        SRun r(threads);
+        r.run.SetCondition(CloseAbove100(*r.tree, "LOOPT").get(), r.tree.get());
+        FormulaRunLimits none;
+        none.maxWork = 0;
+        r.run.SetRunLimits(none);
+        CScreeningWorker worker;
+        worker.Start(&r.param);
+        // The latch: a security's bars are loaded, its formula run is next
+        // or under way.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (r.market.loads.load() == 0) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+            std::this_thread::yield();
+        }
+        CancelScreening(&r.param); // returns at once
+        worker.Join();
+        ASSERT_EQ(r.report.done.size(), 1u) << threads;
+        EXPECT_EQ(r.report.done[0].status, ScreenRunStatus::stopped);
+        EXPECT_GE(r.report.done[0].failed, 1);
+        EXPECT_EQ(r.run.m_dwLastError, uint32_t(FML_RUN_CANCELLED));
+        EXPECT_NE(r.report.texts.back().find("公式运行被中止"), std::string::npos) << r.report.texts.back();
+        EXPECT_FALSE(r.claim.IsBusy());
+    }
 }

@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 FormulaRunLimits Limits(uint64_t steps, int64_t memory = 0, int64_t milliseconds = 0)
 {
     FormulaRunLimits l;
+    l.maxWork = 0; // the guard of each case alone
     l.maxSteps = steps;
     l.maxMemoryBytes = memory;
     l.maxMilliseconds = milliseconds;
@@ -58,6 +62,65 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"X:=0; WHILE 1 DO X:=X+1; OUT:X;", Limits(0, 0, 1), FML_RUN_TOO_LONG},
                       GuardCase{kDoubling, Limits(0, 16 << 20), FML_RUN_OUT_OF_MEMORY},
                       GuardCase{kTextArrays, Limits(0, 64 << 20), FML_RUN_OUT_OF_MEMORY}));
+
+// The GUI thread's budget is one of work: a loop over series is charged by
+// the bars it touches, so it ends after as much work on 10,000 bars as a
+// scalar loop does, not after as many instructions.
+TEST(RunGuardWork, EndlessLoopsEndWithinTheGuiBudgetOnLongHistories)
+{
+    const char* const shapes[] = {
+        "X:=0; WHILE 1 DO X:=X+1; OUT:X;",
+        "X:=0; Y:=C; WHILE 1 DO BEGIN X:=X+1; Y:=MA(C,5); END; OUT:Y;",
+        "Y:=C; WHILE 1 DO Y:=Y+C-C; OUT:Y;",
+        "S:=0; FOR I:=1 TO 1000000000 DO S:=S+I; OUT:S;",
+    };
+    auto bars = MakeDayBars(10000);
+    const FormulaRunLimits gui = FormulaRunLimits::ForGuiThread();
+    ASSERT_EQ(gui.maxWork, kGuiThreadRunWork);
+    ASSERT_EQ(gui.maxSteps, 0u);
+    std::vector<uint64_t> steps;
+    for (const char* source : shapes) {
+        SCOPED_TRACE(source);
+        auto f = CompileFormula(source);
+        CActionPerformer p;
+        p.SetRunLimits(gui);
+        p.SetDataList(bars.get());
+        p.SetFormula(f.get());
+        EXPECT_EQ(p.Run(), FML_RUN_TOO_LONG);
+        EXPECT_EQ(CActionPerformer::GetRunErrorText(FML_RUN_TOO_LONG), "公式运行时间过长");
+        // Ended at the budget, past it by at most one instruction on every bar.
+        EXPECT_GT(p.GetWorkCharged(), gui.maxWork);
+        EXPECT_LE(p.GetWorkCharged(), gui.maxWork + 16 * (kFormulaInstructionWork + 10000));
+        steps.push_back(p.GetStepCount());
+    }
+    // Series instructions cost their bars: the two series loops ran far
+    // fewer instructions than the scalar ones.
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_LT(steps[1] * 20, steps[0]);
+    EXPECT_LT(steps[2] * 20, steps[3]);
+}
+
+TEST(RunGuardWork, AWorkerGetsMoreThanTheGuiThreadAndANestedRunSharesIt)
+{
+    EXPECT_GT(FormulaRunLimits::ForWorker().maxWork, FormulaRunLimits::ForGuiThread().maxWork);
+    auto bars = MakeDayBars(100);
+    auto f = CompileFormula("X:=0; WHILE 1 DO X:=X+1; OUT:X;");
+    FormulaRunLimits small;
+    small.maxWork = 100000;
+    CActionPerformer outer;
+    outer.SetRunLimits(small);
+    outer.SetDataList(bars.get());
+    outer.SetFormula(f.get());
+    CActionPerformer inner;
+    inner.SetRunLimits(FormulaRunLimits::ForWorker());
+    inner.RunInsideOf(&outer);
+    inner.SetDataList(bars.get());
+    inner.SetFormula(f.get());
+    ASSERT_EQ(outer.Run(), FML_RUN_TOO_LONG);
+    // The outer run's spent budget leaves the nested one almost nothing.
+    EXPECT_EQ(inner.Run(), FML_RUN_TOO_LONG);
+    EXPECT_LE(inner.GetWorkCharged(), 4 * kFormulaInstructionWork);
+}
 
 TEST(RunGuardLimits, FormulasWithinTheLimitsRun)
 {
@@ -111,6 +174,28 @@ TEST(RunGuardCancel, AnotherThreadStopsAnEndlessRun)
     // The request stands until the batch ends.
     EXPECT_EQ(p.Run(), FML_RUN_CANCELLED);
     p.ResetBatchState();
+    auto g = CompileFormula("OUT:C;");
+    p.SetFormula(g.get());
+    EXPECT_EQ(p.Run(), 0);
+}
+
+TEST(RunGuardCancel, AWorkersStopFlagStopsTheRunInProgress)
+{
+    auto bars = MakeDayBars(10000);
+    auto f = CompileFormula("X:=0; Y:=C; WHILE 1 DO BEGIN X:=X+1; Y:=MA(C,5); END; OUT:Y;");
+    std::atomic<bool> stop{false};
+    CActionPerformer p;
+    p.SetRunLimits(Limits(0));
+    p.CancelWhen(&stop);
+    p.SetDataList(bars.get());
+    p.SetFormula(f.get());
+    int error = -1;
+    std::thread worker([&] { error = p.Run(); });
+    stop.store(true);
+    worker.join();
+    EXPECT_EQ(error, FML_RUN_CANCELLED);
+    EXPECT_EQ(CActionPerformer::GetRunErrorText(FML_RUN_CANCELLED), "公式运行被中止");
+    stop.store(false);
     auto g = CompileFormula("OUT:C;");
     p.SetFormula(g.get());
     EXPECT_EQ(p.Run(), 0);

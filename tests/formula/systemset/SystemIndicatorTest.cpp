@@ -224,4 +224,35 @@ TEST_F(SystemIndicators, EveryIndicatorIsCheckedUnlessItNeedsSecurityData)
         EXPECT_NE(tree->FindFormula(name, FML_KIND_INDICATOR), nullptr) << name;
 }
 
+// Every system formula fits the GUI thread's work budget on 10,000 bars with
+// a wide margin, and so the worker's too.
+TEST_F(SystemIndicators, EveryFormulaRunsOnTenThousandBarsWithinTheGuiBudget)
+{
+    ASSERT_TRUE(readSources);
+    ASSERT_EQ(buildFailures, 0);
+    marketgen::SDayHistoryOptions options;
+    options.firstDay = marketgen::ChinaDay(1985, 1, 2);
+    options.tradingDays = 10000;
+    options.startPrice = 12.0f;
+    SHisDataList bars;
+    bars.SetCycle(8);
+    bars.Assign(marketgen::MakeDayHistory(4141, options).bars);
+    ASSERT_GE(bars.GetCount(), 9000);
+    const FormulaRunLimits gui = FormulaRunLimits::ForGuiThread();
+    ASSERT_GT(sources.size(), 100u);
+    for (const SSystemFormulaSource& source : sources) {
+        SCOPED_TRACE(source.name);
+        CFormulaObject* f = tree->FindFormula(source.name, int(source.kind));
+        ASSERT_NE(f, nullptr);
+        CActionPerformer p;
+        p.SetRunLimits(gui);
+        p.SetDataList(&bars);
+        p.SetFormula(f);
+        const int error = p.Run();
+        EXPECT_NE(error, FML_RUN_TOO_LONG);
+        EXPECT_NE(error, FML_RUN_OUT_OF_MEMORY);
+        EXPECT_LT(p.GetWorkCharged() * 50, gui.maxWork);
+    }
+}
+
 } // namespace

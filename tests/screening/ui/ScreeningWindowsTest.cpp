@@ -3,6 +3,7 @@
 // sorting; the distribution chart's totals, labels and buckets.
 
 #include "controls/TextInputCheck.h"
+#include "formula/FormulaKinds.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
 #include "platform/core/MessageBox.h"
@@ -216,4 +217,20 @@ TEST(ScreenTestChart, TotalsLabelsAndTheLastBucket)
     EXPECT_EQ(chart.InfoText(), "时间段:09/03/21 - 09/03/21 成功指示:0 失败指示:1");
     chart.SelectBucket(-1);
     EXPECT_EQ(chart.InfoText(), "时间段:09/01/01 - 09/03/21 成功指示:1 失败指示:1");
+}
+
+// A formula saved while the window was hidden is in its tree when it shows again.
+TEST_F(ScreenSecuritiesDlgTest, TheFormulaTreeIsReadAgainWhenTheWindowShows)
+{
+    dlg->ShowWindow(SW_SHOW);
+    std::unique_ptr<CFormulaObject> added(CFormulaObject::NewOfKind(FML_KIND_SCREENING));
+    added->m_strName = "NEWCOND";
+    added->m_strSource = "C>O;";
+    dlg->ShowWindow(SW_HIDE);
+    CFormulaObject* kept = formulas.AddFormula(added.release(), FML_KIND_SCREENING, false, false);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(dlg->FormulaPage()->Tree().FindFormulaItem(kept), nullptr);
+    dlg->ShowWindow(SW_SHOW);
+    EXPECT_NE(dlg->FormulaPage()->Tree().FindFormulaItem(kept), nullptr);
+    dlg->ShowWindow(SW_HIDE);
 }
