@@ -519,7 +519,7 @@ TEST_F(KilledAfterChange, TheFormulaColumnsKeepAStoredColumn)
 TEST_F(KilledAfterChange, TheTemplateBindingsKeepANewBinding)
 {
     ASSERT_NO_FATAL_FAILURE(KillAfter("template-binding"));
-    EXPECT_TRUE(GetTemplBindGroup()->HasBinding(Pufa(), 0, kTemplateName));
+    EXPECT_TRUE(GetTemplBindGroup()->HasBinding(Pufa(), 0, CTemplBindGroup::ChartKindOfCycle(8), kTemplateName));
 }
 
 TEST_F(KilledAfterChange, TheCompositeConditionsKeepANewOne)

@@ -51,7 +51,7 @@ std::vector<SHisData> PlacementDayBars()
     return marketgen::MakeDayHistory(9, options).bars;
 }
 
-void Click(QWidget* w, QPoint at)
+void PlacementClick(QWidget* w, QPoint at)
 {
     guitest::SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     guitest::SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
@@ -154,11 +154,11 @@ TEST_F(DrawingPlacementInFrame, AnIconOfEachSharedImageListIsPickedAndPlacedOnTh
         SCOPED_TRACE(::testing::Message() << "icon " << pick.icon);
         ASSERT_LT(pick.icon, grid.columns * grid.rows);
         const CRect cell = IconCellRect(grid, pick.icon);
-        Click(icons.GetWidget(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        PlacementClick(icons.GetWidget(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
         ASSERT_EQ(icons.Selected(), pick.icon);
         const CRect area = PriceArea();
         const QPoint at(area.left + area.Width() / 4 + 60 * placed, area.top + area.Height() / 5);
-        Click(View()->GetWidget(), at);
+        PlacementClick(View()->GetWidget(), at);
         ASSERT_TRUE(guitest::WaitUntil([&] { return PriceDrawings() && PriceDrawings()->DrawingCount() == placed + 1; }));
         auto* symbol = dynamic_cast<CPaintObject*>(PriceDrawings()->DrawingAt(placed));
         ASSERT_TRUE(symbol);

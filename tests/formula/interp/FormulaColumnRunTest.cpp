@@ -226,7 +226,7 @@ TEST(FormulaColumnRun, SuspendedSecuritiesAndTheBarsOfAnExRightsSecurity)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.skipSuspended ? "setting on" : "setting off");
         SFormulaSortJob job;
-        job.formula = f.get();
+        job.formula = CopyFormulaForRun(*f);
         job.slot = 5;
         job.skipSuspended = c.skipSuspended;
         for (CSecurities* s : securities)
