@@ -11,6 +11,8 @@
 #include "chartwindows/ui/SecChartView.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/ReportLogicView.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/GlobalObjectTable.h"
@@ -27,6 +29,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,7 @@ protected:
     {
         guitest::EnsureQApplication();
         setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
+        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1); // the markets' blocks, so the list shows the security
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
         m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
@@ -111,6 +115,28 @@ protected:
         m_frame->ActivateChildWindow(List());
         m_frame->ShowSecurityInChart(m_pufa, 0, 8, "", -1);
         return guitest::WaitUntil([this] { return MainChart() && MainChart()->DataList().GetCount() > 100; });
+    }
+
+    // The quote list's grid with its first row in focus, once it shows 浦发银行.
+    CQVReportGridCtrl* ListGridWithFocusRow() const
+    {
+        auto* list = List() ? dynamic_cast<CReportLogicView*>(List()->m_pLogicView) : nullptr;
+        CQVReportGridCtrl* grid = list ? list->GetGridCtrl() : nullptr;
+        if (!grid || !guitest::WaitUntil([grid] { return grid->GetRowSecurity(grid->GetFixedRowCount()) != nullptr; }))
+            return nullptr;
+        grid->SetFocusCell(grid->GetFixedRowCount(), grid->GetFixedColumnCount());
+        return grid;
+    }
+    // The frame's tool button of the command, as the user clicks it.
+    bool ClickToolButton(UINT id)
+    {
+        for (QToolBar* bar : m_frame->CommandBars().ToolBars())
+            for (QAction* a : bar->actions())
+                if (!a->isSeparator() && a->data().toUInt() == id) {
+                    a->trigger();
+                    return true;
+                }
+        return false;
     }
 
     // A key pressed and let go on the widget that has the keyboard.
