@@ -274,6 +274,11 @@ int CMainFrame::OnCreate()
     window->setMinimumSize(QSize(kMinClientWidth, kMinClientHeight).boundedTo(room));
     m_tray.onActivated = [this] { OnTrayActivated(); };
     SetQuickToolProgram(this);
+    // A floating window that takes the keyboard brings its menus, as a tab does.
+    QObject::connect(qApp, &QApplication::focusChanged, window, [this](QWidget*, QWidget* now) {
+        if (now && GetFocusDockingFrame())
+            ApplyWindowMenu(GetActiveChildWindow());
+    });
     m_idleWatch.Start(GetHandle());
     return 0;
 }
@@ -781,7 +786,8 @@ void CMainFrame::ApplyWindowMenu(CLogicChildWindow* window)
 void CMainFrame::OnTabActivated(QWidget* activated)
 {
     CLogicChildWindow* window = WindowOfFrameWidget(activated);
-    ApplyWindowMenu(window);
+    // With no tab left (every window floats) the menus stay those of the window in front.
+    ApplyWindowMenu(window ? window : GetActiveChildWindow());
     if (CLogicWorkSpace* live = LiveWorkSpace(); live && window) {
         live->m_pActiveWindow = window;
         live->BringChartToFront(window);
@@ -964,6 +970,7 @@ void CMainFrame::TileChildWindows(bool rows)
     CLogicWorkSpace* live = LiveWorkSpace();
     if (!live || live->Children().size() < 2)
         return;
+    CLogicChildWindow* front = GetActiveChildWindow();
     const std::vector<CLogicChildWindow*> children = live->Children();
     for (CLogicChildWindow* w : children)
         if (CViewFrame* f = FrameOf(w); f && f->m_nFrameKind == FRAMEKIND_CHILD)
@@ -983,6 +990,17 @@ void CMainFrame::TileChildWindows(bool rows)
         m_dockManager.MovePaneHolder(pane, ToCRect(rects[i]));
     }
     m_nArrangeMode = rows ? 3 : 2;
+    KeepInFront(front);
+}
+
+void CMainFrame::KeepInFront(CLogicChildWindow* front)
+{
+    // The window the user was on stays the one with the keyboard and the
+    // menus while it floats, as before the windows were arranged.
+    if (!front)
+        return;
+    ShowChildFrame(front, true);
+    ApplyWindowMenu(front);
 }
 
 void CMainFrame::CascadeChildWindows()
@@ -990,6 +1008,7 @@ void CMainFrame::CascadeChildWindows()
     CLogicWorkSpace* live = LiveWorkSpace();
     if (!live)
         return;
+    CLogicChildWindow* front = GetActiveChildWindow();
     const QSize s = ScreenSize();
     int placed = 0;
     const std::vector<CLogicChildWindow*> children = live->Children();
@@ -1002,6 +1021,7 @@ void CMainFrame::CascadeChildWindows()
         m_dockManager.MovePaneHolder(pane, ToCRect(CascadeRect(placed++, s.width(), s.height())));
     }
     m_nArrangeMode = 1;
+    KeepInFront(front);
 }
 
 void CMainFrame::RestoreChildWindows()

@@ -239,6 +239,7 @@ private:
     CBaseView* ViewOf(CLogicChildWindow* window) const;
     // The menu bar: the frame's menu with the drop-downs of the window in front.
     void ApplyWindowMenu(CLogicChildWindow* window);
+    void KeepInFront(CLogicChildWindow* front);
     UINT m_nWindowMenuId = 0;
     // The state the window in front gives the command; false when it gives none.
     bool UpdateFromActiveView(CCmdUI* cmdUI);
