@@ -831,7 +831,14 @@ void CChartLogicView::RebuildAccelerators()
 bool CChartLogicView::TranslateShortcut(const MSG& msg)
 {
     const ACCEL* entry = FindAccelerator(m_accelerators, msg);
-    return entry && OnViewCommand(entry->cmd);
+    if (!entry)
+        return false;
+    // A chart key for a command of the program (F9 the drawing tool bar)
+    // goes on to the main frame.
+    if (!OnViewCommand(entry->cmd))
+        if (CWnd* frame = AfxGetMainWnd())
+            frame->PostMessage(WM_COMMAND, entry->cmd, 0);
+    return true;
 }
 
 bool CChartLogicView::OnViewCommand(UINT id)
