@@ -5,6 +5,8 @@
 
 #include "tests/app/inuse/ProgramInUse.h"
 
+#include "shell/mainframe/WorkSpaceFrameWnd.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -50,6 +52,29 @@ TEST_F(KeysAtStart, KeysTypedWhileTheWizardOpensReachIt)
     ASSERT_TRUE(guitest::WaitUntil([&typed] { return !typed.empty(); }));
     EXPECT_EQ(typed, "600000");
     ASSERT_TRUE(guitest::WaitUntil([this] { return MainChart() && MainChart()->GetSecurity() == m_pufa; }));
+}
+
+// The way back a newcomer finds: with the frame's tabs hidden, as a new
+// program has them, Esc on the chart the wizard opened brings the quote
+// list back.
+TEST_F(KeysAtStart, EscOnTheChartTheWizardOpenedGoesBackToTheList)
+{
+    EXPECT_FALSE(m_frame->WorkSpaceFrame()->TabsShown());
+    m_frame->ActivateChildWindow(List());
+    ASSERT_NE(ListGridWithFocusRow(), nullptr);
+    guitest::WhenDialogOpens([](QWidget* dialog) {
+        if (QLineEdit* edit = dialog->findChild<QLineEdit*>())
+            guitest::SendKey(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    });
+    for (const char* key : {"6", "0", "0", "0", "0", "0"})
+        Deliver(Qt::Key_0 + (key[0] - '0'), QString::fromLatin1(key));
+    ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetActiveChildWindow() == ChartWindow() && MainChart() &&
+                                                   MainChart()->GetSecurity() == m_pufa; }));
+    QWidget* view = ViewWidgetOf(ChartWindow());
+    ASSERT_TRUE(guitest::WaitUntil([view] { return QApplication::focusWidget() == view; }));
+    Deliver(Qt::Key_Escape, QStringLiteral("\x1b"));
+    ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetActiveChildWindow() == List(); }));
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "inuse-esc-back-to-list");
 }
 
 } // namespace
