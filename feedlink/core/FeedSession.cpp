@@ -368,9 +368,10 @@ void FeedSession::OnSessionConnectResult(int error, bool willRetry)
         m_subscriptions.ClearSubscriptions();
         return;
     }
-    // The user reads words; the code is kept in the log.
-    std::fprintf(stderr, "feedlink: connection failed, socket error %d (%s)\n", error, willRetry ? "retrying" : "stopped");
+    // The log says it in the words the user reads.
     const std::string words = Format(session_text::kConnectError, SocketErrorText(error));
+    std::fprintf(stderr, "feedlink: %s%s\n", words.c_str(),
+                 willRetry ? session_text::kWillReconnect : session_text::kConnectStopped);
     if (willRetry) {
         Show(words + session_text::kWillReconnect);
         return;
