@@ -1,6 +1,7 @@
 #include "shell/mainframe/MainFrame.h"
 
 #include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
 #include "chartcore/ui/BaseLogicView.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingIds.h"
@@ -261,6 +262,8 @@ int CMainFrame::OnCreate()
     ApplyStatusBarMode(m_nStatusBarMode);
     if (g_pDataProcessManager && g_pDataProcessManager->Radar())
         g_pDataProcessManager->Radar()->SetEventPane(m_pStatusBar.get());
+    if (g_pDataProcessManager && g_pDataProcessManager->Dispatch())
+        g_pDataProcessManager->Dispatch()->SetLinkPane(this);
 
     if (m_ctx.workSpaces)
         m_ctx.workSpaces->GetLiveWorkSpace()->SetHost(this);
@@ -406,6 +409,8 @@ void CMainFrame::OnDestroy()
     if (g_pDataProcessManager) {
         if (g_pDataProcessManager->Radar())
             g_pDataProcessManager->Radar()->SetEventPane(nullptr);
+        if (g_pDataProcessManager->Dispatch())
+            g_pDataProcessManager->Dispatch()->SetLinkPane(nullptr);
         g_pDataProcessManager->DriverProcess().CloseDriver();
     }
     // The windows' frames and views go with the frame; the windows stay the workspace's.
