@@ -65,6 +65,7 @@ public:
 
 private:
     bool ToggleToolBar(UINT barId);
+    void GoToQuoteList();
     bool ToggleWorkSpaceBar();
     bool ToggleTopMost();
     bool IsWorkSpaceBarShown() const;
