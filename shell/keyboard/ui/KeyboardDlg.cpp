@@ -144,8 +144,9 @@ BOOL CKeyboardDlg::OnInitDialog()
     }
     // The keys typed while the candidates were gathered are still on their
     // way to the window below, which drops them once this dialog shows over
-    // it: delivered now, they come back as the opener's type-ahead.
-    QCoreApplication::processEvents();
+    // it: delivered now, they come back as the opener's type-ahead. The
+    // timers wait for the dialog's own loop.
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
     m_strOpening += TakeWizardTypeAhead();
     m_bUpdating = true;
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_TEXT))) {
