@@ -122,6 +122,13 @@ void CDriverDataDispatch::OnDriverCallback(uint32_t message, void* data)
     case DRIVER_MSG_NOTICE:
         ShowNotice(data);
         break;
+    case DRIVER_MSG_LINK:
+        if (data && m_pLinkPane) {
+            DriverLinkBlock link;
+            std::memcpy(&link, data, sizeof link);
+            m_pLinkPane->ShowLinkState(link.state, GbkToUtf8(std::string(link.words, strnlen(link.words, sizeof link.words))));
+        }
+        break;
     default:
         break; // the login name is not used further
     }

@@ -19,6 +19,7 @@
 // Changes to securities are made holding their market's lock exclusively.
 
 #include "acquisition/DriverDataSink.h"
+#include "acquisition/DriverLinkPane.h"
 #include "acquisition/PointerSet.h"
 #include "acquisition/RealtimeBatchListener.h"
 #include "marketdata/HisCodeIndex.h"
@@ -54,6 +55,8 @@ public:
     // Null: the master list's block tree, when there is one.
     void SetBlockManager(CSecBlockManager* blocks) { m_pBlocks = blocks; }
     void SetReceivers(IDriverDataReceivers* receivers) { m_pReceivers = receivers; }
+    // Where the driver's link state is shown (the status bar, while it exists).
+    void SetLinkPane(IDriverLinkPane* pane) { m_pLinkPane = pane; }
     void AddRealtimeListener(ERealtimeStage stage, IRealtimeBatchListener* listener);
     void RemoveRealtimeListener(IRealtimeBatchListener* listener);
 
@@ -164,6 +167,7 @@ private:
     const CDriverDataProcess* m_pProcess;
     CSecBlockManager* m_pBlocks = nullptr;
     IDriverDataReceivers* m_pReceivers = nullptr;
+    IDriverLinkPane* m_pLinkPane = nullptr;
     std::vector<std::pair<ERealtimeStage, IRealtimeBatchListener*>> m_listeners;
 
     // Scratch of the realtime road, kept between batches for their room.

@@ -82,6 +82,14 @@ std::unique_ptr<CDriverDelivery> CDriverDelivery::FromCallback(uint32_t message,
         d->m_bytes.push_back(0);
         return d;
     }
+    case DRIVER_MSG_LINK: {
+        DriverLinkBlock link;
+        std::memcpy(&link, data, sizeof link);
+        link.words[sizeof link.words - 1] = 0; // the words end inside the block
+        d->m_bytes.resize(sizeof link);
+        std::memcpy(d->m_bytes.data(), &link, sizeof link);
+        return d;
+    }
     case DRIVER_MSG_NOTICE: {
         DriverNoticeBlock notice;
         std::memcpy(&notice, data, sizeof notice);

@@ -126,7 +126,9 @@ const SChartCommand kCommands[] = {
     {22965, 22971, K::CandleStyle, "主图类型"},
     {22950, 22956, K::AxisKind, "坐标类型"},
     {22831, 22831, K::DrawingTool, "选择状态"},
+    {22832, 22840, K::DrawingTool, "画线工具"},
     {22847, 22907, K::DrawingTool, "画线工具"},
+    {22845, 22845, K::Drawing, "保存画线"},
 };
 
 constexpr uint16_t kPeriodCycles[kLastPeriodCommand - kFirstPeriodCommand + 1] = {
@@ -143,6 +145,17 @@ const SChartCommand* FindChartCommand(unsigned id)
     const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
                                  [id](const SChartCommand& c) { return id >= c.first && id <= c.last; });
     return it == std::end(kCommands) ? nullptr : &*it;
+}
+
+int DrawingKindOfTool(unsigned id)
+{
+    // 趋势线, 百分比线, 周期线, 江恩角度线, 回归通道, 安德鲁音叉线, 矩形, 圆, 文字.
+    static constexpr int kGroupKinds[] = {12, 20, 21, 37, 43, 49, 29, 32, 1};
+    if (id >= 22832 && id <= 22840)
+        return kGroupKinds[id - 22832];
+    if (id >= 22847 && id <= 22907)
+        return static_cast<int>(id - 22846);
+    return 0;
 }
 
 uint16_t CycleOfPeriodCommand(unsigned id)

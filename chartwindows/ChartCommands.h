@@ -57,6 +57,10 @@ struct SChartCommand {
 // The entry of the id; a single-id entry wins over a range that holds it.
 // Null for an id the chart window does not carry out.
 const SChartCommand* FindChartCommand(unsigned id);
+// The drawing kind a drawing-tool command arms: the tool bar's group buttons
+// 22832..22840 their group's first kind, 22847..22907 the kind id - 22846; 0
+// for 22831 ("选择状态") and any other id.
+int DrawingKindOfTool(unsigned id);
 // Every entry, single ids first.
 const SChartCommand* ChartCommandsBegin();
 const SChartCommand* ChartCommandsEnd();

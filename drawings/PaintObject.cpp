@@ -172,12 +172,30 @@ void CPaintObject::MoveBy(int dx, int dy)
     }
 }
 
+namespace {
+
+bool IsPatternKind(int kind)
+{
+    return kind == PAINT_THREE_WAVES || kind == PAINT_FIVE_WAVES || kind == PAINT_EIGHT_WAVES || kind == PAINT_M_W ||
+           kind == PAINT_HEAD_SHOULDERS;
+}
+
+} // namespace
+
+int CPaintObject::PlacedPointCount() const
+{
+    return IsPatternKind(m_nKind) ? std::min(m_nAnchorCount, 2) : m_nAnchorCount;
+}
+
 void CPaintObject::SetPlacedPoint(int i, int x, int y)
 {
     if (i < 0 || i >= m_nAnchorCount)
         return;
     SetAnchorPoint(x, y, i, kNoAnchorValue);
-    ScreenToAnchors();
+    if (i == 1 && IsPatternKind(m_nKind))
+        BuildPatternAnchors(); // the legs after the first follow it
+    else
+        ScreenToAnchors();
 }
 
 void CPaintObject::MoveDrawingBy(int dx, int dy)

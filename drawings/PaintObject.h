@@ -94,7 +94,9 @@ public:
     bool HitTestPoint(int x, int y) override { return HitTestHandles(x, y) != 0; }
     void SetDrawingSelected(bool selected) override { m_bSelected = selected ? 1 : 0; }
     int GetDrawingKind() const override { return m_nKind; }
-    int PlacedPointCount() const override { return m_nAnchorCount; }
+    // The wave and pattern polylines are placed by their first two points;
+    // the others follow from those (BuildPatternAnchors).
+    int PlacedPointCount() const override;
     CPoint PlacedPoint(int i) const override { return i >= 0 && i < m_nAnchorCount ? m_pt[i] : CPoint(); }
     void SetPlacedPoint(int i, int x, int y) override;
     void MoveDrawingBy(int dx, int dy) override;

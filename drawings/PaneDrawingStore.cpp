@@ -97,6 +97,8 @@ bool CPaneDrawingStore::CanPlaceKind(int kind) const
     case 34:
     case 35:
     case 36:
+    case PAINT_TRIANGLE:
+    case PAINT_PARALLELOGRAM:
     case 51:
     case PAINT_TIME_RULER:
     case 53:
@@ -128,6 +130,15 @@ bool CPaneDrawingStore::CanPlaceKind(int kind) const
     case 38:
     case 39:
     case 40: return true;
+    // The wave and pattern polylines: the drag places the first leg and
+    // the others follow it. The arrow marks stand where the press is.
+    case PAINT_THREE_WAVES:
+    case PAINT_FIVE_WAVES:
+    case PAINT_EIGHT_WAVES:
+    case PAINT_M_W:
+    case PAINT_HEAD_SHOULDERS:
+    case PAINT_UP_ARROW:
+    case PAINT_DOWN_ARROW: return true;
     default: return false;
     }
 }

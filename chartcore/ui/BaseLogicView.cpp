@@ -106,7 +106,7 @@ CRect* CBaseLogicView::RectFromPercent(CRect* out, CRect client, CBaseChartRegio
     return out;
 }
 
-void CBaseLogicView::LayoutByPercent(const CRect& client)
+bool CBaseLogicView::LayoutByPercent(const CRect& client)
 {
     for (CBaseChartRegion* region : *m_pRegions) {
         CRect rect;
@@ -118,10 +118,15 @@ void CBaseLogicView::LayoutByPercent(const CRect& client)
     AdjustFixedWidths(*m_pRegions);
     // The frames follow the cells as they are after the fixed widths, not
     // the percentages the fixed cells and their neighbours gave up.
+    bool roomForAll = true;
     const size_t first = m_arrLayoutRects.size() - m_pRegions->size();
     for (size_t i = 0; i < m_pRegions->size(); ++i)
-        if (const CLayoutItemObj* item = (*m_pRegions)[i]->GetOwnLayout())
+        if (const CLayoutItemObj* item = (*m_pRegions)[i]->GetOwnLayout()) {
+            if (!m_arrLayoutRects[first + i].IsRectEmpty() && item->m_rcPixels.IsRectEmpty())
+                roomForAll = false;
             m_arrLayoutRects[first + i] = item->m_rcPixels;
+        }
+    return roomForAll;
 }
 
 void CBaseLogicView::OnSize(UINT type, int cx, int cy)
@@ -150,11 +155,15 @@ void CBaseLogicView::OnSize(UINT type, int cx, int cy)
         m_pMaxRegion->OnSize(type, cx, cy);
         return;
     }
-    LayoutByPercent(area);
+    const bool roomForAll = LayoutByPercent(area);
     for (CBaseChartRegion* region : *m_pRegions)
         region->OnSize(type, cx, cy);
-    for (CBaseChartRegion* region : *m_pRegions)
-        UpdateLayoutPercent(region);
+    // A window made too small for its page (a floating or cascaded chart)
+    // keeps the page's percentages: written back, the squeezed cells would
+    // stay squeezed when the window has its room again.
+    if (roomForAll)
+        for (CBaseChartRegion* region : *m_pRegions)
+            UpdateLayoutPercent(region);
 }
 
 void CBaseLogicView::LayoutForRect(CRect rect)

@@ -127,7 +127,9 @@ public:
 
 protected:
     // The percentage layout and the fixed widths over client (steps shared by both passes).
-    void LayoutByPercent(const CRect& client);
+    // False when a fixed-width cell left a region of the page no room: the
+    // view is too small for the page, and its rectangles are no measure of it.
+    bool LayoutByPercent(const CRect& client);
     template <typename Op>
     void RouteByPoint(int x, int y, Op op);
     // Draws the regions that meet area into the picture buffer: each part of

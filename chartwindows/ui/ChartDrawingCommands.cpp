@@ -31,6 +31,8 @@ constexpr UINT kSymbolToolCommand = 22848;     // "符号": the picker, whose se
 
 void CChartLogicView::RunDrawingCommand(UINT id)
 {
+    if (id == 22845)
+        id = 22917; // the drawing tool bar's save button
     CMainChartWnd& chart = *m_mainChart;
     switch (id) {
     case 22842:
@@ -88,7 +90,7 @@ void CChartLogicView::RunDrawingTool(UINT id)
         ShowSymbolPicker();
         return;
     }
-    const int kind = static_cast<int>(id - 22846);
+    const int kind = DrawingKindOfTool(id);
     if (!chart.SetDrawingTool(kind)) {
         const std::string name = DrawingToolName(id);
         ShowNotProvided(name);

@@ -343,8 +343,10 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
     case K::DrawingTool: {
         // A tool whose drawing cannot be placed yet stays greyed.
         const IPaneDrawingStore* store = GetPaneDrawingStore();
-        const int kind = id == 22831 ? 0 : static_cast<int>(id - 22846);
-        ui->Enable(kline && (kind == 0 || (store && store->CanPlaceKind(kind))) ? TRUE : FALSE);
+        const int kind = DrawingKindOfTool(id);
+        // "符号" opens the picker, whose choice the next click places.
+        const bool picker = id == 22848 && ChartWindowServices().showSymbolPicker;
+        ui->Enable(kline && (kind == 0 || picker || (store && store->CanPlaceKind(kind))) ? TRUE : FALSE);
         ui->SetCheck(chart.CurrentDrawingTool() == kind ? 1 : 0);
         break;
     }

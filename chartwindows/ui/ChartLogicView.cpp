@@ -421,6 +421,12 @@ void CChartLogicView::BuildPageTabs()
 void CChartLogicView::PageTabCallback(uintptr_t context, UINT message, const STabClick*, const CPoint* screen)
 {
     auto* self = reinterpret_cast<CChartLogicView*>(context);
+    // The strip's buttons: "+" a new page, "x" hides the strip (it asks first).
+    // Posted, so that their dialogs do not run inside the mouse press.
+    if (message == CQVTabRegion::kMsgPlus)
+        self->PostViewCommand(23238);
+    if (message == CQVTabRegion::kMsgCross)
+        self->PostViewCommand(23239);
     if (message == CQVTabRegion::kMsgTabClicked)
         self->OnPageTab(self->m_pageTabs.GetCurSel());
     if (message != CQVTabRegion::kMsgTabRightClicked)
@@ -831,7 +837,14 @@ void CChartLogicView::RebuildAccelerators()
 bool CChartLogicView::TranslateShortcut(const MSG& msg)
 {
     const ACCEL* entry = FindAccelerator(m_accelerators, msg);
-    return entry && OnViewCommand(entry->cmd);
+    if (!entry)
+        return false;
+    // A chart key for a command of the program (F9 the drawing tool bar)
+    // goes on to the main frame.
+    if (!OnViewCommand(entry->cmd))
+        if (CWnd* frame = AfxGetMainWnd())
+            frame->PostMessage(WM_COMMAND, entry->cmd, 0);
+    return true;
 }
 
 bool CChartLogicView::OnViewCommand(UINT id)

@@ -54,6 +54,10 @@ void RegisterContextMenus()
         {2, MF_STRING, 32903, "4图组合"}, {2, MF_STRING, 32904, "5图组合"}, {2, MF_STRING, 32905, "6图组合"},
         {2, MF_STRING, 32906, "7图组合"}, {2, MF_STRING, 32907, "8图组合"}, {2, MF_STRING, 32908, "9图组合"},
         {1, MF_POPUP, 0, "画线"},
+    });
+    AddDrawingKindPopups(chart, 2);
+    chart.insert(chart.end(), {
+        {2, MF_SEPARATOR, 0, ""},
         {2, MF_STRING, 22841, "画线复制"},
         {2, MF_STRING, 22843, "锁定画线"},
         {2, MF_STRING, 22917, "保存画线"},

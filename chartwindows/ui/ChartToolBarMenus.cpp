@@ -9,6 +9,7 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/DataCycle.h"
 #include "foundation/util/SettingMirror.h"
+#include "shell/commands/DrawingToolGroups.h"
 #include "shell/layout/LayoutScheme.h"
 #include "shell/layout/LayoutTree.h"
 
@@ -61,18 +62,25 @@ void AddSchemes(CMenu& popup, const std::string& current)
 
 } // namespace
 
+void AddDrawingKindPopups(std::vector<MenuResourceRow>& rows, int depth)
+{
+    const std::vector<SDrawingToolGroup>& groups = DrawingToolGroups();
+    for (int i = 0; i < kDrawingKindGroupCount; ++i) {
+        rows.push_back({depth, MF_POPUP, 0, groups[i].title});
+        for (const SDrawingToolItem& item : groups[i].items)
+            rows.push_back({depth + 1, MF_STRING, item.id, item.text});
+    }
+}
+
 void AddDrawingToolsPopup(std::vector<MenuResourceRow>& rows)
 {
     rows.insert(rows.end(), {
         {0, MF_POPUP, 0, "画线工具"},
         {1, MF_STRING, 22831, "选择状态"},
         {1, MF_SEPARATOR, 0, ""},
-        {1, MF_STRING, 22849, "线段"},
-        {1, MF_STRING, 22850, "箭头线段"},
-        {1, MF_STRING, 22858, "直线"},
-        {1, MF_STRING, 22863, "射线"},
-        {1, MF_STRING, 22851, "水平线"},
-        {1, MF_STRING, 22852, "垂直线"},
+    });
+    AddDrawingKindPopups(rows, 1);
+    rows.insert(rows.end(), {
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 22841, "画线复制"},
         {1, MF_STRING, 22843, "锁定画线"},

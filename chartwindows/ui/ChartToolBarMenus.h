@@ -18,6 +18,8 @@ constexpr UINT kFirstSchemeItem = 6901; // scheme i of the layout tree is 6901 +
 constexpr UINT kLastSchemeItem = 7000;
 constexpr UINT kNewSchemeCommand = 23104;
 
+// The nine groups of drawing kinds as popups at depth, each kind's command arming it.
+void AddDrawingKindPopups(std::vector<MenuResourceRow>& rows, int depth);
 // The drawing tools popup, popup 0 of the drawing menu 244.
 void AddDrawingToolsPopup(std::vector<MenuResourceRow>& rows);
 // Registers 376, 598 and 548 (once).

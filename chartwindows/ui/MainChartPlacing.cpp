@@ -29,10 +29,11 @@ bool PlacedByClick(int kind)
 }
 
 // The kinds that stand after a click at the press as well as after a drag:
-// the lines above, golden section a and the Fibonacci lines.
+// the lines above, golden section a, the Fibonacci lines and the up and
+// down arrows.
 bool StandsAfterAClick(int kind)
 {
-    return PlacedByClick(kind) || kind == 25 || kind == 50;
+    return PlacedByClick(kind) || kind == 25 || kind == 50 || kind == 27 || kind == 28;
 }
 
 // The Gann fan and box and the speed lines: the second point must lie right

@@ -11,6 +11,7 @@
 #include "drawings/ui/DrawingFileCommands.h"
 #include "drawings/ui/PaintObjExImDlg.h"
 #include "formula/FormulaTree.h"
+#include "platform/core/DataRoot.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/QtConvert.h"
@@ -95,7 +96,7 @@ void CPaintObjTreeCtrl::Fill()
     if (!m_pList)
         return;
     const std::string path = m_pList->GetPath().empty() ? m_pList->DefaultPath() : m_pList->GetPath();
-    m_hRoot = InsertItem(path, kFileImage, kFileImage, TVI_ROOT);
+    m_hRoot = InsertItem(PathForDisplay(path), kFileImage, kFileImage, TVI_ROOT);
     Decorate(m_hRoot, m_crRoot, true);
     for (CChartPaintObj* set : m_pList->Charts())
         if (set->m_pSecurity)

@@ -68,10 +68,16 @@ void FeedSession::SetDescriptor(const DriverDescriptor& descriptor)
     m_host.SetCallback(descriptor.callback);
 }
 
-void FeedSession::Show(const std::string& text)
+void FeedSession::Show(const std::string& text, uint32_t linkState)
 {
     if (m_observer)
         m_observer->ShowStatus(text);
+    // The program shows the link's state too (its status bar).
+    DriverLinkBlock block{};
+    block.state = linkState;
+    const std::string words = Utf8ToGbk(text);
+    std::memcpy(block.words, words.data(), std::min(words.size(), sizeof block.words - 1));
+    m_host.LinkState(block);
 }
 
 void FeedSession::Connect(const std::string& host, uint16_t port, const std::string& user,
@@ -146,7 +152,7 @@ bool FeedSession::SendLogin()
     std::memcpy(packet + 32, user.data(), user.size());
     std::memcpy(packet + 53, password.data(), password.size());
     const bool sent = SendPacket(packet);
-    Show(session_text::kLoggingIn);
+    Show(session_text::kLoggingIn, DRIVER_LINK_CONNECTING);
     return sent;
 }
 
@@ -304,7 +310,7 @@ void FeedSession::OnLoginReply(const uint8_t* packet, size_t length)
             m_host.DriverTooOld();
         return;
     }
-    Show(session_text::kLoggedIn);
+    Show(session_text::kLoggedIn, DRIVER_LINK_UP);
     if (!m_user.empty()) {
         const std::string name = GbkTruncateBytes(Utf8ToGbk(m_user), sizeof m_loginName - 1);
         std::memset(m_loginName, 0, sizeof m_loginName);
@@ -352,13 +358,13 @@ void FeedSession::OnSessionBatchEnd()
     std::snprintf(text, sizeof text, session_text::kLoginRefused, LoginErrorText(m_loginResult).c_str());
     if (m_observer)
         m_observer->ConnectionEnded();
-    Show(text);
+    Show(text, DRIVER_LINK_DOWN);
 }
 
 void FeedSession::OnSessionConnectResult(int error, bool willRetry)
 {
     if (error == 0) {
-        Show(session_text::kConnected);
+        Show(session_text::kConnected, DRIVER_LINK_CONNECTING);
         m_loginResult = kLoginPending;
         m_secondWord = 0;
         m_serial = 0;
@@ -368,30 +374,31 @@ void FeedSession::OnSessionConnectResult(int error, bool willRetry)
         m_subscriptions.ClearSubscriptions();
         return;
     }
-    // The user reads words; the code is kept in the log.
-    std::fprintf(stderr, "feedlink: connection failed, socket error %d (%s)\n", error, willRetry ? "retrying" : "stopped");
+    // The log says it in the words the user reads.
     const std::string words = Format(session_text::kConnectError, SocketErrorText(error));
+    std::fprintf(stderr, "feedlink: %s%s\n", words.c_str(),
+                 willRetry ? session_text::kWillReconnect : session_text::kConnectStopped);
     if (willRetry) {
-        Show(words + session_text::kWillReconnect);
+        Show(words + session_text::kWillReconnect, DRIVER_LINK_DOWN);
         return;
     }
     Disconnect();
     if (m_observer)
         m_observer->ConnectionEnded();
-    Show(words + session_text::kConnectStopped);
+    Show(words + session_text::kConnectStopped, DRIVER_LINK_DOWN);
 }
 
 void FeedSession::OnSessionClosed(int kind, bool willRetry)
 {
     if (kind == ConnectionSocket::kFailed)
-        Show(session_text::kClosedAfterFailure);
+        Show(session_text::kClosedAfterFailure, DRIVER_LINK_DOWN);
     else
-        Show(std::string(session_text::kDropped) + (willRetry ? session_text::kWillReconnect : ""));
+        Show(std::string(session_text::kDropped) + (willRetry ? session_text::kWillReconnect : ""), DRIVER_LINK_DOWN);
     if (m_observer)
         m_observer->ConnectionLost();
 }
 
 void FeedSession::OnSessionConnecting()
 {
-    Show(session_text::kConnecting);
+    Show(session_text::kConnecting, DRIVER_LINK_CONNECTING);
 }

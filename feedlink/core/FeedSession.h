@@ -118,7 +118,7 @@ private:
 
     void OnLoginReply(const uint8_t* packet, size_t length);
     uint32_t StampPacket(uint8_t* packet, bool awaitsReply);
-    void Show(const std::string& text);
+    void Show(const std::string& text, uint32_t linkState);
     void Retire();
     void ReapRetired();
     void Replay(uint16_t market);

@@ -27,6 +27,7 @@ public:
     void Notice(DriverNoticeBlock& block) { Call(DRIVER_MSG_NOTICE, &block); }
     // The login name, NUL-terminated, at most 49 bytes.
     void LoggedIn(char* name) { Call(DRIVER_MSG_LOGIN, name); }
+    void LinkState(DriverLinkBlock& block) { Call(DRIVER_MSG_LINK, &block); }
     void DriverTooOld() { Call(DRIVER_MSG_UPGRADE, nullptr); }
 
 private:

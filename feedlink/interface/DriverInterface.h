@@ -38,6 +38,7 @@ enum : uint32_t {
     DRIVER_MSG_UPGRADE = 0x10000, // login refused with result 2 (driver too old); no data
     DRIVER_MSG_LOGIN = 0x10001,   // login succeeded; the user name, NUL-terminated, at most 49 bytes
     DRIVER_MSG_NOTICE = 0x10002,  // a server notice: DriverNoticeBlock
+    DRIVER_MSG_LINK = 0x10003,    // the link's state changed: DriverLinkBlock
     DRIVER_MSG_DATA = 0x20000,    // data: DriverDataBlock
 };
 
@@ -152,6 +153,18 @@ struct DriverNoticeBlock {
     uint32_t packed;     // non-zero when the entry came LZMA-packed
     uint32_t textLength; // bytes after unpacking
     char* text;          // title in the first 100 bytes, body from byte 100, then a zero byte
+};
+
+// Passed with DRIVER_MSG_LINK: how the link to the server stands and the
+// words the driver's own window shows for it. 260 bytes, no pointers.
+enum : uint32_t {
+    DRIVER_LINK_CONNECTING = 0, // connecting or logging in
+    DRIVER_LINK_UP = 1,         // logged in: data flows
+    DRIVER_LINK_DOWN = 2,       // lost, refused or stopped (reconnecting when the words say so)
+};
+struct DriverLinkBlock {
+    uint32_t state;
+    char words[256]; // GBK, NUL-terminated
 };
 
 // One entry of a request block: exactly 20 bytes.

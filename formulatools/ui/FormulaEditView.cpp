@@ -341,6 +341,7 @@ int CFormulaEditView::CheckFormula()
     if (!m_pWork)
         return 1;
     m_pPanel->setVisible(m_bCompileMode);
+    m_strCheckedText = m_pEditor->Text();
     const int r = ExchangeFormula(true);
     if (r != 0) {
         ShowInPanel(CFormulaAction::GetErrorText(r));
@@ -400,6 +401,13 @@ void CFormulaEditView::ShowChineseNames()
 
 void CFormulaEditView::ToggleCompileMode()
 {
+    // A press after the text changed compiles it again and keeps the
+    // verdict in view: the user who mended the text wants to know if it
+    // compiles now. Only a press on the text as last checked leaves the mode.
+    if (m_bCompileMode && m_pEditor->Text() != m_strCheckedText) {
+        CheckFormula();
+        return;
+    }
     m_bCompileMode = !m_bCompileMode;
     m_pCompile->setText(m_bCompileMode ? "停止编译" : "编译公式");
     m_pPanel->setVisible(m_bCompileMode);

@@ -161,5 +161,6 @@ private:
     CFormulaTreeCtrl* m_pTreeCtrl = nullptr;
     unsigned m_kind = 0;
     bool m_bCompileMode = false;
+    std::string m_strCheckedText; // the code as the last check saw it
     std::string m_strTextPath; // the text file last imported or saved to
 };

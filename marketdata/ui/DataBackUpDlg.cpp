@@ -8,6 +8,7 @@
 #include "foundation/util/FolderUtil.h"
 #include "marketdata/ui/BackupKinds.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
+#include "platform/core/DataRoot.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/StringUtil.h"
 
@@ -54,13 +55,13 @@ BOOL CDataBackUpDlg::OnInitDialog()
     SetBackupKindChecks(*this, p.m_nKinds);
     if (all)
         FollowAllBackupKinds(*this, true);
-    SetDlgItemText(IDC_FOLDER, m_strFolder);
+    SetDlgItemText(IDC_FOLDER, PathForDisplay(m_strFolder));
     return TRUE;
 }
 
 void CDataBackUpDlg::OnBackup()
 {
-    std::string folder = Trim(GetDlgItemText(IDC_FOLDER), " ");
+    std::string folder = PathFromDisplay(Trim(GetDlgItemText(IDC_FOLDER), " "));
     if (folder.empty()) {
         QVMessageBox("没有选择文件或目录", MB_OK | MB_ICONINFORMATION);
         return;
@@ -93,7 +94,7 @@ void CDataBackUpDlg::OnBrowse()
     if (dialog.DoModal() != IDOK)
         return;
     m_strFolder = dialog.GetFolderPath();
-    SetDlgItemText(IDC_FOLDER, m_strFolder);
+    SetDlgItemText(IDC_FOLDER, PathForDisplay(m_strFolder));
     g_generalCalcParam.m_backup.m_strFolder = m_strFolder;
     g_generalCalcParam.NoteChanged();
 }

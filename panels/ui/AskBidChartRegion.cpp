@@ -138,14 +138,27 @@ void CAskBidChartRegion::Draw(CDC* dc)
     Outline(dc, m_rcCaptionRow);
     dc->SelectObject(ChartFont(1));
     dc->SetTextColor(ChartColor(13));
-    const std::string code = "    " + security->GetCode() + "    ";
+    // The code is set off by four spaces each side; a narrow panel takes
+    // spaces away before it cuts the name.
+    const std::string& name = security->GetName();
+    dc->SelectObject(ChartFont(0));
+    const int nameWidth = dc->GetTextExtent(name).cx;
+    dc->SelectObject(ChartFont(1));
+    std::string code;
+    for (int pad = 4; pad >= 0; --pad) {
+        const std::string spaces(pad, ' ');
+        code = spaces + security->GetCode() + spaces;
+        if (dc->GetTextExtent(code).cx + nameWidth + 2 <= m_rcCaptionRow.Width())
+            break;
+    }
     CRect text = m_rcCaptionRow;
     dc->DrawText(code, &text, kLeft);
     text.left += dc->GetTextExtent(code).cx;
     dc->SelectObject(ChartFont(0));
     dc->SetTextColor(GetBlockColor(*security, nullptr));
-    dc->DrawText(security->GetName(), &text, kLeft);
-    text.left += dc->GetTextExtent(security->GetName()).cx;
+    dc->DrawText(name, &text, kLeft);
+    text.left += nameWidth;
+    m_nCaptionNameRight = text.left;
     DrawMarketFlagIcon(dc, security->GetFlags(), text.left + 2, m_rcCaptionRow.top);
     dc->SelectObject(ChartFont(kChartFont));
     if (m_bIndex) {

@@ -40,6 +40,8 @@ public:
     bool IsIndex() const { return m_bIndex; }
     const CRect& RowRect(int i) const { return m_rcRows[i]; }
     const CRect& CaptionRow() const { return m_rcCaptionRow; }
+    // Where the caption's name ended when it was last drawn.
+    int CaptionNameRight() const { return m_nCaptionNameRight; }
     const COrderBookTracker& Book() const { return m_book; }
 
 protected:
@@ -54,6 +56,7 @@ protected:
     CSecurities* m_pLastSecurity = nullptr;
     int m_nLevels = kRecordBookLevels;
     bool m_bIndex = false;
+    int m_nCaptionNameRight = 0;
     // The index's market statistics (filled by the quote information region).
     std::vector<std::vector<std::string>> m_marketStatistics;
     uint32_t m_nRising = 0, m_nFlat = 0, m_nFalling = 0;

@@ -116,3 +116,20 @@ std::string GetShareDirectory()
     }
     return "/usr/share/moraine";
 }
+
+std::string PathForDisplay(const std::string& path)
+{
+    const std::string& root = GetDataRoot();
+    if (root.empty() || path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 ||
+        path[root.size()] != '/')
+        return path;
+    return path.substr(root.size() + 1);
+}
+
+std::string PathFromDisplay(const std::string& shown)
+{
+    const std::string& root = GetDataRoot();
+    if (shown.empty() || shown.front() == '/' || root.empty())
+        return shown;
+    return root + "/" + shown;
+}

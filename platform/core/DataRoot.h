@@ -14,6 +14,14 @@ std::string ResolveDataRoot(std::vector<std::string>& args);
 const std::string& GetDataRoot();
 void SetDataRoot(const std::string& root);
 
+// A path as the windows show it: relative to the data root when it lies
+// inside it ("User/line.dat"), else as it is; the machine's own folders stay
+// out of sight.
+std::string PathForDisplay(const std::string& path);
+// A path the user typed or a window showed: a relative one is taken from the
+// data root.
+std::string PathFromDisplay(const std::string& shown);
+
 // Folder of the running executable (where feedlink and read-only defaults are
 // looked for), without a trailing '/'.
 std::string GetExecutableDirectory();

@@ -1339,7 +1339,10 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         t_mods = ke->modifiers();
         const UINT vk = VirtualKeyFromQt(ke->key(), ke->modifiers());
         const bool press = e->type() == QEvent::KeyPress;
-        const bool alt = ke->modifiers().testFlag(Qt::AltModifier) || vk == VK_F10;
+        const bool alt = ke->modifiers().testFlag(Qt::AltModifier);
+        // F10 arrives as a system key, as Alt combinations do, but without
+        // the Alt bit: a bare F10 must not match the Alt+F10 accelerator.
+        const bool system = alt || vk == VK_F10;
         // The dialog takes Tab, Enter and Escape before the control's own
         // handlers, unless the control asks for them; Qt then moves the
         // focus or hands the key to the dialog.
@@ -1353,7 +1356,7 @@ bool CWnd::HandleQtEvent(QEvent* e, bool ownWidget)
         if (!press) lp |= KF_REPEAT_BIT | KF_UP_BIT;
         bool used = false;
         if (vk) {
-            UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+            UINT msg = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
             used = DispatchWithPreTranslate(msg, vk, static_cast<LPARAM>(static_cast<std::int32_t>(lp)));
             if (gone())
                 return true;

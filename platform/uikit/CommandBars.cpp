@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -66,6 +67,7 @@ void CCommandBars::FillMenu(QMenu* target, const CMenu& source)
             continue;
         }
         QAction* action = target->addAction(ItemText(item.text));
+        action->setData(item.id); // the command, as a tool button carries it
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         if (item.flags & MF_CHECKED) {
             action->setCheckable(true);
@@ -125,11 +127,26 @@ QToolBar* CCommandBars::AddToolBar(const std::string& title, UINT id, const std:
         a->setData(b.id);
         const UINT cmd = b.id;
         QObject::connect(a, &QAction::triggered, m_window, [this, cmd] { SendCommand(m_owner, cmd); });
+        if (b.dropDown)
+            AddDropDown(bar, a, b.id);
     }
     m_window->addToolBar(Qt::TopToolBarArea, bar);
     bar->setVisible(visible);
     m_bars.push_back({id, bar});
     return bar;
+}
+
+void CCommandBars::AddDropDown(QToolBar* bar, QAction* action, UINT id)
+{
+    CMenu resource;
+    CMenu* first = resource.LoadMenu(id) ? resource.GetSubMenu(0) : nullptr;
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+    if (!first || !button)
+        return; // a plain button: no menu of that id
+    auto* menu = new QMenu(bar);
+    FillPopup(menu, std::make_shared<CMenu>(*first));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 QToolBar* CCommandBars::FindToolBar(UINT id) const

@@ -22,6 +22,7 @@ class QTimer;
 struct SToolButton {
     UINT id;         // 0: a separator
     std::string text; // the tool tip, and the text while the bar has no images
+    bool dropDown = false; // a split button: its arrow drops down submenu 0 of the menu resource of its id
 };
 
 class CCommandBars {
@@ -53,6 +54,7 @@ public:
 
 private:
     void FillMenu(class QMenu* target, const CMenu& source);
+    void AddDropDown(QToolBar* bar, class QAction* action, UINT id);
     // Fills a popup now and again each time it opens, after its items' states are asked.
     void FillPopup(class QMenu* menu, std::shared_ptr<CMenu> popup);
 

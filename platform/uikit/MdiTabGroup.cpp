@@ -311,7 +311,9 @@ bool CMdiTabGroup::eventFilter(QObject* obj, QEvent* e)
         const QPoint inBar = m_tabs->mapFrom(static_cast<QWidget*>(obj), me->position().toPoint());
         const int index = m_tabs->rect().contains(inBar) ? m_tabs->tabAt(inBar) : -1;
         QWidget* window = index >= 0 ? m_windows[static_cast<size_t>(index)] : nullptr;
-        const QPoint inClient = m_client.mapFrom(static_cast<QWidget*>(obj), me->position().toPoint());
+        // The bar lies inside the client, so the client maps from the screen:
+        // mapFrom walks only up from the client and would run off its top.
+        const QPoint inClient = m_client.mapFromGlobal(me->globalPosition().toPoint());
         if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::RightButton)
             return m_client.OnGroupRightClick(*this, window, inClient);
         if (e->type() == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton && window)

@@ -214,10 +214,17 @@ void CMainFrameCommandTable::RunOwn(unsigned id, const SFrameCommand& entry)
             NotAvailable(entry);
         break;
     case 10014: RunOrderProgram(); break;
-    case 23317: m_host.OpenUrl(m_externalTools.supportUrl); break;
-    case 23482: m_host.OpenUrl(m_externalTools.contactMail); break;
+    case 23317: OpenLink(m_externalTools.supportUrl, "网页"); break;
+    case 23482: OpenLink(m_externalTools.contactMail, "邮件地址"); break;
     default: break;
     }
+}
+
+void CMainFrameCommandTable::OpenLink(const std::string& link, const char* what)
+{
+    // Without a program for the link the user learns where it leads.
+    if (!m_host.OpenUrl(link))
+        QVMessageBox(Format("没有找到打开%s的程序, 请自行打开: %s", what, link.c_str()), MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrameCommandTable::StartTool(const std::vector<std::string>& names, const std::vector<std::string>& args,

@@ -56,6 +56,8 @@ public:
 private:
     void RunOwn(unsigned id, const SFrameCommand& entry);
     void NotAvailable(const SFrameCommand& entry);
+    // Opens the link with the desktop's program for it, or says where it leads.
+    void OpenLink(const std::string& link, const char* what);
     void StartTool(const std::vector<std::string>& names, const std::vector<std::string>& args, const char* what);
     // Starts the program after the user agreed (asked unless ask is false).
     void StartConfirmed(const std::string& program, const std::vector<std::string>& args, const char* what, bool ask);

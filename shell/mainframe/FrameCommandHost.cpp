@@ -99,6 +99,7 @@ bool CFrameCommandHost::ExecuteFrameCommand(unsigned id)
         return ToggleToolBar(bar);
     switch (id) {
     case 23244: return ToggleWorkSpaceBar();
+    case 23362: GoToQuoteList(); return true;
     case ID_FULL_SCREEN_TOGGLE: m_frame.ToggleFullScreen(); return true;
     case ID_LOCK_MAIN_WINDOW: m_frame.LockMainWindow(); return true;
     case 23485: {
@@ -163,6 +164,21 @@ bool CFrameCommandHost::RunSubsystemCommand(unsigned id)
     return false;
 }
 
+void CFrameCommandHost::GoToQuoteList()
+{
+    // "动态显示牌" is the quote list: the active one, the one a chart follows,
+    // or the workspace's first.
+    CLogicChildWindow* active = m_frame.GetActiveChildWindow();
+    if (active && active->m_wKind == CWK_QUOTE_LIST)
+        return;
+    CLogicChildWindow* list = active && active->m_wKind == CWK_CHART ? active->m_pLinkedListWindow : nullptr;
+    if (!list)
+        if (CLogicWorkSpace* live = m_frame.WorkSpaces() ? m_frame.WorkSpaces()->GetLiveWorkSpace() : nullptr)
+            list = live->FindFirstOfKind(CWK_QUOTE_LIST);
+    if (list)
+        m_frame.ActivateChildWindow(list);
+}
+
 bool CFrameCommandHost::ToggleToolBar(UINT barId)
 {
     if (!m_frame.CommandBars().FindToolBar(barId))
@@ -216,6 +232,9 @@ bool CFrameCommandHost::OnUpdateFrameCommand(CCmdUI* cmdUI)
     }
     switch (id) {
     case 23244: cmdUI->SetCheck(IsWorkSpaceBarShown() ? 1 : 0); return true;
+    case 23468:
+        cmdUI->SetCheck(m_sources.settings && m_sources.settings->GetInt(SET_MONITOR_CLIPBOARD) != 0 ? 1 : 0);
+        return true;
     case 23464:
         cmdUI->SetCheck(m_frame.GetWidget() && m_frame.GetWidget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         return true;

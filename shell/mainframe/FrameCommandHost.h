@@ -68,6 +68,7 @@ private:
     bool ToggleToolBar(UINT barId);
     // 选择板块: in the workspace's quote list.
     bool SelectBlockInQuoteList();
+    void GoToQuoteList();
     bool ToggleWorkSpaceBar();
     bool ToggleTopMost();
     bool IsWorkSpaceBarShown() const;

@@ -1,6 +1,7 @@
 #include "shell/mainframe/FrameMenus.h"
 
 #include "platform/gui/Menu.h"
+#include "shell/commands/DrawingToolGroups.h"
 
 namespace {
 
@@ -10,10 +11,37 @@ bool IsRegistered(UINT id)
     return probe.LoadMenu(id) != FALSE;
 }
 
+// "画线工具": the split buttons of the drawing groups and of the colour and
+// the save buttons drop down the menus of their own ids.
+SFrameToolBar DrawingToolBar()
+{
+    SFrameToolBar bar{"画线工具", 242, false, {{22831, "选择状态"}}};
+    const std::vector<SDrawingToolGroup>& groups = DrawingToolGroups();
+    for (int i = 0; i < kDrawingKindGroupCount; ++i)
+        bar.buttons.push_back({groups[i].button, groups[i].title, true});
+    bar.buttons.insert(bar.buttons.end(), {{22841, "画线复制"}, {22842, "删除画线"}, {22843, "锁定画线"}});
+    for (size_t i = kDrawingKindGroupCount; i < groups.size(); ++i)
+        bar.buttons.push_back({groups[i].button, groups[i].title, true});
+    return bar;
+}
+
+void RegisterDrawingToolMenus()
+{
+    for (const SDrawingToolGroup& group : DrawingToolGroups()) {
+        if (IsRegistered(group.button))
+            continue;
+        std::vector<MenuResourceRow> rows = {{0, MF_POPUP, 0, group.title}};
+        for (const SDrawingToolItem& item : group.items)
+            rows.push_back({1, item.id ? UINT(MF_STRING) : UINT(MF_SEPARATOR), item.id, item.text});
+        RegisterMenuResource(group.button, rows);
+    }
+}
+
 } // namespace
 
 void RegisterFrameMenus()
 {
+    RegisterDrawingToolMenus();
     if (!IsRegistered(kMainMenuId))
         RegisterMenuResource(kMainMenuId, {
             {0, MF_POPUP, 0, "系统(&S)"},
@@ -105,10 +133,7 @@ const std::vector<SFrameToolBar>& FrameToolBars()
          {{32860, "一分钟"}, {32861, "五分钟"}, {32862, "十五分钟"}, {32863, "三十分钟"}, {32864, "六十分钟"},
           {0, ""}, {32865, "日线"}, {32866, "周线"}, {32867, "月线"}, {32871, "多日"}, {32868, "季线"},
           {32870, "年线"}}},
-        {"画线工具", 242, false,
-         {{22831, "选择状态"}, {22841, "画线复制"}, {22842, "删除画线"}, {22843, "锁定画线"}, {22844, "设置颜色"}, {0, ""},
-          {22849, "线段"}, {22850, "箭头线段"}, {22858, "直线"}, {22863, "射线"}, {22851, "水平线"},
-          {22852, "垂直线"}}},
+        DrawingToolBar(),
     };
     return bars;
 }

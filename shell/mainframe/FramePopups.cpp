@@ -3,6 +3,8 @@
 
 #include "shell/mainframe/MainFrame.h"
 
+#include "feedlink/interface/DriverInterface.h"
+#include "shell/ui/QVStatusBar.h"
 #include "foundation/util/TextHelpers.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecuritiesList.h"
@@ -77,4 +79,15 @@ int CMainFrame::OnPopupClick(const SPopupRecord& record)
     case POPUP_ALERT: RouteCommand(kAlertMonitorCommand); return 1;
     default: return 0;
     }
+}
+
+void CMainFrame::ShowLinkState(uint32_t state, const std::string& words)
+{
+    if (m_pStatusBar)
+        m_pStatusBar->SetReceiveText(words);
+    // The status bar's receive pane may be hidden (its row is off by
+    // default): a link that was up says that it went down where it is seen.
+    if (state == DRIVER_LINK_DOWN && m_nLinkState == DRIVER_LINK_UP)
+        ShowPopupMessage("行情连接", words, 0, 0);
+    m_nLinkState = state;
 }

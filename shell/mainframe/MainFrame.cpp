@@ -1,6 +1,7 @@
 #include "shell/mainframe/MainFrame.h"
 
 #include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
 #include "chartcore/ui/BaseLogicView.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingIds.h"
@@ -261,6 +262,8 @@ int CMainFrame::OnCreate()
     ApplyStatusBarMode(m_nStatusBarMode);
     if (g_pDataProcessManager && g_pDataProcessManager->Radar())
         g_pDataProcessManager->Radar()->SetEventPane(m_pStatusBar.get());
+    if (g_pDataProcessManager && g_pDataProcessManager->Dispatch())
+        g_pDataProcessManager->Dispatch()->SetLinkPane(this);
 
     if (m_ctx.workSpaces)
         m_ctx.workSpaces->GetLiveWorkSpace()->SetHost(this);
@@ -274,6 +277,11 @@ int CMainFrame::OnCreate()
     window->setMinimumSize(QSize(kMinClientWidth, kMinClientHeight).boundedTo(room));
     m_tray.onActivated = [this] { OnTrayActivated(); };
     SetQuickToolProgram(this);
+    // A floating window that takes the keyboard brings its menus, as a tab does.
+    QObject::connect(qApp, &QApplication::focusChanged, window, [this](QWidget*, QWidget* now) {
+        if (now && GetFocusDockingFrame())
+            ApplyWindowMenu(GetActiveChildWindow());
+    });
     m_idleWatch.Start(GetHandle());
     return 0;
 }
@@ -401,6 +409,8 @@ void CMainFrame::OnDestroy()
     if (g_pDataProcessManager) {
         if (g_pDataProcessManager->Radar())
             g_pDataProcessManager->Radar()->SetEventPane(nullptr);
+        if (g_pDataProcessManager->Dispatch())
+            g_pDataProcessManager->Dispatch()->SetLinkPane(nullptr);
         g_pDataProcessManager->DriverProcess().CloseDriver();
     }
     // The windows' frames and views go with the frame; the windows stay the workspace's.
@@ -781,7 +791,8 @@ void CMainFrame::ApplyWindowMenu(CLogicChildWindow* window)
 void CMainFrame::OnTabActivated(QWidget* activated)
 {
     CLogicChildWindow* window = WindowOfFrameWidget(activated);
-    ApplyWindowMenu(window);
+    // With no tab left (every window floats) the menus stay those of the window in front.
+    ApplyWindowMenu(window ? window : GetActiveChildWindow());
     if (CLogicWorkSpace* live = LiveWorkSpace(); live && window) {
         live->m_pActiveWindow = window;
         live->BringChartToFront(window);
@@ -964,6 +975,7 @@ void CMainFrame::TileChildWindows(bool rows)
     CLogicWorkSpace* live = LiveWorkSpace();
     if (!live || live->Children().size() < 2)
         return;
+    CLogicChildWindow* front = GetActiveChildWindow();
     const std::vector<CLogicChildWindow*> children = live->Children();
     for (CLogicChildWindow* w : children)
         if (CViewFrame* f = FrameOf(w); f && f->m_nFrameKind == FRAMEKIND_CHILD)
@@ -983,6 +995,17 @@ void CMainFrame::TileChildWindows(bool rows)
         m_dockManager.MovePaneHolder(pane, ToCRect(rects[i]));
     }
     m_nArrangeMode = rows ? 3 : 2;
+    KeepInFront(front);
+}
+
+void CMainFrame::KeepInFront(CLogicChildWindow* front)
+{
+    // The window the user was on stays the one with the keyboard and the
+    // menus while it floats, as before the windows were arranged.
+    if (!front)
+        return;
+    ShowChildFrame(front, true);
+    ApplyWindowMenu(front);
 }
 
 void CMainFrame::CascadeChildWindows()
@@ -990,6 +1013,7 @@ void CMainFrame::CascadeChildWindows()
     CLogicWorkSpace* live = LiveWorkSpace();
     if (!live)
         return;
+    CLogicChildWindow* front = GetActiveChildWindow();
     const QSize s = ScreenSize();
     int placed = 0;
     const std::vector<CLogicChildWindow*> children = live->Children();
@@ -1002,6 +1026,7 @@ void CMainFrame::CascadeChildWindows()
         m_dockManager.MovePaneHolder(pane, ToCRect(CascadeRect(placed++, s.width(), s.height())));
     }
     m_nArrangeMode = 1;
+    KeepInFront(front);
 }
 
 void CMainFrame::RestoreChildWindows()

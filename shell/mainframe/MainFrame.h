@@ -10,6 +10,7 @@
 // The window manager draws the caption: the frame has no caption strip or
 // caption buttons of its own.
 
+#include "acquisition/DriverLinkPane.h"
 #include "platform/gui/NotifyIcon.h"
 #include "platform/gui/Wnd.h"
 #include "platform/uikit/CommandBars.h"
@@ -94,7 +95,11 @@ struct SMainFrameContext {
     bool askOnExit = true;                // false: the exit question is never asked (tests)
 };
 
-class CMainFrame : public CWnd, public IChildWindowHost, public IMainFrameServices, public IQuickToolProgram {
+class CMainFrame : public CWnd,
+                   public IChildWindowHost,
+                   public IMainFrameServices,
+                   public IQuickToolProgram,
+                   public IDriverLinkPane {
 public:
     explicit CMainFrame(SMainFrameContext context);
     ~CMainFrame() override;
@@ -211,6 +216,9 @@ public:
     CMdiTabClient* TabClient() const;
     CWorkSpaceFrameWnd* WorkSpaceFrame() const { return m_pTabClient; }
     CQVStatusBar* StatusBar() const { return m_pStatusBar.get(); }
+    // IDriverLinkPane: the status bar's receive pane says how the link
+    // stands; a link that was up and goes down says so in a corner notice too.
+    void ShowLinkState(uint32_t state, const std::string& words) override;
     CWorkSpaceBar* WorkSpaceBar() const { return m_pWorkSpaceBar.get(); }
     CWorkSpaceManager* WorkSpaces() const { return m_ctx.workSpaces; }
     CViewFrame* FrameOf(CLogicChildWindow* window) const;
@@ -239,6 +247,7 @@ private:
     CBaseView* ViewOf(CLogicChildWindow* window) const;
     // The menu bar: the frame's menu with the drop-downs of the window in front.
     void ApplyWindowMenu(CLogicChildWindow* window);
+    void KeepInFront(CLogicChildWindow* front);
     UINT m_nWindowMenuId = 0;
     // The state the window in front gives the command; false when it gives none.
     bool UpdateFromActiveView(CCmdUI* cmdUI);
@@ -272,6 +281,7 @@ private:
     std::map<CLogicChildWindow*, std::unique_ptr<SHosted>> m_hosted;
     uint32_t m_nNextPaneId = 0;
     int m_nArrangeMode = 0;
+    uint32_t m_nLinkState = 0; // the driver's link as last reported (connecting)
     bool m_bWorkSpaceBar = true;
     bool m_bClassicStyle = false;
     bool m_bManagePanel = false;

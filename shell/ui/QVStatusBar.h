@@ -52,6 +52,7 @@ public:
     void SetPaneText(int id, const std::string& text);
     // The realtime road: the last security handled.
     void SetReceiveText(const std::string& text);
+    const std::string& ReceiveText() const { return m_strReceiveText; }
     const std::string& GetRadarText() const { return m_strRadarText; }
     // Pane 10 shows the alert icon while alert monitoring runs.
     void SetAlertMonitoring(bool on);

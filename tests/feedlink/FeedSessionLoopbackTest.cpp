@@ -6,6 +6,7 @@
 
 #include "feedlink/core/FeedSession.h"
 #include "feedlink/core/PacketHead.h"
+#include "platform/text/Gbk.h"
 #include "tests/feedlink/HostRecorder.h"
 #include "tests/feedlink/QuoteServerDump.h"
 #include "tests/support/TempDir.h"
@@ -476,6 +477,21 @@ TEST_F(FeedSessionLoopbackTest, ConnectErrorWithoutRetryStops)
     ASSERT_TRUE(RunUntil([&] { return observer.Saw("连接错误:连接被拒绝.连接停止！"); }));
     EXPECT_EQ(session.ConnectionState(), ConnectionSocket::kIdle);
     EXPECT_TRUE(observer.Saw("连接已经断开"));
+}
+
+// The host hears how the link stands, in the words the driver's own window
+// shows: a refused connection and its stop.
+TEST_F(FeedSessionLoopbackTest, TheHostHearsTheLinkStateInWords)
+{
+    const unsigned port = nettest::UnusedPort();
+    session.Connect("127.0.0.1", static_cast<uint16_t>(port), "test", "test", false);
+    const std::string stopped = Utf8ToGbk("连接错误:连接被拒绝.连接停止！");
+    ASSERT_TRUE(RunUntil([&] {
+        return std::find(recorder.links.begin(), recorder.links.end(), stopped) != recorder.links.end();
+    }));
+    EXPECT_EQ(recorder.links.front(), Utf8ToGbk("正在连接..."));
+    EXPECT_EQ(recorder.linkStates.front(), DRIVER_LINK_CONNECTING);
+    EXPECT_EQ(recorder.linkStates.back(), DRIVER_LINK_DOWN);
 }
 
 } // namespace

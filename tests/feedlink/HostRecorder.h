@@ -50,6 +50,8 @@ public:
     std::vector<RecordedBlock> blocks;
     std::vector<RecordedNotice> notices;
     std::vector<std::string> logins;
+    std::vector<std::string> links; // the link states' words, GBK
+    std::vector<uint32_t> linkStates;
     int upgrades = 0;
     // Key: market word and code ("SH600000"); value: the 158 bytes.
     std::map<std::string, std::vector<uint8_t>> latest;
@@ -101,6 +103,13 @@ private:
         case DRIVER_MSG_LOGIN:
             self->logins.emplace_back(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), 49));
             break;
+        case DRIVER_MSG_LINK: {
+            DriverLinkBlock link;
+            std::memcpy(&link, data, sizeof link);
+            self->links.emplace_back(link.words, strnlen(link.words, sizeof link.words));
+            self->linkStates.push_back(link.state);
+            break;
+        }
         case DRIVER_MSG_NOTICE: {
             DriverNoticeBlock n;
             std::memcpy(&n, data, sizeof n);

@@ -52,7 +52,8 @@ const ACCEL* FindAccelerator(const std::vector<ACCEL>& table, const MSG& msg)
         held |= FSHIFT;
     if (GetKeyState(VK_CONTROL) < 0)
         held |= FCONTROL;
-    if (GetKeyState(VK_MENU) < 0 || msg.message == WM_SYSKEYDOWN)
+    // A system key holds Alt only with the Alt bit: F10 alone is one too.
+    if (GetKeyState(VK_MENU) < 0 || (msg.message == WM_SYSKEYDOWN && (msg.lParam & KF_ALTDOWN_BIT)))
         held |= FALT;
     constexpr uint8_t kKeyAndModifiers = FVIRTKEY | FSHIFT | FCONTROL | FALT;
     for (const ACCEL& entry : table)

@@ -2,6 +2,7 @@
 
 #include "platform/gui/FontFaceMap.h"
 #include "shell/keyboard/TypedCycleForm.h"
+#include "shell/keyboard/ui/KeyboardWizard.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -141,6 +142,12 @@ BOOL CKeyboardDlg::OnInitDialog()
         const QSize size = w->frameGeometry().size();
         w->move(area.right() + 1 - size.width(), area.bottom() + 1 - size.height() - 18);
     }
+    // The keys typed while the candidates were gathered are still on their
+    // way to the window below, which drops them once this dialog shows over
+    // it: delivered now, they come back as the opener's type-ahead. The
+    // timers wait for the dialog's own loop.
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+    m_strOpening += TakeWizardTypeAhead();
     m_bUpdating = true;
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_TEXT))) {
         edit->setText(QString::fromStdString(m_strOpening).toUpper());

@@ -10,6 +10,14 @@
 
 namespace {
 CKeyboardWizard* g_wizard = nullptr;
+std::string g_typeAhead;
+}
+
+std::string TakeWizardTypeAhead()
+{
+    std::string text;
+    text.swap(g_typeAhead);
+    return text;
 }
 
 CKeyboardWizard* GetKeyboardWizard() { return g_wizard; }
@@ -59,8 +67,13 @@ CKeyboardOpener::~CKeyboardOpener()
 bool CKeyboardOpener::OnTypedChar(char32_t ch)
 {
     const bool wanted = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch >= 0x80;
-    if (!wanted || m_bOpen)
+    if (!wanted)
         return false;
+    if (m_bOpen) {
+        // The wizard is being built and has not the keyboard yet.
+        AppendUtf8(g_typeAhead, ch);
+        return true;
+    }
     AppendUtf8(m_strPending, ch);
     if (m_bPending)
         return true;
@@ -77,6 +90,7 @@ bool CKeyboardOpener::OnTypedChar(char32_t ch)
             m_bPending = false;
             m_bOpen = true;
             m_open(m_context, text); // may delete the opener with its view
+            g_typeAhead.clear(); // what no wizard took is not typed into the next
             if (alive->alive)
                 m_bOpen = false;
         }

@@ -36,6 +36,10 @@ void SetKeyboardWizard(CKeyboardWizard* wizard);
 // once ("浦发"), and they must open one wizard with all of them, not one per
 // character. A view calls OnTypedChar from OnChar; the wizard opens from the
 // event loop right after, and the callback gets the typed text.
+// The characters typed while a wizard is being opened, before it has the
+// keyboard: the wizard takes them after the text that opened it.
+std::string TakeWizardTypeAhead();
+
 class CKeyboardOpener {
 public:
     using OpenFn = void (*)(void* context, const std::string& text);

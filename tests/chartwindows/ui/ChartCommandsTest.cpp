@@ -337,6 +337,8 @@ std::vector<CommandCase> AllCases()
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->SelectedDrawing(), nullptr); }},
         // Without the drawings installed no tool can be armed.
         NotYet(22858, "「直线」尚未提供"),
+        NotYet(22832, "「画线工具」尚未提供"), // the tool bar's group button arms its group's first kind
+        NotYet(22845, "「保存画线」尚未提供"), // the tool bar's save button, as 保存画线
         {22831, "ends placement", NoSetup, [](ChartViewHarness& h) { EXPECT_EQ(h.chart->CurrentDrawingTool(), 0); }},
         {32851, "pan mode", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->PanMode()); }},
         {32852, "measure mode", NoSetup, [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->MeasureMode()); }},

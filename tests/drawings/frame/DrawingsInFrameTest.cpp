@@ -377,10 +377,55 @@ TEST_F(DrawingsInFrame, AClickPlacesNoLineButAHorizontalLineAndTheToolStaysOnlyW
 TEST_F(DrawingsInFrame, AToolNotBuiltYetSaysSoAndArmsNothing)
 {
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(m_frame->RouteCommand(22853)); // kind 7, the triangle
+    ASSERT_TRUE(m_frame->RouteCommand(22859)); // kind 13, the parallel line, which no menu offers
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].find("尚未提供"), std::string::npos);
     EXPECT_EQ(Chart().CurrentDrawingTool(), 0);
+}
+
+// The wave and pattern polylines take their first leg from the drag and
+// build the rest from it; the arrows stand where the click is; the
+// triangle and the parallelogram take a third point with a click.
+TEST_F(DrawingsInFrame, PolylinesArrowsAndThreePointShapesArePlacedWithTheMouse)
+{
+    QWidget* view = View()->GetWidget();
+    const CRect area = Chart().KLinePane(0)->m_rcArea;
+    const QPoint from(area.left + area.Width() / 6, area.top + area.Height() / 2);
+    const QPoint to = from + QPoint(20, -30);
+    const QPoint third = from + QPoint(60, 40);
+    struct Case {
+        unsigned tool;
+        int kind;
+        int anchors;
+        bool click;      // placed by a click at from
+        bool thirdPoint; // a click at third after the drag
+    } cases[] = {
+        {22854, 8, 4, false, false},  {22855, PAINT_FIVE_WAVES, 6, false, false}, {22856, 10, 9, false, false},
+        {22861, 15, 5, false, false}, {22862, 16, 7, false, false},               {22873, 27, 2, true, false},
+        {22874, 28, 2, true, false},  {22853, 7, 3, false, true},                 {22876, 30, 3, false, true},
+    };
+    int count = PriceDrawings()->DrawingCount();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_frame->RouteCommand(c.tool));
+        ASSERT_EQ(Chart().CurrentDrawingTool(), c.kind) << c.tool;
+        Drag(view, from, c.click ? from : to);
+        if (c.thirdPoint)
+            Drag(view, third, third);
+        ASSERT_EQ(PriceDrawings()->DrawingCount(), ++count) << c.tool;
+        auto* placed = static_cast<CPaintObject*>(PriceDrawings()->DrawingAt(count - 1));
+        EXPECT_EQ(placed->m_nKind, c.kind);
+        ASSERT_EQ(placed->m_nAnchorCount, c.anchors);
+        EXPECT_EQ(placed->m_pt[0], CPoint(from.x(), from.y())) << c.tool;
+        if (c.click)
+            continue;
+        EXPECT_EQ(placed->m_pt[1], CPoint(to.x(), to.y())) << c.tool;
+        if (c.thirdPoint)
+            EXPECT_EQ(placed->m_pt[2], CPoint(third.x(), third.y())) << c.tool;
+        else // each leg a step of the first's width further on
+            EXPECT_EQ(placed->m_pt[c.anchors - 1].x, from.x() + 20 * (c.anchors - 1)) << c.tool;
+    }
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWindow(m_frame), "drawings-polylines-arrows-shapes");
 }
 
 TEST_F(DrawingsInFrame, MeasuringShowsTheBarsChangeAndRangeBetweenTwoClosesUntilTheRelease)

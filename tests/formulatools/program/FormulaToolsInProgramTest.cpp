@@ -319,6 +319,38 @@ void TypeFormula(CFormulaEditView& view, const std::string& name, const std::str
 
 } // namespace
 
+// 编译公式 after the text was mended compiles it again and shows the
+// verdict; a press on the text as last checked closes the verdict.
+TEST_F(FormulaToolsInProgramTest, TheCompileButtonCompilesTheMendedTextAgain)
+{
+    CFormulaTree* formulas = m_app->Globals().formulas.get();
+    ASSERT_TRUE(formulas);
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        ASSERT_TRUE(dlg.Tree().SelectFormula(formulas->FindFormula("MACD", 0)));
+        Click(dlg, IDC_FMLMAN_NEW);
+    });
+    m_frame->RouteCommand(32896);
+    CFormulaEditChildFrm* editor = CFormulaEditChildFrm::Current();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return editor->isVisible(); }));
+    CFormulaEditView& view = editor->View();
+    TypeFormula(view, "测试均线", "MA5:MA(CLOSE,5;");
+    view.CompileButton().click();
+    EXPECT_EQ(view.CompilePanel().text().toStdString().rfind("错误:", 0), 0u);
+    EXPECT_EQ(view.CompileButton().text().toStdString(), "停止编译");
+
+    view.Editor().SetText("MA5:MA(CLOSE,5);");
+    view.CompileButton().click();
+    EXPECT_EQ(view.CompilePanel().text().toStdString(), "没有错误");
+    EXPECT_TRUE(view.CompilePanel().isVisible());
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-editor-compiled-again");
+
+    view.CompileButton().click(); // nothing changed since: the verdict goes
+    EXPECT_FALSE(view.CompilePanel().isVisible());
+    EXPECT_EQ(view.CompileButton().text().toStdString(), "编译公式");
+}
+
 TEST_F(FormulaToolsInProgramTest, NewFormulaFromTheManagerIsWrittenCompiledAndSaved)
 {
     CFormulaTree* formulas = m_app->Globals().formulas.get();

@@ -24,12 +24,13 @@ public:
         calls.push_back("start " + p + " " + std::to_string(args.size()));
         return true;
     }
-    bool OpenUrl(const std::string& url) override { calls.push_back("url " + url); return true; }
+    bool OpenUrl(const std::string& url) override { calls.push_back("url " + url); return urlsOpen; }
     std::string GetProgramFolder() const override { return "/data/moraine/"; }
     std::string GetOrderProgramPath() const override { return orderProgram; }
 
     std::vector<std::string> calls;
     bool frameCommands = true;
+    bool urlsOpen = true; // the desktop has a program for every link
     bool subsystems = false;
     CSecuritiesList* securities = nullptr;
     std::string orderProgram;
@@ -226,6 +227,22 @@ TEST(MainFrameCommandTable, TheOrderKeyStartsOnlyAnExecutableTheUserAgreedTo)
         EXPECT_EQ(boxes.Texts().size(), 1u);
         EXPECT_TRUE(host.calls.empty());
     }
+}
+
+// Without a browser or a mail program the caption's 进入论坛 and 意见反馈
+// say so and name the link, instead of doing nothing.
+TEST(MainFrameCommandTable, ALinkWithoutAProgramForItSaysWhereItLeads)
+{
+    FakeHost host;
+    host.urlsOpen = false;
+    CToolWindowSingletons tools;
+    CMainFrameCommandTable table(host, tools);
+    ScriptedMessageBoxes boxes;
+    table.Execute(23317);
+    table.Execute(23482);
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Texts()[0], "没有找到打开网页的程序, 请自行打开: https://moraine.example/support");
+    EXPECT_EQ(boxes.Texts()[1], "没有找到打开邮件地址的程序, 请自行打开: mailto:support@moraine.example");
 }
 
 TEST(MainFrameCommandTable, LinksAndTheProgramFolderOpenThroughTheDesktop)
