@@ -187,6 +187,8 @@ TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheLis
 // finds the formula gone and computes nothing.
 TEST_F(FormulaColumnInFrameTest, AFormulaDeletedWhileItsColumnIsComputedIsNotReadByTheWorker)
 {
+    // Day bars but no quotes today, as above: "指标排序忽略停牌股" off.
+    app->Globals().profile->Settings().SetInt(SET_SORT_SKIP_SUSPENDED, 0);
     const std::vector<CSecurities*> members = Grid()->GetData()->ListSecurities();
     ASSERT_GE(members.size(), 10u);
     for (size_t i = 0; i < 10; ++i)
