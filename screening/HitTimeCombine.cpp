@@ -34,11 +34,18 @@ std::vector<char> SharesABar(const std::vector<uint32_t>& probe, const std::vect
     }
     const std::vector<uint32_t>& o = *walk;
     size_t j = 0;
-    for (uint32_t at : TimeOrder(probe)) {
+    auto step = [&](size_t at) {
         const uint32_t t = probe[at];
         while (j < o.size() && CompareTimeByPeriod(o[j], t, cycle, false) < 0)
             ++j;
         shares[at] = j < o.size() && CompareTimeByPeriod(o[j], t, cycle, false) == 0;
+    };
+    if (std::is_sorted(probe.begin(), probe.end())) {
+        for (size_t at = 0; at < probe.size(); ++at)
+            step(at);
+    } else {
+        for (uint32_t at : TimeOrder(probe))
+            step(at);
     }
     return shares;
 }
