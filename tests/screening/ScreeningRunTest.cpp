@@ -296,7 +296,7 @@ TEST(ScreeningRun, ReportsGoOutWithNoMarketLockHeld)
 TEST(ScreeningRun, QuoteBatchesWaitForNoMoreThanTheTestsUnderWay)
 {
     constexpr int kMarketSecurities = 8000;
-    constexpr int kHistoryBars = 800;
+    constexpr int kHistoryBars = 2000;
     constexpr int kQuotesPerBatch = 50;
     const uint32_t day = marketgen::ChinaDay(2024, 3, 4);
     TempDir dir;
@@ -335,7 +335,7 @@ TEST(ScreeningRun, QuoteBatchesWaitForNoMoreThanTheTestsUnderWay)
     std::vector<SSystemFormulaSource> sources;
     std::string error;
     ASSERT_TRUE(ParseSystemFormulaText(
-        "=== SPREAD\nkind: indicator\nsource:\nD:EMA(CLOSE,12)-EMA(CLOSE,26);\n", "test",
+        "=== SPREAD\nkind: indicator\nsource:\nD:EMA(CLOSE,12)-EMA(CLOSE,26)+EMA(CLOSE,5)-EMA(CLOSE,10)+EMA(CLOSE,20)-EMA(CLOSE,60)+MA(CLOSE,30)-MA(CLOSE,60);\n", "test",
         &sources, &error))
         << error;
     CFormulaTree tree;
@@ -382,7 +382,7 @@ TEST(ScreeningRun, QuoteBatchesWaitForNoMoreThanTheTestsUnderWay)
     // The first batch once every worker is under way.
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     while (running.load() && progress() < 2 * cores)
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     Clock::duration longest{};
     int batches = 0;
     int badBatches = 0;
