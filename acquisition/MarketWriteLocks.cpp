@@ -1,5 +1,6 @@
 #include "acquisition/MarketWriteLocks.h"
 
+#include "securities/SecMarket.h"
 #include "securities/SecuritiesList.h"
 
 #include <cstddef>
@@ -32,6 +33,6 @@ CMarketWriteLocks::CMarketWriteLocks(const CSecuritiesList& list)
 
 CMarketWriteLocks::~CMarketWriteLocks()
 {
-    for (std::shared_mutex* lock : m_locks)
+    for (CMarketLock* lock : m_locks)
         lock->unlock();
 }

@@ -6,9 +6,9 @@
 // market's lock shared and waits for a second one is never blocked by a
 // writer that holds the second and waits for the first.
 
-#include <shared_mutex>
 #include <vector>
 
+class CMarketLock;
 class CSecuritiesList;
 
 class CMarketWriteLocks {
@@ -19,5 +19,5 @@ public:
     CMarketWriteLocks& operator=(const CMarketWriteLocks&) = delete;
 
 private:
-    std::vector<std::shared_mutex*> m_locks;
+    std::vector<CMarketLock*> m_locks;
 };

@@ -528,7 +528,7 @@ std::pair<CSecurities*, bool> CDriverDataDispatch::QuoteAhead(size_t k, bool ask
 void CDriverDataDispatch::ApplyChangedQuotes()
 {
     const bool outsideDriver = IsOutsideDriver();
-    std::unique_lock<std::shared_mutex> lock;
+    std::unique_lock<CMarketLock> lock;
     CSecMarket* locked = nullptr;
     const size_t n = m_quotes.size();
     for (size_t i = 0; i < n; ++i) {
@@ -553,7 +553,7 @@ void CDriverDataDispatch::ApplyChangedQuotes()
         if (locked != q.market) {
             if (lock.owns_lock())
                 lock.unlock();
-            lock = std::unique_lock<std::shared_mutex>(q.market->GetLock());
+            lock = std::unique_lock<CMarketLock>(q.market->GetLock());
             locked = q.market;
         }
         CSecurities& security = *q.security;

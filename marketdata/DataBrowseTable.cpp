@@ -62,9 +62,9 @@ void AddTicks(SListTable& table, CSecurities& security)
 {
     const std::string price = PriceFormat(security);
     CSecMarket* market = security.GetMarket();
-    std::shared_lock<std::shared_mutex> lock;
+    std::shared_lock<CMarketLock> lock;
     if (market)
-        lock = std::shared_lock<std::shared_mutex>(market->GetLock());
+        lock = std::shared_lock<CMarketLock>(market->GetLock());
     for (const STickData* t : GetTickList(security)) {
         if (!t)
             continue;

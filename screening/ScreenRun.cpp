@@ -9,6 +9,7 @@
 #include "platform/core/ChinaTime.h"
 #include "screening/BarSeriesCalc.h"
 #include "screening/ConditionEvaluation.h"
+#include "screening/HitTimeCombine.h"
 #include "securities/Securities.h"
 
 #include <algorithm>
@@ -447,17 +448,9 @@ int CPerformScreenFml::TestSecurity()
             m_arrHitTimes = list;
             hitsStarted = true;
         } else if (allGroups) {
-            std::erase_if(m_arrHitTimes, [&](uint32_t t) {
-                return std::none_of(list.begin(), list.end(), [&](uint32_t u) {
-                    return CompareTimeByPeriod(t, u, DataCycle(m_wAnalysisPeriod), false) == 0;
-                });
-            });
+            KeepTimesSharedWith(m_arrHitTimes, list, DataCycle(m_wAnalysisPeriod));
         } else {
-            for (uint32_t u : list)
-                if (std::none_of(m_arrHitTimes.begin(), m_arrHitTimes.end(), [&](uint32_t t) {
-                        return CompareTimeByPeriod(t, u, DataCycle(m_wAnalysisPeriod), false) == 0;
-                    }))
-                    m_arrHitTimes.push_back(u);
+            AddTimesNotIn(m_arrHitTimes, list, DataCycle(m_wAnalysisPeriod));
         }
     }
     if (noSeriesYet)

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <vector>
 
 namespace {
@@ -68,10 +67,10 @@ uint32_t ScreenTestThreadProc(SScreenTestThreadParam* param)
                 return;
             SScreenTestStat& stat = stats[size_t(i)];
             {
-                // The market's securities stay as they are while one of them is tested.
-                std::shared_lock<std::shared_mutex> marketLock;
-                if (CSecMarket* market = stat.security ? stat.security->GetMarket() : nullptr)
-                    marketLock = std::shared_lock<std::shared_mutex>(market->GetLock());
+                // The market's securities stay as they are while one of them is tested;
+                // a writer that waits goes first, so it waits for this one test at most.
+                CSecMarket* market = stat.security ? stat.security->GetMarket() : nullptr;
+                CPoliteSharedLock marketLock(market ? &market->GetLock() : nullptr);
                 tester.m_pSecurity = stat.security;
                 tester.m_pCurStat = &stat;
                 tester.TestCurrentSecurity();

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <optional>
 #include <vector>
 
@@ -115,10 +114,10 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
             CSecurities* security = run->m_arrCandidates[size_t(i)];
             bool hit = false;
             {
-                // The market's securities stay as they are while one of them is tested.
-                std::shared_lock<std::shared_mutex> marketLock;
-                if (CSecMarket* market = security ? security->GetMarket() : nullptr)
-                    marketLock = std::shared_lock<std::shared_mutex>(market->GetLock());
+                // The market's securities stay as they are while one of them is tested;
+                // a writer that waits goes first, so it waits for this one test at most.
+                CSecMarket* market = security ? security->GetMarket() : nullptr;
+                CPoliteSharedLock marketLock(market ? &market->GetLock() : nullptr);
                 if (security && !SkipsAsSuspended(tester, *security)) {
                     tester.m_pSecurity = security;
                     hit = tester.TestSecurity() != 0;

@@ -78,7 +78,7 @@ SBarCacheTrimResult TrimBarCachesTo(CSecuritiesList& list, size_t budget, uint64
         CSecMarket* market = list.GetMarketAt(m);
         if (!market)
             continue;
-        std::unique_lock<std::shared_mutex> lock(market->GetLock());
+        std::unique_lock<CMarketLock> lock(market->GetLock());
         for (const auto& [code, sec] : market->GetCodeMap()) {
             const SUse used = LastUseOf(sec);
             live[sec] = used;
@@ -112,7 +112,7 @@ SBarCacheTrimResult TrimBarCachesTo(CSecuritiesList& list, size_t budget, uint64
         CSecMarket* market = c.security->GetMarket();
         if (!market)
             continue;
-        std::unique_lock<std::shared_mutex> lock(market->GetLock());
+        std::unique_lock<CMarketLock> lock(market->GetLock());
         if (LastUseOf(c.security).sequence != c.lastUse.sequence)
             continue; // loaded again meanwhile
         c.security->SetDataLoaded(c.kind, false); // drops the cache

@@ -9,11 +9,14 @@
 // market's securities hold GetLock() shared while they use them; the code map
 // changes (CreateSecurity, RemoveSecurity, deletion) take it exclusively, and
 // later writers that move or reset data (a new trading day, store growth)
-// take it exclusively too. The lock is not recursive.
+// take it exclusively too. The lock is not recursive. Long workers that take
+// it for one item after another take it through LockSharedAfterWriters(), so
+// that a writer waits for no more than the items under way (MarketLock.h).
 
 #include "foundation/util/HisData.h"
 #include "securities/BackgroundPass.h"
 #include "foundation/util/TradingSessions.h"
+#include "securities/MarketLock.h"
 #include "securities/MarketObj.h"
 #include "securities/SecKindInfo.h"
 
@@ -21,7 +24,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -204,7 +206,7 @@ public:
     int64_t Now() const;
 
     // The market's read-write lock (see the file comment).
-    std::shared_mutex& GetLock() const { return m_lock; }
+    CMarketLock& GetLock() const { return m_lock; }
 
 private:
     int Update5DayAvgVolumesAt(uint32_t base, const std::function<bool(int position)>& progress);
@@ -241,7 +243,7 @@ private:
     std::vector<SSecKindInfo> m_arrKindInfos;
     std::vector<CSecBlock*> m_arrKindBlocks;
     std::function<int64_t()> m_fnNow;
-    mutable std::shared_mutex m_lock;
+    mutable CMarketLock m_lock;
     // Last: stopped before anything it reads goes.
     CBackgroundPass m_5DayPass;
 };

@@ -7,6 +7,14 @@
 // The signal success-rate test of the same condition over the last 600 day
 // bars of each of the 5,000 securities: every cross is a signal followed for
 // 20 bars, on every core and on one.
+//
+// The same screening on every core over securities of one market while this
+// thread takes the market's lock alone every 2 ms, as quote batches do: the
+// longest wait for it and the number of takes.
+//
+// Period mode over one security's day bars with 1, 2 and 3 groups of one
+// close test each (about half the bars hit), joined by OR and by AND, over
+// 2,000, 4,000 and 8,000 bars.
 
 #include "../formula_run/BenchMarket.h"
 
@@ -18,11 +26,16 @@
 #include "screening/ScreenTest.h"
 #include "screening/ScreenTestWorker.h"
 #include "screening/ScreeningWorker.h"
+#include "formula/compiler/SystemFormulaSource.h"
+#include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -203,5 +216,131 @@ void BM_ScreenTestMacdCross(benchmark::State& state)
     state.counters["securities"] = double(stats.size());
 }
 BENCHMARK(BM_ScreenTestMacdCross)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriterWaitDuringScreening(benchmark::State& state)
+{
+    const SScreeningMarket& m = Market();
+    if (!m.macdCross->GetFirstCondition()) {
+        state.SkipWithError("MACD is not among the system formulas");
+        return;
+    }
+    CSecMarket market;
+    std::vector<std::unique_ptr<CSecurities>> securities;
+    CBenchBars bars;
+    SecurityVector candidates;
+    for (int s = 0; s < bench::kSecurities; ++s) {
+        securities.push_back(std::make_unique<CSecurities>(&market, std::to_string(600000 + s), "样本"));
+        bars.index[securities.back().get()] = s;
+        candidates.push_back(securities.back().get());
+    }
+    CActionPerformer claim;
+    using Clock = std::chrono::steady_clock;
+    double longestMs = 0;
+    int takes = 0;
+    size_t hits = 0;
+    for (auto _ : state) {
+        CPerformScreenFml run;
+        run.SetBarSource(&bars);
+        run.SetCondition(m.macdCross.get(), m.formulas.get());
+        run.SetCandidates(candidates);
+        std::atomic<bool> running{true};
+        SScreenThreadParam param;
+        param.screen = &run;
+        param.running = &running;
+        param.claim = &claim;
+        param.threads = int(state.range(0));
+        std::thread worker([&] { ScreeningThreadProc(&param); });
+        Clock::duration longest{};
+        takes = 0;
+        while (running.load()) {
+            const Clock::time_point start = Clock::now();
+            market.GetLock().lock();
+            longest = std::max(longest, Clock::now() - start);
+            market.GetLock().unlock();
+            ++takes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        worker.join();
+        hits = run.m_arrResults.size();
+        longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(longest).count());
+    }
+    if (hits != m.expectedHits)
+        state.SkipWithError("the screening's hits differ from the whole-market run's crosses");
+    state.counters["longest_wait_ms"] = longestMs;
+    state.counters["takes"] = double(takes);
+}
+BENCHMARK(BM_WriterWaitDuringScreening)->ArgName("threads")->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One security's day bars, closing above 100 on about half of them.
+class CPeriodBars : public IScreenBarSource {
+public:
+    explicit CPeriodBars(int count)
+    {
+        uint32_t x = 12345;
+        for (int i = 0; i < count; ++i) {
+            x = x * 1103515245u + 12345u;
+            SHisData b;
+            b.time = 946710000u + uint32_t(i) * 86400u; // 2000-01-01 15:00 China time on
+            b.open = b.high = b.low = b.close = 50.0f + float((x >> 16) % 100);
+            b.volume = 1000;
+            m_bars.push_back(b);
+        }
+    }
+    bool LoadBars(CSecurities&, uint16_t period, SHisDataList& out) override
+    {
+        out.SetCycle(period);
+        out.Assign(m_bars);
+        return true;
+    }
+    uint32_t First() const { return m_bars.front().time; }
+    uint32_t Last() const { return m_bars.back().time; }
+
+private:
+    std::vector<SHisData> m_bars;
+};
+
+void BM_PeriodModeGroups(benchmark::State& state)
+{
+    const int groups = int(state.range(0));
+    const int count = int(state.range(1));
+    const bool allGroups = state.range(2) != 0;
+    std::vector<SSystemFormulaSource> sources;
+    std::string error;
+    CFormulaTree tree;
+    std::vector<std::string> failures;
+    if (!ParseSystemFormulaText("=== PRICE\nkind: indicator\nsource:\nP:CLOSE;\n", "bench", &sources, &error) ||
+        BuildSystemFormulas(sources, &tree, &failures) != 0) {
+        state.SkipWithError("the test formula did not build");
+        return;
+    }
+    CComposeCondition composite;
+    composite.m_bAllGroupsMustHold = allGroups ? 1 : 0;
+    for (int g = 0; g < groups; ++g) {
+        auto* condition = new CCondition;
+        condition->SetFormula(tree.FindFormula("PRICE", 0), 8);
+        condition->m_test.m_wOperator = COND_OP_GREATER;
+        condition->m_test.m_fValue1 = 95.0f + float(g * 3); // about half the bars each, a little fewer each group
+        composite.AddCondition(condition, g);
+    }
+    CPeriodBars bars(count);
+    CSecurities security(nullptr, "600000", "样本");
+    CPerformScreenFml run;
+    run.SetBarSource(&bars);
+    run.m_pSecurity = &security;
+    run.m_bPeriodMode = 1;
+    run.m_dwStartTime = bars.First();
+    run.m_dwEndTime = bars.Last();
+    run.SetCondition(&composite, &tree);
+    size_t hits = 0;
+    for (auto _ : state) {
+        run.TestSecurity();
+        hits = run.HitTimes().size();
+    }
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_PeriodModeGroups)
+    ->ArgNames({"groups", "bars", "and"})
+    ->ArgsProduct({{1, 2, 3}, {2000, 4000, 8000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

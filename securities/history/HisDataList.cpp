@@ -105,7 +105,9 @@ void PreloadHisData(std::span<CSecurities* const> securities, uint16_t cycle, co
         it->second.push_back(security);
     }
     for (CSecMarket* market : order) {
-        std::shared_lock lock(market->GetLock());
+        // A run of long readers (screening, block analysis, range statistics)
+        // preloads chunk after chunk: a waiting writer goes first.
+        CPoliteSharedLock lock(&market->GetLock());
         PreloadBaseHisData(byMarket[market], base.baseCycle, flags);
     }
 }

@@ -31,6 +31,6 @@ bool FillHisDataList(CSecurities& security, uint16_t cycle, SHisDataList& list, 
 // LoadHisData takes them) for each of many securities: the base bars those
 // loads read are read for all of them together and cached (PreloadBaseHisData),
 // so each load then finds them in memory. Loads the same bars either way.
-// Takes each market's lock shared while it reads that market's securities:
-// the caller holds none.
+// Takes each market's lock shared while it reads that market's securities,
+// after any writer waiting for it: the caller holds none.
 void PreloadHisData(std::span<CSecurities* const> securities, uint16_t cycle, const SHisDataRequest* options);

@@ -188,7 +188,7 @@ CloseMarketResult CloseMarket(CSecuritiesList& list, CSettingsManager& settings,
             // worker while the GUI thread adds securities, and an object never goes.
             std::vector<CSecurities*> securities;
             {
-                std::shared_lock<std::shared_mutex> lock(market->GetLock());
+                std::shared_lock<CMarketLock> lock(market->GetLock());
                 for (const auto& entry : market->GetCodeMap())
                     securities.push_back(entry.second);
             }
@@ -202,7 +202,7 @@ CloseMarketResult CloseMarket(CSecuritiesList& list, CSettingsManager& settings,
                     return CloseMarketResult::cancelled;
                 }
                 CSecurities& security = *listed;
-                std::unique_lock<std::shared_mutex> lock(market->GetLock());
+                std::unique_lock<CMarketLock> lock(market->GetLock());
                 if (!store || !security.HasTradedToday())
                     continue;
                 std::vector<SHisData> bars;

@@ -1,25 +1,33 @@
 // A screening over a fixture market of 200 securities: the hits, a run
 // stopped half-way, a run that finds the worker interpreter busy, and one
-// over no candidates.
+// over no candidates. A whole-market screening on every core beside quote
+// batches applied on this thread: no batch waits for more than the tests
+// under way.
 
 #include "formula/FormulaTree.h"
 #include "formula/compiler/SystemFormulaSource.h"
 #include "formula/interp/ActionPerformer.h"
+#include "marketdata/MarketDataFactory.h"
 #include "screening/ScreenRun.h"
 #include "screening/ScreeningWorker.h"
+#include "securities/RealtimeUpdate.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/marketgen/MarketGen.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -331,4 +339,132 @@ TEST(ScreeningRun, CancellingEndsTheRunningFormula)
         EXPECT_NE(r.report.texts.back().find("公式运行被中止"), std::string::npos) << r.report.texts.back();
         EXPECT_FALSE(r.claim.IsBusy());
     }
+}
+
+// Every security of one market screened on every core for moving averages'
+// differences above a bound none reaches, while this thread applies a quote batch
+// each time the run has tested a few more candidates, as the realtime feed
+// does during trading hours. A batch takes the market's lock alone; the
+// workers take it shared for each candidate, and a waiting batch goes in
+// after the tests under way: before, the workers' shared holds overlapped
+// without a gap and the first batch waited for the end of the run.
+TEST(ScreeningRun, QuoteBatchesWaitForNoMoreThanTheTestsUnderWay)
+{
+    constexpr int kMarketSecurities = 8000;
+    constexpr int kHistoryBars = 2000;
+    constexpr int kQuotesPerBatch = 50;
+    const uint32_t day = marketgen::ChinaDay(2024, 3, 4);
+    TempDir dir;
+    CMarketDataFactory factory;
+    CSecuritiesList list;
+    list.SetDataFolder(dir.Path() + "/Data/");
+    list.SetDataManagerFactory(&factory);
+    marketgen::AddDefaultMarkets(list, day);
+    CSecMarket* market = list.FindMarket("SH");
+    ASSERT_NE(market, nullptr);
+    market->SetClock([day] { return int64_t(day + 10 * 3600); });
+    ASSERT_TRUE(market->Init());
+    std::vector<CSecurities*> securities;
+    for (int i = 0; i < kMarketSecurities; ++i)
+        securities.push_back(market->CreateSecurity(std::to_string(600000 + i), "测试"));
+    ASSERT_EQ(std::count(securities.begin(), securities.end(), nullptr), 0);
+
+    // One history for all, a copy handed over for each candidate as the
+    // bar caches give it.
+    struct CSharedHistory : IScreenBarSource {
+        std::vector<SHisData> bars;
+        bool LoadBars(CSecurities&, uint16_t period, SHisDataList& out) override
+        {
+            out.SetCycle(period);
+            out.Assign(bars);
+            return true;
+        }
+    } history;
+    for (int i = 0; i < kHistoryBars; ++i) {
+        SHisData b;
+        b.time = day - uint32_t(kHistoryBars - i) * 86400u + 15 * 3600;
+        b.open = b.high = b.low = b.close = 50.0f + float(i % 17) + float(i) * 0.01f;
+        b.volume = 1000;
+        history.bars.push_back(b);
+    }
+    std::vector<SSystemFormulaSource> sources;
+    std::string error;
+    ASSERT_TRUE(ParseSystemFormulaText(
+        "=== SPREAD\nkind: indicator\nsource:\nD:EMA(CLOSE,12)-EMA(CLOSE,26)+EMA(CLOSE,5)-EMA(CLOSE,10)+EMA(CLOSE,20)-EMA(CLOSE,60)+MA(CLOSE,30)-MA(CLOSE,60);\n", "test",
+        &sources, &error))
+        << error;
+    CFormulaTree tree;
+    std::vector<std::string> failures;
+    ASSERT_EQ(BuildSystemFormulas(sources, &tree, &failures), 0);
+    CComposeCondition composite;
+    auto* condition = new CCondition;
+    condition->SetFormula(tree.FindFormula("SPREAD", 0), 8);
+    condition->m_test.m_wOperator = COND_OP_GREATER;
+    condition->m_test.m_fValue1 = 1e9f; // no hit, as most candidates of a real run
+    composite.AddCondition(condition, 0);
+    CPerformScreenFml run;
+    run.SetBarSource(&history);
+    run.SetCondition(&composite, &tree);
+    run.SetCandidates(SecurityVector(securities.begin(), securities.end()));
+
+    // The same securities quote in every batch; the first batch, which gives
+    // them their entries in the realtime store, goes before the run.
+    auto makeBatch = [&](int k) {
+        std::vector<std::pair<CSecurities*, SRealData>> batch;
+        for (int q = 0; q < kQuotesPerBatch; ++q) {
+            SRealData quote{};
+            quote.SetTime(day + 10 * 3600 + uint32_t(k));
+            quote.Set(REAL_PREVCLOSE, 10.0f);
+            quote.Set(REAL_LAST, 10.0f + float(k % 9) * 0.01f);
+            quote.Set(REAL_VOLUME, float(100 * (k + 1)));
+            batch.emplace_back(securities[size_t(q * (kMarketSecurities / kQuotesPerBatch))], quote);
+        }
+        return batch;
+    };
+    ASSERT_EQ(ApplyRealtimeQuotes(*market, makeBatch(0)), kQuotesPerBatch);
+
+    CActionPerformer claim;
+    std::atomic<bool> running{true};
+    SScreenThreadParam param;
+    param.screen = &run;
+    param.running = &running;
+    param.claim = &claim;
+    param.threads = 0; // every core
+    std::thread worker([&] { ScreeningThreadProc(&param); });
+
+    using Clock = std::chrono::steady_clock;
+    auto progress = [&] { return param.progress.load(std::memory_order_relaxed); };
+    // The first batch once every worker is under way.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    while (running.load() && progress() < 2 * cores)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    Clock::duration longest{};
+    int batches = 0;
+    int badBatches = 0;
+    while (running.load()) {
+        const std::vector<std::pair<CSecurities*, SRealData>> batch = makeBatch(batches + 1);
+        const Clock::time_point start = Clock::now();
+        if (ApplyRealtimeQuotes(*market, batch) != kQuotesPerBatch)
+            ++badBatches;
+        longest = std::max(longest, Clock::now() - start);
+        ++batches;
+        // The feed's pace: a batch every millisecond or so (the run's end
+        // is what the loop waits for).
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+
+    const double longestMs = std::chrono::duration<double, std::milli>(longest).count();
+    std::printf("quote batches during the run: %d, longest %.3f ms\n", batches, longestMs);
+    RecordProperty("longest_batch_us", int(longestMs * 1000));
+    EXPECT_TRUE(run.m_arrResults.empty());
+    EXPECT_EQ(param.progress.load(), kMarketSecurities);
+    EXPECT_EQ(badBatches, 0);
+    // Batch after batch went in while the run went on, not one at its end.
+    EXPECT_GE(batches, 2);
+    // Wide on purpose: what is left of a batch's wait is a worker preempted
+    // while it holds the lock, which a loaded machine can stretch; a lock
+    // that let the readers keep it held the batch for the rest of the run,
+    // which the count of batches above already refuses.
+    EXPECT_LT(longestMs, 200.0);
 }

@@ -54,7 +54,7 @@ public:
         std::promise<void> held;
         auto heldNow = held.get_future();
         m_thread = std::thread([this, markets, held = std::move(held)]() mutable {
-            std::vector<std::unique_lock<std::shared_mutex>> locks;
+            std::vector<std::unique_lock<CMarketLock>> locks;
             for (CSecMarket* m : markets)
                 locks.emplace_back(m->GetLock());
             held.set_value();
