@@ -68,8 +68,46 @@ void FillGradient(std::vector<std::uint32_t>& px, int w, int h, COLORREF c1, COL
     }
 }
 
+// The ripple moves pixels only along their rows. Its shift depends on r and
+// the angle, which (dx, dy) and (-dx, -dy) share, so the lower half takes
+// the shifts of the upper half's mirror pixels.
+void ApplyRipple(std::vector<std::uint32_t>& px, int w, int h)
+{
+    const int hw = w / 2, hh = h / 2;
+    std::vector<int> shift(size_t(hh + 1) * size_t(w), 0);
+    std::vector<std::uint32_t> row(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        std::copy(px.begin() + size_t(y) * size_t(w), px.begin() + size_t(y + 1) * size_t(w), row.begin());
+        const int dy = y - hh;
+        const int mirrorY = 2 * hh - y;
+        for (int x = 0; x < w; ++x) {
+            const int dx = x - hw;
+            if (dx == 0 && dy == 0)
+                continue; // no angle at the centre: its own colour
+            const int mirrorX = 2 * hw - x;
+            int c;
+            if (dy > 0 && dx != 0 && mirrorX >= 0 && mirrorX < w) { // not on the vertical axis: ±90°
+                c = shift[size_t(mirrorY) * size_t(w) + size_t(mirrorX)];
+            } else {
+                const double theta = std::atan(double(dy) / double(dx));
+                const double r = std::sqrt(double(dx) * dx + double(dy) * dy);
+                const int v = static_cast<int>(std::trunc(r / 10 + theta));
+                c = v % 32; // keeps the sign of v
+                if (y <= hh)
+                    shift[size_t(y) * size_t(w) + size_t(x)] = c;
+            }
+            const int sx = std::min(std::abs(dx + c - 8), w - 1);
+            px[size_t(y) * size_t(w) + size_t(x)] = row[size_t(sx)];
+        }
+    }
+}
+
 void ApplyEffect(std::vector<std::uint32_t>& px, int w, int h, int effect)
 {
+    if (effect == 4) {
+        ApplyRipple(px, w, h);
+        return;
+    }
     const std::vector<std::uint32_t> source = px;
     const int hw = w / 2, hh = h / 2;
     const double rq = std::sqrt(double(w / 4) * (w / 4) + double(h / 4) * (h / 4));
