@@ -286,8 +286,9 @@ BOOL ComboTree::ReplaceDlgItem(UINT id, CWnd* dialog)
         dropHeight = box->height() + box->maxVisibleItems() * std::max(box->fontMetrics().height() + 4, 16);
     }
     const QRect place = old->geometry();
+    // Made without the id, so that the id still finds the combo box to replace.
     if (!Create(CRect(place.left(), place.top(), place.right() + 1, place.bottom() + 1), dropWidth, dropHeight, dialog,
-                id))
+                0))
         return FALSE;
     QWidget* w = GetWidget();
     w->setParent(old->parentWidget());
