@@ -5,6 +5,13 @@
 
 namespace {
 
+// Truncation toward zero by conversion, the same as std::trunc for the
+// picture's small values but without a library call per use.
+inline double Trunc(double v)
+{
+    return std::abs(v) < 9.0e15 ? static_cast<double>(static_cast<long long>(v)) : v;
+}
+
 // (1 - t) * a + t * b per channel, truncated; held to a byte, since rounding
 // in the diagonal mode can carry t a little past 0 or 1.
 std::uint32_t Mix(COLORREF c1, COLORREF c2, double t)
@@ -50,10 +57,10 @@ void FillGradient(std::vector<std::uint32_t>& px, int w, int h, COLORREF c1, COL
             case GRADIENT_DIAGONAL_DOWN:
             case GRADIENT_DIAGONAL_UP: {
                 const int pxc = x - hw, pyc = y - hh;
-                const double line = std::trunc(pxc * m);
-                const double b = std::trunc(pyc - pxc * k);
-                const double xi = std::trunc(b / (m - k));
-                const double yi = std::trunc(xi * k + b);
+                const double line = Trunc(pxc * m);
+                const double b = Trunc(pyc - pxc * k);
+                const double xi = Trunc(b / (m - k));
+                const double yi = Trunc(xi * k + b);
                 const double dist = std::sqrt((pxc - xi) * (pxc - xi) + (pyc - yi) * (pyc - yi));
                 const double u = dist / (2 * R);
                 t = pyc > line ? 0.5 - u : 0.5 + u;
@@ -66,6 +73,34 @@ void FillGradient(std::vector<std::uint32_t>& px, int w, int h, COLORREF c1, COL
             out = Mix(c1, c2, t);
         }
     }
+}
+
+// atan to within 1e-7 (a polynomial for |z| <= 1, the complement beyond).
+double QuickAtan(double z)
+{
+    const auto poly = [](double u) {
+        const double u2 = u * u;
+        return u * (0.9999993329 +
+                    u2 * (-0.3332985605 +
+                          u2 * (0.1994653599 + u2 * (-0.1390853351 + u2 * (0.0964200441 + u2 * (-0.0559098861 +
+                                u2 * (0.0218612288 + u2 * -0.0040540580)))))));
+    };
+    if (std::abs(z) <= 1)
+        return poly(z);
+    const double half = z > 0 ? 1.5707963267948966 : -1.5707963267948966;
+    return half - poly(1 / z);
+}
+
+// The ripple's shift index trunc(r / 10 + angle); the quick angle decides
+// unless the sum lies within its error of a whole number.
+int RippleIndex(int dx, int dy)
+{
+    const double r = std::sqrt(double(dx) * dx + double(dy) * dy);
+    const double z = double(dy) / double(dx);
+    double sum = r / 10 + QuickAtan(z);
+    if (std::abs(sum - std::round(sum)) < 1e-5 || !std::isfinite(sum))
+        sum = r / 10 + std::atan(z);
+    return static_cast<int>(Trunc(sum));
 }
 
 // The ripple moves pixels only along their rows. Its shift depends on r and
@@ -89,10 +124,7 @@ void ApplyRipple(std::vector<std::uint32_t>& px, int w, int h)
             if (dy > 0 && dx != 0 && mirrorX >= 0 && mirrorX < w) { // not on the vertical axis: ±90°
                 c = shift[size_t(mirrorY) * size_t(w) + size_t(mirrorX)];
             } else {
-                const double theta = std::atan(double(dy) / double(dx));
-                const double r = std::sqrt(double(dx) * dx + double(dy) * dy);
-                const int v = static_cast<int>(std::trunc(r / 10 + theta));
-                c = v % 32; // keeps the sign of v
+                c = RippleIndex(dx, dy) % 32; // keeps the sign of the index
                 if (y <= hh)
                     shift[size_t(y) * size_t(w) + size_t(x)] = c;
             }
@@ -122,31 +154,31 @@ void ApplyEffect(std::vector<std::uint32_t>& px, int w, int h, int effect)
             switch (effect) {
             case 1: {
                 const double s = std::sqrt(2 * r * rq);
-                sx = std::trunc(s * std::cos(theta));
-                sy = std::trunc(std::abs(s * std::sin(theta)));
+                sx = Trunc(s * std::cos(theta));
+                sy = Trunc(std::abs(s * std::sin(theta)));
                 break;
             }
             case 2:
                 if (rq <= 0)
                     continue; // a picture under 4 pixels both ways has no quarter radius
-                sx = std::trunc(r * r * std::cos(theta) / rq);
-                sy = std::fmod(std::trunc(std::abs(r * r * std::sin(theta) / rq)), double(h));
+                sx = Trunc(r * r * std::cos(theta) / rq);
+                sy = std::fmod(Trunc(std::abs(r * r * std::sin(theta) / rq)), double(h));
                 break;
             case 3: {
                 const double turned = theta + r / 8;
-                sx = std::trunc(std::abs(r * std::cos(turned)));
-                sy = std::trunc(std::abs(r * std::sin(turned)));
+                sx = Trunc(std::abs(r * std::cos(turned)));
+                sy = Trunc(std::abs(r * std::sin(turned)));
                 break;
             }
             case 4: {
-                const int v = static_cast<int>(std::trunc(r / 10 + theta));
+                const int v = static_cast<int>(Trunc(r / 10 + theta));
                 const int c = v % 32; // keeps the sign of v
                 sx = std::abs(dx + c - 8);
                 break;
             }
             case 5:
-                sx = std::trunc(std::abs(r * std::cos(theta)));
-                sy = std::trunc(std::abs(r * std::sin(theta)));
+                sx = Trunc(std::abs(r * std::cos(theta)));
+                sy = Trunc(std::abs(r * std::sin(theta)));
                 break;
             default:
                 return;

@@ -24,6 +24,20 @@ void BM_GradientBinRipple(benchmark::State& state)
 }
 BENCHMARK(BM_GradientBinRipple)->Unit(benchmark::kMicrosecond);
 
+// The same gradient without the ripple: the share of the fill.
+void BM_GradientBinNoEffect(benchmark::State& state)
+{
+    QImage target(400, 300, QImage::Format_RGB32);
+    CDC dc(&target);
+    CGradientRender render;
+    const CRect bin(20, 30, 160, 230);
+    for (auto _ : state) {
+        render.DrawGradient(&dc, bin, RGB(255, 255, 255), RGB(0, 96, 192), 4, 0);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_GradientBinNoEffect)->Unit(benchmark::kMicrosecond);
+
 void BM_PlainFillBin(benchmark::State& state)
 {
     QImage target(400, 300, QImage::Format_RGB32);
