@@ -22,13 +22,6 @@ namespace {
 
 constexpr int kTipDelayMs = 200;
 
-// One tip for every combo tree of the program.
-CPopupText& SharedTip()
-{
-    static CPopupText tip;
-    return tip;
-}
-
 std::vector<std::string> SplitPath(const std::string& path, char separator)
 {
     std::vector<std::string> parts;
@@ -44,6 +37,12 @@ std::vector<std::string> SplitPath(const std::string& path, char separator)
 }
 
 } // namespace
+
+CPopupText& ComboTree::SharedTip()
+{
+    static CPopupText tip;
+    return tip;
+}
 
 // Outside activity on the parent dialog while dropped: a move, a resize, a
 // press or the dialog's deactivation cancels as the focus lost.
@@ -164,9 +163,15 @@ ComboTreeDropList::ComboTreeDropList(ComboTree* combo)
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
     setFocusProxy(m_tree);
+    m_tipOwner.Attach(this);
     QObject::connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
                      [this](QTreeWidgetItem* item, int) { m_combo->DoubleClicked(item); });
     QObject::connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { m_combo->SelectionMoved(); });
+}
+
+ComboTreeDropList::~ComboTreeDropList()
+{
+    m_tipOwner.Detach();
 }
 
 void ComboTreeDropList::keyPressEvent(QKeyEvent* e)
@@ -193,7 +198,7 @@ void ComboTreeDropList::mousePressEvent(QMouseEvent* e)
 void ComboTreeDropList::hideEvent(QHideEvent* e)
 {
     QFrame::hideEvent(e);
-    SharedTip().Cancel();
+    ComboTree::SharedTip().Cancel();
     if (m_combo->IsDropped())
         m_combo->Cancel(true);
 }
@@ -208,7 +213,7 @@ bool ComboTreeDropList::eventFilter(QObject* watched, QEvent* e)
         if (e->type() == QEvent::MouseMove)
             ShowTip(static_cast<QMouseEvent*>(e)->position().toPoint());
         else if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            SharedTip().Cancel();
+            ComboTree::SharedTip().Cancel();
     }
     return QFrame::eventFilter(watched, e);
 }
@@ -216,7 +221,7 @@ bool ComboTreeDropList::eventFilter(QObject* watched, QEvent* e)
 void ComboTreeDropList::ShowTip(QPoint at)
 {
     QTreeWidgetItem* item = m_tree->itemAt(at);
-    CPopupText& tip = SharedTip();
+    CPopupText& tip = ComboTree::SharedTip();
     if (item == m_tipItem && !tip.m_bCancelled)
         return;
     m_tipItem = item;
@@ -230,7 +235,7 @@ void ComboTreeDropList::ShowTip(QPoint at)
         return;
     const QPoint screen = m_tree->viewport()->mapToGlobal(QPoint(indent - 3, text.top()));
     if (!tip.IsWindow())
-        tip.Create(CPoint(screen.x(), screen.y()), m_combo);
+        tip.Create(CPoint(screen.x(), screen.y()), &m_tipOwner);
     tip.SetText(FromQString(item->text(0)));
     tip.MoveWindow(screen.x(), screen.y(), width + 6 + 2 * tip.m_nMarginX, text.height() + 2 * tip.m_nMarginY);
     tip.ShowDelayed(kTipDelayMs);

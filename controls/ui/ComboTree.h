@@ -61,6 +61,7 @@ private:
 class ComboTreeDropList : public QFrame {
 public:
     explicit ComboTreeDropList(ComboTree* combo);
+    ~ComboTreeDropList() override;
     QTreeWidget* Tree() const { return m_tree; }
     char m_separator = '/';
 
@@ -75,6 +76,8 @@ private:
     ComboTree* m_combo;
     QTreeWidget* m_tree;
     QTreeWidgetItem* m_tipItem = nullptr;
+    // The drop-down as the tip's parent: the tip stays while the mouse is over it.
+    CWnd m_tipOwner;
 };
 
 class ComboTree : public CWnd {
@@ -111,6 +114,8 @@ public:
     ComboTreeButton* GetButton() const { return m_pButton; }
     int DropWidth() const { return m_nDropWidth; }
     int DropHeight() const { return m_nDropHeight; }
+    // The tip all combo trees share for items wider than their tree.
+    static class CPopupText& SharedTip();
     // Nonzero: a double click on an item with children accepts it too.
     BOOL m_bSelectParent = FALSE;
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <QTreeWidget>
 #include <memory>
 
+#include "controls/popups/PopupText.h"
 #include "controls/ui/ComboTree.h"
 #include "tests/controls/ui/UiTestSupport.h"
 
@@ -220,6 +222,31 @@ TEST(ComboTree, OneDropChooseAndAcceptNotifiesInOrder)
     EXPECT_EQ(f.Codes(), (std::vector<UINT>{ComboTree::CODE_DROPDOWN, ComboTree::CODE_SELCHANGE,
                                             ComboTree::CODE_DBLCLK, ComboTree::CODE_SELENDOK}));
     EXPECT_EQ(f.combo.GetEditText(), "D");
+}
+
+// An item wider than the tree shows its whole text in the shared tip once
+// the mouse rests on it; a press in the tree takes the tip away; a short
+// item shows none.
+TEST(ComboTree, AWideItemShowsItsTextInTheTipAndAPressCancelsIt)
+{
+    ComboTreeFixture f;
+    QTreeWidgetItem* wide = f.combo.FindItemByPath("D/一个名字很长很长的自定义数据项目，比下拉树宽得多");
+    f.Drop();
+    f.Tree()->expandAll();
+    guitest::PumpFor(20);
+    QWidget* viewport = f.Tree()->viewport();
+    CPopupText& tip = ComboTree::SharedTip();
+    const QPoint onShort = f.Tree()->visualItemRect(f.Tree()->topLevelItem(1)).center();
+    guitest::SendMouse(viewport, QEvent::MouseMove, QPoint(20, onShort.y()), Qt::NoButton);
+    const QPoint onWide = f.Tree()->visualItemRect(wide).center();
+    QCursor::setPos(viewport->mapToGlobal(QPoint(60, onWide.y())));
+    guitest::SendMouse(viewport, QEvent::MouseMove, QPoint(60, onWide.y()), Qt::NoButton);
+    ASSERT_TRUE(tip.IsWindow());
+    ASSERT_TRUE(guitest::WaitUntil([&] { return tip.GetWidget()->isVisible(); }));
+    EXPECT_GT(tip.GetWidget()->width(), viewport->width());
+    guitest::SendMouse(viewport, QEvent::MouseButtonPress, QPoint(60, onWide.y()), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(guitest::WaitUntil([&] { return !tip.GetWidget()->isVisible(); }));
+    guitest::SendMouse(viewport, QEvent::MouseButtonRelease, QPoint(60, onWide.y()), Qt::LeftButton);
 }
 
 } // namespace
