@@ -17,7 +17,6 @@
 #include "securities/ui/SecuritiesWindowHooks.h"
 #include "controls/ui/DialogControls.h"
 
-#include <QComboBox>
 #include <QProgressBar>
 #include <QCoreApplication>
 
@@ -41,6 +40,12 @@ void RegisterTemplate()
         return true;
     }();
     (void)done;
+}
+
+std::function<std::vector<std::string>()>& SelfDefinedNames()
+{
+    static std::function<std::vector<std::string>()> names;
+    return names;
 }
 
 std::unique_ptr<CDataBrowseDlg>& Browser()
@@ -72,9 +77,11 @@ BOOL CDataBrowseDlg::OnInitDialog()
         if (CSecurities* s = PickSecurityByKeyboard(typed, this))
             SetSecurity(s);
     });
-    if (auto* types = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
+    if (m_types.ReplaceDlgItem(IDC_TYPE, this)) {
         for (const char* name : kDataBrowseTypeNames)
-            types->addItem(QString::fromUtf8(name));
+            m_types.FindItemByPath(name);
+        FillSelfDefinedItems();
+    }
     m_pDate = PlaceDatePicker(*this, IDC_DATE, IDC_DATE_LABEL);
     SelectType(m_nType);
     return TRUE;
@@ -86,11 +93,22 @@ void CDataBrowseDlg::SetSecurity(CSecurities* security)
     Reload();
 }
 
+void CDataBrowseDlg::FillSelfDefinedItems()
+{
+    if (!SelfDefinedNames())
+        return;
+    const std::string parent = kDataBrowseTypeNames[BROWSE_SELFDATA];
+    for (const std::string& name : SelfDefinedNames()())
+        if (!name.empty() && name.find('/') == std::string::npos)
+            m_types.FindItemByPath(parent + "/" + name);
+}
+
 void CDataBrowseDlg::SelectType(int type)
 {
     m_nType = std::clamp(type, 0, BROWSE_TYPE_COUNT - 1);
-    if (auto* types = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
-        types->setCurrentIndex(m_nType);
+    m_strSelfItem.clear();
+    if (m_types.IsWindow())
+        m_types.AddString(kDataBrowseTypeNames[m_nType]);
     Reload();
 }
 
@@ -200,12 +218,28 @@ BOOL CDataBrowseDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         default: break;
         }
     }
-    if (id == IDC_TYPE && HIWORD(wParam) == CBN_SELCHANGE) {
-        if (auto* types = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
-            SelectType(types->currentIndex());
+    if (id == IDC_TYPE && HIWORD(wParam) == ComboTree::CODE_DROPDOWN) {
+        FillSelfDefinedItems(); // items made since the last drop
+        return TRUE;
+    }
+    if (id == IDC_TYPE && HIWORD(wParam) == ComboTree::CODE_SELENDOK) {
+        // The type is the path's first part; under "自定义数据" the item is the name after "/".
+        const std::string path = m_types.GetSelectedPath();
+        const size_t slash = path.find('/');
+        const std::string first = path.substr(0, slash);
+        for (int t = 0; t < BROWSE_TYPE_COUNT; ++t)
+            if (first == kDataBrowseTypeNames[t])
+                m_nType = t;
+        m_strSelfItem = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+        Reload();
         return TRUE;
     }
     return CQVModelessDlg::OnCommand(wParam, lParam);
+}
+
+void SetSelfDefinedItemNames(std::function<std::vector<std::string>()> names)
+{
+    SelfDefinedNames() = std::move(names);
 }
 
 CDataBrowseDlg* GetDataBrowser()

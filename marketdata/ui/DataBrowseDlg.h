@@ -6,11 +6,13 @@
 // yet say so. One window for the program's run, shown again on every use.
 
 #include "controls/dialogs/QVModelessDlg.h"
+#include "controls/ui/ComboTree.h"
 #include "foundation/util/HisData.h"
 #include "platform/gui/ListCtrl.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CSecurities;
@@ -41,12 +43,19 @@ public:
     void Reload();
     void EditRow();
     CBrowseListCtrl& List() { return m_list; }
+    ComboTree& Types() { return m_types; }
+    // The self-defined data item chosen under "自定义数据" ("" for none).
+    const std::string& GetSelfDefinedItem() const { return m_strSelfItem; }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void FillSelfDefinedItems();
+
     CBrowseListCtrl m_list;
+    ComboTree m_types;
+    std::string m_strSelfItem;
     QDateEdit* m_pDate = nullptr;
     CSecurities* m_pSecurity = nullptr;
     int m_nType = 0;
@@ -59,3 +68,6 @@ void ShowDataBrowser();
 // The frame goes: the window with it.
 void DestroyDataBrowser();
 CDataBrowseDlg* GetDataBrowser();
+// The names of the self-defined data items, offered under "自定义数据"; set by
+// the store that keeps them.
+void SetSelfDefinedItemNames(std::function<std::vector<std::string>()> names);

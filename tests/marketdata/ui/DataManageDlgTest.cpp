@@ -13,6 +13,7 @@
 #include "marketdata/DataBrowseTable.h"
 #include "marketdata/ui/DataBackUpDlg.h"
 #include "marketdata/ui/DataBrowseDlg.h"
+#include <QTreeWidget>
 #include "marketdata/ui/DataCleanUpDlg.h"
 #include "marketdata/ui/DataCloseDlg.h"
 #include "marketdata/ui/DataExportDlg.h"
@@ -531,6 +532,69 @@ TEST_F(DataManageDlgTest, TheBrowserShowsTheDayBarsAndEditsAndDeletesOne)
     m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
     EXPECT_EQ(GetDataBrowser(), browser);
     EXPECT_EQ(browser->GetType(), BROWSE_EXTDATA);
+}
+
+// The type tree: "自定义数据" offers the self-defined items beneath it; picking
+// one loads its table, and Escape on a second drop keeps the choice.
+TEST_F(DataManageDlgTest, TheBrowserTypeTreeOffersTheSelfDefinedItems)
+{
+    SetSelfDefinedItemNames([] { return std::vector<std::string>{"主力资金"}; });
+    m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
+    CDataBrowseDlg* browser = GetDataBrowser();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return browser->GetWidget()->isVisible(); }));
+    browser->SetSecurity(m_security);
+    browser->SelectType(BROWSE_DAY);
+    ComboTree& types = browser->Types();
+    ASSERT_EQ(types.GetDlgCtrlID(), CDataBrowseDlg::IDC_TYPE);
+    EXPECT_EQ(browser->GetDlgItem(CDataBrowseDlg::IDC_TYPE), &types);
+    EXPECT_EQ(types.GetEditText(), "日线数据");
+    QTreeWidget* tree = types.GetDropList()->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), BROWSE_TYPE_COUNT);
+    for (int t = 0; t < BROWSE_TYPE_COUNT; ++t)
+        EXPECT_EQ(tree->topLevelItem(t)->text(0).toStdString(), kDataBrowseTypeNames[t]);
+
+    // The user drops the tree with F4, opens "自定义数据", moves onto its item and takes it.
+    types.GetEdit()->setFocus();
+    guitest::SendKey(types.GetEdit(), Qt::Key_F4);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return types.GetDropList()->isVisible(); }));
+    QTreeWidgetItem* self = tree->topLevelItem(BROWSE_SELFDATA);
+    ASSERT_EQ(self->childCount(), 1);
+    tree->setCurrentItem(self);
+    guitest::SendKey(tree, Qt::Key_Right);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return self->isExpanded(); }));
+    guitest::SendKey(tree, Qt::Key_Down);
+    EXPECT_EQ(types.GetSelectedPath(), "自定义数据/主力资金");
+    guitest::PumpFor(30);
+    guitest::SaveTestImage(types.GetDropList()->grab().toImage(), "databrowse_type_tree");
+    guitest::SendKey(tree, Qt::Key_Return);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !types.GetDropList()->isVisible(); }));
+    EXPECT_EQ(browser->GetType(), BROWSE_SELFDATA);
+    EXPECT_EQ(browser->GetSelfDefinedItem(), "主力资金");
+    EXPECT_EQ(types.GetEditText(), "主力资金");
+    EXPECT_EQ(browser->GetDlgItemText(CDataBrowseDlg::IDC_NOTE), "「自定义数据」尚未提供");
+    guitest::PumpFor(30);
+    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_selfdata");
+
+    // A second drop moved and cancelled leaves the choice as it was.
+    guitest::SendKey(types.GetEdit(), Qt::Key_F4);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return types.GetDropList()->isVisible(); }));
+    guitest::SendKey(tree, Qt::Key_Up);
+    EXPECT_NE(types.GetSelectedPath(), "自定义数据/主力资金");
+    guitest::SendKey(tree, Qt::Key_Escape);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !types.GetDropList()->isVisible(); }));
+    EXPECT_EQ(types.GetSelectedPath(), "自定义数据/主力资金");
+    EXPECT_EQ(browser->GetType(), BROWSE_SELFDATA);
+    EXPECT_EQ(types.GetEditText(), "主力资金");
+
+    // A type at the top level loads its table again.
+    guitest::SendKey(types.GetEdit(), Qt::Key_F4);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return types.GetDropList()->isVisible(); }));
+    tree->setCurrentItem(tree->topLevelItem(BROWSE_DAY));
+    guitest::SendKey(tree, Qt::Key_Return);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return browser->GetType() == BROWSE_DAY; }));
+    EXPECT_EQ(browser->GetSelfDefinedItem(), "");
+    SetSelfDefinedItemNames({});
 }
 
 TEST_F(DataManageDlgTest, TheBarEditorRefusesMissingTextsNonNumbersAndDisorderedPrices)
