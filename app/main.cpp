@@ -17,6 +17,7 @@
 #include "shell/mainframe/MainFrame.h"
 #include "shell/mainframe/ScriptedUser.h"
 #include "shell/mainframe/SplashWnd.h"
+#include "app/ScriptedConditions.h"
 #include "app/SubsystemInstalls.h"
 #include "app/TerminalSession.h"
 #include "shell/ui/TipDlg.h"
@@ -235,8 +236,10 @@ int main(int argc, char** argv)
     // Tests and scripts that act as a user: keys typed, what is seen logged.
     const char* keys = std::getenv("MORAINE_TYPE_KEYS");
     const char* seen = std::getenv("MORAINE_STATE_LOG");
-    if (keys || seen)
+    if (keys || seen) {
+        RegisterSubsystemScriptedConditions();
         new CScriptedUser(keys ? keys : "", seen ? seen : "", &qt);
+    }
     QApplication::exec();
     session.Close();
     return app.ExitInstance();

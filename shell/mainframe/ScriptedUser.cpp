@@ -1,5 +1,6 @@
 #include "shell/mainframe/ScriptedUser.h"
 
+#include "acquisition/DriverDataDispatch.h"
 #include "chartcore/BaseChartRegion.h"
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/panes/ChartPaneOwner.h"
@@ -24,13 +25,24 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kKeyGapMs = 40;
 constexpr int kLookMs = 200;
+
+std::map<std::string, ScriptedCondition>& Conditions()
+{
+    static std::map<std::string, ScriptedCondition> conditions;
+    return conditions;
+}
 
 int NamedKey(const std::string& name)
 {
@@ -109,15 +121,20 @@ void AnswerNextMenuWith(const std::string& text)
     });
 }
 
-// A picture of the newest visible frameless tool window (a corner notice).
-void SavePopupPicture(const std::string& path)
+// The newest visible frameless tool window (a corner notice); null when none is shown.
+QWidget* NewestPopup()
 {
     QWidget* newest = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && (w->windowFlags() & Qt::FramelessWindowHint) &&
             (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool)
             newest = w;
-    if (newest)
+    return newest;
+}
+
+void SavePopupPicture(const std::string& path)
+{
+    if (QWidget* newest = NewestPopup())
         newest->grab().save(QString::fromStdString(path), "PNG");
 }
 
@@ -140,6 +157,11 @@ std::string JsonRect(const QRect& r)
     return Format("[%d,%d,%d,%d]", r.x(), r.y(), r.width(), r.height());
 }
 
+std::string KindName(uint16_t kind)
+{
+    return kind == CWK_CHART ? "chart" : kind == CWK_QUOTE_LIST ? "list" : kind == CWK_NEWS ? "news" : "window";
+}
+
 // The kind of window holding the widget: a child window's ("chart", "list",
 // "window"), a dialog's, or "other".
 std::string KindOfWidget(QWidget* widget)
@@ -155,7 +177,7 @@ std::string KindOfWidget(QWidget* widget)
             CWnd* view = shown ? shown->GetActiveView() : nullptr;
             QWidget* w = view ? view->GetWidget() : nullptr;
             if (w && (w == widget || w->isAncestorOf(widget)))
-                return child->m_wKind == CWK_CHART ? "chart" : child->m_wKind == CWK_QUOTE_LIST ? "list" : "window";
+                return KindName(child->m_wKind);
         }
     if (qobject_cast<QDialog*>(widget->window()))
         return "dialog";
@@ -175,16 +197,22 @@ CLogicChildWindow* ShownChart()
     return live->FindFirstOfKind(CWK_CHART);
 }
 
-std::string DescribeChart(CLogicChildWindow* chart)
+// The bars of the chart's first visible pane that has any; null when none has.
+const SChartDataList* MainDataList(CLogicChildWindow* chart)
 {
     CBaseLogicView* logic = chart ? chart->m_pLogicView : nullptr;
     std::vector<CBaseChartRegion*>* regions = logic ? logic->GetRegions() : nullptr;
-    const SChartDataList* data = nullptr;
     if (regions)
         for (CBaseChartRegion* region : *regions)
             if (auto* owner = dynamic_cast<IChartPaneOwner*>(region); owner && region->m_bVisible)
-                if ((data = owner->GetMainDataList()))
-                    break;
+                if (const SChartDataList* data = owner->GetMainDataList())
+                    return data;
+    return nullptr;
+}
+
+std::string DescribeChart(CLogicChildWindow* chart)
+{
+    const SChartDataList* data = MainDataList(chart);
     CSecurities* security = chart ? chart->GetSecurity() : nullptr;
     std::string out = "{\"code\":" + JsonText(security ? security->GetFullCode() : std::string());
     out += Format(",\"cycle\":%d,\"bars\":[", data ? static_cast<int>(data->m_wCycle) : -1);
@@ -196,7 +224,59 @@ std::string DescribeChart(CLogicChildWindow* chart)
     return out + "]}";
 }
 
+// The name of a state and its argument: "bars:60:8" is "bars" and "60:8".
+std::pair<std::string, std::string> SplitState(const std::string& state)
+{
+    const size_t colon = state.find(':');
+    if (colon == std::string::npos)
+        return {state, std::string()};
+    return {state.substr(0, colon), state.substr(colon + 1)};
+}
+
+bool IsBuiltInState(const std::string& name)
+{
+    static const char* const names[] = {"window", "focus", "bars", "chart", "popup", "dialog", "online", "file"};
+    for (const char* n : names)
+        if (name == n)
+            return true;
+    return false;
+}
+
+// What a wait waited for, in words, for the line of a wait that gave up.
+std::string StateInWords(const std::string& state)
+{
+    const auto [name, arg] = SplitState(state);
+    if (name == "known")
+        return "the master list knowing " + arg + " with the main window shown";
+    if (name == "window")
+        return "a " + arg + " window open and painted";
+    if (name == "focus")
+        return "the keyboard in a " + arg + " window";
+    if (name == "bars")
+        return "the chart holding at least " + arg.substr(0, arg.find(':')) + " bars" +
+               (arg.find(':') == std::string::npos ? std::string() : " on cycle " + arg.substr(arg.find(':') + 1));
+    if (name == "chart")
+        return "the chart showing " + arg;
+    if (name == "popup")
+        return "a corner notice shown";
+    if (name == "dialog")
+        return arg.empty() ? std::string("a dialog shown") : "the dialog \"" + arg + "\" shown";
+    if (name == "online")
+        return "the driver logged in and quoting";
+    if (name == "file")
+        return "the file " + arg;
+    return "\"" + state + "\"";
+}
+
 } // namespace
+
+void RegisterScriptedCondition(const std::string& name, ScriptedCondition condition)
+{
+    if (condition)
+        Conditions()[name] = std::move(condition);
+    else
+        Conditions().erase(name);
+}
 
 CScriptedUser::CScriptedUser(std::string keys, const std::string& logPath, QObject* parent)
     : QObject(parent), m_keys(SplitKeys(keys))
@@ -206,6 +286,14 @@ CScriptedUser::CScriptedUser(std::string keys, const std::string& logPath, QObje
         m_typing = new QTimer(this);
         connect(m_typing, &QTimer::timeout, this, [this] { TypeNext(); });
         m_typing->start(kKeyGapMs);
+        // Which widgets have painted, for the waits on a window shown and painted.
+        qApp->installEventFilter(this);
+        // A script cut short (the run's time was up) says where it stood.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            if (m_next < m_keys.size())
+                std::fprintf(stderr, "scripted user: the program ended before the script did, at %s (token %zu of %zu)\n",
+                             m_keys[m_next].c_str(), m_next + 1, m_keys.size());
+        });
     }
     if (!logPath.empty() && (m_log = std::fopen(logPath.c_str(), "w"))) {
         m_looking = new QTimer(this);
@@ -218,6 +306,96 @@ CScriptedUser::~CScriptedUser()
 {
     if (m_log)
         std::fclose(m_log);
+}
+
+bool CScriptedUser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType() && m_painted.insert(watched).second)
+        connect(watched, &QObject::destroyed, this, [this](QObject* gone) { m_painted.erase(gone); });
+    return false;
+}
+
+bool CScriptedUser::Painted(QWidget* widget) const
+{
+    for (const QObject* painted : m_painted)
+        if (painted == widget || widget->isAncestorOf(static_cast<const QWidget*>(painted)))
+            return true;
+    return false;
+}
+
+bool CScriptedUser::Holds(const std::string& state) const
+{
+    const auto [name, arg] = SplitState(state);
+    CMainFrame* frame = GetMainFrame();
+    if (name == "window") {
+        CWorkSpaceManager* spaces = frame ? frame->WorkSpaces() : nullptr;
+        CLogicWorkSpace* live = spaces ? spaces->GetLiveWorkSpace() : nullptr;
+        if (live)
+            for (CLogicChildWindow* child : live->Children()) {
+                if (arg != "window" && KindName(child->m_wKind) != arg)
+                    continue;
+                CViewFrame* shown = frame->FrameOf(child);
+                CWnd* view = shown ? shown->GetActiveView() : nullptr;
+                QWidget* w = view ? view->GetWidget() : nullptr;
+                if (w && w->isVisible() && Painted(w))
+                    return true;
+            }
+        return false;
+    }
+    if (name == "focus")
+        return KindOfWidget(QApplication::focusWidget()) == arg;
+    if (name == "bars") {
+        int bars = 0, cycle = -1;
+        if (std::sscanf(arg.c_str(), "%d:%d", &bars, &cycle) < 1)
+            return false;
+        const SChartDataList* data = MainDataList(ShownChart());
+        return data && data->GetCount() >= bars && (cycle < 0 || static_cast<int>(data->m_wCycle) == cycle);
+    }
+    if (name == "chart") {
+        CLogicChildWindow* chart = ShownChart();
+        CSecurities* security = chart ? chart->GetSecurity() : nullptr;
+        return security && security->GetFullCode() == arg;
+    }
+    if (name == "popup")
+        return NewestPopup() != nullptr;
+    if (name == "dialog") {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QDialog*>(w) && w->windowTitle().contains(QString::fromStdString(arg)))
+                return true;
+        return false;
+    }
+    if (name == "online")
+        return GetLastQuoteTime() != 0;
+    if (name == "file") {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(arg, error);
+        return !error && size > 0;
+    }
+    const auto registered = Conditions().find(name);
+    return registered != Conditions().end() && registered->second(arg);
+}
+
+bool CScriptedUser::Waited(const std::string& what, bool holds)
+{
+    if (holds) {
+        m_waitingAt = static_cast<size_t>(-1);
+        return true;
+    }
+    if (m_waitingAt != m_next) {
+        m_waitingAt = m_next;
+        m_waitStart = m_clock.elapsed();
+    }
+    if (m_clock.elapsed() - m_waitStart <= m_capMs)
+        return false;
+    // What never came, and what the user saw instead; then an end the test
+    // cannot take for a good run.
+    if (m_log)
+        LogState();
+    std::fprintf(stderr, "scripted user: gave up after %lld s waiting for %s (%s)\nwhat the user saw: %s\n",
+                 static_cast<long long>(m_capMs / 1000), StateInWords(what).c_str(), m_keys[m_next].c_str(),
+                 DescribeState().c_str());
+    std::fflush(nullptr);
+    _exit(3);
 }
 
 std::vector<std::string> CScriptedUser::SplitKeys(const std::string& keys)
@@ -252,11 +430,23 @@ void CScriptedUser::TypeNext()
         if (name.rfind("known:", 0) == 0) {
             CSecuritiesList* list = CSecuritiesList::GetGlobal();
             CMainFrame* frame = GetMainFrame();
-            if (!list || !list->FindSecurity(name.substr(6)) || !frame || !frame->GetWidget()->isVisible())
+            if (!Waited(name, list && list->FindSecurity(name.substr(6)) && frame && frame->GetWidget()->isVisible()))
                 return; // asked again at the next tick
+        } else if (name.rfind("until:", 0) == 0) {
+            const std::string state = name.substr(6);
+            const std::string stateName = SplitState(state).first;
+            if (!IsBuiltInState(stateName) && !Conditions().count(stateName)) {
+                std::fprintf(stderr, "scripted user: no such state to wait for: %s\n", token.c_str());
+                std::fflush(nullptr);
+                _exit(3);
+            }
+            if (!Waited(state, Holds(state)))
+                return;
         }
         ++m_next;
-        if (name.rfind("wait:", 0) == 0) {
+        if (name.rfind("cap:", 0) == 0) {
+            m_capMs = 1000LL * std::max(1, std::atoi(name.c_str() + 4));
+        } else if (name.rfind("wait:", 0) == 0) {
             m_resumeAt = m_clock.elapsed() + std::atoi(name.c_str() + 5);
         } else if (name.rfind("shot:", 0) == 0) {
             if (CMainFrame* frame = GetMainFrame())

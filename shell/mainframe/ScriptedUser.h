@@ -5,14 +5,34 @@
 //   MORAINE_TYPE_KEYS  keys typed into the window that has the keyboard,
 //       one every 40 ms: plain characters as typed text, and in braces
 //       {Enter} {Esc} {F5} {F8} {Left} {Right} {Up} {Down} {PageUp}
-//       {PageDown} {Home} {End}, {wait:MS} (a pause), {known:CODE} (waits
-//       until the master list knows the full code, as a user waits for the
-//       first quotes), {shot:FILE} (a PNG picture of the main window),
+//       {PageDown} {Home} {End}, {wait:MS} (a pause, only where the time
+//       itself matters), {known:CODE} (waits until the master list knows the
+//       full code, as a user waits for the first quotes), {until:STATE}
+//       (waits until what the user sees is so, see below), {cap:SECONDS}
+//       (how long each later wait may take, 60 at first), {shot:FILE} (a
+//       PNG picture of the main window),
 //       {popupshot:FILE} (one of the newest corner notice), {click:X,Y} and
 //       {rclick:X,Y} (a left or right click at that point of the main window,
 //       negative from its right or bottom edge), {menu:TEXT} (the next
 //       popup menu answers with its entry of that text), {end} (the
 //       program ends in order, as at Ctrl+C, its stores saved).
+//       The states of {until:STATE}:
+//         window:KIND   a child window of the kind (chart, list, news, or
+//                       window for any) is open, shown and painted
+//         focus:KIND    the keyboard is in a window of the kind (chart, list,
+//                       window, dialog, other)
+//         bars:N        the chart the user looks at holds at least N bars;
+//         bars:N:CYCLE  ... on that cycle (8 days, 1 the intraday minutes)
+//         chart:CODE    the chart the user looks at shows that full code
+//         popup         a corner notice is shown
+//         dialog:TITLE  a dialog whose title holds the text is shown (dialog
+//                       alone: any dialog)
+//         online        the driver has logged in and its quotes arrive
+//         file:PATH     the file exists and is not empty
+//       and those later floors register (RegisterScriptedCondition), such
+//       as quotes:N (the quote list shows N rows of live quotes). A wait
+//       that passes its cap ends the program with status 3 and a line on
+//       standard error naming what never came and what the user saw.
 //   MORAINE_STATE_LOG  a file that gets one JSON line whenever what the user
 //       sees changes (looked at every 200 ms): which window has the
 //       keyboard, the active chart's security, cycle and the bars of its data
@@ -25,10 +45,19 @@
 #include <QObject>
 
 #include <cstdio>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 class QTimer;
+class QWidget;
+
+// A state a later floor can tell, for {until:NAME:ARG}: true once it holds
+// for the argument (the text after NAME and its colon). Asked on the GUI thread.
+using ScriptedCondition = std::function<bool(const std::string& arg)>;
+// A second condition of the same name replaces the first; null removes it.
+void RegisterScriptedCondition(const std::string& name, ScriptedCondition condition);
 
 class CScriptedUser : public QObject {
 public:
@@ -41,13 +70,27 @@ public:
     // What the user sees now, as one JSON object (without the time).
     static std::string DescribeState();
 
+    // Whether the state of an {until:STATE} holds now.
+    bool Holds(const std::string& state) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void TypeNext();
     void LogState();
+    // Whether the wait at the current token is over; ends the program when
+    // the wait passed its cap.
+    bool Waited(const std::string& what, bool holds);
+    bool Painted(QWidget* widget) const;
 
     std::vector<std::string> m_keys;
     size_t m_next = 0;
     qint64 m_resumeAt = 0;
+    qint64 m_capMs = 60000;
+    size_t m_waitingAt = static_cast<size_t>(-1); // the token the wait began at
+    qint64 m_waitStart = 0;
+    std::set<const QObject*> m_painted; // widgets that had a paint event
     QElapsedTimer m_clock;
     QTimer* m_typing = nullptr;
     QTimer* m_looking = nullptr;

@@ -37,8 +37,12 @@ TEST(InfoInTerminal, TheBaseInformationPageShowsTheF10TextTheServerSendsLater)
     std::filesystem::create_directories(dir);
     const std::string picture = dir + "/terminal-chart-f10-page.png";
     std::filesystem::remove(picture);
-    const std::string keys = "{known:SH600000}{wait:2000}10{wait:500}{Enter}{wait:3000}{shot:" + picture + "}{end}";
-    const TerminalRun run = terminal.Run(90, {{"MORAINE_SHOW_CHART", "SH600000,8"}, {"MORAINE_TYPE_KEYS", keys}});
+    // "1" over the chart opens the wizard, "0" goes into its edit; the page
+    // is pictured once the text the server sent later is on it.
+    const std::string keys = "{known:SH600000}{until:window:chart}{until:focus:chart}1{until:dialog:键盘精灵}"
+                             "{until:focus:dialog}0{Enter}{until:file:" +
+                             terminal.File("Data/SH/F10/600000.TXT") + "}{until:f10}{shot:" + picture + "}{end}";
+    const TerminalRun run = terminal.Run(600, {{"MORAINE_SHOW_CHART", "SH600000,8"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
 
     // The server's text, GBK "SH600000 的资料 50062" lines, kept under the code.

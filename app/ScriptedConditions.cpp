@@ -1,0 +1,74 @@
+#include "app/ScriptedConditions.h"
+
+#include "chartcore/ui/BaseLogicView.h"
+#include "info/ui/BaseInfoChartRegion.h"
+#include "panels/ui/SheetRegionContainer.h"
+#include "quotelists/CellColorState.h"
+#include "quotelists/ui/QVReportGridCtrl.h"
+#include "quotelists/ui/ReportGridData.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/mainframe/ScriptedUser.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool QuoteListMovesBothWays(const std::string& arg)
+{
+    const int wanted = std::max(1, std::atoi(arg.c_str()));
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* grid = dynamic_cast<CQVReportGridCtrl*>(CWnd::FromHandlePermanent(widget));
+        IReportGridData* data = grid ? grid->GetData() : nullptr;
+        if (!data || !widget->isVisible())
+            continue;
+        int rising = 0, falling = 0;
+        for (const SReportGridRow& row : data->Rows()) {
+            uint32_t states = 0;
+            for (const SReportGridCell& cell : row.cells)
+                states |= cell.colorState;
+            rising += (states & CELLSTATE_UP) != 0;
+            falling += (states & CELLSTATE_DOWN) != 0;
+        }
+        if (rising >= wanted && falling >= wanted)
+            return true;
+    }
+    return false;
+}
+
+bool BaseInformationShown(const std::string&)
+{
+    CMainFrame* frame = GetMainFrame();
+    CWorkSpaceManager* spaces = frame ? frame->WorkSpaces() : nullptr;
+    CLogicWorkSpace* live = spaces ? spaces->GetLiveWorkSpace() : nullptr;
+    if (!live)
+        return false;
+    for (CLogicChildWindow* child : live->Children()) {
+        std::vector<CBaseChartRegion*>* regions = child->m_pLogicView ? child->m_pLogicView->GetRegions() : nullptr;
+        if (regions)
+            for (CBaseChartRegion* region : *regions) {
+                // The page is a sheet of a container region, or a region of its own.
+                auto* container = dynamic_cast<CSheetRegionContainer*>(region);
+                CBaseChartRegion* shown = container ? container->ShownRegion() : region;
+                auto* info = dynamic_cast<CBaseInfoChartRegion*>(shown);
+                if (info && region->m_bVisible && !info->Lines().empty())
+                    return true;
+            }
+    }
+    return false;
+}
+
+} // namespace
+
+void RegisterSubsystemScriptedConditions()
+{
+    RegisterScriptedCondition("quotes", &QuoteListMovesBothWays);
+    RegisterScriptedCondition("f10", &BaseInformationShown);
+}
