@@ -23,6 +23,8 @@
 #include "shell/ui/PopupRecords.h"
 #include "shell/workspace/ChildWindowHost.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -209,7 +211,7 @@ public:
     CCommandBars& CommandBars() { return m_commandBars; }
     CDockingPaneManager& DockingManager() { return m_dockManager; }
     CMdiTabClient* TabClient() const;
-    CWorkSpaceFrameWnd* WorkSpaceFrame() const { return m_pTabClient; }
+    CWorkSpaceFrameWnd* WorkSpaceFrame() const;
     CQVStatusBar* StatusBar() const { return m_pStatusBar.get(); }
     CWorkSpaceBar* WorkSpaceBar() const { return m_pWorkSpaceBar.get(); }
     CWorkSpaceManager* WorkSpaces() const { return m_ctx.workSpaces; }
@@ -262,7 +264,9 @@ private:
     SMainFrameContext m_ctx;
     CCommandBars m_commandBars;
     CDockingPaneManager m_dockManager;
-    CWorkSpaceFrameWnd* m_pTabClient = nullptr; // owned by the window
+    // Owned by the window: null once the window's children are gone, which
+    // is before the frame object goes.
+    QPointer<CWorkSpaceFrameWnd> m_pTabClient;
     std::unique_ptr<CWnd> m_pClientArea;  // the tabbed area's window, parent of child frames
     std::unique_ptr<CQVStatusBar> m_pStatusBar;
     std::unique_ptr<CWorkSpaceBar> m_pWorkSpaceBar;
