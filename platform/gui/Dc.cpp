@@ -947,7 +947,12 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
 {
     if (!m_painter)
         return FALSE;
-    CRect rc(l, t, r, b);
+    // A chart's coordinate of a value far off its pane is saturated at the
+    // int range: brought within a range no device reaches, a rectangle's
+    // visible pixels stay the same and its width and height fit an int.
+    static constexpr int kFar = 1 << 26;
+    auto near = [](int v) { return std::clamp(v, -kFar, kFar); };
+    CRect rc(near(l), near(t), near(r), near(b));
     rc.NormalizeRect();
     if (rc.Width() < 1 || rc.Height() < 1)
         return TRUE;
