@@ -165,14 +165,39 @@ function(moraine_links_qt_gui target out)
     set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
+# moraine_window_tests(ALL <target>... CI <target>...)
+# Test targets of windows that the sanitizer builds run too: those that start
+# the real main frame or the real program, and the drawing tests beside them.
+# All of them get the CTest label "windows" (target window_tests builds them
+# and the program, for scripts/test-asan-gui); those after CI also get
+# "windows-ci" (target window_tests_ci), the share the test command runs.
+function(moraine_window_tests)
+    cmake_parse_arguments(MW "" "" "ALL;CI" ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY MORAINE_WINDOW_TEST_TARGETS ${MW_ALL} ${MW_CI})
+    set_property(GLOBAL APPEND PROPERTY MORAINE_WINDOW_CI_TEST_TARGETS ${MW_CI})
+endfunction()
+
 # Called once every target is known (end of the top CMakeLists.txt). The
 # tests of a target that links no Qt GUI get the CTest label "core": they run
 # headless and, by the test command, in the sanitizer build too; the target
-# core_tests builds just them. In a sanitizer build every test also runs with
+# core_tests builds just them. Window tests get their labels (see
+# moraine_window_tests). In a sanitizer build every test also runs with
 # the sanitizer's options and suppression files.
 function(moraine_finish_tests)
     get_property(tests GLOBAL PROPERTY MORAINE_TEST_TARGETS)
+    get_property(windowTests GLOBAL PROPERTY MORAINE_WINDOW_TEST_TARGETS)
+    get_property(windowCiTests GLOBAL PROPERTY MORAINE_WINDOW_CI_TEST_TARGETS)
     add_custom_target(core_tests)
+    # The program runs need the program and its driver beside the tests.
+    add_custom_target(window_tests)
+    add_custom_target(window_tests_ci)
+    add_dependencies(window_tests terminal feedlink)
+    add_dependencies(window_tests_ci terminal feedlink)
+    foreach(t IN LISTS windowTests)
+        if(NOT TARGET ${t} OR NOT t IN_LIST tests)
+            message(FATAL_ERROR "moraine_window_tests: ${t} is no test target")
+        endif()
+    endforeach()
     foreach(t IN LISTS tests)
         moraine_links_qt_gui(${t} gui)
         set(props "")
@@ -186,6 +211,14 @@ function(moraine_finish_tests)
         get_target_property(srcdir ${t} SOURCE_DIR)
         if(srcdir MATCHES "/tests/(.*/)?(terminal|liveterminal|e2e|demo|program)$")
             list(APPEND labels e2e)
+        endif()
+        if(t IN_LIST windowTests)
+            add_dependencies(window_tests ${t})
+            list(APPEND labels windows)
+        endif()
+        if(t IN_LIST windowCiTests)
+            add_dependencies(window_tests_ci ${t})
+            list(APPEND labels windows-ci)
         endif()
         if(labels)
             string(JOIN ";" labels ${labels})

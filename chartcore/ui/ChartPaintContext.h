@@ -37,7 +37,9 @@ struct SChartPaintContext {
 const SChartPaintContext& BuiltinChartPaintContext();
 
 // Saves the selected pen, brush and font, the text colour and the background
-// mode of a context, and restores them when it goes.
+// mode of a context, and restores them when it goes. What it keeps are the
+// context's own copies (GdiObjects.h), good when the objects the caller
+// selected are long gone.
 class CChartDcGuard {
 public:
     explicit CChartDcGuard(CDC* dc)

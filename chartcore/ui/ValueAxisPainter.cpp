@@ -83,14 +83,15 @@ void DrawPercentTicks(CDC* dc, CCoordinateAxis& axis, const SAxisGeometry& g, bo
 void DrawUnitCaption(CDC* dc, const CCoordinateAxis& axis, const SAxisGeometry& g, int e,
                      const SChartPaintContext& pc)
 {
-    const int u = static_cast<int>(std::pow(10.0, e));
+    // A double: the unit of values as large as a wild quote's is past the int range.
+    const double u = std::pow(10.0, e);
     std::string text;
     if (u >= 10000)
-        text = Format("X%d万", u / 10000);
+        text = Format("X%.0f万", u / 10000);
     else if (u >= 1000)
-        text = Format("X%d千", u / 1000);
+        text = Format("X%.0f千", u / 1000);
     else
-        text = Format("X%d", u);
+        text = Format("X%.0f", u);
     const CSize size = dc->GetTextExtent(text);
     const int w = size.cx + 4, h = size.cy + 2;
     const bool atLeft = g.left || !axis.m_bBottomLabels;

@@ -28,12 +28,18 @@ CQVPropertySheet::CQVPropertySheet(const std::string& caption, CWnd* parent, UIN
 {
 }
 
-CQVPropertySheet::~CQVPropertySheet()
+// The pages are the caller's objects, often members of a derived sheet and
+// so gone before this destructor runs: it does not touch them. Their windows
+// went with the sheet's window (OnDestroy), or go with its widget, whose
+// children they are.
+CQVPropertySheet::~CQVPropertySheet() = default;
+
+void CQVPropertySheet::OnDestroy()
 {
-    // The pages are the caller's objects: their windows go with the sheet's.
     for (CQVPropertyPage* page : m_pagesToAdd)
         if (page->IsWindow())
             page->DestroyWindow();
+    CQVBaseDialog::OnDestroy();
 }
 
 BOOL CQVPropertySheet::OnInitDialog()

@@ -56,6 +56,8 @@ protected:
     virtual BOOL CreateButtons();
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
+    // The pages' windows end before the sheet's.
+    void OnDestroy() override;
 
 private:
     BOOL ApplyPages();

@@ -145,7 +145,10 @@ void CRadarSetupDlg::BuildControls(const DialogTemplate& tmpl)
         auto* grid = new QGridLayout;
         for (int i = 0; i < count; ++i)
             if (QWidget* w = GetDlgItemWidget(ids[i])) {
-                form->takeRow(w);
+                // The row's layout items are ours once taken; the widget moves to the grid.
+                const QFormLayout::TakeRowResult taken = form->takeRow(w);
+                delete taken.labelItem;
+                delete taken.fieldItem;
                 grid->addWidget(w, i / columns, i % columns);
             }
         form->insertRow(0, grid);

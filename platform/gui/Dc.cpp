@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <QtMath>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <emmintrin.h>
 
@@ -375,12 +376,10 @@ bool CDC::ExactPixels() const
 
 CDC::CDC()
 {
-    m_s.pen = static_cast<CPen*>(GetStockObject(BLACK_PEN));
-    m_s.brush = static_cast<CBrush*>(GetStockObject(WHITE_BRUSH));
-    m_s.font = static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT));
-    m_s.penVal = *m_s.pen;
-    m_s.brushVal = *m_s.brush;
-    m_s.fontVal = *m_s.font;
+    m_s.penVal = *static_cast<CPen*>(GetStockObject(BLACK_PEN));
+    m_s.brushVal = *static_cast<CBrush*>(GetStockObject(WHITE_BRUSH));
+    m_s.fontVal = *static_cast<CFont*>(GetStockObject(DEFAULT_GUI_FONT));
+    KeepSelectedCopies();
 }
 
 CDC::CDC(QImage* image) : CDC()
@@ -441,6 +440,7 @@ void CDC::BorrowFrom(CDC* other)
     m_printing = other->m_printing;
     m_held = other->m_held;
     m_s = other->m_s;
+    KeepSelectedCopies();
 }
 
 void CDC::EndPainting()
@@ -547,13 +547,38 @@ void CDC::ApplyState()
     ApplyTransformAndClip();
 }
 
+std::size_t CDC::SPenHash::operator()(const CPen& p) const
+{
+    return std::hash<std::uint64_t>{}((std::uint64_t(std::uint32_t(p.Style())) << 40) ^
+                                      (std::uint64_t(std::uint32_t(p.Width())) << 24) ^ p.Color());
+}
+
+std::size_t CDC::SBrushHash::operator()(const CBrush& b) const
+{
+    return std::hash<std::uint64_t>{}((std::uint64_t(std::uint32_t(b.Style())) << 32) ^ b.Color());
+}
+
+std::size_t CDC::SFontHash::operator()(const CFont& f) const
+{
+    const LOGFONT& lf = f.LogFont();
+    return std::hash<std::string>{}(lf.lfFaceName) ^ (std::size_t(std::uint32_t(lf.lfHeight)) * 31) ^
+           (std::size_t(lf.lfWeight) << 16) ^ (std::size_t(lf.lfItalic) << 12);
+}
+
+void CDC::KeepSelectedCopies()
+{
+    m_s.pen = m_pens.Keep(m_s.penVal);
+    m_s.brush = m_brushes.Keep(m_s.brushVal);
+    m_s.font = m_fonts.Keep(m_s.fontVal);
+}
+
 CPen* CDC::SelectObject(CPen* pen)
 {
     CPen* old = m_s.pen;
     if (!pen)
         return old;
-    m_s.pen = pen;
     m_s.penVal = *pen;
+    m_s.pen = m_pens.Keep(m_s.penVal);
     if (m_painter)
         m_painter->setPen(KeptQPen(*pen));
     return old;
@@ -564,8 +589,8 @@ CBrush* CDC::SelectObject(CBrush* brush)
     CBrush* old = m_s.brush;
     if (!brush)
         return old;
-    m_s.brush = brush;
     m_s.brushVal = *brush;
+    m_s.brush = m_brushes.Keep(m_s.brushVal);
     if (m_painter)
         m_painter->setBrush(KeptQBrush(*brush));
     return old;
@@ -576,8 +601,8 @@ CFont* CDC::SelectObject(CFont* font)
     CFont* old = m_s.font;
     if (!font)
         return old;
-    m_s.font = font;
     m_s.fontVal = *font;
+    m_s.font = m_fonts.Keep(m_s.fontVal);
     if (m_painter)
         m_painter->setFont(font->ToQFont());
     return old;
@@ -922,7 +947,12 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
 {
     if (!m_painter)
         return FALSE;
-    CRect rc(l, t, r, b);
+    // A chart's coordinate of a value far off its pane is saturated at the
+    // int range: brought within a range no device reaches, a rectangle's
+    // visible pixels stay the same and its width and height fit an int.
+    static constexpr int kFar = 1 << 26;
+    auto near = [](int v) { return std::clamp(v, -kFar, kFar); };
+    CRect rc(near(l), near(t), near(r), near(b));
     rc.NormalizeRect();
     if (rc.Width() < 1 || rc.Height() < 1)
         return TRUE;

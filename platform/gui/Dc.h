@@ -19,6 +19,7 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/core/GdiTypes.h"
 #include "platform/gui/Geometry.h"
+#include "platform/gui/SelectedCopies.h"
 
 // Block-transfer mixes beside the common ones of GdiTypes.h.
 enum : DWORD { MERGEPAINT = 0x00BB0226, SRCERASE = 0x00440328, NOTSRCERASE = 0x001100A6 };
@@ -47,7 +48,9 @@ public:
     // Device pixels per logical pixel of the target; a compatible bitmap is made at this ratio.
     qreal DevicePixelRatio() const { return m_dpr; }
 
-    // Selection: each returns the object selected before.
+    // Selection: each returns the object selected before. Pens, brushes and
+    // fonts handed out are the context's own copies (GdiObjects.h), good for
+    // the context's life; never change them.
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
     CFont* SelectObject(CFont* font);
@@ -245,4 +248,18 @@ protected:
     CBitmap m_defaultBitmap;
     State m_s;
     std::vector<State> m_saved;
+    struct SPenHash {
+        std::size_t operator()(const CPen& p) const;
+    };
+    struct SBrushHash {
+        std::size_t operator()(const CBrush& b) const;
+    };
+    struct SFontHash {
+        std::size_t operator()(const CFont& f) const;
+    };
+    CSelectedCopies<CPen, SPenHash> m_pens;
+    CSelectedCopies<CBrush, SBrushHash> m_brushes;
+    CSelectedCopies<CFont, SFontHash> m_fonts;
+    // Points the state's pen, brush and font at this context's copies of its values.
+    void KeepSelectedCopies();
 };

@@ -1,7 +1,12 @@
 #pragma once
 // Pens, brushes, fonts, bitmaps and regions that a CDC selects. Each object is a
-// value the caller owns; selecting it copies what the context needs, so an
-// object may go away while a context still names it.
+// value the caller owns.
+// The rule: a context copies every pen, brush and font selected into it and
+// hands out pointers only to its own copies (SelectObject's result,
+// GetCurrentPen/Brush/Font), so a restore never touches a caller's object and
+// a caller's object may go away while still selected.
+// A bitmap is a context's target, not a copy: one deleted while selected
+// tells its context, which then draws on nothing.
 
 #include <QBrush>
 #include <QFont>
@@ -18,6 +23,7 @@ class CDC;
 class CGdiObject {
 public:
     virtual ~CGdiObject() = default;
+    bool operator==(const CGdiObject&) const = default;
     // True once created (stock objects always are).
     bool IsCreated() const { return m_created; }
     virtual BOOL DeleteObject();
@@ -29,6 +35,7 @@ protected:
 class CPen : public CGdiObject {
 public:
     CPen() = default;
+    bool operator==(const CPen&) const = default;
     CPen(int style, int width, COLORREF colour) { CreatePen(style, width, colour); }
     CPen(int style, int width, const LOGBRUSH* brush, int styleCount = 0, const DWORD* styles = nullptr)
     {
@@ -55,6 +62,7 @@ private:
 class CBrush : public CGdiObject {
 public:
     CBrush() = default;
+    bool operator==(const CBrush&) const = default;
     explicit CBrush(COLORREF colour) { CreateSolidBrush(colour); }
     CBrush(int hatch, COLORREF colour) { CreateHatchBrush(hatch, colour); }
     BOOL CreateSolidBrush(COLORREF colour);
@@ -76,6 +84,7 @@ private:
 class CFont : public CGdiObject {
 public:
     CFont() = default;
+    bool operator==(const CFont&) const = default;
     BOOL CreateFontIndirect(const LOGFONT* lf);
     BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
                     BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,

@@ -1,4 +1,5 @@
 #include "platform/gui/Wnd.h"
+#include "platform/gui/WidgetEventScope.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -363,6 +364,9 @@ void CWndBridge::Paint(CWnd* wnd, const QRegion& region)
     wnd->RunPaint(region);
 }
 void CWndBridge::Gone(CWnd* wnd) { wnd->WidgetGone(); }
+
+CWidgetEventScope::CWidgetEventScope() { ++t_widgetEventDepth; }
+CWidgetEventScope::~CWidgetEventScope() { --t_widgetEventDepth; }
 
 CWnd::CWnd()
     : m_font(DefaultGuiLogFont()), m_mailbox(std::make_unique<CWndMailbox>(this)), m_link(std::make_shared<CWndLink>())

@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Wnd.h"
+#include "platform/gui/WidgetEventScope.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -24,8 +25,12 @@ QString ItemText(const std::string& text)
     return tab >= 0 ? t.left(tab) : t;
 }
 
+// Runs inside the event of the menu or tool button that chose the command,
+// and Qt's menus go on using themselves after the choice: a command that
+// closes the window (退出) must leave the bars' widgets to the event loop.
 void SendCommand(CWnd* owner, UINT id)
 {
+    CWidgetEventScope insideAnEvent;
     if (owner && owner->IsWindow())
         owner->SendMessage(WM_COMMAND, id, 0);
 }

@@ -32,6 +32,8 @@ CMdiTabClient::~CMdiTabClient()
 {
     // The groups are children of the splitter; the manager they paint with goes first otherwise.
     m_paint = nullptr;
+    // Hiding the children as the widget goes moves the focus: no longer this object's business.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 QWidget* CMdiTabClient::ClientArea() const { return m_nursery; }

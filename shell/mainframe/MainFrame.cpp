@@ -112,6 +112,7 @@ void GiveKeyboardTo(QWidget* view)
 } // namespace
 
 CMdiTabClient* CMainFrame::TabClient() const { return m_pTabClient; }
+CWorkSpaceFrameWnd* CMainFrame::WorkSpaceFrame() const { return m_pTabClient; }
 
 bool CMainFrame::HotKeysAreDesktopWide()
 {

@@ -24,6 +24,8 @@
 #include "shell/ui/PopupRecords.h"
 #include "shell/workspace/ChildWindowHost.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -214,7 +216,7 @@ public:
     CCommandBars& CommandBars() { return m_commandBars; }
     CDockingPaneManager& DockingManager() { return m_dockManager; }
     CMdiTabClient* TabClient() const;
-    CWorkSpaceFrameWnd* WorkSpaceFrame() const { return m_pTabClient; }
+    CWorkSpaceFrameWnd* WorkSpaceFrame() const;
     CQVStatusBar* StatusBar() const { return m_pStatusBar.get(); }
     // IDriverLinkPane: the status bar's receive pane says how the link
     // stands; a link that was up and goes down says so in a corner notice too.
@@ -271,7 +273,9 @@ private:
     SMainFrameContext m_ctx;
     CCommandBars m_commandBars;
     CDockingPaneManager m_dockManager;
-    CWorkSpaceFrameWnd* m_pTabClient = nullptr; // owned by the window
+    // Owned by the window: null once the window's children are gone, which
+    // is before the frame object goes.
+    QPointer<CWorkSpaceFrameWnd> m_pTabClient;
     std::unique_ptr<CWnd> m_pClientArea;  // the tabbed area's window, parent of child frames
     std::unique_ptr<CQVStatusBar> m_pStatusBar;
     std::unique_ptr<CWorkSpaceBar> m_pWorkSpaceBar;

@@ -13,6 +13,7 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/mainframe/ScriptedChoices.h"
 #include "shell/ui/ViewFrame.h"
 #include "shell/workspace/ChildWindowKinds.h"
 #include "shell/workspace/LogicChildWindow.h"
@@ -54,6 +55,7 @@ int NamedKey(const std::string& name)
         int key;
     } keys[] = {
         {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},     {"F5", Qt::Key_F5},       {"F8", Qt::Key_F8},
+        {"F9", Qt::Key_F9},
         {"Left", Qt::Key_Left},    {"Right", Qt::Key_Right},    {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
         {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
     };
@@ -497,6 +499,21 @@ void CScriptedUser::TypeNext()
                 ClickAt(x, y, Qt::LeftButton);
         } else if (name.rfind("menu:", 0) == 0) {
             AnswerNextMenuWith(name.substr(5));
+        } else if (name.rfind("menubar:", 0) == 0) {
+            CMainFrame* frame = GetMainFrame();
+            std::string missing;
+            if (!ChooseFromMenuBar(frame ? frame->GetWidget() : nullptr, name.substr(8), missing)) {
+                std::fprintf(stderr, "scripted user: %s: no %s to choose\n", token.c_str(), missing.c_str());
+                std::fflush(nullptr);
+                _exit(3);
+            }
+        } else if (name.rfind("button:", 0) == 0) {
+            CMainFrame* frame = GetMainFrame();
+            if (!ClickToolBarButton(frame ? frame->GetWidget() : nullptr, name.substr(7))) {
+                std::fprintf(stderr, "scripted user: %s: no such button shown\n", token.c_str());
+                std::fflush(nullptr);
+                _exit(3);
+            }
         } else if (name == "end") {
             // The same orderly end as Ctrl+C: the stores are saved.
             std::raise(SIGTERM);

@@ -4,7 +4,7 @@
 //
 //   MORAINE_TYPE_KEYS  keys typed into the window that has the keyboard,
 //       one every 40 ms: plain characters as typed text, and in braces
-//       {Enter} {Esc} {F5} {F8} {Left} {Right} {Up} {Down} {PageUp}
+//       {Enter} {Esc} {F5} {F8} {F9} {Left} {Right} {Up} {Down} {PageUp}
 //       {PageDown} {Home} {End}, {wait:MS} (a pause, only where the time
 //       itself matters), {known:CODE} (waits until the master list knows the
 //       full code, as a user waits for the first quotes), {until:STATE}
@@ -14,7 +14,11 @@
 //       {popupshot:FILE} (one of the newest corner notice), {click:X,Y} and
 //       {rclick:X,Y} (a left or right click at that point of the main window,
 //       negative from its right or bottom edge), {menu:TEXT} (the next
-//       popup menu answers with its entry of that text), {end} (the
+//       popup menu answers with its entry of that text), {menubar:A>B}
+//       (a click on the menu bar's A, then on its entry B, ScriptedChoices.h;
+//       an entry missing or disabled ends the program with status 3),
+//       {button:TEXT} (a click on a shown tool bar's button of that text,
+//       the same), {end} (the
 //       program ends in order, as at Ctrl+C, its stores saved).
 //       The states of {until:STATE}:
 //         window:KIND   a child window of the kind (chart, list, news, or

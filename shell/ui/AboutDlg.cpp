@@ -48,8 +48,11 @@ void CAboutDlg::BuildControls(const DialogTemplate& tmpl)
         if (!item || item->widget() != version || !above || !above->widget())
             continue;
         QWidget* caption = above->widget();
-        form->takeRow(row);
-        form->takeRow(row - 1);
+        // The rows' layout items are ours once taken; their widgets go on.
+        for (const QFormLayout::TakeRowResult& taken : {form->takeRow(row), form->takeRow(row - 1)}) {
+            delete taken.labelItem;
+            delete taken.fieldItem;
+        }
         form->insertRow(row - 1, caption, version);
         break;
     }

@@ -7,7 +7,9 @@ namespace {
 
 const CImageList* g_lists[2] = {nullptr, nullptr};
 
-// Keeps pen, brush and mix mode for the scope of one drawing function.
+// Keeps pen, brush and mix mode for the scope of one drawing function. The
+// pen and brush it keeps are the context's own copies (GdiObjects.h), never
+// the caller's objects, which may be gone by now.
 class DcStateGuard {
 public:
     explicit DcStateGuard(CDC* dc) : dc_(dc), pen_(dc->GetCurrentPen()), brush_(dc->GetCurrentBrush()), rop_(dc->GetROP2()) {}

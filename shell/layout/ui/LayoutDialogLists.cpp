@@ -89,8 +89,12 @@ void PlaceUnitAfter(CWnd& dialog, UINT editId, UINT unitId)
     int unitRow = -1;
     QFormLayout::ItemRole role;
     unitForm->getWidgetPosition(unit, &unitRow, &role);
-    if (unitRow >= 0)
-        unitForm->takeRow(unitRow);
+    if (unitRow >= 0) {
+        // The row's layout items are ours once taken; the unit goes beside the edit.
+        const QFormLayout::TakeRowResult unitTaken = unitForm->takeRow(unitRow);
+        delete unitTaken.labelItem;
+        delete unitTaken.fieldItem;
+    }
     int row = -1;
     form->getWidgetPosition(edit, &row, &role);
     if (row < 0)

@@ -35,20 +35,6 @@ using guitest::WhenDialogOpens;
 
 constexpr UINT kAlertSystemCommand = 32881;
 
-// As WhenDialogOpens, for a dialog opened over another modal one.
-void WhenDialogOpensOver(QWidget* under, std::function<void(QWidget*)> act)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [under, act, poll] {
-        if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != under) {
-            act(dialog);
-            return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
-}
-
 class AlertMonitorInFrameTest : public QuoteListFrameTest {
 protected:
     CAlertSys& Alerts() { return *app->Globals().alerts.Get(); }
@@ -105,7 +91,7 @@ TEST_F(AlertMonitorInFrameTest, TheFramesCommandOpensTheMonitorWhereANewPriceAle
             }
         Button(dialog, QStringLiteral("确定"))->click(); // no security yet
         shownAfterRefusal = boxes.Texts().empty() ? "" : boxes.Texts().back();
-        WhenDialogOpensOver(dialog, [&, block](QWidget* pickerWidget) {
+        guitest::WhenDialogOpensOver(dialog, [&, block](QWidget* pickerWidget) {
             auto* picker = dynamic_cast<CSelectSecuritiesDlg*>(CWnd::FromHandlePermanent(pickerWidget));
             ASSERT_NE(picker, nullptr);
             picker->ShowObject(block);

@@ -165,17 +165,10 @@ TEST_F(SpecialCharDlgTest, TheQuickToolEditorsBrowseButtonPicksABuiltInImageInTh
     std::string pickerTitle;
     guitest::WhenDialogOpens([&pickerTitle](QWidget* accel) {
         // "..." opens the picker in a loop of its own; it is worked from there.
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [accel, poll, &pickerTitle] {
-            QWidget* now = QApplication::activeModalWidget();
-            if (!now || now == accel) {
-                QTimer::singleShot(10, *poll);
-                return;
-            }
+        guitest::WhenDialogOpensOver(accel, [&pickerTitle](QWidget* now) {
             pickerTitle = now->windowTitle().toStdString();
             DoubleClickIcon(now, 2);
-        };
-        QTimer::singleShot(10, *poll);
+        });
         for (QPushButton* button : accel->findChildren<QPushButton*>())
             if (button->text() == "...")
                 button->click();

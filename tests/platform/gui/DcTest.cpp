@@ -1,6 +1,7 @@
 // Drawing context: pixel rules, mixes, origins, block transfers, text layout.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "platform/gui/Dc.h"
@@ -21,6 +22,26 @@ protected:
     }
     QImage img;
 };
+
+// A chart's coordinate of a value far off its pane is saturated at the int
+// range: such a rectangle still fills what of it is on the image.
+TEST_F(DcTest, ARectangleReachingTheIntRangeFillsItsVisiblePart)
+{
+    {
+        CDC dc(&img);
+        CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
+        CBrush brush(RGB(0, 0, 255));
+        dc.SelectObject(&pen);
+        dc.SelectObject(&brush);
+        dc.Rectangle(5, -2262328, 15, INT_MAX);
+        dc.Rectangle(INT_MIN, 20, INT_MAX, 25);
+    }
+    EXPECT_EQ(PixelRgb(img, 5, 10), 0xFF0000u); // the outline's left edge
+    EXPECT_EQ(PixelRgb(img, 10, 10), 0x0000FFu);
+    EXPECT_EQ(PixelRgb(img, 0, 22), 0x0000FFu);
+    EXPECT_EQ(PixelRgb(img, 39, 22), 0x0000FFu);
+    EXPECT_EQ(PixelRgb(img, 30, 10), 0x808080u);
+}
 
 TEST_F(DcTest, LineLeavesOutItsLastPixelAndRectangleOutlinesInside)
 {

@@ -99,16 +99,7 @@ protected:
     // Opens the dialog from the menu and runs act on it while it is up.
     void OpenAnd(std::function<void(CImpSelfAndTrustDlg*, QWidget*)> act)
     {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [act, poll] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                auto* dlg = dynamic_cast<CImpSelfAndTrustDlg*>(CWnd::FromHandle(w));
-                act(dlg, w);
-                return;
-            }
-            QTimer::singleShot(10, *poll);
-        };
-        QTimer::singleShot(10, *poll);
+        guitest::WhenDialogOpens([act](QWidget* w) { act(dynamic_cast<CImpSelfAndTrustDlg*>(CWnd::FromHandle(w)), w); });
         QAction* item = MenuItem(QStringLiteral("自选和委托导入(&T)"));
         ASSERT_NE(item, nullptr);
         item->trigger();
@@ -215,21 +206,14 @@ TEST_F(ImpSelfAndTrustInFrameTest, AFolderAddedByHandIsReadAsTheChosenProgram)
     OpenAnd([&](CImpSelfAndTrustDlg* dlg, QWidget* w) {
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->List()->topLevelItemCount(), 0);
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [poll, w, chosen] {
-            QWidget* top = QApplication::activeModalWidget();
-            if (!top || top == w) {
-                QTimer::singleShot(10, *poll);
-                return;
-            }
+        guitest::WhenDialogOpensOver(w, [chosen](QWidget* top) {
             CWnd* manual = CWnd::FromHandle(top);
             manual->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); // no folder yet
             auto* kinds = qobject_cast<QComboBox*>(manual->GetDlgItemWidget(CManualAddSoftDlg::IDC_KIND));
             kinds->setCurrentIndex(4); // 大智慧
             manual->SetDlgItemText(CManualAddSoftDlg::IDC_FOLDER, "  " + chosen + " ");
             manual->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        };
-        QTimer::singleShot(10, *poll);
+        });
         dlg->SendMessage(WM_COMMAND, MAKEWPARAM(CImpSelfAndTrustDlg::IDC_MANUAL, BN_CLICKED), 0);
         ASSERT_EQ(dlg->List()->topLevelItemCount(), 1);
         EXPECT_EQ(dlg->List()->topLevelItem(0)->text(0).toStdString(), "大智慧");

@@ -18,7 +18,10 @@
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <QMainWindow>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -289,6 +292,35 @@ TEST_F(MainFrameTest, ClosingAsksAndOnlyAYesEndsTheProgram)
     // The windows stay the workspace's, without frames.
     ASSERT_EQ(Live()->Children().size(), 1u);
     EXPECT_EQ(Live()->Children()[0]->m_pFrameWnd, nullptr);
+}
+
+// 退出 chosen in the 系统 menu by its key: Qt's menu goes on working on
+// itself once the command returns, so the window's end leaves it alone
+// until the event loop takes over.
+TEST_F(MainFrameTest, ExitChosenInTheSystemMenuEndsTheProgramWithoutDeletingTheMenuUnderItsHandler)
+{
+    QMenuBar* bar = m_frame->CommandBars().MenuBar();
+    ASSERT_NE(bar, nullptr);
+    QAction* system = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == QStringLiteral("系统(&S)"))
+            system = a;
+    ASSERT_NE(system, nullptr);
+    QPointer<QMenu> menu = system->menu();
+    ASSERT_FALSE(menu.isNull());
+    menu->popup(bar->mapToGlobal(bar->actionGeometry(system).bottomLeft()));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return menu->isVisible(); }));
+
+    ScriptedMessageBoxes boxes({IDYES});
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(menu, &x);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"确定退出系统吗?"});
+    EXPECT_FALSE(m_frame->IsWindow());
+    EXPECT_TRUE(g_bAppClosing);
+    // Back from the menu's handler: the menu is still there, and goes with
+    // the rest of the window from the event loop.
+    EXPECT_FALSE(menu.isNull());
+    EXPECT_TRUE(guitest::WaitUntil([&] { return menu.isNull(); }));
 }
 
 TEST_F(MainFrameTest, AViewThatCannotCloseStopsTheExitButNotASignalsExit)

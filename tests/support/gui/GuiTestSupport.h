@@ -121,18 +121,25 @@ inline bool SamePixels(const QImage& a, const QImage& b, QPoint* firstDiff = nul
 // Writes the image as <build>/test-tmp/gui-images/<name>.png; gives the path.
 // Runs act on the modal dialog once one shows: a command that opens a dialog
 // waits in the dialog's own loop, so the test acts from a timer of that loop.
-inline void WhenDialogOpens(std::function<void(QWidget*)> act)
+// Runs act on the first modal dialog other than `under` that becomes the
+// active modal widget, from the event loop (a loop of the dialog's own, once
+// it runs). The poll is a timer of its own, gone once act has run.
+inline void WhenDialogOpensOver(QWidget* under, std::function<void(QWidget*)> act)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            act(dialog);
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, under, act = std::move(act)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == under)
             return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
+        poll->stop();
+        poll->deleteLater();
+        act(dialog);
+    });
+    poll->start();
 }
+
+inline void WhenDialogOpens(std::function<void(QWidget*)> act) { WhenDialogOpensOver(nullptr, std::move(act)); }
 
 inline std::string SaveTestImage(const QImage& img, const std::string& name)
 {
