@@ -113,16 +113,28 @@ void ClickAt(int x, int y, Qt::MouseButton button)
     QApplication::sendEvent(target, &release);
 }
 
+// The command of the menu's entry of that text, looked for in its submenus
+// too, as a user opens them to find it; 0 when there is none.
+UINT FindMenuEntry(const CMenu& menu, const std::string& text)
+{
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (const CMenu* sub = menu.GetSubMenu(i)) {
+            if (const UINT id = FindMenuEntry(*sub, text))
+                return id;
+        } else if (menu.GetMenuString(UINT(i), MF_BYPOSITION) == text) {
+            return menu.GetMenuItemID(i);
+        }
+    }
+    return 0;
+}
+
 // The next menu the program tracks answers with its entry of that text.
 void AnswerNextMenuWith(const std::string& text)
 {
     SetMenuTrackHandler([text](const CMenu& menu, CPoint) -> UINT {
         // Once: the interactive menu is back after this call has returned.
         QTimer::singleShot(0, [] { SetMenuTrackHandler(nullptr); });
-        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
-            if (menu.GetMenuString(UINT(i), MF_BYPOSITION) == text)
-                return menu.GetMenuItemID(i);
-        return 0;
+        return FindMenuEntry(menu, text);
     });
 }
 

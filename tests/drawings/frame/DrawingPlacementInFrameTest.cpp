@@ -31,6 +31,7 @@
 #include "shell/workspace/LogicWorkSpace.h"
 #include "shell/workspace/WorkSpaceManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/drawings/frame/FrameTestInput.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 
@@ -41,22 +42,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::vector<SHisData> PlacementDayBars()
-{
-    marketgen::SDayHistoryOptions options;
-    options.firstDay = marketgen::ChinaDay(2008, 6, 2);
-    options.tradingDays = 400;
-    options.exRightsChance = 0;
-    return marketgen::MakeDayHistory(9, options).bars;
-}
-
-void PlacementClick(QWidget* w, QPoint at)
-{
-    guitest::SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    guitest::SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
-    guitest::PumpFor(30);
-}
 
 class DrawingPlacementInFrame : public ::testing::Test {
 protected:
@@ -119,7 +104,7 @@ protected:
     IPaneDrawingSet* PriceDrawings() const { return Chart().KLinePane(0)->AttachedDrawings(); }
     CRect PriceArea() const { return Chart().KLinePane(0)->m_rcArea; }
 
-    std::vector<SHisData> m_bars = PlacementDayBars();
+    std::vector<SHisData> m_bars = drawingframe::DayBars();
     TempDir m_dir;
     std::unique_ptr<CMoraineApp> m_app;
     std::unique_ptr<CTerminalSession> m_session;
@@ -154,11 +139,11 @@ TEST_F(DrawingPlacementInFrame, AnIconOfEachSharedImageListIsPickedAndPlacedOnTh
         SCOPED_TRACE(::testing::Message() << "icon " << pick.icon);
         ASSERT_LT(pick.icon, grid.columns * grid.rows);
         const CRect cell = IconCellRect(grid, pick.icon);
-        PlacementClick(icons.GetWidget(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        drawingframe::Click(icons.GetWidget(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
         ASSERT_EQ(icons.Selected(), pick.icon);
         const CRect area = PriceArea();
         const QPoint at(area.left + area.Width() / 4 + 60 * placed, area.top + area.Height() / 5);
-        PlacementClick(View()->GetWidget(), at);
+        drawingframe::Click(View()->GetWidget(), at);
         ASSERT_TRUE(guitest::WaitUntil([&] { return PriceDrawings() && PriceDrawings()->DrawingCount() == placed + 1; }));
         auto* symbol = dynamic_cast<CPaintObject*>(PriceDrawings()->DrawingAt(placed));
         ASSERT_TRUE(symbol);

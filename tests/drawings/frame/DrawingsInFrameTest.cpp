@@ -38,6 +38,7 @@
 #include "shell/workspace/LogicWorkSpace.h"
 #include "shell/workspace/WorkSpaceManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/drawings/frame/FrameTestInput.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/support/marketgen/TestMarket.h"
@@ -61,15 +62,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::vector<SHisData> DayBars()
-{
-    marketgen::SDayHistoryOptions options;
-    options.firstDay = marketgen::ChinaDay(2008, 6, 2);
-    options.tradingDays = 400;
-    options.exRightsChance = 0;
-    return marketgen::MakeDayHistory(9, options).bars;
-}
 
 void Anchor(CPaintObject* o, int i, const std::vector<SHisData>& bars, int bar, float value)
 {
@@ -161,7 +153,7 @@ protected:
     CMainChartWnd& Chart() const { return *View()->Logic().MainChart(); }
     IPaneDrawingSet* PriceDrawings() const { return Chart().KLinePane(0)->AttachedDrawings(); }
 
-    std::vector<SHisData> m_bars = DayBars();
+    std::vector<SHisData> m_bars = drawingframe::DayBars();
     TempDir m_dir;
     std::unique_ptr<CMoraineApp> m_app;
     std::unique_ptr<CTerminalSession> m_session;

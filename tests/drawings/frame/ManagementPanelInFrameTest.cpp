@@ -35,6 +35,7 @@
 #include "shell/workspace/LogicWorkSpace.h"
 #include "shell/workspace/WorkSpaceManager.h"
 #include "tests/support/TempDir.h"
+#include "tests/drawings/frame/FrameTestInput.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/support/marketgen/TestMarket.h"
@@ -85,13 +86,6 @@ void DoubleClick(QWidget* w, QPoint at)
     guitest::SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
     guitest::SendMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
     guitest::SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
-}
-
-void Click(QWidget* w, QPoint at)
-{
-    guitest::SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    guitest::SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton);
-    guitest::PumpFor(30);
 }
 
 class ManagementPanelInFrame : public ::testing::Test {
@@ -241,14 +235,14 @@ TEST_F(ManagementPanelInFrame, ADrawingSetOpensItsChartAndAPickedSymbolIsPlacedB
     const int perPage = kCharColumns * grid.visibleRows;
     characters.ScrollTo(index / perPage);
     const int cell = index % perPage;
-    Click(characters.GetWidget(),
+    drawingframe::Click(characters.GetWidget(),
           QPoint((cell % kCharColumns) * grid.cell + grid.cell / 2, (cell / kCharColumns) * grid.cell + grid.cell / 2));
     ASSERT_EQ(characters.Selected(), index);
     guitest::SaveTestImage(guitest::RenderWindow(picker), "management-panel-picker");
 
     const CRect area = chart.KLinePane(0)->m_rcArea;
     const QPoint at(area.left + area.Width() / 3, area.top + area.Height() / 4);
-    Click(ChartView()->GetWidget(), at);
+    drawingframe::Click(ChartView()->GetWidget(), at);
     guitest::PumpFor(100);
     IPaneDrawingSet* drawings = chart.KLinePane(0)->AttachedDrawings();
     ASSERT_NE(drawings, nullptr);
