@@ -69,8 +69,17 @@ TEST(SecondCopy, HandsItsFormulaFileToTheRunningCopyWhichAsksBeforeImporting)
 TEST(SecondCopy, TheSocketLivesInAPrivateFolderOfTheUser)
 {
     shelltest::SHome home;
-    const std::string runtime = home.dir.File("run");
-    ASSERT_EQ(mkdir(runtime.c_str(), 0755), 0);
+    // Short and of its own, as a real runtime folder is: a socket's path has
+    // room for about a hundred bytes, which a test folder deep in the build
+    // tree may already take.
+    char runtimeTemplate[] = "/tmp/moraine-run-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeTemplate), nullptr);
+    const std::string runtime = runtimeTemplate;
+    struct SRemoved {
+        std::string path;
+        ~SRemoved() { std::filesystem::remove_all(path); }
+    } removed{runtime};
+    ASSERT_EQ(chmod(runtime.c_str(), 0755), 0);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     std::string error;
     EXPECT_EQ(CRunningCopyChannel::SocketPath(home.Root(), &error), "") << "a folder others may enter is refused";

@@ -45,7 +45,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -818,18 +817,9 @@ namespace {
 // The keyboard wizard, once it is open over the page, is given the text and Enter as a user types them.
 void AnswerKeyboardWizard(const QString& text, bool* ran, QWidget* under)
 {
-    // Polled from the event loop until the wizard is the modal dialog: the
-    // wizard runs the events once while it is built, before it shows.
-    auto poll = std::make_shared<std::function<void()>>();
-    auto since = std::make_shared<QElapsedTimer>();
-    since->start();
-    *poll = [text, ran, under, poll, since] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == under) {
-            if (since->elapsed() < 3000)
-                QTimer::singleShot(10, *poll);
-            return;
-        }
+    // Once the wizard is the modal dialog: it runs the events once while it
+    // is built, before it shows.
+    guitest::WhenDialogOpensOver(under, [text, ran](QWidget* w) {
         *ran = true;
         if (auto* edit = w->findChild<QLineEdit*>()) {
             edit->setText(text);
@@ -841,8 +831,7 @@ void AnswerKeyboardWizard(const QString& text, bool* ran, QWidget* under)
         guitest::PumpFor(50);
         if (QApplication::activeModalWidget() == w)
             w->close();
-    };
-    QTimer::singleShot(0, *poll);
+    });
 }
 
 std::string CwdFixture(const char* code)
