@@ -437,7 +437,7 @@ TEST(ScreeningRun, QuoteBatchesWaitForNoMoreThanTheTestsUnderWay)
     // The first batch once every worker is under way.
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     while (running.load() && progress() < 2 * cores)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::yield();
     Clock::duration longest{};
     int batches = 0;
     int badBatches = 0;
@@ -448,8 +448,8 @@ TEST(ScreeningRun, QuoteBatchesWaitForNoMoreThanTheTestsUnderWay)
             ++badBatches;
         longest = std::max(longest, Clock::now() - start);
         ++batches;
-        // The feed's pace: a batch every millisecond or so (the run's end
-        // is what the loop waits for).
+        // The feed's pace, which is what this pause is: a batch every
+        // millisecond or so (the run's end is what the loop waits for).
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     worker.join();
