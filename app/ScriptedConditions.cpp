@@ -6,6 +6,7 @@
 #include "quotelists/CellColorState.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
 #include "quotelists/ui/ReportGridData.h"
+#include "securities/Securities.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/mainframe/ScriptedUser.h"
 #include "shell/workspace/LogicChildWindow.h"
@@ -43,6 +44,22 @@ bool QuoteListMovesBothWays(const std::string& arg)
     return false;
 }
 
+// Whether a shown quote list holds a row of the full code: the block the
+// user switched to has been loaded, not merely asked for.
+bool QuoteListShowsCode(const std::string& code)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* grid = dynamic_cast<CQVReportGridCtrl*>(CWnd::FromHandlePermanent(widget));
+        IReportGridData* data = grid ? grid->GetData() : nullptr;
+        if (!data || !widget->isVisible())
+            continue;
+        for (const SReportGridRow& row : data->Rows())
+            if (row.security && row.security->GetFullCode() == code)
+                return true;
+    }
+    return false;
+}
+
 bool BaseInformationShown(const std::string&)
 {
     CMainFrame* frame = GetMainFrame();
@@ -70,5 +87,6 @@ bool BaseInformationShown(const std::string&)
 void RegisterSubsystemScriptedConditions()
 {
     RegisterScriptedCondition("quotes", &QuoteListMovesBothWays);
+    RegisterScriptedCondition("listcode", &QuoteListShowsCode);
     RegisterScriptedCondition("f10", &BaseInformationShown);
 }

@@ -40,7 +40,8 @@
 //                       day's minutes asked for have come)
 //       and those later floors register (RegisterScriptedCondition; the
 //       program's are in app/ScriptedConditions.h): quotes:N (the quote
-//       list shows N rows that rose and N that fell), f10 (a chart's
+//       list shows N rows that rose and N that fell), listcode:CODE (a quote
+//       list shown holds a row of the full code), f10 (a chart's
 //       base-information page shows its text). A wait
 //       that passes its cap ends the program with status 3 and a line on
 //       standard error naming what never came and what the user saw.

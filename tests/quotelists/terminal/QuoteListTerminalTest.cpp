@@ -83,10 +83,11 @@ TEST(QuoteListTerminal, TabsAndANewPageFromTheKeysAndTheMouse)
         std::filesystem::remove(path);
     // The list fills the window right of the quick bar: its page strip starts
     // at x 90, its tab row lies just above the status bar, 上海A股 first.
-    // A key or click fills the list at once (on the next turn of the event
-    // loop), before the script's next step.
-    const std::string keys = "{known:SH600000}{until:window:list}{until:quotes:1}{shot:" + start + "}{F8}{shot:" +
-                             next + "}{click:145,-38}{shot:" + first +
+    // Each picture waits until the list holds a row of its tab's block: the
+    // 上海A股 tab has SH600000, the 深圳A股 tab after it SZ000002.
+    const std::string keys = "{known:SH600000}{until:window:list}{until:quotes:1}{until:listcode:SH600000}{shot:" + start +
+                             "}{F8}{until:listcode:SZ000002}{shot:" + next +
+                             "}{click:145,-38}{until:listcode:SH600000}{shot:" + first +
                              "}{menu:创建新页面}{rclick:100,40}{until:dialog:新增列表页面}{until:focus:dialog}MyPage{Enter}"
                              "{until:window:list}{shot:" + page + "}{end}";
     const TerminalRun run = terminal.Run(600, {{"MORAINE_TYPE_KEYS", keys}});
