@@ -1,5 +1,6 @@
 #include "quotelists/FormulaColumns.h"
 
+#include "formula/interp/ActionPerformer.h"
 #include "platform/text/Gbk.h"
 #include "securities/Securities.h"
 
@@ -152,4 +153,10 @@ std::string FormulaColumnText(float value)
     // A value that rounds to zero shows no sign.
     std::snprintf(text, sizeof text, "%.2f", double(value));
     return std::string(text) == "-0.00" ? "0.00" : text;
+}
+
+std::string FormulaColumnCellText(const CFormulaColumnResults& results, const CSecurities* security, int slot)
+{
+    const int error = results.GetError(security, slot);
+    return error != 0 ? CActionPerformer::GetRunErrorText(error) : FormulaColumnText(results.Get(security, slot));
 }

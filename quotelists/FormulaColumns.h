@@ -85,6 +85,9 @@ private:
 
 // A cell's text: two decimals, empty without a value.
 std::string FormulaColumnText(float value);
+// The text of a security's cell in the slot: its value, or the text of the
+// error that ended its run (公式运行时间过长...), empty while none is known.
+std::string FormulaColumnCellText(const CFormulaColumnResults& results, const CSecurities* security, int slot);
 
 // Orders the rows by the slot's values (ascending or descending), the rows
 // without a value last in ascending code order, whatever the direction;

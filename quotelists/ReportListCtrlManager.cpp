@@ -314,8 +314,8 @@ void CReportListCtrlManager::LoadRowCells(const CSecReportListInfoBase& info, CS
         SListCell cell;
         float value = 0;
         if (IsFormulaColumnField(col.fieldId) && !info.IsRangeStatistics()) {
-            cell.text = info.formulaValues ? FormulaColumnText(info.formulaValues->Get(
-                                                   &security, int(col.fieldId) - kFormulaColumnFirstField))
+            cell.text = info.formulaValues ? FormulaColumnCellText(*info.formulaValues, &security,
+                                                                   int(col.fieldId) - kFormulaColumnFirstField)
                                              : std::string();
         } else if (info.IsRangeStatistics()) {
             cell.text = FormatFieldText(security, col.fieldId, &value, &cell.state, false, info.rangeStart,

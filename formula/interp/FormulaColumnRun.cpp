@@ -51,7 +51,26 @@ float CFormulaColumnResults::Get(const CSecurities* security, int slot) const
         return FormulaColumnNoValue();
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_rows.find(security);
-    return it == m_rows.end() ? FormulaColumnNoValue() : it->second[size_t(slot)];
+    return it == m_rows.end() ? FormulaColumnNoValue() : it->second.values[size_t(slot)];
+}
+
+int CFormulaColumnResults::GetError(const CSecurities* security, int slot) const
+{
+    if (slot < 0 || slot >= kFormulaColumnSlots)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_rows.find(security);
+    return it == m_rows.end() ? 0 : it->second.errors[size_t(slot)];
+}
+
+CFormulaColumnResults::Row& CFormulaColumnResults::RowOf(const CSecurities* security)
+{
+    auto [it, added] = m_rows.try_emplace(security);
+    if (added) {
+        it->second.values.fill(FormulaColumnNoValue());
+        it->second.errors.fill(0);
+    }
+    return it->second;
 }
 
 void CFormulaColumnResults::Set(const CSecurities* security, int slot, float value)
@@ -59,10 +78,19 @@ void CFormulaColumnResults::Set(const CSecurities* security, int slot, float val
     if (slot < 0 || slot >= kFormulaColumnSlots)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto [it, added] = m_rows.try_emplace(security);
-    if (added)
-        it->second.fill(FormulaColumnNoValue());
-    it->second[size_t(slot)] = value;
+    Row& row = RowOf(security);
+    row.values[size_t(slot)] = value;
+    row.errors[size_t(slot)] = 0;
+}
+
+void CFormulaColumnResults::SetError(const CSecurities* security, int slot, int error)
+{
+    if (slot < 0 || slot >= kFormulaColumnSlots)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Row& row = RowOf(security);
+    row.values[size_t(slot)] = FormulaColumnNoValue();
+    row.errors[size_t(slot)] = error;
 }
 
 size_t CFormulaColumnResults::Count() const
@@ -119,9 +147,14 @@ bool CFormulaSortWorker::Start(SFormulaSortJob job, CFormulaColumnResults* resul
                 }
             RunFormulaOverMarket(job.formula.get(), chunk, job.options,
                                  [&](size_t i, const CActionPerformer& p, int error) {
-                                     const float v = error == 0 && chunk[i].bars ? CalcFormulaValue(p, job.line)
-                                                                                : FormulaColumnNoValue();
-                                     results->Set(chunk[i].security, job.slot, v);
+                                     // A cancel is the user's stop, not the formula's fault:
+                                     // the cell stays as a value-less one.
+                                     if (error != 0 && error != FML_RUN_CANCELLED)
+                                         results->SetError(chunk[i].security, job.slot, error);
+                                     else
+                                         results->Set(chunk[i].security, job.slot,
+                                                      error == 0 && chunk[i].bars ? CalcFormulaValue(p, job.line)
+                                                                                  : FormulaColumnNoValue());
                                      const size_t n = done.fetch_add(1) + 1;
                                      if (onItem)
                                          onItem(n, total);

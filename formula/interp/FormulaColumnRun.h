@@ -37,17 +37,27 @@ bool IsFormulaColumnNoValue(float value);
 // (0-based); no value when the line is absent or has no valid value there.
 float CalcFormulaValue(const CActionPerformer& performer, int line);
 
-// One list's values, read by the GUI thread while a worker writes them.
+// One list's values, read by the GUI thread while a worker writes them. A
+// security whose run ended in an error keeps the error code instead of a
+// value, so that its cell can say why it is empty.
 class CFormulaColumnResults {
 public:
     // No value for an unknown security or a slot outside 0..29.
     float Get(const CSecurities* security, int slot) const;
+    // The run error of the cell (FML_RUN_*), 0 for a value or none yet.
+    int GetError(const CSecurities* security, int slot) const;
     void Set(const CSecurities* security, int slot, float value);
+    // No value, and the error that ended the security's run.
+    void SetError(const CSecurities* security, int slot, int error);
     size_t Count() const;
     void Clear();
 
 private:
-    using Row = std::array<float, kFormulaColumnSlots>;
+    struct Row {
+        std::array<float, kFormulaColumnSlots> values;
+        std::array<int, kFormulaColumnSlots> errors;
+    };
+    Row& RowOf(const CSecurities* security);
     mutable std::mutex m_mutex;
     std::unordered_map<const CSecurities*, Row> m_rows;
 };

@@ -154,6 +154,26 @@ TEST(FormulaColumnRun, AStoppedRunLeavesTheNextRunFree)
         EXPECT_FALSE(IsFormulaColumnNoValue(r.Get(s.get(), 2))) << s->GetCode();
 }
 
+// A security whose run fails keeps the error for its cell, and a later
+// value takes its place.
+TEST(FormulaColumnRun, ARunThatFailsLeavesItsErrorInTheCell)
+{
+    SFixtureMarket m(3);
+    auto f = CompileFormula("A:MA(C,5);");
+    f->m_wCodeFlags |= FML_CODE_ONLY_INDEX; // the fixture holds stocks only
+    CFormulaColumnResults r;
+    CFormulaSortWorker w;
+    RunToEnd(w, Job(f.get(), m, 4), r);
+    for (const auto& s : m.securities) {
+        EXPECT_EQ(r.GetError(s.get(), 4), FML_RUN_ONLY_INDEX) << s->GetCode();
+        EXPECT_TRUE(IsFormulaColumnNoValue(r.Get(s.get(), 4)));
+        EXPECT_EQ(r.GetError(s.get(), 3), 0);
+    }
+    r.Set(m.securities[0].get(), 4, 1.5f);
+    EXPECT_EQ(r.GetError(m.securities[0].get(), 4), 0);
+    EXPECT_FLOAT_EQ(r.Get(m.securities[0].get(), 4), 1.5f);
+}
+
 TEST(FormulaColumnRun, RefusesWhatCannotRun)
 {
     SFixtureMarket m(1);

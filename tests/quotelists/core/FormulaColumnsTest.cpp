@@ -3,6 +3,7 @@
 // chain ends on the style's last column, and the order by a column.
 
 #include "quotelists/FormulaColumns.h"
+#include "formula/interp/ActionPerformer.h"
 #include "securities/Securities.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,18 @@ TEST(FormulaColumns, CellTexts)
     } cases[] = {{1.234f, "1.23"}, {-0.004f, "0.00"}, {-0.25f, "-0.25"}, {FormulaColumnNoValue(), ""}};
     for (const auto& c : cases)
         EXPECT_EQ(FormulaColumnText(c.value), c.text) << c.value;
+}
+
+// A cell whose run failed says why instead of staying empty.
+TEST(FormulaColumns, ACellWhoseRunFailedShowsTheError)
+{
+    CSecurities security(nullptr, "600000", "浦发银行");
+    CFormulaColumnResults results;
+    EXPECT_EQ(FormulaColumnCellText(results, &security, 0), "");
+    results.SetError(&security, 0, FML_RUN_TOO_LONG);
+    EXPECT_EQ(FormulaColumnCellText(results, &security, 0), "公式运行时间过长");
+    results.Set(&security, 0, 2.5f);
+    EXPECT_EQ(FormulaColumnCellText(results, &security, 0), "2.50");
 }
 
 } // namespace
