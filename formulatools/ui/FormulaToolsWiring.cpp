@@ -45,6 +45,8 @@ bool ShowFormulaPlayer()
         g_pPlayer = std::make_unique<CPlayFmlDlg>(AfxGetMainWnd());
     if (!g_pPlayer->IsWindow() && !g_pPlayer->Create(FALSE))
         return false;
+    // The player is kept between openings: formulas saved since are in it.
+    g_pPlayer->Tree().RefillIfChanged();
     g_pPlayer->ShowWindow(SW_SHOW);
     return true;
 }

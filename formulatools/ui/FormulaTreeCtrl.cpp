@@ -121,6 +121,25 @@ void CFormulaTreeCtrl::AddNodes(const SFormulaTreeNode& node, HTREEITEM parent)
     item->setExpanded(node.expanded);
 }
 
+namespace {
+
+// Every formula of the tree by address, class, group and name: what a fill
+// shows of it.
+std::string FormulaTreeContents(const CFormulaTree* tree)
+{
+    std::string text;
+    for (int c = 0; tree && c < 4; ++c)
+        if (const CFormulaClass* cls = tree->GetClass(c))
+            for (int i = 0; i < cls->GetCount(); ++i)
+                if (const CFormulaObject* f = cls->GetFormula(i)) {
+                    text.append(reinterpret_cast<const char*>(&f), sizeof f);
+                    text += std::to_string(c) + '\x01' + f->m_strGroup + '\x01' + f->m_strName + '\x02';
+                }
+    return text;
+}
+
+} // namespace
+
 void CFormulaTreeCtrl::FillTree()
 {
     CFormulaTree* tree = FormulaTree();
@@ -138,6 +157,7 @@ void CFormulaTreeCtrl::FillTree()
     if (FormulaToolServices().listComposites)
         fill.composites = FormulaToolServices().listComposites();
     const SFormulaTreeNode top = BuildFormulaTreeNodes(*tree, fill);
+    m_strFilledWith = FormulaTreeContents(tree);
     m_bFilling = true;
     AddNodes(top, TVI_ROOT);
     m_bFilling = false;
@@ -157,6 +177,24 @@ void CFormulaTreeCtrl::Refill()
     CFormulaTreeCtrl* main = FormulaToolServices().mainTree;
     if (main && main != this && main->IsWindow())
         main->Refill();
+}
+
+bool CFormulaTreeCtrl::RefillIfChanged()
+{
+    QTreeWidget* widget = GetTree();
+    if (!widget || FormulaTreeContents(FormulaTree()) == m_strFilledWith)
+        return false;
+    CFormulaObject* selected = SelectedFormula();
+    widget->setUpdatesEnabled(false);
+    m_bFilling = true;
+    DeleteAllItems();
+    m_bFilling = false;
+    OnSelChanged(nullptr);
+    FillTree();
+    widget->setUpdatesEnabled(true);
+    if (selected && FindFormulaItem(selected))
+        SelectFormula(selected);
+    return true;
 }
 
 void CFormulaTreeCtrl::CollapseKinds()

@@ -53,6 +53,10 @@ public:
     void FillTree();
     // Every item deleted and added again; then the program's main tree when it is another.
     void Refill();
+    // For a window kept between openings: fills this tree again when the
+    // formulas differ from those it was filled with (one saved or deleted
+    // elsewhere meanwhile), the selected formula kept. True when it refilled.
+    bool RefillIfChanged();
     void CollapseKinds();
 
     FormulaTreeItemKind GetItemKind(HTREEITEM item);
@@ -163,6 +167,7 @@ private:
     // A formula made by "新建公式" while its editor is open; it enters the tree when saved.
     std::unique_ptr<CFormulaObject> m_pNewFormula;
     bool m_bFilling = false;
+    std::string m_strFilledWith; // the formulas of the last fill (FormulaTreeContents)
     uint32_t m_bModelessEditor = 1;
     // The editor dialogs made so far, each with whether it is open on a formula.
     std::vector<std::pair<std::unique_ptr<CFmlEditDlg>, bool>> m_editors;

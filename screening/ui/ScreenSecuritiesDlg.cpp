@@ -154,38 +154,12 @@ CScreenSecuritiesDlg::~CScreenSecuritiesDlg()
     m_worker.Stop();
 }
 
-namespace {
-
-// Every formula of the tree by address, class, group and name.
-std::string FormulaTreeContents(const CFormulaTree* tree)
-{
-    std::string text;
-    for (int c = 0; tree && c < 4; ++c)
-        if (const CFormulaClass* cls = tree->GetClass(c))
-            for (int i = 0; i < cls->GetCount(); ++i)
-                if (const CFormulaObject* f = cls->GetFormula(i)) {
-                    text.append(reinterpret_cast<const char*>(&f), sizeof f);
-                    text += std::to_string(c) + '\x01' + f->m_strGroup + '\x01' + f->m_strName + '\x02';
-                }
-    return text;
-}
-
-} // namespace
-
 void CScreenSecuritiesDlg::OnShowWindow(BOOL show, UINT status)
 {
     CStackedDialog::OnShowWindow(show, status);
     if (!show || !m_pFormulaPage || IsRunning())
         return;
-    CFormulaTreeCtrl& tree = m_pFormulaPage->Tree();
-    std::string now = FormulaTreeContents(tree.FormulaTree());
-    if (now == m_strTreeShown)
-        return;
-    m_strTreeShown = std::move(now);
-    CFormulaObject* selected = tree.SelectedFormula();
-    tree.Refill();
-    if (selected && tree.FindFormulaItem(selected))
-        tree.SelectFormula(selected);
+    m_pFormulaPage->Tree().RefillIfChanged();
 }
 
 BOOL CScreenSecuritiesDlg::EnsureCreated()

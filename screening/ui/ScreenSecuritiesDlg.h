@@ -116,7 +116,6 @@ private:
     void UpdateListExtent();
 
     CScreenFmlDlg* m_pFormulaPage = nullptr;
-    std::string m_strTreeShown; // the formulas the page's tree was last filled with
     QTabBar* m_pTabs = nullptr;
     QDateEdit* m_pStart = nullptr;
     QDateEdit* m_pEnd = nullptr;

@@ -649,6 +649,18 @@ TEST_F(FormulaToolsInProgramTest, TheEditorDialogFromTheManagerThenThePlayer)
     EXPECT_FALSE(player->IsPlaying());
     guitest::SaveTestImage(player->GetWidget()->grab().toImage(), "program-player-dialog");
     EXPECT_TRUE(ActivatePaneOf(shown.back())) << shown.back(); // the last one played is in the chart
+
+    // Closed and opened again, the player lists a formula saved meanwhile.
+    player->ShowWindow(SW_HIDE);
+    std::unique_ptr<CFormulaObject> fresh(CFormulaObject::NewOfKind(FML_KIND_INDICATOR));
+    fresh->m_strName = "PLAYNEW";
+    fresh->m_strSource = "A:C;";
+    CFormulaObject* kept = formulas->AddFormula(fresh.release(), FML_KIND_INDICATOR, false, false);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(player->Tree().FindFormulaItem(kept));
+    m_view->SendMessage(WM_COMMAND, 23322, 0);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return player->IsWindowVisible(); }));
+    EXPECT_TRUE(player->Tree().FindFormulaItem(kept));
 }
 
 namespace {
