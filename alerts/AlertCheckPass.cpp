@@ -108,6 +108,8 @@ int CAlertSys::CheckAll(const SAlertPassInputs& inputs, SAlertPassReport* report
     const int timeOfDay = ChinaTimeOfDay(inputs.now);
     SPassState pass;
     int total = 0;
+    if (inputs.barTests)
+        inputs.barTests->CancelWhen(inputs.cancel);
     for (int c = 0; c < GetCount() && !Stopped(inputs); ++c) {
         CAlertCondition& condition = *GetCondition(c);
         if (condition.HasFlags(ALERT_TIME_WINDOW) &&
@@ -138,10 +140,17 @@ int CAlertSys::CheckAll(const SAlertPassInputs& inputs, SAlertPassReport* report
             if (!(condition.HasFlags(ALERT_ALWAYS_EVALUATE) || firstPass ||
                   item.m_tLastEvaluation <= security->GetLastUpdateTime()))
                 continue;
+            const uint32_t evaluatedBefore = item.m_tLastEvaluation;
             item.m_tLastEvaluation = inputs.now;
             ++report->evaluated;
             bool skipRest = false;
             const bool hit = TestByKind(condition, *security, price, inputs, pass, &skipRest);
+            if (inputs.cancel && inputs.cancel->load(std::memory_order_acquire)) {
+                // Cut short: the next pass looks at it again.
+                item.m_tLastEvaluation = evaluatedBefore;
+                --report->evaluated;
+                break;
+            }
             if (hit && price > FLT_MIN && !sameDay) {
                 SAlertHit h;
                 h.condition = &condition;

@@ -20,6 +20,7 @@ public:
     bool TestComposite(const CAlertCondition& condition, CSecurities& security) override;
     bool LoadCloses(CSecurities& security, uint16_t period, std::vector<uint32_t>* times,
                     std::vector<float>* closes) override;
+    void CancelWhen(const std::atomic<bool>* stop) override { m_performer.CancelWhen(stop); }
 
 private:
     CActionPerformer m_performer;

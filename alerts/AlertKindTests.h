@@ -3,6 +3,7 @@
 // values so each rule can be checked alone. The check pass feeds them the
 // security's quote fields and the condition's parameters.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -72,4 +73,7 @@ public:
     // The security's bars of the period for a trend line, oldest first.
     virtual bool LoadCloses(CSecurities& security, uint16_t period, std::vector<uint32_t>* times,
                             std::vector<float>* closes) = 0;
+    // A formula in progress ends once *stop is set (the user stopped the
+    // pass); null: only its work budget ends it.
+    virtual void CancelWhen(const std::atomic<bool>* stop) { (void)stop; }
 };

@@ -85,6 +85,7 @@ void CAlertScheduler::SetMonitoring(bool on)
         return;
     }
     m_alerts.m_bMonitoring = 0;
+    m_cancel = true;
     m_running = false;
     m_timer.Disarm();
 }
@@ -104,6 +105,8 @@ void CAlertScheduler::OnTimer()
         inputs.radarEvents = m_hooks.radarEvents();
     inputs.barTests = m_hooks.barTests;
     inputs.running = &m_running;
+    inputs.cancel = &m_cancel;
+    m_cancel = false;
     m_running = true;
     std::weak_ptr<SLife> life = m_life;
     if (m_checking && m_hooks.postToGui)
@@ -182,6 +185,7 @@ void CAlertScheduler::OnPassDone(const SAlertPassReport& report)
 void CAlertScheduler::StopWorker()
 {
     m_life->alive = false;
+    m_cancel = true;
     m_running = false;
     JoinWorker();
     m_life = std::make_shared<SLife>();
@@ -191,6 +195,7 @@ void CAlertScheduler::Stop()
 {
     // The pass ends at its next check; its report is queued already and is
     // taken in as usual, which arms the next pass.
+    m_cancel = true;
     m_running = false;
     JoinWorker();
 }

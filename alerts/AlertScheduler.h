@@ -123,6 +123,7 @@ private:
     IAlertTimer& m_timer;
     SAlertSchedulerHooks m_hooks;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_cancel{false}; // the user stopped the pass: the formula in progress ends
     std::thread m_worker;
     // Orders the worker's lowering against the GUI's raising.
     std::mutex m_priorityLock;

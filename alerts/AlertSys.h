@@ -56,6 +56,9 @@ struct SAlertPassInputs {
     uint32_t lastQuoteTime = 0;        // of the latest realtime batch
     bool clearOutputBlockFirst = false; // setting 25
     const std::atomic<bool>* running = nullptr; // cleared: the pass stops early
+    // Set: the user stopped the pass, the formula in progress ends too and
+    // its security is left as not looked at.
+    const std::atomic<bool>* cancel = nullptr;
     std::vector<SAlertRadarEvent> radarEvents;
     IAlertBarTests* barTests = nullptr; // kinds 3, 4, 5 and 7; null: they never hit
     // Told on the pass's thread as each condition's turn comes; empty: nobody.

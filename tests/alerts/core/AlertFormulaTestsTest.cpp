@@ -8,6 +8,10 @@
 #include "alerts/AlertFormulaTests.h"
 #include "alerts/AlertKindTests.h"
 
+#include <atomic>
+#include <future>
+#include "tests/alerts/core/SchedulerFakes.h"
+
 namespace {
 
 std::vector<SHisData> Days(const std::vector<float>& closes)
@@ -115,6 +119,55 @@ TEST_F(AlertFormulas, TrendLinesAreTestedOnTheBarsTheyWereDrawnOn)
     ASSERT_TRUE(tests.LoadCloses(*a, 8, &times, &closes));
     EXPECT_EQ(closes, (std::vector<float>{10, 10, 12}));
     EXPECT_TRUE(TestTrendLineCross(times, closes, times[0], 11.0f, times[2], 11.0f, 8));
+}
+
+} // namespace
+
+namespace {
+
+// The pass's formula tests, telling the test when the first formula starts.
+class CStartTellingFormulaTests : public CAlertFormulaTests {
+public:
+    bool TestFormula(const CAlertCondition& condition, CSecurities& security, bool* skipRest) override
+    {
+        if (!m_told.exchange(true))
+            started.set_value();
+        return CAlertFormulaTests::TestFormula(condition, security, skipRest);
+    }
+    std::promise<void> started;
+
+private:
+    std::atomic<bool> m_told{false};
+};
+
+// 停止 reaches the formula in progress: an endless condition formula ends
+// by the stop, not by its work budget, and its security is left for the
+// next pass to look at (not stamped as evaluated).
+TEST_F(AlertFormulas, StoppingThePassEndsTheRunningFormula)
+{
+    auto formula = CompileFormula("X:=0; WHILE 1 DO X:=X+1; OUT:X;");
+    CAlertCondition* condition = Screening(formula.get(), 0);
+    condition->m_strSourceName = "LOOP";
+    formulas[{"LOOP", 1}] = formula.get(); // the screening class, where the pass looks it up
+    binding.SetBars(a, 8, Days({9, 10, 11}));
+    Quote(a, 11.0f, At(4, 5, 9, 31));
+    FakeTimer timer;
+    PostedCalls gui;
+    SAlertSchedulerHooks hooks;
+    hooks.postToGui = [&](std::function<void()> call) { gui.Post(std::move(call)); };
+    hooks.now = [&] { return At(4, 5, 9, 32); };
+    hooks.lastQuoteTime = [&] { return At(4, 5, 9, 31); };
+    CStartTellingFormulaTests running;
+    hooks.barTests = &running;
+    CAlertScheduler scheduler(alerts, timer, hooks);
+    scheduler.SetMonitoring(true);
+    scheduler.OnTimer();
+    running.started.get_future().wait();
+    scheduler.Stop();
+    EXPECT_FALSE(scheduler.IsPassRunning());
+    EXPECT_EQ(condition->GetItem(0)->m_tLastEvaluation, 0u);
+    gui.RunAll();
+    EXPECT_EQ(alerts.Results().GetCount(), 0);
 }
 
 } // namespace
