@@ -37,8 +37,14 @@ bool IsLocalNetworkHost(const QString& hostText)
         const quint32 v4 = address.toIPv4Address(&mapped);
         if (mapped)
             address = QHostAddress(v4);
-        return !address.isGlobal() || address.isUniqueLocalUnicast() || address.isLinkLocal() ||
-               address.isLoopback() || address.isNull() || address == QHostAddress(QHostAddress::AnyIPv4);
+        if (!address.isGlobal() || address.isUniqueLocalUnicast() || address.isLinkLocal() || address.isLoopback())
+            return true;
+        // The private IPv4 networks (the class counts them as global) and "this network".
+        static const char* const kPrivate[] = {"0.0.0.0/8", "10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16"};
+        for (const char* net : kPrivate)
+            if (address.isInSubnet(QHostAddress::parseSubnet(QLatin1String(net))))
+                return true;
+        return false;
     }
     if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")) ||
         host.endsWith(QLatin1String(".local")) || host.endsWith(QLatin1String(".internal")))

@@ -100,22 +100,29 @@ CWebPageView::CWebPageView(QWidget* parent) : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
-    auto* row = new QHBoxLayout;
+    column->setSpacing(2);
 #if MORAINE_WEB_ENGINE
+    // The page's own row: back, forward, reload, stop and its title.
+    auto* pageRow = new QHBoxLayout;
+    pageRow->setSpacing(2);
     m_pBack = ActionButton(this, QStringLiteral("后退"));
     m_pForward = ActionButton(this, QStringLiteral("前进"));
     m_pReload = ActionButton(this, QStringLiteral("刷新"));
     m_pStop = ActionButton(this, QStringLiteral("停止"));
     for (QToolButton* b : {m_pBack, m_pForward, m_pReload, m_pStop})
-        row->addWidget(b);
+        pageRow->addWidget(b);
     m_pTitle = new QLabel(this);
     m_pTitle->setTextFormat(Qt::PlainText);
-    m_pTitle->setMinimumWidth(40);
-    row->addWidget(m_pTitle, 1);
+    // A long title is cut, never widening the area.
+    m_pTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pageRow->addWidget(m_pTitle, 1);
+    column->addLayout(pageRow);
 #endif
+    auto* row = new QHBoxLayout;
     m_pAddress = new QLabel(this);
     m_pAddress->setTextFormat(Qt::PlainText);
     m_pAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pAddress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pOpen = new QPushButton(QStringLiteral("在浏览器中打开"), this);
     row->addWidget(m_pAddress, 1);
     row->addWidget(m_pOpen);
