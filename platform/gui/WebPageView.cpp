@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #endif
 
@@ -151,8 +152,10 @@ QWebEngineView* CWebPageView::Engine()
 {
 #if MORAINE_WEB_ENGINE
     if (!m_pEngine) {
+        // The profile first: it readies the engine (the sandbox as root) before anything starts it.
+        QWebEngineProfile* profile = ProgramWebProfile();
         m_pEngine = new QWebEngineView(m_pStack);
-        auto* page = new CGuardedWebPage(ProgramWebProfile(), m_pEngine,
+        auto* page = new CGuardedWebPage(profile, m_pEngine,
                                          [this](const QUrl& url) { Refused(url.toString().toStdString()); });
         m_pEngine->setPage(page);
         BindAction(m_pBack, page->action(QWebEnginePage::Back));
@@ -232,6 +235,10 @@ void CWebPageView::OpenPopup(const std::string& address)
 
 void CWebPageView::Refused(const std::string& address)
 {
+    // A page may try again and again: only the latest are kept.
+    constexpr size_t kKept = 32;
+    if (m_refused.size() >= kKept)
+        m_refused.erase(m_refused.begin());
     m_refused.push_back(address);
 }
 

@@ -52,7 +52,7 @@ public:
     // The page's title; empty while there is none.
     std::string Title() const;
     std::string ShownText() const;
-    // The addresses a page was refused, oldest first.
+    // The latest addresses a page was refused, oldest first.
     const std::vector<std::string>& RefusedAddresses() const { return m_refused; }
 
     QPushButton* BrowserButton() const { return m_pOpen; }
