@@ -7,13 +7,8 @@
 // network, its pop-up opens in the pane only when the user clicked, back
 // returns to it, and a download waits for a folder the user confirms.
 
-#include "acquisition/DataProcessManager.h"
-#include "acquisition/DriverDataDispatch.h"
-#include "app/TerminalSession.h"
-#include "chartwindows/ui/ChartLogicView.h"
-#include "chartwindows/ui/SecChartView.h"
-#include "foundation/profile/SettingIds.h"
-#include "foundation/profile/UserInfoManager.h"
+#include "tests/app/inuse/ProgramInUse.h"
+
 #include "info/WebUrl.h"
 #include "info/ui/WebBroseRegion.h"
 #include "info/ui/WebLinkTreeCtrl.h"
@@ -23,17 +18,7 @@
 #include "platform/gui/WebPageView.h"
 #include "platform/gui/WebProfile.h"
 #include "platform/gui/WebUrlOpener.h"
-#include "securities/SecuritiesList.h"
-#include "shell/mainframe/MainFrame.h"
-#include "shell/startup/MoraineApp.h"
-#include "shell/ui/ViewFrame.h"
-#include "shell/workspace/ChildWindowKinds.h"
-#include "shell/workspace/LogicChildWindow.h"
-#include "shell/workspace/LogicWorkSpace.h"
-#include "shell/workspace/WorkSpaceManager.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
-#include "tests/support/marketgen/MarketGen.h"
 #include "tests/support/net/LoopbackServer.h"
 
 #include <QDir>
@@ -50,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -194,7 +178,7 @@ std::string EngineFoldersUnder(const std::string& folder)
     return found.join(QLatin1Char('\n')).toStdString();
 }
 
-class WebPagesInProgram : public ::testing::Test {
+class WebPagesInProgram : public ProgramInUse {
 protected:
     void SetUp() override
     {
@@ -204,29 +188,9 @@ protected:
         setenv("QTWEBENGINE_CHROMIUM_FLAGS", all.c_str(), 1);
         if (!QCoreApplication::instance())
             QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // as the program does
-        guitest::EnsureQApplication();
-        setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
         setenv("XDG_CACHE_HOME", m_dir.File("xdg-cache").c_str(), 1);
-        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
-        m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
-        ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
-        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
-        m_pufa = CSecuritiesList::GetGlobal()->AddSecurity("SH600000", "浦发银行");
-        ASSERT_TRUE(m_pufa);
-        m_session = std::make_unique<CTerminalSession>(*m_app);
-        ASSERT_TRUE(m_session->Open(false, false));
-        m_frame = m_session->Frame();
-        ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
-        m_frame->GetWidget()->resize(1200, 800);
-        DeliverDays();
-        CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
-        CLogicChildWindow* listWindow = live ? live->FindFirstOfKind(CWK_QUOTE_LIST) : nullptr;
-        ASSERT_TRUE(listWindow);
-        m_frame->ActivateChildWindow(listWindow);
-        m_frame->ShowSecurityInChart(m_pufa, 0, 8, "", -1);
-        m_chart = live->FindFirstOfKind(CWK_CHART);
-        ASSERT_TRUE(m_chart);
-        ASSERT_TRUE(guitest::WaitUntil([this] { return View() != nullptr; }));
+        ProgramInUse::SetUp();
+        ASSERT_TRUE(OpenChart());
         m_previousLauncher = SetWebUrlLauncher([this](const QUrl& url) {
             m_launched.push_back(url.toString().toStdString());
             return true;
@@ -236,32 +200,11 @@ protected:
     {
         SetWebUrlLauncher(m_previousLauncher);
         SetWebDownloadFolderPrompt(nullptr);
-        m_session->Close();
-        m_app->ExitInstance();
-        ASSERT_EQ(chdir("/"), 0);
-    }
-    void DeliverDays()
-    {
-        marketgen::SDayHistoryOptions options;
-        options.firstDay = marketgen::ChinaDay(2008, 6, 2);
-        options.tradingDays = 120;
-        options.exRightsChance = 0;
-        std::vector<SHisData> bars = marketgen::MakeDayHistory(9, options).bars;
-        DriverDataBlock block{};
-        std::strcpy(block.code, "SH600000");
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(bars.size());
-        block.data = bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
-    }
-    CSecChartView* View() const
-    {
-        CViewFrame* frame = m_chart ? m_frame->FrameOf(m_chart) : nullptr;
-        return frame ? dynamic_cast<CSecChartView*>(frame->GetActiveView()) : nullptr;
+        ProgramInUse::TearDown();
     }
     CSheetPanelWnd* SidePanel() const
     {
-        for (CBaseChartRegion* region : View()->Logic().PageRegions())
+        for (CBaseChartRegion* region : ChartView()->Logic().PageRegions())
             if (auto* panel = dynamic_cast<CSheetPanelWnd*>(region))
                 return panel;
         return nullptr;
@@ -275,13 +218,7 @@ protected:
         guitest::SaveTestImage(screen->grabWindow(0).toImage(), name);
     }
 
-    TempDir m_dir;
     CPageServer m_server;
-    std::unique_ptr<CMoraineApp> m_app;
-    std::unique_ptr<CTerminalSession> m_session;
-    CMainFrame* m_frame = nullptr;
-    CSecurities* m_pufa = nullptr;
-    CLogicChildWindow* m_chart = nullptr;
     WebUrlLauncher m_previousLauncher;
     std::vector<std::string> m_launched;
 };
@@ -302,14 +239,14 @@ TEST_F(WebPagesInProgram, CommonLinkOpensInTheChartsWebRegion)
     CSheetPanelWnd* panel = SidePanel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(panel->ToggleRegionOfKind(CWebBroseRegion::kKind));
-    QWidget* view = View()->GetWidget();
+    QWidget* view = ChartView()->GetWidget();
     auto* web = dynamic_cast<CWebBroseRegion*>(panel->FindRegion(CWebBroseRegion::kKind));
     ASSERT_TRUE(web);
     ASSERT_EQ(panel->ShownRegion(), web);
     ASSERT_TRUE(web->Page());
 
     // The user picks the link's tab.
-    View()->Invalidate();
+    ChartView()->Invalidate();
     guitest::PumpFor(50);
     const CPoint tab = web->TabRect(index).CenterPoint();
     guitest::SendMouse(view, QEvent::MouseButtonPress, QPoint(tab.x, tab.y), Qt::LeftButton, Qt::LeftButton);
