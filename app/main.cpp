@@ -110,6 +110,8 @@ bool ShowChartOf(CMainFrame* frame, const std::string& request)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The web engine draws its pages with the windows' own graphics contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qt(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // the main frame's end ends the program
     PinCNumericLocale();

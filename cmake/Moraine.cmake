@@ -96,12 +96,16 @@ $<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},MORAINE_TEST_PA
     endwhile()
 endfunction()
 
-# moraine_test(NAME <target> LIBS ... [ALONE file.cpp ...])
+# moraine_test(NAME <target> LIBS ... [ALONE file.cpp ...] [WEB])
 # A GoogleTest executable of every .cpp in the current folder, registered
 # with CTest one test per case. The ALONE files compile on their own, outside
 # the folder's shared translation units (see MORAINE_TEST_UNITY_BATCH).
+# WEB: the tests show web pages, which the web engine paints only on a real
+# display: each runs on a display of its own under xvfb-run (on the X11
+# platform, Chromium's sandbox off as these machines run tests as root),
+# one at a time, with the CTest label "web".
 function(moraine_test)
-    cmake_parse_arguments(MT "AUTOMOC" "NAME" "LIBS;ALONE" ${ARGN})
+    cmake_parse_arguments(MT "AUTOMOC;WEB" "NAME" "LIBS;ALONE" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     if(NOT srcs)
         return()
@@ -122,6 +126,12 @@ function(moraine_test)
     moraine_test_paths(${MT_NAME}
         MORAINE_SOURCE_DIR "${CMAKE_SOURCE_DIR}"
         MORAINE_TEST_TMP "${CMAKE_BINARY_DIR}/test-tmp")
+    if(MT_WEB)
+        find_program(MORAINE_XVFB_RUN xvfb-run REQUIRED)
+        set_target_properties(${MT_NAME} PROPERTIES
+            CROSSCOMPILING_EMULATOR "${MORAINE_XVFB_RUN};--auto-servernum;--server-args=-screen 0 1280x1024x24")
+        set_property(GLOBAL APPEND PROPERTY MORAINE_WEB_TEST_TARGETS ${MT_NAME})
+    endif()
     gtest_discover_tests(${MT_NAME}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -187,6 +197,7 @@ function(moraine_finish_tests)
     get_property(tests GLOBAL PROPERTY MORAINE_TEST_TARGETS)
     get_property(windowTests GLOBAL PROPERTY MORAINE_WINDOW_TEST_TARGETS)
     get_property(windowCiTests GLOBAL PROPERTY MORAINE_WINDOW_CI_TEST_TARGETS)
+    get_property(webTests GLOBAL PROPERTY MORAINE_WEB_TEST_TARGETS)
     add_custom_target(core_tests)
     # The program runs need the program and its driver beside the tests.
     add_custom_target(window_tests)
@@ -219,6 +230,10 @@ function(moraine_finish_tests)
         if(t IN_LIST windowCiTests)
             add_dependencies(window_tests_ci ${t})
             list(APPEND labels windows-ci)
+        endif()
+        if(t IN_LIST webTests)
+            list(APPEND labels web)
+            string(APPEND props " RESOURCE_LOCK xvfb ENVIRONMENT \"QT_QPA_PLATFORM=xcb;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox\"")
         endif()
         if(labels)
             string(JOIN ";" labels ${labels})

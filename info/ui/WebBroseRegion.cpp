@@ -9,13 +9,21 @@
 #include "info/UrlTemplate.h"
 #include "info/WebUrl.h"
 #include "info/ui/UrlSetDlg.h"
+#include "info/ui/WebUrlPanel.h"
+#include "panels/ui/SheetRegionContainer.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GdiObjects.h"
+#include "platform/gui/WebPageView.h"
+#include "platform/gui/WebProfile.h"
 #include "platform/gui/WebUrlOpener.h"
+#include "platform/gui/Wnd.h"
 #include "platform/text/Format.h"
 
+#include <QEvent>
+
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -42,6 +50,21 @@ bool Inside(const CRect& r, int x, int y)
     return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
 }
 
+// Calls back before every paint of the watched widget.
+class CPaintWatch : public QObject {
+public:
+    explicit CPaintWatch(std::function<void()> before) : m_before(std::move(before)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_before();
+        return false;
+    }
+
+private:
+    std::function<void()> m_before;
+};
+
 } // namespace
 
 CWebBroseRegion::CWebBroseRegion(CSheetRegionContainer* container)
@@ -56,19 +79,70 @@ CWebBroseRegion::CWebBroseRegion(CSheetRegionContainer* container)
         m_bExternal = settings->GetInt(SET_EXTERNAL_BROWSER) != 0;
 }
 
+CWebBroseRegion::~CWebBroseRegion()
+{
+    m_pPaintWatch.reset();
+    delete m_pPage.data();
+}
+
 int CWebBroseRegion::OnCreate(IRegionOwner* owner, uint16_t mode)
 {
     const int created = CSheetRegionBaseWnd::OnCreate(owner, mode);
-    if (created == 0)
-        ShowCommonLink(LastCommonIndex());
+    if (created != 0)
+        return created;
+    CWnd* view = owner ? owner->GetOwnerWnd() : nullptr;
+    if (WebPagesShownInside() && view && view->GetWidget() && !m_pPage) {
+        m_pPage = new CWebPageView(view->GetWidget());
+        m_pPage->hide();
+        m_pPage->SetPopupHandler([this](const std::string& address) { OpenPopup(address); });
+        m_pPaintWatch = std::make_unique<CPaintWatch>([this] { PlacePage(); });
+        view->GetWidget()->installEventFilter(m_pPaintWatch.get());
+    }
+    ShowCommonLink(LastCommonIndex());
     return created;
 }
 
 void CWebBroseRegion::Refresh()
 {
     // Another security: the same link, filled in for it.
-    m_strAddress = WebPageAddress(m_strTemplate, GetSecurity());
+    const std::string address = WebPageAddress(m_strTemplate, GetSecurity());
+    const bool changed = address != m_strAddress;
+    m_strAddress = address;
+    if (changed && !m_bExternal)
+        ShowPage();
     Repaint();
+}
+
+void CWebBroseRegion::ShowPage()
+{
+    if (m_pPage && m_pPage->Address() != m_strAddress)
+        m_pPage->ShowAddress(m_strAddress);
+}
+
+// The page lies over the data area while the region is the one shown.
+void CWebBroseRegion::PlacePage()
+{
+    if (!m_pPage)
+        return;
+    const bool shown = m_bVisible && m_pContainer && m_pContainer->m_bVisible &&
+                       m_pContainer->ShownRegion() == this && !m_rcData.IsRectEmpty();
+    if (!shown) {
+        m_pPage->hide();
+        return;
+    }
+    m_pPage->setGeometry(m_rcData.left, m_rcData.top, m_rcData.Width(), m_rcData.Height());
+    m_pPage->show();
+    m_pPage->raise();
+}
+
+void CWebBroseRegion::OpenPopup(const std::string& address)
+{
+    if (m_bExternal) {
+        OpenWebUrl(address);
+        return;
+    }
+    if (CWebUrlPanel* pane = GetWebUrlPanel(true))
+        pane->ShowPage(address);
 }
 
 void CWebBroseRegion::Repaint()
@@ -91,6 +165,8 @@ void CWebBroseRegion::ShowCommonLink(int index)
     m_strAddress = WebPageAddress(m_strTemplate, GetSecurity());
     if (m_bExternal && m_strAddress != kBlankPage)
         OpenWebUrl(m_strAddress);
+    else if (!m_bExternal)
+        ShowPage();
     Repaint();
 }
 
@@ -141,7 +217,14 @@ void CWebBroseRegion::Draw(CDC* dc)
         dc->SetTextColor(ChartColor(static_cast<int>(i) == m_nCurrent ? kHighlightColour : kTextColour));
         dc->DrawText(common[i]->m_strName, tab, kCentred | DT_END_ELLIPSIS);
     }
-    // The page: its address, handed to the browser on a click.
+    PlacePage();
+    if (m_pPage) {
+        dc->SetBkMode(oldMode);
+        dc->SetTextColor(oldText);
+        dc->SelectObject(oldFont);
+        return;
+    }
+    // Without the web engine, the page's address, handed to the browser on a click.
     dc->SelectObject(ChartFont(3));
     dc->SetTextColor(ChartColor(kTextColour));
     CRect page = m_rcData;
@@ -190,7 +273,7 @@ void CWebBroseRegion::ToggleOutside()
 void CWebBroseRegion::OnLButtonDown(UINT flags, int x, int y)
 {
     if (Inside(m_rcData, x, y)) {
-        if (m_strAddress != kBlankPage)
+        if (!m_pPage && m_strAddress != kBlankPage)
             OpenWebUrl(m_strAddress);
         return;
     }

@@ -3,6 +3,7 @@
 #include "info/UrlTemplate.h"
 #include "info/WebUrl.h"
 #include "platform/gui/WebPageView.h"
+#include "platform/gui/WebProfile.h"
 #include "platform/gui/WebUrlOpener.h"
 
 #include <QVBoxLayout>
@@ -23,7 +24,8 @@ bool CWebBrowseView::OpenLink(const CWebUrlItem* link, const CSecurities* securi
         return true;
     }
     m_pPage->ShowAddress(address);
-    if (address != kBlankPage)
+    // Without the web engine the page itself opens in the desktop's browser.
+    if (address != kBlankPage && !WebPagesShownInside())
         m_pPage->OpenInBrowser();
     return false;
 }

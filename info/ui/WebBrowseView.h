@@ -1,9 +1,9 @@
 #pragma once
-// The web view: one link opened for a security, or a text shown. Pages are
-// not loaded inside the program (see platform/gui/WebPageView.h): a link that
-// opens "内部浏览器" shows its address here and is handed to the desktop's
-// browser; one that opens "外部浏览器" goes to the browser only. Texts
-// (notices) are shown as plain text.
+// The web view: one link opened for a security, or a text shown. A link that
+// opens "内部浏览器" shows its page here (platform/gui/WebPageView.h; in a
+// build without the web engine its address, and the page goes to the
+// desktop's browser); one that opens "外部浏览器" goes to the browser only.
+// Texts (notices) are shown as plain text.
 
 #include <QWidget>
 

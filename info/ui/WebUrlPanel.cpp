@@ -4,6 +4,7 @@
 #include "info/ui/WebLinkTreeCtrl.h"
 #include "info/ui/WebBrowseView.h"
 #include "platform/gui/QtConvert.h"
+#include "platform/gui/WebPageView.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/Wnd.h"
 #include "securities/Securities.h"
@@ -66,6 +67,14 @@ void CWebUrlPanel::ShowLinkFor(const CWebUrlItem* link, const CSecurities* secur
     setWindowTitle(ToQString(caption));
     if (m_pView->OpenLink(link, security))
         hide();
+}
+
+void CWebUrlPanel::ShowPage(const std::string& address)
+{
+    if (!isVisible())
+        Show();
+    setWindowTitle(QStringLiteral("资讯"));
+    m_pView->Page()->ShowAddress(address);
 }
 
 void CWebUrlPanel::OpenLink(const std::string& html, const std::string& caption)

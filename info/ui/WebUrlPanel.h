@@ -22,6 +22,8 @@ public:
     bool IsShown() const { return isVisible(); }
     // Opens the link for the security; the caption names both.
     void ShowLinkFor(const CWebUrlItem* link, const CSecurities* security);
+    // Shows a page a web page opened as a pop-up.
+    void ShowPage(const std::string& address);
     // Shows a text (a notice) under the caption.
     void OpenLink(const std::string& html, const std::string& caption);
 

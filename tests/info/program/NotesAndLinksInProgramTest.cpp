@@ -2,7 +2,7 @@
 // chart, 新增备忘录 (22934) adds a note in the note dialog, the chart's side
 // panel shows it in its memo sheet, 浏览备忘录 (22923) lists it, and the
 // web pane opens a link of the tree for the chart's security (handed to the
-// desktop's browser, here a recorder). Pictures of each step are saved.
+// desktop's browser without the web engine, here a recorder). Pictures of each step are saved.
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
@@ -24,6 +24,7 @@
 #include "panels/ui/SheetPanelWnd.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/WebPageView.h"
+#include "platform/gui/WebProfile.h"
 #include "platform/gui/WebUrlOpener.h"
 #include "securities/SecuritiesList.h"
 #include "shell/keyboard/WebLinkServices.h"
@@ -261,10 +262,12 @@ TEST_F(NotesAndLinksInProgram, LinkOfTheTreeOpensForTheChartSecurity)
     const QRect at = pane->Tree()->visualItemRect(item);
     guitest::SendMouse(pane->Tree()->viewport(), QEvent::MouseButtonPress, at.center(), Qt::LeftButton, Qt::LeftButton);
     guitest::SendMouse(pane->Tree()->viewport(), QEvent::MouseButtonRelease, at.center(), Qt::LeftButton, Qt::NoButton);
-    ASSERT_TRUE(guitest::WaitUntil([this] { return !m_launched.empty(); }));
-    EXPECT_EQ(m_launched, std::vector<std::string>{"https://data.eastmoney.com/zjlx/600000.html"});
+    const std::string page = "https://data.eastmoney.com/zjlx/600000.html";
+    ASSERT_TRUE(guitest::WaitUntil([&] { return pane->View()->Page()->Address() == page; }));
     EXPECT_EQ(pane->windowTitle().toStdString(), "资讯-Xview数据-SH600000");
-    EXPECT_EQ(pane->View()->Page()->Address(), "https://data.eastmoney.com/zjlx/600000.html");
+    // Shown inside; without the web engine the page goes to the desktop's browser.
+    const std::vector<std::string> handedOn = WebPagesShownInside() ? std::vector<std::string>{} : std::vector{page};
+    EXPECT_EQ(m_launched, handedOn);
     guitest::PumpFor(50);
     guitest::SaveTestImage(pane->grab().toImage(), "program-web-pane");
 
@@ -280,7 +283,7 @@ TEST_F(NotesAndLinksInProgram, LinkOfTheTreeOpensForTheChartSecurity)
     web.showPanel(items[0].target);
     EXPECT_TRUE(pane->IsShown());
     EXPECT_EQ(pane->windowTitle().toStdString(), "资讯-大宗交易-SH600000");
-    EXPECT_EQ(m_launched.back(), "https://data.eastmoney.com/dzjy/detail/600000.html?start=2009-01-01");
+    EXPECT_EQ(pane->View()->Page()->Address(), "https://data.eastmoney.com/dzjy/detail/600000.html?start=2009-01-01");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/WebPageView.h"
+#include "platform/gui/WebProfile.h"
 #include "platform/gui/WebUrlOpener.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
@@ -226,7 +227,11 @@ TEST_F(NoteAndLinkDialogsTest, WebViewHandsOnlyWebAddressesToTheBrowserAndShowsT
     CWebUrlItem empty("空", "", "");
     view.OpenLink(&empty, pufa.get());
     EXPECT_EQ(view.Template(), "about:blank");
-    EXPECT_EQ(launched, (std::vector<std::string>{"https://a.example/600000", "https://b.example/SH"}));
+    // A page shown inside goes to the browser only in a build without the web engine.
+    const std::vector<std::string> handedOn =
+        WebPagesShownInside() ? std::vector<std::string>{"https://b.example/SH"}
+                              : std::vector<std::string>{"https://a.example/600000", "https://b.example/SH"};
+    EXPECT_EQ(launched, handedOn);
 
     view.ShowHtml("<html><body><script>document.title='x'</script><b>分红</b>公告<img src='http://c.example/t.png'>"
                   "</body></html>");

@@ -12,6 +12,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Dc.h"
+#include "platform/gui/WebProfile.h"
 #include "platform/gui/WebUrlOpener.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -163,16 +164,22 @@ TEST_F(NotesAndWebRegionsTest, WebRegionShowsTheAddressOfTheSecurityAndOnlyWebPa
     const std::string code = h.chart.Shown()->GetCode();
     const std::string market = h.chart.Shown()->GetFullCode().substr(0, 2);
     EXPECT_EQ(web->Address(), "https://a.example/q?c=" + code + "&m=" + market);
-    // A click on the page hands it to the browser.
+    // The page shows in the region's page area; without the web engine a
+    // click on the region hands it to the browser.
+    ASSERT_EQ(web->Page() != nullptr, WebPagesShownInside());
+    EXPECT_EQ(web->Page() ? web->Page()->Address() : web->Address(), web->Address());
     web->OnLButtonDown(0, web->DataRect().left + 10, web->DataRect().top + 10);
-    EXPECT_EQ(launched, std::vector<std::string>{web->Address()});
+    const std::vector<std::string> handedOn =
+        WebPagesShownInside() ? std::vector<std::string>{} : std::vector<std::string>{web->Address()};
+    EXPECT_EQ(launched, handedOn);
 
     // A file: template is never a page: the blank page, nothing opened.
     web->OnLButtonDown(0, web->TabRect(1).left + 5, web->TabRect(1).top + 5);
     EXPECT_EQ(web->CurrentIndex(), 1);
     EXPECT_EQ(web->Address(), "about:blank");
     web->OnLButtonDown(0, web->DataRect().left + 10, web->DataRect().top + 10);
-    EXPECT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched, handedOn);
+    EXPECT_EQ(web->Page() ? web->Page()->Address() : web->Address(), "about:blank");
     web->ShowCommonLink(0);
     guitest::SaveTestImage(Paint(*web), "info-web-region");
 }
