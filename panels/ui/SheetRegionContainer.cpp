@@ -481,7 +481,8 @@ void CSheetRegionContainer::OnRButtonUp(UINT flags, int x, int y)
     CPoint screen(x, y);
     if (owner && owner->IsWindow())
         owner->ClientToScreen(&screen);
-    if (m_pShown && m_pShown->ShowPopupMenu(owner, screen.x, screen.y))
+    // The region tells its own parts apart by the point in the view.
+    if (m_pShown && m_pShown->ShowPopupMenu(owner, x, y))
         return;
     std::vector<uint16_t> held;
     for (const CSheetRegionBaseWnd* region : m_regions)
