@@ -5,6 +5,15 @@
 
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/SheetPanelWnd.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/GuiMessageBox.h"
+#include "platform/gui/ScreenFit.h"
+#include "shell/mainframe/ScriptedChoices.h"
+#include "shell/password/StartupPassword.h"
+#include "foundation/ini/GlobalObjects.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -32,6 +41,84 @@ TEST_F(TextsShown, TheSidePanelShowsTheWholeNameOfTheSecurity)
     EXPECT_LE(region->CaptionRow().right, view->width());
     EXPECT_GT(region->CaptionNameRight(), region->CaptionRow().left);
     EXPECT_LE(region->CaptionNameRight(), region->CaptionRow().right);
+}
+
+} // namespace
+
+namespace {
+
+// The window manager's title bar shows a dialog's whole title: "新建方案"
+// from a chart's 画面 menu and the box that 锁定主窗口 answers with before a
+// start-up password is set are as wide as their titles need.
+class TitlesShown : public ProgramInUse {
+protected:
+    void TearDown() override
+    {
+        SetMessageBoxHandler(std::move(m_before));
+        ProgramInUse::TearDown();
+    }
+    // What the dialog act opens was titled and how wide it was; it is closed with Esc.
+    void MeasureDialog(const std::function<void()>& act)
+    {
+        guitest::WhenDialogOpens([this](QWidget* dialog) {
+            guitest::PumpFor(50);
+            m_title = dialog->windowTitle();
+            m_width = dialog->width();
+            guitest::SaveTestImage(dialog->grab().toImage(), "inuse-title-" + std::to_string(++m_shots));
+            dialog->close();
+        });
+        act();
+        ASSERT_TRUE(guitest::WaitUntil([this] { return m_width > 0; }));
+    }
+    MessageBoxHandler m_before;
+    QString m_title;
+    int m_width = 0;
+    int m_shots = 0;
+};
+
+TEST_F(TitlesShown, TheNewSchemeDialogIsAsWideAsItsTitle)
+{
+    ASSERT_TRUE(OpenChart());
+    MeasureDialog([this] {
+        std::string missing;
+        ASSERT_TRUE(ChooseFromMenuBar(m_frame->GetWidget(), "画面>版面设计>新建方案", missing)) << missing;
+    });
+    EXPECT_TRUE(m_title.startsWith(QString::fromUtf8("以'"))) << m_title.toStdString();
+    EXPECT_GE(m_width, TitleBarWidth(m_title)) << m_title.toStdString();
+}
+
+// The password typed wrong at the lock: the short box that says so shows its title whole.
+TEST_F(TitlesShown, TheWrongPasswordBoxIsAsWideAsItsTitle)
+{
+    g_generalCalcParam.m_others.m_strPassword = startup_password::MakeStoredForm("锁定Ab1", 1000);
+    m_before = SetMessageBoxHandler(nullptr);
+    InstallGuiMessageBoxHandler(); // the boxes the program shows
+    const auto type = [](QWidget* dialog, const char* text) {
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->echoMode() == QLineEdit::Password)
+                edit->setText(QString::fromUtf8(text));
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8("确定"))
+                b->click();
+    };
+    QString boxTitle;
+    int boxWidth = 0;
+    guitest::WhenDialogOpens([&](QWidget* unlock) {
+        guitest::WhenDialogOpensOver(unlock, [&](QWidget* box) {
+            guitest::PumpFor(50);
+            boxTitle = box->windowTitle();
+            boxWidth = box->width();
+            guitest::SaveTestImage(box->grab().toImage(), "inuse-title-wrong-password");
+            box->close();
+        });
+        type(unlock, "锁定ab1");
+        type(unlock, "锁定Ab1");
+    });
+    ChooseMenu("系统", "锁定主窗口");
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !m_frame->IsLocked() && boxWidth > 0; }));
+    EXPECT_EQ(boxTitle.toStdString(), ProductTitle());
+    EXPECT_GE(boxWidth, TitleBarWidth(boxTitle));
+    g_generalCalcParam.m_others.m_strPassword.clear();
 }
 
 } // namespace
