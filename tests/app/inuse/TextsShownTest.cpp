@@ -13,6 +13,8 @@
 #include "foundation/ini/GlobalObjects.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 
 namespace {
@@ -119,6 +121,71 @@ TEST_F(TitlesShown, TheWrongPasswordBoxIsAsWideAsItsTitle)
     EXPECT_EQ(boxTitle.toStdString(), ProductTitle());
     EXPECT_GE(boxWidth, TitleBarWidth(boxTitle));
     g_generalCalcParam.m_others.m_strPassword.clear();
+}
+
+} // namespace
+
+namespace {
+
+// The 选择证券 picker of the frame's tool bar on a desktop whose palette is
+// dark: its market tree is still dark text on a light ground, and its list
+// tells securities of the same name apart by their codes.
+class PickerShown : public ProgramInUse {
+protected:
+    void SetUp() override
+    {
+        ProgramInUse::SetUp();
+        m_desktop = QApplication::palette();
+        QPalette dark = m_desktop;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            dark.setColor(group, QPalette::Base, Qt::black);
+            dark.setColor(group, QPalette::Window, QColor(30, 30, 30));
+            dark.setColor(group, QPalette::Text, Qt::white);
+            dark.setColor(group, QPalette::WindowText, Qt::white);
+        }
+        QApplication::setPalette(dark);
+    }
+    void TearDown() override
+    {
+        QApplication::setPalette(m_desktop);
+        ProgramInUse::TearDown();
+    }
+    QPalette m_desktop;
+};
+
+TEST_F(PickerShown, TheSecuritiesPickerShowsCodeAndNameOnItsOwnColours)
+{
+    CSecuritiesList* list = CSecuritiesList::GetGlobal();
+    for (const char* code : {"SH600010", "SH600020", "SH600030"})
+        ASSERT_NE(list->AddSecurity(code, "浦发银行"), nullptr);
+    QStringList rows;
+    QColor treeText, treeBase;
+    guitest::WhenDialogOpens([&](QWidget* dialog) {
+        guitest::PumpFor(50);
+        auto* tree = dialog->findChild<QTreeWidget*>();
+        auto* securities = dialog->findChild<QListWidget*>();
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(securities, nullptr);
+        // The Shanghai A shares.
+        for (int i = 0; i < tree->topLevelItemCount() && securities->count() == 0; ++i)
+            for (int c = 0; c < tree->topLevelItem(i)->childCount() && securities->count() == 0; ++c) {
+                tree->setCurrentItem(tree->topLevelItem(i)->child(c));
+                guitest::PumpFor(20);
+            }
+        for (int r = 0; r < securities->count(); ++r)
+            rows << securities->item(r)->text();
+        treeText = tree->topLevelItem(0)->foreground(0).color();
+        treeBase = tree->palette().color(QPalette::Base);
+        guitest::SaveTestImage(dialog->grab().toImage(), "inuse-securities-picker");
+        dialog->close();
+    });
+    ASSERT_TRUE(ClickToolBarButton(m_frame->GetWidget(), "选择证券"));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !rows.isEmpty(); }));
+    EXPECT_EQ(rows.filter(QString::fromUtf8("浦发银行")).size(), 4) << rows.join(",").toStdString();
+    EXPECT_EQ(rows.removeDuplicates(), 0) << "every row reads differently";
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("600010 浦发银行"))) << rows.join(",").toStdString();
+    EXPECT_GT(treeBase.lightness() - treeText.lightness(), 100)
+        << treeText.name().toStdString() << " on " << treeBase.name().toStdString();
 }
 
 } // namespace
