@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QHeaderView>
+#include <QSpinBox>
 #include <QPushButton>
 
 namespace {
@@ -186,6 +189,59 @@ TEST_F(PickerShown, TheSecuritiesPickerShowsCodeAndNameOnItsOwnColours)
     EXPECT_TRUE(rows.contains(QString::fromUtf8("600010 浦发银行"))) << rows.join(",").toStdString();
     EXPECT_GT(treeBase.lightness() - treeText.lightness(), 100)
         << treeText.name().toStdString() << " on " << treeBase.name().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// 分析 > 条件选股 with MACD chosen: the formula tree shows whole names (a
+// tool tip too) and the parameters' spin boxes stand in one column.
+TEST_F(TextsShown, TheScreeningTreeShowsWholeNamesAndLinesItsSpinBoxesUp)
+{
+    std::vector<int> spinLefts;
+    bool wholeNames = true, tips = true;
+    std::string chosen;
+    ChooseMenu("分析", "条件选股");
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QString::fromUtf8("条件选股") && w->findChild<QTreeWidget*>())
+                dialog = w;
+        return dialog != nullptr;
+    }));
+    {
+        auto* tree = dialog->findChild<QTreeWidget*>();
+        tree->expandAll();
+        QTreeWidgetItem* macd = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            QTreeWidgetItem* item = *it;
+            int depth = 0;
+            for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+                ++depth;
+            const int needed = tree->indentation() * (depth + 1) +
+                               QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
+            wholeNames = wholeNames && needed <= tree->header()->sectionSize(0);
+            tips = tips && item->toolTip(0) == item->text(0);
+            if (!macd && item->childCount() == 0 && item->text(0).startsWith("MACD "))
+                macd = item;
+        }
+        ASSERT_NE(macd, nullptr);
+        chosen = macd->text(0).toStdString();
+        tree->setCurrentItem(macd);
+        tree->scrollToItem(macd);
+        guitest::PumpFor(200);
+        for (QSpinBox* spin : dialog->findChildren<QSpinBox*>())
+            if (spin->isVisible())
+                spinLefts.push_back(spin->mapTo(dialog, QPoint(0, 0)).x());
+        guitest::SaveTestImage(dialog->grab().toImage(), "inuse-screening-macd");
+        dialog->close();
+    }
+    EXPECT_TRUE(wholeNames) << "a name the tree cuts";
+    EXPECT_TRUE(tips) << "an item whose tool tip is not its name";
+    ASSERT_EQ(spinLefts.size(), 3u) << chosen;
+    EXPECT_EQ(spinLefts[1], spinLefts[0]);
+    EXPECT_EQ(spinLefts[2], spinLefts[0]);
 }
 
 } // namespace
