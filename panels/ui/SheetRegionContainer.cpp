@@ -182,8 +182,10 @@ void CSheetRegionContainer::AddRegion(CSheetRegionBaseWnd* region, BOOL redraw)
     RebuildTabs(false);
     SetActiveRegion(static_cast<int>(m_regions.size()) - 1, FALSE);
     if (redraw) {
-        Refresh();
+        // Laid out first: a region refreshed before it has its place (a
+        // report that computes for its width) would wait for the next refresh.
         RecalcLayout();
+        Refresh();
     }
 }
 
