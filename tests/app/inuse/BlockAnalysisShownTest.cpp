@@ -151,7 +151,7 @@ TEST_F(BlockAnalysisShown, CtrlBOnTheQuoteListOpensItAndTheCaptionMenuRefreshesI
     ASSERT_NE(grid, nullptr);
     grid->SetFocus();
     ASSERT_TRUE(guitest::WaitUntil([grid] { return QApplication::focusWidget() == grid->GetWidget(); }));
-    Press(Qt::Key_B, Qt::ControlModifier);
+    Press(Qt::Key_B, Qt::ControlModifier, QString(QChar(2)));
     ASSERT_TRUE(guitest::WaitUntil([this] { return Window() && m_frame->GetActiveChildWindow() == Window(); }));
     ASSERT_TRUE(guitest::WaitUntil([this] { return RunEnded(); }, 10000));
     CReportAnalRegion* region = Region();
@@ -190,6 +190,25 @@ TEST_F(BlockAnalysisShown, WithoutBlocksTheListIsEmptyAndNoProgressBarShows)
     EXPECT_TRUE(region->Blocks().empty());
     EXPECT_FALSE(region->IsRunning());
     EXPECT_FALSE(region->ProgressBar().IsWindowVisible()) << "no run was started";
+}
+
+} // namespace
+
+namespace {
+
+class BlockAnalysisKeys : public ProgramInUse {};
+
+// Ctrl+B while a day chart has the keyboard opens the window as well.
+TEST_F(BlockAnalysisKeys, CtrlBOnAChartOpensTheBlockAnalysisWindow)
+{
+    ASSERT_TRUE(OpenChart());
+    QWidget* view = ViewWidgetOf(ChartWindow());
+    ASSERT_TRUE(guitest::WaitUntil([view] { return QApplication::focusWidget() == view; }));
+    Press(Qt::Key_B, Qt::ControlModifier, QString(QChar(2))); // the control character X gives the key
+    EXPECT_TRUE(guitest::WaitUntil([this] {
+        CLogicChildWindow* window = Live()->FindFirstOfKind(CWK_BLOCK_ANALYSIS);
+        return window && m_frame->GetActiveChildWindow() == window;
+    }));
 }
 
 } // namespace
