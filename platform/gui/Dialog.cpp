@@ -124,8 +124,10 @@ BOOL CDialog::BuildWindow(CWnd* ownerParent)
     }
     SendMessage(WM_INITDIALOG, 0, 0);
     // The caption is set by now: a dialog narrower than its title widens, so
-    // that the window manager's title bar shows it whole.
-    if (QWidget* w = IsWindow() ? GetWidget() : nullptr; w && w->width() < TitleBarWidth(w->windowTitle())) {
+    // that the window manager's title bar shows it whole (pages that go into
+    // other dialogs have no caption).
+    if (QWidget* w = IsWindow() ? GetWidget() : nullptr;
+        w && !w->windowTitle().isEmpty() && w->width() < TitleBarWidth(w->windowTitle())) {
         QWidget* owner = w->parentWidget();
         const QRect area = AvailableScreenArea(owner ? owner->window() : w);
         const QMargins frame = WindowFrameMargins(w);
