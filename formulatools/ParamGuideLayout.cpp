@@ -139,11 +139,15 @@ private:
     {
         if (!m_c.hasFormula)
             return;
+        // The boxes stand in one column, right of the longest name.
+        const int labelLeft = 2 * m_m.charWidth + 2;
+        int labelWidth = 0;
+        for (int i = from; i < m_c.count && i < kParamGuideMaxParams; ++i)
+            labelWidth = std::max(labelWidth, Width(m_c.names[i] + ": "));
         for (int i = from; i < m_c.count && i < kParamGuideMaxParams; ++i) {
-            m_x = 2 * m_m.charWidth + 2;
-            const std::string label = m_c.names[i] + ": ";
-            Text(label);
-            m_x += Width(label);
+            m_x = labelLeft;
+            Text(m_c.names[i] + ": ");
+            m_x += labelWidth;
             PlaceBox(i);
             Text(ParamRangeText(m_c.minimum[i], m_c.maximum[i]), m_x + 2);
             EndLine();

@@ -402,6 +402,9 @@ void CReportAnalRegion::OpenBlock(CSecBlock* block)
 
 BOOL CReportAnalRegion::ShowPopupMenu(CWnd*, int x, int y)
 {
+    // The settings are the caption row's; below it there is no menu.
+    if (y < m_rcCaption.top || y >= m_rcList.top)
+        return FALSE;
     ShowCaptionMenu(x, y);
     return TRUE;
 }

@@ -78,6 +78,8 @@ int CReportRegionBase::OnCreate(IRegionOwner* owner, uint16_t mode)
     m_pOwner = owner;
     if (CWnd* view = ViewWnd()) {
         m_progress.Create("", WS_CHILD, CRect(0, 0, 60, 4), view, kProgressBarId);
+        // Hidden until a run starts: a child made before its view is shown would show with it.
+        m_progress.ShowWindow(SW_HIDE);
         m_progress.onDone = [this](WPARAM, LPARAM computed) {
             ShowProgress(false);
             OnWorkerDone(computed != 0);
@@ -229,6 +231,16 @@ void CReportRegionBase::OnLButtonDown(UINT flags, int x, int y)
         OnRowPressed(k >= 0 && k < visible ? m_nFirstRow + k : -1);
         Invalidate();
     }
+}
+
+void CReportRegionBase::OnRButtonUp(UINT flags, int x, int y)
+{
+    // In a sheet container the container asks for the menu; the main region
+    // of a window of its own asks itself.
+    if (!m_pContainer)
+        ShowPopupMenu(ViewWnd(), x, y);
+    else
+        CSheetRegionBaseWnd::OnRButtonUp(flags, x, y);
 }
 
 void CReportRegionBase::OnLButtonUp(UINT flags, int x, int y)

@@ -43,6 +43,7 @@ public:
     BOOL OnMouseWheel(UINT flags, short delta, int x, int y) override;
     void OnLButtonDown(UINT flags, int x, int y) override;
     void OnLButtonUp(UINT flags, int x, int y) override;
+    void OnRButtonUp(UINT flags, int x, int y) override;
     void OnMouseMove(UINT flags, int x, int y) override;
     // The link-group commands; 0 for any other id.
     BOOL OnCommand(UINT id) override;

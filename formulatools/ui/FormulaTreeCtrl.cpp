@@ -10,6 +10,7 @@
 #include "platform/gui/WndBridge.h"
 
 #include <QFont>
+#include <QHeaderView>
 #include <algorithm>
 #include <functional>
 #include <QKeySequence>
@@ -111,6 +112,7 @@ void CFormulaTreeCtrl::AddNodes(const SFormulaTreeNode& node, HTREEITEM parent)
     item->setData(0, kClassRole, node.classIndex);
     SetItemData(item, reinterpret_cast<std::uintptr_t>(node.data));
     item->setForeground(0, ToQColor(node.colour));
+    item->setToolTip(0, ToQString(node.text));
     if (node.bold) {
         QFont font = item->font(0);
         font.setBold(true);
@@ -145,6 +147,11 @@ void CFormulaTreeCtrl::FillTree()
     CFormulaTree* tree = FormulaTree();
     if (!tree || !GetTree())
         return;
+    // A narrow tree scrolls sideways rather than cut a formula's name.
+    QTreeWidget* widget = GetTree();
+    widget->setTextElideMode(Qt::ElideNone);
+    widget->header()->setStretchLastSection(false);
+    widget->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     SFormulaTreeFill fill;
     fill.mask = m_dwKindMask;
     fill.listMode = m_wListMode;

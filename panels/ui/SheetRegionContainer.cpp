@@ -182,8 +182,10 @@ void CSheetRegionContainer::AddRegion(CSheetRegionBaseWnd* region, BOOL redraw)
     RebuildTabs(false);
     SetActiveRegion(static_cast<int>(m_regions.size()) - 1, FALSE);
     if (redraw) {
-        Refresh();
+        // Laid out first: a region refreshed before it has its place (a
+        // report that computes for its width) would wait for the next refresh.
         RecalcLayout();
+        Refresh();
     }
 }
 
@@ -481,7 +483,8 @@ void CSheetRegionContainer::OnRButtonUp(UINT flags, int x, int y)
     CPoint screen(x, y);
     if (owner && owner->IsWindow())
         owner->ClientToScreen(&screen);
-    if (m_pShown && m_pShown->ShowPopupMenu(owner, screen.x, screen.y))
+    // The region tells its own parts apart by the point in the view.
+    if (m_pShown && m_pShown->ShowPopupMenu(owner, x, y))
         return;
     std::vector<uint16_t> held;
     for (const CSheetRegionBaseWnd* region : m_regions)

@@ -123,6 +123,19 @@ BOOL CDialog::BuildWindow(CWnd* ownerParent)
         w->move(placed.topLeft() - QPoint(frame.left(), frame.top())); // a window's position is its frame's
     }
     SendMessage(WM_INITDIALOG, 0, 0);
+    // The caption is set by now: a dialog narrower than its title widens, so
+    // that the window manager's title bar shows it whole (pages that go into
+    // other dialogs have no caption).
+    if (QWidget* w = IsWindow() ? GetWidget() : nullptr;
+        w && !w->windowTitle().isEmpty() && w->width() < TitleBarWidth(w->windowTitle())) {
+        QWidget* owner = w->parentWidget();
+        const QRect area = AvailableScreenArea(owner ? owner->window() : w);
+        const QMargins frame = WindowFrameMargins(w);
+        const QRect placed = FitInArea(QSize(TitleBarWidth(w->windowTitle()), w->height()),
+                                       w->geometry().center(), area, frame);
+        w->resize(placed.size());
+        w->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+    }
     return IsWindow();
 }
 

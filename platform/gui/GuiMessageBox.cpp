@@ -1,6 +1,8 @@
 #include "platform/gui/GuiMessageBox.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/QtConvert.h"
+#include "platform/gui/ScreenFit.h"
 
 namespace {
 
@@ -24,6 +27,15 @@ std::vector<QMessageBox*>& openBoxes()
 {
     static std::vector<QMessageBox*> boxes;
     return boxes;
+}
+
+// A box sizes itself to its text; a short text must not cut its title: a
+// spacer across its grid keeps it as wide as the title bar needs.
+void KeepTitleWhole(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 int answerAtOnce(const MessageBoxRequest& req)
@@ -40,6 +52,7 @@ int showWithoutWaiting(const MessageBoxRequest& req, QMessageBox::Icon icon)
     const std::string caption = req.caption.empty() ? ProductTitle() : req.caption;
     auto* box = new QMessageBox(icon, ToQString(caption), ToQString(req.text), QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    KeepTitleWhole(*box);
     box->setModal(false);
     box->show();
     return IDOK;
@@ -86,6 +99,7 @@ int showBox(const MessageBoxRequest& req)
         box.setEscapeButton(QMessageBox::Cancel);
     if (g_questionsEnded)
         return answerAtOnce(req);
+    KeepTitleWhole(box);
     openBoxes().push_back(&box);
     box.exec();
     openBoxes().erase(std::find(openBoxes().begin(), openBoxes().end(), &box));

@@ -1,6 +1,10 @@
 #include "platform/gui/ScreenFit.h"
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QString>
 #include <QScreen>
 #include <QWidget>
 
@@ -52,4 +56,13 @@ QRect FitInArea(QSize size, QPoint centre, const QRect& area, const QMargins& fr
     r.moveLeft(std::max(r.left(), area.left() + frame.left()));
     r.moveTop(std::max(r.top(), area.top() + frame.top()));
     return r;
+}
+
+int TitleBarWidth(const QString& title)
+{
+    // A frame's icon and three buttons, each about a caption high, and its margins.
+    constexpr int kFrameParts = 4 * 26 + 16;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kFrameParts;
 }

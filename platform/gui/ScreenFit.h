@@ -26,3 +26,10 @@ QRect FitInArea(QSize size, QPoint centre, const QRect& area, const QMargins& fr
 
 // The largest size whose framed window the area holds.
 QSize RoomInArea(const QRect& area, const QMargins& frame);
+
+class QString;
+
+// The width a window needs for the window manager to show its whole title:
+// the title in a bold face of the program's font, and room for the frame's
+// icon and its buttons beside it.
+int TitleBarWidth(const QString& title);

@@ -12,6 +12,7 @@
 #include "securities/ui/SecuritiesWindowHooks.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -150,9 +151,11 @@ void CMarketTreeWnd::SetColorStyle(uint32_t style)
         // Inside dialogs the tree keeps the light background: dark text, blue top nodes.
         m_crChildText = RGB(0, 0, 0);
         m_crTopText = RGB(0, 0, 160);
-        // The window may have been made in the dark style first: its background goes back to the dialogs' own.
+        // The window may have been made in the dark style first, and the
+        // desktop's own palette may be dark: the text colours above need the
+        // style's light ground, whatever the desktop's theme.
         if (tree)
-            tree->setPalette(QApplication::palette(tree));
+            tree->setPalette(tree->style()->standardPalette());
     }
     if (tree) {
         m_bFilling = true;

@@ -86,8 +86,9 @@ void CSelectSecuritiesDlg::ShowObject(CSecBlock* block)
     m_pList->clear();
     if (!block)
         return;
+    // Securities of one name in several markets differ by their codes.
     for (CSecurities* s : block->Members())
-        AddListRow(m_pList, s->GetName(), s);
+        AddListRow(m_pList, s->GetCode() + " " + s->GetName(), s);
     if (m_pList->count() > 0)
         m_pList->setCurrentRow(0);
 }

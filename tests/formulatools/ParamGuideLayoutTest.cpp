@@ -82,6 +82,19 @@ TEST(ParamGuideLayoutTest, AnEmptyGuideGivesOneLinePerParameter)
     EXPECT_EQ(l.lineTotal, 3);
 }
 
+// Names of different lengths: every box and range stands in the column right of the longest name.
+TEST(ParamGuideLayoutTest, TheDefaultLinesLineTheirBoxesUp)
+{
+    SParamGuideContent c = ThreeParams("");
+    const SParamGuideLayout l = LayoutParamGuide(c, FixedMetrics(), 0);
+    ASSERT_EQ(l.texts.size(), 7u);
+    EXPECT_EQ(l.texts[5].text, "M: ");
+    EXPECT_EQ(l.texts[5].x, 26);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(l.boxes[i].x, 26 + 36) << "parameter " << i + 1;
+    EXPECT_EQ(l.texts[6].x, l.texts[2].x) << "the ranges too";
+}
+
 TEST(ParamGuideLayoutTest, MarkersPlaceTheBoxTheirNumberNames)
 {
     struct Case {

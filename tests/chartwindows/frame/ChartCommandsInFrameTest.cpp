@@ -698,7 +698,7 @@ TEST_F(ChartCommandsInFrame, OverlaysGapsAndLocatingABar)
     picker.start(20);
     ASSERT_TRUE(m_frame->RouteCommand(22973));
     guitest::PumpFor(50);
-    EXPECT_EQ(picked, "白云机场");
+    EXPECT_EQ(picked, "600004 白云机场");
     ASSERT_EQ(Chart().OverlayCount(), 2);
     CCandleChartRegion* price = Chart().PricePane();
     ASSERT_TRUE(price);

@@ -102,7 +102,7 @@ TEST_F(BlockPickersTest, TheSecuritiesPickerShowsTheChosenList)
     QTreeWidget* tree = dialog.Tree().GetTree();
     tree->setCurrentItem(FindItem(tree, "银行"));
     ASSERT_EQ(dialog.List()->count(), 2);
-    EXPECT_EQ(dialog.List()->item(0)->text().toStdString(), "浦发银行");
+    EXPECT_EQ(dialog.List()->item(0)->text().toStdString(), "600000 浦发银行");
     dialog.List()->selectAll();
     dialog.OnOK();
     EXPECT_EQ(dialog.m_arrChosen, (std::vector<CSecurities*>{pf, pa}));
