@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -42,7 +43,6 @@ void RegisterTemplates()
         controls.push_back({DlgCtl::Custom, CSelfDefineIndexDlg::IDC_CODE_SPIN, ""});
         controls.push_back({DlgCtl::Static, 0, "新股上市"});
         controls.push_back({DlgCtl::Custom, CSelfDefineIndexDlg::IDC_LISTING_DAYS, ""});
-        controls.push_back({DlgCtl::Static, 0, "天计入指数"});
         controls.push_back({DlgCtl::Static, 0, "基准指数"});
         controls.push_back({DlgCtl::Edit, CSelfDefineIndexDlg::IDC_BASE_VALUE, ""});
         controls.push_back({DlgCtl::Check, CSelfDefineIndexDlg::IDC_SKIP_SUSPENDED, "不计停牌"});
@@ -106,6 +106,8 @@ void CSelfDefineIndexDlg::BuildControls(const DialogTemplate& tmpl)
     m_pListingDays = new QSpinBox(daysArea);
     m_pListingDays->setRange(2, 9999);
     daysRow->addWidget(m_pListingDays);
+    daysRow->addWidget(new QLabel(QStringLiteral("天计入指数"), daysArea));
+    daysRow->addStretch(1);
 
     QWidget* listArea = GetCustomArea(IDC_MEMBERS);
     auto* listLayout = new QHBoxLayout(listArea);
@@ -160,10 +162,15 @@ BOOL CSelfDefineIndexDlg::OnInitDialog()
     // "刷新数据" has no action.
     if (CWnd* refresh = GetDlgItem(IDC_REFRESH))
         refresh->EnableWindow(FALSE);
-    const int w3 = std::max(60, (m_pList->viewport()->width() - 10) / 3);
-    m_pList->setColumnWidth(0, w3 * 13 / 10);
-    m_pList->setColumnWidth(1, w3 * 3 / 4);
-    m_pList->setColumnWidth(2, w3 * 3 / 4);
+    // The columns by the list's width once it is laid out: 1.3, 0.75 and 0.75
+    // of a third of it.
+    m_pList->header()->setStretchLastSection(false);
+    QTimer::singleShot(0, m_pList, [list = m_pList] {
+        const int w = std::max(60, (list->viewport()->width() - 10) / 3);
+        list->setColumnWidth(0, w * 13 / 10);
+        list->setColumnWidth(1, w * 3 / 4);
+        list->setColumnWidth(2, w * 3 / 4);
+    });
     ApplyWeightMode();
     return TRUE;
 }
