@@ -5,6 +5,7 @@
 // a restart and a damaged file.
 
 #include "acquisition/CustomIndex.h"
+#include "acquisition/CustomIndexCalc.h"
 #include "acquisition/CustomIndexList.h"
 #include "platform/core/ChinaTime.h"
 #include "foundation/util/FolderUtil.h"
@@ -353,6 +354,34 @@ TEST_F(CustomIndexTest, IndexesOutliveARestartAndADamagedFileIsSetAside)
     EXPECT_TRUE(FileExists(folder + "$$AA07.bdx.bad"));
     EXPECT_FALSE(FileExists(folder + "$$AA07.bdx"));
     restarted.DeleteAllIndexes();
+}
+
+// The history on the worker: the members' bars read there, the index's day
+// bars written on the GUI thread's collect; an index deleted while the
+// worker ran is passed over.
+TEST_F(CustomIndexTest, TheHistoryIsComputedOnAWorkerAndAppliedToTheIndexesStillHeld)
+{
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::vector<SHisData> bars;
+        for (int d = 0; d < 30; ++d) {
+            const float p = 10.0f + float(i) + float(d % 7) * 0.1f;
+            bars.push_back({uint32_t(FromChinaTime(2026, 10, 1)) + uint32_t(d) * 86400, p, p, p, p, 100, 100 * p});
+        }
+        market.bars.SetBars(*members[i], 1, bars);
+    }
+    CCustomIndex* kept = SelfIndex(CIW_EQUAL);
+    CCustomIndex* gone = SelfIndex(CIW_EQUAL);
+    ASSERT_TRUE(kept && gone);
+    CCustomIndexCalc calc(store);
+    ASSERT_TRUE(calc.Start({kept->m_pIndexSecurity, gone->m_pIndexSecurity, members[0]}));
+    EXPECT_EQ(store.DeleteIndex(gone), 1);
+    calc.Wait();
+    EXPECT_EQ(calc.Collect(), 1);
+    const std::vector<SHisData>& bars = market.bars.BarsOf(*kept->m_pIndexSecurity, 1);
+    ASSERT_EQ(bars.size(), 29u) << "the first bar of each member gives its previous close";
+    EXPECT_NEAR(bars.front().close, 1000.0f, 1e-2) << "the base date lies before the bars: the first is the base";
+    EXPECT_EQ(calc.Collect(), 0) << "collected once";
+    EXPECT_FALSE(calc.Start({members[0]})) << "no index among them";
 }
 
 TEST_F(CustomIndexTest, ACodeThatIsNoIndexCodeNamesNoFile)
