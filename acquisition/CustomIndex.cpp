@@ -267,6 +267,7 @@ void CCustomIndex::CalcDivisor()
                 }
             if (!(indexPrev > kTiny))
                 return;
+            std::unique_lock<CMarketLock> lock(m_pIndexSecurity->GetMarket()->GetLock());
             if (SRealData* rec = m_pIndexSecurity->GetRealData())
                 rec->Set(REAL_PREVCLOSE, indexPrev);
         }
@@ -477,7 +478,7 @@ bool CCustomIndex::CalcRealtimeQuote()
         quoteTime = std::max(quoteTime, rec->GetTime());
         totalVolume += rec->Get(REAL_VOLUME);
     }
-    if (!market->TakeRealRecord(*m_pIndexSecurity))
+    if (quoteTime == 0 || !market->TakeRealRecord(*m_pIndexSecurity))
         return false;
     // Nothing traded since the index's own last update.
     if (!(float(totalVolume) > m_pIndexSecurity->GetRealData()->Get(REAL_VOLUME)))

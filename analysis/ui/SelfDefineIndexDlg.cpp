@@ -238,7 +238,9 @@ void CSelfDefineIndexDlg::OnAddMembers()
     for (CSecurities* s : picker.m_arrChosen) {
         const bool held = std::any_of(m_pWork->m_members.begin(), m_pWork->m_members.end(),
                                       [s](const CCustomIndexSecuItem& m) { return m.m_pSecurity == s; });
-        if (s && !held)
+        // Another custom index is no member: indexes over each other would
+        // feed each other's volume and quote without end.
+        if (s && !held && !IsCustomIndexCode(s->GetFullCode()))
             m_pWork->AddMember(s);
     }
     m_pWork->NormalizeWeights();
