@@ -2,7 +2,9 @@
 
 #include "acquisition/CustomIndexCodes.h"
 #include "platform/core/ChinaTime.h"
+#include "securities/DefaultMarkets.h"
 #include "securities/SecBlock.h"
+#include "securities/SecMarket.h"
 #include "securities/SecuritiesHooks.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
@@ -312,5 +314,24 @@ int CCustomIndexList::LoadAll()
         }
         ++loaded;
     }
+    DropOrphanSecurities();
     return loaded;
+}
+
+void CCustomIndexList::DropOrphanSecurities()
+{
+    // The index markets' code tables keep the index securities from run to
+    // run; one whose index is gone (its file deleted, or damaged and set
+    // aside) would be listed without an index to delete or compute it.
+    CSecuritiesList* list = CSecuritiesList::GetGlobal();
+    if (!list)
+        return;
+    std::vector<CSecurities*> orphans;
+    for (const char* code : {kBlockIndexMarket, kSelfIndexMarket})
+        if (CSecMarket* market = list->FindMarket(code))
+            for (const auto& [name, security] : market->GetCodeMap())
+                if (security && !FindIndexBySecurity(security))
+                    orphans.push_back(security);
+    for (CSecurities* s : orphans)
+        list->DeleteSecurity(s);
 }

@@ -72,8 +72,9 @@ public:
 
     // Start-up: every .bdx of the folder (CCustomIndex::GetFolder()). A
     // damaged file is told and set aside by the archive (docs/stores.md); a
-    // file whose code another index already holds is left where it is. The
-    // indexes loaded.
+    // file whose code another index already holds is left where it is. Index
+    // securities left from earlier runs without an index go. The indexes
+    // loaded.
     int LoadAll();
 
     const std::vector<std::unique_ptr<CCustomIndex>>& BlockIndexes() const { return m_blockIndexes; }
@@ -100,6 +101,8 @@ private:
     // The index security of the index's code: found, else made; null when it cannot be.
     CSecurities* MakeIndexSecurity(const CCustomIndex& index) const;
     bool UpdateOne(CCustomIndex& index);
+    // Index securities no index holds (after the load) are deleted.
+    void DropOrphanSecurities();
 
     std::vector<std::unique_ptr<CCustomIndex>> m_blockIndexes;
     std::vector<std::unique_ptr<CCustomIndex>> m_selfIndexes;

@@ -354,6 +354,20 @@ TEST_F(CustomIndexTest, IndexesOutliveARestartAndADamagedFileIsSetAside)
     EXPECT_TRUE(FileExists(folder + "$$AA07.bdx.bad"));
     EXPECT_FALSE(FileExists(folder + "$$AA07.bdx"));
     restarted.DeleteAllIndexes();
+
+    // An index security whose file is gone is not listed after the next start.
+    CCustomIndex* unsaved = SelfIndex(CIW_EQUAL);
+    ASSERT_NE(unsaved, nullptr);
+    const std::string orphan = unsaved->m_strCode;
+    store.DeleteAllIndexes(); // as at exit: the securities stay in the code table
+    ASSERT_NE(market.list.FindSecurity(orphan), nullptr);
+    CCustomIndexList third;
+    CCustomIndexList::SetGlobal(&third);
+    EXPECT_EQ(third.LoadAll(), 2);
+    CCustomIndexList::SetGlobal(&store);
+    EXPECT_EQ(market.list.FindSecurity(orphan), nullptr);
+    EXPECT_NE(market.list.FindSecurity("$$AA01"), nullptr) << "a loaded index keeps its security";
+    third.DeleteAllIndexes();
 }
 
 // The history on the worker: the members' bars read there, the index's day
