@@ -42,6 +42,10 @@ class IScreenBarSource {
 public:
     virtual ~IScreenBarSource() = default;
     virtual bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) = 0;
+    // The bars of LoadBars into a list that may read a shared history in
+    // place (the program's: the bar cache's snapshot, today's bars after
+    // it). By default the bars LoadBars gives, owned by the list.
+    virtual bool ShareBars(CSecurities& security, uint16_t period, SSharedBarList& out);
     // Ahead of LoadBars of each of many securities: what those loads read,
     // read for all of them together (nothing by default).
     virtual void PreloadBars(std::span<CSecurities* const> securities, uint16_t period) {}
@@ -54,11 +58,20 @@ public:
     virtual ~CScreenPeriod() = default;
 
     CSecurities* m_pSecurity = nullptr;
-    SHisDataList m_bars;
+    SSharedBarList m_bars;
     int32_t m_nFirstBar = -1;
     int32_t m_nLastBar = -1;
     uint32_t m_dwStartTime = 0;
     uint32_t m_dwEndTime = 0; // 0: up to the last bar
+};
+
+// What TestSecurity gave for one security.
+struct SScreenOutcome {
+    int hit = 0;
+    uint32_t resultTime = 0;
+    uint32_t resultBars = 0;
+    float matchDegree = FLT_MIN;
+    uint32_t error = 0;          // m_dwLastError after its test
 };
 
 class CScreenSecurities : public CScreenPeriod {
@@ -69,6 +82,12 @@ public:
     virtual void SetCondition(const CComposeCondition* condition, const CFormulaTree* tree = nullptr) {}
     // 1 when the current security is a hit.
     virtual int TestSecurity() { return 0; }
+    // TestSecurity of each of the securities, its outcome into outcomes[i];
+    // a run may test them together, its formulas run for all of them in
+    // lockstep. m_pSecurity is left at the last one.
+    virtual void TestSecurities(std::span<CSecurities* const> securities, SScreenOutcome* outcomes);
+    // How many securities TestSecurities tests together at most (1: one by one).
+    virtual int LaneCount() const { return 1; }
     // A copy that tests on another thread at the same time (same condition,
     // times and flags; no candidates, no results); null when the run cannot
     // be split, and the worker then tests every candidate with this object.
@@ -98,12 +117,20 @@ public:
 class CPerformScreenFml : public CScreenSecurities {
 public:
     static constexpr int kInitialWorkBars = 51200;
+    // Securities tested together: four fill one vector of the interpreter's
+    // lanes, more gain little and hold the market's lock longer.
+    static constexpr int kLanes = 4;
 
     CPerformScreenFml();
     ~CPerformScreenFml() override;
 
     void SetCondition(const CComposeCondition* condition, const CFormulaTree* tree = nullptr) override;
     int TestSecurity() override;
+    // Up to kLanes securities at a time: each formula condition runs for
+    // all of them in lockstep (FormulaLanes.h) when the first of them
+    // reaches it; each outcome is TestSecurity's for that security alone.
+    void TestSecurities(std::span<CSecurities* const> securities, SScreenOutcome* outcomes) override;
+    int LaneCount() const override { return kLanes; }
     std::unique_ptr<CScreenSecurities> CloneForWorker() const override;
     void PreloadBars(std::span<CSecurities* const> securities) override;
     void RequestCancel() override;
@@ -132,10 +159,23 @@ private:
     struct SPrepared;
     struct SEvaluation;
 
+    // One security of those TestSecurities tests together.
+    struct SLane {
+        CSecurities* security = nullptr;
+        std::vector<std::pair<uint16_t, std::unique_ptr<SSharedBarList>>> bars; // by period, as loaded
+        std::vector<int> errors;                                                // by slot; kNotRun before its run
+    };
+    static constexpr int kNotRun = -1;
+
+    SEvaluation PrepareSeries(int group, int condition);
     SEvaluation EvaluateSeries(int group, int condition);
+    void RunInLanes(int group, int condition);
+    void BindRun(CActionPerformer& p, const CCondition& condition, const CFormulaObject& formula, bool hasBars);
     bool LoadBarsFor(uint16_t period);
     void EnsureWork(int bars);
-    CActionPerformer* PerformerFor(int slot);
+    CActionPerformer* PerformerFor(int slot, int lane = 0);
+    void StartLanes(std::span<CSecurities* const> securities);
+    void EndLanes();
 
     CComposeCondition m_condition;
     std::shared_ptr<const SPrepared> m_prepared;
@@ -143,7 +183,11 @@ private:
     std::vector<int> m_work;
     std::vector<int> m_shifted;
     std::vector<uint32_t> m_arrHitTimes;
-    std::vector<std::unique_ptr<CActionPerformer>> m_performers; // per formula condition, bound once
+    std::vector<std::unique_ptr<CActionPerformer>> m_performers; // per formula condition and lane, bound once
+    std::vector<SLane> m_lanes;
+    std::vector<std::unique_ptr<SSharedBarList>> m_spareBars; // the lanes' lists, kept for their room
+    int m_nLane = -1;                                        // the lane TestSecurity tests; -1: alone
+    SSharedBarList* m_pCur = &m_bars;                        // the bars of the condition evaluated
     FormulaRunLimits m_limits = FormulaRunLimits::ForWorker();
     std::mutex m_cancelMutex;        // m_performers' number and m_bCancelled, against RequestCancel
     bool m_bCancelled = false;

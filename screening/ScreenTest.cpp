@@ -44,7 +44,7 @@ void SScreenTestHistogram::AddCounts(const SScreenTestHistogram& other)
     }
 }
 
-void TestSignalsOnBars(const SHisDataList& bars, const std::vector<uint32_t>& hitTimes, uint32_t endTime,
+void TestSignalsOnBars(const SDataList& bars, const std::vector<uint32_t>& hitTimes, uint32_t endTime,
                        const SScreenTestSettings& settings, SScreenTestStat& stat, SScreenTestHistogram* histogram)
 {
     CSecurities* security = stat.security;
@@ -176,7 +176,7 @@ void CScreenTestObjArr::TestCurrentSecurity()
     *m_pCurStat = SScreenTestStat{};
     m_pCurStat->security = security;
     struct SClear {
-        SHisDataList& bars;
+        SSharedBarList& bars;
         ~SClear() { bars.Clear(); }
     } clear{m_bars};
     if (!m_pSecurity)

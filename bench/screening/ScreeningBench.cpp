@@ -1,8 +1,9 @@
 // One condition, MACD's DIF crossing up through DEA on the last day bar,
 // screened over 5,000 securities x 2,500 day bars (the market of the
-// formula benchmarks) by the screening worker: on every core and on one.
-// Each security's bars are handed over as a copy, as a load from the bar
-// caches gives them.
+// formula benchmarks) by the screening worker: on every core, on 8 threads
+// and on one. Each security's bars are read in place from a history shared
+// as a bar cache's snapshot is (one reference count a security); /copy:1
+// hands each over as a copy instead, as the bar caches gave them before.
 //
 // The signal success-rate test of the same condition over the last 600 day
 // bars of each of the 5,000 securities: every cross is a signal followed for
@@ -42,6 +43,18 @@ namespace {
 
 class CBenchBars : public IScreenBarSource {
 public:
+    bool ShareBars(CSecurities& security, uint16_t period, SSharedBarList& out) override
+    {
+        const auto it = index.find(&security);
+        const auto anchor = anchors.find(&security);
+        if (copies || lastBars > 0 || it == index.end() || anchor == anchors.end())
+            return IScreenBarSource::ShareBars(security, period, out);
+        // The bench market outlives every run; the anchor stands for the
+        // snapshot's own count, one a security as in the bar caches.
+        out.SetCycle(period);
+        out.Share(SSharedBarList::SharedBars(anchor->second, &bench::GetBenchMarket().History(it->second).Bars()));
+        return true;
+    }
     bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
     {
         const auto it = index.find(&security);
@@ -54,7 +67,9 @@ public:
         return true;
     }
     std::unordered_map<const CSecurities*, int> index;
+    std::unordered_map<const CSecurities*, std::shared_ptr<char>> anchors; // made before the runs
     size_t lastBars = 0; // 0: every bar
+    bool copies = false; // each load a copy, as before the caches were read in place
 };
 
 struct SScreeningMarket {
@@ -68,6 +83,7 @@ struct SScreeningMarket {
         for (int s = 0; s < bench::kSecurities; ++s) {
             securities.push_back(std::make_unique<CSecurities>(nullptr, std::to_string(600000 + s), "样本"));
             bars.index[securities.back().get()] = s;
+            bars.anchors[securities.back().get()] = std::make_shared<char>();
         }
         std::string error;
         formulas = bench::BuildSystemFormulaSet(&error);
@@ -126,7 +142,8 @@ void BM_ScreenMacdCross(benchmark::State& state)
     SecurityVector candidates;
     for (const auto& s : m.securities)
         candidates.push_back(s.get());
-    CBenchBars& bars = const_cast<CBenchBars&>(m.bars);
+    CBenchBars bars = m.bars;
+    bars.copies = state.range(1) != 0;
     CActionPerformer claim;
     size_t hits = 0;
     {
@@ -159,7 +176,11 @@ void BM_ScreenMacdCross(benchmark::State& state)
     state.counters["hits"] = double(hits);
     state.counters["securities"] = double(candidates.size());
 }
-BENCHMARK(BM_ScreenMacdCross)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenMacdCross)
+    ->ArgNames({"threads", "copy"})
+    ->ArgsProduct({{0, 8, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ScreenTestMacdCross(benchmark::State& state)
 {
@@ -231,6 +252,7 @@ void BM_WriterWaitDuringScreening(benchmark::State& state)
     for (int s = 0; s < bench::kSecurities; ++s) {
         securities.push_back(std::make_unique<CSecurities>(&market, std::to_string(600000 + s), "样本"));
         bars.index[securities.back().get()] = s;
+        bars.anchors[securities.back().get()] = std::make_shared<char>();
         candidates.push_back(securities.back().get());
     }
     CActionPerformer claim;
