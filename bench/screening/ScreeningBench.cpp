@@ -33,6 +33,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -157,6 +159,15 @@ void BM_ScreenMacdCross(benchmark::State& state)
         param.claim = &claim;
         ScreeningThreadProc(&param);
     }
+    // The CPU time of every thread of the process: beside the wall time it
+    // tells a run short of cores (machine load) from one waiting on itself.
+    auto processCpu = [] {
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+               double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+    };
+    const double cpuBefore = processCpu();
     for (auto _ : state) {
         CPerformScreenFml run;
         run.SetBarSource(&bars);
@@ -171,6 +182,7 @@ void BM_ScreenMacdCross(benchmark::State& state)
         ScreeningThreadProc(&param);
         hits = run.m_arrResults.size();
     }
+    state.counters["all_threads_cpu_ms"] = (processCpu() - cpuBefore) / double(state.iterations());
     if (hits != m.expectedHits)
         state.SkipWithError("the screening's hits differ from the whole-market run's crosses");
     state.counters["hits"] = double(hits);
