@@ -340,6 +340,13 @@ void CPerformScreenFml::RunInLanes(int g, int c)
         runs[n] = p;
         lanes[n++] = k;
     }
+    // Histories of like length side by side: the lanes go four to a vector
+    // over the bars all four have, each alone over the rest.
+    for (int a = 1; a < n; ++a)
+        for (int b = a; b > 0 && runs[b]->GetBarCount() < runs[b - 1]->GetBarCount(); --b) {
+            std::swap(runs[b], runs[b - 1]);
+            std::swap(lanes[b], lanes[b - 1]);
+        }
     if (n > 0)
         CFormulaLanes::Run(runs, n, errors);
     for (int j = 0; j < n; ++j)
