@@ -1,10 +1,13 @@
 #pragma once
 // A screening run: whether a composite condition holds for each candidate
 // security, at the end time or at any bar from the start to the end time.
-// The worker (ScreeningWorker.h) sets the security to test, calls
-// TestSecurity and collects the hits; to spread the candidates over several
-// threads it gives each thread a copy of the run made by CloneForWorker,
-// with buffers and interpreters of its own.
+// The worker (ScreeningWorker.h) hands a few candidates of one market at a
+// time to TestSecurities, whose formula runs go in the interpreter's lanes
+// together (TestSecurity tests the one security set), and collects the
+// hits; to spread the candidates over several threads it gives each thread
+// a copy of the run made by CloneForWorker, with buffers and interpreters
+// of its own. The bars are read in place where the source shares them
+// (SSharedBarList: the bar caches' snapshots), never copied per candidate.
 //
 // SetCondition takes a copy of the composite condition and of every formula
 // it names (looked up by name and kind when the run is set up), so the run
