@@ -5,6 +5,9 @@
 // as a bar cache's snapshot is (one reference count a security); /copy:1
 // hands each over as a copy instead, as the bar caches gave them before.
 //
+// Beside them the numpy pass over the same shape (bench/screening/numpy_macd.py),
+// run from here so that the figures come from one run.
+//
 // The signal success-rate test of the same condition over the last 600 day
 // bars of each of the 5,000 securities: every cross is a signal followed for
 // 20 bars, on every core and on one.
@@ -37,6 +40,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -193,6 +199,31 @@ BENCHMARK(BM_ScreenMacdCross)
     ->ArgsProduct({{0, 8, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The numpy pass the one-thread screening is held against, run beside it:
+// bench/screening/numpy_macd.py's median of five passes.
+void BM_NumpyMacdPass(benchmark::State& state)
+{
+    const std::string command =
+        std::string("/usr/bin/python3 ") + MORAINE_SOURCE_DIR + "/bench/screening/numpy_macd.py 2>&1";
+    double median = 0;
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        char line[512] = {};
+        std::string out;
+        while (pipe && std::fgets(line, sizeof line, pipe))
+            out += line;
+        const bool ran = pipe && pclose(pipe) == 0;
+        const size_t at = out.find("pass: ");
+        if (!ran || at == std::string::npos) {
+            state.SkipWithError(("the numpy pass did not run: " + out).c_str());
+            return;
+        }
+        median = std::strtod(out.c_str() + at + 6, nullptr);
+    }
+    state.counters["numpy_median_ms"] = median;
+}
+BENCHMARK(BM_NumpyMacdPass)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ScreenTestMacdCross(benchmark::State& state)
 {
