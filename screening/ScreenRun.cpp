@@ -326,7 +326,7 @@ void CPerformScreenFml::RunInLanes(int g, int c)
     int n = 0;
     for (int k = 0; k < int(m_lanes.size()); ++k) {
         SLane& lane = m_lanes[size_t(k)];
-        if (lane.errors[slot] != kNotRun)
+        if (lane.errors[slot] != kNotRun || !lane.security)
             continue;
         lane.errors[slot] = 0;
         m_nLane = k;
@@ -613,25 +613,42 @@ void CPerformScreenFml::EndLanes()
     m_pCur = &m_bars;
 }
 
-void CPerformScreenFml::TestSecurities(std::span<CSecurities* const> securities, SScreenOutcome* outcomes)
+void CPerformScreenFml::TestTogether(std::span<CSecurities* const> securities, const std::function<void(size_t)>& each)
 {
-    if (securities.size() <= 1 || !m_prepared || m_prepared->slots == 0) {
-        CScreenSecurities::TestSecurities(securities, outcomes);
-        return;
-    }
     for (size_t from = 0; from < securities.size(); from += kLanes) {
         const size_t n = std::min(securities.size() - from, size_t(kLanes));
         StartLanes(securities.subspan(from, n));
         for (size_t k = 0; k < n; ++k) {
             m_nLane = int(k);
             m_pSecurity = securities[from + k];
-            SScreenOutcome& out = outcomes[from + k];
-            out.hit = TestSecurity();
-            out.resultTime = m_dwResultTime;
-            out.resultBars = m_dwResultBars;
-            out.matchDegree = m_fMatchDegree;
-            out.error = m_dwLastError;
+            each(from + k);
         }
         EndLanes();
     }
+}
+
+const SDataList* CPerformScreenFml::BarsRead(uint16_t period) const
+{
+    if (m_nLane < 0)
+        return m_bars.GetCount() > 0 && m_bars.GetCycle() == period ? &m_bars : nullptr;
+    for (const auto& [loaded, list] : m_lanes[size_t(m_nLane)].bars)
+        if (list->GetCount() > 0 && list->GetCycle() == period)
+            return list.get();
+    return nullptr;
+}
+
+void CPerformScreenFml::TestSecurities(std::span<CSecurities* const> securities, SScreenOutcome* outcomes)
+{
+    if (securities.size() <= 1 || !m_prepared || m_prepared->slots == 0) {
+        CScreenSecurities::TestSecurities(securities, outcomes);
+        return;
+    }
+    TestTogether(securities, [&](size_t k) {
+        SScreenOutcome& out = outcomes[k];
+        out.hit = TestSecurity();
+        out.resultTime = m_dwResultTime;
+        out.resultBars = m_dwResultBars;
+        out.matchDegree = m_fMatchDegree;
+        out.error = m_dwLastError;
+    });
 }

@@ -22,6 +22,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -154,6 +155,13 @@ protected:
     IScreenBarSource& BarSource() const { return m_pBarSource ? *m_pBarSource : GetProgramBarSource(); }
     // Gives copy this run's condition, prepared formulas, times and flags.
     void CopyRunInto(CPerformScreenFml& copy) const;
+    // The securities kLanes at a time as TestSecurities tests them: each(k)
+    // is called with the run set to securities[k] and tests it
+    // (TestSecurity), reading what it needs before the next is set.
+    void TestTogether(std::span<CSecurities* const> securities, const std::function<void(size_t)>& each);
+    // The bars of the period the current security's test read (its own list
+    // among those tested together), or null.
+    const SDataList* BarsRead(uint16_t period) const;
     // Set: TestSecurity leaves the bars it read in m_bars for the caller,
     // who clears them before the next security.
     bool m_bKeepBars = false;

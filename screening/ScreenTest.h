@@ -85,6 +85,10 @@ public:
     // Fills the current statistics for the security in m_pSecurity; nothing
     // without current statistics.
     void TestCurrentSecurity();
+    // TestCurrentSecurity of each of the statistics (and its security),
+    // their formula runs together in the interpreter's lanes; errors[k]
+    // gets the last error after stats[k]. m_pCurStat is left null.
+    void TestCurrentSecurities(std::span<SScreenTestStat* const> stats, uint32_t* errors);
     // After the caller ran the condition on m_pSecurity: the chart marks.
     void MarkSignalsOnChart();
 
