@@ -649,3 +649,13 @@ int CCaclMovingCost::CalcFormulaFunction(CSecurities* security, const SFmlCalcCo
         return id == kCost || id == kWinner ? argFirst : std::max(argFirst, n);
     return id == kCost || id == kWinner ? 0 : n;
 }
+
+uint32_t BandGradientColour(uint32_t start, uint32_t end, int n, int p)
+{
+    auto channel = [&](int shift) {
+        const int a = static_cast<int>((start >> shift) & 0xFF), b = static_cast<int>((end >> shift) & 0xFF);
+        const int step = n > 1 ? (b - a) / (n - 1) : 0;
+        return static_cast<uint32_t>((a + step * p) & 0xFF) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
+}

@@ -185,3 +185,8 @@ private:
     double m_fen1[kMaxBins + 2] = {};
     double m_fen2[kMaxBins + 2] = {};
 };
+
+// The colour of band period p of n between the gradient's start and end
+// colours (0x00BBGGRR): each channel start + (end - start) / (n - 1) x p,
+// the step an integer division, kept to 8 bits.
+uint32_t BandGradientColour(uint32_t start, uint32_t end, int n, int p);

@@ -350,3 +350,20 @@ double CalcVectorSlope(std::vector<double> highs, std::vector<double> lows, int&
     scale = static_cast<int>(best.scale);
     return best.meanSlope;
 }
+
+SVectorCandleGeometry VectorCandleGeometry(int top, int bottom, int right, double lastClose, double slope, int bars)
+{
+    SVectorCandleGeometry g;
+    const double span = 4 * lastClose;
+    if (!(span >= FLT_MIN) || !std::isfinite(span) || !std::isfinite(slope) || bars < 1)
+        return g;
+    g.valid = true;
+    g.bottomLine = bottom - 20;
+    const double height = (bottom - 20) - (top + 20);
+    g.k = height / span;
+    g.step = g.k * slope;
+    g.halfWidth = g.step * 0.5 * 0.8;
+    g.lowPrice = -0.6 * lastClose;
+    g.firstX = (right - 30) - g.halfWidth * 0.5 - (bars - 1) * g.step;
+    return g;
+}

@@ -60,3 +60,20 @@ std::vector<double> BuildLegTrace(const std::vector<double>& highs, const std::v
 double LeastSquaresSlope(const std::vector<double>& y);
 // Sorts the legs by slope and, with more than 4, drops a quarter at each end.
 void TrimmedSlopeMean(std::vector<SUpLeg>& legs, double& mean, double& spread);
+
+// Where the vector K-line puts its candles in a region (top, bottom, right
+// edges): the price range runs from -0.6 to 3.4 times the last close, k
+// pixels per price unit, a bar step of k x slope pixels and a candle half
+// width of 0.4 of the step; the newest bar right of the edge by 30 pixels.
+struct SVectorCandleGeometry {
+    bool valid = false; // false for a last close at or below 0
+    double k = 0;       // pixels per price unit
+    double step = 0;    // pixels per bar
+    double halfWidth = 0;
+    double firstX = 0;  // centre of bar 0
+    double bottomLine = 0;
+    double lowPrice = 0; // the price at the bottom line
+    int X(int i) const { return static_cast<int>(i * step + firstX); }
+    int Y(double price) const { return static_cast<int>(bottomLine - (price - lowPrice) * k); }
+};
+SVectorCandleGeometry VectorCandleGeometry(int top, int bottom, int right, double lastClose, double slope, int bars);
