@@ -659,3 +659,17 @@ uint32_t BandGradientColour(uint32_t start, uint32_t end, int n, int p)
     };
     return channel(0) | channel(8) | channel(16);
 }
+
+int ChipColourEntry(double binPrice, float close)
+{
+    // The bin's price and the close agree to the float's precision.
+    return static_cast<float>(binPrice) <= close ? 20 : 21;
+}
+
+bool IsBoldConcentration(double c95, double c5, int threshold)
+{
+    const double middle = (c95 + c5) / 2;
+    if (!(std::fabs(middle) > 0))
+        return false;
+    return (middle - c5) / middle * 100 < threshold;
+}

@@ -190,3 +190,11 @@ private:
 // colours (0x00BBGGRR): each channel start + (end - start) / (n - 1) x p,
 // the step an integer division, kept to 8 bits.
 uint32_t BandGradientColour(uint32_t start, uint32_t end, int n, int p);
+
+// The colour entry of a chip bar at the bin price: 20 (profit) at or below
+// the cursor close, the close itself included though the bin's price is
+// computed (origin + j x step) and the close is a stored float; 21 (trapped) above.
+int ChipColourEntry(double binPrice, float close);
+// Whether the distribution is drawn bold: the 90 % concentration
+// ((c95 + c5) / 2 - c5) / ((c95 + c5) / 2) x 100 strictly below the threshold.
+bool IsBoldConcentration(double c95, double c5, int threshold);

@@ -183,8 +183,9 @@ void CMovingCostChartRegion::DrawDistribution(CDC* dc)
                  c50 = c.CostAtRatio(50);
     const double concentration90 = (c95 + c5) != 0 ? (c95 - c5) / (c95 + c5) * 100 : 0;
     const double concentration70 = (c85 + c15) != 0 ? (c85 - c15) / (c85 + c15) * 100 : 0;
-    m_bBold = ((c95 + c5) / 2 - c5) / ((c95 + c5) / 2) * 100 < c.ConcentrationThreshold();
+    m_bBold = IsBoldConcentration(c95, c5, c.ConcentrationThreshold());
     const double close = c.CursorClose();
+    static_assert(kColourProfit == 20 && kColourTrapped == 21);
     const double width = R - L;
     int previousY = 100000;
     bool averagePlaced = false;
@@ -199,7 +200,7 @@ void CMovingCostChartRegion::DrawDistribution(CDC* dc)
             const int xEnd = Truncate(value * width / max + L);
             if (xEnd <= L + 3 || (std::abs(y - previousY) <= 2 && xEnd <= R - 3))
                 continue;
-            int entry = price <= close + 1e-6 * std::fabs(close) ? kColourProfit : kColourTrapped;
+            int entry = ChipColourEntry(price, c.CursorClose());
             CPen* pen = entry == kColourProfit ? &profitPen : &trappedPen;
             if (!averagePlaced && price > c50) {
                 averagePlaced = true;

@@ -357,3 +357,31 @@ TEST(MovingCostFormula, TooFewBarsLeaveTheOutputUntouched)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MovingCostDrawing, ProfitColourBoldnessAndGradient)
+{
+    // A close on a bin's price is a profit chip; a cent above it is trapped.
+    Region r(Fixture(), Settings(), 2000);
+    r.Run(0, 39);
+    for (int j : {0, 17, 250}) {
+        const double price = j * r.calc.Step() + r.calc.Origin();
+        EXPECT_EQ(ChipColourEntry(price, static_cast<float>(price)), 20) << j;
+        EXPECT_EQ(ChipColourEntry(price + r.calc.Step(), static_cast<float>(price)), 21) << j;
+    }
+    // A 90 % concentration of exactly the threshold is not bold; one just below is.
+    struct Case {
+        double c95, c5;
+        int threshold;
+        bool bold;
+    } cases[] = {{11, 9, 10, false}, {11, 9.001, 10, true}, {11, 9, 11, true}, {0, 0, 10, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsBoldConcentration(c.c95, c.c5, c.threshold), c.bold) << c.c95 << " " << c.c5;
+    // The default far colours over four periods: red to yellow.
+    const uint32_t expected[] = {0x0000FF, 0x0055FF, 0x00AAFF, 0x00FFFF}; // RGB(255,0,0) .. RGB(255,255,0)
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(BandGradientColour(255, 65535, 4, p), expected[p]) << p;
+}
+
+} // namespace

@@ -161,3 +161,23 @@ TEST(VectorSlope, RisingZigzagGivesItsRise)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VectorCandles, GeometryOfTheRegion)
+{
+    // Slope 0.05, last close 10, a region 240 pixels high.
+    const SVectorCandleGeometry g = VectorCandleGeometry(0, 240, 300, 10, 0.05, 100);
+    ASSERT_TRUE(g.valid);
+    EXPECT_DOUBLE_EQ(g.k, 5);
+    EXPECT_DOUBLE_EQ(g.step, 0.25);
+    EXPECT_DOUBLE_EQ(g.halfWidth, 0.1);
+    // The newest bar at right - 30 - 0.2 x step (half of the half width).
+    EXPECT_DOUBLE_EQ(99 * g.step + g.firstX, 300 - 30 - 0.05);
+    EXPECT_EQ(g.Y(-6), 220);   // the range's bottom on the bottom line
+    EXPECT_EQ(g.Y(34), 20);    // and its top 200 pixels up
+    EXPECT_FALSE(VectorCandleGeometry(0, 240, 300, 0, 0.05, 100).valid);
+    EXPECT_FALSE(VectorCandleGeometry(0, 240, 300, -1, 0.05, 100).valid);
+}
+
+} // namespace
