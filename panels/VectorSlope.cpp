@@ -148,13 +148,24 @@ std::vector<double> SmoothSeries(const std::vector<double>& x, const std::vector
         return out;
     std::vector<double> padded(total, 0.0);
     std::copy(x.begin(), x.end(), padded.begin() + static_cast<long>(half));
+    // y(i) = sum of h[k] p[i - k]: a forward dot product with the kernel
+    // reversed, in four running sums so the multiplications overlap.
+    const std::vector<double> reversed(kernel.rbegin(), kernel.rend());
+    const double* r = reversed.data();
     out.reserve(total - length);
     for (size_t i = length; i < total; ++i) {
-        double y = 0;
-        const double* p = padded.data() + i;
-        for (size_t k = 0; k < length; ++k)
-            y += kernel[k] * *(p - k);
-        out.push_back(y);
+        const double* p = padded.data() + (i - length + 1);
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        size_t k = 0;
+        for (; k + 4 <= length; k += 4) {
+            a0 += r[k] * p[k];
+            a1 += r[k + 1] * p[k + 1];
+            a2 += r[k + 2] * p[k + 2];
+            a3 += r[k + 3] * p[k + 3];
+        }
+        for (; k < length; ++k)
+            a0 += r[k] * p[k];
+        out.push_back((a0 + a1) + (a2 + a3));
     }
     return out;
 }
