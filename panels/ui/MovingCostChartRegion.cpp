@@ -184,6 +184,10 @@ void CMovingCostChartRegion::DrawDistribution(CDC* dc)
     const double concentration90 = (c95 + c5) != 0 ? (c95 - c5) / (c95 + c5) * 100 : 0;
     const double concentration70 = (c85 + c15) != 0 ? (c85 - c15) / (c85 + c15) * 100 : 0;
     m_bBold = IsBoldConcentration(c95, c5, c.ConcentrationThreshold());
+    // The chips and bands stay above the text block, so its figures stay legible.
+    const int h = dc->GetTextExtent("成本分布").cy + 5;
+    const int chipsSaved = dc->SaveDC();
+    dc->IntersectClipRect(L, T, R, B - 8 * h - 4);
     const double close = c.CursorClose();
     static_assert(kColourProfit == 20 && kColourTrapped == 21);
     const double width = R - L;
@@ -226,6 +230,7 @@ void CMovingCostChartRegion::DrawDistribution(CDC* dc)
             previousY = y;
         }
     }
+    dc->RestoreDC(chipsSaved);
     dc->SelectObject(&profitWide);
     dc->MoveTo(L + 1, PriceToPixel(c5));
     dc->LineTo(L + 1, PriceToPixel(c95));
@@ -233,7 +238,6 @@ void CMovingCostChartRegion::DrawDistribution(CDC* dc)
     dc->MoveTo(L + 1, PriceToPixel(c15));
     dc->LineTo(L + 1, PriceToPixel(c85));
 
-    const int h = dc->GetTextExtent("成本分布").cy + 5;
     dc->TextOut(L + 1, B - 2 * h - 1, Format("70%%成本%.2f-%.2f,集中度%.1f", c15, c85, concentration70));
     dc->TextOut(L + 1, B - 3 * h, Format("90%%成本%.2f-%.2f,集中度%.1f", c5, c95, concentration90));
     dc->TextOut(L + 1, B - 4 * h, Format("平均成本:%.2f,穿透力%+.2f", average, static_cast<double>(c.Penetration())));
@@ -287,12 +291,15 @@ void CMovingCostChartRegion::DrawBands(CDC* dc)
     dc->SetTextColor(ChartColor(kColourText));
     const COLORREF start = c.Colour(m == 1 ? 0 : 2), end = c.Colour(m == 1 ? 1 : 3);
     const int h = dc->GetTextExtent("成本分布").cy + 5;
+    const int chipsSaved = dc->SaveDC();
+    dc->IntersectClipRect(m_rcRegion.left, m_rcRegion.top, m_rcRegion.right, m_nTextTop - 2);
     m_nTextTop -= h * n;
     for (int k = 0; k < n; ++k) {
         const int p = m == 1 ? k : n - 1 - k;
         if (c.BandRatio(p) * 100 >= 0.1 && c.SnapshotStart(p) >= c.FirstBar())
             DrawBandShape(dc, c.Snapshot(p), BandGradientColour(start, end, n, p));
     }
+    dc->RestoreDC(chipsSaved);
     const char* text = m == 1 ? "天前成本" : "天内成本";
     const int R = m_rcRegion.right;
     for (int p = 0; p < n; ++p) {
