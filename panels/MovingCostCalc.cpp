@@ -673,3 +673,8 @@ bool IsBoldConcentration(double c95, double c5, int threshold)
         return false;
     return (middle - c5) / middle * 100 < threshold;
 }
+
+int CostRegionFirstBar(int barCount, int cursorBar)
+{
+    return barCount <= 1000 ? 0 : std::max(0, std::min(500, cursorBar));
+}

@@ -198,3 +198,8 @@ int ChipColourEntry(double binPrice, float close);
 // Whether the distribution is drawn bold: the 90 % concentration
 // ((c95 + c5) / 2 - c5) / ((c95 + c5) / 2) x 100 strictly below the threshold.
 bool IsBoldConcentration(double c95, double c5, int threshold);
+
+// The first bar of the cost region's range: 0 up to 1,000 bars, else bar
+// 500, or the cursor bar when it comes first (so the range never ends before
+// it starts and its price range is that of the bars used).
+int CostRegionFirstBar(int barCount, int cursorBar);

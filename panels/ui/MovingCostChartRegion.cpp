@@ -111,7 +111,7 @@ void CMovingCostChartRegion::Refresh()
         cursor = count - 1;
     // A long history starts at bar 500, or at the cursor when that comes
     // first, so the range never ends before it starts.
-    const int first = count <= 1000 ? 0 : std::min(500, cursor);
+    const int first = CostRegionFirstBar(count, cursor);
     m_calc.SetBars(&m_bars);
     m_calc.SetCursorBar(cursor);
     m_calc.SetSecurity(security, security->GetKind());

@@ -385,3 +385,26 @@ TEST(MovingCostDrawing, ProfitColourBoldnessAndGradient)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MovingCostRange, LongHistoriesStartAtBar500OrTheCursor)
+{
+    struct Case {
+        int count, cursor, first;
+    } cases[] = {{1000, 999, 0}, {1001, 1000, 500}, {2500, 2499, 500}, {2500, 300, 300}, {2500, 0, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CostRegionFirstBar(c.count, c.cursor), c.first) << c.count << " " << c.cursor;
+    // The cursor before bar 500: its range is the cursor bar alone, priced by it.
+    std::vector<SHisData> bars = Fixture(1200);
+    bars[300] = Bar(50, 52, 49, 51, 4000);
+    Region r(bars, Settings(), 2000);
+    r.Run(CostRegionFirstBar(1200, 300), 300);
+    EXPECT_EQ(r.calc.FirstBar(), 300);
+    EXPECT_EQ(r.calc.LastBar(), 300);
+    EXPECT_FLOAT_EQ(r.calc.LowestLow(), 49);
+    EXPECT_FLOAT_EQ(r.calc.HighestHigh(), 52);
+    EXPECT_NEAR(r.calc.ChipTotal(), 0.02, 1e-6);
+}
+
+} // namespace
