@@ -76,8 +76,9 @@ int CMovingCostChartRegion::PriceToPixel(double price) const
     CCoordinateAxis* axis = PriceAxis();
     if (!axis)
         return 0;
-    const float v = static_cast<float>(price);
-    const double y = axis->IsLogarithmic() ? axis->ValueToPixel(v) : axis->LinearValueToPixel(v);
+    // The axis's own conversion, the one the price pane draws with (scaled
+    // and logarithmic alike on a vertical axis).
+    const double y = axis->ToPixel(static_cast<float>(price));
     return std::isfinite(y) ? static_cast<int>(std::lround(std::clamp(y, -1e6, 1e6))) : 0;
 }
 
@@ -244,7 +245,7 @@ void CMovingCostChartRegion::DrawDistribution(CDC* dc)
     double mousePrice = close;
     if (m_mouse.y >= T && m_mouse.y < B) {
         const float p = static_cast<float>(m_mouse.y);
-        mousePrice = axis->IsLogarithmic() ? axis->PixelToValue(p) : axis->LinearPixelToValue(p);
+        mousePrice = axis->FromPixel(p);
     }
     dc->TextOut(L + 1, B - 5 * h, Format("%.2f处获利盘:%.2f%%", mousePrice, c.ProfitRatio(mousePrice) * 100));
     const std::string gaugeLabel = "获利比例:";

@@ -39,6 +39,8 @@ public:
     void DrawBands(CDC* dc);
     void DrawBandShape(CDC* dc, const float* values, COLORREF colour);
 
+    // The pixel row of a price on the main chart's price axis, rounded.
+    int PriceToPixel(double price) const;
     // The button k (0..3) rectangle, as drawn.
     CRect ButtonRect(int k) const;
     const CCaclMovingCost& Calculator() const { return m_calc; }
@@ -54,7 +56,6 @@ public:
 private:
     CCandleChartRegion* PricePane() const;
     CCoordinateAxis* PriceAxis() const;
-    int PriceToPixel(double price) const;
     bool IsKLineCycle() const;
     void OpenSettings();
 

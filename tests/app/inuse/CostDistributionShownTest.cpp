@@ -7,6 +7,8 @@
 
 #include "tests/app/inuse/ProgramInUse.h"
 
+#include "chartcore/axes/CoordinateAxis.h"
+#include "chartcore/panes/CandleChartRegion.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "panels/CostFormulaServices.h"
 #include "panels/ui/MovingCostChartRegion.h"
@@ -18,6 +20,7 @@
 #include "shell/formulabinding/FormulaDataBinding.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -75,6 +78,19 @@ TEST_F(CostDistributionShown, CtrlQTheCursorTheBandsTheSettingsAndNewBars)
     EXPECT_EQ(region->Calculator().CursorBar(), bars - 1);
     Picture("cost-distribution-ctrl-q");
     EXPECT_FALSE(region->DrawnBins().empty()) << "chips drawn";
+    // The chips sit on the chart's own price scale: higher prices higher up,
+    // each on the row the price pane gives it.
+    const CCaclMovingCost& calc = region->Calculator();
+    CCoordinateAxis* axis = MainChart()->PricePane()->GetValueAxis();
+    const double top = calc.HighestHigh(), bottom = calc.LowestLow();
+    EXPECT_LT(region->PriceToPixel(top), region->PriceToPixel(bottom));
+    EXPECT_EQ(region->PriceToPixel(top), std::lround(axis->ToPixel(static_cast<float>(top))));
+    // Chips at or below the cursor's close are the profit ones.
+    for (const auto& [bin, entry] : region->DrawnBins()) {
+        const double price = bin * calc.Step() + calc.Origin();
+        if (entry != 22)
+            EXPECT_EQ(entry, price <= calc.CursorClose() + 1e-4 ? 20 : 21) << price;
+    }
 
     // The arrow keys move the chart's cursor; the distribution follows it.
     for (int i = 0; i < 40; ++i)
