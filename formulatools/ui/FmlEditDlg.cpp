@@ -198,7 +198,7 @@ void CFmlEditDlg::BuildControls(const DialogTemplate& tmpl)
     grid->setColumnStretch(0, 1);
     body->setMinimumSize(564, 434);
 
-    QObject::connect(m_pEditor, &QPlainTextEdit::textChanged, m_pEditor, [this] {
+    QObject::connect(m_pEditor, &QsciScintilla::textChanged, m_pEditor, [this] {
         if (!m_bFilling)
             m_bCodeModified = true;
     });
@@ -325,8 +325,14 @@ int CFmlEditDlg::CheckFormula()
         return r;
     }
     std::string message;
-    const int result = CompileEditedFormula(*m_pWork, Formulas(), &message);
+    int line = 0;
+    int column = 0;
+    const int result = CompileEditedFormula(*m_pWork, Formulas(), &message, &line, &column);
     ShowMessage(message, result != 0);
+    if (result != 0)
+        m_pEditor->MarkError(line, column);
+    else
+        m_pEditor->ClearErrorMark();
     return result;
 }
 
@@ -490,7 +496,7 @@ void CFmlEditDlg::InsertAtCaret(const std::string& text)
 {
     if (!m_pEditor || text.empty())
         return;
-    m_pEditor->insertPlainText(QString::fromStdString(text));
+    m_pEditor->InsertAtCaret(QString::fromStdString(text));
     m_pEditor->setFocus();
 }
 

@@ -348,8 +348,14 @@ int CFormulaEditView::CheckFormula()
         return r;
     }
     std::string message;
-    const int result = CompileEditedFormula(*m_pWork, FormulaToolServices().formulas, &message);
+    int line = 0;
+    int column = 0;
+    const int result = CompileEditedFormula(*m_pWork, FormulaToolServices().formulas, &message, &line, &column);
     ShowInPanel(message);
+    if (result != 0)
+        m_pEditor->MarkError(line, column);
+    else
+        m_pEditor->ClearErrorMark();
     return result;
 }
 
@@ -357,7 +363,7 @@ void CFormulaEditView::InsertFunction()
 {
     CInsertFncDlg dlg(CWnd::FromHandle(window()));
     if (dlg.DoModal() == IDOK && !dlg.Result().empty())
-        m_pEditor->insertPlainText(QString::fromStdString(dlg.Result()));
+        m_pEditor->InsertAtCaret(QString::fromStdString(dlg.Result()));
     m_pEditor->setFocus();
 }
 
