@@ -47,6 +47,8 @@
 #include "platform/gui/FileDialog.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/startup/GlobalObjectTable.h"
 #include "shell/startup/MoraineApp.h"
 #include "shell/ui/ViewFrame.h"
@@ -57,6 +59,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+
+#include <Qsci/qscilexer.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -383,6 +387,9 @@ TEST_F(FormulaToolsInProgramTest, TheCodeEditorCompletesShowsCallTipsAndMarksThe
     CFormulaEditView& view = editor->View();
     CFormulaEditCtrl& code = view.Editor();
     TypeFormula(view, "测试", "");
+    // In the scheme's colours: the code on the list background.
+    EXPECT_EQ(code.lexer()->paper(CFormulaEditCtrl::StyleDefault), SchemeDialogPalette().color(QPalette::Base));
+    EXPECT_EQ(view.palette().color(QPalette::Window), ToQColor(CurrentSchemeDrawObjects().SchemeColor(0)));
     code.setFocus();
     guitest::TypeText(&code, "DIF:MA");
     ASSERT_TRUE(guitest::WaitUntil([&] { return code.isListActive(); }));
