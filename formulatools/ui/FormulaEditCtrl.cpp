@@ -224,6 +224,8 @@ void CFormulaEditCtrl::TakePaletteColours()
     setMarginsForegroundColor(p.color(QPalette::PlaceholderText));
     setMarginsBackgroundColor(p.color(QPalette::Window));
     setSelectionBackgroundColor(p.color(QPalette::Highlight));
+    setCallTipsBackgroundColor(p.color(QPalette::ToolTipBase));
+    setCallTipsForegroundColor(p.color(QPalette::ToolTipText));
     setSelectionForegroundColor(p.color(QPalette::HighlightedText));
     setMatchedBraceForegroundColor(QColor(0xFF, 0x00, 0x00));
     setMatchedBraceBackgroundColor(paper);
