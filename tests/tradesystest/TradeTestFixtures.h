@@ -76,7 +76,11 @@ inline std::unique_ptr<CFormulaTree> CompileFormulas(const std::string& text)
     EXPECT_TRUE(ParseSystemFormulaText(text, "test", &sources, &error)) << error;
     auto tree = std::make_unique<CFormulaTree>();
     std::vector<std::string> failures;
-    EXPECT_EQ(BuildSystemFormulas(sources, tree.get(), &failures), 0) << (failures.empty() ? "" : failures[0]);
+    const int failed = BuildSystemFormulas(sources, tree.get(), &failures);
+    std::string all;
+    for (const std::string& f : failures)
+        all += f + "\n";
+    EXPECT_EQ(failed, 0) << all;
     return tree;
 }
 inline std::unique_ptr<CFormulaTree> SystemTradingSystems()
