@@ -23,6 +23,14 @@ namespace tradetest {
 inline constexpr uint32_t kFirstDay = 1577862000; // 2020-01-01 15:00 China time
 inline constexpr uint32_t kDay = 86400;
 
+// The system's Python, which has the Debian numpy and pandas, ahead of any
+// other python3 on the path.
+inline std::string PythonCommand()
+{
+    std::ifstream system("/usr/bin/python3");
+    return system.good() ? "/usr/bin/python3" : "python3";
+}
+
 class CFixtureBars : public IScreenBarSource {
 public:
     bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
