@@ -28,10 +28,15 @@ Combine CombineOf(int index)
     }
 }
 
-// (1 + percent / 100) compounded to one year, in percent.
+// (1 + percent / 100) compounded to one year, in percent. A loss of all
+// the money or more (the effective investment can be far below what later
+// trades lose) is -100 % a year, not the NaN of a root of a negative number.
 float Annualised(double percent, double years)
 {
-    return float((std::pow(1.0 + percent / 100.0, 1.0 / years) - 1.0) * 100.0);
+    const double base = 1.0 + percent / 100.0;
+    if (!(base > 0))
+        return -100.0f;
+    return float((std::pow(base, 1.0 / years) - 1.0) * 100.0);
 }
 
 } // namespace
