@@ -41,6 +41,7 @@ void CTradeSysTester::Simulate(const int* signals, int first, int last, bool tra
     if (first < 0 || last < first || last >= count)
         return;
     const std::vector<SHisData*> pointers = BarPointerList(bars);
+    const SHisData* data = bars.Bars().data();
     const double rb = set.m_fBuyFee / 100.0;
     // A kind without a lot size trades single shares.
     int lot = item->m_pSecurity->GetLotSize();
@@ -52,7 +53,7 @@ void CTradeSysTester::Simulate(const int* signals, int first, int last, bool tra
     float lastPrice = 0;
 
     for (int i = first; i <= last; ++i) {
-        const SHisData& bar = *bars.GetBar(i);
+        const SHisData& bar = data[i];
         const int held = ShareCount(item->m_fPosition[0]) + ShareCount(item->m_fPosition[1]);
         if (held > 0) {
             item->Float(TS_AVERAGE_SHARES) += float(held);
@@ -171,9 +172,10 @@ void CTradeSysTester::ChargeSignalSuccess(int side, int i, float price, uint32_t
     const bool isLong = side == 0;
     const float threshold = isLong ? float((1.0 + p) * (1.0 + rb) * price / (1.0 - rs))
                                    : float((1.0 - p) * (1.0 - rb) * price / (1.0 + rs));
+    const SHisData* data = bars.Bars().data();
     const int horizon = std::min(i + set.m_nSuccessBars, count - 1);
     for (int k = i + 1; k <= horizon; ++k) {
-        const SHisData& b = *bars.GetBar(k);
+        const SHisData& b = data[k];
         if (isLong ? b.high > threshold : b.low < threshold) {
             item->m_fSuccessCount += 1;
             break;
@@ -193,9 +195,9 @@ void CTradeSysTester::ChargeSignalSuccess(int side, int i, float price, uint32_t
     float* counts[3] = {&item->m_fDay5Count, &item->m_fDay10Count, &item->m_fDay20Count};
     const int days[3] = {5, 10, 20};
     for (int n = 0; n < 3; ++n)
-        if (d >= 0 && d + days[n] < daily->GetCount() && beats(daily->GetBar(d + days[n])->close))
+        if (d >= 0 && d + days[n] < daily->GetCount() && beats(daily->Bars()[size_t(d + days[n])].close))
             *counts[n] += 1;
-    if (i + set.m_nSuccessBars < count && beats(bars.GetBar(i + set.m_nSuccessBars)->close))
+    if (i + set.m_nSuccessBars < count && beats(data[i + set.m_nSuccessBars].close))
         item->m_fTargetDayCount += 1;
 }
 
@@ -218,8 +220,9 @@ void CTradeSysTester::WalkStops(int side, int from, int to, bool& mayBuy, int* r
     const double cost = isLong ? (1.0 + rb) * entry : (1.0 - rb) * entry;
     float best = entry, extreme = entry;
     int drawdownCount = 0;
+    const SHisData* data = bars.Bars().data();
     for (int j = from; j <= to && ShareCount(item->m_fPosition[side]) >= 1; ++j) {
-        const SHisData& bar = *bars.GetBar(j);
+        const SHisData& bar = data[j];
         const int shares = ShareCount(item->m_fPosition[side]);
         const double hn = bar.high * (1.0 - rb), ln = bar.low * (1.0 - rb);
         const float bestValue = float(isLong ? (hn - cost) * shares : (cost - ln) * shares);
@@ -303,7 +306,7 @@ void CTradeSysTester::WalkStops(int side, int from, int to, bool& mayBuy, int* r
         } else if (set.m_nStopClosingPrice == 2 && j + 1 < count) {
             // The last bar has no next open: the stop closes at its own close.
             actionBar = j + 1;
-            price = bars.GetBar(j + 1)->open;
+            price = data[j + 1].open;
         }
         item->m_nExitBar = actionBar;
         AddTrade(TimeOf(actionBar), kStopKinds[side][fired], price, float(close));

@@ -10,6 +10,34 @@
 
 QV_IMPLEMENT_DYNCREATE(CTradeSysBaseModel, CQVObjGroup)
 
+void SortTradesByTime(std::vector<STradeRecord>& trades)
+{
+    const auto earlier = [](const STradeRecord& a, const STradeRecord& b) { return a.time < b.time; };
+    if (std::is_sorted(trades.begin(), trades.end(), earlier))
+        return;
+    if (trades.size() < 4096) {
+        std::stable_sort(trades.begin(), trades.end(), earlier);
+        return;
+    }
+    // A stable radix sort, 11 bits of the time a pass: a whole market's
+    // actions (a million and more) in a few passes over them.
+    std::vector<STradeRecord> other(trades.size());
+    std::vector<STradeRecord>* from = &trades;
+    std::vector<STradeRecord>* to = &other;
+    for (int shift = 0; shift < 32; shift += 11) {
+        size_t counts[2049] = {};
+        for (const STradeRecord& r : *from)
+            ++counts[((r.time >> shift) & 2047u) + 1];
+        for (int d = 0; d < 2048; ++d)
+            counts[d + 1] += counts[d];
+        for (const STradeRecord& r : *from)
+            (*to)[counts[(r.time >> shift) & 2047u]++] = r;
+        std::swap(from, to);
+    }
+    if (from != &trades)
+        trades.swap(*from);
+}
+
 CTradeSysBaseModel::CTradeSysBaseModel()
     : m_tester(std::make_unique<CTradeSysTester>(this, nullptr, nullptr))
 {
@@ -103,8 +131,7 @@ void CTradeSysBaseModel::AddTrade(uint32_t time, uint32_t kind, float price, flo
 
 int CTradeSysBaseModel::Summarize()
 {
-    std::stable_sort(m_arrTrades.begin(), m_arrTrades.end(),
-                     [](const STradeRecord& a, const STradeRecord& b) { return a.time < b.time; });
+    SortTradesByTime(m_arrTrades);
     if (m_pTotalItem) {
         m_pTotalItem->ResetResults();
         m_pTotalItem->m_dwStartTime = m_dwStartDate;

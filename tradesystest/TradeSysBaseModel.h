@@ -36,6 +36,9 @@ struct STradeTextRange {
 inline constexpr int kTradeTextMaxRanges = 100;
 using TradeTextRanges = std::array<STradeTextRange, kTradeTextMaxRanges>;
 
+// Orders trade actions by time; actions of one time keep their order.
+void SortTradesByTime(std::vector<STradeRecord>& trades);
+
 class CTradeSysBaseModel : public CQVObjGroup, public STradeTestSettings {
     QV_DECLARE_DYNCREATE(CTradeSysBaseModel)
 public:

@@ -149,6 +149,10 @@ uint32_t TradeSysTestThreadProc(TradeSysTestParams* params)
             }
         });
         tested += count.load();
+        size_t booked = 0;
+        for (const std::vector<STradeRecord>& list : trades)
+            booked += list.size();
+        model->m_arrTrades.reserve(booked);
         for (int s = 0; s < n; ++s) {
             model->m_arrTrades.insert(model->m_arrTrades.end(), trades[size_t(s)].begin(), trades[size_t(s)].end());
             if (results[size_t(s)] != 0 && model->m_nRunResult == 0)
