@@ -4,15 +4,10 @@
 // generated securities and for their total, over MASYS and MACDSYS.
 
 #include "TradeMarketFixture.h"
-
-#include "platform/core/File.h"
-#include "platform/text/Format.h"
-#include "tests/support/TempDir.h"
+#include "TradeOracleJson.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cmath>
 #include <functional>
 
 using namespace tradetest;
@@ -75,64 +70,15 @@ const SConfig kConfigs[] = {
      }},
 };
 
-std::string Num(double v)
-{
-    if (std::isnan(v) || std::isinf(v))
-        return "null";
-    return Format("%.9g", v);
-}
-
-std::string SettingsJson(const CTradeSysBaseModel& m)
-{
-    std::string j = "{";
-    j += "\"buyFee\":" + Num(m.m_fBuyFee) + ",\"sellFee\":" + Num(m.m_fSellFee);
-    j += ",\"capital\":" + Num(m.m_nInitialCapital) + ",\"moneyMode\":" + Num(m.m_wMoneyMode);
-    j += ",\"consecutiveMode\":" + Num(m.m_wConsecutiveMode) + ",\"consecutiveChange\":" + Num(m.m_fConsecutiveChange);
-    j += ",\"amount\":" + Num(m.m_fAmountPerBuy) + ",\"ignoreRepeats\":" + Num(m.m_bIgnoreRepeats);
-    j += ",\"ignoreWindow\":" + Num(m.m_nIgnoreWindow) + ",\"oddLots\":" + Num(m.m_bOddLots);
-    j += ",\"priceKinds\":[" + Num(m.m_nPriceKinds[0]) + "," + Num(m.m_nPriceKinds[1]) + "," +
-         Num(m.m_nPriceKinds[2]) + "," + Num(m.m_nPriceKinds[3]) + "]";
-    j += ",\"stopFlags\":[";
-    for (int s = 0; s < kTradeStopCount; ++s)
-        j += (s ? "," : "") + Num(m.m_nStopFlags[s]);
-    j += "],\"proportions\":[";
-    for (int s = 0; s < kTradeStopCount; ++s)
-        j += (s ? "," : "") + Num(m.m_fCloseProportion[s]);
-    j += "],\"stopConditionPrice\":" + Num(m.m_nStopConditionPrice) +
-         ",\"stopClosingPrice\":" + Num(m.m_nStopClosingPrice);
-    j += ",\"targetPeriod\":" + Num(m.m_nTargetPeriod) + ",\"targetProfit\":" + Num(m.m_fTargetProfit);
-    j += ",\"maxLoss\":" + Num(m.m_fMaxLoss) + ",\"drawdown\":" + Num(m.m_fDrawdown);
-    j += ",\"drawdownBars\":" + Num(m.m_nDrawdownBars) + ",\"sidewaysRise\":" + Num(m.m_fSidewaysRise);
-    j += ",\"sidewaysBars\":" + Num(m.m_nSidewaysBars) + ",\"successBars\":" + Num(m.m_nSuccessBars);
-    j += ",\"successProfit\":" + Num(m.m_fSuccessProfit) + "}";
-    return j;
-}
-
-std::string StatsJson(const CTradeSysEstItem& item)
-{
-    std::string j = "[";
-    for (int s = 0; s < kTradeStatCount; ++s)
-        j += (s ? "," : "") + Num(item.Stat(s));
-    return j + "]";
-}
-
 TEST(TradeOracle, TradesAndStatisticsAsAnIndependentBackTesterGivesThem)
 {
     SGeneratedMarket market(50, 400);
     auto tree = SystemTradingSystems();
     const uint32_t start = marketgen::ChinaDay(2018, 1, 2), end = start + 700 * kDay;
 
-    std::string json = "{\"start\":" + Num(start) + ",\"end\":" + Num(end) + ",\"securities\":[";
-    for (size_t s = 0; s < market.securities.size(); ++s) {
-        const CSecurities* security = market.securities[s];
-        json += std::string(s ? "," : "") + "{\"code\":\"" + security->GetFullCode() +
-                "\",\"lot\":" + Num(security->GetLotSize()) + ",\"bars\":[";
-        const auto& bars = market.source.history.at(security);
-        for (size_t i = 0; i < bars.size(); ++i)
-            json += std::string(i ? "," : "") + "[" + Num(bars[i].time) + "," + Num(bars[i].open) + "," +
-                    Num(bars[i].high) + "," + Num(bars[i].low) + "," + Num(bars[i].close) + "]";
-        json += "]}";
-    }
+    std::string json = "{\"start\":" + JsonNumber(start) + ",\"end\":" + JsonNumber(end) + ",\"securities\":[";
+    for (size_t s = 0; s < market.securities.size(); ++s)
+        json += std::string(s ? "," : "") + OracleSecurity(*market.securities[s], market.source.history.at(market.securities[s]));
     json += "],\"runs\":[";
     int runs = 0;
     size_t trades = 0;
@@ -149,44 +95,26 @@ TEST(TradeOracle, TradesAndStatisticsAsAnIndependentBackTesterGivesThem)
             config.apply(model);
             model.PrepareRun();
             json += std::string(runs++ ? "," : "") + "{\"name\":\"" + config.name + "\",\"formula\":\"" + formula +
-                    "\",\"settings\":" + SettingsJson(model) + ",\"results\":[";
+                    "\",\"settings\":" + OracleSettings(model) + ",\"results\":[";
             for (size_t s = 0; s < market.securities.size(); ++s) {
                 CTradeSysEstItem* item = model.GetSecurityItem(int(s));
                 const size_t before = model.m_arrTrades.size();
                 ASSERT_TRUE(model.TestSecurity(item));
                 ASSERT_EQ(model.m_nRunResult, 0);
-                json += std::string(s ? "," : "") + "{\"first\":" + Num(item->m_nStartBar) +
-                        ",\"last\":" + Num(item->m_nEndBar) + ",\"signals\":[";
-                for (int i = item->m_nStartBar; i <= item->m_nEndBar; ++i)
-                    json += std::string(i > item->m_nStartBar ? "," : "") + Num(model.SignalWords()[size_t(i)]);
-                json += "],\"stats\":" + StatsJson(*item) + ",\"trades\":[";
-                for (size_t t = before; t < model.m_arrTrades.size(); ++t) {
-                    const STradeRecord& r = model.m_arrTrades[t];
-                    json += std::string(t > before ? "," : "") + "[" + Num(r.time) + "," + Num(r.kind) + "," +
-                            Num(r.price) + "," + Num(r.shares) + "," + Num(r.profit) + "]";
-                }
-                json += "]}";
+                const std::vector<STradeRecord> booked(model.m_arrTrades.begin() + std::ptrdiff_t(before),
+                                                       model.m_arrTrades.end());
+                json += std::string(s ? "," : "") + OracleResult(*item, model.SignalWords(), booked);
             }
             model.Summarize();
             trades += model.m_arrTrades.size();
-            json += "],\"total\":" + StatsJson(*model.GetTotalItem()) + "}";
+            json += "],\"total\":" + OracleStats(*model.GetTotalItem()) + "}";
         }
     }
     json += "]}";
     EXPECT_GT(trades, 2000u) << "the fixture should trade";
 
-    TempDir dir;
-    const std::string input = dir.Path() + "/backtest.json";
-    ASSERT_TRUE(WriteFileAtomically(input, json));
-    const std::string script = std::string(MORAINE_SOURCE_DIR) + "/tests/tradesystest/trade_oracle.py";
-    FILE* p = popen((PythonCommand() + " '" + script + "' '" + input + "' 2>&1").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    EXPECT_EQ(pclose(p), 0) << out;
+    const auto [status, out] = RunTradeOracle(json);
+    EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("600 securities checked, 0 differences"), std::string::npos) << out;
     // Every long action, each stop among them, was checked.
     EXPECT_NE(out.find("trade kinds booked: 0 1 4 6 7 8 9 10\n"), std::string::npos) << out;
