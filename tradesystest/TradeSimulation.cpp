@@ -30,10 +30,10 @@ constexpr uint32_t kStopKinds[2][kTradeStopCount] = {
 
 } // namespace
 
-void CTradeSysTester::Simulate(const int* signals, int first, int last, bool tradingSystem)
+void CTradeSysTester::Simulate(const int* words, int first, int last, bool tradingSystem)
 {
     CTradeSysEstItem* item = m_pItem;
-    if (!item || !item->m_pSecurity || !signals)
+    if (!item || !item->m_pSecurity || !words)
         return;
     const STradeTestSettings& set = *m_set;
     const SHisDataList& bars = *m_pBars;
@@ -66,7 +66,7 @@ void CTradeSysTester::Simulate(const int* signals, int first, int last, bool tra
             item->m_nFlatRun += 1;
             item->Int(TS_LONGEST_FLAT) = std::max(item->Int(TS_LONGEST_FLAT), item->m_nFlatRun);
         }
-        const int signal = signals[i];
+        const int signal = words[i];
         if (i < last && signal == 0)
             continue;
         if (signal != 0 && (!tradingSystem || (signal & (TRADE_SIGNAL_ENTER_LONG | TRADE_SIGNAL_ENTER_SHORT))))

@@ -119,9 +119,9 @@ int CTradeSysBaseModel::TestSecurity(CTradeSysEstItem* item)
     return tested ? 1 : 0;
 }
 
-void CTradeSysBaseModel::Simulate(const int* signals, int firstBar, int lastBar, int tradingSystem)
+void CTradeSysBaseModel::Simulate(const int* words, int firstBar, int lastBar, int tradingSystem)
 {
-    m_tester->Simulate(signals, firstBar, lastBar, tradingSystem != 0);
+    m_tester->Simulate(words, firstBar, lastBar, tradingSystem != 0);
 }
 
 void CTradeSysBaseModel::AddTrade(uint32_t time, uint32_t kind, float price, float shares)

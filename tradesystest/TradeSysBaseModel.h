@@ -62,7 +62,7 @@ public:
     int PrepareRun();
     // Tests the item's security on this thread (its trades go to the trade list).
     int TestSecurity(CTradeSysEstItem* item);
-    void Simulate(const int* signals, int firstBar, int lastBar, int tradingSystem);
+    void Simulate(const int* words, int firstBar, int lastBar, int tradingSystem);
     void AddTrade(uint32_t time, uint32_t kind, float price, float shares);
     // Orders the trade list by time (actions of one time in security and
     // booking order) and builds the total item.

@@ -186,12 +186,12 @@ void ComputeTradeStats(CTradeSysEstItem* item)
         s[TS_AVERAGE_POSITION].f = s[TS_AVERAGE_POSITION].f / float(bars);
         s[TS_AVERAGE_SHARES].f = s[TS_AVERAGE_SHARES].f / float(bars);
     }
-    const int signals = s[TS_SIGNALS].i;
-    if (signals > 0) {
-        s[TS_SUCCESS_RATE].f = item->m_fSuccessCount / float(signals) * 100.0f;
-        s[TS_DAY5_RATE].f = item->m_fDay5Count / float(signals) * 100.0f;
-        s[TS_DAY10_RATE].f = item->m_fDay10Count / float(signals) * 100.0f;
-        s[TS_DAY20_RATE].f = item->m_fDay20Count / float(signals) * 100.0f;
-        s[TS_TARGET_DAY_RATE].f = item->m_fTargetDayCount / float(signals) * 100.0f;
+    const int signalCount = s[TS_SIGNALS].i;
+    if (signalCount > 0) {
+        s[TS_SUCCESS_RATE].f = item->m_fSuccessCount / float(signalCount) * 100.0f;
+        s[TS_DAY5_RATE].f = item->m_fDay5Count / float(signalCount) * 100.0f;
+        s[TS_DAY10_RATE].f = item->m_fDay10Count / float(signalCount) * 100.0f;
+        s[TS_DAY20_RATE].f = item->m_fDay20Count / float(signalCount) * 100.0f;
+        s[TS_TARGET_DAY_RATE].f = item->m_fTargetDayCount / float(signalCount) * 100.0f;
     }
 }

@@ -152,7 +152,7 @@ void CTradeSysTester::MarkSignals(int first, int last)
             return nullptr;
         return line->m_pValues.get();
     };
-    int* signals = m_signals.data();
+    int* words = m_signals.data();
     switch (buy.m_nKind) {
     case COND_KIND_INDICATOR: {
         const CDataObjArr* series = values(buy.m_test.m_wLineIndex);
@@ -160,12 +160,12 @@ void CTradeSysTester::MarkSignals(int first, int last)
             break;
         const int from = std::max(first, series->GetFirstValid());
         if (from <= last)
-            EvaluateConditionSeries(buy.m_test, signals, series, from, last, lineCount, lines.data(), 0, 0);
+            EvaluateConditionSeries(buy.m_test, words, series, from, last, lineCount, lines.data(), 0, 0);
         break;
     }
     case COND_KIND_SCREENING:
         if (const CDataObjArr* series = values(0))
-            MarkConditionBars(signals, series, first, last, 0, 0);
+            MarkConditionBars(words, series, first, last, 0, 0);
         break;
     case COND_KIND_TRADESYS: {
         int bit = TRADE_SIGNAL_ENTER_LONG;
@@ -179,7 +179,7 @@ void CTradeSysTester::MarkSignals(int first, int last)
             MarkConditionBars(m_scratch.data(), series, first, last, 0, 0);
             for (int i = first; i <= last; ++i)
                 if (m_scratch[size_t(i)])
-                    signals[i] |= bit;
+                    words[i] |= bit;
         }
         break;
     }

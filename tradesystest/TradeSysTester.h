@@ -49,7 +49,7 @@ public:
     // has no bars or none in the test period.
     bool TestSecurity(CTradeSysEstItem* item, int securityNumber, const SHisDataList* bars = nullptr);
     // The trade simulation of the current item over first..last.
-    void Simulate(const int* signals, int first, int last, bool tradingSystem);
+    void Simulate(const int* words, int first, int last, bool tradingSystem);
     // Books one action for the current item at the time of bar actionBar.
     void AddTrade(uint32_t time, uint32_t kind, float price, float shares);
 

@@ -66,15 +66,15 @@ inline std::string OracleSecurity(const CSecurities& security, const std::vector
     return j + "]}";
 }
 
-// One security's result: its range, signal words (signals: the model's
+// One security's result: its range, signal words (words: the model's
 // words of that security), statistics and its trade actions.
-inline std::string OracleResult(const CTradeSysEstItem& item, const std::vector<int>& signals,
+inline std::string OracleResult(const CTradeSysEstItem& item, const std::vector<int>& words,
                                 const std::vector<STradeRecord>& trades)
 {
     std::string j = "{\"first\":" + JsonNumber(item.m_nStartBar) + ",\"last\":" + JsonNumber(item.m_nEndBar) +
-                    ",\"signals\":[";
+                    ",\"words\":[";
     for (int i = item.m_nStartBar; i <= item.m_nEndBar; ++i)
-        j += std::string(i > item.m_nStartBar ? "," : "") + JsonNumber(signals[size_t(i)]);
+        j += std::string(i > item.m_nStartBar ? "," : "") + JsonNumber(words[size_t(i)]);
     j += "],\"stats\":" + OracleStats(item) + ",\"trades\":[";
     for (size_t t = 0; t < trades.size(); ++t) {
         const STradeRecord& r = trades[t];

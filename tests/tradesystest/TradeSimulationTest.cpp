@@ -28,9 +28,9 @@ struct SSimulation {
         model.m_nSuccessBars = 20;
         model.m_fSuccessProfit = 10;
     }
-    // Simulates signals over all bars (a non-trading-system entry signal
+    // Simulates the signal words over all bars (a non-trading-system entry signal
     // is any non-zero word).
-    void Run(const std::vector<SHisData>& rows, std::vector<int> signals, bool tradingSystem = false)
+    void Run(const std::vector<SHisData>& rows, std::vector<int> words, bool tradingSystem = false)
     {
         bars.Assign(rows);
         bars.SetCycle(8);
@@ -41,7 +41,7 @@ struct SSimulation {
         model.SetBarList(&bars);
         model.SetCurrentItem(&item);
         model.SetCash(float(model.m_nInitialCapital));
-        model.Simulate(signals.data(), 0, bars.GetCount() - 1, tradingSystem);
+        model.Simulate(words.data(), 0, bars.GetCount() - 1, tradingSystem);
     }
     const std::vector<STradeRecord>& Trades() const { return model.m_arrTrades; }
 };

@@ -46,7 +46,7 @@ class Item:
         self.start_time = self.end_time = 0
 
 
-def simulate(bars, signals, first, last, lot, cfg):
+def simulate(bars, words, first, last, lot, cfg):
     """bars: DataFrame with time, open, high, low, close (float32)."""
     item = Item()
     s = item.s
@@ -258,7 +258,7 @@ def simulate(bars, signals, first, last, lot, cfg):
             s[40] += 1
             item.flat_run += 1
             s[42] = max(s[42], item.flat_run)
-        sig = int(signals[i])
+        sig = int(words[i])
         if i < last and sig == 0:
             continue
         if sig != 0 and (sig & 10):
@@ -422,10 +422,10 @@ def main():
             bars = pd.DataFrame(sec["bars"], columns=["time", "open", "high", "low", "close"])
             bars = bars.astype({"time": np.int64, "open": np.float32, "high": np.float32,
                                 "low": np.float32, "close": np.float32})
-            signals = np.zeros(len(bars), dtype=np.int64)
+            words = np.zeros(len(bars), dtype=np.int64)
             first, last = result["first"], result["last"]
-            signals[first:last + 1] = result["signals"]
-            item, trades = simulate(bars, signals, first, last, sec["lot"], cfg)
+            words[first:last + 1] = result["words"]
+            item, trades = simulate(bars, words, first, last, sec["lot"], cfg)
             kinds.update(k for _, k, _, _, _ in trades)
             derive(item)
             items.append(item)
