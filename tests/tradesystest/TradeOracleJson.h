@@ -19,7 +19,7 @@ inline std::string JsonNumber(double v)
 {
     if (std::isnan(v) || std::isinf(v))
         return "null";
-    return Format("%.9g", v);
+    return Format("%.17g", v);
 }
 
 inline std::string OracleSettings(const CTradeSysBaseModel& m)

@@ -74,6 +74,12 @@ TEST(TradeOracle, TradesAndStatisticsAsAnIndependentBackTesterGivesThem)
 {
     SGeneratedMarket market(50, 400);
     auto tree = SystemTradingSystems();
+    // Both sides: short on the averages' cross down, long on the cross up.
+    auto both = CompileFormulas("=== BOTHSIDES\nkind: tradesys\nsource:\n"
+                                "ENTERLONG:CROSS(MA(CLOSE,5),MA(CLOSE,20));\n"
+                                "EXITLONG:CROSS(MA(CLOSE,20),MA(CLOSE,10));\n"
+                                "ENTERSHORT:CROSS(MA(CLOSE,20),MA(CLOSE,5));\n"
+                                "EXITSHORT:CROSS(MA(CLOSE,10),MA(CLOSE,20));\n");
     const uint32_t start = marketgen::ChinaDay(2018, 1, 2), end = start + 700 * kDay;
 
     std::string json = "{\"start\":" + JsonNumber(start) + ",\"end\":" + JsonNumber(end) + ",\"securities\":[";
@@ -82,12 +88,12 @@ TEST(TradeOracle, TradesAndStatisticsAsAnIndependentBackTesterGivesThem)
     json += "],\"runs\":[";
     int runs = 0;
     size_t trades = 0;
-    for (const char* formula : {"MASYS", "MACDSYS"}) {
+    for (const char* formula : {"MASYS", "MACDSYS", "BOTHSIDES"}) {
         for (const SConfig& config : kConfigs) {
             CTradeSysBaseModel model;
             model.SetBarSource(&market.source);
             model.m_arrSecurities = market.securities;
-            BindModel(model, *tree, formula, 2);
+            BindModel(model, std::string(formula) == "BOTHSIDES" ? *both : *tree, formula, 2);
             model.m_dwStartDate = start;
             model.m_dwEndDate = end;
             model.m_nSuccessBars = 20;
@@ -115,9 +121,9 @@ TEST(TradeOracle, TradesAndStatisticsAsAnIndependentBackTesterGivesThem)
 
     const auto [status, out] = RunTradeOracle(json);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("600 securities checked, 0 differences"), std::string::npos) << out;
-    // Every long action, each stop among them, was checked.
-    EXPECT_NE(out.find("trade kinds booked: 0 1 4 6 7 8 9 10\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("900 securities checked, 0 differences"), std::string::npos) << out;
+    // Every kind of action, each stop of both sides among them, was checked.
+    EXPECT_NE(out.find("trade kinds booked: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n"), std::string::npos) << out;
 }
 
 } // namespace
