@@ -1,7 +1,8 @@
 // The back-test against an independent back-tester (trade_oracle.py, with
 // pandas): the same bars and signal words, fees, price kinds, money rules
 // and stops give the same trade list and statistics 0-50 for each of 50
-// generated securities and for their total, over MASYS and MACDSYS.
+// generated securities and for their total, over MASYS, MACDSYS and a
+// system that trades both sides.
 
 #include "TradeMarketFixture.h"
 #include "TradeOracleJson.h"
