@@ -219,3 +219,28 @@ TEST(TradeModel, RunsOfWinsStartAgainAtEachSecurity)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TradeModel, WholeMarketModelMarksSignalsButBooksNoTrades)
+{
+    SModelFixture f;
+    f.Add(FlatBars(10, {0, 1, 0, 2, 0}));
+    BindModel(f.model, *f.tree, "VOLSYS", 2);
+    f.model.m_wMarketModel = 1;
+    f.model.PrepareRun();
+    ASSERT_TRUE(f.model.TestSecurity(f.model.GetItem(0)));
+    EXPECT_EQ(f.model.SignalWords()[1], TRADE_SIGNAL_ENTER_LONG);
+    EXPECT_TRUE(f.model.m_arrTrades.empty());
+    EXPECT_EQ(f.model.GetItem(0)->Int(TS_CLOSES), 0);
+
+    // Its limits are not applied, so the settings do not show them.
+    std::string text;
+    int count = 0;
+    TradeTextRanges ranges;
+    f.model.GetSettingsText(text, count, ranges);
+    EXPECT_NE(text.find("测试模型: 全市场测试\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("最多同时持有股票数"), std::string::npos);
+}
+
+} // namespace
