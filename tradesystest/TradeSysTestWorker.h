@@ -13,6 +13,10 @@
 // ends after the security it is testing; the run is still summarised) and
 // always gets exactly one completion report with the run's id and how it
 // ended. The worker never shows a message itself.
+//
+// The model is the run's while it goes: its owner keeps it, changes nothing
+// of it until the completion report and reads the results after it. The
+// threads read a copy of its settings and its formula copy.
 
 #include <atomic>
 #include <cstdint>
