@@ -2,6 +2,7 @@
 
 #include "formula/FormulaObject.h"
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/ClaimRelease.h"
 #include "formula/interp/WorkerThreads.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "resources/StringTable.h"
@@ -16,22 +17,6 @@
 #include <mutex>
 #include <span>
 #include <vector>
-
-namespace {
-
-// Releases the claimed interpreter on every way out of a run.
-struct SClaimRelease {
-    CActionPerformer* claim = nullptr;
-    ~SClaimRelease()
-    {
-        if (claim) {
-            claim->SetFormula(nullptr);
-            claim->ResetBatchState();
-        }
-    }
-};
-
-} // namespace
 
 uint32_t TradeSysTestThreadProc(TradeSysTestParams* params)
 {
