@@ -165,3 +165,49 @@ TEST(TradeWorker, EachWayARunEndsIsReportedOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Bars that clear the running flag while the fourth security is read, as
+// the owner's stop at any moment of a run would.
+class CStoppingBars : public IScreenBarSource {
+public:
+    CStoppingBars(IScreenBarSource& bars, std::atomic<bool>& running) : m_bars(bars), m_running(running) {}
+    bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
+    {
+        if (++m_loads == 4)
+            m_running = false;
+        return m_bars.LoadBars(security, period, out);
+    }
+
+private:
+    IScreenBarSource& m_bars;
+    std::atomic<bool>& m_running;
+    std::atomic<int> m_loads{0};
+};
+
+TEST(TradeWorker, AStopEndsTheRunAtASecurityAndSummarisesWhatWasTested)
+{
+    SGeneratedMarket market(12, 300);
+    auto tree = SystemTradingSystems();
+    SWorkerRun run(market, *tree, "MASYS");
+    CStoppingBars stopping(market.source, run.running);
+    run.model.SetBarSource(&stopping);
+    run.model.BindFormula(tree->FindFormula("MASYS", 2));
+    run.params.threads = 1;
+    TradeSysTestThreadProc(&run.params);
+    ASSERT_EQ(run.reports.reports.size(), 1u);
+    const STradeSysTestDone& done = run.reports.reports[0];
+    EXPECT_EQ(done.status, TradeSysTestStatus::stopped);
+    EXPECT_EQ(done.tested, 4);
+    EXPECT_EQ(run.params.progress.load(), 4);
+    // The four tested securities are in the total; the others stay at zero.
+    int closes = 0;
+    for (int s = 0; s < 4; ++s)
+        closes += run.model.GetSecurityItem(s)->Int(TS_CLOSES);
+    EXPECT_EQ(run.model.GetTotalItem()->Int(TS_CLOSES), closes);
+    EXPECT_EQ(run.model.GetSecurityItem(4)->Int(TS_TEST_BARS), 0);
+    EXPECT_FALSE(run.claim.IsBusy());
+}
+
+} // namespace
