@@ -18,6 +18,15 @@
 #include <span>
 #include <vector>
 
+void CancelTradeSysTest(TradeSysTestParams* params)
+{
+    if (!params)
+        return;
+    params->cancel.store(true, std::memory_order_release);
+    if (params->running)
+        params->running->store(false, std::memory_order_release);
+}
+
 uint32_t TradeSysTestThreadProc(TradeSysTestParams* params)
 {
     if (!params)
@@ -63,6 +72,8 @@ uint32_t TradeSysTestThreadProc(TradeSysTestParams* params)
     done.runs = runs;
     done.securities = n;
     params->total.store(runs * n, std::memory_order_relaxed);
+    if (!params->running || params->running->load(std::memory_order_acquire))
+        params->cancel.store(false, std::memory_order_release);
     params->progress.store(0, std::memory_order_relaxed);
     IScreenBarSource& source = model->GetBarSource() ? *model->GetBarSource() : GetProgramBarSource();
     const uint16_t period = settings->m_buyCondition.m_wPeriod;
@@ -70,8 +81,10 @@ uint32_t TradeSysTestThreadProc(TradeSysTestParams* params)
 
     const int threads = ChooseWorkerThreadCount(params->threads, size_t(n), 4);
     std::vector<std::unique_ptr<CTradeSysTester>> testers;
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < threads; ++t) {
         testers.push_back(std::make_unique<CTradeSysTester>(settings.get(), formula.get(), &source));
+        testers.back()->CancelWhen(&params->cancel);
+    }
 
     auto keepGoing = [&] { return !params->running || params->running->load(std::memory_order_acquire); };
     // The bars of every security, read once when several runs test them.

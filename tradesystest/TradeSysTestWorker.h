@@ -10,7 +10,8 @@
 // The worker claims the worker interpreter (shared with the screening
 // workers) for its whole length. The owner reads how far it got from the
 // progress counter, stops it by clearing the running flag (every thread
-// ends after the security it is testing; the run is still summarised) and
+// ends after the security it is testing; the run is still summarised) or
+// at once by CancelTradeSysTest (the formula runs in progress end too), and
 // always gets exactly one completion report with the run's id and how it
 // ended. The worker never shows a message itself.
 //
@@ -64,7 +65,12 @@ struct TradeSysTestParams {
     int threads = 0;                      // 0: every core
     std::atomic<int> progress{0};         // security tests done
     std::atomic<int> total{0};            // runs x securities, set at the start
+    std::atomic<bool> cancel{false};      // set by CancelTradeSysTest: formula runs end at once
 };
+
+// Clears the running flag and asks the formula runs in progress to end now;
+// returns at once (the run's end is reported as usual, as stopped).
+void CancelTradeSysTest(TradeSysTestParams* params);
 
 // Runs the test to its end on the calling thread; returns 0.
 uint32_t TradeSysTestThreadProc(TradeSysTestParams* params);

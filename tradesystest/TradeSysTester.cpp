@@ -39,6 +39,13 @@ void CTradeSysTester::RequestCancel()
         m_performer->RequestCancel();
 }
 
+void CTradeSysTester::CancelWhen(const std::atomic<bool>* cancel)
+{
+    m_pCancel = cancel;
+    if (m_performer)
+        m_performer->CancelWhen(cancel);
+}
+
 uint32_t CTradeSysTester::TimeOf(int bar) const
 {
     const int count = m_pBars->GetCount();
@@ -117,6 +124,7 @@ bool CTradeSysTester::TestSecurity(CTradeSysEstItem* item, int securityNumber, c
     if (!m_performer) {
         m_performer = TakePooledPerformerScoped();
         m_performer->SetRunLimits(FormulaRunLimits::ForWorker());
+        m_performer->CancelWhen(m_pCancel);
         m_performer->KeepOwnOutputLines(true);
         m_performer->SetFormula(m_pFormula);
     }

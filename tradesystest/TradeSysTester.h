@@ -13,6 +13,7 @@
 #include "tradesystest/TradeRecords.h"
 #include "tradesystest/TradeTestSettings.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
     void SetCash(float cash) { m_fCash = cash; }
     // Asks the formula run in progress to end; any thread.
     void RequestCancel();
+    // Formula runs end as soon as the flag is set (null: no such flag).
+    void CancelWhen(const std::atomic<bool>* cancel);
 
     int RunResult() const { return m_nRunResult; }
     float Cash() const { return m_fCash; }
@@ -80,6 +83,7 @@ private:
     CFormulaObject* m_pFormula;
     IScreenBarSource* m_pSource;
     PooledPerformer m_performer;
+    const std::atomic<bool>* m_pCancel = nullptr;
     SHisDataList m_bars;
     const SHisDataList* m_pBars = &m_bars;
     SHisDataList m_dayBars;

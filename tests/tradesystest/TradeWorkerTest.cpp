@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 using namespace tradetest;
 
@@ -207,6 +209,31 @@ TEST(TradeWorker, AStopEndsTheRunAtASecurityAndSummarisesWhatWasTested)
         closes += run.model.GetSecurityItem(s)->Int(TS_CLOSES);
     EXPECT_EQ(run.model.GetTotalItem()->Int(TS_CLOSES), closes);
     EXPECT_EQ(run.model.GetSecurityItem(4)->Int(TS_TEST_BARS), 0);
+    EXPECT_FALSE(run.claim.IsBusy());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TradeWorker, ACancelEndsTheFormulaRunInProgress)
+{
+    SGeneratedMarket market(3, 300);
+    auto endless = CompileFormulas("=== ENDLESS\nkind: tradesys\nsource:\nX:=0;\nWHILE 1 DO X:=X+1;\n"
+                                   "ENTERLONG:CLOSE>X;\n");
+    SWorkerRun run(market, *endless, "ENDLESS");
+    run.params.threads = 1;
+    std::thread worker([&] { TradeSysTestThreadProc(&run.params); });
+    // Cancelled once the first security's run has begun.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (market.source.loads.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_GT(market.source.loads.load(), 0);
+    CancelTradeSysTest(&run.params);
+    worker.join();
+    ASSERT_EQ(run.reports.reports.size(), 1u);
+    EXPECT_EQ(run.reports.reports[0].status, TradeSysTestStatus::stopped);
+    EXPECT_EQ(run.model.m_nRunResult, FML_RUN_CANCELLED);
     EXPECT_FALSE(run.claim.IsBusy());
 }
 
