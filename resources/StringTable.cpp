@@ -443,6 +443,7 @@ const Entry kStrings[] = {
     // mode, stop prices 62397 + value, price kinds 62424 + kind, stops
     // 62467 + stop, end-of-test close modes 62390 + mode.
     {62414, "该指标与历史行情数据无关，无法完成测试"},
+    {62461, "优化次数超过50000次，请调整参数范围及步长"},
     {62390, "计算收益"},
     {62391, "不计收益"},
     {62392, "收益减半"},

@@ -70,6 +70,10 @@ uint32_t TradeSysTestThreadProc(TradeSysTestParams* params)
     const int n = int(securities.size());
     const int runs = params->optimise ? std::max(model->GetOptimizeRunCount(), 1) : 1;
     done.runs = runs;
+    if (runs > kTradeMaxOptimiseRuns) {
+        done.message = LoadResString(62461);
+        return finish(TradeSysTestStatus::tooManyRuns);
+    }
     done.securities = n;
     params->total.store(runs * n, std::memory_order_relaxed);
     if (!params->running || params->running->load(std::memory_order_acquire))

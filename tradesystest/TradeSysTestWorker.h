@@ -34,7 +34,10 @@ enum class TradeSysTestStatus {
     noFormula,   // no model, or no formula bound to it
     noQuoteData, // the formula reads no bars (62414)
     scriptFailure, // a formula run ended with error 45; the run ends there
+    tooManyRuns, // an optimisation of more than kTradeMaxOptimiseRuns runs (62461); nothing was tested
 };
+
+inline constexpr int kTradeMaxOptimiseRuns = 50000;
 
 struct STradeSysTestDone {
     uint32_t runId = 0;

@@ -155,7 +155,20 @@ TEST(TradeWorker, EachWayARunEndsIsReportedOnce)
         EXPECT_EQ(done.message, "该指标与历史行情数据无关，无法完成测试");
     }
     {
-        // Cleared before the start: nothing is tested, the run is still summarised.
+        // 50,001 runs: more than an optimisation may take.
+        SWorkerRun run(market, *tree, "MASYS");
+        run.model.m_bOptimiseFlags[0] = run.model.m_bOptimiseFlags[1] = 1;
+        run.model.m_paramRanges[0] = {5, 1, 50001, 1};
+        run.model.m_paramRanges[1] = {20, 20, 20, 1};
+        run.params.optimise = 1;
+        const STradeSysTestDone done = run.Run(2);
+        EXPECT_EQ(done.status, TradeSysTestStatus::tooManyRuns);
+        EXPECT_EQ(done.message, "优化次数超过50000次，请调整参数范围及步长");
+        EXPECT_EQ(done.tested, 0);
+        EXPECT_TRUE(run.model.m_arrOptResults.empty());
+    }
+    {
+        // Cleared before the start: nothing is tested.
         SWorkerRun run(market, *tree, "MASYS");
         run.params.threads = 2;
         run.running = false;
