@@ -173,7 +173,8 @@ void CTradeSysTester::ChargeSignalSuccess(int side, int i, float price, uint32_t
     const float threshold = isLong ? float((1.0 + p) * (1.0 + rb) * price / (1.0 - rs))
                                    : float((1.0 - p) * (1.0 - rb) * price / (1.0 + rs));
     const SHisData* data = bars.Bars().data();
-    const int horizon = std::min(i + set.m_nSuccessBars, count - 1);
+    const int successBars = std::max(set.m_nSuccessBars, 0);
+    const int horizon = std::min(i + successBars, count - 1);
     for (int k = i + 1; k <= horizon; ++k) {
         const SHisData& b = data[k];
         if (isLong ? b.high > threshold : b.low < threshold) {
@@ -197,7 +198,7 @@ void CTradeSysTester::ChargeSignalSuccess(int side, int i, float price, uint32_t
     for (int n = 0; n < 3; ++n)
         if (d >= 0 && d + days[n] < daily->GetCount() && beats(daily->Bars()[size_t(d + days[n])].close))
             *counts[n] += 1;
-    if (i + set.m_nSuccessBars < count && beats(data[i + set.m_nSuccessBars].close))
+    if (i + successBars < count && beats(data[i + successBars].close))
         item->m_fTargetDayCount += 1;
 }
 
@@ -296,7 +297,8 @@ void CTradeSysTester::WalkStops(int side, int from, int to, bool& mayBuy, int* r
         }
         if (fired < 0)
             continue;
-        const int close = int(shares * set.m_fCloseProportion[fired] + 0.5f);
+        // A proportion above 1 closes the whole position, never more.
+        const int close = std::min(int(shares * set.m_fCloseProportion[fired] + 0.5f), shares);
         if (close < 1)
             continue;
         int actionBar = j;
