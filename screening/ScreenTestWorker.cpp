@@ -1,6 +1,7 @@
 #include "screening/ScreenTestWorker.h"
 
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/ClaimRelease.h"
 #include "formula/interp/WorkerThreads.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "screening/ScreenTest.h"
@@ -11,22 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-namespace {
-
-// Releases the claimed interpreter on every way out of a run.
-struct SClaimRelease {
-    CActionPerformer* claim = nullptr;
-    ~SClaimRelease()
-    {
-        if (claim) {
-            claim->SetFormula(nullptr);
-            claim->ResetBatchState();
-        }
-    }
-};
-
-} // namespace
 
 uint32_t ScreenTestThreadProc(SScreenTestThreadParam* param)
 {

@@ -1,6 +1,7 @@
 #include "screening/ScreeningWorker.h"
 
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/ClaimRelease.h"
 #include "formula/interp/WorkerThreads.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "platform/text/Format.h"
@@ -16,18 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Releases the claimed interpreter on every way out of a run.
-struct SClaimRelease {
-    CActionPerformer* claim = nullptr;
-    ~SClaimRelease()
-    {
-        if (claim) {
-            claim->SetFormula(nullptr);
-            claim->ResetBatchState();
-        }
-    }
-};
 
 // A suspended security (no trade today while its market's index traded)
 // is left out unless the run asks for those or screens a past range.
