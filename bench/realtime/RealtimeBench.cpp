@@ -8,10 +8,13 @@
 // the program's own change of day (each market's AdvanceTradingDate, as the
 // quote dispatch calls it, then the quotes), which clears every record and
 // starts the store's new day before the quotes of the batch are applied.
+// The day before ends as a market's day does, with batches in its last
+// minutes (from 14:55), in which the store starts the next day's file.
 
 #include "bench/realtime/BatchTimes.h"
 
 #include "marketdata/MarketDataFactory.h"
+#include "marketdata/RealDataManagerEx.h"
 #include "platform/core/MessageBox.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecMarket.h"
@@ -34,6 +37,7 @@ namespace {
 
 const uint32_t kDay = marketgen::ChinaDay(2024, 3, 4);
 const uint32_t kOpen = 9 * 3600 + 1800;
+const uint32_t kLastMinutes = 14 * 3600 + 55 * 60;
 
 // The markets of the default list with 5,000 securities over report.dat
 // files in a folder of their own, and a quote for each security.
@@ -72,11 +76,11 @@ public:
     // every quote 3 s later than the step before, with a grown volume.
     // advanceDate has each market take the batch's time first, as the quote
     // dispatch does, so a batch of the next day starts it. The quotes applied.
-    int64_t Apply(uint32_t dayStart, uint32_t step, bool advanceDate)
+    int64_t Apply(uint32_t dayStart, uint32_t step, bool advanceDate, uint32_t from = kOpen)
     {
         int64_t quotes = 0;
         for (auto& [market, batch] : m_batches) {
-            const uint32_t time = dayStart + kOpen + step * 3;
+            const uint32_t time = dayStart + from + step * 3;
             for (auto& [s, q] : batch) {
                 q.SetTime(time);
                 q.Set(REAL_VOLUME, q.Get(REAL_VOLUME) + 100.0f);
@@ -88,6 +92,14 @@ public:
             quotes += ApplyRealtimeQuotes(*market, batch);
         }
         return quotes;
+    }
+
+    // Waits until each market's next day's file is made or given up.
+    void WaitNextDay()
+    {
+        for (auto& [market, batch] : m_batches)
+            if (auto* store = dynamic_cast<CRealDataManagerEx*>(market->GetRealDataStore()))
+                store->WaitNextDay();
     }
 
 private:
@@ -159,6 +171,11 @@ void CrossIntoNewDay(benchmark::State& state)
             WaitForQuietThreads();
             for (uint32_t step = 1; step < kDayBatches; ++step)
                 bench.Apply(dayStart, step, true);
+            for (uint32_t step = 0; step < 10; ++step)
+                bench.Apply(dayStart, step, true, kLastMinutes);
+            // The day's last minutes are minutes: the next day's file is
+            // made in them (at the lowest share of the CPU).
+            bench.WaitNextDay();
             WaitForQuietThreads();
             if (writtenBack)
                 ::sync();
