@@ -621,16 +621,17 @@ void CRealDataManagerEx::FlushSoon()
     m_soon.clear();
 }
 
-void CRealDataManagerEx::ReadBlockStart(uint32_t block)
+void CRealDataManagerEx::ReadBlockStart(uint32_t block, bool populate)
 {
     if (block >= kMaxBlockNumber)
         return;
     const uint64_t at = m_header.BlockOffset(block), end = at + (kReadLead + 1) * uint64_t(m_header.recordSize);
-    // Made present too (the call takes whole pages from a page's start):
-    // the room ahead is not made present before ticks come near it.
+    // Made present too unless it is (the call takes whole pages from a
+    // page's start): the room ahead is not made present before ticks come
+    // near it.
     const uint64_t first = at / PageBytes() * PageBytes();
     if (end <= std::min(GetLength(), m_nAheadEnd))
-        AskSoon({At(first), size_t(end - first), true});
+        AskSoon({At(first), size_t(end - first), populate});
 }
 
 void CRealDataManagerEx::ReadAheadOfTicks(uint32_t entry, uint32_t before, uint32_t total)
@@ -711,9 +712,10 @@ void CRealDataManagerEx::SizeAheadForDay()
     const uint32_t taken = std::min(BlocksTakenNext(entries), std::max<uint32_t>(entries, 1));
     MakeBlockStartsPresent(first, taken);
     // They are read again on the populator's thread soon after (see
-    // ReadAheadOfTicks).
+    // ReadAheadOfTicks); they are present, made so here or with the next
+    // day's file.
     for (uint32_t b = first; b < first + taken; ++b)
-        ReadBlockStart(b);
+        ReadBlockStart(b, false);
     FlushSoon();
 }
 

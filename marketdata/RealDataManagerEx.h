@@ -196,8 +196,9 @@ private:
     // The populator reads again the pages the entry's ticks reach next, as
     // its count went from before to total.
     void ReadAheadOfTicks(uint32_t entry, uint32_t before, uint32_t total);
-    // The pages of the block's first kReadLead + 1 ticks read again soon.
-    void ReadBlockStart(uint32_t block);
+    // The pages of the block's first kReadLead + 1 ticks read again soon,
+    // made present first with populate.
+    void ReadBlockStart(uint32_t block, bool populate = true);
     // A range for the populator soon, collected with others (FlushSoon).
     void AskSoon(const CPagePopulator::SSoon& soon);
     void FlushSoon();
