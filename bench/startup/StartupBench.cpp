@@ -38,6 +38,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -135,6 +136,11 @@ struct SDataFolder {
         WaitForNextDayFiles(list);
         app.ExitInstance();
         ok = chdir("/") == 0;
+        // A copy for the program itself to be started on, when asked for
+        // (its resident memory measured from outside).
+        if (const char* copy = std::getenv("BENCH_STARTUP_COPY_HOME"); ok && copy && *copy)
+            std::filesystem::copy(dir.File("home"), std::string(copy) + "/day" + std::to_string(daysBack),
+                                  std::filesystem::copy_options::recursive);
     }
     std::vector<std::string> Args() const { return {"--home", dir.File("home")}; }
     TempDir dir;
