@@ -48,15 +48,16 @@
 // nothing foretells exactly, so from then on the file is ready whenever it
 // comes, and the day's first batch only swaps it in (the old day's view is
 // closed on the same thread); a start in the middle of a day writes no next
-// day's file it would throw away at exit. Its thread takes
-// the lowest share of the CPU, the file holds exactly what a new day's file
-// holds once sized (the same steps, in the same order), and one is kept at
-// a time: 106 MB of disk, or a block a security where that is more, only
-// the start of each security's first block written. It is made only when the disk keeps
-// room for the day's file to reach its most; when it is not ready, or made
-// for another number of securities, the change makes the file as it always
-// did. The pages it wrote are written back to disk long before the change,
-// so the day's first stores into them still fault (see bench/README.md).
+// day's file it would throw away at exit. Its thread takes the lowest share
+// of the CPU, the file holds exactly what a new day's file holds once sized
+// (the same steps, in the same order), and one is kept at a time: 106 MB of
+// disk, or a block a security where that is more, only the start of each
+// security's first block written. It is made only when the disk keeps room
+// for the day's file to reach its most; when it is not ready, or made for
+// another number of securities, the change makes the file as it always did.
+// Pages it wrote that are written back to disk over a night are clean
+// again, so the day's first stores into them still fault (see
+// bench/README.md).
 //
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
