@@ -45,6 +45,8 @@ constexpr size_t kSoonBatch = 32;
 constexpr size_t kListAhead = 8;
 // The next day's file is made this long before the day's last close.
 constexpr int64_t kNextDayLeadSeconds = 10 * 60;
+// Quotes are looked for from this long before a session opens.
+constexpr int64_t kSessionLeadSeconds = 15 * 60;
 
 uint64_t PageBytes()
 {
@@ -716,7 +718,44 @@ void CRealDataManagerEx::SizeAheadForDay()
     // day's file.
     for (uint32_t b = first; b < first + taken; ++b)
         ReadBlockStart(b, false);
+    // A start in the day's sessions: the next batch comes in seconds and
+    // writes each entry's next tick into a page this process has not
+    // touched (a fault each, thousands in one batch); those pages are made
+    // present on the populator's thread now. Outside the sessions nothing
+    // is touched that no quote may write for hours.
+    if (m_pMarket && QuotesComeSoon(uint32_t(std::max<int64_t>(m_pMarket->Now(), 0))))
+        for (uint32_t i = 0; i < m_header.entriesInUse; ++i)
+            MakeNextTickPresent(m_header.EntryOffset(i));
     FlushSoon();
+}
+
+bool CRealDataManagerEx::QuotesComeSoon(uint32_t now) const
+{
+    const uint32_t date = m_pMarket ? m_pMarket->GetTradingDate() : 0;
+    if (!date || ChinaDayNumber(now) != ChinaDayNumber(date))
+        return false;
+    const STradingSessionTimes sessions = m_pMarket->GetTradingSessionTimes();
+    for (int i = 0; i < sessions.count; ++i)
+        if (int64_t(now) + kSessionLeadSeconds >= sessions.sessions[i].open && int64_t(now) <= sessions.sessions[i].close)
+            return true;
+    return false;
+}
+
+void CRealDataManagerEx::MakeNextTickPresent(uint32_t entry)
+{
+    const uint32_t count = EntryCount(entry), rpb = m_header.recordsPerBlock;
+    // A tick that starts a block goes where the block starts were made present.
+    if (count == 0 || count >= kTicksPerDay || count % rpb == 0)
+        return;
+    const uint16_t block = EntryBlock(entry, int(count / rpb));
+    const uint64_t rs = m_header.recordSize;
+    if (block == kNoBlock || block >= m_header.blocksAllocated)
+        return;
+    const uint64_t at = m_header.BlockOffset(block) + uint64_t(count % rpb) * rs;
+    if (at + rs > GetLength())
+        return;
+    const uint64_t first = at / PageBytes() * PageBytes();
+    AskSoon({At(first), size_t(at + rs - first), true});
 }
 
 int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks, int n, bool clearFirst)

@@ -159,6 +159,12 @@ private:
     bool NextDayDue(uint32_t now) const;
     // PrepareNextDay once a day, when due.
     void PrepareNextDayIfDue(uint32_t now);
+    // True when at `now` the day's quotes may come within minutes: in one
+    // of its sessions, or shortly before.
+    bool QuotesComeSoon(uint32_t now) const;
+    // The page the entry's next tick goes to made present by the populator,
+    // unless that tick starts a block.
+    void MakeNextTickPresent(uint32_t entry);
     // The next day's file, when made for this path and the market as it is
     // now, renamed over path and mapped in place of the old day's; false,
     // nothing changed but the records detached, when none is ready.

@@ -40,29 +40,38 @@ const uint32_t kOpen = 9 * 3600 + 1800;
 const uint32_t kLastMinutes = 14 * 3600 + 55 * 60;
 
 // The markets of the default list with 5,000 securities over report.dat
-// files in a folder of their own, and a quote for each security.
+// files in a folder of their own, and a quote for each security. With
+// newDay false the folder's files of an earlier one are opened as at the
+// program's start (the day's file loaded, the quotes going on from the
+// stored ones) at the given clock, and kept.
 class CQuoteBench {
 public:
-    CQuoteBench()
+    explicit CQuoteBench(bool newDay = true, int64_t clock = kDay + 10 * 3600) : m_bKeep(!newDay)
     {
         const char* tmp = std::getenv("TMPDIR");
         m_folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_realtime_" + std::to_string(::getpid());
-        std::filesystem::remove_all(m_folder);
+        if (newDay)
+            std::filesystem::remove_all(m_folder);
         m_list = std::make_unique<CSecuritiesList>();
         m_list->SetDataFolder(m_folder + "/");
         m_list->SetDataManagerFactory(&m_factory);
         marketgen::AddDefaultMarkets(*m_list, kDay);
         for (int i = 0; i < m_list->GetMarketCount(); ++i) {
-            m_list->GetMarketAt(i)->SetClock([] { return int64_t(kDay + 10 * 3600); });
+            m_list->GetMarketAt(i)->SetClock([clock] { return clock; });
             m_list->GetMarketAt(i)->Init();
         }
         const std::vector<CSecurities*> securities = marketgen::PopulateSecurities(*m_list, 5, 5000);
         // The trading day begins as in the program: a new day's file.
         for (int i = 0; i < m_list->GetMarketCount(); ++i)
-            m_list->GetMarketAt(i)->ResetRealData(false);
+            if (newDay)
+                m_list->GetMarketAt(i)->ResetRealData(false);
+            else if (IRealDataStore* store = m_list->GetMarketAt(i)->GetRealDataStore())
+                store->LoadAll();
         for (CSecurities* s : securities) {
             SRealData q{};
             marketgen::FillQuote(7, q, kDay + kOpen, 10.0f);
+            if (!newDay && s->HasRealData())
+                q = *s->GetRealData();
             m_batches[s->GetMarket()].push_back({s, q});
         }
     }
@@ -70,7 +79,8 @@ public:
     {
         m_batches.clear();
         m_list.reset();
-        std::filesystem::remove_all(m_folder);
+        if (!m_bKeep)
+            std::filesystem::remove_all(m_folder);
     }
     // The step-th batch of the day that starts at dayStart (China midnight):
     // every quote 3 s later than the step before, with a grown volume.
@@ -102,7 +112,11 @@ public:
                 store->WaitNextDay();
     }
 
+    // The folder stays for a CQuoteBench opened on it next.
+    void KeepFolder() { m_bKeep = true; }
+
 private:
+    bool m_bKeep = false;
     ScriptedMessageBoxes m_boxes;
     std::string m_folder;
     CMarketDataFactory m_factory;
@@ -190,9 +204,45 @@ void CrossIntoNewDay(benchmark::State& state)
     times.Report(state);
 }
 
+// Each iteration is a program started in the middle of a trading day on the
+// day's file (20 batches of 5,000 quotes written by the run before) and the
+// first batch it applies, the one timed: every security's next tick goes
+// into a page of the file this process has not touched. With argument 1
+// the start is in the day's sessions (10:00), where those pages are made
+// present off the writer's path; with 0 after the close (20:00), where
+// nothing is, as at any hour before.
+void FirstBatchAfterStart(benchmark::State& state)
+{
+    const int64_t clock = kDay + (state.range(0) != 0 ? 10 * 3600 : 20 * 3600);
+    int64_t quotes = 0;
+    CBatchTimes times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            CQuoteBench day;
+            for (uint32_t step = 0; step < 20; ++step)
+                day.Apply(kDay, step, true);
+            day.KeepFolder();
+        }
+        auto started = std::make_unique<CQuoteBench>(false, clock);
+        started->WaitNextDay();
+        WaitForQuietThreads();
+        state.ResumeTiming();
+        times.Start();
+        quotes += started->Apply(kDay, 20, true);
+        times.Stop();
+        state.PauseTiming();
+        started.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(quotes);
+    times.Report(state);
+}
+
 } // namespace
 
 // Under the per-security limit of 7,680 ticks of a day.
 BENCHMARK(ApplyQuoteBatches)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FirstBatchAfterStart)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CrossIntoNewDay)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -355,34 +355,65 @@ TEST(NextDayFileTest, TheNextDaysFileIsMadeOnlyOnceTheDaysEndIsNear)
 // The day's room is had on disk but not made present: a start, and a new
 // day's file, hold in memory of the day's data only the pages of the first
 // ticks of the blocks their next batch takes (a page or two a security, far
-// from a block each); a start on a day whose blocks have room left holds
-// none, and the next batch's ticks all land where they belong.
+// from a block each). A start on a day whose blocks have room left holds the
+// pages of each security's next tick once the day's quotes may come within
+// minutes (made present off the writer's path), none after the close; the
+// next batch's ticks all land where they belong.
 TEST(NextDayFileTest, AStartMakesPresentOnlyThePagesItsNextBatchWrites)
 {
     TempDir dir;
     const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
     // Pages mapped around a fault the kernel maps with it (16 at most).
     const uint64_t slack = 16 * page;
+    std::string path;
     {
         CQuotedMarket m(dir.Path(), kSecurities);
         ASSERT_EQ(m.m_store->LoadAll(), 1);
         const SHisFileHeader& h = m.m_store->GetHeader();
         const uint64_t index = (h.dataOffset + page - 1) / page * page;
-        const uint64_t resident = ResidentBytesOf(m.m_store->GetFilePath());
+        path = m.m_store->GetFilePath();
+        const uint64_t resident = ResidentBytesOf(path);
         EXPECT_GT(resident, index);
         EXPECT_LE(resident, index + 2 * page * kSecurities + slack);
         EXPECT_LT(resident, index + kSecurities * h.BlockBytes() / 4);
         m.Quote(kMondayDay, 0);
     }
-    {
-        CQuotedMarket m(dir.Path(), kSecurities);
+    struct SCase {
+        const char* name;
+        int64_t clock;
+        bool nextTicksPresent;
+    };
+    const SCase cases[] = {
+        {"after the close", kMondayDay + 20 * 3600, false},
+        {"in the day's sessions", kMondayDay + kMorning, true},
+    };
+    int step = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++step;
+        // The day's pages written out and dropped from memory.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::fdatasync(fd), 0);
+        EXPECT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+        ::close(fd);
+        CQuotedMarket m(dir.Path(), kSecurities, c.clock);
         ASSERT_EQ(m.m_store->LoadAll(), 1);
         const uint64_t index = (m.m_store->GetHeader().dataOffset + page - 1) / page * page;
-        EXPECT_LE(ResidentBytesOf(m.m_store->GetFilePath()), index + slack);
-        m.Quote(kMondayDay, 1);
+        if (c.nextTicksPresent) {
+            // A page each (the next tick lies in its block's first page; the
+            // first block starts in the index's last page).
+            const uint64_t expected = index + (kSecurities - 1) * page;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (ResidentBytesOf(path) < expected && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_GE(ResidentBytesOf(path), expected);
+        }
+        EXPECT_LE(ResidentBytesOf(path), index + (c.nextTicksPresent ? 2 * page * kSecurities : 0) + slack);
+        m.Quote(kMondayDay, step);
         for (CSecurities* s : m.m_securities) {
-            ASSERT_EQ(s->TickPointers().size(), 2u) << s->GetCode();
-            EXPECT_EQ(s->TickPointers()[1]->time, kMondayDay + kOpenTime + 3) << s->GetCode();
+            ASSERT_EQ(s->TickPointers().size(), size_t(step + 1)) << s->GetCode();
+            EXPECT_EQ(s->TickPointers()[size_t(step)]->time, kMondayDay + kOpenTime + 3 * step) << s->GetCode();
         }
     }
 }
