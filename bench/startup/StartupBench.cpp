@@ -5,9 +5,11 @@
 // repetition ends the program again (the stores saved), outside the timing.
 //
 // The folder's report.dat files hold a day of quotes and ticks for every
-// security: today's (argument 0: a start in the middle of a trading day, run
-// before 14:50 China time) or yesterday's (argument 1: the program started
-// in the morning on yesterday's file, so a new day's file is due). Beside the
+// security: today's (argument 0: a start in the middle of a trading day;
+// run it between 9:15 and 14:50 China time, when the pages of every
+// security's next tick are made present for the quotes to come) or
+// yesterday's (argument 1: the program started in the morning on
+// yesterday's file, so a new day's file is due). Beside the
 // time, per start: the process's resident memory once the window is painted
 // and the stores' threads are done (rss_MB, the rise over the process before
 // the start rss_rise_MB), and the bytes the start and its threads wrote or
@@ -41,6 +43,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -90,6 +94,27 @@ double ProcValue(const char* file, const std::string& key)
 
 double RssMB() { return ProcValue("/proc/self/status", "VmRSS:") / 1024.0; }
 double WrittenMB() { return ProcValue("/proc/self/io", "write_bytes:") / (1024.0 * 1024.0); }
+
+// The CPU time the process's threads took, in ms.
+double ProcessCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Waits until the process's threads (the stores' own, making pages present)
+// have had nothing to do for a while.
+void WaitForQuietThreads()
+{
+    for (double before = ProcessCpuMs();;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const double now = ProcessCpuMs();
+        if (now - before < 2.0)
+            return;
+        before = now;
+    }
+}
 
 // Waits until every market's next day's file is made or given up (none
 // was asked for when it is not due).
@@ -180,6 +205,7 @@ void BM_StartToFirstPaint(benchmark::State& state)
         // What the start's threads go on with (the next day's file) belongs
         // to the start too.
         WaitForNextDayFiles(*app->Globals().securities);
+        WaitForQuietThreads();
         rss = RssMB();
         rise = rss - rssBefore;
         written = WrittenMB() - writtenBefore;
