@@ -530,13 +530,15 @@ void CRealDataManagerEx::MakeBlockStartsPresent(uint32_t first, uint32_t count)
     const uint32_t from = std::max(first, m_nStartsPresent);
     const uint32_t end = std::min<uint32_t>(first + count, kMaxBlockNumber);
     const uint64_t bytes = (kReadLead + 1) * uint64_t(m_header.recordSize);
-    for (uint32_t b = from; b < end; ++b) {
+    uint32_t b = from;
+    for (; b < end; ++b) {
         const uint64_t at = m_header.BlockOffset(b);
+        // Past the room had (a disk without room): left to the writer.
         if (at + bytes > std::min(GetLength(), m_nAheadEnd))
             break;
         TouchPages(at, at + bytes);
     }
-    m_nStartsPresent = std::max(m_nStartsPresent, end);
+    m_nStartsPresent = std::max(m_nStartsPresent, b);
 }
 
 uint32_t CRealDataManagerEx::BlocksTakenNext(uint32_t entries) const
@@ -642,9 +644,10 @@ void CRealDataManagerEx::ReadAheadOfTicks(uint32_t entry, uint32_t before, uint3
     // entry's tick kReadLead ahead reaches is made present and read now, on
     // the populator's thread (a page made present long before would be
     // resident for nothing, and the hypervisor forgets a page's first
-    // access once enough other pages were mapped). A block not taken yet is the one the
-    // entries reaching their blocks' ends in this order will take (as
-    // complete packets do); a guess that misses costs a read, no byte.
+    // access once enough other pages were mapped). A block not taken yet is
+    // the one the entries reaching their blocks' ends in this order will
+    // take (as complete packets do); a guess that misses costs a page made
+    // present, no byte.
     const uint32_t rpb = m_header.recordsPerBlock;
     const uint64_t rs = m_header.recordSize, page = PageBytes(), length = GetLength();
     for (uint32_t q = before + kReadLead + 1; q <= total + kReadLead && q < kTicksPerDay; ++q) {
@@ -736,7 +739,8 @@ bool CRealDataManagerEx::QuotesComeSoon(uint32_t now) const
         return false;
     const STradingSessionTimes sessions = m_pMarket->GetTradingSessionTimes();
     for (int i = 0; i < sessions.count; ++i)
-        if (int64_t(now) + kSessionLeadSeconds >= sessions.sessions[i].open && int64_t(now) <= sessions.sessions[i].close)
+        if (int64_t(now) + kSessionLeadSeconds >= sessions.sessions[i].open &&
+            int64_t(now) <= sessions.sessions[i].close)
             return true;
     return false;
 }
