@@ -43,10 +43,11 @@ const uint32_t kLastMinutes = 14 * 3600 + 55 * 60;
 // files in a folder of their own, and a quote for each security. With
 // newDay false the folder's files of an earlier one are opened as at the
 // program's start (the day's file loaded, the quotes going on from the
-// stored ones) at the given clock, and kept.
+// stored ones) at the given clock. The folder goes with the object unless
+// it is kept.
 class CQuoteBench {
 public:
-    explicit CQuoteBench(bool newDay = true, int64_t clock = kDay + 10 * 3600) : m_bKeep(!newDay)
+    explicit CQuoteBench(bool newDay = true, int64_t clock = kDay + 10 * 3600)
     {
         const char* tmp = std::getenv("TMPDIR");
         m_folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_realtime_" + std::to_string(::getpid());
