@@ -4,6 +4,7 @@
 #include "foundation/util/FileUtil.h"
 #include "foundation/util/PrefetchLines.h"
 #include "marketdata/DataFilePath.h"
+#include "platform/core/ChinaTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -42,9 +43,10 @@ constexpr uint32_t kReadLead = 24;
 constexpr size_t kSoonBatch = 32;
 // The tick lists a new day's reservation asks for ahead of the one in hand.
 constexpr size_t kListAhead = 8;
-// The next day's room is made present and written this much at a time, so
-// that a close of the store gets its thread back soon.
-constexpr uint64_t kNextDayStep = 1 << 20;
+// The next day's file is made this long before the day's last close.
+constexpr int64_t kNextDayLeadSeconds = 10 * 60;
+// Quotes are looked for from this long before a session opens.
+constexpr int64_t kSessionLeadSeconds = 15 * 60;
 
 uint64_t PageBytes()
 {
@@ -93,6 +95,18 @@ void WritePagesOnce(unsigned char* base, uint64_t from, uint64_t end)
         volatile unsigned char* p = base + at;
         *p = *p;
     }
+}
+
+// The day's file is written and read a page here and a page there (a block
+// start a security, the ticks' next pages): the kernel's read-ahead on its
+// faults would bring in pages of zeros the day may never reach, a window of
+// them at every block start, and map them around each fault. The view
+// from base (bytes long) is read without it; called again after the view
+// grows, whose new part is a mapping of its own.
+void ReadAheadOff(unsigned char* base, uint64_t bytes)
+{
+    if (base && bytes)
+        (void)::madvise(base, size_t((bytes + PageBytes() - 1) / PageBytes() * PageBytes()), MADV_RANDOM);
 }
 
 // Writes the header and the empty index of a new file at base; its header.
@@ -211,8 +225,10 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
             return false;
         Seek(0, 0);
         m_pBase = GetCursor();
+        ReadAheadOff(m_pBase, GetMappedCapacity());
         Create();
     }
+    ReadAheadOff(m_pBase, GetMappedCapacity());
     SHisFileHeader h;
     h.Decode(At(0));
     if (h.fileType != -4) {
@@ -238,8 +254,10 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
     m_header = h;
     m_nZeroFrom = std::max<uint64_t>(lengthAtOpen, m_header.BlockOffset(m_header.blocksAllocated));
     m_nAheadEnd = 0;
+    m_nStartsPresent = 0;
     m_nAheadCredit = 0;
     m_nPredictedBlock = 0;
+    m_bNextDayAsked = false;
     LoadIndex();
     // Every quote writes into the index: its pages are made ready now.
     TouchPages(0, m_header.dataOffset);
@@ -422,6 +440,7 @@ int CRealDataManagerEx::LoadAll()
     if (latestDate)
         m_pMarket->Set5DayBaseTime(latestDate);
     SizeAheadForDay();
+    PrepareNextDayIfDue(uint32_t(std::max<int64_t>(m_pMarket->Now(), 0)));
     return 1;
 }
 
@@ -492,42 +511,48 @@ bool CRealDataManagerEx::EnsureRoom(uint64_t end)
     return EnsureFileRoom(*this, m_header, end);
 }
 
-void CRealDataManagerEx::SizeAhead(uint64_t end, bool now)
+void CRealDataManagerEx::SizeAhead(uint64_t end)
 {
     end = std::min(end, m_header.BlockOffset(kMaxBlockNumber));
     if (!m_pBase || end <= m_nAheadEnd || !EnsureRoom(end))
         return;
-    // Only room that holds zeros is touched; making a page present changes no byte.
-    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
-    const uint64_t from = std::max(m_nAheadEnd, m_nZeroFrom) / page * page;
-    if (now) {
-#ifdef MADV_POPULATE_WRITE
-        if (end > from)
-            (void)::madvise(At(from), size_t(end - from), MADV_POPULATE_WRITE);
-#endif
-        TouchPages(from, end);
-    } else if (end > from) {
-        // The writer goes on meanwhile; only the kernel's page work and the
-        // first read of each page move off its path (a store of its own into
-        // pages it may be writing would not be safe from another thread).
-        // The pages are read in the order ticks will first reach them: a
-        // block's first page when the block is taken, its page k some 60 k
-        // ticks later, and blocks taken a round of entries later after those.
-        const uint64_t dataOffset = m_header.dataOffset, blockBytes = m_header.BlockBytes();
-        const uint64_t perRound = std::max<uint32_t>(m_header.entriesInUse, 1);
-        const uint64_t pagesPerBlock = (blockBytes + page - 1) / page + 1;
-        m_populator.Populate(At(from), size_t(end - from), [=](size_t at) {
-            const uint64_t offset = from + at;
-            if (offset < dataOffset)
-                return uint64_t(0);
-            const uint64_t block = (offset - dataOffset) / blockBytes, inBlock = (offset - dataOffset) % blockBytes;
-            // A page where the next block starts is that block's first.
-            const uint64_t k = inBlock + page > blockBytes ? 0 : inBlock / page;
-            const uint64_t round = (inBlock + page > blockBytes ? block + 1 : block) / perRound;
-            return std::min<uint64_t>(round * pagesPerBlock + k, UINT32_MAX);
-        });
-    }
+    ReadAheadOff(m_pBase, GetMappedCapacity());
+    // The room is had on disk and mapped, and no page of it is touched: a
+    // page comes in when the ticks come near it (ReadAheadOfTicks), so
+    // resident memory and the bytes written follow the ticks of the day.
     m_nAheadEnd = end;
+}
+
+void CRealDataManagerEx::MakeBlockStartsPresent(uint32_t first, uint32_t count)
+{
+    // Blocks whose starts were made present before (the next day's file
+    // swapped in) are not touched again.
+    const uint32_t from = std::max(first, m_nStartsPresent);
+    const uint32_t end = std::min<uint32_t>(first + count, kMaxBlockNumber);
+    const uint64_t bytes = (kReadLead + 1) * uint64_t(m_header.recordSize);
+    uint32_t b = from;
+    for (; b < end; ++b) {
+        const uint64_t at = m_header.BlockOffset(b);
+        // Past the room had (a disk without room): left to the writer.
+        if (at + bytes > std::min(GetLength(), m_nAheadEnd))
+            break;
+        TouchPages(at, at + bytes);
+    }
+    m_nStartsPresent = std::max(m_nStartsPresent, b);
+}
+
+uint32_t CRealDataManagerEx::BlocksTakenNext(uint32_t entries) const
+{
+    // Every entry to come takes a block with its first tick, and so does an
+    // entry in use whose last block is full (or that has none yet).
+    uint32_t taken = entries > m_header.entriesInUse ? entries - m_header.entriesInUse : 0;
+    const uint32_t rpb = m_header.recordsPerBlock;
+    for (uint32_t i = 0; i < m_header.entriesInUse; ++i) {
+        const uint32_t count = EntryCount(m_header.EntryOffset(i));
+        if (count < kTicksPerDay && count % rpb == 0)
+            ++taken;
+    }
+    return taken;
 }
 
 void CRealDataManagerEx::CloseMapping()
@@ -545,7 +570,7 @@ void CRealDataManagerEx::TouchPages(uint64_t from, uint64_t end)
 
 void CRealDataManagerEx::SizeAheadForEntries()
 {
-    SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(m_header.entriesInUse, 1)), false);
+    SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(m_header.entriesInUse, 1)));
 }
 
 void CRealDataManagerEx::ReserveDayTicks(CSecurities& security)
@@ -600,21 +625,29 @@ void CRealDataManagerEx::FlushSoon()
     m_soon.clear();
 }
 
-void CRealDataManagerEx::ReadBlockStart(uint32_t block)
+void CRealDataManagerEx::ReadBlockStart(uint32_t block, bool populate)
 {
-    const uint64_t bytes = (kReadLead + 1) * uint64_t(m_header.recordSize);
-    if (block < kMaxBlockNumber && m_header.BlockOffset(block) + bytes <= std::min(GetLength(), m_nAheadEnd))
-        AskSoon({At(m_header.BlockOffset(block)), size_t(bytes), false});
+    if (block >= kMaxBlockNumber)
+        return;
+    const uint64_t at = m_header.BlockOffset(block), end = at + (kReadLead + 1) * uint64_t(m_header.recordSize);
+    // Made present too unless it is (the call takes whole pages from a
+    // page's start): the room ahead is not made present before ticks come
+    // near it.
+    const uint64_t first = at / PageBytes() * PageBytes();
+    if (end <= std::min(GetLength(), m_nAheadEnd))
+        AskSoon({At(first), size_t(end - first), populate});
 }
 
 void CRealDataManagerEx::ReadAheadOfTicks(uint32_t entry, uint32_t before, uint32_t total)
 {
-    // The day's room was made present and read long before most of it is
-    // written, and the hypervisor forgets a page's first access once enough
-    // other pages were mapped: the page the entry's tick kReadLead ahead
-    // reaches is read again now. A block not taken yet is the one the
-    // entries reaching their blocks' ends in this order will take (as
-    // complete packets do); a guess that misses costs a read, no byte.
+    // The day's room is had on disk but not made present: the page the
+    // entry's tick kReadLead ahead reaches is made present and read now, on
+    // the populator's thread (a page made present long before would be
+    // resident for nothing, and the hypervisor forgets a page's first
+    // access once enough other pages were mapped). A block not taken yet is
+    // the one the entries reaching their blocks' ends in this order will
+    // take (as complete packets do); a guess that misses costs a page made
+    // present, no byte.
     const uint32_t rpb = m_header.recordsPerBlock;
     const uint64_t rs = m_header.recordSize, page = PageBytes(), length = GetLength();
     for (uint32_t q = before + kReadLead + 1; q <= total + kReadLead && q < kTicksPerDay; ++q) {
@@ -629,6 +662,10 @@ void CRealDataManagerEx::ReadAheadOfTicks(uint32_t entry, uint32_t before, uint3
             } else if (block >= m_header.blocksAllocated) {
                 continue;
             }
+            // The room ahead reaches a round of new blocks before one is
+            // asked for here, so that its start can be made present.
+            if (m_header.BlockOffset(block + 1) > m_nAheadEnd)
+                SizeAheadForEntries();
             ReadBlockStart(block);
             continue;
         }
@@ -636,7 +673,7 @@ void CRealDataManagerEx::ReadAheadOfTicks(uint32_t entry, uint32_t before, uint3
             continue;
         const uint64_t last = m_header.BlockOffset(block) + (inBlock + 1) * rs - 1;
         if (last < length && last / page != (last - rs) / page)
-            AskSoon({At(last / page * page), 1, false});
+            AskSoon({At(last / page * page), 1, true});
     }
 }
 
@@ -671,14 +708,58 @@ void CRealDataManagerEx::SizeAheadForDay()
         std::lock_guard lock(m_indexMutex);
         m_index.Reserve(entries);
     }
-    SizeAhead(m_header.BlockOffset(m_header.blocksAllocated + std::max<uint32_t>(entries, 1)), true);
-    // The room was written in file order, the blocks' first pages among the
-    // rest, and so long before the day's first ticks reach them: those
-    // pages are read again after it (see ReadAheadOfTicks).
-    for (uint32_t b = m_header.blocksAllocated; b < m_header.blocksAllocated + entries; ++b)
-        ReadBlockStart(b);
+    const uint32_t first = m_header.blocksAllocated;
+    SizeAhead(m_header.BlockOffset(first + std::max<uint32_t>(entries, 1)));
+    // Of that room only the pages the day's next batch writes are made
+    // present now, once: the starts of the blocks it takes. A start in the
+    // middle of a day, whose entries mostly have room in their blocks,
+    // touches next to nothing.
+    const uint32_t taken = std::min(BlocksTakenNext(entries), std::max<uint32_t>(entries, 1));
+    MakeBlockStartsPresent(first, taken);
+    // They are read again on the populator's thread soon after (see
+    // ReadAheadOfTicks); they are present, made so here or with the next
+    // day's file.
+    for (uint32_t b = first; b < first + taken; ++b)
+        ReadBlockStart(b, false);
+    // A start in the day's sessions: the next batch comes in seconds and
+    // writes each entry's next tick into a page this process has not
+    // touched (a fault each, thousands in one batch); those pages are made
+    // present on the populator's thread now. Outside the sessions nothing
+    // is touched that no quote may write for hours.
+    if (m_pMarket && QuotesComeSoon(uint32_t(std::max<int64_t>(m_pMarket->Now(), 0))))
+        for (uint32_t i = 0; i < m_header.entriesInUse; ++i)
+            MakeNextTickPresent(m_header.EntryOffset(i));
     FlushSoon();
-    PrepareNextDay();
+}
+
+bool CRealDataManagerEx::QuotesComeSoon(uint32_t now) const
+{
+    const uint32_t date = m_pMarket ? m_pMarket->GetTradingDate() : 0;
+    if (!date || ChinaDayNumber(now) != ChinaDayNumber(date))
+        return false;
+    const STradingSessionTimes sessions = m_pMarket->GetTradingSessionTimes();
+    for (int i = 0; i < sessions.count; ++i)
+        if (int64_t(now) + kSessionLeadSeconds >= sessions.sessions[i].open &&
+            int64_t(now) <= sessions.sessions[i].close)
+            return true;
+    return false;
+}
+
+void CRealDataManagerEx::MakeNextTickPresent(uint32_t entry)
+{
+    const uint32_t count = EntryCount(entry), rpb = m_header.recordsPerBlock;
+    // A tick that starts a block goes where the block starts were made present.
+    if (count == 0 || count >= kTicksPerDay || count % rpb == 0)
+        return;
+    const uint16_t block = EntryBlock(entry, int(count / rpb));
+    const uint64_t rs = m_header.recordSize;
+    if (block == kNoBlock || block >= m_header.blocksAllocated)
+        return;
+    const uint64_t at = m_header.BlockOffset(block) + uint64_t(count % rpb) * rs;
+    if (at + rs > GetLength())
+        return;
+    const uint64_t first = at / PageBytes() * PageBytes();
+    AskSoon({At(first), size_t(at + rs - first), true});
 }
 
 int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks, int n, bool clearFirst)
@@ -745,7 +826,7 @@ int CRealDataManagerEx::AppendTick(CSecurities& security, const STickData* ticks
     // the day's later blocks are ready when they are taken.
     m_nAheadCredit += uint64_t(n) * rs;
     if (m_nAheadCredit >= kAheadStep) {
-        SizeAhead(m_nAheadEnd + m_nAheadCredit, false);
+        SizeAhead(m_nAheadEnd + m_nAheadCredit);
         m_nAheadCredit = 0;
     }
     return 1;
@@ -795,6 +876,37 @@ uint32_t CRealDataManagerEx::NewDayEntries() const
     return std::max<uint32_t>(std::min<uint32_t>(listed, kMarketFileEntries), 1);
 }
 
+void CRealDataManagerEx::NoteDayTime(uint32_t quoteTime)
+{
+    if (!m_bNextDayAsked)
+        PrepareNextDayIfDue(quoteTime);
+}
+
+bool CRealDataManagerEx::NextDayDue(uint32_t now) const
+{
+    // A file that holds no day yet takes the first quotes whatever their date.
+    const uint32_t date = m_pMarket ? m_pMarket->GetTradingDate() : 0;
+    if (!date)
+        return false;
+    if (ChinaDayNumber(now) > ChinaDayNumber(date))
+        return true;
+    // The day's last minutes, or after its close: the next quote of a new
+    // date may come any time from then on.
+    const STradingSessionTimes sessions = m_pMarket->GetTradingSessionTimes();
+    int64_t close = 0;
+    for (int i = 0; i < sessions.count; ++i)
+        close = std::max(close, sessions.sessions[i].close);
+    return sessions.count == 0 || int64_t(now) + kNextDayLeadSeconds >= close;
+}
+
+void CRealDataManagerEx::PrepareNextDayIfDue(uint32_t now)
+{
+    if (m_bNextDayAsked || !m_pMarket || !m_pBase || !NextDayDue(now))
+        return;
+    m_bNextDayAsked = true;
+    PrepareNextDay();
+}
+
 void CRealDataManagerEx::PrepareNextDay()
 {
     if (!m_pMarket || !m_pBase)
@@ -829,19 +941,18 @@ bool CRealDataManagerEx::MakeNextDayFile(CMappingFileBase& file, uint32_t entrie
     unsigned char* base = file.GetCursor();
     if (!base)
         return false;
+    ReadAheadOff(base, file.GetMappedCapacity());
     const SHisFileHeader h = FormatNewFile(base);
     WritePagesOnce(base, 0, h.dataOffset);
-    // ... then SizeAheadForDay's for a file without entries.
+    // ... then SizeAheadForDay's for a file without entries: the room had
+    // on disk, the starts of the blocks the day's first batch takes made
+    // present and written once, nothing else.
     if (!EnsureFileRoom(file, h, end))
         return false;
-    const uint64_t page = PageBytes();
-    for (uint64_t at = h.dataOffset / page * page; at < end && !stop; at += kNextDayStep) {
-        const uint64_t to = std::min(end, at + kNextDayStep);
-#ifdef MADV_POPULATE_WRITE
-        (void)::madvise(base + at, size_t(to - at), MADV_POPULATE_WRITE);
-#endif
-        WritePagesOnce(base, at, to);
-    }
+    ReadAheadOff(base, file.GetMappedCapacity());
+    const uint64_t bytes = (kReadLead + 1) * uint64_t(h.recordSize);
+    for (uint32_t b = 0; b < entries && b < kMaxBlockNumber && !stop; ++b)
+        WritePagesOnce(base, h.BlockOffset(b), h.BlockOffset(b) + bytes);
     return !stop;
 }
 
@@ -870,7 +981,9 @@ bool CRealDataManagerEx::SwapInNextDay(const std::string& path)
     m_header = h;
     m_nZeroFrom = m_header.BlockOffset(0);
     m_nAheadEnd = m_header.BlockOffset(NewDayEntries());
+    m_nStartsPresent = NewDayEntries();
     m_nAheadCredit = 0;
     m_nPredictedBlock = 0;
+    m_bNextDayAsked = false;
     return true;
 }

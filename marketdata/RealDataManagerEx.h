@@ -24,33 +24,40 @@
 // file starts with the carried entries alone.
 //
 // The file is sized ahead: when the day's file is opened and at a new day,
-// room for a first block of every security of the market is taken on disk,
-// mapped and its pages made present, and the room ahead grows as ticks are
-// written, its pages made present on a thread of its own (CPagePopulator),
-// so a batch of quotes that gives every security a new tick block neither
-// grows the file nor waits on the kernel's page work. Room mapped in this
-// session is known to hold zeros, so a block taken from it is not cleared
-// again. A disk without room for the room ahead is told once; ticks that
+// room for a first block of every security of the market is taken on disk
+// (posix_fallocate, which touches no page) and mapped, and the room ahead
+// grows as ticks are written. Of that room only the pages the next batch
+// writes are made present at once (the starts of the blocks it takes);
+// every other page is made present on a thread of its own (CPagePopulator)
+// some ticks before the writer reaches it, so a batch of quotes that gives
+// every security a new tick block neither grows the file nor waits on the
+// kernel's page work, while resident memory and the bytes written follow
+// the day's ticks. Room mapped in this session is known to hold zeros, so
+// a block taken from it is not cleared again. A disk without room for the room ahead is told once; ticks that
 // need room the disk does not have are refused while quotes go on. Each
 // listed security's tick list is given room for the day's limit of ticks at
 // the same time, so no batch reallocates thousands of lists at once; its
 // memory comes in a page at a time as ticks are listed, each page made
 // present by the populator while the list still fills the half page before.
 //
-// The next day's file is made ahead (CNextDayFile), as soon as the day's
-// file is open and sized: the change of day comes with the first quote of a
-// new date, which nothing foretells (the program may start in the morning on
-// yesterday's file, a day may end without a quote past its close), so the
-// file is ready whenever it comes, and the day's first batch only swaps it
-// in (the old day's view is closed on the same thread). Its thread takes
-// the lowest share of the CPU, the file holds exactly what a new day's file
-// holds once sized (the same steps, in the same order), and one is kept at
-// a time: 106 MB of disk, or a block a security where that is more, its
-// first block a security written once. It is made only when the disk keeps
-// room for the day's file to reach its most; when it is not ready, or made
-// for another number of securities, the change makes the file as it always
-// did. The pages it wrote are written back to disk long before the change,
-// so the day's first stores into them still fault (see bench/README.md).
+// The next day's file is made ahead (CNextDayFile), shortly before it is
+// needed: once a quote of the day's last minutes comes (or any after its
+// close), or at the start when the clock is past the day's last minutes or
+// on a later date (the program started in the morning on yesterday's
+// file). The change of day comes with the first quote of a new date, which
+// nothing foretells exactly, so from then on the file is ready whenever it
+// comes, and the day's first batch only swaps it in (the old day's view is
+// closed on the same thread); a start in the middle of a day writes no next
+// day's file it would throw away at exit. Its thread takes the lowest share
+// of the CPU, the file holds exactly what a new day's file holds once sized
+// (the same steps, in the same order), and one is kept at a time: 106 MB of
+// disk, or a block a security where that is more, only the start of each
+// security's first block written. It is made only when the disk keeps room
+// for the day's file to reach its most; when it is not ready, or made for
+// another number of securities, the change makes the file as it always did.
+// Pages it wrote that are written back to disk over a night are clean
+// again, so the day's first stores into them still fault (see
+// bench/README.md).
 //
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
@@ -117,6 +124,9 @@ public:
     // Waits until the next day's file is made or given up; true when it is
     // ready to be swapped in at the change of day.
     bool WaitNextDay() { return m_nextDay.Wait(); }
+    // The time of a batch of the day: in the day's last minutes the next
+    // day's file is started.
+    void NoteDayTime(uint32_t quoteTime) override;
 
     int LoadSecurityData(CSecurities& security);
 
@@ -144,6 +154,17 @@ private:
     uint32_t NewDayEntries() const;
     // Starts making the next day's file off the writer's path.
     void PrepareNextDay();
+    // True when at `now` a quote of a new date may come soon: the day's
+    // last minutes or later; never for a file that holds no day yet.
+    bool NextDayDue(uint32_t now) const;
+    // PrepareNextDay once a day, when due.
+    void PrepareNextDayIfDue(uint32_t now);
+    // True when at `now` the day's quotes may come within minutes: in one
+    // of its sessions, or shortly before.
+    bool QuotesComeSoon(uint32_t now) const;
+    // The page the entry's next tick goes to made present by the populator,
+    // unless that tick starts a block.
+    void MakeNextTickPresent(uint32_t entry);
     // The next day's file, when made for this path and the market as it is
     // now, renamed over path and mapped in place of the old day's; false,
     // nothing changed but the records detached, when none is ready.
@@ -154,10 +175,15 @@ private:
     // would keep less than keepFree bytes besides.
     static bool MakeNextDayFile(CMappingFileBase& file, uint32_t entries, uint64_t keepFree,
                                 const std::atomic<bool>& stop);
-    // Maps the file up to end and makes the pages of its zero room present:
-    // now, and written once (the day's room, before its quotes), or on the
-    // populator's thread (the room ahead that grows while quotes come in).
-    void SizeAhead(uint64_t end, bool now);
+    // Has room on disk for the file up to end and maps it, making no page
+    // present.
+    void SizeAhead(uint64_t end);
+    // The pages of the first ticks of the count blocks from first on made
+    // present and written once, for those not made so before.
+    void MakeBlockStartsPresent(uint32_t first, uint32_t count);
+    // The blocks the next batch takes when every one of `entries` entries
+    // gets a tick: one for each entry to come and each whose block is full.
+    uint32_t BlocksTakenNext(uint32_t entries) const;
     // Closes the mapping once no page of it is being made present.
     void CloseMapping();
     // Writes every page from..end once with what it holds.
@@ -177,8 +203,9 @@ private:
     // The populator reads again the pages the entry's ticks reach next, as
     // its count went from before to total.
     void ReadAheadOfTicks(uint32_t entry, uint32_t before, uint32_t total);
-    // The pages of the block's first kReadLead + 1 ticks read again soon.
-    void ReadBlockStart(uint32_t block);
+    // The pages of the block's first kReadLead + 1 ticks read again soon,
+    // made present first with populate.
+    void ReadBlockStart(uint32_t block, bool populate = true);
     // A range for the populator soon, collected with others (FlushSoon).
     void AskSoon(const CPagePopulator::SSoon& soon);
     void FlushSoon();
@@ -192,7 +219,9 @@ private:
     CNextDayFile m_nextDay;           // the next day's file, made off the writer's path
     unsigned char* m_pBase = nullptr; // the start of the view while mapped
     uint64_t m_nZeroFrom = 0;         // file bytes from here on were never written since the file was opened
-    uint64_t m_nAheadEnd = 0;         // end of the room sized ahead and made present
+    uint64_t m_nAheadEnd = 0;         // end of the room sized ahead (had on disk and mapped)
+    uint32_t m_nStartsPresent = 0;    // blocks below this had the pages of their first ticks made present
+    bool m_bNextDayAsked = false;     // the next day's file was asked for since the day's file opened
     uint64_t m_nAheadCredit = 0;      // tick bytes written since the room ahead last grew
     std::vector<CPagePopulator::SSoon> m_soon; // ranges of the view for the populator, not handed over yet
     uint32_t m_nPredictedBlock = 0;   // the block the next entry to reach its block's end is taken to take

@@ -94,6 +94,10 @@ public:
     // comes of it, so that no one reads those records again: the market
     // then neither clears them nor drops their stored ticks first.
     virtual bool DetachesRecordsAtNewDay() const { return false; }
+    // Told the time of every batch of quotes of the trading day, once the
+    // market's date is that of the batch, so that work for the change of
+    // day can start in the day's last minutes.
+    virtual void NoteDayTime(uint32_t /*quoteTime*/) {}
 };
 
 // The extended-data store (Extdata.dat).

@@ -534,6 +534,8 @@ void CSecMarket::AdvanceTradingDate(uint32_t quoteTime)
 {
     if (ChinaDayNumber(quoteTime) == ChinaDayNumber(m_tTradingDate)) {
         m_tTradingDate = quoteTime;
+        if (m_pRealStore)
+            m_pRealStore->NoteDayTime(quoteTime);
         return;
     }
     // A pass of the day before must not write into the new day's records.
@@ -542,6 +544,8 @@ void CSecMarket::AdvanceTradingDate(uint32_t quoteTime)
         ResetRealData(true);
     m_tTradingDate = quoteTime;
     BuildSessionTimes();
+    if (m_pRealStore)
+        m_pRealStore->NoteDayTime(quoteTime);
     if (ChinaDayNumber(m_t5DayBase) < ChinaDayNumber(quoteTime) && GetMirrorSetting(kCalc5DayAvgVolumeSetting) != 0)
         Start5DayAvgVolumePass(0);
 }

@@ -3,7 +3,10 @@
 // change %, amplitude, high, low, volume, amount, turnover, market ratio ...)
 // over the last year, each security's bars loaded once from the history
 // stores through the program's day-bar loader; /0 on every core, /1 on one
-// thread.
+// thread. The first run in the process, the one a user meets (the day-bar
+// cache still empty), is timed apart before the warm runs: cold_ms, on the
+// threads of the benchmark that runs first (run one alone with
+// --benchmark_filter for the other's).
 
 #include "analysis/DayBarFieldTexts.h"
 #include "analysis/ReportAnaDataCtrlManager.h"
@@ -16,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,16 +78,31 @@ SRangeMarket& Market()
     return market;
 }
 
+void RunRangeStatistics(SRangeMarket& m, bool oneThread)
+{
+    SRangeStatJob job;
+    job.list = &m.list;
+    job.threads = oneThread ? 1 : 0;
+    CReportAnaDataCtrlManager::CalcRangeStatistics(job);
+}
+
 void BM_RangeStatistics5000x2500(benchmark::State& state)
 {
     SRangeMarket& m = Market();
     SetFieldTextServices(&m.texts);
+    // Google Benchmark calls this more than once for one figure: the cold
+    // run is reported by every call of the benchmark that made it.
+    static double coldMs = -1;
+    static int64_t coldArg = -1;
+    if (coldArg < 0) {
+        coldArg = state.range(0);
+        const auto start = std::chrono::steady_clock::now();
+        RunRangeStatistics(m, state.range(0) != 0);
+        coldMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
     size_t rows = 0, cells = 0, withFigures = 0;
     for (auto _ : state) {
-        SRangeStatJob job;
-        job.list = &m.list;
-        job.threads = state.range(0) == 0 ? 0 : 1;
-        CReportAnaDataCtrlManager::CalcRangeStatistics(job);
+        RunRangeStatistics(m, state.range(0) != 0);
         rows = m.list.loadedRows.size();
         cells = 0;
         withFigures = 0;
@@ -96,6 +115,8 @@ void BM_RangeStatistics5000x2500(benchmark::State& state)
     state.counters["rows"] = double(rows);
     state.counters["cells"] = double(cells);
     state.counters["rows_with_figures"] = double(withFigures);
+    if (coldArg == state.range(0))
+        state.counters["cold_ms"] = coldMs;
 }
 BENCHMARK(BM_RangeStatistics5000x2500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,15 +1,62 @@
 #include "panels/ui/PanelRealtimeHub.h"
 
+#include "chartcore/RegionOwner.h"
 #include "panels/ui/SheetRegionContainer.h"
+#include "platform/gui/Wnd.h"
 #include "securities/Securities.h"
 
+#include <QEvent>
+#include <QMetaObject>
+#include <QWidget>
+
 #include <algorithm>
+
+// Hears the views of stale containers and their windows being shown or
+// changing state, and has the hub look at its stale containers from the
+// event loop once the change is done (a window being restored is not yet
+// shown while its event is delivered).
+class CPanelRealtimeHub::CShowWatch : public QObject {
+public:
+    explicit CShowWatch(CPanelRealtimeHub& hub) : m_hub(hub) {}
+    void Watch(QWidget* widget)
+    {
+        // Installing again moves the filter, never doubles it; a widget
+        // that goes takes its filter with it.
+        widget->installEventFilter(this);
+        if (QWidget* window = widget->window(); window != widget)
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::WindowStateChange) && !m_posted) {
+            m_posted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_posted = false;
+                    m_hub.RefreshShownStale();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    CPanelRealtimeHub& m_hub;
+    bool m_posted = false;
+};
 
 CPanelRealtimeHub& PanelRealtimeHub()
 {
     static CPanelRealtimeHub hub;
     return hub;
 }
+
+CPanelRealtimeHub::CPanelRealtimeHub() : m_watch(std::make_unique<CShowWatch>(*this)) {}
+
+CPanelRealtimeHub::~CPanelRealtimeHub() = default;
 
 void CPanelRealtimeHub::Add(CSheetRegionContainer* container)
 {
@@ -20,6 +67,46 @@ void CPanelRealtimeHub::Add(CSheetRegionContainer* container)
 void CPanelRealtimeHub::Remove(CSheetRegionContainer* container)
 {
     std::erase(m_containers, container);
+    std::erase(m_stale, container);
+}
+
+bool CPanelRealtimeHub::IsStale(const CSheetRegionContainer* container) const
+{
+    return std::find(m_stale.begin(), m_stale.end(), container) != m_stale.end();
+}
+
+QWidget* CPanelRealtimeHub::ViewWidget(CSheetRegionContainer* container)
+{
+    IRegionOwner* owner = container->GetOwner();
+    CWnd* wnd = owner ? owner->GetOwnerWnd() : nullptr;
+    return wnd ? wnd->GetWidget() : nullptr;
+}
+
+bool CPanelRealtimeHub::IsShown(CSheetRegionContainer* container)
+{
+    QWidget* widget = ViewWidget(container);
+    return !widget || (widget->isVisible() && !widget->window()->isMinimized());
+}
+
+void CPanelRealtimeHub::MarkStale(CSheetRegionContainer* container)
+{
+    if (IsStale(container))
+        return;
+    m_stale.push_back(container);
+    if (QWidget* widget = ViewWidget(container))
+        m_watch->Watch(widget);
+}
+
+void CPanelRealtimeHub::RefreshShownStale()
+{
+    // A copy: a refresh may close a window and with it a container.
+    const std::vector<CSheetRegionContainer*> stale = m_stale;
+    for (CSheetRegionContainer* container : stale) {
+        if (!IsStale(container) || !IsShown(container))
+            continue;
+        std::erase(m_stale, container);
+        container->Refresh();
+    }
 }
 
 void CPanelRealtimeHub::OnRealtimeBatch(const SRealtimeBatch& batch)
@@ -30,7 +117,11 @@ void CPanelRealtimeHub::OnRealtimeBatch(const SRealtimeBatch& batch)
         if (std::find(m_containers.begin(), m_containers.end(), container) == m_containers.end())
             continue;
         const CSecurities* security = container->GetSecurity();
-        if (security && batch.Changed(*security))
+        if (!security || !batch.Changed(*security))
+            continue;
+        if (IsShown(container))
             container->Refresh();
+        else
+            MarkStale(container);
     }
 }

@@ -15,6 +15,7 @@
 #include "securities/TickData.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -261,12 +262,27 @@ void CTickFullListRegion::Refresh()
     CSecurities* security = GetSecurity();
     if (!security)
         return;
-    m_pTicks = &GetTickList(*security);
-    const std::vector<STickData*>& ticks = *m_pTicks;
-    m_listed.clear();
-    m_ownVolumes.clear();
+    const std::vector<STickData*>* source = &GetTickList(*security);
+    const std::vector<STickData*>& ticks = *source;
     const bool filter = m_bFilter && m_fThreshold > 0;
-    for (size_t i = 0; i < ticks.size(); ++i) {
+    // The day's new ticks are appended to what was listed, in the same
+    // options, while the ticks listed before are still the list's first
+    // ones (not a new day's, nor another security's): a quote batch lists
+    // its few new ticks, not the whole day again.
+    const bool append = source == m_pTicks && m_bListedWhole && m_nSourceTicks > 0 &&
+                        ticks.size() >= m_nSourceTicks && filter == m_bListedFilter &&
+                        (!filter || m_fThreshold == m_fListedThreshold) && m_bMultiColumn == m_bListedMulti &&
+                        ticks[m_nSourceTicks - 1] &&
+                        std::memcmp(ticks[m_nSourceTicks - 1], &m_lastSource, sizeof m_lastSource) == 0;
+    m_pTicks = source;
+    size_t i = append ? m_nSourceTicks : 0;
+    if (!append) {
+        m_listed.clear();
+        m_ownVolumes.clear();
+        m_averages.clear();
+        m_average.Clear();
+    }
+    for (; i < ticks.size(); ++i) {
         const STickData* tick = ticks[i];
         if (!tick)
             break;
@@ -275,7 +291,16 @@ void CTickFullListRegion::Refresh()
             continue;
         m_listed.push_back(ticks[i]);
         m_ownVolumes.push_back(own);
+        // Carried from tick to tick, once over the list.
+        if (m_bMultiColumn)
+            m_averages.push_back(m_average.Add(ticks[i]->price, own));
     }
+    m_bListedWhole = i == ticks.size();
+    m_bListedFilter = filter;
+    m_fListedThreshold = m_fThreshold;
+    m_bListedMulti = m_bMultiColumn;
+    if (!ticks.empty() && ticks.back())
+        std::memcpy(&m_lastSource, ticks.back(), sizeof m_lastSource);
     m_nSourceTicks = ticks.size();
     m_nRowCount = static_cast<int>(m_listed.size());
     m_scrollBar.SetRange(m_nRowCount, FALSE);
@@ -283,14 +308,6 @@ void CTickFullListRegion::Refresh()
     security->GetRealField(12, reference);
     m_fReference = reference;
     m_strPriceFormat = PriceFormatOf(DecimalsOf(*security));
-    m_averages.clear();
-    if (m_bMultiColumn) {
-        // Once over the list, carried from tick to tick.
-        CRunningAveragePrice average;
-        m_averages.reserve(m_listed.size());
-        for (size_t i = 0; i < m_listed.size(); ++i)
-            m_averages.push_back(average.Add(m_listed[i]->price, m_ownVolumes[i]));
-    }
     RecalcLayout();
 }
 

@@ -13,16 +13,15 @@
 // "滤" only the big deals whose own volume reaches a threshold in lots.
 //
 // The regions keep pointers to the security's own ticks; only the rows in
-// view are formatted, and the filtered list and the averages are reused
-// from refresh to refresh.
+// view are formatted, and the filtered list and the averages are kept from
+// refresh to refresh: a refresh appends the ticks that came since.
 
 #include "panels/SheetRowTexts.h"
 #include "panels/ui/SheetRegionBaseWnd.h"
+#include "securities/TickData.h"
 
 #include <string>
 #include <vector>
-
-struct STickData;
 
 class CTickDealChartRegion : public CSheetRegionBaseWnd {
 public:
@@ -116,4 +115,13 @@ private:
     std::vector<float> m_ownVolumes;    // each listed tick's own volume
     std::vector<float> m_averages;      // running average per listed tick (six columns only)
     size_t m_nSourceTicks = 0;          // the day's ticks when they were listed
+    // What the listing above was made of, so that a refresh appends the
+    // ticks that came since: whether it reached the list's end, its options
+    // and the last tick it read, as it was.
+    bool m_bListedWhole = false;
+    bool m_bListedFilter = false;
+    bool m_bListedMulti = false;
+    float m_fListedThreshold = 0;
+    STickData m_lastSource{};
+    CRunningAveragePrice m_average;     // the running average after the last listed tick
 };

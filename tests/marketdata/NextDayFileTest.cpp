@@ -1,7 +1,10 @@
-// The next day's report.dat made ahead: the file swapped in at the change
-// of day holds the bytes of a day whose file was made in the batch, a file
-// a crash left beside report.dat is never the day's data, and a close while
-// the file is being made leaves no thread and no file behind. CNextDayFile
+// The next day's report.dat made ahead: only once the day's last minutes
+// come (a batch of them, or a start then or on a later date), the file
+// swapped in at the change of day holds the bytes of a day whose file was
+// made in the batch, a file a crash left beside report.dat is never the
+// day's data, and a close while the file is being made leaves no thread and
+// no file behind. A start makes present only the pages of the day's file
+// its next batch writes. CNextDayFile
 // itself: a file being made is never swapped in, one made for another key
 // or target is removed, and one that cannot be made leaves nothing.
 
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +39,11 @@ namespace {
 
 const uint32_t kMondayDay = marketgen::ChinaDay(2024, 3, 4); // a Monday
 constexpr int kSecurities = 30;
+// Times of a day: its open, the middle of the morning, its last minutes
+// (the close is at 15:00).
+constexpr uint32_t kOpenTime = 9 * 3600 + 1800;
+constexpr uint32_t kMorning = 10 * 3600;
+constexpr uint32_t kLastMinutes = 14 * 3600 + 55 * 60;
 
 std::string ReadFile(const std::string& path)
 {
@@ -104,13 +113,13 @@ int ThreadCountOnceAt(int n)
 // market's trading date.
 class CQuotedMarket {
 public:
-    CQuotedMarket(const std::string& root, int listed)
+    CQuotedMarket(const std::string& root, int listed, int64_t clock = kMondayDay + kMorning)
     {
         m_list.SetDataFolder(root + "/Data/");
         m_list.SetDataManagerFactory(&m_factory);
         marketgen::AddDefaultMarkets(m_list, kMondayDay);
         m_market = m_list.FindMarket("SH");
-        m_market->SetClock([] { return int64_t(kMondayDay + 10 * 3600); });
+        m_market->SetClock([clock] { return clock; });
         EXPECT_TRUE(m_market->Init());
         m_store = dynamic_cast<CRealDataManagerEx*>(m_market->GetRealDataStore());
         for (int i = 0; i < listed; ++i)
@@ -122,11 +131,12 @@ public:
         std::snprintf(code, sizeof code, "6000%02d", i);
         m_securities.push_back(m_market->CreateSecurity(code, "浦发银行"));
     }
-    // Step k of the day starting at dayStart: every security quoted 3 s
-    // after step k - 1, with a grown volume.
-    void Quote(uint32_t dayStart, int k)
+    // Step k of the day starting at dayStart, from its open or another
+    // time of day: every security quoted 3 s after step k - 1, with a grown
+    // volume.
+    void Quote(uint32_t dayStart, int k, uint32_t from = kOpenTime)
     {
-        const uint32_t time = dayStart + 9 * 3600 + 1800 + uint32_t(3 * k);
+        const uint32_t time = dayStart + from + uint32_t(3 * k);
         std::vector<std::pair<CSecurities*, SRealData>> batch;
         for (size_t i = 0; i < m_securities.size(); ++i) {
             SRealData q{};
@@ -146,11 +156,36 @@ public:
     std::vector<CSecurities*> m_securities;
 };
 
-// Two days of quotes, the second one started by its first batch.
-void QuoteTwoDays(CQuotedMarket& m)
+// The bytes of this process's mappings of path present in its memory (what
+// its resident set counts of them).
+uint64_t ResidentBytesOf(const std::string& path)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    uint64_t kb = 0;
+    while (std::getline(smaps, line)) {
+        // A mapping's first line starts with its address range ("a-b perms ...").
+        const size_t dash = line.find('-');
+        if (dash != std::string::npos && dash > 0 && line.find(' ') > dash && std::isxdigit(uint8_t(line[0])))
+            inside = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+        else if (inside && line.rfind("Rss:", 0) == 0)
+            kb += std::stoull(line.substr(4));
+    }
+    return kb * 1024;
+}
+
+// A day of quotes from its open, then its last minutes (in which the next
+// day's file is started and made; `made` runs then), then the next day
+// started by its first batch.
+template <class Made>
+void QuoteTwoDays(CQuotedMarket& m, Made made)
 {
     for (int k = 0; k < 5; ++k)
         m.Quote(kMondayDay, k);
+    m.Quote(kMondayDay, 0, kLastMinutes);
+    made();
+    m.Quote(kMondayDay, 1, kLastMinutes);
     for (int k = 0; k < 3; ++k)
         m.Quote(kMondayDay + 86400, k);
 }
@@ -180,16 +215,19 @@ TEST(NextDayFileTest, TheSwappedInDayHoldsTheBytesOfADayMadeInTheBatch)
         {
             CQuotedMarket m(dir.Path(), cases[c].listLastAfterMaking ? kSecurities - 1 : kSecurities);
             ASSERT_NE(m.m_store, nullptr);
-            ASSERT_EQ(m.m_store->LoadAll(), 1); // as at the program's start: the next day's file is made
-            ASSERT_TRUE(m.m_store->WaitNextDay());
+            ASSERT_EQ(m.m_store->LoadAll(), 1);
             path = m.m_store->GetFilePath();
-            const std::vector<std::string> prepared = PreparedFiles(m.m_market->GetDataFolder());
-            ASSERT_EQ(prepared.size(), 1u);
-            const CHeldFile preparedFile(prepared[0]);
-            if (cases[c].listLastAfterMaking)
-                m.List(kSecurities - 1);
-            QuoteTwoDays(m);
-            EXPECT_EQ(preparedFile.IsAt(path), cases[c].swapped);
+            std::unique_ptr<CHeldFile> preparedFile;
+            QuoteTwoDays(m, [&] {
+                ASSERT_TRUE(m.m_store->WaitNextDay());
+                const std::vector<std::string> prepared = PreparedFiles(m.m_market->GetDataFolder());
+                ASSERT_EQ(prepared.size(), 1u);
+                preparedFile = std::make_unique<CHeldFile>(prepared[0]);
+                if (cases[c].listLastAfterMaking)
+                    m.List(kSecurities - 1);
+            });
+            ASSERT_NE(preparedFile, nullptr);
+            EXPECT_EQ(preparedFile->IsAt(path), cases[c].swapped);
             EXPECT_EQ(m.m_store->GetHeader().entriesInUse, kSecurities);
             for (CSecurities* s : m.m_securities)
                 EXPECT_EQ(s->TickPointers().size(), 3u) << s->GetCode();
@@ -224,12 +262,14 @@ TEST(NextDayFileTest, AFileLeftByAnEarlierRunIsNotTakenAsTheDaysData)
         CQuotedMarket m(dir.Path(), kSecurities);
         ASSERT_EQ(m.m_store->LoadAll(), 1);
         EXPECT_EQ(m.m_store->GetHeader().entriesInUse, 0);
-        ASSERT_TRUE(m.m_store->WaitNextDay());
         m.Quote(kMondayDay, 0);
+        m.Quote(kMondayDay, 0, kLastMinutes);
+        ASSERT_TRUE(m.m_store->WaitNextDay());
         m.Quote(kMondayDay + 86400, 0);
         EXPECT_EQ(m.m_store->GetHeader().entriesInUse, kSecurities);
         EXPECT_EQ(m.m_store->GetHeader().blocksAllocated, uint32_t(kSecurities));
         EXPECT_EQ(ReadFile(leftover), left);
+        m.Quote(kMondayDay + 86400, 0, kLastMinutes);
         ASSERT_TRUE(m.m_store->WaitNextDay());
         EXPECT_EQ(PreparedFiles(folder).size(), 2u); // the one left and the next day's
     }
@@ -252,6 +292,8 @@ TEST(NextDayFileTest, ACloseAtAnyPointLeavesNoThreadAndNoFile)
             CQuotedMarket m(dir.Path(), kSecurities);
             folder = m.m_market->GetDataFolder();
             ASSERT_EQ(m.m_store->LoadAll(), 1);
+            m.Quote(kMondayDay, 0);
+            m.Quote(kMondayDay, 0, kLastMinutes);
             if (wait == 1)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (wait >= 2) {
@@ -265,6 +307,114 @@ TEST(NextDayFileTest, ACloseAtAnyPointLeavesNoThreadAndNoFile)
         EXPECT_EQ(ThreadCountOnceAt(threadsBefore), threadsBefore);
         EXPECT_TRUE(PreparedFiles(folder).empty());
         EXPECT_TRUE(std::filesystem::exists(folder + "report.dat"));
+    }
+}
+
+// The next day's file is made only when a quote of a new date may come
+// soon: at a start in the day's last minutes or on a later date, or with
+// the day's first batch in its last minutes; a start or batches in the
+// middle of the day make none.
+TEST(NextDayFileTest, TheNextDaysFileIsMadeOnlyOnceTheDaysEndIsNear)
+{
+    struct SCase {
+        const char* name;
+        int64_t clock;      // the clock at the start
+        bool madeAtStart;
+    };
+    const SCase cases[] = {
+        {"the middle of the day", kMondayDay + kMorning, false},
+        {"the day's last minutes", kMondayDay + kLastMinutes, true},
+        {"after the close", kMondayDay + 20 * 3600, true},
+        {"the next morning", kMondayDay + 86400 + 8 * 3600, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            // The day's file holds Monday's quotes.
+            CQuotedMarket m(dir.Path(), kSecurities);
+            ASSERT_EQ(m.m_store->LoadAll(), 1);
+            m.Quote(kMondayDay, 0);
+            EXPECT_FALSE(m.m_store->WaitNextDay());
+        }
+        CQuotedMarket m(dir.Path(), kSecurities, c.clock);
+        ASSERT_EQ(m.m_store->LoadAll(), 1);
+        EXPECT_EQ(m.m_store->WaitNextDay(), c.madeAtStart);
+        EXPECT_EQ(PreparedFiles(m.m_market->GetDataFolder()).size(), c.madeAtStart ? 1u : 0u);
+        if (c.madeAtStart)
+            continue;
+        // Batches of the day's middle leave it; the first of its last minutes makes it.
+        m.Quote(kMondayDay, 1, kMorning);
+        EXPECT_FALSE(m.m_store->WaitNextDay());
+        m.Quote(kMondayDay, 2, kLastMinutes);
+        EXPECT_TRUE(m.m_store->WaitNextDay());
+        EXPECT_EQ(PreparedFiles(m.m_market->GetDataFolder()).size(), 1u);
+    }
+}
+
+// The day's room is had on disk but not made present: a start, and a new
+// day's file, hold in memory of the day's data only the pages of the first
+// ticks of the blocks their next batch takes (a page or two a security, far
+// from a block each). A start on a day whose blocks have room left holds the
+// pages of each security's next tick once the day's quotes may come within
+// minutes (made present off the writer's path), none after the close; the
+// next batch's ticks all land where they belong.
+TEST(NextDayFileTest, AStartMakesPresentOnlyThePagesItsNextBatchWrites)
+{
+    TempDir dir;
+    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    // Pages mapped around a fault the kernel maps with it (16 at most).
+    const uint64_t slack = 16 * page;
+    std::string path;
+    {
+        CQuotedMarket m(dir.Path(), kSecurities);
+        ASSERT_EQ(m.m_store->LoadAll(), 1);
+        const SHisFileHeader& h = m.m_store->GetHeader();
+        const uint64_t index = (h.dataOffset + page - 1) / page * page;
+        path = m.m_store->GetFilePath();
+        const uint64_t resident = ResidentBytesOf(path);
+        EXPECT_GT(resident, index);
+        EXPECT_LE(resident, index + 2 * page * kSecurities + slack);
+        EXPECT_LT(resident, index + kSecurities * h.BlockBytes() / 4);
+        m.Quote(kMondayDay, 0);
+    }
+    struct SCase {
+        const char* name;
+        int64_t clock;
+        bool nextTicksPresent;
+    };
+    const SCase cases[] = {
+        {"after the close", kMondayDay + 20 * 3600, false},
+        {"in the day's sessions", kMondayDay + kMorning, true},
+    };
+    int step = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++step;
+        // The day's pages written out and dropped from memory.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::fdatasync(fd), 0);
+        EXPECT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+        ::close(fd);
+        CQuotedMarket m(dir.Path(), kSecurities, c.clock);
+        ASSERT_EQ(m.m_store->LoadAll(), 1);
+        const uint64_t index = (m.m_store->GetHeader().dataOffset + page - 1) / page * page;
+        if (c.nextTicksPresent) {
+            // A page each (the next tick lies in its block's first page; the
+            // first block starts in the index's last page).
+            const uint64_t expected = index + (kSecurities - 1) * page;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (ResidentBytesOf(path) < expected && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_GE(ResidentBytesOf(path), expected);
+        }
+        EXPECT_LE(ResidentBytesOf(path), index + (c.nextTicksPresent ? 2 * page * kSecurities : 0) + slack);
+        m.Quote(kMondayDay, step);
+        for (CSecurities* s : m.m_securities) {
+            ASSERT_EQ(s->TickPointers().size(), size_t(step + 1)) << s->GetCode();
+            EXPECT_EQ(s->TickPointers()[size_t(step)]->time, kMondayDay + kOpenTime + 3 * step) << s->GetCode();
+        }
     }
 }
 

@@ -129,6 +129,56 @@ TEST_F(TickList, SixColumnsCarryARunningAverage)
     guitest::SaveTestImage(h.chart.Render(), "chart-full-tick-list-six-columns-offscreen");
 }
 
+// A refresh of the full list appends the ticks that came since the last
+// one, and lists, filters and averages them as listing the whole day again
+// does; a new day's ticks, even more of them, are listed anew.
+TEST_F(TickList, TheFullListAppendsNewTicksAsListingTheDayAgainDoes)
+{
+    struct SCase {
+        const char* name;
+        float threshold; // 0: no filter
+        bool sixColumns;
+    };
+    const SCase cases[] = {{"every tick", 0, false}, {"big deals", 2000, false}, {"six columns", 0, true},
+                           {"big deals in six columns", 2000, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.chart.pufa->TickPointers().clear();
+        if (list->Mode() != 1)
+            h.chart.Logic().ToggleTickList();
+        ASSERT_EQ(list->Mode(), 1);
+        list->SetFilter(c.threshold);
+        list->SetMultiColumn(c.sixColumns);
+        AddTicks(7, 2500);
+        AddTicks(5, 300);
+        panel->Refresh();
+        AddTicks(3, 2000);
+        AddTicks(4, 100);
+        panel->Refresh();
+        AddTicks(2, 4000);
+        panel->Refresh();
+        const std::vector<STickData*> listed = list->ListedTicks();
+        const std::vector<float> own = list->OwnVolumes(), averages = list->AveragePrices();
+        EXPECT_EQ(list->RowCount(), int(listed.size()));
+        EXPECT_EQ(listed.size(), c.threshold > 0 ? 12u : 21u);
+        // The whole day listed again (the options set anew list it so).
+        list->SetMultiColumn(!c.sixColumns);
+        list->SetMultiColumn(c.sixColumns);
+        EXPECT_EQ(list->ListedTicks(), listed);
+        EXPECT_EQ(list->OwnVolumes(), own);
+        EXPECT_EQ(list->AveragePrices(), averages);
+        EXPECT_EQ(averages.size(), c.sixColumns ? listed.size() : 0u);
+
+        // A new day with more ticks than the day before.
+        h.chart.pufa->TickPointers().clear();
+        AddTicks(30, 2500);
+        panel->Refresh();
+        ASSERT_EQ(list->ListedTicks().size(), 30u);
+        EXPECT_EQ(list->ListedTicks().front(), h.chart.pufa->TickPointers().front());
+        EXPECT_EQ(list->OwnVolumes().front(), 2500.0f);
+    }
+}
+
 TEST_F(TickList, WizardTwoBringsUpTheVolumeByPrice)
 {
     AddTicks(30, 500);
