@@ -22,15 +22,15 @@ SHisDataRequest DayBarsRequest()
 
 void CDayBarFieldTexts::PreloadDayBars(std::span<CSecurities* const> securities)
 {
-    if (m_pRest)
-        m_pRest->PreloadDayBars(securities);
+    if (Rest())
+        Rest()->PreloadDayBars(securities);
     const SHisDataRequest request = DayBarsRequest();
     PreloadHisData(securities, CYCLE_DAY, &request);
 }
 
 bool CDayBarFieldTexts::LoadDayBars(CSecurities& security, std::vector<SHisData>& bars)
 {
-    if (m_pRest && m_pRest->LoadDayBars(security, bars) && !bars.empty())
+    if (Rest() && Rest()->LoadDayBars(security, bars) && !bars.empty())
         return true;
     const SHisDataRequest request = DayBarsRequest();
     SHisDataList list;
