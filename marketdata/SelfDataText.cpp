@@ -270,14 +270,18 @@ int CSelfDefineData::ExportText(const std::string& path, CSecurities* security, 
         }
         {
             std::error_code ec;
-            std::vector<CSecurities*> found;
+            // In code order, so that two exports of the same data agree.
+            std::map<std::string, CSecurities*> byCode;
             for (const auto& entry : std::filesystem::directory_iterator(GetFilePath(nullptr), ec)) {
                 const std::string name = entry.path().filename().string();
                 if (!EndsWith(name, ".dxg"))
                     continue;
                 if (CSecurities* s = FindCode(name.substr(0, name.size() - 4)))
-                    found.push_back(s);
+                    byCode.emplace(name, s);
             }
+            std::vector<CSecurities*> found;
+            for (const auto& [name, s] : byCode)
+                found.push_back(s);
             if (progress) {
                 progress->SetTitle(Format("正在导出自定义数据-%s...", m_strName.c_str()));
                 progress->SetRange(int(found.size()));
