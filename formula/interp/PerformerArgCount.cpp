@@ -63,6 +63,7 @@ enum : uint32_t {
     ID_COLORRGB = 0x41603, ID_LINEVALUE = 0x41605, ID_SORT = 0x41606, ID_SORTPOS = 0x41607, ID_STKINDI = 0x41608,
     ID_NUMBERSUM = 0x41701,
 };
+static_assert(ID_ESTDATA == kFmlFunctionEstData && ID_EXTDATA == kFmlFunctionExtData && ID_SELFDATA == kFmlFunctionSelfData);
 
 constexpr float kFltMin = FLT_MIN;
 

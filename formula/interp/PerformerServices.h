@@ -19,6 +19,11 @@ class CSecurities;
 class SDataList;
 struct SFmlCalcContext;
 
+// The function ids FillDataItem is asked with.
+inline constexpr uint32_t kFmlFunctionEstData = 0x40301;
+inline constexpr uint32_t kFmlFunctionExtData = 0x40302;
+inline constexpr uint32_t kFmlFunctionSelfData = 0x40303;
+
 class IFormulaDataServices {
 public:
     virtual ~IFormulaDataServices() = default;
