@@ -27,7 +27,9 @@ CExtDefDataGroup::CExtDefDataGroup()
 
 std::string CExtDefDataGroup::FilePath() const
 {
-    return m_strFolder.empty() ? std::string("extdef.dat") : m_strFolder + "/extdef.dat";
+    if (m_strFolder.empty())
+        return "extdef.dat";
+    return m_strFolder + (m_strFolder.back() == '/' ? "" : "/") + "extdef.dat";
 }
 
 void CExtDefDataGroup::Reset(int n)

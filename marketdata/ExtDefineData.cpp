@@ -349,7 +349,12 @@ int CExtDefineData::UpdateStatistic(SExtDataEnv& env, bool store)
     std::vector<SExtValue> folded = FoldExtStatistic(m_arrResults, weights, m_dwRankForm, m_dwNoDataFill);
     if (folded.size() > kEstDataEntryCapacity)
         folded.erase(folded.begin(), folded.end() - std::ptrdiff_t(kEstDataEntryCapacity));
-    SetStatSeries(std::move(folded));
+    {
+        std::unique_lock<std::mutex> lock;
+        if (env.catalogueLock)
+            lock = std::unique_lock<std::mutex>(*env.catalogueLock);
+        SetStatSeries(std::move(folded));
+    }
     if (store && env.securities)
         env.securities->WriteEstData(m_pStatSeries->data(), uint32_t(m_pStatSeries->size()), m_nIndex, 0);
     return 1;

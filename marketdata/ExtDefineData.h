@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct SExtDataEnv {
     IExtProgress* progress = nullptr;       // null: no window
     int perSecurityCount = 19;              // the group's, for estdata.dat entries
     uint32_t (*now)() = nullptr;            // the current time; null: the clock
+    // Held while an update replaces what formulas read of the catalogue (a
+    // statistic item's series); formulas on workers take it too. Never held
+    // while the item's own formula runs.
+    std::mutex* catalogueLock = nullptr;
 };
 
 class CExtDefineData : public CQVArchiveObj {
