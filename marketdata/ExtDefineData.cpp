@@ -292,6 +292,16 @@ int CExtDefineData::StorePerSecurity(SExtDataEnv& env)
     std::fill(std::begin(blank.value), std::end(blank.value), ExtNoValue());
     std::vector<SExtDataRecord> records;
     int result = 1;
+    // The writes of one market's file share their commits.
+    std::vector<CHisDataManager*> batched;
+    struct SEndBatches {
+        std::vector<CHisDataManager*>& managers;
+        ~SEndBatches()
+        {
+            for (CHisDataManager* m : managers)
+                m->EndBatch();
+        }
+    } endBatches{batched};
     for (size_t i = 0; i < m_arrRunSecurities.size() && i < m_arrResults.size(); ++i) {
         CSecurities* security = m_arrRunSecurities[i];
         if (progress) {
@@ -310,6 +320,10 @@ int CExtDefineData::StorePerSecurity(SExtDataEnv& env)
         auto* manager = market ? dynamic_cast<CHisDataManager*>(market->GetDataManager(10)) : nullptr;
         if (!manager || values.empty())
             continue;
+        if (std::find(batched.begin(), batched.end(), manager) == batched.end()) {
+            manager->BeginBatch();
+            batched.push_back(manager);
+        }
         records.clear();
         const size_t from = m_dwUpdateStart == 0 ? 0 : values.size() - 1;
         for (size_t k = from; k < values.size(); ++k) {

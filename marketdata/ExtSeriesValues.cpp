@@ -5,9 +5,11 @@
 #include "platform/core/ChinaTime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -65,49 +67,59 @@ bool RankExtResults(std::vector<std::vector<SExtValue>>& series, uint32_t earlie
     const uint32_t last = latest / kDay * kDay;
     if (first > last)
         return true;
-    std::vector<size_t> cursor(series.size(), 0);
-    std::vector<size_t> active;
-    for (size_t i = 0; i < series.size(); ++i)
-        if (!series[i].empty())
-            active.push_back(i);
-    const int days = int((last - first) / kDay) + 1;
-    std::vector<float*> collected;
-    int dayIndex = 0;
-    for (uint64_t d = first; d <= last && !active.empty(); d += kDay, ++dayIndex) {
-        if (step && !step(dayIndex, days))
-            return false;
-        collected.clear();
-        for (size_t a = 0; a < active.size();) {
-            std::vector<SExtValue>& s = series[active[a]];
-            size_t& c = cursor[active[a]];
-            // A value of a day already ranked (two values of one day) takes
-            // the ranked value just before it.
-            while (c < s.size() && s[c].time / kDay * kDay < d) {
-                if (c > 0)
-                    s[c].value = s[c - 1].value;
-                ++c;
-            }
-            if (c < s.size() && s[c].time / kDay * kDay == d)
-                collected.push_back(&s[c++].value);
-            if (c >= s.size())
-                active.erase(active.begin() + std::ptrdiff_t(a));
-            else
-                ++a;
+    const size_t days = size_t((last - first) / kDay) + 1;
+    // Each day's values, one per security in the securities' order: the
+    // first value of a security on a day. A later one of the same day takes
+    // the ranked value before it, once the day is ranked.
+    std::vector<std::vector<float*>> byDay(days);
+    for (auto& s : series)
+        for (size_t c = 0; c < s.size(); ++c) {
+            const uint32_t day = s[c].time / kDay * kDay;
+            if (day < first || day > last)
+                continue;
+            if (c > 0 && s[c - 1].time / kDay * kDay == day)
+                continue;
+            byDay[(day - first) / kDay].push_back(&s[c].value);
         }
+    auto rankDay = [rankForm](std::vector<float*>& collected, std::vector<std::pair<float, float*>>& room) {
         if (collected.size() == 1) {
             *collected[0] = 0;
-            continue;
+            return;
         }
-        std::stable_sort(collected.begin(), collected.end(), [](float* a, float* b) { return *a < *b; });
-        const float n1 = float(collected.size() - 1);
-        for (size_t k = 0; k < collected.size(); ++k)
-            *collected[k] = rankForm != 0 ? float(k) : float(k) / n1 * 1000.0f;
+        room.clear();
+        for (float* v : collected)
+            room.emplace_back(*v, v);
+        // Equal values keep the securities' order.
+        std::stable_sort(room.begin(), room.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const float n1 = float(room.size() - 1);
+        for (size_t k = 0; k < room.size(); ++k)
+            *room[k].second = rankForm != 0 ? float(k) : float(k) / n1 * 1000.0f;
+    };
+    // Days are ranked apart from each other, so a chunk of days goes to
+    // every core; the step is told between chunks, on the calling thread.
+    const unsigned cores = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+    constexpr size_t kChunk = 128;
+    for (size_t from = 0; from < days; from += kChunk) {
+        if (step && !step(int(from), int(days)))
+            return false;
+        const size_t to = std::min(days, from + kChunk);
+        std::atomic<size_t> next{from};
+        auto work = [&] {
+            std::vector<std::pair<float, float*>> room;
+            for (size_t d; (d = next.fetch_add(1)) < to;)
+                rankDay(byDay[d], room);
+        };
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < cores && t < to - from; ++t)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& t : helpers)
+            t.join();
     }
-    // Values of the last day after a security's first one of that day take
-    // the ranked value before them too.
-    for (size_t i = 0; i < series.size(); ++i)
-        for (size_t c = std::max<size_t>(cursor[i], 1); c < series[i].size(); ++c)
-            series[i][c].value = series[i][c - 1].value;
+    for (auto& s : series)
+        for (size_t c = 1; c < s.size(); ++c)
+            if (s[c].time / kDay == s[c - 1].time / kDay)
+                s[c].value = s[c - 1].value;
     return true;
 }
 
