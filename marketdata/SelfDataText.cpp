@@ -13,6 +13,7 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +98,19 @@ void AppendLine(std::string& out, const std::string& utf8)
     out += "\r\n";
 }
 
+// One import or export at a time: their progress windows pump messages, and
+// a second one started from there would share the item's values.
+std::atomic<bool> g_exchanging{false};
+
+struct SExchangeGuard {
+    bool owned = !g_exchanging.exchange(true);
+    ~SExchangeGuard()
+    {
+        if (owned)
+            g_exchanging.store(false);
+    }
+};
+
 } // namespace
 
 int DetectSelfDataFileType(const std::string& path)
@@ -125,6 +139,9 @@ int DetectSelfDataFileType(const std::string& path)
 int CSelfDefineData::ImportText(const std::string& path, int32_t type, int mode, IExtProgress* progress)
 {
     if (type != m_nValueKind || path.empty())
+        return 0;
+    SExchangeGuard guard;
+    if (!guard.owned)
         return 0;
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
@@ -244,6 +261,9 @@ int CSelfDefineData::ExportText(const std::string& path, CSecurities* security, 
                                 IExtProgress* progress)
 {
     if (path.empty())
+        return -1;
+    SExchangeGuard guard;
+    if (!guard.owned)
         return -1;
     std::string out;
     int lines = 0;

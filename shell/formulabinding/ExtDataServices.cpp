@@ -34,8 +34,9 @@ int CExtDataServices::FillExtData(CSecurities& security, const SDataList& bars, 
     // Times before the second day cannot be dates; they read as that day.
     for (SExtDataRecord& r : records)
         r.time = std::max<uint32_t>(r.time, 86400);
-    std::stable_sort(records.begin(), records.end(),
-                     [](const SExtDataRecord& a, const SExtDataRecord& b) { return a.time < b.time; });
+    auto byTime = [](const SExtDataRecord& a, const SExtDataRecord& b) { return a.time < b.time; };
+    if (!std::is_sorted(records.begin(), records.end(), byTime)) // the store keeps them in order
+        std::stable_sort(records.begin(), records.end(), byTime);
     m_pExt->NoteAccess(&security, position);
     const int first = AlignExtColumn(records.data(), n, position, bars, item->m_dwNoDataFill, item->m_fDefault, result);
     if (first >= 0)
