@@ -313,10 +313,15 @@ TEST_F(SelfDataFiles, DeletingATypeTwoFolderStaysInsideSelfdata)
     EXPECT_TRUE(s->DeleteDataFiles(nullptr));
     EXPECT_FALSE(std::filesystem::exists(folder + "序列"));
     EXPECT_TRUE(std::filesystem::exists(folder));
-    // A code with a separator names no file.
-    CSecurities* odd = market.Add("SH60/001", "奇");
-    if (odd)
-        EXPECT_EQ(s->GetFilePath(odd), "");
+    // Codes that could step out of the item's folder name no file.
+    for (const char* code : {"60/001", "..", "a\\b", "60 01"}) {
+        SCOPED_TRACE(code);
+        CSecurities odd(nullptr, code, "奇");
+        EXPECT_EQ(s->GetFilePath(&odd), "");
+        EXPECT_FALSE(s->SaveData(&odd));
+        EXPECT_FALSE(s->DeleteDataFiles(&odd));
+    }
+    EXPECT_TRUE(std::filesystem::exists(keep));
 }
 
 TEST_F(SelfDataFiles, DataFilesRoundTripAgainstPython)
