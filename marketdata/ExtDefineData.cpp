@@ -71,9 +71,8 @@ void CExtDefineData::Reset()
     m_dwUpdateStart = 0;
     m_dwEarliest = 0;
     m_dwLatest = 0;
-    for (CSecurities* s : m_arrRunSecurities)
-        if (s)
-            s->FreeExtData();
+    // The run's securities are held only while a run goes on (a security
+    // may be gone since): nothing of theirs is touched here.
     m_arrRunSecurities.clear();
     m_arrResults.clear();
 }
@@ -209,8 +208,10 @@ int CExtDefineData::Update(uint32_t updateStart, bool store, SExtDataEnv& env)
     m_arrRunSecurities = ResolveRunSecurities(env);
     m_dwUpdateStart = updateStart;
     const int result = m_dwStatistic ? UpdateStatistic(env, store) : UpdatePerSecurity(env, store);
-    if (store)
+    if (store) {
         m_arrResults.clear();
+        m_arrRunSecurities.clear();
+    }
     return result;
 }
 

@@ -77,9 +77,10 @@ public:
     void DropStatSeries() { m_pStatSeries.reset(); }
     void SetStatSeries(std::vector<SExtValue> series);
 
-    // The result of the latest per-security calculation, one series per run
-    // security (kept between the calculation and the store; self-defined
-    // items store it themselves).
+    // The securities of the run under way and their results, one series per
+    // security: held from the calculation to the store (self-defined items
+    // store them themselves), then dropped, so that no security is held
+    // past its run.
     std::vector<CSecurities*> m_arrRunSecurities;
     std::vector<std::vector<SExtValue>> m_arrResults;
 

@@ -445,8 +445,11 @@ int CSelfDefineData::Calculate(uint32_t date, bool save, SExtDataEnv& env)
     const int count = Update(start, false, env);
     m_arrRecords.SetSize(0);
     m_bLoaded = false;
-    if (count == 0)
+    if (count == 0) {
+        m_arrResults.clear();
+        m_arrRunSecurities.clear();
         return 0;
+    }
     if (m_dwStatistic) {
         const std::vector<SExtValue>* result = m_pStatSeries.get();
         if (m_dwUpdateStart == 0) {
@@ -462,9 +465,11 @@ int CSelfDefineData::Calculate(uint32_t date, bool save, SExtDataEnv& env)
         if (save)
             SaveData(nullptr);
         m_bLoaded = true;
+        m_arrRunSecurities.clear();
         return count;
     }
     StoreCalcResults(save, env);
+    m_arrRunSecurities.clear();
     m_bLoaded = true;
     return count;
 }
