@@ -294,6 +294,40 @@ TEST_F(SelfDataFiles, ALoadDropsItemsOfABadTypeOrANameThatIsNoFileName)
     }
 }
 
+TEST_F(SelfDataFiles, ADamagedCatalogueIsToldOnceSetAsideAndGivesNoItems)
+{
+    Item("发行价", SELFDATA_NUMBER);
+    Item("序列", SELFDATA_SECURITY_SERIES);
+    ASSERT_EQ(group.Save(), 1);
+    std::string good;
+    ASSERT_TRUE(ReadWholeFile(group.FilePath(), good));
+    std::string otherKind = good;
+    otherKind[4] = char(0xF9); // 505: extdef.dat's kind
+    for (const SDamage& d : kDamages) {
+        if (d.kind == EDamage::nested)
+            continue;
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(MakeDamage(group.FilePath(), d.kind, good, 12));
+        std::error_code ec;
+        std::filesystem::remove_all(group.FilePath() + ".bad", ec);
+        CSelfDefDataGroup loaded;
+        loaded.SetFolder(folder);
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(loaded.Load(), 0);
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_TRUE(IsSetAside(group.FilePath(), d.kind, good, 12));
+        EXPECT_EQ(loaded.GetCount(), 0);
+        std::filesystem::remove_all(group.FilePath() + ".bad", ec);
+    }
+    ASSERT_TRUE(WriteFileAtomically(group.FilePath(), otherKind));
+    CSelfDefDataGroup foreign;
+    foreign.SetFolder(folder);
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(foreign.Load(), 0);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(foreign.GetCount(), 0);
+}
+
 TEST_F(SelfDataFiles, DeletingATypeTwoFolderStaysInsideSelfdata)
 {
     CSelfDefineData* s = Item("序列", SELFDATA_SECURITY_SERIES);
