@@ -26,6 +26,18 @@ public:
     {
     }
 
+    bool Provides(EFmlService what) override
+    {
+        switch (what) {
+        case EFmlService::ExtData:
+        case EFmlService::EstData:
+        case EFmlService::SelfData:
+        case EFmlService::SelfString:
+            return true;
+        default:
+            return m_pRest && m_pRest->Provides(what);
+        }
+    }
     int FillDataItem(uint32_t functionId, CSecurities& security, const SDataList& bars, int index,
                      const std::string& name, float* result, int count) override;
     std::string GetSelfString(CSecurities& security, const std::string& item) override;

@@ -335,4 +335,45 @@ TEST_F(ExtDataRun, SelfDataAndSelfStringAnswerThroughTheChain)
     EXPECT_EQ(services.GetSelfString(*securities[0], "无"), "");
 }
 
+TEST_F(ExtDataRun, CallsNoLinkOfTheChainAnswersEndAsWithoutServices)
+{
+    CExtDataServices alone{&group, &self, nullptr};
+    binding.services = &alone;
+    struct Case {
+        const char* source;
+        int error;
+    };
+    const Case cases[] = {
+        {"X:COST(10);", FML_RUN_NO_BINDING},
+        {"X:WINNER(C);", FML_RUN_NO_BINDING},
+        {"X:TPLDATACOUNT('模板');", FML_RUN_NO_BINDING},
+        {"X:EXTDATA(1);", 0},
+        {"X:ESTDATA(1);", 0},
+        {"X:SELFDATA(1);", 0},
+        {"X:STRLEN(SELFSTRING('板块'));", 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CFormulaObject> f = CompileFormula(c.source);
+        ASSERT_NE(f, nullptr) << c.source;
+        SHisDataList bars;
+        bars.SetCycle(8);
+        bars.Assign(DayBars(0));
+        SMarketRunItem item{securities[0], &bars, 8};
+        int seen = -1;
+        RunFormulaOverMarket(f.get(), {item}, {}, [&](size_t, const CActionPerformer&, int error) { seen = error; });
+        EXPECT_EQ(seen, c.error) << c.source;
+    }
+    binding.services = &rest;
+    for (const char* source : {"X:COST(10);", "X:TPLDATACOUNT('模板');"}) {
+        std::unique_ptr<CFormulaObject> f = CompileFormula(source);
+        SHisDataList bars;
+        bars.SetCycle(8);
+        bars.Assign(DayBars(0));
+        SMarketRunItem item{securities[0], &bars, 8};
+        int seen = -1;
+        RunFormulaOverMarket(f.get(), {item}, {}, [&](size_t, const CActionPerformer&, int error) { seen = error; });
+        EXPECT_EQ(seen, 0) << source << ": a link that answers everything";
+    }
+}
+
 } // namespace
