@@ -2,8 +2,10 @@
 // The one program-wide owner of everything that receives market data. Its
 // members are built in this order and taken down in the reverse order; the
 // rest of the program reaches them through g_pDataProcessManager. The
-// remote-alert link and the custom indexes join it with their own parts.
+// remote-alert link joins it with its own part; the custom indexes are its
+// CustomIndexes(), updated after every realtime batch that changed a member.
 
+#include "acquisition/CustomIndexList.h"
 #include "acquisition/DriverDataProcess.h"
 
 #include <memory>
@@ -23,6 +25,7 @@ public:
     CDataProcessManager& operator=(const CDataProcessManager&) = delete;
 
     CDriverDataProcess& DriverProcess() { return m_driverProcess; }
+    CCustomIndexList& CustomIndexes() { return m_customIndexes; }
 
     // Routes what the driver delivers into the master list's stores, and
     // runs the short-line radar after every realtime batch. Called once at
@@ -34,8 +37,11 @@ public:
 
 private:
     class CRadarStage;
+    class CCustomIndexStage;
 
     CDriverDataProcess m_driverProcess;
+    CCustomIndexList m_customIndexes;
+    std::unique_ptr<CCustomIndexStage> m_pIndexStage;
     std::unique_ptr<CDriverDataDispatch> m_pDispatch;
     std::unique_ptr<CRadarDataProcess> m_pRadar;
     std::unique_ptr<CRadarStage> m_pRadarStage;

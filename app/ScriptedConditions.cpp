@@ -2,6 +2,8 @@
 
 #include "chartcore/ui/BaseLogicView.h"
 #include "info/ui/BaseInfoChartRegion.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "panels/ui/MovingCostChartRegion.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -82,10 +84,48 @@ bool BaseInformationShown(const std::string&)
     return false;
 }
 
+// The cost distributions of the live workspace's shown sheet containers.
+std::vector<CMovingCostChartRegion*> ShownCostRegions()
+{
+    std::vector<CMovingCostChartRegion*> found;
+    CMainFrame* frame = GetMainFrame();
+    CWorkSpaceManager* spaces = frame ? frame->WorkSpaces() : nullptr;
+    CLogicWorkSpace* live = spaces ? spaces->GetLiveWorkSpace() : nullptr;
+    if (!live)
+        return found;
+    for (CLogicChildWindow* child : live->Children()) {
+        std::vector<CBaseChartRegion*>* regions = child->m_pLogicView ? child->m_pLogicView->GetRegions() : nullptr;
+        if (regions)
+            for (CBaseChartRegion* region : *regions)
+                if (auto* container = dynamic_cast<CSheetRegionContainer*>(region); container && region->m_bVisible)
+                    if (auto* cost = dynamic_cast<CMovingCostChartRegion*>(container->ShownRegion()))
+                        found.push_back(cost);
+    }
+    return found;
+}
+
+// A cost distribution is shown and computed; with "cursor", for the main
+// chart's cursor bar, which is not the last bar.
+bool CostDistributionShown(const std::string& arg)
+{
+    for (CMovingCostChartRegion* cost : ShownCostRegions()) {
+        const CCaclMovingCost& c = cost->Calculator();
+        if (!c.RangeValid() || c.BinCount() < 1)
+            continue;
+        if (arg != "cursor")
+            return true;
+        CMainChartWnd* chart = cost->GetMainChart();
+        if (chart && c.CursorBar() == chart->GetCursorBarIndex() && c.CursorBar() < c.BarCount() - 1)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void RegisterSubsystemScriptedConditions()
 {
+    RegisterScriptedCondition("cost", &CostDistributionShown);
     RegisterScriptedCondition("quotes", &QuoteListMovesBothWays);
     RegisterScriptedCondition("listcode", &QuoteListShowsCode);
     RegisterScriptedCondition("f10", &BaseInformationShown);

@@ -6,6 +6,8 @@
 //             block switched to has its rows)
 //   f10       the base-information page of a chart shows lines of the
 //             security's F10 text
+//   cost      a side panel shows the cost distribution, computed;
+//   cost:cursor  ... for the chart cursor's bar, which is not the last one
 // Registered with the scripted user when a script runs.
 
 void RegisterSubsystemScriptedConditions();

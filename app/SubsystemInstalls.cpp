@@ -5,6 +5,7 @@
 #include "alerts/ui/CommInfoViewDlg.h"
 #include "alerts/ui/AlertsWiring.h"
 #include "analysis/ui/AreaStatWiring.h"
+#include "analysis/ui/SelfDefineIndexDlg.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowServices.h"
@@ -438,6 +439,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {&InstallBlockAnalysis, &RemoveBlockAnalysis},
     // analysis/ui: every chart window's "区间状态" (dialog 475 and its bands)
     {&InstallAreaStatistics, &RemoveAreaStatistics},
+    // analysis/ui: the self-defined index editor on the index lists' 23161 and 23165
+    {[](SMoraineGlobals&) { InstallSelfDefineIndexCommands(); }, &RemoveSelfDefineIndexCommands},
     // shell/layout/ui: the frame's "新建窗口", after every window kind it opens
     {&InstallNewWindowCommand, &RemoveNewWindowCommand},
 };

@@ -32,7 +32,8 @@ int StoreNameAndSource(CFormulaObject& work, const CFormulaObject* target, const
     return 0;
 }
 
-int CompileEditedFormula(CFormulaObject& work, const CFormulaTree* tree, std::string* message)
+int CompileEditedFormula(CFormulaObject& work, const CFormulaTree* tree, std::string* message, int* errorLine,
+                         int* errorColumn)
 {
     CActionAnalyzer compiler;
     compiler.SetFormulaTree(tree);
@@ -42,5 +43,9 @@ int CompileEditedFormula(CFormulaObject& work, const CFormulaTree* tree, std::st
         *message = result == 0 ? std::string("没有错误")
                                : Format("错误:%s,在%d行,%d列", CFormulaAction::GetErrorText(result).c_str(),
                                         compiler.GetErrorLine() + 1, compiler.GetErrorColumn());
+    if (errorLine)
+        *errorLine = compiler.GetErrorLine();
+    if (errorColumn)
+        *errorColumn = compiler.GetErrorColumn();
     return result;
 }

@@ -16,5 +16,7 @@ int StoreNameAndSource(CFormulaObject& work, const CFormulaObject* target, const
                        const std::string& source, const CFormulaTree* tree);
 
 // Compiles work with references resolved in tree: 0 with "没有错误", or the
-// error code with "错误:%s,在%d行,%d列".
-int CompileEditedFormula(CFormulaObject& work, const CFormulaTree* tree, std::string* message);
+// error code with "错误:%s,在%d行,%d列" and, when asked, the compiler's
+// row (from 0) and column of the error in the stored source.
+int CompileEditedFormula(CFormulaObject& work, const CFormulaTree* tree, std::string* message,
+                         int* errorLine = nullptr, int* errorColumn = nullptr);

@@ -93,6 +93,12 @@ void SHisDataList::Assign(std::vector<SHisData> bars)
     RelinkRecords();
 }
 
+std::vector<SHisData> SHisDataList::TakeBars()
+{
+    m_arrRecords.clear();
+    return std::move(m_arrBars);
+}
+
 void SHisDataList::Append(const SHisData& bar)
 {
     m_arrBars.push_back(bar);
@@ -156,4 +162,46 @@ void SHisDataList::CopyTo(SDataList& target, int from, int to) const
         return;
     his->m_arrBars.assign(m_arrBars.begin() + lower, m_arrBars.begin() + upper + 1);
     his->RelinkRecords();
+}
+
+// ---- SSharedBarList -----------------------------------------------------------
+
+void SSharedBarList::Share(SharedBars history, std::vector<SHisData> own)
+{
+    m_history = std::move(history);
+    m_own = std::move(own);
+    const size_t shared = m_history ? m_history->size() : 0;
+    m_arrRecords.resize(shared + m_own.size());
+    // The records only read the bars; the vector is never written through them.
+    SHisData* from = shared ? const_cast<SHisData*>(m_history->data()) : nullptr;
+    for (size_t i = 0; i < shared; ++i)
+        m_arrRecords[i] = from + i;
+    for (size_t i = 0; i < m_own.size(); ++i)
+        m_arrRecords[shared + i] = &m_own[i];
+}
+
+void SSharedBarList::Clear()
+{
+    SDataList::Clear();
+    m_history.reset();
+    m_own.clear();
+}
+
+void SSharedBarList::CopyTo(SDataList& target, int from, int to) const
+{
+    if (&target == this)
+        return;
+    auto* his = dynamic_cast<SHisDataList*>(&target);
+    target.Clear();
+    target.m_wCycle = m_wCycle;
+    target.m_wCycleParam = m_wCycleParam;
+    target.m_dwAdjustFlags = m_dwAdjustFlags;
+    int lower, upper;
+    if (!his || !CopyBounds(GetCount(), from, to, lower, upper))
+        return;
+    std::vector<SHisData> bars;
+    bars.reserve(size_t(upper - lower + 1));
+    for (int i = lower; i <= upper; ++i)
+        bars.push_back(*GetBar(i));
+    his->Assign(std::move(bars));
 }

@@ -10,6 +10,7 @@
 #include "foundation/util/HisData.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CArchive;
@@ -78,6 +79,8 @@ public:
 
     // Replaces the bars and points the records at them.
     void Assign(std::vector<SHisData> bars);
+    // The bars, moved out; the list is left without records.
+    std::vector<SHisData> TakeBars();
     void Append(const SHisData& bar);
 
     void Clear() override;
@@ -93,4 +96,34 @@ public:
 private:
     void RelinkRecords();
     std::vector<SHisData> m_arrBars;
+};
+
+// A bar list that reads a shared history in place: its records point into a
+// vector nobody changes once it is shared (a bar cache's snapshot), which the
+// list keeps alive, followed by bars of its own (today's, after the cached
+// ones). So a worker reads a whole history without a copy of it, and an edit
+// or reload of the cache on another thread replaces the cache's vector
+// instead of changing this one.
+class SSharedBarList : public SDataList {
+public:
+    using SharedBars = std::shared_ptr<const std::vector<SHisData>>;
+
+    SSharedBarList() = default;
+    ~SSharedBarList() override = default;
+    SSharedBarList(SSharedBarList&&) = default;
+    SSharedBarList& operator=(SSharedBarList&&) = default;
+
+    // The shared bars (null: none) and then the list's own bars; the
+    // records point at both in that order. The cycle words stay.
+    void Share(SharedBars history, std::vector<SHisData> own = {});
+    const SHisData* GetBar(int i) const { return static_cast<const SHisData*>(GetAt(i)); }
+
+    void Clear() override;
+    // Copies bars into an SHisDataList target; other targets get the cycle
+    // words only, as from an SHisDataList.
+    void CopyTo(SDataList& target, int from, int to) const override;
+
+private:
+    SharedBars m_history;
+    std::vector<SHisData> m_own;
 };

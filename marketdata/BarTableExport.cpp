@@ -1,5 +1,6 @@
 #include "marketdata/BarTableExport.h"
 
+#include "foundation/util/XlsxSheetWriter.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/File.h"
 #include "platform/text/Format.h"
@@ -7,12 +8,8 @@
 #include "securities/HisDataAccess.h"
 #include "securities/Securities.h"
 
-#include <xlsxwriter.h>
-
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -74,33 +71,21 @@ std::string BarTableRowsText(const std::string& fullCode, const std::vector<SHis
 bool WriteBarWorkbook(const std::string& path, const std::string& fullCode, const std::vector<SHisData>& bars,
                       int decimals, uint16_t cycle)
 {
-    const std::string temporary = path + ".part";
-    lxw_workbook* book = workbook_new(temporary.c_str());
-    if (!book)
-        return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "历史数据");
-    bool ok = sheet != nullptr;
+    CXlsxSheetWriter writer(path, "历史数据");
     const std::vector<std::string>& columns = BarTableColumns();
-    for (size_t c = 0; ok && c < columns.size(); ++c)
-        ok = worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].c_str(), nullptr) == LXW_NO_ERROR;
-    for (size_t r = 0; ok && r < bars.size(); ++r) {
+    for (size_t c = 0; c < columns.size(); ++c)
+        writer.WriteText(0, c, columns[c]);
+    for (size_t r = 0; r < bars.size(); ++r) {
         const std::vector<std::string> row = BarTableRow(int(r + 1), fullCode, bars[r], decimals, cycle);
-        const lxw_row_t at = lxw_row_t(r + 1);
-        for (size_t c = 0; ok && c < row.size(); ++c) {
+        for (size_t c = 0; c < row.size(); ++c) {
             // Code and time stay text: a minute time is no number.
             if (c == 1 || c == 2)
-                ok = worksheet_write_string(sheet, at, lxw_col_t(c), row[c].c_str(), nullptr) == LXW_NO_ERROR;
+                writer.WriteText(r + 1, c, row[c]);
             else
-                ok = worksheet_write_number(sheet, at, lxw_col_t(c), std::strtod(row[c].c_str(), nullptr), nullptr) ==
-                     LXW_NO_ERROR;
+                writer.WriteNumber(r + 1, c, std::strtod(row[c].c_str(), nullptr));
         }
     }
-    const bool closed = workbook_close(book) == LXW_NO_ERROR;
-    if (!ok || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return writer.Finish();
 }
 
 std::string BarTableFileName(const std::string& fullCode, const std::string& extension)

@@ -24,11 +24,23 @@ std::vector<SRegionMenuEntry> RegionMenuEntries(const std::vector<uint16_t>& hel
         entry.separatorAfter = kind == 11 || kind == 17 || kind == 36;
         entries.push_back(std::move(entry));
     }
+    // The vector K-line has no catalogue row: it comes last, after the catalogue's ids.
+    SRegionMenuEntry vector;
+    vector.id = kRegionMenuVectorCandleId;
+    vector.kind = kRegionMenuVectorCandleKind;
+    vector.text = "矢量K线";
+    vector.checked = std::find(heldKinds.begin(), heldKinds.end(), vector.kind) != heldKinds.end();
+    vector.columnBreak = !entries.empty() && entries.size() % kRegionMenuColumnLength == 0;
+    entries.push_back(std::move(vector));
     return entries;
 }
 
+static_assert(kRegionMenuVectorCandleId == kRegionMenuFirstId + kRegionKindCatalogueCount);
+
 uint16_t RegionMenuKind(unsigned id)
 {
+    if (id == kRegionMenuVectorCandleId)
+        return kRegionMenuVectorCandleKind;
     if (id < kRegionMenuFirstId || id >= kRegionMenuFirstId + kRegionKindCatalogueCount)
         return 0;
     const auto kind = static_cast<uint16_t>(RegionKindCatalogue[id - kRegionMenuFirstId].kind);

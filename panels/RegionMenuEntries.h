@@ -3,7 +3,7 @@
 // container can hold (the main-area kinds left out), command 6951 + the
 // kind's catalogue position, checked when the container holds that kind, a
 // separator after the kinds that end a group, and a new menu column at every
-// 17th entry shown.
+// 17th entry shown; the vector K-line (42) last.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +11,9 @@
 
 constexpr unsigned kRegionMenuFirstId = 6951;
 constexpr int kRegionMenuColumnLength = 17;
+// The vector K-line, which the catalogue does not list, follows the catalogue.
+constexpr unsigned kRegionMenuVectorCandleId = kRegionMenuFirstId + 31;
+constexpr uint16_t kRegionMenuVectorCandleKind = 42;
 
 struct SRegionMenuEntry {
     unsigned id = 0;

@@ -4,6 +4,7 @@
 #include "formula/FormulaTree.h"
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/FormulaBinding.h"
+#include "formula/interp/FormulaLanes.h"
 #include "formula/interp/WorkerThreads.h"
 #include "foundation/util/PeriodMath.h"
 #include "platform/core/ChinaTime.h"
@@ -23,6 +24,11 @@ public:
         IFormulaBinding* binding = GetFormulaBinding();
         return binding && binding->LoadBars(security, period, true, out);
     }
+    bool ShareBars(CSecurities& security, uint16_t period, SSharedBarList& out) override
+    {
+        IFormulaBinding* binding = GetFormulaBinding();
+        return binding && binding->ShareBars(security, period, true, out);
+    }
     void PreloadBars(std::span<CSecurities* const> securities, uint16_t period) override
     {
         PreloadFormulaBars(securities, period, true);
@@ -36,6 +42,18 @@ int64_t ChinaDayStart(int64_t time)
 
 } // namespace
 
+bool IScreenBarSource::ShareBars(CSecurities& security, uint16_t period, SSharedBarList& out)
+{
+    SHisDataList loaded;
+    out.Clear();
+    if (!LoadBars(security, period, loaded))
+        return false;
+    out.SetCycle(loaded.m_wCycle, loaded.m_wCycleParam);
+    out.m_dwAdjustFlags = loaded.m_dwAdjustFlags;
+    out.Share(nullptr, loaded.TakeBars());
+    return true;
+}
+
 IScreenBarSource& GetProgramBarSource()
 {
     static CProgramBarSource source;
@@ -45,6 +63,19 @@ IScreenBarSource& GetProgramBarSource()
 int CScreenSecurities::SetCandidates(SecurityVector candidates)
 {
     return CopySecurityList(m_arrCandidates, candidates, true);
+}
+
+void CScreenSecurities::TestSecurities(std::span<CSecurities* const> securities, SScreenOutcome* outcomes)
+{
+    for (size_t i = 0; i < securities.size(); ++i) {
+        m_pSecurity = securities[i];
+        SScreenOutcome& out = outcomes[i];
+        out.hit = TestSecurity();
+        out.resultTime = m_dwResultTime;
+        out.resultBars = m_dwResultBars;
+        out.matchDegree = m_fMatchDegree;
+        out.error = m_dwLastError;
+    }
 }
 
 int CScreenSecurities::CollectHits(SecurityVector& out) const
@@ -71,6 +102,7 @@ struct CPerformScreenFml::SPrepared {
 };
 
 struct CPerformScreenFml::SEvaluation {
+    bool noFormula = false;
     bool lacksData = false;
     bool hasBars = false;
     int start = 0;
@@ -168,14 +200,16 @@ void CPerformScreenFml::CopyRunInto(CPerformScreenFml& into) const
     copy->m_wAnalysisPeriod = m_wAnalysisPeriod;
 }
 
-CActionPerformer* CPerformScreenFml::PerformerFor(int slot)
+CActionPerformer* CPerformScreenFml::PerformerFor(int slot, int lane)
 {
-    if (slot < 0)
+    if (slot < 0 || lane < 0 || lane >= kLanes)
         return nullptr;
     std::lock_guard lock(m_cancelMutex);
-    if (m_performers.size() < size_t(m_prepared->slots))
-        m_performers.resize(size_t(m_prepared->slots));
-    std::unique_ptr<CActionPerformer>& p = m_performers[size_t(slot)];
+    const size_t slots = size_t(m_prepared->slots);
+    const size_t at = size_t(lane) * slots + size_t(slot);
+    if (m_performers.size() <= at)
+        m_performers.resize(size_t(lane + 1) * slots);
+    std::unique_ptr<CActionPerformer>& p = m_performers[at];
     if (!p) {
         p = TakePooledPerformer();
         p->SetRunLimits(m_limits);
@@ -206,29 +240,47 @@ void CPerformScreenFml::EnsureWork(int bars)
 
 bool CPerformScreenFml::LoadBarsFor(uint16_t period)
 {
+    auto load = [&](SSharedBarList& list) {
+        if (!BarSource().ShareBars(*m_pSecurity, period, list))
+            list.Clear();
+        if (list.GetCycle() == 0)
+            list.SetCycle(period);
+        return list.GetCount() > 0;
+    };
+    if (m_nLane >= 0) {
+        // Each security tested together keeps its bars of every period it read.
+        SLane& lane = m_lanes[size_t(m_nLane)];
+        for (auto& [loaded, list] : lane.bars)
+            if (loaded == period) {
+                m_pCur = list.get();
+                return list->GetCount() > 0;
+            }
+        std::unique_ptr<SSharedBarList> list;
+        if (!m_spareBars.empty()) {
+            list = std::move(m_spareBars.back());
+            m_spareBars.pop_back();
+        } else {
+            list = std::make_unique<SSharedBarList>();
+        }
+        m_pCur = list.get();
+        lane.bars.emplace_back(period, std::move(list));
+        return load(*m_pCur);
+    }
+    m_pCur = &m_bars;
     if (m_bars.GetCount() > 0 && m_wLoadedPeriod == period)
         return true;
     m_bars.Clear();
     m_wLoadedPeriod = period;
-    IScreenBarSource& source = BarSource();
-    if (!source.LoadBars(*m_pSecurity, period, m_bars))
-        m_bars.Clear();
-    if (m_bars.GetCycle() == 0)
-        m_bars.SetCycle(period);
-    return m_bars.GetCount() > 0;
+    return load(m_bars);
 }
 
-CPerformScreenFml::SEvaluation CPerformScreenFml::EvaluateSeries(int g, int c)
+CPerformScreenFml::SEvaluation CPerformScreenFml::PrepareSeries(int g, int c)
 {
     SEvaluation ev;
-    const CConditionGroup* group = m_condition.GetGroup(g);
-    const CCondition* condition = group->GetCondition(c);
+    const CCondition* condition = m_condition.GetGroup(g)->GetCondition(c);
     const SPrepared::SCondition& entry = m_prepared->groups[size_t(g)][size_t(c)];
-    const bool formula = IsFormulaConditionKind(entry.kind) && entry.formula;
-    // Patterns, composites and formulas that are gone do not hold: one
-    // result without bars, never set.
-    if (!formula) {
-        m_work[0] = 0;
+    if (!IsFormulaConditionKind(entry.kind) || !entry.formula) {
+        ev.noFormula = true;
         return ev;
     }
     ev.hasBars = entry.usesBars;
@@ -237,27 +289,105 @@ CPerformScreenFml::SEvaluation CPerformScreenFml::EvaluateSeries(int g, int c)
             ev.lacksData = true;
             return ev;
         }
-        const int count = m_bars.GetCount();
-        const int end = m_dwEndTime ? m_bars.FindTime(m_dwEndTime, false, 1) : count - 1;
-        if (end < 0 || (m_bPeriodMode && m_dwStartTime > m_bars.GetTimeAt(count - 1))) {
+        const SSharedBarList& bars = *m_pCur;
+        const int count = bars.GetCount();
+        const int end = m_dwEndTime ? bars.FindTime(m_dwEndTime, false, 1) : count - 1;
+        if (end < 0 || (m_bPeriodMode && m_dwStartTime > bars.GetTimeAt(count - 1))) {
             ev.lacksData = true;
             return ev;
         }
-        EnsureWork(count);
         ev.end = end;
-        ev.start = m_bPeriodMode ? m_bars.FindTime(m_dwStartTime, false, 0) : end;
+        ev.start = m_bPeriodMode ? bars.FindTime(m_dwStartTime, false, 0) : end;
     }
     if (ev.start > ev.end || ev.start < 0)
         ev.start = ev.end;
+    return ev;
+}
+
+void CPerformScreenFml::BindRun(CActionPerformer& p, const CCondition& condition, const CFormulaObject& formula,
+                                bool hasBars)
+{
+    p.SetSecurity(m_pSecurity, condition.m_wPeriod, 0, 0);
+    p.SetDataList(hasBars ? m_pCur : nullptr);
+    p.SetParamValues(std::min(condition.m_nParamCount, formula.GetParamCount()), condition.m_fParams);
+}
+
+void CPerformScreenFml::RunInLanes(int g, int c)
+{
+    const CCondition* condition = m_condition.GetGroup(g)->GetCondition(c);
+    const SPrepared::SCondition& entry = m_prepared->groups[size_t(g)][size_t(c)];
+    const size_t slot = size_t(entry.slot);
+    const int keepLane = m_nLane;
+    CSecurities* keepSecurity = m_pSecurity;
+    SSharedBarList* keepBars = m_pCur;
+    CActionPerformer* runs[kLanes];
+    int lanes[kLanes];
+    int errors[kLanes];
+    int n = 0;
+    for (int k = 0; k < int(m_lanes.size()); ++k) {
+        SLane& lane = m_lanes[size_t(k)];
+        if (lane.errors[slot] != kNotRun || !lane.security)
+            continue;
+        lane.errors[slot] = 0;
+        m_nLane = k;
+        m_pSecurity = lane.security;
+        // A security without the bars is not run; its own test finds so again.
+        const SEvaluation ev = PrepareSeries(g, c);
+        if (ev.lacksData)
+            continue;
+        CActionPerformer* p = PerformerFor(entry.slot, k);
+        BindRun(*p, *condition, *entry.formula, ev.hasBars);
+        runs[n] = p;
+        lanes[n++] = k;
+    }
+    // Histories of like length side by side: the lanes go four to a vector
+    // over the bars all four have, each alone over the rest.
+    for (int a = 1; a < n; ++a)
+        for (int b = a; b > 0 && runs[b]->GetBarCount() < runs[b - 1]->GetBarCount(); --b) {
+            std::swap(runs[b], runs[b - 1]);
+            std::swap(lanes[b], lanes[b - 1]);
+        }
+    if (n > 0)
+        CFormulaLanes::Run(runs, n, errors);
+    for (int j = 0; j < n; ++j)
+        m_lanes[size_t(lanes[j])].errors[slot] = errors[j];
+    m_nLane = keepLane;
+    m_pSecurity = keepSecurity;
+    m_pCur = keepBars;
+}
+
+CPerformScreenFml::SEvaluation CPerformScreenFml::EvaluateSeries(int g, int c)
+{
+    const CConditionGroup* group = m_condition.GetGroup(g);
+    const CCondition* condition = group->GetCondition(c);
+    const SPrepared::SCondition& entry = m_prepared->groups[size_t(g)][size_t(c)];
+    SEvaluation ev = PrepareSeries(g, c);
+    // Patterns, composites and formulas that are gone do not hold: one
+    // result without bars, never set.
+    if (ev.noFormula) {
+        m_work[0] = 0;
+        return ev;
+    }
+    if (ev.lacksData)
+        return ev;
+    if (ev.hasBars)
+        EnsureWork(m_pCur->GetCount());
     m_nFirstBar = ev.start;
     m_nLastBar = ev.end;
     std::fill(m_work.begin() + ev.start, m_work.begin() + ev.end + 1, 0);
 
-    CActionPerformer* p = PerformerFor(entry.slot);
-    p->SetSecurity(m_pSecurity, condition->m_wPeriod, 0, 0);
-    p->SetDataList(ev.hasBars ? &m_bars : nullptr);
-    p->SetParamValues(std::min(condition->m_nParamCount, entry.formula->GetParamCount()), condition->m_fParams);
-    const int error = p->Run();
+    CActionPerformer* p = PerformerFor(entry.slot, std::max(m_nLane, 0));
+    int error;
+    if (m_nLane >= 0) {
+        // The first of the securities tested together to reach the condition
+        // runs it for them all.
+        if (m_lanes[size_t(m_nLane)].errors[size_t(entry.slot)] == kNotRun)
+            RunInLanes(g, c);
+        error = m_lanes[size_t(m_nLane)].errors[size_t(entry.slot)];
+    } else {
+        BindRun(*p, *condition, *entry.formula, ev.hasBars);
+        error = p->Run();
+    }
     m_dwLastError = uint32_t(error);
     if (error != 0)
         return ev;
@@ -397,7 +527,7 @@ int CPerformScreenFml::TestSecurity()
             times.clear();
             for (int i = ev.start; i <= ev.end; ++i)
                 if (m_work[size_t(i)])
-                    times.push_back(ev.hasBars ? m_bars.GetTimeAt(i) : endTime);
+                    times.push_back(ev.hasBars ? m_pCur->GetTimeAt(i) : endTime);
             if (firstSeries) {
                 list = times;
                 listIsTrace = !ev.hasBars;
@@ -420,9 +550,9 @@ int CPerformScreenFml::TestSecurity()
                         if (listIsTrace && t == endTime)
                             at = ev.end;
                         else if (period < CYCLE_DAY)
-                            at = m_bars.FindTime(uint32_t(ChinaDayStart(t) + 86399), false, 1);
+                            at = m_pCur->FindTime(uint32_t(ChinaDayStart(t) + 86399), false, 1);
                         else
-                            at = m_bars.FindTime(uint32_t(ChinaDayStart(t)), false, 1);
+                            at = m_pCur->FindTime(uint32_t(ChinaDayStart(t)), false, 1);
                         return !(at >= ev.start && at <= ev.end && m_work[size_t(at)]);
                     });
                     listIsTrace = false;
@@ -456,4 +586,69 @@ int CPerformScreenFml::TestSecurity()
     if (noSeriesYet)
         return scalar ? 1 : 0;
     return !m_arrHitTimes.empty() && scalar == 1 ? 1 : 0;
+}
+
+void CPerformScreenFml::StartLanes(std::span<CSecurities* const> securities)
+{
+    m_lanes.resize(securities.size());
+    for (size_t k = 0; k < securities.size(); ++k) {
+        SLane& lane = m_lanes[k];
+        lane.security = securities[k];
+        lane.errors.assign(size_t(m_prepared->slots), kNotRun);
+    }
+}
+
+void CPerformScreenFml::EndLanes()
+{
+    // The bars go now (a shared history is let go at once); the lists stay for their room.
+    for (SLane& lane : m_lanes) {
+        for (auto& [period, list] : lane.bars) {
+            list->Clear();
+            m_spareBars.push_back(std::move(list));
+        }
+        lane.bars.clear();
+    }
+    m_lanes.clear();
+    m_nLane = -1;
+    m_pCur = &m_bars;
+}
+
+void CPerformScreenFml::TestTogether(std::span<CSecurities* const> securities, const std::function<void(size_t)>& each)
+{
+    for (size_t from = 0; from < securities.size(); from += kLanes) {
+        const size_t n = std::min(securities.size() - from, size_t(kLanes));
+        StartLanes(securities.subspan(from, n));
+        for (size_t k = 0; k < n; ++k) {
+            m_nLane = int(k);
+            m_pSecurity = securities[from + k];
+            each(from + k);
+        }
+        EndLanes();
+    }
+}
+
+const SDataList* CPerformScreenFml::BarsRead(uint16_t period) const
+{
+    if (m_nLane < 0)
+        return m_bars.GetCount() > 0 && m_bars.GetCycle() == period ? &m_bars : nullptr;
+    for (const auto& [loaded, list] : m_lanes[size_t(m_nLane)].bars)
+        if (list->GetCount() > 0 && list->GetCycle() == period)
+            return list.get();
+    return nullptr;
+}
+
+void CPerformScreenFml::TestSecurities(std::span<CSecurities* const> securities, SScreenOutcome* outcomes)
+{
+    if (securities.size() <= 1 || !m_prepared || m_prepared->slots == 0) {
+        CScreenSecurities::TestSecurities(securities, outcomes);
+        return;
+    }
+    TestTogether(securities, [&](size_t k) {
+        SScreenOutcome& out = outcomes[k];
+        out.hit = TestSecurity();
+        out.resultTime = m_dwResultTime;
+        out.resultBars = m_dwResultBars;
+        out.matchDegree = m_fMatchDegree;
+        out.error = m_dwLastError;
+    });
 }

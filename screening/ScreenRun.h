@@ -1,10 +1,13 @@
 #pragma once
 // A screening run: whether a composite condition holds for each candidate
 // security, at the end time or at any bar from the start to the end time.
-// The worker (ScreeningWorker.h) sets the security to test, calls
-// TestSecurity and collects the hits; to spread the candidates over several
-// threads it gives each thread a copy of the run made by CloneForWorker,
-// with buffers and interpreters of its own.
+// The worker (ScreeningWorker.h) hands a few candidates of one market at a
+// time to TestSecurities, whose formula runs go in the interpreter's lanes
+// together (TestSecurity tests the one security set), and collects the
+// hits; to spread the candidates over several threads it gives each thread
+// a copy of the run made by CloneForWorker, with buffers and interpreters
+// of its own. The bars are read in place where the source shares them
+// (SSharedBarList: the bar caches' snapshots), never copied per candidate.
 //
 // SetCondition takes a copy of the composite condition and of every formula
 // it names (looked up by name and kind when the run is set up), so the run
@@ -19,6 +22,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -42,6 +46,10 @@ class IScreenBarSource {
 public:
     virtual ~IScreenBarSource() = default;
     virtual bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) = 0;
+    // The bars of LoadBars into a list that may read a shared history in
+    // place (the program's: the bar cache's snapshot, today's bars after
+    // it). By default the bars LoadBars gives, owned by the list.
+    virtual bool ShareBars(CSecurities& security, uint16_t period, SSharedBarList& out);
     // Ahead of LoadBars of each of many securities: what those loads read,
     // read for all of them together (nothing by default).
     virtual void PreloadBars(std::span<CSecurities* const> securities, uint16_t period) {}
@@ -54,11 +62,20 @@ public:
     virtual ~CScreenPeriod() = default;
 
     CSecurities* m_pSecurity = nullptr;
-    SHisDataList m_bars;
+    SSharedBarList m_bars;
     int32_t m_nFirstBar = -1;
     int32_t m_nLastBar = -1;
     uint32_t m_dwStartTime = 0;
     uint32_t m_dwEndTime = 0; // 0: up to the last bar
+};
+
+// What TestSecurity gave for one security.
+struct SScreenOutcome {
+    int hit = 0;
+    uint32_t resultTime = 0;
+    uint32_t resultBars = 0;
+    float matchDegree = FLT_MIN;
+    uint32_t error = 0;          // m_dwLastError after its test
 };
 
 class CScreenSecurities : public CScreenPeriod {
@@ -69,6 +86,12 @@ public:
     virtual void SetCondition(const CComposeCondition* condition, const CFormulaTree* tree = nullptr) {}
     // 1 when the current security is a hit.
     virtual int TestSecurity() { return 0; }
+    // TestSecurity of each of the securities, its outcome into outcomes[i];
+    // a run may test them together, its formulas run for all of them in
+    // lockstep. m_pSecurity is left at the last one.
+    virtual void TestSecurities(std::span<CSecurities* const> securities, SScreenOutcome* outcomes);
+    // How many securities TestSecurities tests together at most (1: one by one).
+    virtual int LaneCount() const { return 1; }
     // A copy that tests on another thread at the same time (same condition,
     // times and flags; no candidates, no results); null when the run cannot
     // be split, and the worker then tests every candidate with this object.
@@ -98,12 +121,20 @@ public:
 class CPerformScreenFml : public CScreenSecurities {
 public:
     static constexpr int kInitialWorkBars = 51200;
+    // Securities tested together: the interpreter's most lanes, two vectors
+    // of four whose divisions overlap (some 15% faster than four alone).
+    static constexpr int kLanes = 8;
 
     CPerformScreenFml();
     ~CPerformScreenFml() override;
 
     void SetCondition(const CComposeCondition* condition, const CFormulaTree* tree = nullptr) override;
     int TestSecurity() override;
+    // Up to kLanes securities at a time: each formula condition runs for
+    // all of them in lockstep (FormulaLanes.h) when the first of them
+    // reaches it; each outcome is TestSecurity's for that security alone.
+    void TestSecurities(std::span<CSecurities* const> securities, SScreenOutcome* outcomes) override;
+    int LaneCount() const override { return kLanes; }
     std::unique_ptr<CScreenSecurities> CloneForWorker() const override;
     void PreloadBars(std::span<CSecurities* const> securities) override;
     void RequestCancel() override;
@@ -124,6 +155,13 @@ protected:
     IScreenBarSource& BarSource() const { return m_pBarSource ? *m_pBarSource : GetProgramBarSource(); }
     // Gives copy this run's condition, prepared formulas, times and flags.
     void CopyRunInto(CPerformScreenFml& copy) const;
+    // The securities kLanes at a time as TestSecurities tests them: each(k)
+    // is called with the run set to securities[k] and tests it
+    // (TestSecurity), reading what it needs before the next is set.
+    void TestTogether(std::span<CSecurities* const> securities, const std::function<void(size_t)>& each);
+    // The bars of the period the current security's test read (its own list
+    // among those tested together), or null.
+    const SDataList* BarsRead(uint16_t period) const;
     // Set: TestSecurity leaves the bars it read in m_bars for the caller,
     // who clears them before the next security.
     bool m_bKeepBars = false;
@@ -132,10 +170,23 @@ private:
     struct SPrepared;
     struct SEvaluation;
 
+    // One security of those TestSecurities tests together.
+    struct SLane {
+        CSecurities* security = nullptr;
+        std::vector<std::pair<uint16_t, std::unique_ptr<SSharedBarList>>> bars; // by period, as loaded
+        std::vector<int> errors;                                                // by slot; kNotRun before its run
+    };
+    static constexpr int kNotRun = -1;
+
+    SEvaluation PrepareSeries(int group, int condition);
     SEvaluation EvaluateSeries(int group, int condition);
+    void RunInLanes(int group, int condition);
+    void BindRun(CActionPerformer& p, const CCondition& condition, const CFormulaObject& formula, bool hasBars);
     bool LoadBarsFor(uint16_t period);
     void EnsureWork(int bars);
-    CActionPerformer* PerformerFor(int slot);
+    CActionPerformer* PerformerFor(int slot, int lane = 0);
+    void StartLanes(std::span<CSecurities* const> securities);
+    void EndLanes();
 
     CComposeCondition m_condition;
     std::shared_ptr<const SPrepared> m_prepared;
@@ -143,7 +194,11 @@ private:
     std::vector<int> m_work;
     std::vector<int> m_shifted;
     std::vector<uint32_t> m_arrHitTimes;
-    std::vector<std::unique_ptr<CActionPerformer>> m_performers; // per formula condition, bound once
+    std::vector<std::unique_ptr<CActionPerformer>> m_performers; // per formula condition and lane, bound once
+    std::vector<SLane> m_lanes;
+    std::vector<std::unique_ptr<SSharedBarList>> m_spareBars; // the lanes' lists, kept for their room
+    int m_nLane = -1;                                        // the lane TestSecurity tests; -1: alone
+    SSharedBarList* m_pCur = &m_bars;                        // the bars of the condition evaluated
     FormulaRunLimits m_limits = FormulaRunLimits::ForWorker();
     std::mutex m_cancelMutex;        // m_performers' number and m_bCancelled, against RequestCancel
     bool m_bCancelled = false;

@@ -44,7 +44,7 @@ void SScreenTestHistogram::AddCounts(const SScreenTestHistogram& other)
     }
 }
 
-void TestSignalsOnBars(const SHisDataList& bars, const std::vector<uint32_t>& hitTimes, uint32_t endTime,
+void TestSignalsOnBars(const SDataList& bars, const std::vector<uint32_t>& hitTimes, uint32_t endTime,
                        const SScreenTestSettings& settings, SScreenTestStat& stat, SScreenTestHistogram* histogram)
 {
     CSecurities* security = stat.security;
@@ -176,7 +176,7 @@ void CScreenTestObjArr::TestCurrentSecurity()
     *m_pCurStat = SScreenTestStat{};
     m_pCurStat->security = security;
     struct SClear {
-        SHisDataList& bars;
+        SSharedBarList& bars;
         ~SClear() { bars.Clear(); }
     } clear{m_bars};
     if (!m_pSecurity)
@@ -184,8 +184,8 @@ void CScreenTestObjArr::TestCurrentSecurity()
     TestSecurity();
     if (HitTimes().empty())
         return;
-    if (m_bars.GetCount() > 0 && m_bars.GetCycle() == m_wTestPeriod) {
-        TestSignalsOnBars(m_bars, HitTimes(), m_dwEndTime, Settings(), *m_pCurStat, &m_histogram);
+    if (const SDataList* read = BarsRead(m_wTestPeriod)) {
+        TestSignalsOnBars(*read, HitTimes(), m_dwEndTime, Settings(), *m_pCurStat, &m_histogram);
         return;
     }
     SHisDataList own;
@@ -194,6 +194,21 @@ void CScreenTestObjArr::TestCurrentSecurity()
     if (own.GetCycle() == 0)
         own.SetCycle(m_wTestPeriod);
     TestSignalsOnBars(own, HitTimes(), m_dwEndTime, Settings(), *m_pCurStat, &m_histogram);
+}
+
+void CScreenTestObjArr::TestCurrentSecurities(std::span<SScreenTestStat* const> stats, uint32_t* errors)
+{
+    std::vector<CSecurities*> securities;
+    securities.reserve(stats.size());
+    for (SScreenTestStat* stat : stats)
+        securities.push_back(stat->security);
+    TestTogether(securities, [&](size_t k) {
+        m_pCurStat = stats[k];
+        m_dwLastError = 0;
+        TestCurrentSecurity();
+        errors[k] = m_dwLastError;
+    });
+    m_pCurStat = nullptr;
 }
 
 void CScreenTestObjArr::MarkSignalsOnChart()

@@ -66,7 +66,7 @@ struct SScreenTestSettings {
 // one is given. endTime: the last usable bar is the last at or before it.
 // A hit with no bar of exactly its time, or whose entry price is not above
 // 0, is no signal.
-void TestSignalsOnBars(const SHisDataList& bars, const std::vector<uint32_t>& hitTimes, uint32_t endTime,
+void TestSignalsOnBars(const SDataList& bars, const std::vector<uint32_t>& hitTimes, uint32_t endTime,
                        const SScreenTestSettings& settings, SScreenTestStat& stat, SScreenTestHistogram* histogram);
 
 // Marks for a chart's bars after the condition ran on its security: 0 no
@@ -85,6 +85,10 @@ public:
     // Fills the current statistics for the security in m_pSecurity; nothing
     // without current statistics.
     void TestCurrentSecurity();
+    // TestCurrentSecurity of each of the statistics (and its security),
+    // their formula runs together in the interpreter's lanes; errors[k]
+    // gets the last error after stats[k]. m_pCurStat is left null.
+    void TestCurrentSecurities(std::span<SScreenTestStat* const> stats, uint32_t* errors);
     // After the caller ran the condition on m_pSecurity: the chart marks.
     void MarkSignalsOnChart();
 

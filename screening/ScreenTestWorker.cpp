@@ -7,6 +7,7 @@
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -61,28 +62,40 @@ uint32_t ScreenTestThreadProc(SScreenTestThreadParam* param)
         return !failed.load() && (!param->running || param->running->load(std::memory_order_acquire));
     };
     auto share = [&](CScreenTestObjArr& tester) {
+        const int lanes = std::max(1, tester.LaneCount());
+        std::vector<SScreenTestStat*> together;
+        std::vector<uint32_t> errors(static_cast<size_t>(lanes));
+        auto marketOf = [&](int i) {
+            CSecurities* security = stats[size_t(i)].security;
+            return security ? security->GetMarket() : nullptr;
+        };
         while (keepGoing()) {
-            const int i = next.fetch_add(1);
-            if (i >= n)
+            const int from = next.fetch_add(lanes);
+            if (from >= n)
                 return;
-            SScreenTestStat& stat = stats[size_t(i)];
-            {
-                // The market's securities stay as they are while one of them is tested;
-                // a writer that waits goes first, so it waits for this one test at most.
-                CSecMarket* market = stat.security ? stat.security->GetMarket() : nullptr;
-                CPoliteSharedLock marketLock(market ? &market->GetLock() : nullptr);
-                tester.m_pSecurity = stat.security;
-                tester.m_pCurStat = &stat;
-                tester.TestCurrentSecurity();
-                tester.m_pCurStat = nullptr;
+            const int to = std::min(n, from + lanes);
+            // The securities of one market in the take are tested together.
+            for (int i = from; i < to && keepGoing();) {
+                CSecMarket* market = marketOf(i);
+                together.clear();
+                for (; i < to && marketOf(i) == market; ++i)
+                    together.push_back(&stats[size_t(i)]);
+                {
+                    // The market's securities stay as they are while these are tested;
+                    // a writer that waits goes first, so it waits for these tests at most.
+                    CPoliteSharedLock marketLock(market ? &market->GetLock() : nullptr);
+                    tester.TestCurrentSecurities(together, errors.data());
+                }
+                for (size_t k = 0; k < together.size(); ++k)
+                    if (errors[k] != 0) {
+                        std::lock_guard lock(errorMutex);
+                        test->m_dwLastError = errors[k];
+                        failed.store(true);
+                        break;
+                    }
+                tested.fetch_add(int(together.size()));
+                param->progress.fetch_add(int(together.size()), std::memory_order_relaxed);
             }
-            if (tester.m_dwLastError != 0) {
-                std::lock_guard lock(errorMutex);
-                test->m_dwLastError = tester.m_dwLastError;
-                failed.store(true);
-            }
-            tested.fetch_add(1);
-            param->progress.fetch_add(1, std::memory_order_relaxed);
         }
     };
     std::vector<std::unique_ptr<CScreenTestObjArr>> copies;

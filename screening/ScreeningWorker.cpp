@@ -100,9 +100,11 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
     // together (neighbouring securities' blocks in one read).
     constexpr int kRunCandidates = 16;
     auto share = [&](CScreenSecurities& tester) {
-        for (int i = 0, runEnd = 0;; ++i) {
-            if (!keepGoing())
-                return;
+        const int lanes = std::max(1, tester.LaneCount());
+        std::vector<CSecurities*> together;
+        std::vector<int> indexes;
+        std::vector<SScreenOutcome> outcomes(static_cast<size_t>(lanes));
+        for (int i = 0, runEnd = 0; keepGoing();) {
             if (i >= runEnd) {
                 i = next.fetch_add(kRunCandidates);
                 if (i >= n)
@@ -111,36 +113,51 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
                 tester.PreloadBars(
                     std::span<CSecurities* const>(run->m_arrCandidates.data() + i, size_t(runEnd - i)));
             }
-            CSecurities* security = run->m_arrCandidates[size_t(i)];
-            bool hit = false;
+            // The next few candidates of one market are tested together.
+            CSecurities* first = run->m_arrCandidates[size_t(i)];
+            CSecMarket* market = first ? first->GetMarket() : nullptr;
+            const int from = i;
+            while (i < runEnd && i - from < lanes &&
+                   (run->m_arrCandidates[size_t(i)] ? run->m_arrCandidates[size_t(i)]->GetMarket() : nullptr) == market)
+                ++i;
+            together.clear();
+            indexes.clear();
             {
-                // The market's securities stay as they are while one of them is tested;
-                // a writer that waits goes first, so it waits for this one test at most.
-                CSecMarket* market = security ? security->GetMarket() : nullptr;
+                // The market's securities stay as they are while these are tested;
+                // a writer that waits goes first, so it waits for these tests at most.
                 CPoliteSharedLock marketLock(market ? &market->GetLock() : nullptr);
-                if (security && !SkipsAsSuspended(tester, *security)) {
-                    tester.m_pSecurity = security;
-                    hit = tester.TestSecurity() != 0;
-                    if (hit)
-                        found[size_t(i)] = SScreenResultItem{security, tester.m_dwResultTime, tester.m_dwResultBars,
-                                                             tester.m_bPeriodMode ? FLT_MIN : tester.m_fMatchDegree};
+                for (int k = from; k < i; ++k) {
+                    CSecurities* security = run->m_arrCandidates[size_t(k)];
+                    if (security && !SkipsAsSuspended(tester, *security)) {
+                        together.push_back(security);
+                        indexes.push_back(k);
+                    }
                 }
+                if (!together.empty())
+                    tester.TestSecurities(together, outcomes.data());
             }
             // Reports go out with no market lock held.
-            if (hit || tester.m_dwLastError != 0) {
+            for (size_t k = 0; k < together.size(); ++k) {
+                const SScreenOutcome& out = outcomes[k];
+                const bool hit = out.hit != 0;
+                if (hit)
+                    found[size_t(indexes[k])] = SScreenResultItem{together[k], out.resultTime, out.resultBars,
+                                                                  tester.m_bPeriodMode ? FLT_MIN : out.matchDegree};
+                if (!hit && out.error == 0)
+                    continue;
                 std::lock_guard lock(reportMutex);
-                if (tester.m_dwLastError != 0 && &tester != run)
-                    run->m_dwLastError = tester.m_dwLastError;
-                if (tester.m_dwLastError != 0 && failed++ == 0)
-                    firstError = tester.m_dwLastError;
+                if (out.error != 0 && &tester != run)
+                    run->m_dwLastError = out.error;
+                if (out.error != 0 && failed++ == 0)
+                    firstError = out.error;
                 if (hit) {
                     lastHitText = HitText(hits.fetch_add(1) + 1, n);
                     if (report)
                         report->SetStatusText("正在选股!" + candidates + lastHitText);
                 }
             }
-            tested.fetch_add(1);
-            param->progress.fetch_add(1, std::memory_order_relaxed);
+            tested.fetch_add(i - from);
+            param->progress.fetch_add(i - from, std::memory_order_relaxed);
         }
     };
     // One copy of the run per thread; a run that cannot be copied is tested

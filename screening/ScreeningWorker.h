@@ -3,7 +3,8 @@
 // over the program's worker threads (WorkerThreads.h), each with a copy of
 // the run and interpreters of its own. The owner reads how far it got from
 // an atomic counter, stops it by clearing the running flag (each thread
-// finishes the security it is testing, then ends) and always gets exactly
+// finishes the securities it is testing together, then ends; CancelScreening
+// also ends their formula runs) and always gets exactly
 // one completion report with the run's id and how it ended, also when the
 // worker interpreter was busy with another run.
 //

@@ -65,5 +65,37 @@ std::vector<std::unique_ptr<CMarketObj>> BuildDefaultMarketDefinitions(uint32_t 
     out.push_back(std::make_unique<CMarketObj>());
     out.back()->CopyFrom(tmpl);
 
+    for (auto& m : BuildIndexMarketDefinitions(firstOrder + 2, auctionTime))
+        out.push_back(std::move(m));
+    return out;
+}
+
+std::vector<std::unique_ptr<CMarketObj>> BuildIndexMarketDefinitions(uint32_t firstOrder, uint32_t auctionTime)
+{
+    std::vector<std::unique_ptr<CMarketObj>> out;
+    struct SIndexMarket {
+        const char* code;
+        const char* name;
+        const char* mask;
+    };
+    // The kind blocks carry the names of the quote lists' index blocks, so
+    // that every index security made in the market is listed there.
+    const SIndexMarket markets[] = {
+        {kBlockIndexMarket, "板块指数", "BI####"},
+        {kSelfIndexMarket, "自定义指数", "AA##"},
+    };
+    uint32_t order = firstOrder;
+    for (const SIndexMarket& def : markets) {
+        CMarketObj tmpl;
+        FillTemplate(tmpl, auctionTime);
+        tmpl.m_strCode = def.code;
+        tmpl.m_strName = def.name;
+        tmpl.m_strShortName = def.name;
+        tmpl.m_dwOrder = order++;
+        tmpl.DeleteAll();
+        tmpl.AddKindBlock(0, def.name, def.mask, 100, SECKIND_INDEX, 2, 0, 0);
+        out.push_back(std::make_unique<CMarketObj>());
+        out.back()->CopyFrom(tmpl);
+    }
     return out;
 }

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 
-std::atomic<int> g_nFloatSharesKnown{0};
 SSortFieldState g_SortFieldState;
 
 namespace {
@@ -373,14 +372,14 @@ float GetDynamicPE(CSecurities& security)
     return pe < 0 ? 0 : pe;
 }
 
-float GetFloatSharesOrEstimate(CSecurities& security, const std::vector<SHisData>* dayBars, bool noEstimate)
+float GetFloatSharesOrEstimate(CSecurities& security, const std::vector<SHisData>* dayBars, bool noEstimate,
+                               bool* known)
 {
     const float f = security.GetFloatShares();
-    if (f >= kTiny || noEstimate) {
-        g_nFloatSharesKnown = f > 0 ? 1 : 0;
+    if (known)
+        *known = f >= kTiny || (noEstimate && f > 0);
+    if (f >= kTiny || noEstimate)
         return f;
-    }
-    g_nFloatSharesKnown = 0;
     std::vector<SHisData> own;
     if (!dayBars) {
         if (g_pServices)
@@ -400,14 +399,13 @@ float GetFloatSharesOrEstimate(CSecurities& security, const std::vector<SHisData
 }
 
 float GetFloatLotsOrEstimate(CSecurities& security, bool noEstimate, const std::vector<const SHisData*>& bars,
-                             int end, int window)
+                             int end, int window, bool* known)
 {
     const float v = security.GetFloatLots() * 0.01f;
-    if (v >= kTiny || noEstimate) {
-        g_nFloatSharesKnown = v > 0 ? 1 : 0;
+    if (known)
+        *known = v >= kTiny || (noEstimate && v > 0);
+    if (v >= kTiny || noEstimate)
         return v;
-    }
-    g_nFloatSharesKnown = 0;
     if (bars.empty())
         return 5000;
     end = std::clamp(end, 0, static_cast<int>(bars.size()));

@@ -117,15 +117,16 @@ void GetShareStructureRows(CSecurities& security, std::vector<SShareStructureRow
 // ---- derived values
 float GetDynamicPE(CSecurities& security);
 
-// Set to 1 when the last float-share query found a known value, 0 when it estimated.
-extern std::atomic<int> g_nFloatSharesKnown;
 // F, or (when F is unknown and estimates are allowed) the sum of the last N
 // day volumes × 0.01 (N the moving-cost days), 5000 without bars. dayBars
-// null: the services fill them.
-float GetFloatSharesOrEstimate(CSecurities& security, const std::vector<SHisData>* dayBars, bool noEstimate);
+// null: the services fill them. known (when given) tells whether the value
+// is the security's own (1) or an estimate (0); it is a result of the call,
+// not shared state, because formulas on worker threads ask too.
+float GetFloatSharesOrEstimate(CSecurities& security, const std::vector<SHisData>* dayBars, bool noEstimate,
+                               bool* known = nullptr);
 // The float lots × 0.01, or the estimate from the min(end, window) bars before end.
 float GetFloatLotsOrEstimate(CSecurities& security, bool noEstimate, const std::vector<const SHisData*>& bars,
-                             int end, int window);
+                             int end, int window, bool* known = nullptr);
 
 void SetSlope(CSecurities& security, double slope, uint32_t state);
 bool CalcSlope(CSecurities& security, bool recompute, bool requireAlternate, bool overrideManual);

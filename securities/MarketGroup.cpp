@@ -228,6 +228,22 @@ bool CMarketGroup::Load(const std::string& systemFolder)
     return true;
 }
 
+std::vector<const CMarketObj*> CMarketGroup::GetRunningDefinitions() const
+{
+    std::vector<const CMarketObj*> out = GetDefinitions();
+    // Definitions stored before the custom indexes had markets of their
+    // own run with them too; the stored file is left as it was.
+    if (m_indexMarkets.empty()) {
+        const uint32_t today =
+            static_cast<uint32_t>(ChinaDayNumber(CurrentTimeSeconds()) * 86400 - kChinaUtcOffsetSeconds);
+        m_indexMarkets = BuildIndexMarketDefinitions(NextFreeOrder(), today);
+    }
+    for (const auto& m : m_indexMarkets)
+        if (!FindMarket(m->m_strCode))
+            out.push_back(m.get());
+    return out;
+}
+
 bool CMarketGroup::Save(const std::string& systemFolder)
 {
     return SaveFile(FilePath(systemFolder)) == 1;
@@ -314,6 +330,9 @@ void CMarketGroup::BuildDefaultMarkets()
 {
     const uint32_t today = static_cast<uint32_t>(ChinaDayNumber(CurrentTimeSeconds()) * 86400 - kChinaUtcOffsetSeconds);
     for (auto& m : BuildDefaultMarketDefinitions(m_dwOrderCounter, today)) {
+        // The index markets are not stored: every run adds them (GetRunningDefinitions).
+        if (m->m_strCode.find('$') != std::string::npos)
+            continue;
         m->m_dwOrder = m_dwOrderCounter++;
         Add(m.release());
     }

@@ -10,6 +10,7 @@
 #include "securities/MarketObj.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ public:
     CMarketObj* GetDefinitionAt(int index) const { return GetAtAs<CMarketObj>(index); }
     // The definitions as the master list's Init takes them.
     std::vector<const CMarketObj*> GetDefinitions() const;
+    // The definitions the program runs with: the stored ones, and the hidden
+    // markets of the custom indexes (B$, $$) when they are not among them.
+    std::vector<const CMarketObj*> GetRunningDefinitions() const;
     CMarketObj* FindMarket(const std::string& code) const;
 
     // Orders the definitions by order number (equal numbers keep their
@@ -109,4 +113,5 @@ private:
     CSecKindGroup m_Kinds;
     std::vector<CMarketObj*> m_arrVisible;
     uint32_t m_dwOrderCounter = 0;
+    mutable std::vector<std::unique_ptr<CMarketObj>> m_indexMarkets; // added only for the running program
 };

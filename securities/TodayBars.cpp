@@ -96,9 +96,16 @@ void ClearTodayMinuteBars(CSecurities& security)
 
 void AppendTodayBars(CSecurities& security, uint16_t cycle, std::vector<SHisData>& bars)
 {
+    std::vector<SHisData> today;
+    TodayBarsAfter(security, cycle, bars.empty() ? 0 : bars.back().time, today);
+    bars.insert(bars.end(), today.begin(), today.end());
+}
+
+void TodayBarsAfter(CSecurities& security, uint16_t cycle, uint32_t lastTime, std::vector<SHisData>& out)
+{
+    out.clear();
     if (cycle < CYCLE_MIN1 || cycle > CYCLE_DAY)
         return;
-    const uint32_t lastTime = bars.empty() ? 0 : bars.back().time;
     std::vector<SHisData> today;
     if (cycle == CYCLE_DAY) {
         if (!security.HasTradedToday())
@@ -123,5 +130,5 @@ void AppendTodayBars(CSecurities& security, uint16_t cycle, std::vector<SHisData
     }
     for (const SHisData& bar : today)
         if (CompareTimeByPeriod(lastTime, bar.time, static_cast<DataCycle>(cycle), false) < 0)
-            bars.push_back(bar);
+            out.push_back(bar);
 }

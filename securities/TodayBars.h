@@ -33,3 +33,6 @@ void ClearTodayMinuteBars(CSecurities& security);
 // realtime record (stamped 08:00 of its day) when the security traded today;
 // 1-minute bars from the ticks, compressed for 5- to 60-minute cycles.
 void AppendTodayBars(CSecurities& security, uint16_t cycle, std::vector<SHisData>& bars);
+// The bars AppendTodayBars adds after bars whose last time is lastTime (0:
+// none), into out (cleared first).
+void TodayBarsAfter(CSecurities& security, uint16_t cycle, uint32_t lastTime, std::vector<SHisData>& out);

@@ -1,8 +1,12 @@
 // One condition, MACD's DIF crossing up through DEA on the last day bar,
 // screened over 5,000 securities x 2,500 day bars (the market of the
-// formula benchmarks) by the screening worker: on every core and on one.
-// Each security's bars are handed over as a copy, as a load from the bar
-// caches gives them.
+// formula benchmarks) by the screening worker: on every core, on 8 threads
+// and on one. Each security's bars are read in place from a history shared
+// as a bar cache's snapshot is (one reference count a security); /copy:1
+// hands each over as a copy instead, as the bar caches gave them before.
+//
+// Beside them the numpy pass over the same shape (bench/screening/numpy_macd.py),
+// run from here so that the figures come from one run.
 //
 // The signal success-rate test of the same condition over the last 600 day
 // bars of each of the 5,000 securities: every cross is a signal followed for
@@ -32,8 +36,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -42,6 +51,18 @@ namespace {
 
 class CBenchBars : public IScreenBarSource {
 public:
+    bool ShareBars(CSecurities& security, uint16_t period, SSharedBarList& out) override
+    {
+        const auto it = index.find(&security);
+        const auto anchor = anchors.find(&security);
+        if (copies || lastBars > 0 || it == index.end() || anchor == anchors.end())
+            return IScreenBarSource::ShareBars(security, period, out);
+        // The bench market outlives every run; the anchor stands for the
+        // snapshot's own count, one a security as in the bar caches.
+        out.SetCycle(period);
+        out.Share(SSharedBarList::SharedBars(anchor->second, &bench::GetBenchMarket().History(it->second).Bars()));
+        return true;
+    }
     bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
     {
         const auto it = index.find(&security);
@@ -54,7 +75,9 @@ public:
         return true;
     }
     std::unordered_map<const CSecurities*, int> index;
+    std::unordered_map<const CSecurities*, std::shared_ptr<char>> anchors; // made before the runs
     size_t lastBars = 0; // 0: every bar
+    bool copies = false; // each load a copy, as before the caches were read in place
 };
 
 struct SScreeningMarket {
@@ -68,6 +91,7 @@ struct SScreeningMarket {
         for (int s = 0; s < bench::kSecurities; ++s) {
             securities.push_back(std::make_unique<CSecurities>(nullptr, std::to_string(600000 + s), "样本"));
             bars.index[securities.back().get()] = s;
+            bars.anchors[securities.back().get()] = std::make_shared<char>();
         }
         std::string error;
         formulas = bench::BuildSystemFormulaSet(&error);
@@ -126,7 +150,8 @@ void BM_ScreenMacdCross(benchmark::State& state)
     SecurityVector candidates;
     for (const auto& s : m.securities)
         candidates.push_back(s.get());
-    CBenchBars& bars = const_cast<CBenchBars&>(m.bars);
+    CBenchBars bars = m.bars;
+    bars.copies = state.range(1) != 0;
     CActionPerformer claim;
     size_t hits = 0;
     {
@@ -140,6 +165,15 @@ void BM_ScreenMacdCross(benchmark::State& state)
         param.claim = &claim;
         ScreeningThreadProc(&param);
     }
+    // The CPU time of every thread of the process: beside the wall time it
+    // tells a run short of cores (machine load) from one waiting on itself.
+    auto processCpu = [] {
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+               double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+    };
+    const double cpuBefore = processCpu();
     for (auto _ : state) {
         CPerformScreenFml run;
         run.SetBarSource(&bars);
@@ -154,12 +188,42 @@ void BM_ScreenMacdCross(benchmark::State& state)
         ScreeningThreadProc(&param);
         hits = run.m_arrResults.size();
     }
+    state.counters["all_threads_cpu_ms"] = (processCpu() - cpuBefore) / double(state.iterations());
     if (hits != m.expectedHits)
         state.SkipWithError("the screening's hits differ from the whole-market run's crosses");
     state.counters["hits"] = double(hits);
     state.counters["securities"] = double(candidates.size());
 }
-BENCHMARK(BM_ScreenMacdCross)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenMacdCross)
+    ->ArgNames({"threads", "copy"})
+    ->ArgsProduct({{0, 8, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The numpy pass the one-thread screening is held against, run beside it:
+// bench/screening/numpy_macd.py's median of five passes.
+void BM_NumpyMacdPass(benchmark::State& state)
+{
+    const std::string command =
+        std::string("/usr/bin/python3 ") + MORAINE_SOURCE_DIR + "/bench/screening/numpy_macd.py 2>&1";
+    double median = 0;
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        char line[512] = {};
+        std::string out;
+        while (pipe && std::fgets(line, sizeof line, pipe))
+            out += line;
+        const bool ran = pipe && pclose(pipe) == 0;
+        const size_t at = out.find("pass: ");
+        if (!ran || at == std::string::npos) {
+            state.SkipWithError(("the numpy pass did not run: " + out).c_str());
+            return;
+        }
+        median = std::strtod(out.c_str() + at + 6, nullptr);
+    }
+    state.counters["numpy_median_ms"] = median;
+}
+BENCHMARK(BM_NumpyMacdPass)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ScreenTestMacdCross(benchmark::State& state)
 {
@@ -231,6 +295,7 @@ void BM_WriterWaitDuringScreening(benchmark::State& state)
     for (int s = 0; s < bench::kSecurities; ++s) {
         securities.push_back(std::make_unique<CSecurities>(&market, std::to_string(600000 + s), "样本"));
         bars.index[securities.back().get()] = s;
+        bars.anchors[securities.back().get()] = std::make_shared<char>();
         candidates.push_back(securities.back().get());
     }
     CActionPerformer claim;

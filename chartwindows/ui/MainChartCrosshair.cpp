@@ -155,6 +155,7 @@ void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
     // Formulas see the bar of the previous move: the new one is published at the next.
     PublishCursorBar();
     CTimeCoordinateAxis& time = TimeAxis();
+    const int previous = m_range.cursorIndex;
     int index = bar >= 0 ? bar : time.BarAtX(x);
     m_range.cursorIndex = std::clamp(index, 0, std::max(n - 1, 0));
     m_crossPt = CPoint(x, y);
@@ -168,6 +169,9 @@ void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
     m_crossMarksShown = m_rcRegion.PtInRect(CPoint(x, y));
     UpdateLabels();
     RepaintOverlay(before);
+    // The regions that follow the cursor (the side panel's cost distribution).
+    if (m_range.cursorIndex != previous)
+        NotifyLinkedRegions();
 }
 
 void CMainChartWnd::SetCursorBar(int bar)
@@ -199,6 +203,9 @@ void CMainChartWnd::SetCursorBar(int bar)
     m_barValue = v;
     UpdateLabels();
     RepaintOverlay(before);
+    // The regions that follow the cursor (the side panel's cost distribution);
+    // the keys move the index before they come here.
+    NotifyLinkedRegions();
 }
 
 void CMainChartWnd::ToggleCrosshair()

@@ -2,6 +2,7 @@
 
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/PerformerServices.h"
+#include "marketdata/BarList.h"
 
 #include "securities/SecMarket.h"
 #include "securities/SecuritiesList.h"
@@ -20,6 +21,18 @@ template <typename T> T* Required(CActionPerformer& p, T* value)
 }
 
 } // namespace
+
+bool IFormulaBinding::ShareBars(CSecurities& security, uint16_t period, bool adjusted, SSharedBarList& out)
+{
+    SHisDataList loaded;
+    out.Clear();
+    if (!LoadBars(security, period, adjusted, loaded))
+        return false;
+    out.SetCycle(loaded.m_wCycle, loaded.m_wCycleParam);
+    out.m_dwAdjustFlags = loaded.m_dwAdjustFlags;
+    out.Share(nullptr, loaded.TakeBars());
+    return true;
+}
 
 void InstallFormulaBinding(IFormulaBinding* binding) { g_binding.store(binding, std::memory_order_release); }
 

@@ -20,6 +20,7 @@ class CSecuritiesList;
 class IFormulaDataServices;
 enum class EFmlService;
 class SHisDataList;
+class SSharedBarList;
 
 class IFormulaBinding {
 public:
@@ -30,6 +31,10 @@ public:
     // the general options say (adjusted), or as stored. False, or out empty,
     // when there are none.
     virtual bool LoadBars(CSecurities& security, uint16_t period, bool adjusted, SHisDataList& out) = 0;
+    // The bars of LoadBars into a list that may read a shared history in
+    // place (SSharedBarList: the program's bar cache snapshots). By default
+    // the bars LoadBars gives, owned by the list.
+    virtual bool ShareBars(CSecurities& security, uint16_t period, bool adjusted, SSharedBarList& out);
     // Null while no subsystem provides them.
     virtual IFormulaDataServices* DataServices() = 0;
 };

@@ -21,6 +21,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "platform/text/StringUtil.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -198,7 +199,7 @@ void CFmlEditDlg::BuildControls(const DialogTemplate& tmpl)
     grid->setColumnStretch(0, 1);
     body->setMinimumSize(564, 434);
 
-    QObject::connect(m_pEditor, &QPlainTextEdit::textChanged, m_pEditor, [this] {
+    QObject::connect(m_pEditor, &QsciScintilla::textChanged, m_pEditor, [this] {
         if (!m_bFilling)
             m_bCodeModified = true;
     });
@@ -213,6 +214,7 @@ void CFmlEditDlg::BuildControls(const DialogTemplate& tmpl)
 BOOL CFmlEditDlg::OnInitDialog()
 {
     CQVModelessDlg::OnInitDialog();
+    ApplySchemeToDialog(GetWidget());
     const std::pair<CQVButton*, UINT> buttons[] = {
         {&m_btnApply, IDC_FMLEDIT_APPLY}, {&m_btnOK, IDOK}, {&m_btnCancel, IDCANCEL},
         {&m_btnInsert, IDC_FMLEDIT_INSERT}, {&m_btnUsage, IDC_FMLEDIT_USAGE}, {&m_btnWizard, IDC_FMLEDIT_WIZARD},
@@ -311,7 +313,9 @@ void CFmlEditDlg::ShowMessage(const std::string& text, bool error)
     if (!line)
         return;
     line->setText(QString::fromStdString(text));
-    line->setStyleSheet(error ? "color: #FF0000;" : "color: #0000FF;");
+    // Blue on a light ground, a lighter blue on the dark schemes' ground.
+    const bool dark = line->palette().color(QPalette::Window).lightness() < 128;
+    line->setStyleSheet(error ? "color: #FF0000;" : dark ? "color: #60A0FF;" : "color: #0000FF;");
     line->repaint();
 }
 
@@ -325,8 +329,14 @@ int CFmlEditDlg::CheckFormula()
         return r;
     }
     std::string message;
-    const int result = CompileEditedFormula(*m_pWork, Formulas(), &message);
+    int line = 0;
+    int column = 0;
+    const int result = CompileEditedFormula(*m_pWork, Formulas(), &message, &line, &column);
     ShowMessage(message, result != 0);
+    if (result != 0)
+        m_pEditor->MarkError(line, column);
+    else
+        m_pEditor->ClearErrorMark();
     return result;
 }
 
@@ -490,7 +500,7 @@ void CFmlEditDlg::InsertAtCaret(const std::string& text)
 {
     if (!m_pEditor || text.empty())
         return;
-    m_pEditor->insertPlainText(QString::fromStdString(text));
+    m_pEditor->InsertAtCaret(QString::fromStdString(text));
     m_pEditor->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "controls/ui/DialogControls.h"
 #include "formula/FormulaObject.h"
 #include "formulatools/ForbiddenPeriods.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -74,6 +75,7 @@ void CForbidCycleDlg::BuildControls(const DialogTemplate& tmpl)
 BOOL CForbidCycleDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
+    ApplySchemeToDialog(GetWidget());
     BindDialogButton(*this, m_btnOK, IDOK);
     BindDialogButton(*this, m_btnCancel, IDCANCEL);
     m_cycle.AttachCombo(qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_FORBID_DEFAULT)));

@@ -7,6 +7,7 @@
 #include "platform/uikit/MdiTabClient.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/ui/AppServices.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -96,7 +97,7 @@ CFormulaEditChildFrm::CFormulaEditChildFrm(QWidget* parent) : QWidget(parent), m
     layout->setSpacing(0);
     m_pMenuBar = new QMenuBar(this);
     m_pMenuBar->setNativeMenuBar(false);
-    m_pMenuBar->setPalette(m_pView->palette());
+    ApplySchemeToDialog(this);
     m_pMenuBar->setAutoFillBackground(true);
     for (const SFrameMenu& m : kFrameMenus) {
         QMenu* menu = m_pMenuBar->addMenu(QString::fromUtf8(m.title));

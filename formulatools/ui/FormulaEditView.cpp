@@ -22,6 +22,7 @@
 #include "platform/gui/QtConvert.h"
 #include "platform/text/Format.h"
 #include "platform/text/StringUtil.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,10 +75,7 @@ CFormulaEditView::CFormulaEditView(QWidget* parent)
       m_pEntryLabel(new QLabel("介入点", this)), m_pEntryPrice(new QComboBox(this)),
       m_pColourLabel(new QLabel("指示颜色", this)), m_pSignalColour(new QComboBox(this))
 {
-    // A form, not a chart: the dialog colours rather than the dark ones the
-    // main frame's children inherit.
-    setPalette(style()->standardPalette());
-    setAutoFillBackground(true);
+    ApplySchemeToDialog(this);
 
     m_pPassword->setEchoMode(QLineEdit::Password);
     m_pPassword->setPlaceholderText("留空不改");
@@ -348,8 +346,14 @@ int CFormulaEditView::CheckFormula()
         return r;
     }
     std::string message;
-    const int result = CompileEditedFormula(*m_pWork, FormulaToolServices().formulas, &message);
+    int line = 0;
+    int column = 0;
+    const int result = CompileEditedFormula(*m_pWork, FormulaToolServices().formulas, &message, &line, &column);
     ShowInPanel(message);
+    if (result != 0)
+        m_pEditor->MarkError(line, column);
+    else
+        m_pEditor->ClearErrorMark();
     return result;
 }
 
@@ -357,7 +361,7 @@ void CFormulaEditView::InsertFunction()
 {
     CInsertFncDlg dlg(CWnd::FromHandle(window()));
     if (dlg.DoModal() == IDOK && !dlg.Result().empty())
-        m_pEditor->insertPlainText(QString::fromStdString(dlg.Result()));
+        m_pEditor->InsertAtCaret(QString::fromStdString(dlg.Result()));
     m_pEditor->setFocus();
 }
 

@@ -78,7 +78,7 @@ bool WriteEditorText(CFormulaEditCtrl& editor, const std::string& path)
         QVMessageBox(message, MB_OK | MB_ICONERROR);
         return false;
     }
-    editor.document()->setModified(false);
+    editor.setModified(false);
     return true;
 }
 
@@ -104,7 +104,7 @@ void CFormulaEditView::ImportText()
     // that was refused.
     m_strTextPath = path;
     m_pEditor->SetText(text);
-    m_pEditor->document()->setModified(false);
+    m_pEditor->setModified(false);
     m_pEditor->setFocus();
     setWindowTitle(QString::fromStdString(path));
 }
@@ -129,15 +129,15 @@ void CFormulaEditView::SaveTextAs()
 bool CFormulaEditView::IsCommandEnabled(UINT id) const
 {
     switch (id) {
-    case ID_FILE_SAVE: return m_pEditor->document()->isModified() && !m_strTextPath.empty();
+    case ID_FILE_SAVE: return m_pEditor->isModified() && !m_strTextPath.empty();
     case ID_EDIT_CUT:
-    case ID_EDIT_COPY: return m_pEditor->textCursor().hasSelection();
+    case ID_EDIT_COPY: return m_pEditor->hasSelectedText();
     case ID_EDIT_PASTE: {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         return data && data->hasText();
     }
-    case ID_EDIT_UNDO: return m_pEditor->document()->isUndoAvailable();
-    case ID_EDIT_REDO: return m_pEditor->document()->isRedoAvailable();
+    case ID_EDIT_UNDO: return m_pEditor->isUndoAvailable();
+    case ID_EDIT_REDO: return m_pEditor->isRedoAvailable();
     default: return true;
     }
 }

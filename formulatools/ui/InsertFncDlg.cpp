@@ -7,6 +7,7 @@
 #include "formulatools/ui/FmlEditDlg.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
 
 #include <QKeySequence>
 #include <QListWidget>
@@ -81,6 +82,7 @@ void CInsertFncDlg::BuildControls(const DialogTemplate& tmpl)
 BOOL CInsertFncDlg::OnInitDialog()
 {
     CQVModelessDlg::OnInitDialog();
+    ApplySchemeToDialog(GetWidget());
     BindDialogButton(*this, m_btnOK, IDOK);
     BindDialogButton(*this, m_btnCancel, IDCANCEL);
     BindDialogButton(*this, m_btnFind, IDC_FNC_FIND);

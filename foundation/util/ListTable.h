@@ -1,7 +1,7 @@
 #pragma once
 // A list's texts as the exports take them: the column titles and, row by
 // row, one text per column (UTF-8). The tab-separated export text is made
-// from it here; the workbook in foundation/zip/XlsxWorkbook.h.
+// from it here; the workbook in foundation/util/XlsxSheetWriter.h.
 
 #include <string>
 #include <vector>

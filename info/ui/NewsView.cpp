@@ -7,6 +7,7 @@
 #include "info/ui/InfoTreeCtrl.h"
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/Wnd.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,6 +44,7 @@ CNewsView::CNewsView(CNewsDoc& news, QWidget* parent) : QWidget(parent, Qt::Wind
 {
     setWindowTitle(QStringLiteral("公告资讯"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    ApplySchemeToDialog(this);
     m_list = new QTreeWidget(this);
     SetInfoListHeader(m_list);
     m_list->setFixedHeight(kListHeight);

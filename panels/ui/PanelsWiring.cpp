@@ -8,12 +8,22 @@
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/FinanceChartRegion.h"
 #include "panels/ui/FmlSpecialChartRegion.h"
+#include "panels/ui/MovingCostChartRegion.h"
+#include "panels/ui/RegularCandleRegion.h"
+#include "panels/CostFormulaServices.h"
+#include "panels/VectorSlopeFieldTexts.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "securities/FieldText.h"
+#include "shell/formulabinding/FormulaDataBinding.h"
 #include "panels/ui/PriceVolRegion.h"
 #include "panels/ui/TickFullListRegion.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
 #include "panels/ui/RealQuoteChartRegion.h"
 #include "panels/ui/ShortLineChartRegion.h"
 #include "panels/ui/SheetPanelWnd.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,7 +59,32 @@ const SPanelKind kPanelKinds[] = {
     {21, &Make<CMarketStatistChartRegion>},
     {24, &Make<CBuySellExtRegion>},
     {CFmlSpecialChartRegion::kKind, &Make<CFmlSpecialChartRegion>},
+    {CMovingCostChartRegion::kKind, &Make<CMovingCostChartRegion>},
+    {CRegularCandleRegion::kKind, &Make<CRegularCandleRegion>},
 };
+
+// The cost family of the formulas and the vector K-line slope join the
+// services installed before them. They stay alive until the program ends:
+// a formula worker may still hold them while the panels are removed.
+struct SInstalledServices {
+    CCostFormulaServices* cost = nullptr;
+    CFormulaDataBinding* binding = nullptr;
+    CVectorSlopeFieldTexts* slope = nullptr;
+    // Every one ever installed, freed with the program.
+    std::vector<std::unique_ptr<CCostFormulaServices>> costs;
+    std::vector<std::unique_ptr<CVectorSlopeFieldTexts>> slopes;
+};
+SInstalledServices& Installed()
+{
+    static SInstalledServices s;
+    return s;
+}
+
+void CostSettingsChanged()
+{
+    if (Installed().cost)
+        Installed().cost->SetSettings(g_generalCalcParam.m_mcSetup);
+}
 
 CDriverDataDispatch*& Dispatch()
 {
@@ -72,10 +107,32 @@ void InstallPanels(SMoraineGlobals& globals)
     SetPanelRadar(globals.dataProcess ? globals.dataProcess->Radar() : nullptr);
     if (Dispatch())
         Dispatch()->AddRealtimeListener(ERealtimeStage::workspace, &PanelRealtimeHub());
+    SInstalledServices& s = Installed();
+    if (CFormulaDataBinding* binding = GetProgramFormulaBinding()) {
+        s.binding = binding;
+        s.costs.push_back(std::make_unique<CCostFormulaServices>(binding->DataServices()));
+        s.cost = s.costs.back().get();
+        s.cost->SetSettings(g_generalCalcParam.m_mcSetup);
+        binding->SetDataServices(s.cost);
+        SetMovingCostSettingsListener(&CostSettingsChanged);
+    }
+    s.slopes.push_back(std::make_unique<CVectorSlopeFieldTexts>(GetFieldTextServices()));
+    s.slope = s.slopes.back().get();
+    SetFieldTextServices(s.slope);
 }
 
 void RemovePanels()
 {
+    SInstalledServices& s = Installed();
+    if (s.slope && GetFieldTextServices() == s.slope)
+        SetFieldTextServices(s.slope->Rest());
+    if (s.cost && s.binding && GetProgramFormulaBinding() == s.binding && s.binding->DataServices() == s.cost)
+        s.binding->SetDataServices(s.cost->Rest());
+    SetMovingCostSettingsListener(nullptr);
+    // Kept (not deleted): see SInstalledServices.
+    s.cost = nullptr;
+    s.binding = nullptr;
+    s.slope = nullptr;
     if (Dispatch())
         Dispatch()->RemoveRealtimeListener(&PanelRealtimeHub());
     Dispatch() = nullptr;

@@ -42,7 +42,13 @@ CQVReportGridCtrl::~CQVReportGridCtrl()
         m_data->SetFormulaColumns(nullptr, nullptr);
 }
 
-int CQVReportGridCtrl::OnCreate() { return CQVGridCtrlBase::OnCreate(); }
+int CQVReportGridCtrl::OnCreate()
+{
+    const int created = CQVGridCtrlBase::OnCreate();
+    if (created != -1)
+        SetTimer(kCustomIndexTimer, 6000);
+    return created;
+}
 
 // ---- the rows on screen --------------------------------------------------------------
 
@@ -279,6 +285,9 @@ void CQVReportGridCtrl::OnTimer(UINT_PTR id)
         return;
     case kAutoPageTimer:
         TurnPage();
+        return;
+    case kCustomIndexTimer:
+        OnCustomIndexTimer();
         return;
     case kIndicatorSortTimer:
         // The next round starts only once the last one has ended, and only

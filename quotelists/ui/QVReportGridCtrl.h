@@ -62,7 +62,9 @@ enum ReportGridCommand : UINT {
 class CQVReportGridCtrl : public CQVGridCtrlBase {
 public:
     // Timer ids of the grid window.
-    enum : UINT_PTR { kFlashTimer = 100, kFillTimer = 200, kIndicatorSortTimer = 203, kAutoPageTimer = 205 };
+    enum : UINT_PTR {
+        kFlashTimer = 100, kFillTimer = 200, kIndicatorSortTimer = 203, kCustomIndexTimer = 204, kAutoPageTimer = 205
+    };
     // Posted by the formula column worker: one column computed (wParam 1 when
     // stopped), and a batch of securities done (repaints the visible rows).
     enum : UINT { kMsgSortDone = WM_USER + 104, kMsgSortProgress = WM_USER + 109 };
@@ -125,6 +127,10 @@ public:
     // The menu of a block-index or self-defined-index list, in place of the
     // row menu (ReportGridIndexMenu.cpp).
     void BuildCustomIndexMenu(CMenu& menu, bool blockIndexes);
+    // The index commands 23156-23167 (ReportGridIndexCommands.cpp).
+    void OnCustomIndexCommand(UINT id);
+    // Timer 204: the index quotes of an index list, while dynamic refresh is on.
+    void OnCustomIndexTimer();
     // The field menu at the screen point with owner as the window that gets
     // its commands; with fromResource the column items follow the groups.
     void BuildFieldMenu(CWnd* owner, int x, int y, BOOL fromResource, BOOL withPoolFields);

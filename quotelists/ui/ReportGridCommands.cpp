@@ -214,8 +214,7 @@ BOOL CQVReportGridCtrl::OnGridCommand(UINT id)
         return TRUE;
     }
     if (IsCustomIndexCommand(id)) {
-        // The indexes come with the market data's custom-index list.
-        ShowNotProvided(CustomIndexCommandName(id));
+        OnCustomIndexCommand(id);
         return TRUE;
     }
     if (id >= ID_GRID_RANK_FIRST && id <= ID_GRID_RANK_LAST) {

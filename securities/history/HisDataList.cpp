@@ -87,6 +87,42 @@ bool FillHisDataList(CSecurities& security, uint16_t cycle, SHisDataList& list, 
     return true;
 }
 
+bool ShareHisDataList(CSecurities& security, uint16_t cycle, SSharedBarList& list, const SHisDataRequest* options)
+{
+    list.Clear();
+    const uint32_t flags = RequestAdjustFlags(options);
+    SCycleBase base;
+    const bool inPlace = GetCycleBase(cycle, options ? options->cycleParam : 0, base) && base.baseCycle == cycle &&
+                         !(flags & (EXRIGHTS_BACKWARD | EXRIGHTS_ALTERNATE)) && !(options && options->fillMissingDays);
+    if (!inPlace) {
+        SHisDataList built;
+        if (!FillHisDataList(security, cycle, built, options))
+            return false;
+        list.SetCycle(built.m_wCycle, built.m_wCycleParam);
+        list.m_dwAdjustFlags = built.m_dwAdjustFlags;
+        list.Share(nullptr, built.TakeBars());
+        return true;
+    }
+    // BuildCycleData's steps, with the snapshot read where it lies.
+    BarSnapshot history = LoadBaseHisData(security, cycle, flags);
+    if (!history)
+        return false;
+    std::vector<SHisData> today;
+    if (!options || options->appendToday)
+        TodayBarsAfter(security, cycle, history->empty() ? 0 : history->back().time, today);
+    if (cycle == CYCLE_DAY && !security.ArePrevClosesBuilt()) {
+        // Once a security: the closes before its ex-rights days, over every bar.
+        std::vector<SHisData> all(*history);
+        all.insert(all.end(), today.begin(), today.end());
+        BuildExRightsPrevCloses(security, all);
+    }
+    list.SetCycle(cycle, options ? options->cycleParam : 0);
+    if (options && options->adjust)
+        list.m_dwAdjustFlags = GetExRightsAdjustFlags();
+    list.Share(std::move(history), std::move(today));
+    return true;
+}
+
 void PreloadHisData(std::span<CSecurities* const> securities, uint16_t cycle, const SHisDataRequest* options)
 {
     SCycleBase base;

@@ -26,6 +26,13 @@ bool LoadHisData(CSecurities& security, SHisDataList& list, const SHisDataReques
 
 // Builds the cycle's bars into the list's own bars.
 bool FillHisDataList(CSecurities& security, uint16_t cycle, SHisDataList& list, const SHisDataRequest* options);
+// The bars FillHisDataList gives, into a list that reads the base cache's
+// snapshot in place where it can: a 1-minute, 5-minute or day cycle as
+// stored or adjusted forward (and not filled), today's bars being the
+// list's own. Every other cycle and adjustment is built as FillHisDataList
+// builds it. The list keeps the snapshot alive; a reload of the cache
+// replaces the cache's snapshot, never the one the list reads.
+bool ShareHisDataList(CSecurities& security, uint16_t cycle, SSharedBarList& list, const SHisDataRequest* options);
 
 // Ahead of loading the bars of cycle with options (as FillHisDataList or
 // LoadHisData takes them) for each of many securities: the base bars those

@@ -21,6 +21,17 @@ bool CFormulaDataBinding::LoadBars(CSecurities& security, uint16_t period, bool 
     return FillHisDataList(security, period, out, &request) && out.GetCount() > 0;
 }
 
+bool CFormulaDataBinding::ShareBars(CSecurities& security, uint16_t period, bool adjusted, SSharedBarList& out)
+{
+    // The requests of LoadBars, each as its own bars would be built.
+    if (!adjusted)
+        return ShareHisDataList(security, period, out, nullptr) && out.GetCount() > 0;
+    SHisDataRequest request;
+    request.cycle = period;
+    request.adjust = 1;
+    return ShareHisDataList(security, period, out, &request) && out.GetCount() > 0;
+}
+
 void BindFormulaData(CSecuritiesList* securities, CFormulaTree* tree, const std::string& extDllFolder)
 {
     InstallFormulaBinding(nullptr);

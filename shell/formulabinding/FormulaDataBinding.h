@@ -20,6 +20,7 @@ public:
     CSecuritiesList* Securities() override { return m_pSecurities; }
     CFormulaTree* Formulas() override { return m_pFormulas; }
     bool LoadBars(CSecurities& security, uint16_t period, bool adjusted, SHisDataList& out) override;
+    bool ShareBars(CSecurities& security, uint16_t period, bool adjusted, SSharedBarList& out) override;
     IFormulaDataServices* DataServices() override { return m_pServices.load(std::memory_order_acquire); }
     // The subsystem that computes the cost distribution, extended data and
     // templates hands its services over here.

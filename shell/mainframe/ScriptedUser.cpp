@@ -30,6 +30,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -76,16 +77,16 @@ QWidget* KeyTarget()
     return frame ? frame->GetWidget() : nullptr;
 }
 
-void Press(int key, const QString& text)
+void Press(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = KeyTarget();
     if (!target)
         return;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
     // The press may have closed the window that took it.
     if (QWidget* now = KeyTarget()) {
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QApplication::sendEvent(now, &release);
     }
 }
@@ -529,6 +530,10 @@ void CScriptedUser::TypeNext()
         } else if (name == "end") {
             // The same orderly end as Ctrl+C: the stores are saved.
             std::raise(SIGTERM);
+        } else if (name.size() == 6 && name.rfind("Ctrl+", 0) == 0 && std::isalpha(static_cast<unsigned char>(name[5]))) {
+            // A letter with Ctrl, with the control character the keyboard gives.
+            const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[5])));
+            Press(Qt::Key_A + (letter - 'A'), QString(QChar(letter - 'A' + 1)), Qt::ControlModifier);
         } else if (const int key = NamedKey(name)) {
             Press(key, key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Escape ? QStringLiteral("\x1b") : QString());
         }

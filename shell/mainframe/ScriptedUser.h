@@ -5,7 +5,7 @@
 //   MORAINE_TYPE_KEYS  keys typed into the window that has the keyboard,
 //       one every 40 ms: plain characters as typed text, and in braces
 //       {Enter} {Esc} {F5} {F8} {F9} {Left} {Right} {Up} {Down} {PageUp}
-//       {PageDown} {Home} {End}, {wait:MS} (a pause, only where the time
+//       {PageDown} {Home} {End}, {Ctrl+X} (a letter with Ctrl), {wait:MS} (a pause, only where the time
 //       itself matters), {known:CODE} (waits until the master list knows the
 //       full code, as a user waits for the first quotes), {until:STATE}
 //       (waits until what the user sees is so, see below), {cap:SECONDS}

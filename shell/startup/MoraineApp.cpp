@@ -251,7 +251,7 @@ bool CMoraineApp::CreateGlobalObjects()
     g.securities = std::make_unique<CSecuritiesList>();
     CSecuritiesList::SetGlobal(g.securities.get());
     g.securities->SetDataManagerFactory(g.dataFactory.get());
-    if (!g.securities->Init(g.marketGroup->GetDefinitions())) {
+    if (!g.securities->Init(g.marketGroup->GetRunningDefinitions())) {
         m_strError = "the market data could not be opened";
         return false;
     }
@@ -332,6 +332,13 @@ bool CMoraineApp::CreateGlobalObjects()
     g.dataProcess = std::make_unique<CDataProcessManager>(&settings);
     g.dataProcess->AttachMarketData(*g.securities, g.blocks.get(), g_generalCalcParam.m_radar);
     g_pDataProcessManager = g.dataProcess.get();
+    // The custom indexes of User/block/blkindex, once their members and blocks exist.
+    CCustomIndex::SetFolder(g.profile->m_strBlkIndexFolder);
+    g.dataProcess->CustomIndexes().LoadAll();
+    g.blocks->AddBlockDeletingListener([](CSecBlock& block) {
+        if (CCustomIndexList* indexes = CCustomIndexList::GetGlobal())
+            indexes->ForgetBlock(&block);
+    });
     Row(26, "shared icon list 1");
     Row(27, "shared icon list 2");
     Row(28, "shared icon list 3");

@@ -172,6 +172,42 @@ TEST(BarList, RemoveKeepsPointersOnTheirBars)
     EXPECT_EQ(list.m_dwAdjustFlags, 0u);
 }
 
+// A shared list reads the history where it lies, its own bars after it, and
+// keeps the history alive after its first holder let it go.
+TEST(BarList, SharedListReadsTheHistoryInPlace)
+{
+    auto history = std::make_shared<std::vector<SHisData>>();
+    for (int i = 0; i < 3; ++i)
+        history->push_back(Bar(100000 + i * 86400, static_cast<float>(i)));
+    const SHisData* first = history->data();
+    SSharedBarList list;
+    list.SetCycle(8);
+    list.Share(history, {Bar(100000 + 3 * 86400, 3.0f)});
+    std::weak_ptr<const std::vector<SHisData>> watch = history;
+    history.reset();
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list.GetAt(0), first) << "no copy of the history";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list.GetBar(i)->close, float(i));
+    EXPECT_EQ(list.FindTime(100000 + 3 * 86400, true, 0), 3);
+    EXPECT_FALSE(watch.expired());
+
+    // A copy into a list that owns its bars takes the bars themselves.
+    SHisDataList owned;
+    list.CopyTo(owned, 1, 3);
+    ASSERT_EQ(owned.GetCount(), 3);
+    EXPECT_EQ(owned.GetBar(0)->close, 1.0f);
+    EXPECT_EQ(owned.GetBar(2)->close, 3.0f);
+    EXPECT_EQ(owned.GetCycle(), 8);
+
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_TRUE(watch.expired()) << "the history goes with its last reader";
+    list.Share(nullptr, {Bar(100000, 7.0f)});
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetBar(0)->close, 7.0f);
+}
+
 class ArchiveTest : public ::testing::Test {
 protected:
     void Store(SHisDataList& list)

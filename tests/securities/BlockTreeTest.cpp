@@ -141,7 +141,8 @@ TEST_F(BlockTreeTest, MarketKindBlocks)
     EXPECT_EQ(m->GetSelfSelectedList().size(), 6u);
     std::vector<CSecBlock*> all;
     m->GetSystemBlocks(all);
-    EXPECT_EQ(all.size(), 7u + 9u + 14u);
+    // SH's, SZ's, the index markets' "板块指数" and "自定义指数", the system blocks.
+    EXPECT_EQ(all.size(), 7u + 9u + 2u + 14u);
 }
 
 TEST_F(BlockTreeTest, BlockXmlElementOrderAndReload)

@@ -219,22 +219,25 @@ TEST_F(FieldTextTest, FloatSharesEstimateAndSlope)
     FakeServices services;
     SetFieldTextServices(&services);
     services.dayBars = {Bar(4, 1, 100), Bar(5, 1, 200), Bar(6, 1, 300)};
-    EXPECT_FLOAT_EQ(GetFloatSharesOrEstimate(*sec, nullptr, false), 5.0f); // last 2 volumes x 0.01
-    EXPECT_EQ(g_nFloatSharesKnown.load(), 0);
+    bool known = true;
+    EXPECT_FLOAT_EQ(GetFloatSharesOrEstimate(*sec, nullptr, false, &known), 5.0f); // last 2 volumes x 0.01
+    EXPECT_FALSE(known);
     EXPECT_FLOAT_EQ(GetFloatSharesOrEstimate(*sec, nullptr, true), 0.0f);
     services.days = -1; // 100 days
     EXPECT_FLOAT_EQ(GetFloatSharesOrEstimate(*sec, nullptr, false), 6.0f);
     const std::vector<SHisData> none;
     EXPECT_FLOAT_EQ(GetFloatSharesOrEstimate(*sec, &none, false), 5000.0f);
     sec->Capital()[2] = 1e6f;
-    EXPECT_FLOAT_EQ(GetFloatSharesOrEstimate(*sec, nullptr, false), sec->GetFloatShares());
-    EXPECT_EQ(g_nFloatSharesKnown.load(), 1);
+    EXPECT_FLOAT_EQ(GetFloatSharesOrEstimate(*sec, nullptr, false, &known), sec->GetFloatShares());
+    EXPECT_TRUE(known);
     sec->Capital()[2] = 0;
 
     std::vector<const SHisData*> ptrs;
     for (const SHisData& b : services.dayBars)
         ptrs.push_back(&b);
-    EXPECT_FLOAT_EQ(GetFloatLotsOrEstimate(*sec, false, ptrs, 3, 2), 5.0f);
+    known = true;
+    EXPECT_FLOAT_EQ(GetFloatLotsOrEstimate(*sec, false, ptrs, 3, 2, &known), 5.0f);
+    EXPECT_FALSE(known);
     EXPECT_FLOAT_EQ(GetFloatLotsOrEstimate(*sec, false, {}, 3, 2), 5000.0f);
 
     // Slope: 99 bars give 0 and true; 100 bars ask the vector candle computation.

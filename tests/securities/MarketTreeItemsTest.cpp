@@ -28,7 +28,7 @@ TEST(MarketTreeItems, TopNodesMarketsAndBlocks)
     CSecuritiesList list;
     marketgen::AddDefaultMarkets(list);
     CMarketObj hidden;
-    hidden.m_strCode = "$$";
+    hidden.m_strCode = "X$";
     hidden.m_strName = "隐藏市场";
     list.AddMarket(hidden);
     list.AddSecurity("SH600000", "浦发银行");
@@ -47,7 +47,9 @@ TEST(MarketTreeItems, TopNodesMarketsAndBlocks)
         ASSERT_TRUE(m.market);
         EXPECT_EQ(m.market->GetCode().find('$'), std::string::npos) << m.text;
     }
-    EXPECT_EQ(tops[MTC_SYSTEM_MARKETS].children.size(), static_cast<size_t>(list.GetMarketCount() - 1));
+    // SH and SZ; the index markets (B$, $$) and X$ are hidden.
+    EXPECT_EQ(list.GetMarketCount(), 5);
+    EXPECT_EQ(tops[MTC_SYSTEM_MARKETS].children.size(), 2u);
     // The kind "自选股" is not under "分类板块"; its blocks are under "自选股".
     for (const SMarketTreeNode& k : tops[MTC_BLOCK_KINDS].children)
         EXPECT_NE(k.text, "自选股");

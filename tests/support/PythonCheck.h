@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ inline std::string JsonRows(const std::vector<std::vector<std::string>>& rows)
     return out + "]";
 }
 
+// Debian's interpreter, which the Debian packages scripts/install-deps adds
+// (numpy, pandas) are installed for; whatever "python3" the PATH finds first
+// may be another one.
+inline std::string Interpreter()
+{
+    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
 struct Result {
     int exitCode = -1;
     std::string output;
@@ -54,7 +63,7 @@ inline Result Run(const std::string& script, const std::string& file, const std:
     Result result;
     if (!WriteFileAtomically(expected, expectedJson))
         return result;
-    const std::string command = "python3 '" + script + "' '" + file + "' '" + expected + "' 2>&1";
+    const std::string command = Interpreter() + " '" + script + "' '" + file + "' '" + expected + "' 2>&1";
     FILE* p = popen(command.c_str(), "r");
     if (!p)
         return result;
@@ -71,7 +80,7 @@ inline Result Run(const std::string& script, const std::string& file, const std:
 inline std::string Output(const std::string& script, const std::string& file)
 {
     std::string out;
-    FILE* p = popen(("python3 '" + script + "' '" + file + "' 2>&1").c_str(), "r");
+    FILE* p = popen((Interpreter() + " '" + script + "' '" + file + "' 2>&1").c_str(), "r");
     if (!p)
         return out;
     char buffer[4096];

@@ -4,7 +4,7 @@
 #include "foundation/util/PathUtil.h"
 #include "foundation/util/TextHelpers.h"
 #include "foundation/util/ui/OpenFileOrDirDlg.h"
-#include "foundation/zip/XlsxWorkbook.h"
+#include "foundation/util/XlsxSheetWriter.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FileDialog.h"

@@ -16,6 +16,10 @@ bool IsTextField(QWidget* w)
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
         qobject_cast<QAbstractSpinBox*>(w))
         return true;
+    // The formula code editor (QScintilla), known by its class name: the
+    // keyboard layer links no editor library.
+    if (w->inherits("QsciScintillaBase"))
+        return true;
     auto* combo = qobject_cast<QComboBox*>(w);
     return combo && combo->isEditable();
 }

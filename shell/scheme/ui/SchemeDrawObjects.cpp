@@ -1,6 +1,7 @@
 #include "shell/scheme/ui/SchemeDrawObjects.h"
 
 #include "foundation/profile/SettingsManager.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
 
 namespace {
 CSchemeDrawObjects* g_drawObjects = nullptr;
@@ -20,6 +21,10 @@ void CSchemeDrawObjects::Rebuild(const CSettingsManager& settings)
 {
     m_tables.Rebuild(settings);
     MakePensAndFonts([&settings](int i) { return &settings.m_fonts[i]; });
+    // The forms and text panes hold their colours as palettes: a scheme
+    // change reaches them only when given again.
+    if (GetSchemeDrawObjects() == this)
+        ReapplySchemeToDialogs();
 }
 
 void CSchemeDrawObjects::MakePensAndFonts(const std::function<const LOGFONT*(int)>& font)

@@ -47,6 +47,8 @@
 #include "platform/gui/FileDialog.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/startup/GlobalObjectTable.h"
 #include "shell/startup/MoraineApp.h"
 #include "shell/ui/ViewFrame.h"
@@ -58,6 +60,8 @@
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 
+#include <Qsci/qscilexer.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -66,6 +70,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTabBar>
 #include <QListWidget>
 #include <QPushButton>
@@ -73,6 +78,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
@@ -311,6 +317,18 @@ TEST_F(FormulaToolsInProgramTest, DoubleClickingAFormulaInTheManagerPutsItIntoTh
 namespace {
 
 // The editor as the user leaves it: the source typed, the name set.
+// The frame as the user sees it: the open popups (a completion list, a call
+// tip) drawn over it where they stand.
+QImage FrameWithPopups(QWidget* frame)
+{
+    QImage image = frame->grab().toImage();
+    QPainter painter(&image);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != frame && w->isVisible() && (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+            painter.drawPixmap(frame->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
+    return image;
+}
+
 void TypeFormula(CFormulaEditView& view, const std::string& name, const std::string& source)
 {
     view.NameEdit().setText(QString::fromStdString(name));
@@ -349,6 +367,55 @@ TEST_F(FormulaToolsInProgramTest, TheCompileButtonCompilesTheMendedTextAgain)
     view.CompileButton().click(); // nothing changed since: the verdict goes
     EXPECT_FALSE(view.CompilePanel().isVisible());
     EXPECT_EQ(view.CompileButton().text().toStdString(), "编译公式");
+}
+
+// The code editor of the window as the user types: "MA" opens the list of
+// functions and formulas, "MACD(" shows the formula's parameters, and a
+// compile error marks its row.
+TEST_F(FormulaToolsInProgramTest, TheCodeEditorCompletesShowsCallTipsAndMarksTheErrorRow)
+{
+    CFormulaTree* formulas = m_app->Globals().formulas.get();
+    ASSERT_TRUE(formulas);
+    WhenModal<CFmlManagerDlg>([&](CFmlManagerDlg& dlg) {
+        ASSERT_TRUE(dlg.Tree().SelectFormula(formulas->FindFormula("MACD", 0)));
+        Click(dlg, IDC_FMLMAN_NEW);
+    });
+    m_frame->RouteCommand(32896);
+    CFormulaEditChildFrm* editor = CFormulaEditChildFrm::Current();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return editor->isVisible(); }));
+    CFormulaEditView& view = editor->View();
+    CFormulaEditCtrl& code = view.Editor();
+    TypeFormula(view, "测试", "");
+    // In the scheme's colours: the code on the list background.
+    EXPECT_EQ(code.lexer()->paper(CFormulaEditCtrl::StyleDefault), SchemeDialogPalette().color(QPalette::Base));
+    EXPECT_EQ(view.palette().color(QPalette::Window), ToQColor(CurrentSchemeDrawObjects().SchemeColor(0)));
+    code.setFocus();
+    guitest::TypeText(&code, "DIF:MA");
+    ASSERT_TRUE(guitest::WaitUntil([&] { return code.isListActive(); }));
+    const std::vector<std::string>& offered = code.OfferedCompletions();
+    for (const char* word : {"MA", "MAX", "MACD"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), word), offered.end()) << word;
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(FrameWithPopups(m_frame->GetWidget()), "program-formula-editor-completion");
+
+    guitest::TypeText(&code, "CD(");
+    EXPECT_FALSE(code.isListActive());
+    EXPECT_EQ(code.ShownCallTip().rfind("MACD(SHORT=12,LONG=26,MID=9)", 0), 0u) << code.ShownCallTip();
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(FrameWithPopups(m_frame->GetWidget()), "program-formula-editor-calltip");
+
+    code.SetText("DIF:EMA(CLOSE,12)-EMA(CLOSE,26);\nDEA:EMA(DIF,9;\nMACD:DIF-DEA;");
+    view.CompileButton().click();
+    EXPECT_EQ(view.CompilePanel().text().toStdString().rfind("错误:", 0), 0u);
+    EXPECT_EQ(code.ErrorRow(), 1);
+    EXPECT_EQ(code.markersAtLine(1), 1u);
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-editor-error-row");
+    code.SetText("DIF:EMA(CLOSE,12)-EMA(CLOSE,26);");
+    view.CompileButton().click();
+    EXPECT_EQ(view.CompilePanel().text().toStdString(), "没有错误");
+    EXPECT_EQ(code.ErrorRow(), -1);
 }
 
 TEST_F(FormulaToolsInProgramTest, NewFormulaFromTheManagerIsWrittenCompiledAndSaved)
@@ -601,12 +668,12 @@ TEST_F(FormulaToolsInProgramTest, TheEditorDialogFromTheManagerThenThePlayer)
         ASSERT_TRUE(panel);
         // A new line that closes the code: its value from the panel's 收盘价.
         editor->Editor()->SetText(macd->m_strSource + "\nMYCLOSE:");
-        editor->Editor()->moveCursor(QTextCursor::End);
+        editor->Editor()->MoveCaretToEnd();
         const auto close = panel->Functions()->findItems("CLOSE 收盘价", Qt::MatchExactly);
         ASSERT_FALSE(close.isEmpty());
         panel->Functions()->setCurrentItem(close.front());
         Click(*panel, IDOK);
-        editor->Editor()->insertPlainText(";");
+        editor->Editor()->InsertAtCaret(";");
         EXPECT_NE(editor->Editor()->Text().find("MYCLOSE:CLOSE;"), std::string::npos);
         Click(*editor, IDC_FMLEDIT_APPLY);
         applied = editor->MessageLine()->text().toStdString();
@@ -879,7 +946,7 @@ TEST_F(FormulaToolsInProgramTest, ANewTradingSystemWithItsSignalsAndASourceFromA
     guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-formula-window-tradesys");
 
     // The 文件 menu as the user opens it: 保存文本 can run now the text changed.
-    view.Editor().appendPlainText("{两条均线}");
+    view.Editor().AppendRow("{两条均线}");
     QMenu* fileMenu = editor->MenuBar().actions().value(0)->menu();
     ASSERT_TRUE(fileMenu);
     fileMenu->popup(editor->MenuBar().mapToGlobal(QPoint(0, editor->MenuBar().height())));

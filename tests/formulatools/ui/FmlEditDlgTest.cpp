@@ -245,7 +245,7 @@ TEST_F(FmlEditDlgTest, PastingCodeAndTheInsertPanelBesideTheDialog)
     EXPECT_TRUE(panel->Search("EMA", false));
     EXPECT_EQ(panel->SelectedFunction()->name, std::string("MEMA")); // the first name holding it
     panel->Functions()->setCurrentItem(panel->Functions()->findItems("EMA 指数平滑移动平均", Qt::MatchExactly).front());
-    dlg->Editor()->moveCursor(QTextCursor::End);
+    dlg->Editor()->MoveCaretToEnd();
     uitest::Button(*panel, IDOK)->click();
     EXPECT_EQ(dlg->Editor()->Text(), "A:CLOSE;\nA:CLOSE;EMA( ,)");
     EXPECT_TRUE(panel->IsWindowVisible());

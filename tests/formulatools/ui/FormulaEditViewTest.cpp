@@ -353,7 +353,7 @@ TEST_F(FormulaEditViewTest, TextFilesAreImportedAndSavedAsGbk)
     // The formula takes the text at its next check only.
     EXPECT_EQ(ma->m_strSource, "MA5:MA(CLOSE,5);");
 
-    view->Editor().appendPlainText("MA10:MA(C,10);");
+    view->Editor().AppendRow("MA10:MA(C,10);");
     EXPECT_TRUE(view->IsCommandEnabled(57603));
     view->RunCommand(57603);
     EXPECT_EQ(ReadBytes(gbk), "{\xBE\xF9\xCF\xDF}\r\nMA5:MA(C,5);\r\nMA10:MA(C,10);");

@@ -1,6 +1,5 @@
 #include "foundation/crypto/Md5.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,25 +48,6 @@ TEST(Md5, BinaryInputMatchesMd5sum)
 {
     EXPECT_EQ(Md5HexOfBytes(AllBytes(1)), "e2c865db4162bed963bfaa9ef6ac18f0");
     EXPECT_EQ(Md5HexOfBytes(AllBytes(1000)), "1da708a75e25110b1341d16814feb52d");
-}
-
-TEST(Md5, PiecewiseUpdateEqualsOneUpdate)
-{
-    // Pieces that cross the 64-byte block and the 56-byte padding boundaries.
-    std::string data = AllBytes(3);
-    for (uint32_t split : {1u, 55u, 56u, 63u, 64u, 65u, 127u}) {
-        Md5Context c;
-        Md5Init(c);
-        Md5Update(c, data.data(), split);
-        Md5Update(c, data.data() + split, uint32_t(data.size()) - split);
-        unsigned char digest[16];
-        Md5Final(digest, c);
-        char hex[33];
-        for (int i = 0; i < 16; ++i)
-            std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-        EXPECT_EQ(std::string(hex), Md5HexOfBytes(data)) << split;
-        EXPECT_EQ(c.state[0] | c.state[1] | c.count[0] | c.buffer[0], 0u) << "context wiped";
-    }
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(ListExportTest, TheWorkbookNamesItsColumnsWithoutBracketsAndBackslashes)
     std::vector<std::vector<std::string>> expected = kRows;
     expected[0] = {"代码", "名称简称", "备注说明"};
     const pycheck::Result check =
-        pycheck::Run(std::string(MORAINE_SOURCE_DIR) + "/tests/foundation/zip/check_xlsx.py", path,
+        pycheck::Run(std::string(MORAINE_SOURCE_DIR) + "/tests/foundation/util/check_xlsx.py", path,
                      "{\"sheet\":\"报表\",\"rows\":" + pycheck::JsonRows(expected) + "}");
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }

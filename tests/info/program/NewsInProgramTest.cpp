@@ -13,6 +13,8 @@
 #include "info/ui/NewsView.h"
 #include "platform/core/MessageBox.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/scheme/ui/SchemeDialogColours.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/startup/MoraineApp.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -125,6 +127,9 @@ TEST_F(NewsInProgramTest, DeliveredNewsIsShownByTheNoticesCommand)
     EXPECT_EQ(view->ItemText(), "浦发银行分红公告。\n第二行");
     guitest::PumpFor(50);
     guitest::SaveTestImage(view->grab().toImage(), "program-news-window");
+    // In the scheme's colours, as the charts beside it.
+    EXPECT_EQ(view->palette().color(QPalette::Window), ToQColor(CurrentSchemeDrawObjects().SchemeColor(0)));
+    EXPECT_EQ(view->TextPane()->palette().color(QPalette::Base), SchemeDialogPalette().color(QPalette::Base));
     EXPECT_FALSE(view->FindText("综述", true)); // only this type's items
     EXPECT_EQ(view->ListText(), "标题\t类型\t时间\r\n浦发银行关于分红的公告\t公告\t2026-01-05 10:00\r\n");
 

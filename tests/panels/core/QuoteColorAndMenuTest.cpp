@@ -37,7 +37,7 @@ TEST(QuoteColor, EachStateGivesItsSchemeEntry)
 TEST(RegionMenu, OffersTheCatalogueLessTheMainAreaKinds)
 {
     const std::vector<SRegionMenuEntry> entries = RegionMenuEntries({7, 8});
-    ASSERT_EQ(entries.size(), 28u);
+    ASSERT_EQ(entries.size(), 29u);
     // Positions 0, 1 and 4 of the catalogue (kinds 2, 3, 25) are left out.
     EXPECT_EQ(entries.front().id, 6953u);
     EXPECT_EQ(entries.front().kind, 26);
@@ -45,8 +45,12 @@ TEST(RegionMenu, OffersTheCatalogueLessTheMainAreaKinds)
     EXPECT_EQ(entries[1].id, 6954u);
     EXPECT_EQ(entries[2].id, 6956u);
     EXPECT_EQ(entries[2].text, "显示分笔成交列表");
-    EXPECT_EQ(entries.back().id, 6981u);
-    EXPECT_EQ(entries.back().text, "历史行情数据报价");
+    EXPECT_EQ(entries[27].id, 6981u);
+    EXPECT_EQ(entries[27].text, "历史行情数据报价");
+    // The vector K-line, without a catalogue row, comes last.
+    EXPECT_EQ(entries.back().id, 6982u);
+    EXPECT_EQ(entries.back().kind, 42);
+    EXPECT_EQ(entries.back().text, "矢量K线");
     for (const SRegionMenuEntry& e : entries) {
         EXPECT_EQ(e.checked, e.kind == 7 || e.kind == 8) << e.text;
         EXPECT_EQ(e.separatorAfter, e.kind == 11 || e.kind == 17 || e.kind == 36) << e.text;
@@ -62,7 +66,7 @@ TEST(RegionMenu, OffersTheCatalogueLessTheMainAreaKinds)
 
 TEST(RegionMenu, CommandsOutsideTheTogglesNameNoKind)
 {
-    for (unsigned id : {6950u, 6951u, 6952u, 6955u, 6982u, 23076u})
+    for (unsigned id : {6950u, 6951u, 6952u, 6955u, 6983u, 23076u})
         EXPECT_EQ(RegionMenuKind(id), 0) << id;
 }
 

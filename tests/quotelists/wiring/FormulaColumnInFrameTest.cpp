@@ -88,12 +88,15 @@ protected:
     }
     // A right click on the header of the grid column, "技术指标..." and MACD
     // in the dialog, as the user chooses a formula column.
-    bool ChooseMacdOnHeader(int gridColumn)
+    bool ChooseMacdOnHeader(int gridColumn) { return ChooseOnHeader(gridColumn, "MACD", "12,26,9"); }
+    // The same with the formula whose entry starts with the name; params:
+    // the parameters the dialog shows for it.
+    bool ChooseOnHeader(int gridColumn, const std::string& name, const std::string& params)
     {
         SetMenuTrackHandler([](const CMenu&, CPoint) -> UINT { return ID_GRID_FORMULA_COLUMN; });
         bool dialogSeen = false;
         auto* poll = new QTimer(view->GetWidget());
-        QObject::connect(poll, &QTimer::timeout, [&dialogSeen, poll] {
+        QObject::connect(poll, &QTimer::timeout, [&dialogSeen, poll, name, params] {
             QWidget* modal = QApplication::activeModalWidget();
             auto* dialog = modal ? dynamic_cast<CFormulaColumnDlg*>(CWnd::FromHandlePermanent(modal)) : nullptr;
             if (!dialog)
@@ -102,10 +105,10 @@ protected:
             dialogSeen = true;
             QListWidget* list = dialog->Formulas();
             for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->text().startsWith("MACD"))
+                if (list->item(i)->text().startsWith(QString::fromStdString(name)))
                     list->setCurrentRow(i);
-            EXPECT_EQ(dialog->GetDlgItemText(CFormulaColumnDlg::IDC_PARAMS), "12,26,9");
-            guitest::SaveTestImage(guitest::RenderWidget(modal), "quotelist_formula_column_dialog");
+            EXPECT_EQ(dialog->GetDlgItemText(CFormulaColumnDlg::IDC_PARAMS), params);
+            guitest::SaveTestImage(guitest::RenderWidget(modal), "quotelist_formula_column_dialog_" + name);
             dialog->SendMessage(WM_COMMAND, IDOK, 0);
         });
         poll->start(10);
@@ -180,6 +183,39 @@ TEST_F(FormulaColumnInFrameTest, AMacdColumnFromTheHeaderMenuShowsAndSortsTheLis
     EXPECT_EQ(Grid()->GetData()->Columns().at(entry.column).caption.rfind("MACD", 0), 0u);
     guitest::PumpFor(50);
     guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_macd_column");
+}
+
+// The profit ratio WINNER(CLOSE) x 100 of the system indicator WINRATIO as a
+// column: the cost family answers on the column's worker, every security
+// with bars gets a value between 0 and 100.
+TEST_F(FormulaColumnInFrameTest, AWinnerColumnGivesEverySecurityItsProfitRatio)
+{
+    app->Globals().profile->Settings().SetInt(SET_SORT_SKIP_SUSPENDED, 0);
+    const std::vector<CSecurities*> members = Grid()->GetData()->ListSecurities();
+    ASSERT_GE(members.size(), 10u);
+    for (size_t i = 0; i < 10; ++i)
+        Deliver(members[i], 300 + i);
+    guitest::PumpFor(50);
+    ASSERT_TRUE(ChooseOnHeader(3, "WINRATIO", ""));
+    ASSERT_EQ(Grid()->FormulaColumns().Entries().size(), 1u);
+    const SFormulaColumnEntry& entry = Grid()->FormulaColumns().Entries()[0];
+    EXPECT_EQ(entry.def.formulaName, "WINRATIO");
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+        return !Grid()->IsSortRunning() && Grid()->GetData()->SortColumn() == int(entry.column) + 1;
+    }, 10000));
+    int valued = 0;
+    for (size_t i = 0; i < 10; ++i) {
+        const float v = Grid()->FormulaValues().Get(members[i], entry.slot);
+        if (IsFormulaColumnNoValue(v))
+            continue;
+        ++valued;
+        EXPECT_GE(v, 0.0f) << i;
+        EXPECT_LE(v, 100.0f) << i;
+    }
+    EXPECT_EQ(valued, 10);
+    ASSERT_TRUE(Grid()->FillGrid());
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWindow(session->Frame()), "quotelist_winner_column");
 }
 
 // 删除 in 公式管理 while the column's worker runs the formula: the run goes

@@ -24,6 +24,8 @@
 #include "securities/SecuritiesListCommands.h"
 #include "securities/ui/BatchOperaDlg.h"
 #include "securities/ui/BlockManagerDlg.h"
+#include "foundation/util/SettingMirror.h"
+#include "quotelists/CustomIndexMenu.h"
 #include "tests/support/PythonCheck.h"
 
 #include <QApplication>
@@ -463,17 +465,13 @@ TEST_F(QuoteListCommandsTest, AnIndexListsMenuCarriesTheIndexCommands)
     const struct {
         const char* block;
         std::vector<std::string> texts;
-        UINT pick;
-        const char* said;
     } cases[] = {
         {"板块指数",
          {"打开", "打开新窗口", "切换至板块", "", "新建板块指数", "删除板块指数", "重置板块成分股", "", "刷新板块指数",
-          "刷新所有", "动态刷新", "", "显示网格线"},
-         23157, "「刷新板块指数」尚未提供"},
+          "刷新所有", "动态刷新", "", "显示网格线"}},
         {"自定义指数",
          {"打开", "打开新窗口", "", "新建自定义指数", "修改指数定义", "删除自定义指数", "", "刷新自定义指数", "刷新所有",
-          "动态刷新", "", "显示网格线"},
-         23161, "「新建自定义指数」尚未提供"},
+          "动态刷新", "", "显示网格线"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.block);
@@ -485,11 +483,15 @@ TEST_F(QuoteListCommandsTest, AnIndexListsMenuCarriesTheIndexCommands)
         ASSERT_TRUE(region->ShowBlock(block));
         ASSERT_TRUE(Grid()->FillGrid());
         boxes.Clear();
-        const std::shared_ptr<CMenu> menu = RightClick(1, 1, c.pick);
+        // "动态刷新" turns the index lists' refresh over and is checked by it.
+        const float refresh = GetMirrorSetting(SET_AUTO_REFRESH_BLOCK_INDEX);
+        const std::shared_ptr<CMenu> menu = RightClick(1, 1, kCmdIndexDynamicRefresh);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(TopTexts(*menu), c.texts);
-        SaveMenuPicture(*menu, std::string("quotelist-index-menu-") + (c.pick == 23157 ? "block" : "self"));
-        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.said});
+        EXPECT_EQ((menu->GetMenuState(kCmdIndexDynamicRefresh, MF_BYCOMMAND) & MF_CHECKED) != 0, refresh != 0);
+        SaveMenuPicture(*menu, std::string("quotelist-index-menu-") + (std::string(c.block) == "板块指数" ? "block" : "self"));
+        EXPECT_EQ(GetMirrorSetting(SET_AUTO_REFRESH_BLOCK_INDEX) != 0, refresh == 0);
+        EXPECT_TRUE(boxes.Texts().empty());
 
         const BOOL lines = Grid()->GetShowGridLines();
         RightClick(1, 1, ID_GRID_GRID_LINES);

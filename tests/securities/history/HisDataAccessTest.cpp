@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -180,6 +181,86 @@ TEST_F(HisDataAccessTest, TodaysDayBarIsAppended)
     ASSERT_TRUE(GetLocalDataRange(*sec, DATAKIND_REALTIME, first, last));
     EXPECT_EQ(first, rec.GetTime());
     sec->BindRealData(nullptr);
+}
+
+// A shared list holds the bars FillHisDataList builds for the same request,
+// reading the base cache's snapshot in place for base cycles as stored or
+// adjusted forward, with today's bar its own.
+TEST_F(HisDataAccessTest, SharedListsHoldTheBarsOfABuild)
+{
+    SRealData rec{};
+    rec.SetTime(marketgen::ChinaTimeOf(2010, 6, 9, 10, 15));
+    rec.Set(REAL_OPEN, 10.5f);
+    rec.Set(REAL_HIGH, 11);
+    rec.Set(REAL_LOW, 10);
+    rec.Set(REAL_LAST, 10.8f);
+    rec.Set(REAL_VOLUME, 5000);
+    sec->BindRealData(&rec);
+    struct SCase {
+        const char* name;
+        uint16_t cycle;
+        bool options;
+        uint32_t adjustFlags;
+        uint32_t appendToday;
+        bool inPlace;
+    };
+    const SCase cases[] = {
+        {"day, the settings' adjustment", CYCLE_DAY, false, 0, 0, true},
+        {"day, forward, today", CYCLE_DAY, true, 2, 1, true},
+        {"day as stored, without today", CYCLE_DAY, true, 0, 0, true},
+        {"day, backward", CYCLE_DAY, true, 2 | 4, 1, false},
+        {"week, forward", CYCLE_WEEK, true, 2, 1, false},
+        {"5-minute", CYCLE_MIN5, true, 2, 1, true},
+    };
+    for (const SCase& c : cases) {
+        SHisDataRequest request;
+        request.cycle = c.cycle;
+        request.adjust = c.adjustFlags != 0;
+        request.adjustFlags = c.adjustFlags;
+        request.appendToday = c.appendToday;
+        const SHisDataRequest* options = c.options ? &request : nullptr;
+        SHisDataList built;
+        SSharedBarList shared;
+        const bool builds = FillHisDataList(*sec, c.cycle, built, options);
+        ASSERT_EQ(ShareHisDataList(*sec, c.cycle, shared, options), builds) << c.name;
+        ASSERT_EQ(shared.GetCount(), built.GetCount()) << c.name;
+        EXPECT_EQ(shared.GetCycle(), built.GetCycle()) << c.name;
+        EXPECT_EQ(shared.m_wCycleParam, built.m_wCycleParam) << c.name;
+        EXPECT_EQ(shared.m_dwAdjustFlags, built.m_dwAdjustFlags) << c.name;
+        for (int i = 0; i < built.GetCount(); ++i)
+            EXPECT_EQ(std::memcmp(shared.GetBar(i), built.GetBar(i), sizeof(SHisData)), 0) << c.name << " bar " << i;
+        if (c.inPlace && shared.GetCount() > 0) {
+            const BarSnapshot cache = LoadBaseHisData(*sec, c.cycle, RequestAdjustFlags(options));
+            ASSERT_NE(cache, nullptr);
+            EXPECT_EQ(shared.GetAt(0), cache->data()) << c.name << ": read in place";
+        }
+    }
+    EXPECT_EQ(sec->GetPrevCloses() != nullptr, true);
+
+    // The cache dropped (a reload, the memory wanted): the list still reads its bars.
+    SSharedBarList kept;
+    ASSERT_TRUE(ShareHisDataList(*sec, CYCLE_DAY, kept, nullptr));
+    const SHisData last = *kept.GetBar(kept.GetCount() - 1);
+    sec->GetBarCache(DATAKIND_DAY)->Clear();
+    EXPECT_EQ(std::memcmp(kept.GetBar(kept.GetCount() - 1), &last, sizeof last), 0);
+    EXPECT_FLOAT_EQ(kept.GetBar(kept.GetCount() - 1)->close, 10.8f) << "today's bar";
+    sec->BindRealData(nullptr);
+}
+
+// The first load of a security builds the closes before its ex-rights
+// days; the shared list builds the same ones.
+TEST_F(HisDataAccessTest, SharedListBuildsThePrevClosesOfABuild)
+{
+    CSecurities* other = market.Add("SH600001", "测试");
+    ASSERT_NE(other, nullptr);
+    AddExRights(*other, {ChinaDay(2010, 6, 3), 1, 0, 0, 0}, false);
+    SHisDataList built;
+    ASSERT_TRUE(FillHisDataList(*sec, CYCLE_DAY, built, nullptr));
+    SSharedBarList shared;
+    ASSERT_TRUE(ShareHisDataList(*other, CYCLE_DAY, shared, nullptr));
+    ASSERT_NE(sec->GetPrevCloses(), nullptr);
+    ASSERT_NE(other->GetPrevCloses(), nullptr);
+    EXPECT_EQ(*other->GetPrevCloses(), *sec->GetPrevCloses());
 }
 
 TEST_F(HisDataAccessTest, LocalRangesAndTrimming)

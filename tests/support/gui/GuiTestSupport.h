@@ -81,6 +81,16 @@ inline void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModi
     QApplication::sendEvent(w, &e);
 }
 
+// Each character of text as a key typed (press and release).
+inline void TypeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c.isLetter() && c.unicode() < 0x80 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+        SendKey(w, key, Qt::NoModifier, QString(c));
+        SendKey(w, key, Qt::NoModifier, QString(c), QEvent::KeyRelease);
+    }
+}
+
 inline void SendWheel(QWidget* w, QPoint pos, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QPointF local(pos);

@@ -1,9 +1,7 @@
-// The workbook export: read back by a reader built on Python's zipfile and
-// ElementTree alone (parts found through their relationships, as a
-// spreadsheet program finds them), the sheet name rules, and a failed write
-// that leaves the old file.
+// The workbook writer: read back by pandas, the sheet name rules, and a
+// failed write that leaves the old file.
 
-#include "foundation/zip/XlsxWorkbook.h"
+#include "foundation/util/XlsxSheetWriter.h"
 #include "platform/core/File.h"
 #include "tests/support/NoAccessOverride.h"
 #include "tests/support/PythonCheck.h"
@@ -17,7 +15,7 @@ namespace {
 
 std::string Script()
 {
-    return std::string(MORAINE_SOURCE_DIR) + "/tests/foundation/zip/check_xlsx.py";
+    return std::string(MORAINE_SOURCE_DIR) + "/tests/foundation/util/check_xlsx.py";
 }
 
 std::string Expected(const std::string& sheet, const std::vector<std::vector<std::string>>& rows)
@@ -25,7 +23,7 @@ std::string Expected(const std::string& sheet, const std::vector<std::vector<std
     return "{\"sheet\":" + pycheck::JsonString(sheet) + ",\"rows\":" + pycheck::JsonRows(rows) + "}";
 }
 
-TEST(XlsxWorkbook, CellsHoldTheirTextsExactly)
+TEST(XlsxSheetWriter, CellsHoldTheirTextsExactly)
 {
     const std::vector<std::vector<std::string>> rows = {
         {"代码", "名称", "备注"},
@@ -43,7 +41,7 @@ TEST(XlsxWorkbook, CellsHoldTheirTextsExactly)
     EXPECT_EQ(std::system(("unzip -tq '" + path + "' > /dev/null").c_str()), 0);
 }
 
-TEST(XlsxWorkbook, ManyColumnsGetTwoLetterReferences)
+TEST(XlsxSheetWriter, ManyColumnsGetTwoLetterReferences)
 {
     std::vector<std::string> titles;
     std::vector<std::string> cells;
@@ -59,7 +57,20 @@ TEST(XlsxWorkbook, ManyColumnsGetTwoLetterReferences)
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
-TEST(XlsxWorkbook, SheetNamesLoseWhatASheetNameCannotHold)
+TEST(XlsxSheetWriter, ATextPastACellsLimitIsCutThere)
+{
+    // 32767 characters fit a cell; the Chinese ones are three bytes each.
+    const std::string fits(32766, 'a');
+    SListTable table{{"备注"}, {{fits + "长文本"}}};
+    TempDir dir;
+    const std::string path = dir.File("long.xlsx");
+    std::string error;
+    ASSERT_TRUE(WriteXlsxWorkbook(path, "t", table, &error)) << error;
+    const pycheck::Result check = pycheck::Run(Script(), path, Expected("t", {{"备注"}, {fits + "长"}}));
+    EXPECT_EQ(check.exitCode, 0) << check.output.substr(0, 300);
+}
+
+TEST(XlsxSheetWriter, SheetNamesLoseWhatASheetNameCannotHold)
 {
     struct Case {
         const char* table;
@@ -75,7 +86,7 @@ TEST(XlsxWorkbook, SheetNamesLoseWhatASheetNameCannotHold)
         EXPECT_EQ(XlsxSheetName(c.table), c.sheet) << c.table;
 }
 
-TEST(XlsxWorkbook, AFailedWriteKeepsTheOldFile)
+TEST(XlsxSheetWriter, AFailedWriteKeepsTheOldFile)
 {
     TempDir dir;
     const std::string folder = dir.File("locked");
