@@ -36,7 +36,11 @@
 #include "info/ui/InfoWindowsWiring.h"
 #include "marketdata/ui/DataBrowseDlg.h"
 #include "marketdata/ui/DataMaintenanceCommands.h"
+#include "marketdata/ExtDefDataGroup.h"
 #include "marketdata/ui/DataMaintenanceServices.h"
+#include "marketdata/ui/ExtProgressWindow.h"
+#include "shell/formulabinding/ExtDataCalculator.h"
+#include "shell/formulabinding/ExtDataServices.h"
 #include "info/ui/NotesAndLinksWindows.h"
 #include "panels/ui/PanelsWiring.h"
 #include "platform/gui/GuiApp.h"
@@ -218,6 +222,20 @@ void InstallDataMaintenance(SMoraineGlobals& g)
             return CDataBackup(root, folders).RestoreData(source, groups, removeSource);
         };
     }
+    // "保存当日扩展数据": every extended-data item renews today's values
+    // after the close, under a progress window the user can stop.
+    if (g.extDefinitions && g.extCalculator)
+        services.canSaveExtData = [&g] {
+            CExtProgressWindow progress(AfxGetMainWnd());
+            SExtDataEnv env;
+            env.securities = g.securities.get();
+            env.blocks = g.blocks.get();
+            env.calculator = g.extCalculator.get();
+            env.progress = &progress;
+            env.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
+            g.extDefinitions->UpdateAll(uint32_t(CurrentTimeSeconds()), env);
+            return true;
+        };
     services.unpackBackup = [](const std::string& archive, const std::string& folder) {
         const SBackupArchiveUnpack unpack = UnpackBackupArchive(archive, folder);
         switch (unpack.result) {
@@ -235,11 +253,14 @@ void InstallDataMaintenance(SMoraineGlobals& g)
         if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()); frame && frame->WorkSpaces())
             frame->WorkSpaces()->RefreshAllWindows();
     };
+    SetDataBrowseCatalogues(g.extDefinitions.Get(), g.selfDefinitions.Get(),
+                            g.extServices ? &g.extServices->Lock() : nullptr);
     InstallDataMaintenanceWindows(&RegisterSubsystemCommand);
 }
 
 void RemoveDataMaintenance()
 {
+    SetDataBrowseCatalogues(nullptr, nullptr, nullptr);
     RemoveDataMaintenanceWindows(&RegisterSubsystemCommand);
 }
 

@@ -21,6 +21,10 @@ public:
     // The settings the calculators use from their next call on (GUI thread).
     void SetSettings(const CMovingCostParam& settings);
 
+    bool Provides(EFmlService what) override
+    {
+        return what == EFmlService::MovingCost || (m_pRest && m_pRest->Provides(what));
+    }
     int CalcMovingCost(CSecurities& security, const SFmlCalcContext& ctx, bool argIsSeries) override;
     int FillDataItem(uint32_t functionId, CSecurities& security, const SDataList& bars, int index,
                      const std::string& name, float* result, int count) override;

@@ -1,5 +1,7 @@
 #include "screening/SecurityVectors.h"
 
+#include "securities/BlockUnion.h"
+
 #include "foundation/util/PeriodMath.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exceptions.h"
@@ -108,12 +110,7 @@ int GetBlockSecurities(SecurityVector& target, const CSecBlock* block, bool with
         return 0;
     target.clear();
     target.reserve(size_t(std::max(block->GetSecurityCount(withChildren), 0)));
-    SecuritySet held;
-    AppendMissing(target, held, block->Members());
-    if (withChildren)
-        for (const CSecBlock* child : block->Children())
-            if (child)
-                AppendMissing(target, held, child->Members());
+    AppendBlockUnion(target, {block}, withChildren);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "formula/interp/FormulaBinding.h"
 
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/PerformerServices.h"
 #include "marketdata/BarList.h"
 
 #include "securities/SecMarket.h"
@@ -55,6 +56,16 @@ IFormulaDataServices* RequireDataServices(CActionPerformer& p)
 {
     IFormulaBinding* b = RequireFormulaBinding(p);
     return b ? Required(p, b->DataServices()) : nullptr;
+}
+
+IFormulaDataServices* RequireDataServices(CActionPerformer& p, EFmlService what)
+{
+    IFormulaDataServices* services = RequireDataServices(p);
+    if (services && !services->Provides(what)) {
+        p.SetError(FML_RUN_NO_BINDING);
+        return nullptr;
+    }
+    return services;
 }
 
 CSecurities* FindReferencedSecurity(CActionPerformer& p, const std::string& code)

@@ -18,6 +18,7 @@ class CFormulaTree;
 class CSecurities;
 class CSecuritiesList;
 class IFormulaDataServices;
+enum class EFmlService;
 class SHisDataList;
 class SSharedBarList;
 
@@ -47,6 +48,9 @@ IFormulaBinding* RequireFormulaBinding(CActionPerformer& performer);
 CSecuritiesList* RequireSecurities(CActionPerformer& performer);
 CFormulaTree* RequireFormulaTree(CActionPerformer& performer);
 IFormulaDataServices* RequireDataServices(CActionPerformer& performer);
+// The services when they answer that kind of call; null with the error set
+// when they do not.
+IFormulaDataServices* RequireDataServices(CActionPerformer& performer, EFmlService what);
 
 // The security of a code: the full code, else each market's code followed by
 // it. Null for codes of one or two characters and when none is found (and

@@ -63,6 +63,7 @@ enum : uint32_t {
     ID_COLORRGB = 0x41603, ID_LINEVALUE = 0x41605, ID_SORT = 0x41606, ID_SORTPOS = 0x41607, ID_STKINDI = 0x41608,
     ID_NUMBERSUM = 0x41701,
 };
+static_assert(ID_ESTDATA == kFmlFunctionEstData && ID_EXTDATA == kFmlFunctionExtData && ID_SELFDATA == kFmlFunctionSelfData);
 
 constexpr float kFltMin = FLT_MIN;
 
@@ -245,7 +246,10 @@ void ExtendedData(CActionPerformer& p, uint32_t id, FormulaValueCell& arg)
     const SDataList* bars = p.Context().dataList;
     const bool usable = sec && bars && r.GetData() && (index >= 0 || !name.empty())
         && (id != ID_EXTDATA || p.Context().period == CYCLE_DAY);
-    IFormulaDataServices* services = usable ? RequireDataServices(p) : nullptr;
+    const EFmlService what = id == ID_EXTDATA ? EFmlService::ExtData
+        : id == ID_ESTDATA                    ? EFmlService::EstData
+                                              : EFmlService::SelfData;
+    IFormulaDataServices* services = usable ? RequireDataServices(p, what) : nullptr;
     if (services) {
         if (id == ID_EXTDATA && index > 18)
             index = 18;
@@ -295,7 +299,7 @@ void MovingCost(CActionPerformer& p, uint32_t id, int argCount)
         }
     }
     ctx.result = r.GetData();
-    IFormulaDataServices* services = usable ? RequireDataServices(p) : nullptr;
+    IFormulaDataServices* services = usable ? RequireDataServices(p, EFmlService::MovingCost) : nullptr;
     if (services)
         r.SetFirstValid(services->CalcMovingCost(*sec, ctx, series));
     ctx.ClearArguments();
@@ -662,7 +666,7 @@ void CorrTemplate(CActionPerformer& p)
     r.SetFirstValid(-1);
     std::vector<SHisData> bars;
     const int first = x.IsSeries() ? x.Series()->GetFirstValid() : (x.IsNumber() ? 0 : -1);
-    IFormulaDataServices* services = name.IsString() && first >= 0 ? RequireDataServices(p) : nullptr;
+    IFormulaDataServices* services = name.IsString() && first >= 0 ? RequireDataServices(p, EFmlService::Templates) : nullptr;
     if (services && services->GetTemplateBars(name.text, bars)) {
         const int t = int(bars.size());
         if (t > 0 && t <= n - first) {

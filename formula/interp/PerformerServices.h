@@ -19,9 +19,21 @@ class CSecurities;
 class SDataList;
 struct SFmlCalcContext;
 
+// The function ids FillDataItem is asked with.
+inline constexpr uint32_t kFmlFunctionEstData = 0x40301;
+inline constexpr uint32_t kFmlFunctionExtData = 0x40302;
+inline constexpr uint32_t kFmlFunctionSelfData = 0x40303;
+
+// What a formula function asks of the data services.
+enum class EFmlService { MovingCost, ExtData, EstData, SelfData, SelfString, Templates };
+
 class IFormulaDataServices {
 public:
     virtual ~IFormulaDataServices() = default;
+
+    // Whether these services answer that kind of call; a call nobody
+    // answers ends the run with FML_RUN_NO_BINDING, as with no services.
+    virtual bool Provides(EFmlService /*what*/) { return true; }
 
     // COST, WINNER, PPART (one argument) and LWINNER, PWINNER (two): the cost
     // calculator's value for the context (function id, arguments, result

@@ -275,7 +275,7 @@ bool CallStringFunction(CActionPerformer& p, const FormulaInstruction& ins, int 
     }
     case ID_SELFSTRING:
     {
-        IFormulaDataServices* services = RequireDataServices(p);
+        IFormulaDataServices* services = RequireDataServices(p, EFmlService::SelfString);
         return PushText(p, argCount, sec && services ? services->GetSelfString(*sec, TextOf(arg(0))) : std::string());
     }
     case ID_STKCOUNT: {
@@ -328,7 +328,7 @@ bool CallStringFunction(CActionPerformer& p, const FormulaInstruction& ins, int 
         return PushValue(p, argCount, float(FormulaStrToNum(TextOf(arg(0)))));
     case ID_TPLDATACOUNT: {
         std::vector<SHisData> bars;
-        IFormulaDataServices* services = RequireDataServices(p);
+        IFormulaDataServices* services = RequireDataServices(p, EFmlService::Templates);
         const bool found = services && services->GetTemplateBars(TextOf(arg(0)), bars);
         return PushValue(p, argCount, found ? float(bars.size()) : 0.0f);
     }

@@ -2,6 +2,9 @@
 
 #include "foundation/util/ui/ListExport.h"
 #include "marketdata/DataBrowseTable.h"
+#include "marketdata/ExtDataBrowse.h"
+#include "marketdata/ExtDefDataGroup.h"
+#include "marketdata/SelfDefineData.h"
 #include "marketdata/ui/DataPageControls.h"
 #include "marketdata/ui/EditHisDataDlg.h"
 #include "platform/core/MessageBox.h"
@@ -18,6 +21,7 @@
 #include "controls/ui/DialogControls.h"
 
 #include <QProgressBar>
+#include <mutex>
 #include <QCoreApplication>
 
 namespace {
@@ -40,6 +44,18 @@ void RegisterTemplate()
         return true;
     }();
     (void)done;
+}
+
+struct SBrowseCatalogues {
+    CExtDefDataGroup* ext = nullptr;
+    CSelfDefDataGroup* self = nullptr;
+    std::mutex* lock = nullptr;
+};
+
+SBrowseCatalogues& Catalogues()
+{
+    static SBrowseCatalogues catalogues;
+    return catalogues;
 }
 
 std::function<std::vector<std::string>()>& SelfDefinedNames()
@@ -95,10 +111,16 @@ void CDataBrowseDlg::SetSecurity(CSecurities* security)
 
 void CDataBrowseDlg::FillSelfDefinedItems()
 {
-    if (!SelfDefinedNames())
-        return;
+    std::vector<std::string> names;
+    if (CSelfDefDataGroup* self = Catalogues().self) {
+        for (int i = 0; i < self->GetCount(); ++i)
+            if (const CSelfDefineData* item = self->GetItem(i))
+                names.push_back(item->m_strName);
+    } else if (SelfDefinedNames()) {
+        names = SelfDefinedNames()();
+    }
     const std::string parent = kDataBrowseTypeNames[BROWSE_SELFDATA];
-    for (const std::string& name : SelfDefinedNames()())
+    for (const std::string& name : names)
         if (!name.empty() && name.find('/') == std::string::npos)
             m_types.FindItemByPath(parent + "/" + name);
 }
@@ -123,7 +145,7 @@ void CDataBrowseDlg::Reload()
     if (CWnd* edit = GetDlgItem(IDC_EDIT))
         edit->ShowWindow(m_nType == BROWSE_DAY || m_nType == BROWSE_EXRIGHTS ? SW_SHOW : SW_HIDE);
     // The kinds whose data the program keeps nowhere yet say so instead of an empty table.
-    const bool kept = m_nType <= BROWSE_FINANCE;
+    const bool kept = m_nType <= BROWSE_STATISTICS;
     SetDlgItemText(IDC_NOTE, kept ? "" : std::string("「") + kDataBrowseTypeNames[m_nType] + "」尚未提供");
     if (CWnd* note = GetDlgItem(IDC_NOTE))
         note->ShowWindow(kept ? SW_HIDE : SW_SHOW);
@@ -140,10 +162,25 @@ void CDataBrowseDlg::Reload()
         bar->setValue(0);
         bar->setVisible(m_nType == BROWSE_FINANCE);
     }
-    const SListTable table = BuildDataBrowseTable(m_nType, m_pSecurity, list, [&] {
-        if (bar && ++steps % 64 == 0)
-            bar->setValue(steps);
-    });
+    SListTable table;
+    if (m_nType >= BROWSE_EXTDATA && m_nType <= BROWSE_STATISTICS) {
+        // Formulas on workers read the same catalogues.
+        const SBrowseCatalogues& c = Catalogues();
+        std::unique_lock<std::mutex> lock;
+        if (c.lock)
+            lock = std::unique_lock<std::mutex>(*c.lock);
+        if (m_nType == BROWSE_EXTDATA)
+            table = BuildExtDataBrowseTable(m_pSecurity, c.ext);
+        else if (m_nType == BROWSE_SELFDATA)
+            table = BuildSelfDataBrowseTable(m_pSecurity, c.self, m_strSelfItem);
+        else
+            table = BuildStatBrowseTable(c.ext);
+    } else {
+        table = BuildDataBrowseTable(m_nType, m_pSecurity, list, [&] {
+            if (bar && ++steps % 64 == 0)
+                bar->setValue(steps);
+        });
+    }
     if (bar)
         bar->hide();
     m_arrDayBars.clear();
@@ -235,6 +272,11 @@ BOOL CDataBrowseDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CQVModelessDlg::OnCommand(wParam, lParam);
+}
+
+void SetDataBrowseCatalogues(CExtDefDataGroup* ext, CSelfDefDataGroup* self, std::mutex* lock)
+{
+    Catalogues() = {ext, self, lock};
 }
 
 void SetSelfDefinedItemNames(std::function<std::vector<std::string>()> names)

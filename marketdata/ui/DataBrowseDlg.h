@@ -13,9 +13,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <vector>
 
+class CExtDefDataGroup;
 class CSecurities;
+class CSelfDefDataGroup;
 class QDateEdit;
 
 // The table of the browser: a double click asks for the row's edit.
@@ -68,6 +71,8 @@ void ShowDataBrowser();
 // The frame goes: the window with it.
 void DestroyDataBrowser();
 CDataBrowseDlg* GetDataBrowser();
-// The names of the self-defined data items, offered under "自定义数据"; set by
-// the store that keeps them.
+// The catalogues types 6 to 8 show (the self-defined items are offered under
+// "自定义数据"), and the lock formulas on workers take while they read them.
+void SetDataBrowseCatalogues(CExtDefDataGroup* ext, CSelfDefDataGroup* self, std::mutex* lock);
+// The names of the self-defined data items when no catalogue is set.
 void SetSelfDefinedItemNames(std::function<std::vector<std::string>()> names);

@@ -43,6 +43,8 @@ class CPaintObjList;
 class CAlertSys;
 class CUserNoteGroup;
 class CExtDefDataGroup;
+class CExtDataCalculator;
+class CExtDataServices;
 class CSelfDefDataGroup;
 class CPMConditionGroup;
 class CPatternMatchGroup;
@@ -65,6 +67,10 @@ struct SMoraineGlobals {
     std::unique_ptr<CDataProcessManager> dataProcess;
     // The global quick tool bar, read and written with the shortcuts (row 15).
     std::unique_ptr<CAccelToolGroup> quickTools;
+    // The extended and self-defined data's formula runs and formula
+    // functions (rows 36 and 37), over the two catalogues.
+    std::unique_ptr<CExtDataCalculator> extCalculator;
+    std::unique_ptr<CExtDataServices> extServices;
 
     // Slots (row numbers of the creation order).
     CGlobalObject<CMoraineDoc> document;                // 7

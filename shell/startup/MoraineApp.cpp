@@ -3,6 +3,8 @@
 
 #include "shell/backup/DataBackup.h"
 #include "shell/startup/FileTypeAccess.h"
+#include "shell/formulabinding/ExtDataCalculator.h"
+#include "shell/formulabinding/ExtDataServices.h"
 #include "shell/formulabinding/FormulaDataBinding.h"
 #include "shell/startup/GlobalManagers.h"
 #include "shell/layout/LayoutTree.h"
@@ -25,7 +27,9 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/PathUtil.h"
+#include "marketdata/ExtDefDataGroup.h"
 #include "marketdata/MarketDataFactory.h"
+#include "marketdata/SelfDefineData.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/DataRoot.h"
 #include "platform/core/File.h"
@@ -346,7 +350,22 @@ bool CMoraineApp::CreateGlobalObjects()
     Row(34, "CAlertSys load");
     Row(35, "CUserNoteGroup");
     Row(36, "CExtDefDataGroup");
+    // Both catalogues are read once here and written only by their manager
+    // dialogs, never at exit.
+    CExtDefDataGroup& ext = g.extDefinitions.Create();
+    ext.SetFolder(g.profile->m_strUserFolder);
+    ext.m_pSecurities = g.securities.get();
+    ext.Load();
     Row(37, "CSelfDefDataGroup");
+    CSelfDefDataGroup& self = g.selfDefinitions.Create();
+    self.SetFolder(g.profile->m_strSelfDataFolder);
+    self.SetSecurities(g.securities.get());
+    self.Load();
+    g.extCalculator = std::make_unique<CExtDataCalculator>(g.formulas.get());
+    if (CFormulaDataBinding* binding = GetProgramFormulaBinding()) {
+        g.extServices = std::make_unique<CExtDataServices>(&ext, &self, binding->DataServices());
+        binding->SetDataServices(g.extServices.get());
+    }
     Row(38, "CPMConditionGroup");
     Row(39, "CPatternMatchGroup");
 
@@ -475,6 +494,8 @@ void CMoraineApp::DeleteGlobalObjects()
     slot(g.correlationAnalysis, "CCorrAnaObj");
     slot(g.patternConditions, "CPMConditionGroup");
     slot(g.patternMatches, "CPatternMatchGroup");
+    g.extServices.reset();
+    g.extCalculator.reset();
     slot(g.extDefinitions, "CExtDefDataGroup");
     slot(g.selfDefinitions, "CSelfDefDataGroup");
     g_pDataProcessManager = nullptr;

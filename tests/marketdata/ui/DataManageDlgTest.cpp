@@ -27,6 +27,8 @@
 #include "marketdata/ui/DataMaintenanceServices.h"
 #include "marketdata/ui/DataManageDlg.h"
 #include "marketdata/ui/DataRestoreDlg.h"
+#include "marketdata/ExtDefDataGroup.h"
+#include "marketdata/SelfDefineData.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -39,6 +41,16 @@
 #include "shell/backup/DataBackup.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
+#include "shell/startup/GlobalObjectTable.h"
+#include "marketdata/BarList.h"
+#include "formula/interp/PerformerServices.h"
+#include "formula/interp/MarketFormulaRun.h"
+#include "formula/interp/FormulaBinding.h"
+#include "formula/interp/ActionPerformer.h"
+#include "formula/compiler/ActionAnalyzer.h"
+#include "formula/FormulaResultObj.h"
+#include "formula/FormulaTree.h"
+#include "formula/FormulaObject.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -524,10 +536,14 @@ TEST_F(DataManageDlgTest, TheBrowserShowsTheDayBarsAndEditsAndDeletesOne)
     EXPECT_EQ(bars[1].time, day + 2 * 86400);
     EXPECT_EQ(browser->List().GetItemCount(), 2);
 
-    // Kinds the program keeps nowhere yet say so; the command shows the same window again.
+    // The extended data show their table (no note); the history ticks are
+    // not kept yet and say so; the command shows the same window again.
     browser->SelectType(BROWSE_EXTDATA);
-    EXPECT_EQ(browser->GetDlgItemText(CDataBrowseDlg::IDC_NOTE), "「扩展数据」尚未提供");
-    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_extdata");
+    EXPECT_EQ(browser->GetDlgItemText(CDataBrowseDlg::IDC_NOTE), "");
+    EXPECT_GE(browser->List().GetColumnCount(), 1);
+    browser->SelectType(BROWSE_HISTORY_TICKS);
+    EXPECT_EQ(browser->GetDlgItemText(CDataBrowseDlg::IDC_NOTE), "「历史分笔数据」尚未提供");
+    browser->SelectType(BROWSE_EXTDATA);
     m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
     EXPECT_EQ(GetDataBrowser(), browser);
     EXPECT_EQ(browser->GetType(), BROWSE_EXTDATA);
@@ -537,7 +553,10 @@ TEST_F(DataManageDlgTest, TheBrowserShowsTheDayBarsAndEditsAndDeletesOne)
 // one loads its table, and Escape on a second drop keeps the choice.
 TEST_F(DataManageDlgTest, TheBrowserTypeTreeOffersTheSelfDefinedItems)
 {
-    SetSelfDefinedItemNames([] { return std::vector<std::string>{"主力资金"}; });
+    auto* item = new CSelfDefineData;
+    item->m_strName = "主力资金";
+    item->SetType(SELFDATA_SERIES);
+    ASSERT_EQ(m_app->Globals().selfDefinitions->AddItem(item), 0);
     m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
     CDataBrowseDlg* browser = GetDataBrowser();
     ASSERT_TRUE(browser);
@@ -571,9 +590,7 @@ TEST_F(DataManageDlgTest, TheBrowserTypeTreeOffersTheSelfDefinedItems)
     EXPECT_EQ(browser->GetType(), BROWSE_SELFDATA);
     EXPECT_EQ(browser->GetSelfDefinedItem(), "主力资金");
     EXPECT_EQ(types.GetEditText(), "主力资金");
-    EXPECT_EQ(browser->GetDlgItemText(CDataBrowseDlg::IDC_NOTE), "「自定义数据」尚未提供");
-    guitest::PumpFor(30);
-    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_selfdata");
+    EXPECT_EQ(browser->GetDlgItemText(CDataBrowseDlg::IDC_NOTE), "") << "a table, empty for an item nobody keeps";
 
     // A second drop moved and cancelled leaves the choice as it was.
     guitest::SendKey(types.GetEdit(), Qt::Key_F4);
@@ -593,7 +610,124 @@ TEST_F(DataManageDlgTest, TheBrowserTypeTreeOffersTheSelfDefinedItems)
     guitest::SendKey(tree, Qt::Key_Return);
     ASSERT_TRUE(guitest::WaitUntil([&] { return browser->GetType() == BROWSE_DAY; }));
     EXPECT_EQ(browser->GetSelfDefinedItem(), "");
-    SetSelfDefinedItemNames({});
+}
+
+// "保存当日扩展数据" in the close work: item 1 is MA(CLOSE,5), a statistic
+// item averages it; the close computes both on the workers, EXTDATA(1) and
+// SELFSTRING read them in a formula of the running program, and the
+// browser shows types 6 to 8.
+TEST_F(DataManageDlgTest, TheCloseSavesTodaysExtendedDataThatFormulasAndTheBrowserRead)
+{
+    SMoraineGlobals& g = m_app->Globals();
+    std::vector<SHisData> stored;
+    const uint32_t first = uint32_t(FromChinaTime(2012, 4, 20, 8));
+    for (int d = 0; d < 12; ++d) {
+        const float close = 10.0f + float(d % 5) * 0.1f;
+        stored.push_back({first + uint32_t(d) * 86400, close, close, close, close, 1000, 10000});
+    }
+    ASSERT_EQ(DayFile().WriteRecords(*m_security, stored.data(), int(stored.size()), HISWRITE_REPLACE), 12);
+    auto formula = std::make_unique<CFormulaObject>();
+    formula->m_strName = "EXTMA5";
+    formula->m_strSource = "A:MA(CLOSE,5);";
+    CActionAnalyzer analyzer;
+    analyzer.SetFormula(formula.get());
+    ASSERT_EQ(analyzer.Compile(), 0);
+    ASSERT_TRUE(g.formulas->AddFormula(formula.release(), 0, false, false));
+    CExtDefineData* item = g.extDefinitions->GetItem(0);
+    item->m_strName = "均线";
+    item->m_strFormulaName = "EXTMA5";
+    auto* stat = new CExtDefineData;
+    stat->m_strName = "平均均线";
+    stat->m_strFormulaName = "EXTMA5";
+    stat->m_dwRankForm = 1;
+    g.extDefinitions->AddStatItem(stat);
+    auto* text = new CSelfDefineData;
+    text->m_strName = "所属";
+    text->SetType(SELFDATA_STRING);
+    ASSERT_GE(g.selfDefinitions->AddItem(text), 0);
+    text->SetString(m_security, "银行", true, true);
+    ASSERT_TRUE(text->SaveData(nullptr));
+
+    RunDataManage([&](CDataManageDlg& dlg) {
+        CDataCloseDlg& page = *dlg.ClosePage();
+        for (UINT id : {CDataCloseDlg::IDC_TICKS, CDataCloseDlg::IDC_DAY, CDataCloseDlg::IDC_MIN1, CDataCloseDlg::IDC_MIN5})
+            Check(page, id, false);
+        Check(page, CDataCloseDlg::IDC_EXT, true);
+        for (int i = 0; i < page.Markets().GetItemCount(); ++i)
+            page.Markets().SetCheck(i, FALSE);
+        page.Markets().CheckMarket("SH");
+        ASSERT_TRUE(Press(page.GetWidget(), "执行收盘"));
+        EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"收盘作业执行完成！"}) << "no 尚未提供";
+    });
+    auto* ext = dynamic_cast<CHisDataManager*>(m_market->GetDataManager(10));
+    ASSERT_TRUE(ext);
+    EXPECT_EQ(ext->ReadRecords(m_security->GetCode(), nullptr, 0, 0), 1) << "the close renews only the latest value";
+
+    // A formula of the running program reads them.
+    auto reader = std::make_unique<CFormulaObject>();
+    reader->m_strSource = "A:EXTDATA(1);B:ESTDATA(1);";
+    CActionAnalyzer readerAnalyzer;
+    readerAnalyzer.SetFormula(reader.get());
+    ASSERT_EQ(readerAnalyzer.Compile(), 0);
+    SHisDataList bars;
+    bars.SetCycle(8);
+    bars.Assign(stored);
+    std::vector<float> a, b;
+    std::vector<int> firsts;
+    RunFormulaOverMarket(reader.get(), {{m_security, &bars, 8}}, {}, [&](size_t, const CActionPerformer& p, int error) {
+        ASSERT_EQ(error, 0);
+        for (int line = 0; line < 2; ++line) {
+            const CDataObjArr* v = p.GetOutputLine(line)->Values();
+            firsts.push_back(v->GetFirstValid());
+            for (int i = std::max(v->GetFirstValid(), 0); i < v->GetCount(); ++i)
+                (line ? b : a).push_back((*v)[i]);
+        }
+    });
+    ASSERT_EQ(firsts, (std::vector<int>{11, 4}));
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_NEAR(a[0], 10.2f, 1e-4) << "the mean of the last five closes";
+    ASSERT_EQ(b.size(), 8u) << "the statistic item keeps its whole series";
+    EXPECT_NEAR(b.back(), a[0], 1e-4) << "one security: the average is its own value";
+    ASSERT_TRUE(GetFormulaBinding() && GetFormulaBinding()->DataServices());
+    EXPECT_EQ(GetFormulaBinding()->DataServices()->GetSelfString(*m_security, "所属"), "银行");
+
+    m_frame->SendMessage(WM_COMMAND, ID_DATA_BROWSER);
+    CDataBrowseDlg* browser = GetDataBrowser();
+    ASSERT_TRUE(browser);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return browser->GetWidget()->isVisible(); }));
+    browser->SetSecurity(m_security);
+    browser->GetWidget()->resize(720, 420);
+    browser->SelectType(BROWSE_EXTDATA);
+    EXPECT_EQ(browser->GetDlgItemText(CDataBrowseDlg::IDC_NOTE), "");
+    ASSERT_EQ(browser->List().GetItemCount(), 1);
+    EXPECT_EQ(browser->List().GetItemText(0, 0), "2012-05-01");
+    EXPECT_EQ(browser->List().GetItemText(0, 1), "10.200");
+    EXPECT_EQ(browser->List().GetItemText(0, 2), "") << "an item without values";
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_extdata");
+    browser->SelectType(BROWSE_STATISTICS);
+    ASSERT_EQ(browser->List().GetItemCount(), 8);
+    EXPECT_EQ(browser->List().GetItemText(0, 0), "2012-04-24");
+    EXPECT_EQ(browser->List().GetItemText(0, 1), "10.200");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_statistics");
+    // The self-defined item as the user picks it in the type tree.
+    ComboTree& types = browser->Types();
+    QTreeWidget* tree = types.GetDropList()->Tree();
+    types.GetEdit()->setFocus();
+    guitest::SendKey(types.GetEdit(), Qt::Key_F4);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return types.GetDropList()->isVisible(); }));
+    QTreeWidgetItem* self = tree->topLevelItem(BROWSE_SELFDATA);
+    ASSERT_EQ(self->childCount(), 1);
+    tree->setCurrentItem(self->child(0));
+    guitest::SendKey(tree, Qt::Key_Return);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return browser->GetType() == BROWSE_SELFDATA; }));
+    EXPECT_EQ(browser->GetSelfDefinedItem(), "所属");
+    ASSERT_EQ(browser->List().GetItemCount(), 1);
+    EXPECT_EQ(browser->List().GetItemText(0, 0), "SH600000");
+    EXPECT_EQ(browser->List().GetItemText(0, 2), "银行");
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWidget(browser->GetWidget()), "databrowse_selfdata");
 }
 
 TEST_F(DataManageDlgTest, TheBarEditorRefusesMissingTextsNonNumbersAndDisorderedPrices)
