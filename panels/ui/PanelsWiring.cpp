@@ -8,6 +8,8 @@
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/FinanceChartRegion.h"
 #include "panels/ui/FmlSpecialChartRegion.h"
+#include "panels/ui/MarketProfileDlg.h"
+#include "panels/ui/MarketProfileRegion.h"
 #include "panels/ui/PriceVolRegion.h"
 #include "panels/ui/TickFullListRegion.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
@@ -49,6 +51,7 @@ const SPanelKind kPanelKinds[] = {
     {21, &Make<CMarketStatistChartRegion>},
     {24, &Make<CBuySellExtRegion>},
     {CFmlSpecialChartRegion::kKind, &Make<CFmlSpecialChartRegion>},
+    {CMarketProfileRegion::kKind, &Make<CMarketProfileRegion>},
 };
 
 CDriverDataDispatch*& Dispatch()
@@ -72,10 +75,12 @@ void InstallPanels(SMoraineGlobals& globals)
     SetPanelRadar(globals.dataProcess ? globals.dataProcess->Radar() : nullptr);
     if (Dispatch())
         Dispatch()->AddRealtimeListener(ERealtimeStage::workspace, &PanelRealtimeHub());
+    InstallMarketProfileDlg(Dispatch());
 }
 
 void RemovePanels()
 {
+    RemoveMarketProfileDlg();
     if (Dispatch())
         Dispatch()->RemoveRealtimeListener(&PanelRealtimeHub());
     Dispatch() = nullptr;
