@@ -52,6 +52,9 @@ int CDlgAnalysisBaseWnd::OnCreate()
     if (QWidget* w = GetWidget()) {
         w->setAttribute(Qt::WA_OpaquePaintEvent);
         w->setMouseTracking(true);
+        // The menu comes with the button's release, as WM_RBUTTONUP's
+        // default gives WM_CONTEXTMENU, and only then.
+        w->setContextMenuPolicy(Qt::PreventContextMenu);
     }
     m_pTip = std::make_unique<CQVTipWnd>();
     m_pTip->Create(this);
@@ -164,6 +167,13 @@ void CDlgAnalysisBaseWnd::OnLButtonUp(UINT flags, CPoint point)
         Invalidate(FALSE);
     }
     CWnd::OnLButtonUp(flags, point);
+}
+
+void CDlgAnalysisBaseWnd::OnRButtonUp(UINT flags, CPoint point)
+{
+    CWnd::OnRButtonUp(flags, point);
+    ClientToScreen(&point);
+    OnContextMenu(this, point);
 }
 
 void CDlgAnalysisBaseWnd::OnContextMenu(CWnd*, CPoint screenPoint)

@@ -73,6 +73,7 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
     void OnContextMenu(CWnd* wnd, CPoint screenPoint) override;
     CPoint ClampToClient(CPoint p) const;
 

@@ -167,7 +167,8 @@ void CMarketProfileRegion::Draw(CDC* dc)
     CPen* oldPen = dc->SelectObject(ChartPen(2));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     dc->FillSolidRect(m_rcCaption, ChartColor(kCaptionColour));
-    dc->DrawText(CaptionText(), m_rcCaption, kCentre);
+    // Centred over the title part: the boxes at the right keep their letters.
+    dc->DrawText(CaptionText(), m_rcCaptionTitle, kCentre);
     for (int x : {m_rcCaptionTitle.right, m_rcButtons[0].right, m_rcButtons[1].right, m_rcButtons[2].right,
                   m_rcButtons[3].right, m_rcButtons[4].right}) {
         dc->MoveTo(x, m_rcCaption.top);
