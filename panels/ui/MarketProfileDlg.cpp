@@ -133,6 +133,32 @@ public:
 CProfileQuotes g_quotes;
 CDriverDataDispatch* g_dispatch = nullptr;
 
+// What the active chart showed when it last refreshed its regions.
+struct SFollowedChart {
+    const CChartLogicView* view = nullptr;
+    const CSecurities* security = nullptr;
+    uint16_t cycle = 0;
+} g_followed;
+
+// The active chart refreshed its regions: another security or cycle brings
+// the dialog to it (as its command does); new data of the same, the newest bars.
+void FollowChart(CChartLogicView& view)
+{
+    CMarketProfileDlg* dlg = GetMarketProfileDlg();
+    if (!dlg || !dlg->IsWindow() || !dlg->IsWindowVisible() || &view != ActiveChart())
+        return;
+    CSecurities* security = view.GetCurrentSecurity();
+    const uint16_t cycle = view.MainChart() ? view.MainChart()->GetRegionCycle() : 0;
+    if (!security)
+        return;
+    const bool changed = g_followed.view != &view || g_followed.security != security || g_followed.cycle != cycle;
+    g_followed = {&view, security, cycle};
+    if (changed)
+        ShowMarketProfileForActiveChart();
+    else if (security == dlg->Security())
+        dlg->Reload();
+}
+
 } // namespace
 
 // ---- the picture
@@ -516,6 +542,7 @@ bool ShowMarketProfileForActiveChart()
     else
         dialog->Refresh();
     dialog->ShowWindow(SW_SHOW);
+    g_followed = {chart, security, cycle};
     return true;
 }
 
@@ -528,11 +555,14 @@ void InstallMarketProfileDlg(CDriverDataDispatch* dispatch)
     g_dispatch = dispatch;
     if (g_dispatch)
         g_dispatch->AddRealtimeListener(ERealtimeStage::workspace, &g_quotes);
+    SetChartRegionsRefreshedHook(&FollowChart);
 }
 
 void RemoveMarketProfileDlg()
 {
     RegisterSubsystemCommand(kMarketProfileCommand, nullptr);
+    SetChartRegionsRefreshedHook(nullptr);
+    g_followed = {};
     if (g_dispatch)
         g_dispatch->RemoveRealtimeListener(&g_quotes);
     g_dispatch = nullptr;

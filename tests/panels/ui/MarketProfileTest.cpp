@@ -9,6 +9,7 @@
 #include "controls/popups/QVTipWnd.h"
 #include "panels/ui/MarketProfileDlg.h"
 #include "panels/ui/MarketProfileRegion.h"
+#include "securities/Securities.h"
 #include "shell/ui/SaveScreenDlg.h"
 #include "panels/TpoTimeText.h"
 #include "platform/core/ChinaTime.h"
@@ -79,6 +80,22 @@ TEST(MarketProfileRegion, ShowsHalfDayColumnsOfTheChartsSecurity)
         for (int x = h.region->ColumnsLeft(); x < 700; ++x)
             letterPixels += guitest::PixelRgb(image, x, y) != (ChartColor(0) & 0xFFFFFF);
     EXPECT_GT(letterPixels, 300);
+}
+
+// A bar that comes after the region was made is in its newest column once
+// the container refreshes, as it does on the security's quotes.
+TEST(MarketProfileRegion, BarsArrivingLaterReachItsNewestColumn)
+{
+    ProfileHarness h;
+    const uint32_t before = h.region->Profile().m_tLastBar;
+    std::vector<SHisData>& stored = h.chart.market.bars.SharedBars(2);
+    SHisData later = stored.back();
+    later.time = marketgen::ChinaTimeOf(2009, 3, 24, 9, 35);
+    stored.push_back(later);
+    h.chart.pufa->GetBarCache(2)->Clear(); // as the store does when its bars change
+    h.containers.back()->Refresh();
+    EXPECT_GT(h.region->Profile().m_tLastBar, before);
+    EXPECT_EQ(GetDateOnly(h.region->Profile().m_tLastBar), marketgen::ChinaDay(2009, 3, 24));
 }
 
 TEST(MarketProfileRegion, TheKeysChangeColumnsModeAndEndTime)
@@ -194,6 +211,19 @@ TEST(MarketProfileDialog, DrawsTheFourProfilesAndStepsBack)
     EXPECT_LT(p.m_nLastIndex, last);
     h.dialog.SendMessage(WM_COMMAND, CMarketProfileDlg::IDC_NEXT, 0);
     EXPECT_EQ(p.m_nLastIndex, last);
+}
+
+TEST(MarketProfileDialog, BarsArrivingLaterReachTheOpenDialog)
+{
+    DialogHarness h;
+    std::vector<SHisData>& stored = h.chart.market.bars.SharedBars(2);
+    SHisData later = stored.back();
+    later.time = marketgen::ChinaTimeOf(2009, 3, 24, 9, 35);
+    stored.push_back(later);
+    h.chart.pufa->GetBarCache(2)->Clear(); // as the store does when its bars change
+    h.dialog.Reload();
+    EXPECT_EQ(GetDateOnly(h.dialog.Profile().m_tLastBar), marketgen::ChinaDay(2009, 3, 24));
+    EXPECT_EQ(h.dialog.GetDlgItemText(CMarketProfileDlg::IDC_END_TEXT), "03/24 09:35");
 }
 
 TEST(MarketProfileDialog, EnterInTheGridEditRecalculatesAndKeepsTheValue)
