@@ -11,6 +11,8 @@
 #include "panels/ui/MarketProfileRegion.h"
 #include "securities/Securities.h"
 #include "shell/ui/SaveScreenDlg.h"
+#include "controls/ui/TextInputDlg.h"
+#include "quotelists/ui/SetTimeRangeDlg.h"
 #include "panels/TpoTimeText.h"
 #include "platform/core/ChinaTime.h"
 #include "foundation/ini/TimeLimits.h"
@@ -145,6 +147,43 @@ TEST(MarketProfileRegion, LinesAreDrawnInLineModeAndTheSixtyFirstStartsAgain)
     h.region->OnLButtonDown(0, pen.CenterPoint().x, pen.CenterPoint().y);
     EXPECT_FALSE(h.region->LineMode());
     EXPECT_EQ(h.region->LineCount(), 0);
+}
+
+// "格" asks for the grid value and shows it at once; "时" asks for a date
+// range and shows only its bars, and a second click takes it away.
+TEST(MarketProfileRegion, TheGridAndTimeBoxesAskAndApply)
+{
+    ProfileHarness h;
+    CMarketProfileColumns& p = h.region->Profile();
+    guitest::WhenDialogOpens([](QWidget* w) {
+        auto* input = dynamic_cast<CTextInputDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(w->windowTitle().toStdString(), "设置格值");
+        input->SetDlgItemText(1180, "0.02");
+        input->OnOK();
+    });
+    const CPoint grid = h.region->ButtonRect(1).CenterPoint();
+    h.region->OnLButtonDown(0, grid.x, grid.y);
+    EXPECT_FLOAT_EQ(p.m_fGridValue, 0.02f);
+    EXPECT_NE(h.region->CaptionText().find("格值:0.02"), std::string::npos) << h.region->CaptionText();
+
+    guitest::WhenDialogOpens([](QWidget* w) {
+        auto* range = dynamic_cast<CSetTimeRangeDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_NE(range, nullptr);
+        range->m_tStart = marketgen::ChinaDay(2009, 3, 17);
+        range->m_tEnd = marketgen::ChinaDay(2009, 3, 18) + 86399; // the end day, as OK gives it
+        range->EndDialog(IDOK);
+    });
+    const CPoint time = h.region->ButtonRect(0).CenterPoint();
+    h.region->OnLButtonDown(0, time.x, time.y);
+    ASSERT_TRUE(p.m_bCustomRange);
+    EXPECT_EQ(GetDateOnly(p.m_tFirstBar), marketgen::ChinaDay(2009, 3, 17));
+    EXPECT_EQ(GetDateOnly(p.m_tLastBar), marketgen::ChinaDay(2009, 3, 18));
+    EXPECT_NE(h.region->CaptionText().find("(设定时段:2009-03-17 - 2009-03-18)"), std::string::npos)
+        << h.region->CaptionText();
+    h.region->OnLButtonDown(0, time.x, time.y);
+    EXPECT_FALSE(p.m_bCustomRange);
+    EXPECT_EQ(GetDateOnly(p.m_tLastBar), marketgen::ChinaDay(2009, 3, 23));
 }
 
 TEST(MarketProfileRegion, TheTipOverALetterNamesItsBar)
