@@ -252,6 +252,20 @@ TEST(MarketProfileDialog, DrawsTheFourProfilesAndStepsBack)
     EXPECT_EQ(p.m_nLastIndex, last);
 }
 
+TEST(MarketProfileDialog, ClosedAndOpenedAgainItShowsItsProfileAgain)
+{
+    DialogHarness h;
+    h.dialog.DestroyDialog();
+    EXPECT_FALSE(h.dialog.Picture().IsWindow());
+    ASSERT_TRUE(h.dialog.Create(FALSE));
+    h.dialog.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(h.dialog.Picture().IsWindow());
+    EXPECT_EQ(h.dialog.Profile().m_nPartitionsUsed, 12);
+    QImage image(400, 300, QImage::Format_RGB32);
+    CDC dc(&image);
+    EXPECT_EQ(h.dialog.Picture().SendMessage(WM_DRAW_TO_DC, 0, reinterpret_cast<LPARAM>(&dc)), 1);
+}
+
 TEST(MarketProfileDialog, BarsArrivingLaterReachTheOpenDialog)
 {
     DialogHarness h;
