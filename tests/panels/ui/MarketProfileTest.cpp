@@ -186,6 +186,23 @@ TEST(MarketProfileRegion, TheGridAndTimeBoxesAskAndApply)
     EXPECT_EQ(GetDateOnly(p.m_tLastBar), marketgen::ChinaDay(2009, 3, 23));
 }
 
+TEST(MarketProfileRegion, ADoubleClickInTheDataAreaSwitchesTheCrosshair)
+{
+    ProfileHarness h;
+    const CRect data = h.region->DataRect();
+    const CRect caption = h.region->CaptionRect();
+    h.region->OnLButtonDblClk(0, caption.left + 5, caption.top + 3);
+    EXPECT_FALSE(h.region->CrosshairMode()) << "outside the data area";
+    h.region->OnLButtonDblClk(0, data.left + 40, data.top + 40);
+    EXPECT_TRUE(h.region->CrosshairMode());
+    EXPECT_TRUE(h.region->CrosshairShown());
+    h.region->OnMouseMove(0, data.left + 60, data.top + 70);
+    EXPECT_TRUE(h.region->CrosshairShown());
+    h.region->OnLButtonDblClk(0, data.left + 60, data.top + 70);
+    EXPECT_FALSE(h.region->CrosshairMode());
+    EXPECT_FALSE(h.region->CrosshairShown());
+}
+
 TEST(MarketProfileRegion, TheTipOverALetterNamesItsBar)
 {
     ProfileHarness h;
