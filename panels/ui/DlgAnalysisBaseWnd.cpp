@@ -110,19 +110,7 @@ void CDlgAnalysisBaseWnd::Draw(CDC* dc)
     CFont* oldFont = dc->SelectObject(&m_font);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     DrawContent(dc);
-    if (m_nLineCount > 0 || m_bDragging) {
-        CPen pen(PS_SOLID, 1, m_lineColour);
-        CPen* was = dc->SelectObject(&pen);
-        for (int i = 0; i < m_nLineCount; ++i) {
-            dc->MoveTo(m_lineStarts[static_cast<size_t>(i)]);
-            dc->LineTo(m_lineEnds[static_cast<size_t>(i)]);
-        }
-        if (m_bDragging) {
-            dc->MoveTo(m_dragStart);
-            dc->LineTo(m_dragEnd);
-        }
-        dc->SelectObject(was);
-    }
+    m_lines.Draw(dc, m_lineColour);
     dc->SetBkMode(oldMode);
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
@@ -136,36 +124,22 @@ CPoint CDlgAnalysisBaseWnd::ClampToClient(CPoint p) const
 
 void CDlgAnalysisBaseWnd::OnLButtonDown(UINT flags, CPoint point)
 {
-    if (m_bLineMode) {
-        m_bDragging = true;
-        m_dragStart = m_dragEnd = ClampToClient(point);
-    }
+    if (m_bLineMode)
+        m_lines.BeginDrag(ClampToClient(point));
     CWnd::OnLButtonDown(flags, point);
 }
 
 void CDlgAnalysisBaseWnd::OnMouseMove(UINT flags, CPoint point)
 {
-    if (m_bLineMode && m_bDragging) {
-        m_dragEnd = ClampToClient(point);
+    if (m_bLineMode && m_lines.DragTo(ClampToClient(point)))
         Invalidate(FALSE);
-    }
     CWnd::OnMouseMove(flags, point);
 }
 
 void CDlgAnalysisBaseWnd::OnLButtonUp(UINT flags, CPoint point)
 {
-    if (m_bDragging) {
-        m_bDragging = false;
-        const CPoint end = ClampToClient(point);
-        if (m_bLineMode && end != m_dragStart) {
-            if (m_nLineCount >= kMaxLines)
-                m_nLineCount = 0;
-            m_lineStarts[static_cast<size_t>(m_nLineCount)] = m_dragStart;
-            m_lineEnds[static_cast<size_t>(m_nLineCount)] = end;
-            ++m_nLineCount;
-        }
+    if (m_lines.EndDrag(ClampToClient(point), m_bLineMode))
         Invalidate(FALSE);
-    }
     CWnd::OnLButtonUp(flags, point);
 }
 

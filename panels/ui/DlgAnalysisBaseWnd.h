@@ -8,10 +8,10 @@
 // the window draws itself into the picture at the size chosen, it is not
 // taken from the screen.
 
+#include "panels/ui/ProfileLines.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/Wnd.h"
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -28,7 +28,6 @@ std::string AnalysisPictureBaseName(const std::string& code, const std::string& 
 
 class CDlgAnalysisBaseWnd : public CWnd {
 public:
-    static constexpr int kMaxLines = 60;
     static constexpr UINT kSavePictureCommand = 23321;
     static constexpr UINT kOutDrawMenu = 464;
 
@@ -45,10 +44,10 @@ public:
     // The save dialog's proposal.
     std::string PictureBaseName() const;
 
-    int LineCount() const { return m_nLineCount; }
+    int LineCount() const { return m_lines.Count(); }
     bool LineMode() const { return m_bLineMode; }
     void SetLineMode(bool on) { m_bLineMode = on; }
-    void ClearLines() { m_nLineCount = 0; }
+    void ClearLines() { m_lines.Clear(); }
     float RowHeightF() const { return m_fRowHeight; }
     int BaseY() const { return m_nBaseY; }
     CQVTipWnd* Tip() const { return m_pTip.get(); }
@@ -83,11 +82,7 @@ protected:
     int m_nBaseY = 0;
     CFont m_font;
     float m_fRowHeight = 0;
-    int m_nLineCount = 0;
     bool m_bLineMode = false;
-    bool m_bDragging = false;
-    CPoint m_dragEnd, m_dragStart;
-    std::array<CPoint, kMaxLines> m_lineStarts{};
-    std::array<CPoint, kMaxLines> m_lineEnds{};
+    CProfileLines m_lines;
     COLORREF m_lineColour = RGB(197, 197, 197);
 };

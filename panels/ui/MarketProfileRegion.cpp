@@ -225,19 +225,7 @@ void CMarketProfileRegion::Draw(CDC* dc)
             x += TruncRow(m_nSlotsPerColumn * m_fLetterWidth);
         }
     }
-    if (m_nLineCount > 0 || m_bDragging) {
-        CPen pen(PS_SOLID, 1, m_lineColour);
-        CPen* was = dc->SelectObject(&pen);
-        for (int i = 0; i < m_nLineCount; ++i) {
-            dc->MoveTo(m_lineStarts[static_cast<size_t>(i)]);
-            dc->LineTo(m_lineEnds[static_cast<size_t>(i)]);
-        }
-        if (m_bDragging) {
-            dc->MoveTo(m_dragStart);
-            dc->LineTo(m_dragEnd);
-        }
-        dc->SelectObject(was);
-    }
+    m_lines.Draw(dc, m_lineColour);
     if (m_bCrosshairShown)
         DrawCrosshair(dc, m_crosshair.x, m_crosshair.y, TRUE);
     dc->SetBkMode(oldMode);
@@ -312,10 +300,8 @@ void CMarketProfileRegion::RefreshAndShow()
 void CMarketProfileRegion::OnLButtonDown(UINT, int x, int y)
 {
     if (Inside(m_rcData, x, y)) {
-        if (m_bLineMode) {
-            m_bDragging = true;
-            m_dragStart = m_dragEnd = CPoint(x, y);
-        }
+        if (m_bLineMode)
+            m_lines.BeginDrag(CPoint(x, y));
         return;
     }
     if (Inside(m_rcButtons[kGridButton], x, y))
@@ -376,32 +362,23 @@ void CMarketProfileRegion::TogglePen()
 {
     m_bLineMode = !m_bLineMode;
     if (!m_bLineMode)
-        m_nLineCount = 0;
+        m_lines.Clear();
     NotifyOwner();
     Invalidate();
 }
 
 void CMarketProfileRegion::OnLButtonUp(UINT, int x, int y)
 {
-    if (!m_bDragging)
-        return;
-    m_bDragging = false;
     // The cursor stayed in the data area while dragging.
     const CPoint end(std::clamp(x, m_rcData.left, m_rcData.right), std::clamp(y, m_rcData.top, m_rcData.bottom));
-    if (m_bLineMode && end != m_dragStart) {
-        if (m_nLineCount >= kMaxLines)
-            m_nLineCount = 0;
-        m_lineStarts[static_cast<size_t>(m_nLineCount)] = m_dragStart;
-        m_lineEnds[static_cast<size_t>(m_nLineCount)] = end;
-        ++m_nLineCount;
-    }
-    Invalidate();
+    if (m_lines.EndDrag(end, m_bLineMode))
+        Invalidate();
 }
 
 void CMarketProfileRegion::OnMouseMove(UINT, int x, int y)
 {
-    if (m_bLineMode && m_bDragging) {
-        m_dragEnd = CPoint(std::clamp(x, m_rcData.left, m_rcData.right), std::clamp(y, m_rcData.top, m_rcData.bottom));
+    if (m_bLineMode &&
+        m_lines.DragTo(CPoint(std::clamp(x, m_rcData.left, m_rcData.right), std::clamp(y, m_rcData.top, m_rcData.bottom)))) {
         Invalidate();
         return;
     }

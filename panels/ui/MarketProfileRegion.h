@@ -10,6 +10,7 @@
 // state painted with the region; nothing of it is stored.
 
 #include "panels/MarketProfileColumns.h"
+#include "panels/ui/ProfileLines.h"
 #include "panels/ui/SheetRegionBaseWnd.h"
 #include "platform/gui/GdiObjects.h"
 
@@ -19,7 +20,6 @@
 class CMarketProfileRegion : public CSheetRegionBaseWnd {
 public:
     static constexpr uint16_t kKind = 36;
-    static constexpr int kMaxLines = 60;
     static constexpr int kButtonWidth = 16;
 
     explicit CMarketProfileRegion(CSheetRegionContainer* container = nullptr);
@@ -50,7 +50,7 @@ public:
     const CMarketProfileColumns& Profile() const { return m_profile; }
     // The boxes: 0 "时", 1 "格", 2 "半", 3 "日", 4 "周", 5 the pen.
     const CRect& ButtonRect(int i) const { return m_rcButtons[static_cast<size_t>(i)]; }
-    int LineCount() const { return m_nLineCount; }
+    int LineCount() const { return m_lines.Count(); }
     bool LineMode() const { return m_bLineMode; }
     bool CrosshairMode() const { return m_bCrosshairMode; }
     bool CrosshairShown() const { return m_bCrosshairShown; }
@@ -77,16 +77,12 @@ private:
     int m_nColumnsLeft = 0;
     int m_nBaseY = 0;
     float m_fRowHeight = 0;
-    int m_nLineCount = 0;
     bool m_bLineMode = false;
-    bool m_bDragging = false;
     bool m_bCrosshairShown = false;
     bool m_bCrosshairMode = false;
     // The security of the refresh before, by its full code: a change resets the end time.
     std::string m_strPreviousSecurity;
-    std::array<CPoint, kMaxLines> m_lineStarts{};
-    std::array<CPoint, kMaxLines> m_lineEnds{};
-    CPoint m_dragEnd, m_dragStart;
+    CProfileLines m_lines;
     CPoint m_crosshair;
     COLORREF m_lineColour = RGB(197, 197, 197);
     CRect m_rcCaptionTitle;
