@@ -339,13 +339,16 @@ void CMarketProfileRegion::ToggleCustomRange()
 {
     m_profile.m_tRangeStart = m_profile.m_tRangeEnd = 0;
     if (!m_profile.m_bCustomRange) {
-        CSetTimeRangeDlg dialog(GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr);
+        CSetTimeRangeDlg dialog(GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr, true);
         dialog.m_tStart = m_profile.m_tFirstBar;
         dialog.m_tEnd = m_profile.m_tLastBar;
         if (dialog.DoModal() != IDOK)
             return;
-        m_profile.m_tRangeStart = static_cast<uint32_t>(std::max<int64_t>(0, dialog.m_tStart));
-        m_profile.m_tRangeEnd = static_cast<uint32_t>(std::max<int64_t>(0, dialog.m_tEnd));
+        // An end whose box is not ticked stays open ("未设").
+        if (dialog.m_bUseStart)
+            m_profile.m_tRangeStart = static_cast<uint32_t>(std::clamp<int64_t>(dialog.m_tStart, 0, UINT32_MAX));
+        if (dialog.m_bUseEnd)
+            m_profile.m_tRangeEnd = static_cast<uint32_t>(std::clamp<int64_t>(dialog.m_tEnd, 0, UINT32_MAX));
     }
     m_profile.m_tEndTime = 0;
     m_profile.m_bCustomRange = !m_profile.m_bCustomRange;

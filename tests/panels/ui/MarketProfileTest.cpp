@@ -170,6 +170,7 @@ TEST(MarketProfileRegion, TheGridAndTimeBoxesAskAndApply)
     guitest::WhenDialogOpens([](QWidget* w) {
         auto* range = dynamic_cast<CSetTimeRangeDlg*>(CWnd::FromHandlePermanent(w));
         ASSERT_NE(range, nullptr);
+        EXPECT_EQ(w->windowTitle().toStdString(), "显示时段设置");
         range->m_tStart = marketgen::ChinaDay(2009, 3, 17);
         range->m_tEnd = marketgen::ChinaDay(2009, 3, 18) + 86399; // the end day, as OK gives it
         range->EndDialog(IDOK);
@@ -183,6 +184,19 @@ TEST(MarketProfileRegion, TheGridAndTimeBoxesAskAndApply)
         << h.region->CaptionText();
     h.region->OnLButtonDown(0, time.x, time.y);
     EXPECT_FALSE(p.m_bCustomRange);
+    EXPECT_EQ(GetDateOnly(p.m_tLastBar), marketgen::ChinaDay(2009, 3, 23));
+
+    // Only the start ticked: the range runs to the newest bar, its end "未设".
+    guitest::WhenDialogOpens([](QWidget* w) {
+        auto* range = dynamic_cast<CSetTimeRangeDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_NE(range, nullptr);
+        range->CheckDlgButton(CSetTimeRangeDlg::IDC_USE_END, 0);
+        range->OnOK();
+    });
+    h.region->OnLButtonDown(0, time.x, time.y);
+    ASSERT_TRUE(p.m_bCustomRange);
+    EXPECT_EQ(p.m_tRangeEnd, 0u);
+    EXPECT_NE(h.region->CaptionText().find(" - 未设)"), std::string::npos) << h.region->CaptionText();
     EXPECT_EQ(GetDateOnly(p.m_tLastBar), marketgen::ChinaDay(2009, 3, 23));
 }
 
