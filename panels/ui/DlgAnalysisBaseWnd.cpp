@@ -11,6 +11,7 @@
 #include "shell/ui/SaveScreenDlg.h"
 #include "shell/ui/SaveScreenPicture.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <algorithm>
@@ -67,9 +68,9 @@ std::string CDlgAnalysisBaseWnd::PictureBaseName() const
     return AnalysisPictureBaseName(m_pSecurity ? m_pSecurity->GetCode() : std::string(), m_strTitle);
 }
 
-void CDlgAnalysisBaseWnd::RecalcLayout()
+void CDlgAnalysisBaseWnd::LayoutFor(const CRect& client)
 {
-    m_rcClient = GetClientRect();
+    m_rcClient = client;
     const int h = TextMetricsProvider().TextExtent(m_font.LogFont(), "A").cy;
     m_nBaseY = m_rcClient.bottom - h - 10;
     m_fRowHeight = AnalysisRowHeight(m_rcClient.Height(), h, m_nRows);
@@ -84,7 +85,8 @@ void CDlgAnalysisBaseWnd::OnSize(UINT type, int cx, int cy)
 void CDlgAnalysisBaseWnd::OnPaint()
 {
     CPaintDC paint(this);
-    m_rcClient = GetClientRect();
+    if (m_rcClient != GetClientRect())
+        RecalcLayout();
     CMemoryDC dc(&paint);
     Draw(&dc);
 }
@@ -97,7 +99,11 @@ LRESULT CDlgAnalysisBaseWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         auto* dc = reinterpret_cast<CDC*>(lParam);
         if (!dc)
             return 0;
+        // Laid out for the picture's size, then for the window again.
+        const QImage* target = dc->GetTargetImage();
+        LayoutFor(target ? CRect(0, 0, target->width(), target->height()) : GetClientRect());
         Draw(dc);
+        RecalcLayout();
         return 1;
     }
     return CWnd::WindowProc(msg, wParam, lParam);

@@ -35,7 +35,9 @@ public:
     ~CDlgAnalysisBaseWnd() override;
 
     // Base y and row height from the client area and the window font.
-    virtual void RecalcLayout();
+    void RecalcLayout() { LayoutFor(GetClientRect()); }
+    // The same for a picture of that area (the window drawn into a picture of another size).
+    virtual void LayoutFor(const CRect& client);
     // The picture; the base draws nothing.
     virtual void DrawContent(CDC* dc) {}
     // Background, the picture, the stored lines (and the one being dragged).

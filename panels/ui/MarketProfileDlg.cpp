@@ -169,9 +169,9 @@ CMarketProfileWnd::CMarketProfileWnd()
     MakeLetterFont(m_letterFont, 14);
 }
 
-void CMarketProfileWnd::RecalcLayout()
+void CMarketProfileWnd::LayoutFor(const CRect& client)
 {
-    CDlgAnalysisBaseWnd::RecalcLayout();
+    CDlgAnalysisBaseWnd::LayoutFor(client);
     MakeLetterFont(m_letterFont, TruncRow(m_fRowHeight));
 }
 

@@ -22,7 +22,7 @@ class CMarketProfileWnd : public CDlgAnalysisBaseWnd {
 public:
     CMarketProfileWnd();
 
-    void RecalcLayout() override;
+    void LayoutFor(const CRect& client) override;
     void DrawContent(CDC* dc) override;
     // The profile of the first letters (up to letter count) from x; x comes
     // back after its last drawn slot, which the return value counts.

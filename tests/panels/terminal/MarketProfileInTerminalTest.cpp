@@ -56,7 +56,7 @@ TEST(MarketProfileInTerminal, TheDialogAndTheRegionShowTheChartsBars)
         "{menubar:画面>市场轮廓图}{until:dialog:市场轮廓图}{dialogshot:" + opened + "}"
         "{button:◀ 向前}{dialogshot:" + back + "}{button:向后 ▶}{dialogshot:" + forward + "}"
         // Its picture saved from the picture's own menu.
-        "{menu:保存图形}{dialogrclick:200,150}{until:focus:dialog:保存图形设置}{Enter}"
+        "{menu:保存图形}{dialogrclick:200,150}{until:focus:dialog:保存图形设置}{button:确定}"
         "{until:file:" + saved + "}{until:focus:dialog:市场轮廓图}{Esc}{until:focus:chart}"
         // The side panel's region menu takes the market profile in; its
         // keys go to it while the mouse rests over it.
@@ -75,6 +75,8 @@ TEST(MarketProfileInTerminal, TheDialogAndTheRegionShowTheChartsBars)
     EXPECT_NE(next, previous) << "Next shows later bars again";
     ASSERT_TRUE(picture.load(QString::fromStdString(saved))) << run.output;
     EXPECT_GT(picture.width(), 50);
+    EXPECT_GT(ColouredPixels(picture), 500) << "the letters drawn into the file";
+    picture.save(QString::fromStdString(dir + "/terminal-market-profile-saved.png"), "PNG"); // to look at
     EXPECT_EQ(std::system(("identify '" + saved + "' > /dev/null").c_str()), 0);
     ASSERT_TRUE(panel.load(QString::fromStdString(region))) << run.output;
     ASSERT_TRUE(panelStepped.load(QString::fromStdString(stepped))) << run.output;

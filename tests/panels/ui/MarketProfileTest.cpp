@@ -358,11 +358,17 @@ TEST(MarketProfileDialog, SavesItsPictureDrawnAtTheChosenSize)
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(path)));
     EXPECT_EQ(image.size(), QSize(400, 300));
-    int coloured = 0;
+    int coloured = 0, bottom = 0, white = 0;
     for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 400; ++x)
-            coloured += (image.pixel(x, y) & 0xFFFFFF) != (ChartColor(0) & 0xFFFFFF);
+        for (int x = 0; x < 400; ++x) {
+            const unsigned rgb = image.pixel(x, y) & 0xFFFFFF;
+            coloured += rgb != (ChartColor(0) & 0xFFFFFF);
+            bottom += y >= 225 && rgb != (ChartColor(0) & 0xFFFFFF);
+            white += rgb == 0xFFFFFF;
+        }
     EXPECT_GT(coloured, 200) << "the letters are in the picture";
+    EXPECT_GT(bottom, 20) << "laid out for the picture's height: the captions at its foot";
+    EXPECT_EQ(white, 0) << "the background fills the whole picture";
 }
 
 } // namespace
