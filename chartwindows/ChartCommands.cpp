@@ -56,7 +56,7 @@ const SChartCommand kCommands[] = {
     {22990, 22990, K::VolumeStack, "成交堆积"},
     {22991, 22991, K::VolumeStack, "线性成交堆积"},
     {22992, 22992, K::VolumeStack, "加权成交堆积"},
-    {23318, 23318, K::NotYet, "市场轮廓图"},
+    {23318, 23318, K::Registered, "市场轮廓图"},
     {22944, 22944, K::Adjustment, "价格复权"},
     {22945, 22945, K::Adjustment, "向后复权"},
     {22947, 22947, K::Adjustment, "等比复权"},

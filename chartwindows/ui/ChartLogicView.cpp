@@ -462,11 +462,19 @@ void CChartLogicView::NotifyLinkedRegions(void* context)
         }
 }
 
+namespace {
+ChartRegionsRefreshedHook g_regionsRefreshed = nullptr;
+} // namespace
+
+void SetChartRegionsRefreshedHook(ChartRegionsRefreshedHook hook) { g_regionsRefreshed = hook; }
+
 void CChartLogicView::RefreshRegions()
 {
     for (CBaseChartRegion* region : m_ownRegions)
         if (region->m_bVisible)
             region->Refresh();
+    if (g_regionsRefreshed)
+        g_regionsRefreshed(*this);
 }
 
 void CChartLogicView::TakeNewQuotes(const SRealtimeBatch& batch)

@@ -40,6 +40,13 @@ class CLayoutTree;
 struct SKeyboardItem;
 struct SSplitterHit;
 
+// Told after a chart view refreshed its regions (new data, another security
+// or cycle): a window beside the charts that follows them (the market
+// profile dialog) looks again. One hook; null takes it out.
+class CChartLogicView;
+using ChartRegionsRefreshedHook = void (*)(CChartLogicView& view);
+void SetChartRegionsRefreshedHook(ChartRegionsRefreshedHook hook);
+
 class CChartLogicView : public CBaseLogicView,
                         public IChartSecurityTarget,
                         public IChildWindowRefresh,

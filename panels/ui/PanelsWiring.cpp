@@ -15,6 +15,8 @@
 #include "foundation/ini/GlobalObjects.h"
 #include "securities/FieldText.h"
 #include "shell/formulabinding/FormulaDataBinding.h"
+#include "panels/ui/MarketProfileDlg.h"
+#include "panels/ui/MarketProfileRegion.h"
 #include "panels/ui/PriceVolRegion.h"
 #include "panels/ui/TickFullListRegion.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
@@ -61,6 +63,7 @@ const SPanelKind kPanelKinds[] = {
     {CFmlSpecialChartRegion::kKind, &Make<CFmlSpecialChartRegion>},
     {CMovingCostChartRegion::kKind, &Make<CMovingCostChartRegion>},
     {CRegularCandleRegion::kKind, &Make<CRegularCandleRegion>},
+    {CMarketProfileRegion::kKind, &Make<CMarketProfileRegion>},
 };
 
 // The cost family of the formulas and the vector K-line slope join the
@@ -119,6 +122,7 @@ void InstallPanels(SMoraineGlobals& globals)
     s.slopes.push_back(std::make_unique<CVectorSlopeFieldTexts>(GetFieldTextServices()));
     s.slope = s.slopes.back().get();
     SetFieldTextServices(s.slope);
+    InstallMarketProfileDlg(Dispatch());
 }
 
 void RemovePanels()
@@ -133,6 +137,7 @@ void RemovePanels()
     s.cost = nullptr;
     s.binding = nullptr;
     s.slope = nullptr;
+    RemoveMarketProfileDlg();
     if (Dispatch())
         Dispatch()->RemoveRealtimeListener(&PanelRealtimeHub());
     Dispatch() = nullptr;

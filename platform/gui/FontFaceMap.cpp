@@ -29,6 +29,7 @@ const FaceEntry kFaces[] = {
     {"System", "WenQuanYi Micro Hei"},
     {"Fixedsys", "WenQuanYi Micro Hei Mono"},
     {"MS Sans Serif", "DejaVu Sans"},
+    {"Microsoft Sans Serif", "DejaVu Sans"},
     {"MS Shell Dlg", "DejaVu Sans"},
     {"Tahoma", "DejaVu Sans"},
     {"Verdana", "DejaVu Sans"},

@@ -18,6 +18,13 @@ void RegisterTemplate()
                                  {DlgCtl::Custom, D::IDC_END, ""},
                                  {DlgCtl::DefButton, IDOK, "确定"},
                                  {DlgCtl::Button, IDCANCEL, "取消"}}});
+        RegisterDialogTemplate({D::IDD_SHOWN_RANGE, "显示时段设置", 180, 100,
+                                {{DlgCtl::Check, D::IDC_USE_START, "起始日期"},
+                                 {DlgCtl::Custom, D::IDC_START, ""},
+                                 {DlgCtl::Check, D::IDC_USE_END, "终止日期"},
+                                 {DlgCtl::Custom, D::IDC_END, ""},
+                                 {DlgCtl::DefButton, IDOK, "确定"},
+                                 {DlgCtl::Button, IDCANCEL, "取消"}}});
         return true;
     }();
     (void)done;
@@ -25,7 +32,10 @@ void RegisterTemplate()
 
 } // namespace
 
-CSetTimeRangeDlg::CSetTimeRangeDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CSetTimeRangeDlg::CSetTimeRangeDlg(CWnd* parent, bool withTicks)
+    : CQVBaseDialog((RegisterTemplate(), withTicks ? IDD_SHOWN_RANGE : IDD), parent), m_bWithTicks(withTicks)
+{
+}
 
 void CSetTimeRangeDlg::BuildControls(const DialogTemplate& tmpl)
 {
@@ -39,6 +49,10 @@ BOOL CSetTimeRangeDlg::OnInitDialog()
     CQVBaseDialog::OnInitDialog();
     SetPickerTime(m_pStart, m_tStart);
     SetPickerTime(m_pEnd, m_tEnd);
+    if (m_bWithTicks) {
+        CheckDlgButton(IDC_USE_START, m_bUseStart ? 1 : 0);
+        CheckDlgButton(IDC_USE_END, m_bUseEnd ? 1 : 0);
+    }
     return TRUE;
 }
 
@@ -50,5 +64,9 @@ void CSetTimeRangeDlg::OnOK()
         std::swap(start, end);
     m_tStart = start;
     m_tEnd = end + 86399;
+    if (m_bWithTicks) {
+        m_bUseStart = IsDlgButtonChecked(IDC_USE_START) != 0;
+        m_bUseEnd = IsDlgButtonChecked(IDC_USE_END) != 0;
+    }
     EndDialog(IDOK);
 }

@@ -1,5 +1,6 @@
 #include "shell/mainframe/ScriptedChoices.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -105,6 +106,22 @@ bool ClickToolBarButton(QWidget* top, const std::string& text)
         QPointer<QWidget> button = action ? bar->widgetForAction(action) : nullptr;
         if (!button || !button->isVisible() || !action->isEnabled())
             continue;
+        QTimer::singleShot(0, button, [button] {
+            if (button && button->isVisible())
+                Click(button, button->rect().center());
+        });
+        return true;
+    }
+    return false;
+}
+
+bool ClickDialogButton(QWidget* dialog, const std::string& text)
+{
+    const QString words = QString::fromStdString(text);
+    for (QAbstractButton* b : dialog ? dialog->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || b->text() != words)
+            continue;
+        QPointer<QAbstractButton> button = b;
         QTimer::singleShot(0, button, [button] {
             if (button && button->isVisible())
                 Click(button, button->rect().center());

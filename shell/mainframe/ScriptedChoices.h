@@ -18,3 +18,7 @@ bool ChooseFromMenuBar(QWidget* top, const std::string& path, std::string& missi
 // false when there is none or it is disabled. Clicked from the event loop
 // just after this returns, as above.
 bool ClickToolBarButton(QWidget* top, const std::string& text);
+
+// A click on the dialog's push button of that text; false when it has none
+// shown and enabled. Clicked from the event loop just after this returns.
+bool ClickDialogButton(QWidget* dialog, const std::string& text);

@@ -21,10 +21,12 @@
 #include "shell/workspace/WorkSpaceManager.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -91,11 +93,67 @@ void Press(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::N
     }
 }
 
-// A click of the button at that point of the main window (negative: from its right or bottom edge).
-void ClickAt(int x, int y, Qt::MouseButton button)
+// The dialog the user looks at: the modal one on top, else the active
+// window when it is a dialog, else the last shown dialog; null when none is shown.
+QWidget* NewestDialog()
 {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible() && qobject_cast<QDialog*>(active))
+        return active;
+    QWidget* newest = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QDialog*>(w))
+            newest = w;
+    return newest;
+}
+
+// A click on a push button of that text of the modal dialog on top, else of
+// any shown dialog.
+bool ClickShownDialogButton(const std::string& text)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return ClickDialogButton(modal, text);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QDialog*>(w) && ClickDialogButton(w, text))
+            return true;
+    return false;
+}
+
+// The main window, or with inDialog the newest shown dialog.
+QWidget* ClickTop(bool inDialog)
+{
+    if (inDialog)
+        return NewestDialog();
     CMainFrame* frame = GetMainFrame();
-    QWidget* top = frame ? frame->GetWidget() : nullptr;
+    return frame ? frame->GetWidget() : nullptr;
+}
+
+// The mouse rests at that point of the main window (negative: from its right
+// or bottom edge): the cursor is there and the window under it hears a move.
+void HoverAt(int x, int y)
+{
+    QWidget* top = ClickTop(false);
+    if (!top)
+        return;
+    if (x < 0)
+        x += top->width();
+    if (y < 0)
+        y += top->height();
+    const QPoint global = top->mapToGlobal(QPoint(x, y));
+    QCursor::setPos(global);
+    if (QWidget* target = top->childAt(x, y)) {
+        QMouseEvent move(QEvent::MouseMove, target->mapFrom(top, QPoint(x, y)), global, Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+    }
+}
+
+// A click of the button at that point of the main window or of the newest
+// dialog (negative: from its right or bottom edge).
+void ClickAt(int x, int y, Qt::MouseButton button, bool inDialog = false)
+{
+    QWidget* top = ClickTop(inDialog);
     if (!top)
         return;
     // Negative: from the right or bottom edge.
@@ -108,10 +166,23 @@ void ClickAt(int x, int y, Qt::MouseButton button)
         return;
     const QPointF local = target->mapFrom(top, QPoint(x, y));
     const QPointF global = top->mapToGlobal(QPoint(x, y));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
+    auto click = [local, global, button](QWidget* at) {
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+        QApplication::sendEvent(at, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(at, &release);
+    };
+    if (!inDialog) {
+        click(target);
+        return;
+    }
+    // From the event loop just after: what the click opens (a menu whose
+    // command opens a modal dialog) must not hold up the script.
+    QPointer<QWidget> later = target;
+    QTimer::singleShot(0, later, [later, click] {
+        if (later)
+            click(later);
+    });
 }
 
 // The command of the menu's entry of that text, looked for in its submenus
@@ -153,6 +224,12 @@ QWidget* NewestPopup()
 void SavePopupPicture(const std::string& path)
 {
     if (QWidget* newest = NewestPopup())
+        newest->grab().save(QString::fromStdString(path), "PNG");
+}
+
+void SaveDialogPicture(const std::string& path)
+{
+    if (QWidget* newest = NewestDialog())
         newest->grab().save(QString::fromStdString(path), "PNG");
 }
 
@@ -367,6 +444,11 @@ bool CScriptedUser::Holds(const std::string& state) const
             }
         return false;
     }
+    if (name == "focus" && arg.rfind("dialog:", 0) == 0) {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* top = focus ? focus->window() : nullptr;
+        return top && qobject_cast<QDialog*>(top) && top->windowTitle().contains(QString::fromStdString(arg.substr(7)));
+    }
     if (name == "focus")
         return KindOfWidget(QApplication::focusWidget()) == arg;
     if (name == "bars") {
@@ -502,6 +584,16 @@ void CScriptedUser::TypeNext()
                 frame->GetWidget()->grab().save(QString::fromStdString(name.substr(5)), "PNG");
         } else if (name.rfind("popupshot:", 0) == 0) {
             SavePopupPicture(name.substr(10));
+        } else if (name.rfind("dialogshot:", 0) == 0) {
+            SaveDialogPicture(name.substr(11));
+        } else if (name.rfind("hover:", 0) == 0) {
+            int x = 0, y = 0;
+            if (std::sscanf(name.c_str() + 6, "%d,%d", &x, &y) == 2)
+                HoverAt(x, y);
+        } else if (name.rfind("dialogrclick:", 0) == 0) {
+            int x = 0, y = 0;
+            if (std::sscanf(name.c_str() + 13, "%d,%d", &x, &y) == 2)
+                ClickAt(x, y, Qt::RightButton, true);
         } else if (name.rfind("rclick:", 0) == 0) {
             int x = 0, y = 0;
             if (std::sscanf(name.c_str() + 7, "%d,%d", &x, &y) == 2)
@@ -522,7 +614,8 @@ void CScriptedUser::TypeNext()
             }
         } else if (name.rfind("button:", 0) == 0) {
             CMainFrame* frame = GetMainFrame();
-            if (!ClickToolBarButton(frame ? frame->GetWidget() : nullptr, name.substr(7))) {
+            if (!ClickToolBarButton(frame ? frame->GetWidget() : nullptr, name.substr(7)) &&
+                !ClickShownDialogButton(name.substr(7))) {
                 std::fprintf(stderr, "scripted user: %s: no such button shown\n", token.c_str());
                 std::fflush(nullptr);
                 _exit(3);

@@ -11,20 +11,24 @@
 //       (waits until what the user sees is so, see below), {cap:SECONDS}
 //       (how long each later wait may take, 60 at first), {shot:FILE} (a
 //       PNG picture of the main window),
-//       {popupshot:FILE} (one of the newest corner notice), {click:X,Y} and
+//       {popupshot:FILE} (one of the newest corner notice), {dialogshot:FILE}
+//       (one of the newest shown dialog), {click:X,Y} and
 //       {rclick:X,Y} (a left or right click at that point of the main window,
-//       negative from its right or bottom edge), {menu:TEXT} (the next
+//       negative from its right or bottom edge), {dialogrclick:X,Y} (a right
+//       click at that point of the newest dialog), {hover:X,Y} (the mouse
+//       comes to rest at that point of the main window), {menu:TEXT} (the next
 //       popup menu answers with its entry of that text), {menubar:A>B}
 //       (a click on the menu bar's A, then on its entry B, ScriptedChoices.h;
 //       an entry missing or disabled ends the program with status 3),
 //       {button:TEXT} (a click on a shown tool bar's button of that text,
-//       the same), {end} (the
+//       else on the newest dialog's push button of that text, the same), {end} (the
 //       program ends in order, as at Ctrl+C, its stores saved).
 //       The states of {until:STATE}:
 //         window:KIND   a child window of the kind (chart, list, news, or
 //                       window for any) is open, shown and painted
 //         focus:KIND    the keyboard is in a window of the kind (chart, list,
 //                       window, dialog, other)
+//         focus:dialog:TITLE  the keyboard is in a dialog whose title holds the text
 //         bars:N        the chart the user looks at holds at least N bars;
 //         bars:N:CYCLE  ... on that cycle (8 days, 1 the intraday minutes)
 //         chart:CODE    the chart the user looks at shows that full code

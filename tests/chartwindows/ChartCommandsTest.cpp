@@ -59,7 +59,7 @@ TEST(ChartCommands, EachIdFindsItsOwnEntry)
         {23321, ChartCommandKind::SavePicture, "保存图形"},
         {22982, ChartCommandKind::AdjustParams, "调整参数"},
         {32857, ChartCommandKind::ChartTool, "加入自选股"},
-        {23318, ChartCommandKind::NotYet, "市场轮廓图"},
+        {23318, ChartCommandKind::Registered, "市场轮廓图"},
         {23274, ChartCommandKind::ChartTool, "显示常用指标工具栏"},
         {23390, ChartCommandKind::PageCycling, "自动翻页"},
         {10009, ChartCommandKind::PageCycling, "自动翻页"},

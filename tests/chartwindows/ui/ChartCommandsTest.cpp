@@ -241,7 +241,7 @@ std::vector<CommandCase> AllCases()
              ASSERT_EQ(h.chart->AddOverlay(h.pingan, false), 1);
          },
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->MainScaleType(), 1); }},
-        NotYet(23318, "「市场轮廓图」尚未提供"),
+        NotYet(23318, "「市场轮廓图」尚未提供"), // until the panels register the market profile dialog
         {23274, "the common-indicator strip comes under the chart", NoSetup,
          [](ChartViewHarness& h) {
              EXPECT_EQ(Setting(SET_SHOW_INDICATOR_TOOLBAR), 1.0f); // the fixture starts without it
