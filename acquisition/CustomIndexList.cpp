@@ -175,12 +175,19 @@ CCustomIndex* CCustomIndexList::CreateSelfIndex(CCustomIndex* raw)
 
 int CCustomIndexList::DeleteIndex(CCustomIndex* index)
 {
-    if (!index || index->m_wKind > CCustomIndex::kKindSelf)
+    if (!index)
         return 0;
-    auto& list = ListOf(index->m_wKind);
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& held) { return held.get() == index; });
-    if (it == list.end())
-        return -1;
+    // Found by its address before anything of it is read: a caller may hand
+    // back an index this list already deleted.
+    const auto isIt = [&](const auto& held) { return held.get() == index; };
+    auto* list = &m_blockIndexes;
+    auto it = std::find_if(list->begin(), list->end(), isIt);
+    if (it == list->end()) {
+        list = &m_selfIndexes;
+        it = std::find_if(list->begin(), list->end(), isIt);
+        if (it == list->end())
+            return -1;
+    }
     if (index->m_wKind == CCustomIndex::kKindBlock)
         m_indexedBlocks.erase(std::remove(m_indexedBlocks.begin(), m_indexedBlocks.end(), index->m_pSourceBlock),
                               m_indexedBlocks.end());
@@ -189,7 +196,7 @@ int CCustomIndexList::DeleteIndex(CCustomIndex* index)
     if (!path.empty() && std::remove(path.c_str()) != 0 && errno != ENOENT)
         result = 0;
     std::unique_ptr<CCustomIndex> owned = std::move(*it);
-    list.erase(it);
+    list->erase(it);
     if (owned->m_pIndexSecurity)
         if (CSecuritiesList* securities = CSecuritiesList::GetGlobal())
             securities->DeleteSecurity(owned->m_pIndexSecurity);

@@ -201,6 +201,8 @@ bool CSaveScreenDlg::Capture()
 
 void CSaveScreenDlg::OnOK()
 {
+    if (m_bSaved)
+        return;
     if (!UpdateData(TRUE))
         return;
     if (QFileInfo::exists(QString::fromStdString(m_strPath)) &&
@@ -222,5 +224,6 @@ void CSaveScreenDlg::OnOK()
         p.m_nColors = m_nColors;
         g_generalCalcParam.NoteChanged();
     }
+    m_bSaved = true;
     EndDialog(IDOK);
 }

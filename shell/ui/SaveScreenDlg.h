@@ -50,6 +50,9 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Set once the picture is written: a second press of 确定 that reaches the
+    // dialog while it closes neither asks to overwrite that file nor saves again.
+    bool m_bSaved = false;
     void ApplyMulti();
     void ApplyColours();
     void ApplyCurrentSize();

@@ -25,9 +25,10 @@ protected:
     void TearDown() override
     {
         SetMenuTrackHandler(nullptr);
-        ProgramInUse::TearDown();
+        // The program deletes the securities as it ends: their quotes go back first.
         for (CSecurities* s : m_members)
             s->BindRealData(nullptr);
+        ProgramInUse::TearDown();
     }
     // Block kinds as a user's block file holds them, over securities with quotes.
     void AddUsersBlocks()
