@@ -163,7 +163,7 @@ BOOL CLocateAnaDLg::OnInitDialog()
         reverse->EnableWindow(FALSE);
     if (m_pProgress)
         m_pProgress->hide();
-    m_pCharts->SetResult(nullptr);
+    ShowDefinition();
     FillList();
     SetDlgItemText(IDC_SUMMARY, SummaryText());
     return TRUE;
@@ -202,9 +202,17 @@ void CLocateAnaDLg::ResetResults()
     m_obj.m_bCalculated = m_obj.m_bPriceDone = m_obj.m_bIndicatorDone = m_obj.m_bConditionDone = 0;
     if (!IsWindow() || !m_pCharts)
         return;
-    m_pCharts->SetResult(nullptr);
+    ShowDefinition();
     FillList();
     SetDlgItemText(IDC_SUMMARY, SummaryText());
+}
+
+void CLocateAnaDLg::ShowDefinition()
+{
+    // The titles and backgrounds of the conditions set, without results.
+    auto definition = std::make_shared<CLocateAnaObj>();
+    definition->CopyDefinition(m_obj);
+    m_pCharts->SetResult(definition);
 }
 
 void CLocateAnaDLg::UpdateButtons()
@@ -271,7 +279,10 @@ void CLocateAnaDLg::EndRun()
     m_obj.m_bConditionDone = run->m_bConditionDone;
     m_obj.m_arrPoints = run->m_arrPoints;
     m_shown = run;
-    m_pCharts->SetResult(run->m_bCalculated ? m_shown : nullptr);
+    if (run->m_bCalculated)
+        m_pCharts->SetResult(m_shown);
+    else
+        ShowDefinition();
     UpdateButtons();
     FillList();
     SetDlgItemText(IDC_SUMMARY, SummaryText());

@@ -57,6 +57,7 @@ private:
     void Save();
     void EndRun();
     void FillList();
+    void ShowDefinition();
     void UpdateButtons();
     void ShowContextMenu(const QPoint& at);
 

@@ -161,6 +161,7 @@ TEST_F(LocateAnaInFrame, TheCommandOpensTheWindowWhichRunsOnItsWorkerAndKeepsIts
     ASSERT_TRUE(guitest::WaitUntil([&] { return !dialog->IsCalculating(); }, 20000));
     const CLocateAnaObj* result = dialog->Charts()->Result();
     ASSERT_TRUE(result);
+    ASSERT_TRUE(result->m_bCalculated);
     EXPECT_EQ(result->m_bPriceDone + result->m_bIndicatorDone + result->m_bConditionDone, 3);
     ASSERT_FALSE(result->m_arrPoints.empty());
     EXPECT_EQ(dialog->List()->topLevelItemCount(), int(result->m_arrPoints.size()));
@@ -196,7 +197,9 @@ TEST_F(LocateAnaInFrame, TheCommandOpensTheWindowWhichRunsOnItsWorkerAndKeepsIts
     Click(dialog, CLocateAnaDLg::IDC_OPEN);
     EXPECT_EQ(obj.m_nDays, 10);
     EXPECT_EQ(obj.m_arrRange.size(), size_t(kStocks));
-    EXPECT_EQ(dialog->Charts()->Result(), nullptr) << "the results go with a definition opened";
+    ASSERT_TRUE(dialog->Charts()->Result());
+    EXPECT_EQ(dialog->Charts()->Result()->m_bCalculated, 0) << "the results go with a definition opened";
+    EXPECT_EQ(dialog->List()->topLevelItemCount(), kStocks);
 
     // Closed dirty: default.dat keeps the definition.
     dialog->DestroyWindow();
