@@ -4,6 +4,7 @@
 // stopping, and the stored definition (bytes, damage, names).
 
 #include "analysis/LocateAnaObj.h"
+#include "analysis/LocateDefinitionCheck.h"
 #include "analysis/LocateRows.h"
 #include "analysis/LocateStatBlock.h"
 
@@ -479,3 +480,38 @@ TEST_F(LocateFile, ANameOutsideTheLocateFolderIsRefused)
 }
 
 } // namespace locate_ana_test
+
+namespace locate_check_test {
+
+TEST(LocateDefinitionCheck, RefusesDaysTheTablesCannotHoldNoConditionNoSecuritiesAndAShortSpan)
+{
+    const uint32_t start = uint32_t(FromChinaTime(2020, 3, 2));
+    const uint32_t day = 86400;
+    const struct {
+        const char* what;
+        bool formula;
+        size_t securities;
+        uint32_t end;
+        int days;
+        LocateDefinitionFault fault;
+    } cases[] = {
+        {"fine", true, 3, start + 30 * day, 20, LocateDefinitionFault::None},
+        {"the shortest span", true, 3, start + 20 * day, 20, LocateDefinitionFault::None},
+        {"N 4", true, 3, start + 300 * day, 4, LocateDefinitionFault::Days},
+        {"N 201", true, 3, start + 300 * day, 201, LocateDefinitionFault::Days},
+        {"N 200", true, 3, start + 300 * day, 200, LocateDefinitionFault::None},
+        {"no formula", false, 3, start + 30 * day, 20, LocateDefinitionFault::Condition},
+        {"no securities", true, 0, start + 30 * day, 20, LocateDefinitionFault::Range},
+        {"a span shorter than N days", true, 3, start + 19 * day, 20, LocateDefinitionFault::Span},
+        {"the end before the start", true, 3, start - day, 5, LocateDefinitionFault::Span},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CheckLocateDefinition(c.formula, c.securities, start, c.end, c.days), c.fault);
+    }
+    EXPECT_EQ(LocateDefinitionMessage(LocateDefinitionFault::Range, 0, 0, 0), "没有选择合适的证券范围");
+    EXPECT_EQ(LocateDefinitionMessage(LocateDefinitionFault::Span, start, start + 19 * day, 20),
+              "所选时间范围2020/03/02-2020/03/21短于测试周期20天");
+}
+
+} // namespace locate_check_test
