@@ -2,6 +2,10 @@
 
 #include "analysis/LocateAnaObj.h"
 #include "analysis/ui/LocateChartView.h"
+#include "analysis/ui/LocateCondDlg.h"
+#include "formula/interp/ActionPerformer.h"
+#include "formula/interp/WorkerThreads.h"
+#include "screening/ui/SelectFormulaDlg.h"
 #include "formula/FormulaObject.h"
 #include "formula/core/DataObjArr.h"
 #include "formula/interp/FormulaBinding.h"
@@ -367,6 +371,42 @@ void CLocateAnaDLg::ShowContextMenu(const QPoint& at)
             OnCommand(MAKEWPARAM(kCmdMeanLine + UINT(k), 0), 0);
 }
 
+void CLocateAnaDLg::EditDefinition()
+{
+    CLocateCondDlg dialog(m_obj, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    ResetResults();
+    SetDirty();
+}
+
+void CLocateAnaDLg::PickStatistic(bool indicator)
+{
+    CCondition& target = indicator ? m_obj.m_indicatorCondition : m_obj.m_secondCondition;
+    CCondition pick = target;
+    if (!PickConditionInFormulaPicker(pick, this))
+        return;
+    CFormulaObject* formula = m_obj.FormulaOf(pick);
+    if (!formula)
+        return;
+    if (indicator) {
+        PooledPerformer run = TakePooledPerformerScoped();
+        run->SetFormula(formula);
+        const bool readsQuotes = run->HasCodeKind(0) != 0;
+        run->SetFormula(nullptr);
+        if (!readsQuotes) {
+            QVMessageBox("该指标与历史行情数据无关", MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+    }
+    target = pick;
+    target.m_wPeriod = 8;
+    (indicator ? m_obj.m_bIndicatorDone : m_obj.m_bConditionDone) = 0;
+    SetDirty();
+    if (!m_shown || !m_shown->m_bCalculated)
+        ShowDefinition();
+}
+
 void CLocateAnaDLg::Open()
 {
     const std::string folder = m_obj.GetLocateFolder();
@@ -415,15 +455,9 @@ BOOL CLocateAnaDLg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     switch (id) {
-    case IDC_CONDITION:
-        ShowNotProvided("定位条件");
-        return TRUE;
-    case IDC_ADD_INDICATOR:
-        ShowNotProvided("新增指标统计");
-        return TRUE;
-    case IDC_ADD_CONDITION:
-        ShowNotProvided("新增条件统计");
-        return TRUE;
+    case IDC_CONDITION: EditDefinition(); return TRUE;
+    case IDC_ADD_INDICATOR: PickStatistic(true); return TRUE;
+    case IDC_ADD_CONDITION: PickStatistic(false); return TRUE;
     case IDC_REVERSE: return TRUE;
     case IDC_OPEN: Open(); return TRUE;
     case IDC_SAVE: Save(); return TRUE;

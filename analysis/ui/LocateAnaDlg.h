@@ -53,6 +53,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    void EditDefinition();
+    void PickStatistic(bool indicator);
     void Open();
     void Save();
     void EndRun();

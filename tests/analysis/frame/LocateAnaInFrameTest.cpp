@@ -21,6 +21,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FileDialog.h"
 #include "screening/Condition.h"
+#include "screening/ui/ScreeningDates.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
@@ -30,6 +31,9 @@
 #include "tests/support/marketgen/MarketGen.h"
 
 #include <QAbstractButton>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTreeWidget>
@@ -132,25 +136,46 @@ TEST_F(LocateAnaInFrame, TheCommandOpensTheWindowWhichRunsOnItsWorkerAndKeepsIts
     ASSERT_TRUE(m_frame->RouteCommand(23063));
     EXPECT_EQ(FindLocateAnaDlg(), dialog);
 
-    // Not built yet: the condition dialog tells so.
-    Click(dialog, CLocateAnaDLg::IDC_CONDITION);
-    ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_EQ(m_boxes.Texts()[0], "「定位条件」尚未提供");
     EXPECT_FALSE(dialog->GetDlgItemWidget(CLocateAnaDLg::IDC_REVERSE)->isEnabled());
     // Nothing to calculate yet.
     Click(dialog, CLocateAnaDLg::IDC_CALCULATE);
+    ASSERT_FALSE(m_boxes.Texts().empty());
     EXPECT_EQ(m_boxes.Texts().back(), "请设置合理的条件");
 
-    // The definition as the condition dialog would leave it.
+    // The condition and the securities as the pickers would give them; the
+    // condition dialog then takes N and the dates from its controls.
     CLocateAnaObj& obj = *g_locateAnaObj;
     CFormulaTree* tree = GetConditionFormulaTree();
     obj.m_locateCondition.SetFormula(tree->FindFormula("LOCUP", 1), 8);
+    obj.m_arrRange = m_stocks;
+    const QDate first = QDateOfChinaTime(m_firstBar + 30 * 86400), last = QDateOfChinaTime(m_lastBar);
+    int refusals = 0;
+    guitest::WhenDialogOpens([&](QWidget* conditions) {
+        auto* days = conditions->findChild<QSpinBox*>();
+        const QList<QDateEdit*> dates = conditions->findChildren<QDateEdit*>();
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : conditions->findChildren<QPushButton*>())
+            if (b->text() == "确定")
+                ok = b;
+        if (!days || dates.size() != 2 || !ok)
+            return;
+        dates[0]->setDate(first);
+        dates[1]->setDate(last);
+        for (int refused : {4, 201}) {
+            days->setValue(refused);
+            ok->click();
+            refusals += m_boxes.Texts().back() == "统计天数必须在5到200之间";
+        }
+        days->setValue(10);
+        guitest::SaveTestImage(guitest::RenderWidget(conditions), "locate-condition-dialog");
+        ok->click();
+    });
+    Click(dialog, CLocateAnaDLg::IDC_CONDITION);
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(obj.m_nDays, 10);
+    EXPECT_EQ(QDateOfChinaTime(obj.m_dwStartDate), first);
     obj.m_indicatorCondition.SetFormula(tree->FindFormula("LOCMA", 0), 8);
     obj.m_secondCondition.SetFormula(tree->FindFormula("LOCVOL", 1), 8);
-    obj.m_arrRange = m_stocks;
-    obj.m_dwStartDate = m_firstBar + 30 * 86400;
-    obj.m_dwEndDate = m_lastBar;
-    obj.m_nDays = 10;
     dialog->ResetResults();
     dialog->SetDirty();
     EXPECT_EQ(dialog->List()->topLevelItemCount(), kStocks);
