@@ -156,7 +156,8 @@ void FillLocateStatBlock(LocateStatBlock& block, const std::vector<float>& rows,
         block.m_fMax += 1;
         block.m_fMin -= 1;
     }
-    block.m_fStep = (block.m_fMax - block.m_fMin) * 0.01f;
+    // In double: the span of values near the float limits would overflow.
+    block.m_fStep = float((double(block.m_fMax) - double(block.m_fMin)) * 0.01);
     CountBuckets(block, rows, columns);
     FindModes(block, columns, kind == LocateStatKind::Price ? days : -1);
     if (kind == LocateStatKind::Price)

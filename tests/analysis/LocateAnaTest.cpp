@@ -191,6 +191,19 @@ TEST(LocateRows, PointsNearTheHistorysEdgesGetMarkersAndCloseZeroGivesNoRow)
     EXPECT_EQ(std::vector<uint32_t>(hits, hits + 7), (std::vector<uint32_t>{0, 0, 1, 0, 1, 1, 0}));
 }
 
+TEST(LocateStatBlock, ValuesNearTheFloatLimitsGiveFiniteStepsAndModes)
+{
+    auto block = std::make_unique<LocateStatBlock>();
+    block->Reset();
+    const std::vector<float> rows = {3e38f, -3e38f, 1.f, -3e38f, 3e38f, kLocateNoValue};
+    FillLocateStatBlock(*block, rows, 1, LocateStatKind::Indicator);
+    EXPECT_TRUE(std::isfinite(block->m_fStep));
+    for (int c = 0; c < 3; ++c)
+        for (float v : block->m_fColumnStats[c])
+            EXPECT_FALSE(std::isnan(v)) << c;
+    EXPECT_EQ(block->m_nValidCounts[2], 1u);
+}
+
 TEST(LocateStatBlock, EqualValuesWidenTheRangeByOneEachSideAndEqualCountsGetTheTopShade)
 {
     auto block = std::make_unique<LocateStatBlock>();

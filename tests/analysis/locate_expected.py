@@ -33,10 +33,10 @@ def block(rows, n, price):
         out["min"].append(float(v.min()))
         mx = np.float32(v.max()) if mx is None else max(mx, np.float32(v.max()))
         mn = np.float32(v.min()) if mn is None else min(mn, np.float32(v.min()))
-    if np.float32(mx - mn) <= NO_VALUE:
+    if np.float32(mx) - np.float32(mn) <= NO_VALUE:
         mx = np.float32(mx + np.float32(1))
         mn = np.float32(mn - np.float32(1))
-    step = np.float32(np.float32(mx - mn) * np.float32(0.01))
+    step = np.float32((np.float64(mx) - np.float64(mn)) * 0.01)
     counts = np.zeros((100, cols), dtype=np.int64)
     for r in rows:
         for c in range(cols):
