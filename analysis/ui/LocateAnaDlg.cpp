@@ -211,6 +211,11 @@ void CLocateAnaDLg::ResetResults()
     SetDlgItemText(IDC_SUMMARY, SummaryText());
 }
 
+void CLocateAnaDLg::SetDirty()
+{
+    m_bDirty = !m_obj.SaveToFile(kDefaultFile);
+}
+
 void CLocateAnaDLg::ShowDefinition()
 {
     // The titles and backgrounds of the conditions set, without results.

@@ -43,8 +43,9 @@ public:
     void ResetResults();
     // A list row chosen after a run: its point's curves drawn.
     void SelectPoint(int row);
-    // The definition changed (saved to default.dat when the window goes).
-    void SetDirty() { m_bDirty = true; }
+    // The definition changed: default.dat is written now (and again when
+    // the window goes, if that failed).
+    void SetDirty();
     bool IsDirty() const { return m_bDirty; }
 
 protected:

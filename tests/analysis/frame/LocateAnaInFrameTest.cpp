@@ -226,9 +226,10 @@ TEST_F(LocateAnaInFrame, TheCommandOpensTheWindowWhichRunsOnItsWorkerAndKeepsIts
     EXPECT_EQ(dialog->Charts()->Result()->m_bCalculated, 0) << "the results go with a definition opened";
     EXPECT_EQ(dialog->List()->topLevelItemCount(), kStocks);
 
-    // Closed dirty: default.dat keeps the definition.
-    dialog->DestroyWindow();
+    // Every change of the definition is in default.dat at once.
     ASSERT_TRUE(ReadWholeFile(folder + "default.dat", bytes));
+    EXPECT_FALSE(dialog->IsDirty());
+    dialog->DestroyWindow();
     CLocateAnaObj back;
     back.SetLocateFolder(folder);
     ASSERT_TRUE(back.LoadFromFile("default.dat"));
