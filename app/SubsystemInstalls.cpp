@@ -7,6 +7,7 @@
 #include "analysis/ui/AreaStatWiring.h"
 #include "analysis/ui/SelfDefineIndexDlg.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
+#include "analysis/ui/LocateAnaDlg.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
@@ -487,5 +488,7 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     tools.RegisterMaker(ToolWindowKind::AlertSecurities, &MakeAlertMonitorToolWindow);
     // alerts/ui: the common information window of the status bar (quotes, alerts, radar events)
     tools.RegisterMaker(ToolWindowKind::CommInfoView, &MakeCommInfoViewToolWindow);
+    // analysis/ui: "定位分析" (23063)
+    InstallLocateAnaToolWindow(tools);
     tools.CreateToolWindows();
 }
