@@ -131,10 +131,13 @@ bool MinutesShown(const QJsonObject& line, const QJsonArray& candidates)
         const double quoteTime = c.toObject()["quoteTime"].toDouble();
         std::vector<std::vector<double>> sent;
         // The minutes before the one where the day's ticks meet the live
-        // quotes (that one and the next take the live trades too).
-        for (const std::vector<double>& minute : Bars(c.toObject()["tickMinutes"].toArray()))
-            if (minute[0] + 60 < quoteTime)
-                sent.push_back(minute);
+        // quotes (that one and the next take the live trades too). In the
+        // midday break and after the close the live quotes fall into the
+        // session's last minute, which the day's ticks end with.
+        const std::vector<std::vector<double>> minutes = Bars(c.toObject()["tickMinutes"].toArray());
+        for (size_t i = 0; i < minutes.size(); ++i)
+            if (minutes[i][0] + 60 < quoteTime && i + 1 < minutes.size())
+                sent.push_back(minutes[i]);
         if (StartsWith(shown, sent))
             return true;
     }
