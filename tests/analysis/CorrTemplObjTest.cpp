@@ -6,6 +6,7 @@
 #include "analysis/CorrTemplObj.h"
 #include "platform/core/File.h"
 #include "securities/Securities.h"
+#include "tests/analysis/ArchiveBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/TestMarket.h"
 
@@ -18,18 +19,7 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> bytes)
-{
-    std::string out;
-    for (int b : bytes)
-        out += char(b);
-    return out;
-}
-
-std::string U32(uint32_t v)
-{
-    return Bytes({int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff), int(v >> 24)});
-}
+using namespace archive_bytes;
 
 bool Exists(const std::string& path)
 {
