@@ -78,7 +78,7 @@ bool RunCandleCorrSearch(const SCandleCorrJob& job, std::vector<SCandleCorrResul
 
     std::vector<SCandleCorrResult> found(job.candidates.size());
     std::atomic<size_t> next{0};
-    auto stopped = [&job] { return job.running && !job.running->load(std::memory_order_relaxed); };
+    auto stopped = [&job] { return job.running && job.running->load(std::memory_order_relaxed) == 0; };
     const int threads = ChooseWorkerThreadCount(job.threads, job.candidates.size(), 64);
     RunOnWorkerThreads(threads, [&](int) {
         std::vector<SHisData> bars;

@@ -44,7 +44,7 @@ struct SCandleCorrJob {
     std::vector<CSecurities*> candidates;
     CandleBarLoader load;
     int threads = 0;                             // 0: every core
-    const std::atomic<bool>* running = nullptr;  // cleared: stop as soon as possible
+    const std::atomic<int>* running = nullptr;   // cleared: stop as soon as possible
     std::atomic<int>* done = nullptr;            // candidates finished so far
 };
 

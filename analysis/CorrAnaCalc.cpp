@@ -49,7 +49,7 @@ bool RunCorrAnalysis(const SCorrAnaJob& job, std::vector<float>& cells)
     const int perRow = CorrCellsPerRow(job);
     const size_t rows = job.range.size();
     cells.assign(rows * size_t(perRow), kCorrNoValue);
-    auto stopped = [&job] { return job.running && !job.running->load(std::memory_order_relaxed); };
+    auto stopped = [&job] { return job.running && job.running->load(std::memory_order_relaxed) == 0; };
     auto step = [&job](int n) {
         if (job.done)
             job.done->fetch_add(n, std::memory_order_relaxed);

@@ -45,7 +45,7 @@ struct SCorrAnaJob {
     SCorrFormulaSpec cross;                // mode 1
     CorrBarLoader load;
     int threads = 0;                             // 0: every core
-    const std::atomic<bool>* running = nullptr;  // cleared: stop after the cells in hand
+    const std::atomic<int>* running = nullptr;   // cleared: stop after the cells in hand
     std::atomic<int>* done = nullptr;            // cells finished so far
 };
 

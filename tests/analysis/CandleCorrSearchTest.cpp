@@ -189,7 +189,7 @@ TEST_F(CandleCorrSearchTest, FlatTemplateGivesNoCoefficient)
 TEST_F(CandleCorrSearchTest, StoppedOrWithoutTemplateGivesNoResults)
 {
     CSecurities* a = Add("SH600020", RandomBars(31, 50));
-    std::atomic<bool> running{false};
+    std::atomic<int> running{0};
     std::atomic<int> done{0};
     SCandleCorrJob job = Job({a, a, a});
     job.running = &running;
@@ -198,7 +198,7 @@ TEST_F(CandleCorrSearchTest, StoppedOrWithoutTemplateGivesNoResults)
     EXPECT_FALSE(RunCandleCorrSearch(job, results));
     EXPECT_TRUE(results.empty());
 
-    running = true;
+    running = 1;
     EXPECT_TRUE(RunCandleCorrSearch(job, results));
     EXPECT_EQ(done.load(), 3);
 

@@ -156,7 +156,7 @@ TEST_F(CorrAnaCalcTest, ColumnsAndCrossCellsMatchNumpy)
     EXPECT_NEAR(cells[0], 1.0f, 1e-5); // the base against itself
     EXPECT_EQ(cells[5 * 2], kCorrNoValue); // wholly before the base's window
 
-    std::atomic<bool> running{true};
+    std::atomic<int> running{1};
     std::atomic<int> done{0};
     SCorrAnaJob cross = Job(1);
     cross.cross = {formula.get(), {10}, 0};
@@ -214,7 +214,7 @@ TEST_F(CorrAnaCalcTest, DateWithoutBarOrNoBaseLeavesCellsEmptyYetFinishes)
 
 TEST_F(CorrAnaCalcTest, StoppedRunKeepsItsCells)
 {
-    std::atomic<bool> running{true};
+    std::atomic<int> running{1};
     SCorrAnaJob job = Job(0);
     job.threads = 1;
     job.columns = {{formula.get(), {10}, 0}};
@@ -222,7 +222,7 @@ TEST_F(CorrAnaCalcTest, StoppedRunKeepsItsCells)
     int count = 0;
     onLoad = [&] {
         if (++count == 4) // the base, two securities, then the stop
-            running = false;
+            running = 0;
     };
     std::vector<float> cells;
     EXPECT_FALSE(RunCorrAnalysis(job, cells));
