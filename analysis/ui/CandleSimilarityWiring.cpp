@@ -1,0 +1,60 @@
+#include "analysis/ui/CandleSimilarityWiring.h"
+
+#include "analysis/CorrTemplObj.h"
+#include "analysis/ui/CandleCorrDlg.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "securities/SecuritiesList.h"
+#include "shell/commands/ToolWindowSingletons.h"
+#include "shell/mainframe/FrameCommandHost.h"
+#include "shell/startup/GlobalObjectTable.h"
+
+#include <memory>
+
+namespace {
+
+class CCandleCorrToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override { return m_dialog.EnsureCreated() != FALSE; }
+    void Restore() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.ShowWindow(SW_RESTORE);
+    }
+    void DestroyWindow() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.DestroyWindow();
+    }
+    CCandleCorrDlg& Dialog() { return m_dialog; }
+
+private:
+    CCandleCorrDlg m_dialog;
+};
+
+} // namespace
+
+void InstallCandleSimilarity(SMoraineGlobals& globals)
+{
+    const std::string user = globals.profile ? globals.profile->m_strUserFolder : std::string();
+    if (user.empty())
+        return;
+    auto group = std::make_unique<CCorrTemplGroup>(user + (user.back() == '/' ? "" : "/") + "cantempl/",
+                                                   CSecuritiesList::GetGlobal());
+    group->LoadAll();
+    SetCorrTemplGroup(std::move(group));
+}
+
+void RemoveCandleSimilarity() { SetCorrTemplGroup(nullptr); }
+
+void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools)
+{
+    tools.RegisterMaker(ToolWindowKind::CandleCorr, [] { return std::make_unique<CCandleCorrToolWindow>(); });
+}
+
+CCandleCorrDlg* FindCandleCorrDlg()
+{
+    CFrameCommandHost* host = GetFrameCommandHost();
+    auto* window = host ? dynamic_cast<CCandleCorrToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CandleCorr))
+                        : nullptr;
+    return window ? &window->Dialog() : nullptr;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// What the candle similarity puts into the running program: the templates
+// of User/cantempl, loaded at start-up, and the "相似度分析" tool window of
+// command 23009.
+
+struct SMoraineGlobals;
+class CToolWindowSingletons;
+class CCandleCorrDlg;
+
+void InstallCandleSimilarity(SMoraineGlobals& globals);
+void RemoveCandleSimilarity();
+void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools);
+// The frame's window of 23009, null when it has none yet.
+CCandleCorrDlg* FindCandleCorrDlg();

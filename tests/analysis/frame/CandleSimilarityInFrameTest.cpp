@@ -1,0 +1,171 @@
+// "相似度分析" in the program's main frame: command 23009 shows the window
+// with a new template from a chart stretch, "计算" searches the range
+// block's members on the workers (from the history stores), and "保存"
+// writes the template under the name typed; the picture is saved for a
+// person to look at.
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "analysis/CorrTemplObj.h"
+#include "analysis/ui/CandleCorrDlg.h"
+#include "analysis/ui/CandleSimilarityWiring.h"
+#include "app/TerminalSession.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "platform/core/MessageBox.h"
+#include "securities/SecBlock.h"
+#include "securities/SecBlockManager.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/GlobalManagers.h"
+#include "shell/startup/MoraineApp.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <gtest/gtest.h>
+
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+class CandleSimilarityInFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
+        app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
+        ASSERT_TRUE(app->InitInstance()) << app->Error();
+        app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+        securities = marketgen::PopulateSecurities(*app->Globals().securities, 41, 40);
+        session = std::make_unique<CTerminalSession>(*app);
+        ASSERT_TRUE(session->Open(true, false));
+        frame = session->Frame();
+        frame->GetWidget()->resize(1000, 640);
+        frame->ShowWindow(SW_SHOW);
+        CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
+        ASSERT_NE(blocks, nullptr);
+        block = blocks->FindBlock("上海A股");
+        if (!block)
+            block = blocks->GetOrCreateBlock({0, "上海A股"}, 1);
+        ASSERT_NE(block, nullptr);
+        for (size_t i = 0; i < 12; ++i) {
+            // Shorter histories for some: 15 bars is no more than half the template.
+            Deliver(securities[i], 500 + i, i == 5 ? 15 : 120);
+            if (!block->Contains(securities[i]))
+                block->AddSecurity(securities[i], false);
+        }
+    }
+    void TearDown() override
+    {
+        if (session)
+            session->Close();
+        session.reset();
+        if (app)
+            app->ExitInstance();
+        ASSERT_EQ(chdir("/"), 0);
+    }
+    void Deliver(CSecurities* s, uint64_t seed, int days)
+    {
+        marketgen::SDayHistoryOptions options;
+        options.firstDay = marketgen::ChinaDay(2008, 6, 2);
+        options.tradingDays = days;
+        options.exRightsChance = 0;
+        bars[s] = marketgen::MakeDayHistory(seed, options).bars;
+        DriverDataBlock data{};
+        const std::string code = s->GetFullCode();
+        std::strncpy(data.code, code.c_str(), sizeof data.code - 1);
+        data.kind = DRIVER_DATA_DAY;
+        data.count = static_cast<uint32_t>(bars[s].size());
+        data.data = bars[s].data();
+        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &data);
+    }
+
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<CMoraineApp> app;
+    std::unique_ptr<CTerminalSession> session;
+    CMainFrame* frame = nullptr;
+    CSecBlock* block = nullptr;
+    std::vector<CSecurities*> securities;
+    std::map<CSecurities*, std::vector<SHisData>> bars;
+};
+
+TEST_F(CandleSimilarityInFrameTest, TheCommandShowsTheTemplateWhoseSearchRunsOnTheWorkersAndSaves)
+{
+    CCandleCorrDlg* dialog = FindCandleCorrDlg();
+    ASSERT_NE(dialog, nullptr) << "made with the frame's tool windows";
+    CSecurities* own = securities[0];
+    const std::vector<SHisData>& ownBars = bars[own];
+    auto* templ = new CCorrTemplObj;
+    templ->m_pSecurity = own;
+    templ->m_strCode = own->GetCode();
+    templ->m_strSecName = own->GetName();
+    templ->m_strName = "新模板";
+    templ->m_strDescription = "形态模板";
+    templ->m_tmStart = ownBars[60].time;
+    templ->m_tmEnd = ownBars[99].time; // 40 bars
+    dialog->SetTemplate(templ, true);
+    ASSERT_TRUE(frame->RouteCommand(23009));
+    ASSERT_TRUE(dialog->IsWindow());
+    ASSERT_TRUE(guitest::WaitUntil([&] { return dialog->GetWidget()->isVisible(); }));
+
+    dialog->Search();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !dialog->IsSearching(); }, 20000));
+    const auto& results = dialog->Results();
+    // The members of the range blocks (上海A股 and 深圳A股) but the template's own security.
+    std::vector<std::vector<CSecurities*>> members;
+    for (const char* name : {"上海A股", "深圳A股"})
+        if (CSecBlock* b = CSecBlockManager::GetGlobal()->FindBlock(name))
+            members.push_back(b->Members());
+    const std::vector<CSecurities*> candidates = CandleCorrCandidates(members, own);
+    ASSERT_EQ(results.size(), candidates.size());
+    size_t withBars = 0;
+    for (CSecurities* c : candidates)
+        withBars += bars.count(c) && bars[c].size() > 20 ? 1 : 0;
+    ASSERT_GT(withBars, 3u);
+    size_t compared = 0;
+    for (const SCandleCorrResult& r : results) {
+        EXPECT_NE(r.security, own);
+        compared += r.firstTime != 0 ? 1 : 0;
+        if (r.security == securities[5])
+            EXPECT_EQ(r.firstTime, 0u) << "15 bars: not compared";
+    }
+    EXPECT_EQ(compared, withBars);
+    for (size_t i = 1; i < results.size(); ++i)
+        if (results[i].price != kCandleCorrNoValue)
+            EXPECT_LE(results[i - 1].price, results[i].price);
+    EXPECT_EQ(dialog->ResultList()->topLevelItemCount(), int(results.size()));
+    guitest::SaveTestImage(dialog->GetWidget()->grab().toImage(), "candle_similarity_results");
+
+    dialog->SetDlgItemText(CCandleCorrDlg::IDC_NAME, "上涨形态");
+    dialog->Save();
+    const std::string file = app->Globals().profile->m_strUserFolder + "/cantempl/上涨形态.tlc";
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    ASSERT_NE(GetCorrTemplGroup(), nullptr);
+    EXPECT_NE(GetCorrTemplGroup()->FindByName("上涨形态"), nullptr);
+    EXPECT_EQ(dialog->TemplateList()->topLevelItemCount(), 1);
+
+    // A name that is no file name is refused and nothing is written.
+    dialog->SetDlgItemText(CCandleCorrDlg::IDC_NAME, "../x");
+    dialog->Save();
+    EXPECT_FALSE(std::filesystem::exists(app->Globals().profile->m_strUserFolder + "/x.tlc"));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    guitest::SaveTestImage(dialog->GetWidget()->grab().toImage(), "candle_similarity_saved");
+
+    // Closing during a search stops the worker before the window goes.
+    dialog->Search();
+    dialog->DestroyWindow();
+    EXPECT_FALSE(dialog->IsSearching());
+}
+
+} // namespace
