@@ -1,5 +1,7 @@
 #include "analysis/ui/CandleCorrDlg.h"
 
+#include "analysis/ui/CandleSimilarityWiring.h"
+
 #include "foundation/ini/TimeLimits.h"
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/Clipboard.h"
@@ -533,6 +535,7 @@ void CCandleCorrDlg::Save()
     case CCorrTemplGroup::WRITE_FAILED:
         return; // the file error was told
     }
+    TemplatesChanged();
     FillTemplates();
 }
 
@@ -547,6 +550,7 @@ void CCandleCorrDlg::DeleteSelected()
     if (m_pTemplate == doomed)
         m_pTemplate = nullptr;
     group->DeleteTemplate(doomed->m_strName, true);
+    TemplatesChanged();
     FillTemplates();
     if (group->Templates().empty()) {
         if (!m_bNew) {

@@ -1,16 +1,30 @@
 #include "analysis/ui/CandleSimilarityWiring.h"
 
+#include "analysis/CandleCorrSearch.h"
 #include "analysis/CorrTemplObj.h"
+#include "analysis/TemplateFormulaServices.h"
 #include "analysis/ui/CandleCorrDlg.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "securities/SecuritiesList.h"
 #include "shell/commands/ToolWindowSingletons.h"
+#include "shell/formulabinding/FormulaDataBinding.h"
 #include "shell/mainframe/FrameCommandHost.h"
 #include "shell/startup/GlobalObjectTable.h"
 
 #include <memory>
 
 namespace {
+
+struct SInstalled {
+    CFormulaDataBinding* binding = nullptr;
+    std::unique_ptr<CTemplateFormulaServices> services;
+};
+
+SInstalled& Installed()
+{
+    static SInstalled installed;
+    return installed;
+}
 
 class CCandleCorrToolWindow : public IToolWindow {
 public:
@@ -42,9 +56,33 @@ void InstallCandleSimilarity(SMoraineGlobals& globals)
                                                    CSecuritiesList::GetGlobal());
     group->LoadAll();
     SetCorrTemplGroup(std::move(group));
+    // CORRTPL and the template functions read the templates through the formula binding.
+    if (CFormulaDataBinding* binding = GetProgramFormulaBinding()) {
+        SInstalled& s = Installed();
+        s.binding = binding;
+        s.services = std::make_unique<CTemplateFormulaServices>(binding->DataServices(), StoreCandleBarLoader());
+        s.services->SetTemplates(GetCorrTemplGroup());
+        binding->SetDataServices(s.services.get());
+    }
 }
 
-void RemoveCandleSimilarity() { SetCorrTemplGroup(nullptr); }
+void RemoveCandleSimilarity()
+{
+    SInstalled& s = Installed();
+    if (s.services && s.binding && GetProgramFormulaBinding() == s.binding &&
+        s.binding->DataServices() == s.services.get()) {
+        s.binding->SetDataServices(s.services->Rest());
+        s.services.reset();
+    }
+    s.binding = nullptr;
+    SetCorrTemplGroup(nullptr);
+}
+
+void TemplatesChanged()
+{
+    if (Installed().services)
+        Installed().services->SetTemplates(GetCorrTemplGroup());
+}
 
 void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools)
 {

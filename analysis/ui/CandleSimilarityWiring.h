@@ -9,6 +9,8 @@ class CCandleCorrDlg;
 
 void InstallCandleSimilarity(SMoraineGlobals& globals);
 void RemoveCandleSimilarity();
+// After a template was saved, renamed or deleted: the formulas read the group anew.
+void TemplatesChanged();
 void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools);
 // The frame's window of 23009, null when it has none yet.
 CCandleCorrDlg* FindCandleCorrDlg();
