@@ -4,6 +4,8 @@
 #include "analysis/CorrTemplObj.h"
 #include "analysis/TemplateFormulaServices.h"
 #include "analysis/ui/CandleCorrDlg.h"
+#include "analysis/ui/TimeRangeStatDlg.h"
+#include "shell/commands/SubsystemCommands.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "securities/SecuritiesList.h"
 #include "shell/commands/ToolWindowSingletons.h"
@@ -14,6 +16,8 @@
 #include <memory>
 
 namespace {
+
+constexpr unsigned kTimeRangeStatCommand = 22939;
 
 struct SInstalled {
     CFormulaDataBinding* binding = nullptr;
@@ -56,6 +60,11 @@ void InstallCandleSimilarity(SMoraineGlobals& globals)
                                                    CSecuritiesList::GetGlobal());
     group->LoadAll();
     SetCorrTemplGroup(std::move(group));
+    // The chart's "时段统计" over its marked bars, whence a stretch becomes a template.
+    RegisterSubsystemCommand(kTimeRangeStatCommand, [](unsigned, CSecurities*) {
+        ShowTimeRangeStatForActiveChart();
+        return true; // without a chart with bars nothing happens
+    });
     // CORRTPL and the template functions read the templates through the formula binding.
     if (CFormulaDataBinding* binding = GetProgramFormulaBinding()) {
         SInstalled& s = Installed();
@@ -75,6 +84,7 @@ void RemoveCandleSimilarity()
         s.services.reset();
     }
     s.binding = nullptr;
+    RegisterSubsystemCommand(kTimeRangeStatCommand, nullptr);
     SetCorrTemplGroup(nullptr);
 }
 

@@ -10,6 +10,12 @@
 #include "analysis/ui/CandleCorrDlg.h"
 #include "analysis/ui/CandleSimilarityWiring.h"
 #include "app/TerminalSession.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "shell/mainframe/FrameCommandHost.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
@@ -26,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -166,6 +174,54 @@ TEST_F(CandleSimilarityInFrameTest, TheCommandShowsTheTemplateWhoseSearchRunsOnT
     dialog->Search();
     dialog->DestroyWindow();
     EXPECT_FALSE(dialog->IsSearching());
+}
+
+TEST_F(CandleSimilarityInFrameTest, PeriodStatisticsOfTheMarkedBarsHandTheStretchToTheSimilaritySearch)
+{
+    CLogicWorkSpace* live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->OpenChildWindow(CWK_CHART));
+    CLogicChildWindow* child = live->FindFirstOfKind(CWK_CHART);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return frame->GetActiveChildWindow() == child; }));
+    CSecurities* s = securities[1];
+    GetFrameCommandHost()->ShowSecurityInChart(s);
+    auto* view = dynamic_cast<CChartLogicView*>(child->m_pLogicView);
+    ASSERT_NE(view, nullptr);
+    CMainChartWnd* chart = view->MainChart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return chart->DataList().GetCount() >= 100; }, 10000));
+    // The user marks 30 bars, the later end first.
+    chart->Range().reqFirst = 89;
+    chart->Range().reqLast = 60;
+
+    QString caption, count;
+    guitest::WhenDialogOpens([&](QWidget* dialog) {
+        caption = dialog->windowTitle();
+        for (QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("共")))
+                count = l->text();
+        guitest::SaveTestImage(guitest::RenderWidget(dialog), "time_range_statistics");
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("相似度分析"))
+                b->click();
+    });
+    ASSERT_TRUE(frame->RouteCommand(22939));
+    EXPECT_TRUE(caption.startsWith(QString::fromStdString(s->GetName() + " 时段统计"))) << caption.toStdString();
+    EXPECT_EQ(count.toStdString(), "共30组数据");
+
+    CCandleCorrDlg* similarity = FindCandleCorrDlg();
+    ASSERT_NE(similarity, nullptr);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return similarity->IsWindow() && similarity->GetWidget()->isVisible(); }));
+    ASSERT_NE(similarity->CurrentTemplate(), nullptr);
+    EXPECT_EQ(similarity->CurrentTemplate()->m_strName, "新模板");
+    EXPECT_EQ(similarity->CurrentTemplate()->m_pSecurity, s);
+    EXPECT_EQ(similarity->CurrentTemplate()->m_tmStart, chart->DataList().GetTimeAt(60));
+    EXPECT_EQ(similarity->CurrentTemplate()->m_tmEnd, chart->DataList().GetTimeAt(89));
+    similarity->Search();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !similarity->IsSearching(); }, 20000));
+    EXPECT_FALSE(similarity->Results().empty());
+    guitest::SaveTestImage(similarity->GetWidget()->grab().toImage(), "candle_similarity_from_statistics");
 }
 
 } // namespace
