@@ -23,6 +23,8 @@
 #include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
+#include "platform/gui/Menu.h"
+#include "shell/mainframe/FrameMenus.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/GlobalManagers.h"
 #include "shell/startup/MoraineApp.h"
@@ -123,6 +125,15 @@ TEST_F(CandleSimilarityInFrameTest, TheCommandShowsTheTemplateWhoseSearchRunsOnT
     templ->m_tmStart = ownBars[60].time;
     templ->m_tmEnd = ownBars[99].time; // 40 bars
     dialog->SetTemplate(templ, true);
+    // The frame's 分析(&A) menu holds the command.
+    bool inMenu = false;
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMainMenuId));
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        if (CMenu* popup = menu.GetSubMenu(i))
+            for (int j = 0; j < popup->GetMenuItemCount(); ++j)
+                inMenu = inMenu || popup->GetMenuItemID(j) == 23009;
+    EXPECT_TRUE(inMenu);
     ASSERT_TRUE(frame->RouteCommand(23009));
     ASSERT_TRUE(dialog->IsWindow());
     ASSERT_TRUE(guitest::WaitUntil([&] { return dialog->GetWidget()->isVisible(); }));
