@@ -1,6 +1,7 @@
 #include "analysis/ui/CandleSimilarityWiring.h"
 
 #include "analysis/CandleCorrSearch.h"
+#include "analysis/CorrAnaObj.h"
 #include "analysis/CorrTemplObj.h"
 #include "analysis/TemplateFormulaServices.h"
 #include "analysis/ui/CandleCorrDlg.h"
@@ -60,6 +61,9 @@ void InstallCandleSimilarity(SMoraineGlobals& globals)
                                                    CSecuritiesList::GetGlobal());
     group->LoadAll();
     SetCorrTemplGroup(std::move(group));
+    // The correlation analysis with the tables saved from it (User/corrana).
+    globals.correlationAnalysis.Create(user + (user.back() == '/' ? "" : "/") + "corrana/", CSecuritiesList::GetGlobal())
+        .LoadTables();
     // The chart's "时段统计" over its marked bars, whence a stretch becomes a template.
     RegisterSubsystemCommand(kTimeRangeStatCommand, [](unsigned, CSecurities*) {
         ShowTimeRangeStatForActiveChart();

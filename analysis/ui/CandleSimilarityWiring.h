@@ -1,7 +1,8 @@
 #pragma once
-// What the candle similarity puts into the running program: the templates
-// of User/cantempl, loaded at start-up, and the "相似度分析" tool window of
-// command 23009.
+// What the candle similarity and correlation tools put into the running
+// program: the templates of User/cantempl and the correlation tables of
+// User/corrana, loaded at start-up, the "相似度分析" tool window of command
+// 23009 and the chart's "时段统计" (22939).
 
 struct SMoraineGlobals;
 class CToolWindowSingletons;

@@ -114,6 +114,7 @@ TEST_F(CandleSimilarityInFrameTest, TheCommandShowsTheTemplateWhoseSearchRunsOnT
 {
     CCandleCorrDlg* dialog = FindCandleCorrDlg();
     ASSERT_NE(dialog, nullptr) << "made with the frame's tool windows";
+    EXPECT_TRUE(app->Globals().correlationAnalysis) << "made at start-up with its tables";
     CSecurities* own = securities[0];
     const std::vector<SHisData>& ownBars = bars[own];
     auto* templ = new CCorrTemplObj;
