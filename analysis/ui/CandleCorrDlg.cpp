@@ -15,6 +15,7 @@
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
+#include "securities/ui/BlockPickers.h"
 #include "shell/ui/MainFrameServices.h"
 
 #include <QBoxLayout>
@@ -213,6 +214,9 @@ void CCandleCorrDlg::BuildControls(const DialogTemplate& tmpl)
     m_pPriceKind = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_PRICE_KIND));
     QObject::connect(m_pTemplates, &QTreeWidget::itemClicked, body,
                      [this](QTreeWidgetItem* item, int) { SelectTemplate(m_pTemplates->indexOfTopLevelItem(item)); });
+    m_pResults->header()->setSectionsClickable(true);
+    QObject::connect(m_pResults->header(), &QHeaderView::sectionClicked, body,
+                     [this](int column) { SortResults(column); });
     QObject::connect(m_pResults, &QTreeWidget::itemDoubleClicked, body, [this](QTreeWidgetItem* item, int) {
         const int row = m_pResults->indexOfTopLevelItem(item);
         if (row >= 0 && row < int(m_results.size()) && !m_bSearching)
@@ -366,11 +370,65 @@ BOOL CCandleCorrDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         case IDC_SAVE: Save(); return TRUE;
         case IDC_DELETE: DeleteSelected(); return TRUE;
         case IDC_COPY: Copy(); return TRUE;
-        case IDC_CHANGE_RANGE: QVMessageBox("「改变范围」尚未提供", MB_OK | MB_ICONINFORMATION); return TRUE;
+        case IDC_CHANGE_RANGE: ChangeRange(); return TRUE;
         default: break;
         }
     }
     return CQVThreadDlg::OnCommand(wParam, lParam);
+}
+
+void CCandleCorrDlg::ChangeRange()
+{
+    if (m_bSearching)
+        return;
+    CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
+    std::vector<CSecBlock*> chosen;
+    if (blocks)
+        for (const std::string& name : CandleCorrRangeNames())
+            if (CSecBlock* b = blocks->FindBlock(name))
+                chosen.push_back(b);
+    CSelectBlksDlg picker(this);
+    picker.m_pBlocks = &chosen;
+    if (picker.DoModal() != IDOK)
+        return;
+    std::vector<std::string>& names = CandleCorrRangeNames();
+    names.clear();
+    m_strRange.clear();
+    for (const CSecBlock* b : chosen) {
+        names.push_back(b->GetName());
+        m_strRange += b->GetName() + ";";
+    }
+    SetDlgItemText(IDC_RANGE, m_strRange);
+}
+
+void CCandleCorrDlg::SortResults(int column)
+{
+    if (m_bSearching || column < 0 || column > 3)
+        return;
+    const bool ascending = m_bSortAscending;
+    m_bSortAscending = !m_bSortAscending;
+    auto key = [column](const SCandleCorrResult& r) {
+        switch (column) {
+        case 1: return double(r.price);
+        case 2: return double(r.volume);
+        default: return (double(r.price) + double(r.volume)) * 0.5;
+        }
+    };
+    std::stable_sort(m_results.begin(), m_results.end(),
+                     [&](const SCandleCorrResult& a, const SCandleCorrResult& b) {
+                         if (column == 0) {
+                             const std::string na = a.security ? a.security->GetName() : std::string();
+                             const std::string nb = b.security ? b.security->GetName() : std::string();
+                             return ascending ? na < nb : nb < na;
+                         }
+                         // No coefficient sorts last either way.
+                         const bool ea = a.price == kCandleCorrNoValue || (column == 2 && a.volume == kCandleCorrNoValue);
+                         const bool eb = b.price == kCandleCorrNoValue || (column == 2 && b.volume == kCandleCorrNoValue);
+                         if (ea != eb)
+                             return eb;
+                         return ascending ? key(a) < key(b) : key(b) < key(a);
+                     });
+    FillResults();
 }
 
 void CCandleCorrDlg::Search()

@@ -47,6 +47,10 @@ public:
     void DeleteSelected();
     void Copy();
     void SelectTemplate(int index);
+    // "改变范围": the range blocks picked, kept program-wide.
+    void ChangeRange();
+    // A header click: ascending first, then descending, alternately.
+    void SortResults(int column);
 
     bool IsSearching() const { return m_bSearching; }
     const std::vector<SCandleCorrResult>& Results() const { return m_results; }
@@ -85,6 +89,7 @@ private:
     std::vector<SCandleCorrResult> m_results;
     std::shared_ptr<SSearch> m_pSearch;
     bool m_bSearching = false;
+    bool m_bSortAscending = true;
 };
 
 // The program's templates (User/cantempl), made at start-up; null before.

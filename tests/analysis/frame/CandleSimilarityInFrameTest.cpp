@@ -165,6 +165,16 @@ TEST_F(CandleSimilarityInFrameTest, TheCommandShowsTheTemplateWhoseSearchRunsOnT
         if (results[i].price != kCandleCorrNoValue)
             EXPECT_LE(results[i - 1].price, results[i].price);
     EXPECT_EQ(dialog->ResultList()->topLevelItemCount(), int(results.size()));
+    // A header click sorts ascending, the next descending.
+    dialog->SortResults(2);
+    for (size_t i = 1; i < results.size(); ++i)
+        if (results[i].volume != kCandleCorrNoValue)
+            EXPECT_LE(results[i - 1].volume, results[i].volume);
+    dialog->SortResults(2);
+    for (size_t i = 1; i < results.size(); ++i)
+        if (results[i].volume != kCandleCorrNoValue)
+            EXPECT_GE(results[i - 1].volume, results[i].volume);
+    dialog->SortResults(1);
     guitest::SaveTestImage(dialog->GetWidget()->grab().toImage(), "candle_similarity_results");
 
     dialog->SetDlgItemText(CCandleCorrDlg::IDC_NAME, "上涨形态");
@@ -181,6 +191,16 @@ TEST_F(CandleSimilarityInFrameTest, TheCommandShowsTheTemplateWhoseSearchRunsOnT
     EXPECT_FALSE(std::filesystem::exists(app->Globals().profile->m_strUserFolder + "/x.tlc"));
     EXPECT_TRUE(std::filesystem::exists(file));
     guitest::SaveTestImage(dialog->GetWidget()->grab().toImage(), "candle_similarity_saved");
+
+    // 改变范围 picks the blocks in the block picker.
+    guitest::WhenDialogOpens([&](QWidget* picker) {
+        guitest::SaveTestImage(guitest::RenderWidget(picker), "candle_similarity_change_range");
+        for (QPushButton* b : picker->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("取消"))
+                b->click();
+    });
+    dialog->ChangeRange();
+    EXPECT_EQ(CandleCorrRangeNames(), (std::vector<std::string>{"上海A股", "深圳A股"})) << "cancelled: unchanged";
 
     // Closing during a search stops the worker before the window goes.
     dialog->Search();
