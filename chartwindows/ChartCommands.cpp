@@ -35,7 +35,7 @@ const SChartCommand kCommands[] = {
     // Tools whose windows come with the statistics, pattern and screening parts.
     {22939, 22939, K::Registered, "时段统计"},
     {23060, 23060, K::NotYet, "预测分析"},
-    {23110, 23110, K::NotYet, "相关表"},
+    {23110, 23110, K::Registered, "相关表"},
     {23114, 23114, K::NotYet, "套利分析"},
     {23168, 23168, K::NotYet, "模式匹配设计"},
     {23169, 23169, K::NotYet, "模式匹配选股"},

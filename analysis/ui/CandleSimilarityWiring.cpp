@@ -5,7 +5,11 @@
 #include "analysis/CorrTemplObj.h"
 #include "analysis/TemplateFormulaServices.h"
 #include "analysis/ui/CandleCorrDlg.h"
+#include "analysis/ui/CorrTabDlg.h"
 #include "analysis/ui/TimeRangeStatDlg.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/workspace/LogicChildWindow.h"
 #include "shell/commands/SubsystemCommands.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "securities/SecuritiesList.h"
@@ -20,7 +24,10 @@ namespace {
 
 constexpr unsigned kTimeRangeStatCommand = 22939;
 
+constexpr unsigned kCorrTableCommand = 23110;
+
 struct SInstalled {
+    CCorrAnaObj* correlation = nullptr;
     CFormulaDataBinding* binding = nullptr;
     std::unique_ptr<CTemplateFormulaServices> services;
 };
@@ -50,6 +57,40 @@ private:
     CCandleCorrDlg m_dialog;
 };
 
+CSecurities* ActiveChartSecurity()
+{
+    CMainFrame* frame = GetMainFrame();
+    CLogicChildWindow* child = frame ? frame->GetActiveChildWindow() : nullptr;
+    auto* view = child ? dynamic_cast<CChartLogicView*>(child->m_pLogicView) : nullptr;
+    return view ? view->GetCurrentSecurity() : nullptr;
+}
+
+// "相关表": each opening shows the table of the security in front.
+class CCorrTabToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override
+    {
+        m_dialog.SetObject(Installed().correlation);
+        return m_dialog.EnsureCreated() != FALSE;
+    }
+    void Restore() override
+    {
+        if (!m_dialog.IsWindow())
+            return;
+        m_dialog.ShowSecurity(ActiveChartSecurity());
+        m_dialog.ShowWindow(SW_RESTORE);
+    }
+    void DestroyWindow() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.DestroyWindow();
+    }
+    CCorrTabDlg& Dialog() { return m_dialog; }
+
+private:
+    CCorrTabDlg m_dialog;
+};
+
 } // namespace
 
 void InstallCandleSimilarity(SMoraineGlobals& globals)
@@ -64,6 +105,12 @@ void InstallCandleSimilarity(SMoraineGlobals& globals)
     // The correlation analysis with the tables saved from it (User/corrana).
     globals.correlationAnalysis.Create(user + (user.back() == '/' ? "" : "/") + "corrana/", CSecuritiesList::GetGlobal())
         .LoadTables();
+    Installed().correlation = globals.correlationAnalysis.Get();
+    // The chart's "相关表" opens the frame's window.
+    RegisterSubsystemCommand(kCorrTableCommand, [](unsigned, CSecurities*) {
+        CFrameCommandHost* host = GetFrameCommandHost();
+        return host && host->ToolWindows().Show(ToolWindowKind::CorrTab);
+    });
     // The chart's "时段统计" over its marked bars, whence a stretch becomes a template.
     RegisterSubsystemCommand(kTimeRangeStatCommand, [](unsigned, CSecurities*) {
         ShowTimeRangeStatForActiveChart();
@@ -89,6 +136,8 @@ void RemoveCandleSimilarity()
     }
     s.binding = nullptr;
     RegisterSubsystemCommand(kTimeRangeStatCommand, nullptr);
+    RegisterSubsystemCommand(kCorrTableCommand, nullptr);
+    s.correlation = nullptr;
     SetCorrTemplGroup(nullptr);
 }
 
@@ -101,6 +150,14 @@ void TemplatesChanged()
 void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools)
 {
     tools.RegisterMaker(ToolWindowKind::CandleCorr, [] { return std::make_unique<CCandleCorrToolWindow>(); });
+    tools.RegisterMaker(ToolWindowKind::CorrTab, [] { return std::make_unique<CCorrTabToolWindow>(); });
+}
+
+CCorrTabDlg* FindCorrTabDlg()
+{
+    CFrameCommandHost* host = GetFrameCommandHost();
+    auto* window = host ? dynamic_cast<CCorrTabToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CorrTab)) : nullptr;
+    return window ? &window->Dialog() : nullptr;
 }
 
 CCandleCorrDlg* FindCandleCorrDlg()

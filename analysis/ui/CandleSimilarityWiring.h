@@ -7,6 +7,7 @@
 struct SMoraineGlobals;
 class CToolWindowSingletons;
 class CCandleCorrDlg;
+class CCorrTabDlg;
 
 void InstallCandleSimilarity(SMoraineGlobals& globals);
 void RemoveCandleSimilarity();
@@ -15,3 +16,5 @@ void TemplatesChanged();
 void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools);
 // The frame's window of 23009, null when it has none yet.
 CCandleCorrDlg* FindCandleCorrDlg();
+// The frame's window of 23110 ("相关表"), null when it has none yet.
+CCorrTabDlg* FindCorrTabDlg();

@@ -6,7 +6,9 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
+#include "analysis/CorrAnaObj.h"
 #include "analysis/CorrTemplObj.h"
+#include "analysis/ui/CorrTabDlg.h"
 #include "analysis/ui/CandleCorrDlg.h"
 #include "analysis/ui/CandleSimilarityWiring.h"
 #include "app/TerminalSession.h"
@@ -254,6 +256,34 @@ TEST_F(CandleSimilarityInFrameTest, PeriodStatisticsOfTheMarkedBarsHandTheStretc
     ASSERT_TRUE(guitest::WaitUntil([&] { return !similarity->IsSearching(); }, 20000));
     EXPECT_FALSE(similarity->Results().empty());
     guitest::SaveTestImage(similarity->GetWidget()->grab().toImage(), "candle_similarity_from_statistics");
+}
+
+TEST_F(CandleSimilarityInFrameTest, TheCorrelationTableOfTheChartsSecurityOpensFromTheCommand)
+{
+    ASSERT_TRUE(app->Globals().correlationAnalysis);
+    CCorrAnaObj& correlation = *app->Globals().correlationAnalysis;
+    CSecurities* base = securities[1];
+    correlation.SetRange({securities[0], securities[1], securities[2], securities[3], securities[4]});
+    correlation.m_columns.push_back(std::make_unique<CCondition>());
+    correlation.TakeResult(0, {0.95f, 1.0f, -0.3f, 0.91f, kCorrNoValue}, true);
+    ASSERT_TRUE(correlation.SaveTable(base, 0, 2, 0.5f, 1.0f));
+    EXPECT_TRUE(std::filesystem::exists(app->Globals().profile->m_strUserFolder + "/corrana/" + base->GetFullCode() +
+                                        ".cor"));
+
+    CLogicWorkSpace* live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
+    ASSERT_TRUE(live->OpenChildWindow(CWK_CHART));
+    CLogicChildWindow* child = live->FindFirstOfKind(CWK_CHART);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return frame->GetActiveChildWindow() == child; }));
+    GetFrameCommandHost()->ShowSecurityInChart(base);
+    ASSERT_TRUE(frame->RouteCommand(23110));
+    CCorrTabDlg* table = FindCorrTabDlg();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return table->IsWindow() && table->GetWidget()->isVisible(); }));
+    ASSERT_EQ(table->List()->topLevelItemCount(), 3) << "the security, then its two related ones";
+    EXPECT_EQ(table->List()->topLevelItem(0)->text(1).toStdString(), "基本证券");
+    EXPECT_EQ(table->List()->topLevelItem(1)->text(1).toStdString(), "0.9100");
+    EXPECT_EQ(table->List()->topLevelItem(2)->text(1).toStdString(), "0.9500");
+    guitest::SaveTestImage(table->GetWidget()->grab().toImage(), "correlation_table");
 }
 
 } // namespace
