@@ -44,6 +44,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <unistd.h>
 
@@ -129,14 +130,15 @@ TEST_F(CandleSimilarityInFrameTest, TheCommandShowsTheTemplateWhoseSearchRunsOnT
     templ->m_tmEnd = ownBars[99].time; // 40 bars
     dialog->SetTemplate(templ, true);
     // The frame's 分析(&A) menu holds the command.
-    bool inMenu = false;
+    std::set<UINT> inMenu;
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(kMainMenuId));
     for (int i = 0; i < menu.GetMenuItemCount(); ++i)
         if (CMenu* popup = menu.GetSubMenu(i))
             for (int j = 0; j < popup->GetMenuItemCount(); ++j)
-                inMenu = inMenu || popup->GetMenuItemID(j) == 23009;
-    EXPECT_TRUE(inMenu);
+                inMenu.insert(popup->GetMenuItemID(j));
+    EXPECT_TRUE(inMenu.count(23009));
+    EXPECT_TRUE(inMenu.count(23110));
     ASSERT_TRUE(frame->RouteCommand(23009));
     ASSERT_TRUE(dialog->IsWindow());
     ASSERT_TRUE(guitest::WaitUntil([&] { return dialog->GetWidget()->isVisible(); }));
