@@ -8,6 +8,7 @@
 #include "analysis/ui/SelfDefineIndexDlg.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
 #include "analysis/ui/LocateAnaDlg.h"
+#include "analysis/ui/CandleSimilarityWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
@@ -438,6 +439,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // analysis/: the default block analysis (blkana.dat), the hot-sector list
     // and the quote board regions, and the block-analysis window of "板块分析"
     {&InstallBlockAnalysis, &RemoveBlockAnalysis},
+    // analysis/ui: the candle similarity templates (User/cantempl)
+    {&InstallCandleSimilarity, &RemoveCandleSimilarity},
     // analysis/ui: every chart window's "区间状态" (dialog 475 and its bands)
     {&InstallAreaStatistics, &RemoveAreaStatistics},
     // analysis/ui: the self-defined index editor on the index lists' 23161 and 23165
@@ -484,6 +487,8 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     tools.RegisterMaker(ToolWindowKind::DataBrowse, [] { return std::make_unique<CDataBrowserToolWindow>(); });
     // screening/: "条件选股" (32830), its result list and the signal success-rate test
     InstallScreeningToolWindows(tools);
+    // analysis/ui: "相似度分析" (23009), the candle similarity search
+    RegisterCandleCorrToolWindow(tools);
     // alerts/ui: the alert monitor, made hidden now (it runs the passes' window side)
     tools.RegisterMaker(ToolWindowKind::AlertSecurities, &MakeAlertMonitorToolWindow);
     // alerts/ui: the common information window of the status bar (quotes, alerts, radar events)

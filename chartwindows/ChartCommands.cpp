@@ -33,9 +33,9 @@ const SChartCommand kCommands[] = {
     {23323, 23323, K::ChartTool, "取消模板绑定"},
     {23225, 23225, K::AdjustParams, "调整指标参数"},
     // Tools whose windows come with the statistics, pattern and screening parts.
-    {22939, 22939, K::NotYet, "时段统计"},
+    {22939, 22939, K::Registered, "时段统计"},
     {23060, 23060, K::NotYet, "预测分析"},
-    {23110, 23110, K::NotYet, "相关表"},
+    {23110, 23110, K::Registered, "相关表"},
     {23114, 23114, K::NotYet, "套利分析"},
     {23168, 23168, K::NotYet, "模式匹配设计"},
     {23169, 23169, K::NotYet, "模式匹配选股"},

@@ -152,8 +152,6 @@ std::unique_ptr<CMenu> PrepareChartToolMenu(UINT menuId, const CChartToolBar& ba
         break;
     case kToolMenuId: {
         const bool intraday = !chart || chart->IsRealMode();
-        // The correlation analysis comes with its own window; until then its table stays grey.
-        popup->EnableMenuItem(23110, Greyed(true));
         popup->EnableMenuItem(23051, Greyed(intraday));
         const bool dayWithBars = chart && chart->GetRegionCycle() == CYCLE_DAY && chart->GetMainDataList()->GetCount() > 0;
         popup->EnableMenuItem(23060, Greyed(!dayWithBars));

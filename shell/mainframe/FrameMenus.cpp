@@ -66,6 +66,8 @@ void RegisterFrameMenus()
             {1, MF_STRING, 32896, "公式管理(&F)"},
             {1, MF_STRING, 32899, "系统测试平台(&O)"},
             {1, MF_STRING, 23063, "定位分析(&O)"},
+            {1, MF_STRING, 23009, "相似度分析(&M)"},
+            {1, MF_STRING, 23110, "相关表"},
             {0, MF_POPUP, 0, "工具(&T)"},
             {1, MF_STRING, 23053, "启动接收系统(&R)"},
             {1, MF_STRING, 23054, "关闭接收系统(&C)"},

@@ -82,8 +82,8 @@ namespace {
 // Commands whose windows or functions are still to come: they answer
 // "「…」尚未提供" today. An id leaves this table when its window lands.
 const std::map<unsigned, const char*> kStillToCome = {
-    {22939, "时段统计"},     {22989, "指标横向分布"},
-    {23021, "综合排名"},     {23060, "预测分析"},     {23110, "相关表"},
+    {22989, "指标横向分布"},
+    {23021, "综合排名"},     {23060, "预测分析"},
     {23168, "模式匹配设计"}, {23228, "交易系统收益"}, {23229, "调整成功率标准"},
     {23364, "综合排名"},
     {23365, "综合排名"},     {23366, "综合排名"},     {23367, "综合排名"},

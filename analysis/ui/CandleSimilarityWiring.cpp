@@ -1,0 +1,169 @@
+#include "analysis/ui/CandleSimilarityWiring.h"
+
+#include "analysis/CandleCorrSearch.h"
+#include "analysis/CorrAnaObj.h"
+#include "analysis/CorrTemplObj.h"
+#include "analysis/TemplateFormulaServices.h"
+#include "analysis/ui/CandleCorrDlg.h"
+#include "analysis/ui/CorrTabDlg.h"
+#include "analysis/ui/TimeRangeStatDlg.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/commands/SubsystemCommands.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "securities/SecuritiesList.h"
+#include "shell/commands/ToolWindowSingletons.h"
+#include "shell/formulabinding/FormulaDataBinding.h"
+#include "shell/mainframe/FrameCommandHost.h"
+#include "shell/startup/GlobalObjectTable.h"
+
+#include <memory>
+
+namespace {
+
+constexpr unsigned kTimeRangeStatCommand = 22939;
+
+constexpr unsigned kCorrTableCommand = 23110;
+
+struct SInstalled {
+    CCorrAnaObj* correlation = nullptr;
+    CFormulaDataBinding* binding = nullptr;
+    std::unique_ptr<CTemplateFormulaServices> services;
+};
+
+SInstalled& Installed()
+{
+    static SInstalled installed;
+    return installed;
+}
+
+class CCandleCorrToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override { return m_dialog.EnsureCreated() != FALSE; }
+    void Restore() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.ShowWindow(SW_RESTORE);
+    }
+    void DestroyWindow() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.DestroyWindow();
+    }
+    CCandleCorrDlg& Dialog() { return m_dialog; }
+
+private:
+    CCandleCorrDlg m_dialog;
+};
+
+CSecurities* ActiveChartSecurity()
+{
+    CMainFrame* frame = GetMainFrame();
+    CLogicChildWindow* child = frame ? frame->GetActiveChildWindow() : nullptr;
+    auto* view = child ? dynamic_cast<CChartLogicView*>(child->m_pLogicView) : nullptr;
+    return view ? view->GetCurrentSecurity() : nullptr;
+}
+
+// "相关表": each opening shows the table of the security in front.
+class CCorrTabToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override
+    {
+        m_dialog.SetObject(Installed().correlation);
+        return m_dialog.EnsureCreated() != FALSE;
+    }
+    void Restore() override
+    {
+        if (!m_dialog.IsWindow())
+            return;
+        m_dialog.ShowSecurity(ActiveChartSecurity());
+        m_dialog.ShowWindow(SW_RESTORE);
+    }
+    void DestroyWindow() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.DestroyWindow();
+    }
+    CCorrTabDlg& Dialog() { return m_dialog; }
+
+private:
+    CCorrTabDlg m_dialog;
+};
+
+} // namespace
+
+void InstallCandleSimilarity(SMoraineGlobals& globals)
+{
+    const std::string user = globals.profile ? globals.profile->m_strUserFolder : std::string();
+    if (user.empty())
+        return;
+    auto group = std::make_unique<CCorrTemplGroup>(user + (user.back() == '/' ? "" : "/") + "cantempl/",
+                                                   CSecuritiesList::GetGlobal());
+    group->LoadAll();
+    SetCorrTemplGroup(std::move(group));
+    // The correlation analysis with the tables saved from it (User/corrana).
+    globals.correlationAnalysis.Create(user + (user.back() == '/' ? "" : "/") + "corrana/", CSecuritiesList::GetGlobal())
+        .LoadTables();
+    Installed().correlation = globals.correlationAnalysis.Get();
+    // The chart's "相关表" opens the frame's window.
+    RegisterSubsystemCommand(kCorrTableCommand, [](unsigned, CSecurities*) {
+        CFrameCommandHost* host = GetFrameCommandHost();
+        return host && host->ToolWindows().Show(ToolWindowKind::CorrTab);
+    });
+    // The chart's "时段统计" over its marked bars, whence a stretch becomes a template.
+    RegisterSubsystemCommand(kTimeRangeStatCommand, [](unsigned, CSecurities*) {
+        ShowTimeRangeStatForActiveChart();
+        return true; // without a chart with bars nothing happens
+    });
+    // CORRTPL and the template functions read the templates through the formula binding.
+    if (CFormulaDataBinding* binding = GetProgramFormulaBinding()) {
+        SInstalled& s = Installed();
+        s.binding = binding;
+        s.services = std::make_unique<CTemplateFormulaServices>(binding->DataServices(), StoreCandleBarLoader());
+        s.services->SetTemplates(GetCorrTemplGroup());
+        binding->SetDataServices(s.services.get());
+    }
+}
+
+void RemoveCandleSimilarity()
+{
+    SInstalled& s = Installed();
+    if (s.services && s.binding && GetProgramFormulaBinding() == s.binding &&
+        s.binding->DataServices() == s.services.get()) {
+        s.binding->SetDataServices(s.services->Rest());
+        s.services.reset();
+    }
+    s.binding = nullptr;
+    RegisterSubsystemCommand(kTimeRangeStatCommand, nullptr);
+    RegisterSubsystemCommand(kCorrTableCommand, nullptr);
+    s.correlation = nullptr;
+    SetCorrTemplGroup(nullptr);
+}
+
+void TemplatesChanged()
+{
+    if (Installed().services)
+        Installed().services->SetTemplates(GetCorrTemplGroup());
+}
+
+void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools)
+{
+    tools.RegisterMaker(ToolWindowKind::CandleCorr, [] { return std::make_unique<CCandleCorrToolWindow>(); });
+    tools.RegisterMaker(ToolWindowKind::CorrTab, [] { return std::make_unique<CCorrTabToolWindow>(); });
+}
+
+CCorrTabDlg* FindCorrTabDlg()
+{
+    CFrameCommandHost* host = GetFrameCommandHost();
+    auto* window = host ? dynamic_cast<CCorrTabToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CorrTab)) : nullptr;
+    return window ? &window->Dialog() : nullptr;
+}
+
+CCandleCorrDlg* FindCandleCorrDlg()
+{
+    CFrameCommandHost* host = GetFrameCommandHost();
+    auto* window = host ? dynamic_cast<CCandleCorrToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CandleCorr))
+                        : nullptr;
+    return window ? &window->Dialog() : nullptr;
+}
