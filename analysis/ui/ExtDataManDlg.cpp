@@ -134,8 +134,13 @@ std::vector<int> CExtDataManDlg::SelectedRows() const
 
 void CExtDataManDlg::Recalculate(CExtDefineData* item)
 {
-    if (m_services.recalculate)
-        m_services.recalculate(item);
+    if (!m_services.recalculate)
+        return;
+    // The progress window pumps messages: the manager takes no clicks
+    // until the run is over, so nothing starts a second one.
+    EnableWindow(FALSE);
+    m_services.recalculate(item);
+    EnableWindow(TRUE);
 }
 
 void CExtDataManDlg::NotifyViews()
