@@ -5,6 +5,7 @@
 #include "alerts/ui/CommInfoViewDlg.h"
 #include "alerts/ui/AlertsWiring.h"
 #include "analysis/ui/AreaStatWiring.h"
+#include "analysis/ui/ExtDataWiring.h"
 #include "analysis/ui/SelfDefineIndexDlg.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
 #include "analysis/ui/LocateAnaDlg.h"
@@ -280,6 +281,35 @@ public:
 
 // The frame's "新建窗口": the kind asked, a quote list's markets and blocks
 // chosen first; and the chart windows' program restart.
+// The extended-data managers on the program's catalogue: a recalculation
+// runs under a progress window and the services' lock, like the close's.
+void InstallExtDataManagerCommands(SMoraineGlobals& g)
+{
+    SExtDataManServices services;
+    services.group = g.extDefinitions.Get();
+    services.securities = g.securities.get();
+    services.calculator = g.extCalculator.get();
+    services.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
+    services.recalculate = [&g](CExtDefineData* item) {
+        CExtProgressWindow progress(AfxGetMainWnd());
+        SExtDataEnv env;
+        env.securities = g.securities.get();
+        env.blocks = g.blocks.get();
+        env.calculator = g.extCalculator.get();
+        env.progress = &progress;
+        env.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
+        if (g.extDefinitions)
+            env.perSecurityCount = g.extDefinitions->GetPerSecurityCount();
+        UpdateExtItem(item, 0, env);
+    };
+    CMoraineDoc* document = g.document.Get();
+    services.notifyViews = [document] {
+        if (document)
+            document->NotifyAllViews(true, false);
+    };
+    InstallExtDataManagers(services);
+}
+
 void InstallNewWindowCommand(SMoraineGlobals& g)
 {
     RegisterSubsystemCommand(23429, [&g](unsigned, CSecurities*) {
@@ -445,6 +475,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {&InstallAreaStatistics, &RemoveAreaStatistics},
     // analysis/ui: the self-defined index editor on the index lists' 23161 and 23165
     {[](SMoraineGlobals&) { InstallSelfDefineIndexCommands(); }, &RemoveSelfDefineIndexCommands},
+    // analysis/ui: "扩展数据管理" (23011), "横向统计管理" (23012) and "扩展数据定义" (32773)
+    {&InstallExtDataManagerCommands, &RemoveExtDataManagers},
     // shell/layout/ui: the frame's "新建窗口", after every window kind it opens
     {&InstallNewWindowCommand, &RemoveNewWindowCommand},
 };
