@@ -51,6 +51,8 @@ public:
         return m_pRest && m_pRest->GetTemplateBars(name, bars);
     }
 
+    IFormulaDataServices* Rest() const { return m_pRest; }
+
     // Held by whoever changes the catalogues while formulas may run.
     std::mutex& Lock() { return m_mutex; }
 

@@ -10,6 +10,7 @@
 #include "chartcore/axes/CoordinateAxis.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "foundation/ini/GlobalObjects.h"
+#include "analysis/TemplateFormulaServices.h"
 #include "panels/CostFormulaServices.h"
 #include "panels/ui/MovingCostChartRegion.h"
 #include "panels/ui/MovingCostSetDlg.h"
@@ -17,6 +18,7 @@
 #include "panels/ui/SheetPanelWnd.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Messages.h"
+#include "shell/formulabinding/ExtDataServices.h"
 #include "shell/formulabinding/FormulaDataBinding.h"
 
 #include <algorithm>
@@ -182,7 +184,19 @@ TEST_F(CostDistributionShown, TheFormulaBindingAnswersTheCostFamily)
 {
     CFormulaDataBinding* binding = GetProgramFormulaBinding();
     ASSERT_NE(binding, nullptr);
-    EXPECT_NE(dynamic_cast<CCostFormulaServices*>(binding->DataServices()), nullptr);
+    // The cost family's link stands somewhere in the chain of data services.
+    bool found = false;
+    for (IFormulaDataServices* link = binding->DataServices(); link && !found;) {
+        found = dynamic_cast<CCostFormulaServices*>(link) != nullptr;
+        if (auto* ext = dynamic_cast<CExtDataServices*>(link))
+            link = ext->Rest();
+        else if (auto* templates = dynamic_cast<CTemplateFormulaServices*>(link))
+            link = templates->Rest();
+        else
+            link = nullptr;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(binding->DataServices()->Provides(EFmlService::MovingCost));
 }
 
 } // namespace

@@ -57,14 +57,18 @@ TEST(MarketProfileInTerminal, TheDialogAndTheRegionShowTheChartsBars)
         "{button:◀ 向前}{dialogshot:" + back + "}{button:向后 ▶}{dialogshot:" + forward + "}"
         // Its picture saved from the picture's own menu.
         "{menu:保存图形}{dialogrclick:200,150}{until:focus:dialog:保存图形设置}{button:确定}"
-        "{until:file:" + saved + "}{until:focus:dialog:市场轮廓图}{Esc}{until:focus:chart}"
-        // The side panel's region menu takes the market profile in; its
-        // keys go to it while the mouse rests over it.
-        "{menu:四度空间图}{rclick:-100,-60}{shot:" + region + "}"
-        "{click:-100,-60}{hover:-100,-60}{F8}{Left}{shot:" + stepped + "}{end}";
+        "{until:file:" + saved + "}{end}";
     const TerminalRun run = terminal.Run(
         600, {{"HOME", home}, {"MORAINE_SHOW_CHART", "SH600000,5"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
+    // The side panel's region menu takes the market profile in; its keys go
+    // to it while the mouse rests over it.
+    const std::string regionKeys = "{known:SH600000}{until:window:chart}{until:focus:chart}{until:bars:20:5}"
+                                   "{menu:四度空间图}{rclick:-100,-60}{shot:" + region + "}"
+                                   "{click:-100,-60}{hover:-100,-60}{F8}{Left}{shot:" + stepped + "}{end}";
+    const TerminalRun regionRun = terminal.Run(
+        600, {{"HOME", home}, {"MORAINE_SHOW_CHART", "SH600000,5"}, {"MORAINE_TYPE_KEYS", regionKeys}});
+    EXPECT_EQ(regionRun.status, 0) << regionRun.output;
 
     QImage dialog, previous, next, picture, panel, panelStepped;
     ASSERT_TRUE(dialog.load(QString::fromStdString(opened))) << run.output;
@@ -78,8 +82,8 @@ TEST(MarketProfileInTerminal, TheDialogAndTheRegionShowTheChartsBars)
     EXPECT_GT(ColouredPixels(picture), 500) << "the letters drawn into the file";
     picture.save(QString::fromStdString(dir + "/terminal-market-profile-saved.png"), "PNG"); // to look at
     EXPECT_EQ(std::system(("identify '" + saved + "' > /dev/null").c_str()), 0);
-    ASSERT_TRUE(panel.load(QString::fromStdString(region))) << run.output;
-    ASSERT_TRUE(panelStepped.load(QString::fromStdString(stepped))) << run.output;
+    ASSERT_TRUE(panel.load(QString::fromStdString(region))) << regionRun.output;
+    ASSERT_TRUE(panelStepped.load(QString::fromStdString(stepped))) << regionRun.output;
     EXPECT_NE(panel, panelStepped) << "F8 and Left change the columns";
 }
 
