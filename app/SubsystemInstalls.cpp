@@ -7,6 +7,7 @@
 #include "analysis/ui/AreaStatWiring.h"
 #include "analysis/ui/SelfDefineIndexDlg.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
+#include "analysis/ui/StarFieldWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
@@ -437,6 +438,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // analysis/: the default block analysis (blkana.dat), the hot-sector list
     // and the quote board regions, and the block-analysis window of "板块分析"
     {&InstallBlockAnalysis, &RemoveBlockAnalysis},
+    // analysis/: the saved star fields, the star field region (kind 33) and
+    // its window, opened by "新建星空图"
+    {&InstallStarField, &RemoveStarField},
     // analysis/ui: every chart window's "区间状态" (dialog 475 and its bands)
     {&InstallAreaStatistics, &RemoveAreaStatistics},
     // analysis/ui: the self-defined index editor on the index lists' 23161 and 23165
@@ -469,6 +473,8 @@ void InstallStartServices()
     });
     // Indicator records carry their buy and sell rules: read before the formula files load.
     SetFormulaConditionRuleFactory(&NewFmlEnterRule);
+    // Layouts and workspaces holding a star field read its definition.
+    InstallStarFieldDefinitionHooks();
 }
 
 void RemoveStartServices()
