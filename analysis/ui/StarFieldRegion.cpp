@@ -263,7 +263,6 @@ void CStarFieldRegion::OnMouseMove(UINT, int x, int y)
         m_bBandShown = m_ptEnd != m_ptAnchor;
         m_band = CalcStarBandStatistics(m_plot, m_definition.m_points, {m_ptAnchor.x, m_ptAnchor.y},
                                         {m_ptEnd.x, m_ptEnd.y});
-        InvalidateOverlay();
         Invalidate();
         return;
     }
@@ -292,7 +291,6 @@ void CStarFieldRegion::OnLButtonUp(UINT, int x, int y)
         RecalcLayout();
         Refresh();
     }
-    InvalidateOverlay();
     Invalidate();
 }
 
@@ -310,7 +308,6 @@ BOOL CStarFieldRegion::HandleKey(UINT vk, UINT)
     if (m_bDragging) {
         m_bDragging = m_bBandShown = false;
         m_band = {};
-        InvalidateOverlay();
         Invalidate();
         return TRUE;
     }
@@ -365,6 +362,7 @@ void CStarFieldRegion::Draw(CDC* dc)
     DrawReadout(dc);
     DrawSelectedInfo(dc);
     DrawProgress(dc);
+    DrawBand(dc);
     dc->RestoreDC(saved);
 }
 
@@ -479,7 +477,7 @@ void CStarFieldRegion::DrawProgress(CDC* dc)
     dc->FillSolidRect(CRect(bar.left, bar.top, bar.left + done, bar.bottom), ChartColor(kColorChartText));
 }
 
-void CStarFieldRegion::DrawOverlay(CDC* dc)
+void CStarFieldRegion::DrawBand(CDC* dc)
 {
     if (!IsBandShown())
         return;

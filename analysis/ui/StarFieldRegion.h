@@ -10,7 +10,7 @@
 // its previous points while a run goes on and shows its progress bar; a
 // refresh meanwhile waits for the run, a new definition replaces it. While
 // the hot-sector analysis runs the region tries again after a second.
-// The band is an overlay kept as state and painted over the back buffer.
+// The rubber band is kept as state and painted over the rest of the picture.
 
 #include "analysis/StarFieldCalc.h"
 #include "analysis/StarFieldObj.h"
@@ -41,7 +41,6 @@ public:
     int OnCreate(IRegionOwner* owner, uint16_t mode) override;
     void RecalcLayout() override;
     void Draw(CDC* dc) override;
-    void DrawOverlay(CDC* dc) override;
     void Refresh() override;
     BOOL LoadProps(CSavePropObj* record) override;
     BOOL SaveProps(CSavePropObj* record) override;
@@ -99,6 +98,8 @@ private:
     void DrawReadout(CDC* dc);
     void DrawProgress(CDC* dc);
     void DrawSelectedInfo(CDC* dc);
+    // The band is state, painted over the picture with it, never XORed on the screen.
+    void DrawBand(CDC* dc);
     CRect BandRect() const;
     CPoint ClampToPlot(int x, int y) const;
 
