@@ -26,16 +26,20 @@ void CStarFieldLogicView::RecalculateRegion()
         star->Recalculate();
 }
 
-CStarFieldView::CStarFieldView(CLogicChildWindow*)
+CStarFieldView::CStarFieldView(CLogicChildWindow* window) : m_pWindow(window)
 {
     auto logic = std::make_unique<CStarFieldLogicView>(this);
     m_pLogic = logic.get();
     m_adapter = std::make_unique<CLogicViewAdapter>(this, std::move(logic));
     m_pLogicView = m_adapter.get();
+    if (m_pWindow)
+        m_pWindow->m_pRefreshTarget = m_pLogic;
 }
 
 CStarFieldView::~CStarFieldView()
 {
+    if (m_pWindow && m_pWindow->m_pRefreshTarget == m_pLogic)
+        m_pWindow->m_pRefreshTarget = nullptr;
     if (IsWindow())
         DestroyWindow();
     m_pLogicView = nullptr;

@@ -6,6 +6,7 @@
 
 #include "chartcore/ui/BaseLogicView.h"
 #include "shell/ui/BaseView.h"
+#include "shell/workspace/ChartListLink.h"
 
 #include <memory>
 
@@ -13,7 +14,9 @@ class CLogicChildWindow;
 class CLogicViewAdapter;
 class CStarFieldRegion;
 
-class CStarFieldLogicView : public CBaseLogicView {
+// The window's refresh (after a workspace refresh or a realtime batch) asks
+// the star field to compute again: runs are coalesced on its worker.
+class CStarFieldLogicView : public CBaseLogicView, public IChildWindowRefresh {
 public:
     static constexpr int kViewKind = 3;
     explicit CStarFieldLogicView(CWnd* view) : CBaseLogicView(view) { m_nLogicViewKind = kViewKind; }
@@ -21,6 +24,11 @@ public:
     CStarFieldRegion* FindStarField() const;
     // The workspace refresh: the star field computes again.
     void RecalculateRegion();
+
+    void RefreshRegions() override { RecalculateRegion(); }
+    // A formula axis reads the stored bars of any security of the range.
+    bool ShowsDataOf(const CSecurities&, uint16_t) const override { return true; }
+    void TakeNewQuotes(const SRealtimeBatch&) override { RecalculateRegion(); }
 };
 
 class CStarFieldView : public CBaseView {
@@ -37,6 +45,7 @@ protected:
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
 
 private:
+    CLogicChildWindow* m_pWindow = nullptr;
     std::unique_ptr<CLogicViewAdapter> m_adapter;
     CStarFieldLogicView* m_pLogic = nullptr;
 };

@@ -7,6 +7,10 @@
 #include "analysis/ui/StarFieldRegion.h"
 #include "analysis/ui/StarFieldView.h"
 #include "app/TerminalSession.h"
+#include "chartwindows/LayoutCellGeometry.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "panels/ui/SheetRegionContainer.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
@@ -170,6 +174,45 @@ TEST_F(StarFieldInFrameTest, OpenAndDeleteWaitForTheListDialog)
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_EQ(boxes.Texts()[0], "「星空图」尚未提供");
     }
+}
+
+// In a chart the star field is a side-panel region: a double-click on a
+// point changes the chart to that security.
+TEST_F(StarFieldInFrameTest, InAChartADoubleClickedPointChangesTheChartsSecurity)
+{
+    frame->ShowSecurityInChart(securities[0], 0, 8, "", -1);
+    CLogicChildWindow* chart = live->FindFirstOfKind(CWK_CHART);
+    ASSERT_NE(chart, nullptr);
+    CSecChartView* view = nullptr;
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+        CViewFrame* f = frame->FrameOf(chart);
+        return f && (view = dynamic_cast<CSecChartView*>(f->GetActiveView())) != nullptr;
+    }));
+    CChartLogicView& logic = view->Logic();
+    logic.SelectCell(logic.MainChart());
+    logic.AddRegions(kCmdInsertRight, {CStarFieldRegion::kKind}, false);
+    CStarFieldRegion* region = nullptr;
+    for (CBaseChartRegion* r : logic.PageRegions())
+        if (auto* container = dynamic_cast<CSheetRegionContainer*>(r))
+            for (CSheetRegionBaseWnd* sheet : container->Regions())
+                if (auto* star = dynamic_cast<CStarFieldRegion*>(sheet))
+                    region = star;
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->IsHostedInChart());
+    ASSERT_TRUE(guitest::WaitUntil([&] { return region->ComputedRuns() > 0 && !region->IsComputing(); }, 10000));
+    guitest::PumpFor(200);
+    guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "star-field-in-chart");
+
+    int other = -1;
+    const auto& points = region->Definition().m_points;
+    for (size_t i = 0; i < points.size() && other < 0; ++i)
+        if (points[i].security != securities[0] && HitTestStarPoints(points, points[i].px, points[i].py) == int(i))
+            other = int(i);
+    ASSERT_GE(other, 0);
+    CSecurities* picked = points[size_t(other)].security;
+    guitest::SendMouse(view->GetWidget(), QEvent::MouseButtonDblClick, QPoint(points[size_t(other)].px, points[size_t(other)].py),
+                       Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(guitest::WaitUntil([&] { return logic.GetCurrentSecurity() == picked; }));
 }
 
 } // namespace
