@@ -473,8 +473,6 @@ void InstallStartServices()
     });
     // Indicator records carry their buy and sell rules: read before the formula files load.
     SetFormulaConditionRuleFactory(&NewFmlEnterRule);
-    // Layouts and workspaces holding a star field read its definition.
-    InstallStarFieldDefinitionHooks();
 }
 
 void RemoveStartServices()

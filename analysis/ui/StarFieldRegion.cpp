@@ -79,8 +79,7 @@ std::function<CSecBlock*()>& CStarFieldRegion::CurrentListBlock()
 
 int CStarFieldRegion::RefreshSeconds()
 {
-    const int seconds = g_pUserInfoManager ? g_pUserInfoManager->Settings().GetInt(SET_STARFIELD_REFRESH_SEC) : 10;
-    return seconds < 1 ? 10 : seconds;
+    return RefreshSecondsOf(g_pUserInfoManager ? g_pUserInfoManager->Settings().GetInt(SET_STARFIELD_REFRESH_SEC) : 10);
 }
 
 int CStarFieldRegion::OnCreate(IRegionOwner* owner, uint16_t mode)

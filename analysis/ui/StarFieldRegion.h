@@ -69,6 +69,7 @@ public:
     static std::function<CSecBlock*()>& CurrentListBlock();
     // The refresh timer's seconds: setting 105, 10 below 1.
     static int RefreshSeconds();
+    static int RefreshSecondsOf(int setting) { return setting < 1 ? 10 : setting; }
     // Whether a timer's computation may run: not when the last one is newer
     // than the newest quote.
     static bool QuoteTimeAllowsRun(int64_t lastRun, uint32_t lastQuote) { return lastRun <= int64_t(lastQuote); }

@@ -93,6 +93,13 @@ void InstallStarFieldDefinitionHooks()
     SetStarFieldDefinitionHooks(std::move(hooks));
 }
 
+namespace {
+// Layouts and workspaces are read at start-up, before any subsystem is
+// installed: a program holding the star field knows its record from the
+// first moment, or a page it wrote would read as damaged at the next start.
+const bool kDefinitionHooksInstalled = (InstallStarFieldDefinitionHooks(), true);
+} // namespace
+
 void InstallStarField(SMoraineGlobals& globals)
 {
     if (!HasStarFieldDefinitionHooks())

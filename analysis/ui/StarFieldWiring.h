@@ -9,7 +9,9 @@
 
 struct SMoraineGlobals;
 
-// The layout record's definition: before any layout or workspace is read.
+// The layout record's definition. Installed when the program starts (before
+// any layout or workspace is read); again by InstallStarField when a test
+// took it out.
 void InstallStarFieldDefinitionHooks();
 void InstallStarField(SMoraineGlobals& globals);
 void RemoveStarField();
