@@ -108,8 +108,10 @@ void CStarFieldObj::Serialize(CArchive& ar)
         return;
     }
 
+    // A record of another kind holds nothing of ours, and inside a layout
+    // the records after it could not be found: damage, not an empty read.
     if (!SerializeFileHeader(ar, true))
-        return;
+        throw CArchiveException(CArchiveException::badSchema, ar.FileName());
     // A definition has no children: a file that counts some is none of ours.
     if (m_dwCount != 0)
         throw CArchiveException(CArchiveException::badSchema, ar.FileName());
