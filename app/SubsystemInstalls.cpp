@@ -10,6 +10,7 @@
 #include "analysis/ui/BlockAnalysisWiring.h"
 #include "analysis/ui/LocateAnaDlg.h"
 #include "analysis/ui/CandleSimilarityWiring.h"
+#include "analysis/ui/StarFieldWiring.h"
 #include "chartcore/ui/ChartFrameworkWiring.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/ChartWindowWiring.h"
@@ -471,6 +472,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {&InstallBlockAnalysis, &RemoveBlockAnalysis},
     // analysis/ui: the candle similarity templates (User/cantempl)
     {&InstallCandleSimilarity, &RemoveCandleSimilarity},
+    // analysis/: the saved star fields, the star field region (kind 33) and
+    // its window, opened by "新建星空图"
+    {&InstallStarField, &RemoveStarField},
     // analysis/ui: every chart window's "区间状态" (dialog 475 and its bands)
     {&InstallAreaStatistics, &RemoveAreaStatistics},
     // analysis/ui: the self-defined index editor on the index lists' 23161 and 23165

@@ -192,6 +192,17 @@ const Entry kStrings[] = {
     {62373, "低开长阳"},
     {62374, "高开长阴"},
     {63006, "A股板块"},
+    // Star field: the securities kind's axis captions (63100 + kind) and its progress text.
+    {63100, "最新价"},
+    {63101, "成交量"},
+    {63102, "成交额"},
+    {63103, "涨幅"},
+    {63104, "涨速"},
+    {63105, "换手"},
+    {63106, "量比"},
+    {63107, "流通盘"},
+    {63108, "总股本"},
+    {63119, "正在计算星空图..."},
     {63007, "B股板块"},
     {63008, "基金板块"},
     // Titles of child frames by the kind of window they show.

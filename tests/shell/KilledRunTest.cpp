@@ -2,6 +2,7 @@
 // exit-time saves: the next start finds every store whole and loses nothing
 // that was saved before.
 
+#include "analysis/ui/StarFieldWiring.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "foundation/util/FolderUtil.h"
@@ -89,6 +90,8 @@ TEST(KilledRun, TheNextStartLosesNothingThatWasSaved)
 
     unsetenv("MORAINE_SCREENSHOT");
     ScriptedMessageBoxes boxes;
+    // The pages the program wrote hold its star field's record: read them as it does.
+    InstallStarFieldDefinitionHooks();
     CMoraineApp app(home.Args());
     ASSERT_TRUE(app.InitInstance()) << app.Error();
     EXPECT_EQ(app.Globals().profile->Settings().GetInt(SET_KEEP_MIN1_DAYS), 44);

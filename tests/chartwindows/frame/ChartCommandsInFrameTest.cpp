@@ -945,7 +945,7 @@ TEST_F(ChartCommandsInFrame, NewWindowFromTheFrameMenuOpensTheKindChosen)
     markets.stop();
     EXPECT_FALSE(marketsCaption.empty());
     EXPECT_EQ(count(CWK_QUOTE_LIST), lists + 1);
-    // The star field has no window yet: it says so.
+    // The star field opens its window.
     ScriptedMessageBoxes boxes;
     {
         WhenModal modal([&](QDialog* dialog) {
@@ -956,7 +956,8 @@ TEST_F(ChartCommandsInFrame, NewWindowFromTheFrameMenuOpensTheKindChosen)
         newWindow->trigger();
         guitest::PumpFor(50);
     }
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「星空图」尚未提供"});
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(count(CWK_STAR_FIELD), 1);
 }
 
 } // namespace

@@ -52,9 +52,8 @@ TEST(LayoutAtExit, TheDefaultPagesAreWrittenOnceAndOnlyAChangedPageAgain)
     std::map<std::string, fs::file_time_type> first = LayoutFiles(folder);
     EXPECT_EQ(first.count("默认方案/PUBLIC/技术分析.lyt"), 1u);
     EXPECT_EQ(first.count("默认方案/PUBLIC/分时走势.lyt"), 1u);
-    // The star-field page has no stored form without the star-field window:
-    // the global pages are left to be made again at the next start, all four.
-    EXPECT_FALSE(fs::exists(folder + "/PUBLIC"));
+    // The star-field page holds the star field's definition in its record.
+    EXPECT_EQ(first.count("PUBLIC/星空图窗口.lyt"), 1u);
     // No temporary file of the atomic save is left.
     for (const auto& [name, time] : first)
         EXPECT_EQ(name.substr(name.size() - 4), ".lyt") << name;

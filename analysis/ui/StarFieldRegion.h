@@ -1,0 +1,129 @@
+#pragma once
+// The star field region (kind 33): one definition's points scattered over
+// its two axes, with a title-bar readout, a grid with labels, zero lines, a
+// rubber band that zooms (Esc undoes it), a tip for the point under the
+// pointer and a double-click that selects a point: in the star field window
+// the selected security is kept and shown under the plot, in a chart window
+// the chart changes to it.
+//
+// The values are computed on a worker (StarFieldCalc.h): the region keeps
+// its previous points while a run goes on and shows its progress bar; a
+// refresh meanwhile waits for the run, a new definition replaces it. While
+// the hot-sector analysis runs the region tries again after a second.
+// The rubber band is kept as state and painted over the rest of the picture.
+
+#include "analysis/StarFieldCalc.h"
+#include "analysis/StarFieldObj.h"
+#include "analysis/StarFieldPlot.h"
+#include "panels/ui/SheetRegionBaseWnd.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CSecBlock;
+class CSecurities;
+
+class CStarFieldRegion : public CSheetRegionBaseWnd {
+public:
+    static constexpr uint16_t kKind = 33;
+    static constexpr int kTitleHeight = 22;
+    static constexpr int kXBandHeight = 16;
+    static constexpr int kYBandWidth = 60;
+    static constexpr int kInfoHeight = 20; // the selected security's line under the plot
+
+    CStarFieldRegion();
+    ~CStarFieldRegion() override;
+
+    int OnCreate(IRegionOwner* owner, uint16_t mode) override;
+    void RecalcLayout() override;
+    void Draw(CDC* dc) override;
+    void Refresh() override;
+    BOOL LoadProps(CSavePropObj* record) override;
+    BOOL SaveProps(CSavePropObj* record) override;
+    BOOL HandleKey(UINT vk, UINT flags) override;
+
+    void OnLButtonDown(UINT flags, int x, int y) override;
+    void OnLButtonUp(UINT flags, int x, int y) override;
+    void OnLButtonDblClk(UINT flags, int x, int y) override;
+    void OnMouseMove(UINT flags, int x, int y) override;
+
+    // Computes the points' values again (a refresh during a run follows it).
+    void Recalculate();
+    // Zoom and band cleared, the points rebuilt, computed anew (replacing a run).
+    void ResetAndRecalculate();
+    // Copies the definition in and computes it anew.
+    void ApplyDefinition(const CStarFieldObj& definition);
+    void SetRefreshTimer(bool on);
+    // Zoom undone: the whole range again.
+    void CancelZoom();
+    void SelectPoint(int index);
+    // Title (name of the security or block) and text of the point's tip.
+    void GetPointTip(int index, std::string& title, std::string& text) const;
+
+    // The current quote list's block (the shared document keeps it), for a
+    // definition that takes the current list; set by the wiring.
+    static std::function<CSecBlock*()>& CurrentListBlock();
+    // The refresh timer's seconds: setting 105, 10 below 1.
+    static int RefreshSeconds();
+    static int RefreshSecondsOf(int setting) { return setting < 1 ? 10 : setting; }
+    // Whether a timer's computation may run: not when the last one is newer
+    // than the newest quote.
+    static bool QuoteTimeAllowsRun(int64_t lastRun, uint32_t lastQuote) { return lastRun <= int64_t(lastQuote); }
+
+    const CStarFieldObj& Definition() const { return m_definition; }
+    const SStarPlot& Plot() const { return m_plot; }
+    bool IsZoomed() const { return m_bZoomed; }
+    bool IsComputing() const { return m_calculator.IsBusy(); }
+    int ComputedRuns() const { return m_nComputedRuns; }
+    bool IsBandShown() const { return m_bDragging && m_bBandShown; }
+    const SStarBandStats& BandStatistics() const { return m_band; }
+    CSecurities* SelectedSecurity() const { return m_pSelected; }
+    int SelectedPoint() const { return m_nSelectedPoint; }
+    const std::string& TipTitle() const { return m_strTipTitle; }
+    const std::string& TipText() const { return m_strTipText; }
+    bool IsHostedInChart() const { return m_bHostedInChart; }
+    const QTimer& RefreshTimer() const { return m_refreshTimer; }
+    const QTimer& RetryTimer() const { return m_retryTimer; }
+
+private:
+    void StartJob(bool replace);
+    void TakeResult(SStarCalcResult& result);
+    void OnRefreshTimer();
+    void OnRetryTimer();
+    void DrawGrid(CDC* dc);
+    void DrawPoints(CDC* dc);
+    void DrawReadout(CDC* dc);
+    void DrawProgress(CDC* dc);
+    void DrawSelectedInfo(CDC* dc);
+    // The band is state, painted over the picture with it, never XORed on the screen.
+    void DrawBand(CDC* dc);
+    CRect BandRect() const;
+    CPoint ClampToPlot(int x, int y) const;
+
+    CStarFieldObj m_definition;
+    CStarFieldCalculator m_calculator;
+    uint64_t m_nGeneration = 0;
+    int m_nComputedRuns = 0;
+    size_t m_nProgressDone = 0, m_nProgressTotal = 0;
+    SStarPlot m_plot;
+    CRect m_rcTitle, m_rcPlot, m_rcInfo;
+    bool m_bHostedInChart = true;
+    bool m_bZoomed = false;
+    bool m_bDragging = false;
+    bool m_bBandShown = false;
+    CPoint m_ptAnchor, m_ptEnd;
+    SStarBandStats m_band;
+    float m_fReadoutX = kStarMissing, m_fReadoutY = kStarMissing;
+    std::string m_strXCaption, m_strYCaption;
+    CSecurities* m_pSelected = nullptr;
+    int m_nSelectedPoint = -1;
+    std::string m_strTipTitle, m_strTipText;
+    int64_t m_tLastRun = 0;
+    QTimer m_refreshTimer; // every RefreshSeconds() while auto refresh is on
+    QTimer m_retryTimer;   // one-shot: the first computation, a busy retry
+    bool m_bFirstPending = false;
+};
