@@ -4,6 +4,7 @@
 #include "info/ui/BaseInfoChartRegion.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "panels/ui/MovingCostChartRegion.h"
+#include "panels/ui/OrderListDlg.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -121,10 +122,22 @@ bool CostDistributionShown(const std::string& arg)
     return false;
 }
 
+// The ranking window is shown, its lists hold securities, and at least N
+// refreshes since it opened put some list in another order.
+bool RankingReordered(const std::string& arg)
+{
+    COrderListDlg* dlg = FindOrderListDlg();
+    if (!dlg || !dlg->IsWindow() || !dlg->Shown())
+        return false;
+    const COrderListSingleWnd* first = dlg->Region().List(0);
+    return first && !first->Securities().empty() && dlg->Region().ReorderCount() >= std::atoi(arg.c_str());
+}
+
 } // namespace
 
 void RegisterSubsystemScriptedConditions()
 {
+    RegisterScriptedCondition("ranked", &RankingReordered);
     RegisterScriptedCondition("cost", &CostDistributionShown);
     RegisterScriptedCondition("quotes", &QuoteListMovesBothWays);
     RegisterScriptedCondition("listcode", &QuoteListShowsCode);

@@ -65,6 +65,7 @@
 #include "shell/keyboard/ui/KeyboardWizard.h"
 #include "shell/commands/SubsystemCommands.h"
 #include "shell/commands/ToolWindowSingletons.h"
+#include "panels/ui/OrderListDlg.h"
 #include "shell/document/MoraineDoc.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/startup/GlobalObjectTable.h"
@@ -487,5 +488,7 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     tools.RegisterMaker(ToolWindowKind::AlertSecurities, &MakeAlertMonitorToolWindow);
     // alerts/ui: the common information window of the status bar (quotes, alerts, radar events)
     tools.RegisterMaker(ToolWindowKind::CommInfoView, &MakeCommInfoViewToolWindow);
+    // panels/ui: the comprehensive ranking window (23021 "综合排名")
+    tools.RegisterMaker(ToolWindowKind::OrderList, &MakeOrderListToolWindow);
     tools.CreateToolWindows();
 }
