@@ -24,6 +24,7 @@
 
 namespace {
 
+constexpr int kFirstQuickListRanking = 81, kLastQuickListRanking = 89;
 constexpr uint32_t kWizardMask = kKeyboardMaskRanking; // securities, quick lists, blocks, rankings
 
 struct SServices {
@@ -108,7 +109,10 @@ int COrderListChartRegion::OnCreate(IRegionOwner* owner, uint16_t mode)
         return -1;
     if (m_wMode == kRegionMode && m_pContainer) {
         m_pLastOwner = GetSecurity();
-        SetBlock(m_pBlock ? m_pBlock : DocumentBlock());
+        CSecBlock* block = m_pBlock ? m_pBlock : DocumentBlock();
+        if (!block && m_pLastOwner)
+            block = ChooseBlockFor(m_pLastOwner);
+        SetBlock(block);
     }
     return 0;
 }
@@ -187,11 +191,7 @@ void COrderListChartRegion::Refresh()
         CSecurities* security = GetSecurity();
         if (security && security != m_pLastOwner) {
             m_pLastOwner = security;
-            CSecBlock* chosen = nullptr;
-            if (m_pBlock && m_pBlock->Contains(security))
-                chosen = m_pBlock;
-            else if (CSecBlock* doc = DocumentBlock(); doc && doc != m_pBlock && doc->Contains(security))
-                chosen = doc;
+            CSecBlock* chosen = ChooseBlockFor(security);
             if (chosen && chosen != m_pBlock)
                 SetBlock(chosen);
             else
@@ -204,6 +204,24 @@ void COrderListChartRegion::Refresh()
     }
     m_bInRefresh = false;
     Repaint();
+}
+
+CSecBlock* COrderListChartRegion::ChooseBlockFor(CSecurities* security) const
+{
+    if (m_pBlock && m_pBlock->Contains(security))
+        return m_pBlock;
+    if (CSecBlock* doc = DocumentBlock(); doc && doc != m_pBlock && doc->Contains(security))
+        return doc;
+    // The market's own block: the first quick list's block (上海A股 ...
+    // 中小企业) that holds the security.
+    if (CMoraineDoc* doc = Services().document)
+        for (int number = kFirstQuickListRanking; number <= kLastQuickListRanking; ++number) {
+            CSecBlock* block = nullptr;
+            int kind = 0;
+            if (doc->GetListBlock(number, &block, &kind) && block && block->Contains(security))
+                return block;
+        }
+    return nullptr;
 }
 
 void COrderListChartRegion::SelectSecurity(CSecurities* security, const COrderListSingleWnd* leaveOut)
@@ -477,8 +495,10 @@ void COrderListChartRegion::PickBlock()
 
 BOOL COrderListChartRegion::LoadProps(CSavePropObj* record)
 {
+    // The container reads a region's record before it takes the region in,
+    // so the record is taken without one; only the ranking window has none.
     auto* own = dynamic_cast<COrderListLytObj*>(record);
-    if (!m_pContainer || !own || record->m_wWindowKind != kKind || !CSheetRegionBaseWnd::LoadProps(record))
+    if (m_wMode == kDialogMode || !own || record->m_wWindowKind != kKind || !CSheetRegionBaseWnd::LoadProps(record))
         return FALSE;
     m_bLocked = own->m_dwBlockMode != 0;
     if (m_bLocked)
@@ -494,7 +514,7 @@ BOOL COrderListChartRegion::LoadProps(CSavePropObj* record)
 BOOL COrderListChartRegion::SaveProps(CSavePropObj* record)
 {
     auto* own = dynamic_cast<COrderListLytObj*>(record);
-    if (!m_pContainer || !own || record->m_wWindowKind != kKind)
+    if (m_wMode == kDialogMode || !own || record->m_wWindowKind != kKind)
         return FALSE;
     CSheetRegionBaseWnd::SaveProps(record);
     for (size_t i = 0; i < m_lists.size() && i < m_slots.size(); ++i)

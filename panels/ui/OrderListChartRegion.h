@@ -85,6 +85,8 @@ private:
     COrderListSingleWnd* ListAt(int x, int y);
     void RunListCommand(COrderListSingleWnd& list, UINT id);
     void PickBlock();
+    // The block a region shows for the window's security; null when none holds it.
+    CSecBlock* ChooseBlockFor(CSecurities* security) const;
     void OnBlockDeleting(CSecBlock& block);
 
     uint16_t m_wMode = kRegionMode;

@@ -58,3 +58,39 @@ TEST(RankingInTerminal, TheWindowOpensFromItsCommandAndReSortsAsQuotesCome)
 }
 
 } // namespace
+
+namespace {
+
+// The region form: a chart's side panel takes "板块综合排名信息" in from its
+// region menu and shows the lists of the block of the chart's security.
+TEST(RankingInTerminal, TheChartsSidePanelTakesTheRankingIn)
+{
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "40", "--deltas", "1000", "--interval", "0.2",
+                               "--today", "--start", "10:30", "--realistic"});
+    ASSERT_NE(terminal.Port(), 0);
+    const std::string dir = std::string(MORAINE_TEST_TMP) + "/gui-images";
+    std::filesystem::create_directories(dir);
+    const std::string before = dir + "/terminal-ranking-panel-before.png";
+    const std::string region = dir + "/terminal-ranking-region.png";
+    for (const std::string& path : {before, region})
+        std::filesystem::remove(path);
+    // The days before come as a chart asks for them.
+    const TerminalRun history = terminal.Run(
+        600, {{"MORAINE_REQUEST_HISTORY", "SH600000"}, {"MORAINE_TYPE_KEYS", "{known:SH600000}{until:history:SH600000}{end}"}});
+    ASSERT_EQ(history.status, 0) << history.output;
+    const TerminalRun run = terminal.Run(
+        600, {{"MORAINE_SHOW_CHART", "SH600000,8"},
+              {"MORAINE_TYPE_KEYS", "{known:SH600000}{until:window:chart}{until:focus:chart}{until:online}{shot:" +
+                                        before + "}{menu:板块综合排名信息}{rclick:-100,-60}{until:rankregion}{wait:500}{shot:" + region + "}{end}"}});
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    QImage panelBefore, shown;
+    ASSERT_TRUE(panelBefore.load(QString::fromStdString(before))) << run.output;
+    ASSERT_TRUE(shown.load(QString::fromStdString(region))) << run.output;
+    // The lower side panel: the tick list before, the ranking's rows after.
+    const QRect lower(shown.width() - 200, 520, 200, 220);
+    EXPECT_NE(panelBefore.copy(lower), shown.copy(lower));
+    EXPECT_GT(LitPixels(shown.copy(lower)), 800) << "the ranking's rows";
+}
+
+} // namespace

@@ -158,6 +158,12 @@ TEST(OrderListRegionMode, CellsByTheRoomAndTheLayoutRecord)
         EXPECT_EQ(last.Rect().right, c.width) << "the last column reaches the edge";
     }
 
+    // The region menu's "综合排名" takes one in.
+    CSheetRegionContainer& menuOne = h.MakeContainer(CRect(0, 0, 630, 480));
+    menuOne.AddRegion(new CPlaterimChartRegion, TRUE);
+    ASSERT_TRUE(menuOne.ToggleRegionOfKind(COrderListChartRegion::kKind));
+    EXPECT_NE(dynamic_cast<COrderListChartRegion*>(menuOne.ShownRegion()), nullptr);
+
     // The record: the kinds of the lists, the lock and the block's name.
     CSheetRegionContainer& container = h.MakeContainer(CRect(0, 0, 630, 480));
     auto* region = new COrderListChartRegion;
@@ -184,8 +190,12 @@ TEST(OrderListRegionMode, CellsByTheRoomAndTheLayoutRecord)
     COrderListLytObj wrongKind;
     wrongKind.m_wWindowKind = 33;
     EXPECT_FALSE(other->LoadProps(&wrongKind));
-    COrderListChartRegion alone;
-    EXPECT_FALSE(alone.LoadProps(&record)) << "without a container";
+    // The container reads the record before it takes the region in.
+    COrderListChartRegion loose;
+    EXPECT_TRUE(loose.LoadProps(&record));
+    COrderListChartRegion window;
+    window.SetMode(COrderListChartRegion::kDialogMode);
+    EXPECT_FALSE(window.LoadProps(&record)) << "the ranking window keeps no record";
 }
 
 } // namespace
