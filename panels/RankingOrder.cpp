@@ -24,6 +24,17 @@ void CRankingKeys::Read(const std::vector<CSecurities*>& members)
             row.values[c] = s->GetRealFieldValue(kRankFields[c]);
         m_rows.push_back(std::move(row));
     }
+    RankCodes();
+}
+
+void CRankingKeys::RankCodes()
+{
+    std::vector<uint32_t> byCode(m_rows.size());
+    std::iota(byCode.begin(), byCode.end(), 0u);
+    std::stable_sort(byCode.begin(), byCode.end(),
+                     [&](uint32_t x, uint32_t y) { return m_rows[x].code < m_rows[y].code; });
+    for (uint32_t r = 0; r < byCode.size(); ++r)
+        m_rows[byCode[r]].codeRank = r;
 }
 
 bool CRankLess::operator()(const SRankKeyRow& a, const SRankKeyRow& b) const
@@ -49,16 +60,32 @@ void RankOrder(const CRankingKeys& keys, int kind, bool ascending, std::vector<u
     const int column = RankFieldColumn(kind);
     if (column < 0)
         return;
-    const CRankLess less{column, ascending};
-    // The position breaks the last ties, which makes the order total and the
-    // same on every run.
-    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-        if (less(rows[x], rows[y]))
-            return true;
-        if (less(rows[y], rows[x]))
-            return false;
-        return x < y;
+    // CRankLess flattened into numbers: the group (traded with a value,
+    // traded without, untraded), the value signed by the direction, the
+    // place in code order (which also breaks the ties of equal codes by
+    // position, so the order is total and the same on every run).
+    struct SKey {
+        uint32_t group;
+        float value;
+        uint32_t code;
+        uint32_t row;
+    };
+    std::vector<SKey> flat(rows.size());
+    for (uint32_t i = 0; i < rows.size(); ++i) {
+        const SRankKeyRow& r = rows[i];
+        const float v = r.values[column];
+        const uint32_t group = !r.traded ? 2u : std::isnan(v) ? 1u : 0u;
+        flat[i] = {group, group == 0 ? (ascending ? v : -v) : 0.0f, r.codeRank, i};
+    }
+    std::sort(flat.begin(), flat.end(), [](const SKey& a, const SKey& b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.value != b.value)
+            return a.value < b.value;
+        return a.code < b.code;
     });
+    for (size_t i = 0; i < flat.size(); ++i)
+        order[i] = flat[i].row;
 }
 
 std::vector<CSecurities*> RankSecurities(const CRankingKeys& keys, int kind, bool ascending)

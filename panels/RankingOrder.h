@@ -24,6 +24,7 @@ struct SRankKeyRow {
     std::string code;
     bool traded = false;
     float values[kRankFieldCount] = {}; // by kRankFields
+    uint32_t codeRank = 0;               // place in code order (equal codes by position); set by the table
 };
 
 class CRankingKeys {
@@ -32,11 +33,17 @@ public:
     // keys read now.
     void Read(const std::vector<CSecurities*>& members);
     // Rows made elsewhere (a test's table).
-    void Assign(std::vector<SRankKeyRow> rows) { m_rows = std::move(rows); }
+    void Assign(std::vector<SRankKeyRow> rows)
+    {
+        m_rows = std::move(rows);
+        RankCodes();
+    }
     const std::vector<SRankKeyRow>& Rows() const { return m_rows; }
     size_t Count() const { return m_rows.size(); }
 
 private:
+    // The code order once per refresh, so the nine sorts compare numbers.
+    void RankCodes();
     std::vector<SRankKeyRow> m_rows;
 };
 
