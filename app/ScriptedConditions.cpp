@@ -4,6 +4,7 @@
 #include "info/ui/BaseInfoChartRegion.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "panels/ui/MovingCostChartRegion.h"
+#include "panels/ui/OrderListDlg.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -84,10 +85,11 @@ bool BaseInformationShown(const std::string&)
     return false;
 }
 
-// The cost distributions of the live workspace's shown sheet containers.
-std::vector<CMovingCostChartRegion*> ShownCostRegions()
+// The regions of a kind the live workspace's sheet containers show.
+template <class Region>
+std::vector<Region*> ShownSheetRegions()
 {
-    std::vector<CMovingCostChartRegion*> found;
+    std::vector<Region*> found;
     CMainFrame* frame = GetMainFrame();
     CWorkSpaceManager* spaces = frame ? frame->WorkSpaces() : nullptr;
     CLogicWorkSpace* live = spaces ? spaces->GetLiveWorkSpace() : nullptr;
@@ -98,8 +100,8 @@ std::vector<CMovingCostChartRegion*> ShownCostRegions()
         if (regions)
             for (CBaseChartRegion* region : *regions)
                 if (auto* container = dynamic_cast<CSheetRegionContainer*>(region); container && region->m_bVisible)
-                    if (auto* cost = dynamic_cast<CMovingCostChartRegion*>(container->ShownRegion()))
-                        found.push_back(cost);
+                    if (auto* shown = dynamic_cast<Region*>(container->ShownRegion()))
+                        found.push_back(shown);
     }
     return found;
 }
@@ -108,7 +110,7 @@ std::vector<CMovingCostChartRegion*> ShownCostRegions()
 // chart's cursor bar, which is not the last bar.
 bool CostDistributionShown(const std::string& arg)
 {
-    for (CMovingCostChartRegion* cost : ShownCostRegions()) {
+    for (CMovingCostChartRegion* cost : ShownSheetRegions<CMovingCostChartRegion>()) {
         const CCaclMovingCost& c = cost->Calculator();
         if (!c.RangeValid() || c.BinCount() < 1)
             continue;
@@ -121,10 +123,32 @@ bool CostDistributionShown(const std::string& arg)
     return false;
 }
 
+// The ranking window is shown, its lists hold securities, and at least N
+// refreshes since it opened put some list in another order.
+bool RankingReordered(const std::string& arg)
+{
+    COrderListDlg* dlg = FindOrderListDlg();
+    if (!dlg || !dlg->IsWindow() || !dlg->Shown())
+        return false;
+    const COrderListSingleWnd* first = dlg->Region().List(0);
+    return first && !first->Securities().empty() && dlg->Region().ReorderCount() >= std::atoi(arg.c_str());
+}
+
+// A ranking region is shown and its first list holds securities.
+bool RankingRegionShown(const std::string&)
+{
+    for (COrderListChartRegion* region : ShownSheetRegions<COrderListChartRegion>())
+        if (const COrderListSingleWnd* first = region->List(0); first && !first->Securities().empty())
+            return true;
+    return false;
+}
+
 } // namespace
 
 void RegisterSubsystemScriptedConditions()
 {
+    RegisterScriptedCondition("ranked", &RankingReordered);
+    RegisterScriptedCondition("rankregion", &RankingRegionShown);
     RegisterScriptedCondition("cost", &CostDistributionShown);
     RegisterScriptedCondition("quotes", &QuoteListMovesBothWays);
     RegisterScriptedCondition("listcode", &QuoteListShowsCode);

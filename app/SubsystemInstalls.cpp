@@ -69,6 +69,7 @@
 #include "shell/keyboard/ui/KeyboardWizard.h"
 #include "shell/commands/SubsystemCommands.h"
 #include "shell/commands/ToolWindowSingletons.h"
+#include "panels/ui/OrderListDlg.h"
 #include "shell/document/MoraineDoc.h"
 #include "shell/mainframe/ChildViewFactory.h"
 #include "shell/startup/GlobalObjectTable.h"
@@ -531,5 +532,7 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     tools.RegisterMaker(ToolWindowKind::CommInfoView, &MakeCommInfoViewToolWindow);
     // analysis/ui: "定位分析" (23063)
     InstallLocateAnaToolWindow(tools);
+    // panels/ui: the comprehensive ranking window (23021 "综合排名")
+    tools.RegisterMaker(ToolWindowKind::OrderList, &MakeOrderListToolWindow);
     tools.CreateToolWindows();
 }

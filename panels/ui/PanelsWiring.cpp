@@ -17,6 +17,8 @@
 #include "shell/formulabinding/FormulaDataBinding.h"
 #include "panels/ui/MarketProfileDlg.h"
 #include "panels/ui/MarketProfileRegion.h"
+#include "panels/ui/OrderListChartRegion.h"
+#include "panels/ui/OrderListDlg.h"
 #include "panels/ui/PriceVolRegion.h"
 #include "panels/ui/TickFullListRegion.h"
 #include "panels/ui/PlaceholderSheetRegions.h"
@@ -64,6 +66,7 @@ const SPanelKind kPanelKinds[] = {
     {CMovingCostChartRegion::kKind, &Make<CMovingCostChartRegion>},
     {CRegularCandleRegion::kKind, &Make<CRegularCandleRegion>},
     {CMarketProfileRegion::kKind, &Make<CMarketProfileRegion>},
+    {COrderListChartRegion::kKind, &Make<COrderListChartRegion>},
 };
 
 // The cost family of the formulas and the vector K-line slope join the
@@ -123,6 +126,8 @@ void InstallPanels(SMoraineGlobals& globals)
     s.slope = s.slopes.back().get();
     SetFieldTextServices(s.slope);
     InstallMarketProfileDlg(Dispatch());
+    SetOrderListServices(globals.document.Get(), globals.blocks.get());
+    InstallOrderListDlg(Dispatch());
 }
 
 void RemovePanels()
@@ -138,6 +143,8 @@ void RemovePanels()
     s.binding = nullptr;
     s.slope = nullptr;
     RemoveMarketProfileDlg();
+    RemoveOrderListDlg();
+    SetOrderListServices(nullptr, nullptr);
     if (Dispatch())
         Dispatch()->RemoveRealtimeListener(&PanelRealtimeHub());
     Dispatch() = nullptr;

@@ -53,3 +53,21 @@ bool SubsystemCommandEnabled(unsigned id)
     auto it = States().find(id);
     return it == States().end() || it->second(id);
 }
+
+namespace {
+
+QuickListRankingHandler& RankingHandler()
+{
+    static QuickListRankingHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void SetQuickListRankingHandler(QuickListRankingHandler handler) { RankingHandler() = std::move(handler); }
+
+bool ShowQuickListRanking(int number)
+{
+    const QuickListRankingHandler handler = RankingHandler();
+    return handler && handler(number);
+}

@@ -20,3 +20,9 @@ bool RunRegisteredSubsystemCommand(unsigned id, CSecurities* current);
 using SubsystemCommandState = std::function<bool(unsigned id)>;
 void RegisterSubsystemCommandState(unsigned id, SubsystemCommandState state);
 bool SubsystemCommandEnabled(unsigned id);
+
+// The comprehensive ranking of a quick list's block (keyboard numbers 81 to
+// 89): the panels register it; false while nobody has.
+using QuickListRankingHandler = std::function<bool(int number)>;
+void SetQuickListRankingHandler(QuickListRankingHandler handler);
+bool ShowQuickListRanking(int number);

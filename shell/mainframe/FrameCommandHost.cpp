@@ -1,7 +1,5 @@
 #include "shell/mainframe/FrameCommandHost.h"
 
-#include "shell/commands/SubsystemCommands.h"
-
 #include "acquisition/DataProcessManager.h"
 #include "chartcore/ui/BaseLogicView.h"
 #include "foundation/profile/SettingIds.h"
@@ -333,8 +331,10 @@ void CFrameCommandHost::ShowWebPanel(uintptr_t link)
         web.showPanel(link);
 }
 
-void CFrameCommandHost::ShowRankingOfQuickList(int)
+void CFrameCommandHost::ShowRankingOfQuickList(int n)
 {
+    if (ShowQuickListRanking(n))
+        return;
     m_table.Execute(23021); // the comprehensive ranking, or what it says while it is missing
 }
 
