@@ -4,6 +4,7 @@
 #include "info/ui/BaseInfoChartRegion.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "panels/ui/MovingCostChartRegion.h"
+#include "panels/ui/QuotePromptWnd.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -84,6 +85,22 @@ bool BaseInformationShown(const std::string&)
     return false;
 }
 
+// A chart's quote prompt is shown with a row of the text; "hidden": none is shown.
+bool QuotePromptShows(const std::string& text)
+{
+    bool shown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* prompt = dynamic_cast<CQuotePromptWnd*>(widget);
+        if (!prompt || !prompt->isVisible())
+            continue;
+        shown = true;
+        for (const SPromptRow& row : prompt->Rows())
+            if (row.label == text || row.value == text)
+                return true;
+    }
+    return text == "hidden" && !shown;
+}
+
 // The cost distributions of the live workspace's shown sheet containers.
 std::vector<CMovingCostChartRegion*> ShownCostRegions()
 {
@@ -129,4 +146,5 @@ void RegisterSubsystemScriptedConditions()
     RegisterScriptedCondition("quotes", &QuoteListMovesBothWays);
     RegisterScriptedCondition("listcode", &QuoteListShowsCode);
     RegisterScriptedCondition("f10", &BaseInformationShown);
+    RegisterScriptedCondition("prompt", &QuotePromptShows);
 }

@@ -22,10 +22,13 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
+#include "platform/gui/Wnd.h"
 #include "chartcore/RegionOwner.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
+#include <QWidget>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -41,6 +44,9 @@ float BarPrice(const SHisData& bar, uint32_t id)
     default: return bar.close;
     }
 }
+
+// Wide enough for "25.00亿" and "+10.00%" in the scheme's fonts.
+constexpr int kPromptWidth = 84;
 
 int DecimalsOf(const CSecurities& s)
 {
@@ -169,6 +175,7 @@ void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
     m_crossMarksShown = m_rcRegion.PtInRect(CPoint(x, y));
     UpdateLabels();
     RepaintOverlay(before);
+    UpdatePopups();
     // The regions that follow the cursor (the side panel's cost distribution).
     if (m_range.cursorIndex != previous)
         NotifyLinkedRegions();
@@ -203,6 +210,7 @@ void CMainChartWnd::SetCursorBar(int bar)
     m_barValue = v;
     UpdateLabels();
     RepaintOverlay(before);
+    UpdatePopups();
     // The regions that follow the cursor (the side panel's cost distribution);
     // the keys move the index before they come here.
     NotifyLinkedRegions();
@@ -218,8 +226,36 @@ void CMainChartWnd::ToggleCrosshair()
     if (!m_crosshairOn) {
         m_range.cursorIndex = m_range.lastVisible;
         PublishCursorBar();
+        if (m_popups)
+            m_popups->HidePrompt();
     }
     RepaintOverlay(before);
+}
+
+void CMainChartWnd::UpdatePopups()
+{
+    if (!m_popups) {
+        if (!m_crosshairOn)
+            return;
+        CWnd* view = GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr;
+        if (!view || !view->GetWidget())
+            return;
+        m_popups = MakeChartPopups(this);
+        if (!m_popups)
+            return;
+        m_popups->Create(view->GetWidget());
+    }
+    if (!m_crosshairOn || !m_crossMarksShown) {
+        m_popups->HidePrompt();
+        return;
+    }
+    CWnd* view = GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr;
+    if (!view || !view->GetWidget())
+        return;
+    const CRect& area = IsRealMode() ? RealPriceRect() : m_pPricePane ? m_pPricePane->m_rcArea : m_rcRegion;
+    const QPoint corner = view->GetWidget()->mapToGlobal(QPoint(area.left + 2, area.top + 2));
+    // The window takes its own height from its rows.
+    m_popups->ShowPrompt(CRect(corner.x(), corner.y(), corner.x() + kPromptWidth, corner.y() + 1));
 }
 
 bool CMainChartWnd::BarTip(int index, std::string* title, std::string* text) const

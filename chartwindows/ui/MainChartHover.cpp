@@ -93,6 +93,8 @@ void CMainChartWnd::HideCrosshair()
         return;
     const std::vector<CRect> before = OverlayMarks();
     m_crossMarksShown = false;
+    if (m_popups)
+        m_popups->HidePrompt();
     RepaintOverlay(before);
 }
 

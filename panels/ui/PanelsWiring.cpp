@@ -4,6 +4,7 @@
 #include "acquisition/DriverDataDispatch.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "panels/ui/PanelRealtimeHub.h"
+#include "panels/ui/ChartPopupWindows.h"
 #include "shell/startup/GlobalObjectTable.h"
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/FinanceChartRegion.h"
@@ -101,6 +102,8 @@ void RegisterPanelRegionKinds()
 {
     for (const SPanelKind& k : kPanelKinds)
         RegisterRegionKind(k.kind, k.maker);
+    // The main chart's pop-ups live here, a floor above the chart.
+    SetChartPopupsMaker(&CChartPopupWindows::Make);
 }
 
 void InstallPanels(SMoraineGlobals& globals)
@@ -144,4 +147,5 @@ void RemovePanels()
     SetPanelRadar(nullptr);
     for (const SPanelKind& k : kPanelKinds)
         RegisterRegionKind(k.kind, nullptr);
+    SetChartPopupsMaker(nullptr);
 }

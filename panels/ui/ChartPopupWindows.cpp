@@ -1,0 +1,48 @@
+#include "panels/ui/ChartPopupWindows.h"
+
+#include "panels/ui/QuotePromptWnd.h"
+
+CChartPopupWindows::CChartPopupWindows(CMainChartWnd* chart)
+    : m_chart(chart)
+{
+}
+
+CChartPopupWindows::~CChartPopupWindows()
+{
+    delete m_prompt.data();
+}
+
+void CChartPopupWindows::Create(QWidget* view)
+{
+    if (m_prompt || !view)
+        return;
+    m_prompt = new CQuotePromptWnd(m_chart);
+    m_prompt->Create(view);
+}
+
+void CChartPopupWindows::ShowPrompt(const CRect& screen)
+{
+    if (m_prompt)
+        m_prompt->ShowAt(screen);
+}
+
+void CChartPopupWindows::HidePrompt()
+{
+    if (m_prompt)
+        m_prompt->Hide();
+}
+
+bool CChartPopupWindows::PromptShown() const
+{
+    return m_prompt && m_prompt->Shown();
+}
+
+CQuotePromptWnd* CChartPopupWindows::Prompt() const
+{
+    return m_prompt.data();
+}
+
+std::unique_ptr<IChartPopups> CChartPopupWindows::Make(CMainChartWnd* chart)
+{
+    return std::make_unique<CChartPopupWindows>(chart);
+}
