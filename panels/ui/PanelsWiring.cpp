@@ -6,6 +6,7 @@
 #include "panels/ui/PanelRealtimeHub.h"
 #include "panels/ui/ChartPopupWindows.h"
 #include "shell/startup/GlobalObjectTable.h"
+#include "panels/ui/AntiClockChartRegion.h"
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/FinanceChartRegion.h"
 #include "panels/ui/FmlSpecialChartRegion.h"
@@ -65,6 +66,7 @@ const SPanelKind kPanelKinds[] = {
     {CMovingCostChartRegion::kKind, &Make<CMovingCostChartRegion>},
     {CRegularCandleRegion::kKind, &Make<CRegularCandleRegion>},
     {CMarketProfileRegion::kKind, &Make<CMarketProfileRegion>},
+    {CAntiClockChartRegion::kKind, &Make<CAntiClockChartRegion>},
 };
 
 // The cost family of the formulas and the vector K-line slope join the
