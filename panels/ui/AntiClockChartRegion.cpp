@@ -77,10 +77,10 @@ CPoint CAntiClockChartRegion::PointOf(int i) const
 {
     if (i < 0 || i >= static_cast<int>(m_series.price.size()) || !m_pDrawnPriceAxis)
         return CPoint(0, 0);
-    const CCoordinateAxis& p = *m_pDrawnPriceAxis;
-    const double x = m_volumeAxis.IsLogarithmic() ? m_volumeAxis.ValueToPixel(m_series.volume[i])
-                                                  : m_volumeAxis.LinearValueToPixel(m_series.volume[i]);
-    const double y = p.IsLogarithmic() ? p.ValueToPixel(m_series.price[i]) : p.LinearValueToPixel(m_series.price[i]);
+    // Each axis's own conversion: a borrowed price axis of any scale puts a
+    // price at the height the main chart draws it.
+    const double x = m_volumeAxis.ToPixel(m_series.volume[i]);
+    const double y = m_pDrawnPriceAxis->ToPixel(m_series.price[i]);
     return CPoint(Round(x), Round(y));
 }
 

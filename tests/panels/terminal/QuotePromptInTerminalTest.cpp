@@ -49,7 +49,7 @@ TEST(QuotePromptInTerminal, TheIntradayPromptFollowsTheCrosshair)
     EXPECT_NE(after, hidden) << "Esc takes the prompt away with the crosshair";
 }
 
-TEST(QuotePromptInTerminal, TheDayChartPromptShowsTheBar)
+TEST(QuotePromptInTerminal, TheDayChartPromptShowsTheBarAndThePanelTheCurve)
 {
     LoopbackTerminal terminal({"--markets", "1000", "--securities", "8", "--interval", "0.2", "--today", "--start",
                                "10:30", "--realistic"});
@@ -58,15 +58,20 @@ TEST(QuotePromptInTerminal, TheDayChartPromptShowsTheBar)
         600, {{"MORAINE_REQUEST_HISTORY", "SH600000"}, {"MORAINE_TYPE_KEYS", "{known:SH600000}{until:history:SH600000}{end}"}});
     ASSERT_EQ(before.status, 0) << before.output;
     const std::string picture = PictureDir() + "/terminal-quote-prompt-day.png";
+    const std::string curve = PictureDir() + "/terminal-anticlock-region.png";
     std::filesystem::remove(picture);
+    std::filesystem::remove(curve);
     // Setting 48 stays at its default 0 ("覆盖坐标"): the prompt shows the bar.
     const std::string keys = "{known:SH600000}{until:window:chart}{until:focus:chart}{until:bars:20:8}"
-                             "{Left}{Left}{until:prompt:开盘价}{until:prompt:换手率}{shot:" + picture + "}{end}";
+                             "{Left}{Left}{until:prompt:开盘价}{until:prompt:换手率}{shot:" + picture + "}"
+                             // The side panel's last tab, "逆", shows the anti-clock curve of the bars.
+                             "{Esc}{until:prompt:hidden}{click:-18,-38}{until:focus:chart}{shot:" + curve + "}{end}";
     const TerminalRun run =
         terminal.Run(600, {{"MORAINE_SHOW_CHART", "SH600000,8"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
-    QImage image;
+    QImage image, region;
     EXPECT_TRUE(image.load(QString::fromStdString(picture))) << run.output;
+    EXPECT_TRUE(region.load(QString::fromStdString(curve))) << run.output;
 }
 
 } // namespace

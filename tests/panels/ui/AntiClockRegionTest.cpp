@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using paneltest::PanelHarness;
@@ -56,6 +58,14 @@ TEST(AntiClockRegion, TheCurveOfTheChartsBarsAndItsDialog)
     guitest::SaveTestImage(image, "panels-anticlock-region");
     EXPECT_EQ(region->Series().first, 19);
     EXPECT_FALSE(region->SettingsIconRect().IsRectEmpty()) << "drawn with its settings icon";
+    // The page's panel starts below the price pane's top: the curve has its
+    // own price axis, every average inside the plot.
+    EXPECT_FALSE(region->BorrowsPriceAxis());
+    CRect plot = region->PlotRect();
+    plot.InflateRect(1, 1);
+    const int from = std::max(region->Series().first, h.chart.chart->Range().firstVisible);
+    for (int i = from; i <= h.chart.chart->Range().lastVisible; ++i)
+        EXPECT_TRUE(plot.PtInRect(region->PointOf(i))) << i;
 
     int answered = 0;
     const MessageBoxHandler before = SetMessageBoxHandler([&](const MessageBoxRequest&) {
