@@ -5,6 +5,7 @@
 #include "chartwindows/ui/MainChartWnd.h"
 #include "panels/ui/MovingCostChartRegion.h"
 #include "panels/ui/QuotePromptWnd.h"
+#include "panels/ui/RealRecallWnd.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -101,6 +102,15 @@ bool QuotePromptShows(const std::string& text)
     return text == "hidden" && !shown;
 }
 
+// A chart's realtime recall is shown with a recalled quote.
+bool RealRecallShown(const std::string&)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* recall = dynamic_cast<CRealRecallWnd*>(widget); recall && recall->isVisible() && recall->Recall().Loaded())
+            return true;
+    return false;
+}
+
 // The cost distributions of the live workspace's shown sheet containers.
 std::vector<CMovingCostChartRegion*> ShownCostRegions()
 {
@@ -147,4 +157,5 @@ void RegisterSubsystemScriptedConditions()
     RegisterScriptedCondition("listcode", &QuoteListShowsCode);
     RegisterScriptedCondition("f10", &BaseInformationShown);
     RegisterScriptedCondition("prompt", &QuotePromptShows);
+    RegisterScriptedCondition("recall", &RealRecallShown);
 }

@@ -10,6 +10,7 @@
 //   cost:cursor  ... for the chart cursor's bar, which is not the last one
 //   prompt:TEXT  a chart's quote prompt is shown with a row of that label
 //             or value; prompt:hidden  no quote prompt is shown
+//   recall    a chart's realtime recall shows a recalled quote
 // Registered with the scripted user when a script runs.
 
 void RegisterSubsystemScriptedConditions();

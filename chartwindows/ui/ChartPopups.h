@@ -1,6 +1,6 @@
 #pragma once
-// The pop-ups the main chart shows over itself (the quote prompt under the
-// crosshair today). They are built on a higher floor (panels/ui), which
+// The pop-ups the main chart shows over itself: the quote prompt under the
+// crosshair and the realtime recall of an intraday minute. They are built on a higher floor (panels/ui), which
 // registers their maker at start; without one the chart shows none.
 
 #include "platform/gui/Geometry.h"
@@ -21,6 +21,12 @@ public:
     virtual void ShowPrompt(const CRect& screen) = 0;
     virtual void HidePrompt() = 0;
     virtual bool PromptShown() const = 0;
+    // The quote as it stood at a minute of the intraday chart (-1 the last),
+    // moved to the screen rectangle at every call; hidden when nothing was
+    // recalled.
+    virtual void ShowRecall(const CRect& screen, int minuteIndex) = 0;
+    virtual void HideRecall() = 0;
+    virtual bool RecallShown() const = 0;
 };
 
 using ChartPopupsMaker = std::unique_ptr<IChartPopups> (*)(CMainChartWnd* chart);

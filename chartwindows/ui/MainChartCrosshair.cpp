@@ -47,6 +47,9 @@ float BarPrice(const SHisData& bar, uint32_t id)
 
 // Wide enough for "25.00亿" and "+10.00%" in the scheme's fonts.
 constexpr int kPromptWidth = 84;
+// Two columns of "涨幅：+0.10%", twenty rows of 21 pixels.
+constexpr int kRecallWidth = 180;
+constexpr int kRecallHeight = 20 * 21 + 4;
 
 int DecimalsOf(const CSecurities& s)
 {
@@ -226,8 +229,10 @@ void CMainChartWnd::ToggleCrosshair()
     if (!m_crosshairOn) {
         m_range.cursorIndex = m_range.lastVisible;
         PublishCursorBar();
-        if (m_popups)
+        if (m_popups) {
             m_popups->HidePrompt();
+            m_popups->HideRecall();
+        }
     }
     RepaintOverlay(before);
 }
@@ -247,15 +252,28 @@ void CMainChartWnd::UpdatePopups()
     }
     if (!m_crosshairOn || !m_crossMarksShown) {
         m_popups->HidePrompt();
+        m_popups->HideRecall();
         return;
     }
     CWnd* view = GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr;
     if (!view || !view->GetWidget())
         return;
+    QWidget* widget = view->GetWidget();
     const CRect& area = IsRealMode() ? RealPriceRect() : m_pPricePane ? m_pPricePane->m_rcArea : m_rcRegion;
-    const QPoint corner = view->GetWidget()->mapToGlobal(QPoint(area.left + 2, area.top + 2));
+    const QPoint corner = widget->mapToGlobal(QPoint(area.left + 2, area.top + 2));
     // The window takes its own height from its rows.
     m_popups->ShowPrompt(CRect(corner.x(), corner.y(), corner.x() + kPromptWidth, corner.y() + 1));
+    // "分笔成交再现" over the intraday chart of a security that is not an index:
+    // beside the cursor, below the top of the price axis.
+    CSecurities* security = GetSecurity();
+    if (!IsRealMode() || GetMirrorSetting(SET_TICK_REPLAY) == 0 || !security || security->IsIndex()) {
+        m_popups->HideRecall();
+        return;
+    }
+    const int n = m_klineData.GetCount();
+    const int minute = m_range.cursorIndex < n ? m_range.cursorIndex + 1 : m_range.cursorIndex;
+    const QPoint at = widget->mapToGlobal(QPoint(m_crossPt.x + 2, RealPrice().m_rcAxis.top + 2));
+    m_popups->ShowRecall(CRect(at.x(), at.y(), at.x() + kRecallWidth, at.y() + kRecallHeight), minute);
 }
 
 bool CMainChartWnd::BarTip(int index, std::string* title, std::string* text) const

@@ -1,6 +1,7 @@
 #include "panels/ui/ChartPopupWindows.h"
 
 #include "panels/ui/QuotePromptWnd.h"
+#include "panels/ui/RealRecallWnd.h"
 
 CChartPopupWindows::CChartPopupWindows(CMainChartWnd* chart)
     : m_chart(chart)
@@ -10,6 +11,7 @@ CChartPopupWindows::CChartPopupWindows(CMainChartWnd* chart)
 CChartPopupWindows::~CChartPopupWindows()
 {
     delete m_prompt.data();
+    delete m_recall.data();
 }
 
 void CChartPopupWindows::Create(QWidget* view)
@@ -18,6 +20,30 @@ void CChartPopupWindows::Create(QWidget* view)
         return;
     m_prompt = new CQuotePromptWnd(m_chart);
     m_prompt->Create(view);
+    m_recall = new CRealRecallWnd(m_chart);
+    m_recall->Create(view);
+}
+
+void CChartPopupWindows::ShowRecall(const CRect& screen, int minuteIndex)
+{
+    if (m_recall)
+        m_recall->ShowAt(screen, minuteIndex);
+}
+
+void CChartPopupWindows::HideRecall()
+{
+    if (m_recall)
+        m_recall->Hide();
+}
+
+bool CChartPopupWindows::RecallShown() const
+{
+    return m_recall && m_recall->Shown();
+}
+
+CRealRecallWnd* CChartPopupWindows::Recall() const
+{
+    return m_recall.data();
 }
 
 void CChartPopupWindows::ShowPrompt(const CRect& screen)

@@ -1,6 +1,6 @@
 #pragma once
 // The main chart's pop-ups as the chart asks for them (ChartPopups.h): the
-// quote prompt under the crosshair.
+// quote prompt under the crosshair and the realtime recall.
 
 #include "chartwindows/ui/ChartPopups.h"
 
@@ -9,6 +9,7 @@
 #include <memory>
 
 class CQuotePromptWnd;
+class CRealRecallWnd;
 
 class CChartPopupWindows : public IChartPopups {
 public:
@@ -19,6 +20,10 @@ public:
     void ShowPrompt(const CRect& screen) override;
     void HidePrompt() override;
     bool PromptShown() const override;
+    void ShowRecall(const CRect& screen, int minuteIndex) override;
+    void HideRecall() override;
+    bool RecallShown() const override;
+    CRealRecallWnd* Recall() const;
     CQuotePromptWnd* Prompt() const;
 
     // The maker the panels register.
@@ -29,4 +34,5 @@ private:
     // Deleted here, or by the view window it belongs to when that goes
     // first: the guarded pointer then reads null and the calls do nothing.
     QPointer<CQuotePromptWnd> m_prompt;
+    QPointer<CRealRecallWnd> m_recall;
 };

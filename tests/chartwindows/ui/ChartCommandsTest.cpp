@@ -170,6 +170,7 @@ std::vector<CommandCase> AllCases()
         Flips(22944, SET_ADJUST_DEFAULT), Flips(22945, SET_ADJUST_BACKWARD), Flips(22947, SET_ADJUST_PROPORTIONAL),
         Flips(22949, SET_ADJUST_ALTERNATE),
         Flips(22979, SET_LIGHT_GRID_LINES), Flips(22999, SET_SHOW_HORZ_GRID), Flips(23001, SET_SHOW_VERT_GRID),
+        Flips(23233, SET_TICK_REPLAY),
         Flips(22997, SET_RIGHT_AXIS),
         {23000, "dashed grid lines on every axis", NoSetup,
          [](ChartViewHarness& h) {

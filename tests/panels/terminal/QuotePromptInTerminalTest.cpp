@@ -31,13 +31,18 @@ TEST(QuotePromptInTerminal, TheIntradayPromptFollowsTheCrosshair)
     const std::string first = dir + "/terminal-quote-prompt-intraday.png";
     const std::string moved = dir + "/terminal-quote-prompt-intraday-moved.png";
     const std::string off = dir + "/terminal-quote-prompt-intraday-off.png";
-    for (const std::string& path : {first, moved, off})
+    const std::string recall = dir + "/terminal-real-recall.png";
+    const std::string recallMoved = dir + "/terminal-real-recall-moved.png";
+    for (const std::string& path : {first, moved, off, recall, recallMoved})
         std::filesystem::remove(path);
     const std::string keys = "{known:SH600000}{until:window:chart}{until:focus:chart}{until:bars:20:1}"
                              // Left turns the crosshair on at the last minute.
                              "{Left}{until:prompt:时 间}{until:prompt:笔 数}{shot:" + first + "}"
                              "{Left}{Left}{Left}{until:prompt:均 价}{shot:" + moved + "}"
-                             "{Esc}{until:prompt:hidden}{shot:" + off + "}{end}";
+                             "{Esc}{until:prompt:hidden}{shot:" + off + "}"
+                             // "分笔成交再现" from the chart's menu: the recall follows the cursor.
+                             "{menu:分笔成交再现}{rclick:300,300}{Left}{until:recall}{shot:" + recall + "}"
+                             "{Left}{Left}{Left}{until:recall}{shot:" + recallMoved + "}{end}";
     const TerminalRun run =
         terminal.Run(600, {{"MORAINE_SHOW_CHART", "SH600000,1"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
@@ -47,6 +52,10 @@ TEST(QuotePromptInTerminal, TheIntradayPromptFollowsTheCrosshair)
     ASSERT_TRUE(hidden.load(QString::fromStdString(off))) << run.output;
     EXPECT_NE(shown, after) << "three minutes back the prompt shows another minute";
     EXPECT_NE(after, hidden) << "Esc takes the prompt away with the crosshair";
+    QImage recalled, recalledMoved;
+    ASSERT_TRUE(recalled.load(QString::fromStdString(recall))) << run.output;
+    ASSERT_TRUE(recalledMoved.load(QString::fromStdString(recallMoved))) << run.output;
+    EXPECT_NE(recalled, recalledMoved) << "the recall moved with the cursor over three minutes";
 }
 
 TEST(QuotePromptInTerminal, TheDayChartPromptShowsTheBarAndThePanelTheCurve)
