@@ -35,6 +35,7 @@ const SChartCommand kCommands[] = {
     // Tools whose windows come with the statistics, pattern and screening parts.
     {22939, 22939, K::NotYet, "时段统计"},
     {23060, 23060, K::NotYet, "预测分析"},
+    {22972, 22972, K::NotYet, "同步历史回忆"}, // the day recall pop-up is built later
     {23110, 23110, K::NotYet, "相关表"},
     {23114, 23114, K::NotYet, "套利分析"},
     {23168, 23168, K::NotYet, "模式匹配设计"},
