@@ -5,6 +5,8 @@
 #include "chartwindows/ui/MainChartWnd.h"
 #include "panels/ui/MovingCostChartRegion.h"
 #include "panels/ui/OrderListDlg.h"
+#include "panels/ui/QuotePromptWnd.h"
+#include "panels/ui/RealRecallWnd.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -85,6 +87,31 @@ bool BaseInformationShown(const std::string&)
     return false;
 }
 
+// A chart's quote prompt is shown with a row of the text; "hidden": none is shown.
+bool QuotePromptShows(const std::string& text)
+{
+    bool shown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* prompt = dynamic_cast<CQuotePromptWnd*>(widget);
+        if (!prompt || !prompt->isVisible())
+            continue;
+        shown = true;
+        for (const SPromptRow& row : prompt->Rows())
+            if (row.label == text || row.value == text)
+                return true;
+    }
+    return text == "hidden" && !shown;
+}
+
+// A chart's realtime recall is shown with a recalled quote.
+bool RealRecallShown(const std::string&)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* recall = dynamic_cast<CRealRecallWnd*>(widget); recall && recall->isVisible() && recall->Recall().Loaded())
+            return true;
+    return false;
+}
+
 // The regions of a kind the live workspace's sheet containers show.
 template <class Region>
 std::vector<Region*> ShownSheetRegions()
@@ -153,4 +180,6 @@ void RegisterSubsystemScriptedConditions()
     RegisterScriptedCondition("quotes", &QuoteListMovesBothWays);
     RegisterScriptedCondition("listcode", &QuoteListShowsCode);
     RegisterScriptedCondition("f10", &BaseInformationShown);
+    RegisterScriptedCondition("prompt", &QuotePromptShows);
+    RegisterScriptedCondition("recall", &RealRecallShown);
 }

@@ -8,6 +8,9 @@
 //             security's F10 text
 //   cost      a side panel shows the cost distribution, computed;
 //   cost:cursor  ... for the chart cursor's bar, which is not the last one
+//   prompt:TEXT  a chart's quote prompt is shown with a row of that label
+//             or value; prompt:hidden  no quote prompt is shown
+//   recall    a chart's realtime recall shows a recalled quote
 // Registered with the scripted user when a script runs.
 
 void RegisterSubsystemScriptedConditions();

@@ -35,6 +35,7 @@ const SChartCommand kCommands[] = {
     // Tools whose windows come with the statistics, pattern and screening parts.
     {22939, 22939, K::Registered, "时段统计"},
     {23060, 23060, K::NotYet, "预测分析"},
+    {22972, 22972, K::NotYet, "同步历史回忆"}, // the day recall pop-up is built later
     {23110, 23110, K::Registered, "相关表"},
     {23114, 23114, K::NotYet, "套利分析"},
     {23168, 23168, K::NotYet, "模式匹配设计"},
@@ -76,6 +77,7 @@ const SChartCommand kCommands[] = {
     {23008, 23008, K::IntradayOption, "分色显示走势", SET_INTRADAY_TREND_COLORED},
     {23236, 23236, K::IntradayOption, "10%分时线坐标", SET_INTRADAY_AXIS_TYPE},
     {23245, 23245, K::Crosshair, "十字光标"},
+    {23233, 23233, K::FlipSetting, "分笔成交再现", SET_TICK_REPLAY},
     {23273, 23273, K::QuickPageTools, "显示快速页面工具栏"},
     {23239, 23239, K::HideQuickPageTools, "隐藏页面快速工具"},
     {23274, 23274, K::ChartTool, "显示常用指标工具栏"},

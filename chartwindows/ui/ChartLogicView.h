@@ -137,6 +137,7 @@ public:
     // Commands that bring up a sheet of the page's sheet containers.
     static constexpr UINT kCmdShortLineSprite = 23249; // "短线精灵(&A)"
     static constexpr UINT kCmdMovingCost = 23242;      // "移动成本分布(&Q)" (Ctrl+Q)
+    static constexpr UINT kCmdAntiClock = 23243;       // "逆时钟量价图(&A)"
     static constexpr UINT kCmdInfoMine = 23336;        // "信息地雷" (Alt+I)
     static constexpr UINT kCmdBaseInfo = 22935;        // "基本资料(F10)"
     static constexpr UINT kQuickTickList = 10006;      // "个股成交明细"

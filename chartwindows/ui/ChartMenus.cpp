@@ -114,6 +114,7 @@ void RegisterContextMenus()
         {1, MF_STRING, 23005, "叠加最新价线"},
         {1, MF_STRING, 22974, "叠加对应大盘"},
         {1, MF_STRING, 23236, "10%分时线坐标"},
+        {1, MF_STRING, 23233, "分笔成交再现"},
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 23245, "十字光标"},
         {1, MF_STRING, 32851, "平移画面"},

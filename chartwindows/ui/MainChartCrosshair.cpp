@@ -22,10 +22,13 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
+#include "platform/gui/Wnd.h"
 #include "chartcore/RegionOwner.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
+#include <QWidget>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -41,6 +44,12 @@ float BarPrice(const SHisData& bar, uint32_t id)
     default: return bar.close;
     }
 }
+
+// Wide enough for "25.00亿" and "+10.00%" in the scheme's fonts.
+constexpr int kPromptWidth = 84;
+// Two columns of "涨幅：+0.10%", twenty rows of 21 pixels.
+constexpr int kRecallWidth = 180;
+constexpr int kRecallHeight = 20 * 21 + 4;
 
 int DecimalsOf(const CSecurities& s)
 {
@@ -169,6 +178,7 @@ void CMainChartWnd::MoveCrosshair(int x, int y, int bar)
     m_crossMarksShown = m_rcRegion.PtInRect(CPoint(x, y));
     UpdateLabels();
     RepaintOverlay(before);
+    UpdatePopups();
     // The regions that follow the cursor (the side panel's cost distribution).
     if (m_range.cursorIndex != previous)
         NotifyLinkedRegions();
@@ -203,6 +213,7 @@ void CMainChartWnd::SetCursorBar(int bar)
     m_barValue = v;
     UpdateLabels();
     RepaintOverlay(before);
+    UpdatePopups();
     // The regions that follow the cursor (the side panel's cost distribution);
     // the keys move the index before they come here.
     NotifyLinkedRegions();
@@ -218,8 +229,51 @@ void CMainChartWnd::ToggleCrosshair()
     if (!m_crosshairOn) {
         m_range.cursorIndex = m_range.lastVisible;
         PublishCursorBar();
+        if (m_popups) {
+            m_popups->HidePrompt();
+            m_popups->HideRecall();
+        }
     }
     RepaintOverlay(before);
+}
+
+void CMainChartWnd::UpdatePopups()
+{
+    if (!m_popups) {
+        if (!m_crosshairOn)
+            return;
+        CWnd* view = GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr;
+        if (!view || !view->GetWidget())
+            return;
+        m_popups = MakeChartPopups(this);
+        if (!m_popups)
+            return;
+        m_popups->Create(view->GetWidget());
+    }
+    if (!m_crosshairOn || !m_crossMarksShown) {
+        m_popups->HidePrompt();
+        m_popups->HideRecall();
+        return;
+    }
+    CWnd* view = GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr;
+    if (!view || !view->GetWidget())
+        return;
+    QWidget* widget = view->GetWidget();
+    const CRect& area = IsRealMode() ? RealPriceRect() : m_pPricePane ? m_pPricePane->m_rcArea : m_rcRegion;
+    const QPoint corner = widget->mapToGlobal(QPoint(area.left + 2, area.top + 2));
+    // The window takes its own height from its rows.
+    m_popups->ShowPrompt(CRect(corner.x(), corner.y(), corner.x() + kPromptWidth, corner.y() + 1));
+    // "分笔成交再现" over the intraday chart of a security that is not an index:
+    // beside the cursor, below the top of the price axis.
+    CSecurities* security = GetSecurity();
+    if (!IsRealMode() || GetMirrorSetting(SET_TICK_REPLAY) == 0 || !security || security->IsIndex()) {
+        m_popups->HideRecall();
+        return;
+    }
+    const int n = m_klineData.GetCount();
+    const int minute = m_range.cursorIndex < n ? m_range.cursorIndex + 1 : m_range.cursorIndex;
+    const QPoint at = widget->mapToGlobal(QPoint(m_crossPt.x + 2, RealPrice().m_rcAxis.top + 2));
+    m_popups->ShowRecall(CRect(at.x(), at.y(), at.x() + kRecallWidth, at.y() + kRecallHeight), minute);
 }
 
 bool CMainChartWnd::BarTip(int index, std::string* title, std::string* text) const

@@ -93,6 +93,10 @@ void CMainChartWnd::HideCrosshair()
         return;
     const std::vector<CRect> before = OverlayMarks();
     m_crossMarksShown = false;
+    if (m_popups) {
+        m_popups->HidePrompt();
+        m_popups->HideRecall();
+    }
     RepaintOverlay(before);
 }
 

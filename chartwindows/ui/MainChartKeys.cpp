@@ -6,6 +6,7 @@
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/ChinaTime.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gui/Messages.h"
 #include "resources/StringTable.h"
 #include "securities/SecBlockManager.h"
@@ -151,6 +152,10 @@ void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
         QApplication::beep();
         return;
     }
+    case EChartKeyAction::ShowDayRecall:
+        // The day recall pop-up is not built yet.
+        ShowNotProvided("同步历史回忆");
+        return;
     default:
         return;
     }

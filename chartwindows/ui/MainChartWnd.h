@@ -20,6 +20,7 @@
 #include "chartwindows/ChartViewRange.h"
 #include "chartwindows/PaneStack.h"
 #include "chartwindows/ui/ChartAreaStat.h"
+#include "chartwindows/ui/ChartPopups.h"
 #include "platform/save/PendingSave.h"
 
 #include <memory>
@@ -130,6 +131,13 @@ public:
     void MoveCrosshair(int x, int y, int bar);
     void SetCursorBar(int bar);
     bool CrosshairOn() const { return m_crosshairOn; }
+    // The crosshair's lines are over the chart (the point lies in it).
+    bool CrossMarksShown() const { return m_crossMarksShown; }
+    // The value under the crosshair on its pane's axis.
+    float CursorValue() const { return m_cursorValue; }
+    // The pop-ups over the chart (null before the first crosshair move or
+    // without a maker).
+    IChartPopups* Popups() const { return m_popups.get(); }
     // The two label texts of the crosshair as shown.
     const std::string& TimeLabelText() const { return m_timeText; }
     const std::string& ValueLabelText() const { return m_valueText; }
@@ -312,7 +320,6 @@ public:
     // Takes the crosshair's lines and labels off the picture (it stays on:
     // the next move draws them again).
     void HideCrosshair();
-    bool CrossMarksShown() const { return m_crossMarksShown; }
     // The crosshair bar to the formula chart state (K-line mode, once per bar);
     // panes whose formulas read that state run again.
     void PublishCursorBar();
@@ -468,6 +475,11 @@ private:
     void DrawIntraday(CDC* dc, const SChartPaintContext& pc);
     void DrawLabels(CDC* dc, const SChartPaintContext& pc) const;
     void UpdateLabels();
+    // The quote prompt follows the crosshair: shown at the price pane's
+    // (the intraday price area's) top-left corner while the crosshair is on
+    // over the chart, hidden otherwise.
+    void UpdatePopups();
+    std::unique_ptr<IChartPopups> m_popups;
     std::vector<CRect> OverlayMarks() const;
     void RepaintOverlay(const std::vector<CRect>& before);
     void ScrollAndRepaint(int delta);

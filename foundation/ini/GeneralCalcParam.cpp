@@ -189,7 +189,10 @@ bool CGeneralCalcParam::SaveMcSetup()
 
 bool CGeneralCalcParam::LoadAntiClockSetup()
 {
-    return ReadInt(m_antiClock.m_strSection, "calccycle", m_antiClock.m_nCalcDays);
+    // A hand-edited file may hold any number: the curve needs 1..5000.
+    const bool read = ReadInt(m_antiClock.m_strSection, "calccycle", m_antiClock.m_nCalcDays);
+    m_antiClock.m_nCalcDays = ClampAntiClockDays(m_antiClock.m_nCalcDays);
+    return read;
 }
 
 bool CGeneralCalcParam::SaveAntiClockSetup()

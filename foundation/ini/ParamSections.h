@@ -45,6 +45,12 @@ public:
     int m_nCalcDays = 0; // "calccycle"
 };
 
+// The days of the anti-clock curve as read or typed: 1 to 5000.
+inline int ClampAntiClockDays(int days)
+{
+    return days < 1 ? 1 : days > 5000 ? 5000 : days;
+}
+
 // "ZsgxSetup": how index constituents are weighted.
 class CZsgxCalcParam : public CQVObject {
 public:

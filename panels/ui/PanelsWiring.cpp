@@ -4,7 +4,9 @@
 #include "acquisition/DriverDataDispatch.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "panels/ui/PanelRealtimeHub.h"
+#include "panels/ui/ChartPopupWindows.h"
 #include "shell/startup/GlobalObjectTable.h"
+#include "panels/ui/AntiClockChartRegion.h"
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/FinanceChartRegion.h"
 #include "panels/ui/FmlSpecialChartRegion.h"
@@ -67,6 +69,7 @@ const SPanelKind kPanelKinds[] = {
     {CRegularCandleRegion::kKind, &Make<CRegularCandleRegion>},
     {CMarketProfileRegion::kKind, &Make<CMarketProfileRegion>},
     {COrderListChartRegion::kKind, &Make<COrderListChartRegion>},
+    {CAntiClockChartRegion::kKind, &Make<CAntiClockChartRegion>},
 };
 
 // The cost family of the formulas and the vector K-line slope join the
@@ -104,6 +107,8 @@ void RegisterPanelRegionKinds()
 {
     for (const SPanelKind& k : kPanelKinds)
         RegisterRegionKind(k.kind, k.maker);
+    // The main chart's pop-ups live here, a floor above the chart.
+    SetChartPopupsMaker(&CChartPopupWindows::Make);
 }
 
 void InstallPanels(SMoraineGlobals& globals)
@@ -151,4 +156,5 @@ void RemovePanels()
     SetPanelRadar(nullptr);
     for (const SPanelKind& k : kPanelKinds)
         RegisterRegionKind(k.kind, nullptr);
+    SetChartPopupsMaker(nullptr);
 }

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -225,6 +226,21 @@ void SavePopupPicture(const std::string& path)
 {
     if (QWidget* newest = NewestPopup())
         newest->grab().save(QString::fromStdString(path), "PNG");
+}
+
+// The main window as the user sees it: with the frameless tool windows
+// shown over it (the chart's pop-ups, a corner notice) where they lie.
+void SaveMainPicture(QWidget* frame, const std::string& path)
+{
+    QPixmap picture = frame->grab();
+    QPainter painter(&picture);
+    const QPoint origin = frame->mapToGlobal(QPoint(0, 0));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != frame && w->isVisible() && (w->windowFlags() & Qt::FramelessWindowHint) &&
+            (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool)
+            painter.drawPixmap(w->geometry().topLeft() - origin, w->grab());
+    painter.end();
+    picture.save(QString::fromStdString(path), "PNG");
 }
 
 void SaveDialogPicture(const std::string& path)
@@ -581,7 +597,7 @@ void CScriptedUser::TypeNext()
             m_resumeAt = m_clock.elapsed() + std::atoi(name.c_str() + 5);
         } else if (name.rfind("shot:", 0) == 0) {
             if (CMainFrame* frame = GetMainFrame())
-                frame->GetWidget()->grab().save(QString::fromStdString(name.substr(5)), "PNG");
+                SaveMainPicture(frame->GetWidget(), name.substr(5));
         } else if (name.rfind("popupshot:", 0) == 0) {
             SavePopupPicture(name.substr(10));
         } else if (name.rfind("dialogshot:", 0) == 0) {

@@ -10,7 +10,8 @@
 //       full code, as a user waits for the first quotes), {until:STATE}
 //       (waits until what the user sees is so, see below), {cap:SECONDS}
 //       (how long each later wait may take, 60 at first), {shot:FILE} (a
-//       PNG picture of the main window),
+//       PNG picture of the main window, with the frameless tool windows
+//       shown over it, such as the chart's pop-ups),
 //       {popupshot:FILE} (one of the newest corner notice), {dialogshot:FILE}
 //       (one of the newest shown dialog), {click:X,Y} and
 //       {rclick:X,Y} (a left or right click at that point of the main window,

@@ -75,7 +75,7 @@ TEST(ChartCommands, EachIdFindsItsOwnEntry)
         EXPECT_STREQ(found->name, c.name) << c.id;
     }
     // Ids the window does not carry out follow the frame's route.
-    for (unsigned id : {32909u, 22964u, 22972u, 22946u, 22948u, 22957u, 12345u})
+    for (unsigned id : {32909u, 22964u, 22946u, 22948u, 22957u, 12345u})
         EXPECT_EQ(FindChartCommand(id), nullptr) << id;
 }
 

@@ -170,6 +170,7 @@ std::vector<CommandCase> AllCases()
         Flips(22944, SET_ADJUST_DEFAULT), Flips(22945, SET_ADJUST_BACKWARD), Flips(22947, SET_ADJUST_PROPORTIONAL),
         Flips(22949, SET_ADJUST_ALTERNATE),
         Flips(22979, SET_LIGHT_GRID_LINES), Flips(22999, SET_SHOW_HORZ_GRID), Flips(23001, SET_SHOW_VERT_GRID),
+        Flips(23233, SET_TICK_REPLAY),
         Flips(22997, SET_RIGHT_AXIS),
         {23000, "dashed grid lines on every axis", NoSetup,
          [](ChartViewHarness& h) {
@@ -210,7 +211,7 @@ std::vector<CommandCase> AllCases()
          },
          [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->KLinePane(1)->m_bCandleOverlay); }},
         NotYet(22908, "「预设画线颜色」尚未提供"), NotYet(22844, "「设置颜色」尚未提供"), NotYet(22912, "「另存为」尚未提供"),
-        NotYet(22982, "「调整参数」尚未提供"), OpensDialog(32857, "加入自选股"),
+        NotYet(22982, "「调整参数」尚未提供"), NotYet(22972, "「同步历史回忆」尚未提供"), OpensDialog(32857, "加入自选股"),
         Silent(22962), // no block of the lists to take the security out of
         {22990, "volume by price, a line per bar", NoSetup,
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->GetVolumeProfileMode(), 1); }},

@@ -289,3 +289,17 @@ TEST_F(TrustProgramTest, ModifyAndRemoveCheckTheOthers)
 }
 
 } // namespace
+
+// A hand-edited anti-clock parameter outside 1..5000 is read clamped.
+TEST_F(GeneralCalcParamTest, TheAntiClockDaysAreClampedWhenRead)
+{
+    struct {
+        const char* text;
+        int days;
+    } cases[] = {{"0", 1}, {"6000", 5000}, {"35", 35}};
+    for (const auto& c : cases) {
+        SaveDefaultsThenEdit("AntiClockSetup", "calccycle", c.text);
+        params->LoadAllOrDefaults();
+        EXPECT_EQ(params->m_antiClock.m_nCalcDays, c.days) << c.text;
+    }
+}
