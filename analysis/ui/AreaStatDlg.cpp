@@ -44,14 +44,7 @@ void RegisterTemplate()
             {DlgCtl::Radio, D::IDC_HATCHED, "斜线"},
             {DlgCtl::Radio, D::IDC_HIGHLIGHT, "高亮色"},
         };
-        // Before the page's OK and Cancel, which stay last.
-        auto at = tmpl.controls.end();
-        for (auto it = tmpl.controls.begin(); it != tmpl.controls.end(); ++it)
-            if (it->id == CFormulaTreeDlg::IDC_PAGE_OK) {
-                at = it;
-                break;
-            }
-        tmpl.controls.insert(at, std::begin(own), std::end(own));
+        CFormulaTreeDlg::InsertBeforePageButtons(tmpl, own);
         RegisterDialogTemplate(std::move(tmpl));
         return true;
     }();

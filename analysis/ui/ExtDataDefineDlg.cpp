@@ -65,14 +65,7 @@ void RegisterTemplate()
             {DlgCtl::Edit, D::IDC_RANGE, ""},
             {DlgCtl::Button, D::IDC_SET_RANGE, "设置范围"},
         };
-        // Before the page's OK and Cancel, which stay last.
-        auto at = tmpl.controls.end();
-        for (auto it = tmpl.controls.begin(); it != tmpl.controls.end(); ++it)
-            if (it->id == CFormulaTreeDlg::IDC_PAGE_OK) {
-                at = it;
-                break;
-            }
-        tmpl.controls.insert(at, std::begin(own), std::end(own));
+        CFormulaTreeDlg::InsertBeforePageButtons(tmpl, own);
         RegisterDialogTemplate(std::move(tmpl));
         return true;
     }();

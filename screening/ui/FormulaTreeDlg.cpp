@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 namespace {
 
 CConditionTreeCtl* g_pageStore = nullptr;
@@ -56,6 +58,13 @@ std::string LineLabel(const CFormulaObject& formula, int i)
 void SetFormulaPageConditionStore(CConditionTreeCtl* store) { g_pageStore = store; }
 
 CConditionTreeCtl* FormulaPageConditionStore() { return g_pageStore ? g_pageStore : g_conditionTree.Get(); }
+
+void CFormulaTreeDlg::InsertBeforePageButtons(DialogTemplate& tmpl, std::span<const DialogControl> own)
+{
+    const auto at = std::find_if(tmpl.controls.begin(), tmpl.controls.end(),
+                                 [](const DialogControl& c) { return c.id == IDC_PAGE_OK; });
+    tmpl.controls.insert(at, own.begin(), own.end());
+}
 
 CFormulaTreeDlg::CFormulaTreeDlg(UINT templateId, CWnd* parent)
     : CStackedPage(templateId, parent), m_pCondition(std::make_unique<CCondition>()),

@@ -22,6 +22,7 @@
 #include "screening/ConditionPageRules.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
 class CFormulaObject;
@@ -47,6 +48,10 @@ public:
 
     CFormulaTreeDlg(UINT templateId, CWnd* parent = nullptr);
     ~CFormulaTreeDlg() override;
+
+    // A dialog made of this page adds its own controls to a copy of the
+    // page's template: they stand before the page's OK and Cancel, which stay last.
+    static void InsertBeforePageButtons(DialogTemplate& tmpl, std::span<const DialogControl> own);
 
     // Before the window exists: what the tree lists; the period controls
     // are offered except in modes 5, 9, 10 and 11.
