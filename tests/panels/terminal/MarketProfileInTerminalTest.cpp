@@ -1,8 +1,8 @@
 // The market profile in the real program over the loopback quote server's
 // bars: a chart on 15-minute bars opens "市场轮廓图" from its "画面" menu, steps
-// back and forward, saves the picture through "保存图形" (a file that reads
-// back as a picture), and takes "四度空间" into its side panel from the
-// region menu, whose F8 and Left change the columns.
+// back and forward, and takes "四度空间" into its side panel from the region
+// menu, whose F8 and Left change the columns. Its picture saved through
+// "保存图形" is read back in the dialog's own tests.
 
 #include "tests/support/terminalrun/LoopbackTerminal.h"
 
@@ -42,7 +42,6 @@ TEST(MarketProfileInTerminal, TheDialogAndTheRegionShowTheChartsBars)
     std::filesystem::create_directories(dir);
     const std::string home = terminal.File("picture-home");
     std::filesystem::create_directories(home);
-    const std::string saved = home + "/600000_TPO.bmp";
     const std::string opened = dir + "/terminal-market-profile-dialog.png";
     const std::string back = dir + "/terminal-market-profile-previous.png";
     const std::string forward = dir + "/terminal-market-profile-next.png";
@@ -54,10 +53,7 @@ TEST(MarketProfileInTerminal, TheDialogAndTheRegionShowTheChartsBars)
         "{known:SH600000}{until:window:chart}{until:focus:chart}{until:bars:20:5}"
         // The chart's "画面" menu opens the dialog over the chart's bars.
         "{menubar:画面>市场轮廓图}{until:dialog:市场轮廓图}{dialogshot:" + opened + "}"
-        "{button:◀ 向前}{dialogshot:" + back + "}{button:向后 ▶}{dialogshot:" + forward + "}"
-        // Its picture saved from the picture's own menu.
-        "{menu:保存图形}{dialogrclick:200,150}{until:focus:dialog:保存图形设置}{button:确定}"
-        "{until:file:" + saved + "}{end}";
+        "{button:◀ 向前}{dialogshot:" + back + "}{button:向后 ▶}{dialogshot:" + forward + "}{end}";
     const TerminalRun run = terminal.Run(
         600, {{"HOME", home}, {"MORAINE_SHOW_CHART", "SH600000,5"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
@@ -70,18 +66,13 @@ TEST(MarketProfileInTerminal, TheDialogAndTheRegionShowTheChartsBars)
         600, {{"HOME", home}, {"MORAINE_SHOW_CHART", "SH600000,5"}, {"MORAINE_TYPE_KEYS", regionKeys}});
     EXPECT_EQ(regionRun.status, 0) << regionRun.output;
 
-    QImage dialog, previous, next, picture, panel, panelStepped;
+    QImage dialog, previous, next, panel, panelStepped;
     ASSERT_TRUE(dialog.load(QString::fromStdString(opened))) << run.output;
     ASSERT_TRUE(previous.load(QString::fromStdString(back))) << run.output;
     ASSERT_TRUE(next.load(QString::fromStdString(forward))) << run.output;
     EXPECT_GT(ColouredPixels(dialog), 500) << "the profile's letters";
     EXPECT_NE(previous, dialog) << "Previous shows earlier bars";
     EXPECT_NE(next, previous) << "Next shows later bars again";
-    ASSERT_TRUE(picture.load(QString::fromStdString(saved))) << run.output;
-    EXPECT_GT(picture.width(), 50);
-    EXPECT_GT(ColouredPixels(picture), 500) << "the letters drawn into the file";
-    picture.save(QString::fromStdString(dir + "/terminal-market-profile-saved.png"), "PNG"); // to look at
-    EXPECT_EQ(std::system(("identify '" + saved + "' > /dev/null").c_str()), 0);
     ASSERT_TRUE(panel.load(QString::fromStdString(region))) << regionRun.output;
     ASSERT_TRUE(panelStepped.load(QString::fromStdString(stepped))) << regionRun.output;
     EXPECT_NE(panel, panelStepped) << "F8 and Left change the columns";
