@@ -45,6 +45,8 @@ CSheetRegionContainer::~CSheetRegionContainer()
     for (CSheetRegionBaseWnd* region : m_regions) {
         if (m_pOwner)
             m_pOwner->ForgetRegion(region);
+        else
+            region->DetachOwner(); // a gone view detached only this container: its regions must not tell it either
         delete region;
     }
     m_regions.clear();
