@@ -465,6 +465,12 @@ TEST(ScreeningRun, QuoteBatchesWaitForNoMoreThanTheTestsUnderWay)
     // Wide on purpose: what is left of a batch's wait is a worker preempted
     // while it holds the lock, which a loaded machine can stretch; a lock
     // that let the readers keep it held the batch for the rest of the run,
-    // which the count of batches above already refuses.
-    EXPECT_LT(longestMs, 200.0);
+    // which the count of batches above already refuses. Under the thread
+    // sanitizer every access is many times slower, and so is each hold.
+#if defined(__SANITIZE_THREAD__)
+    constexpr double kLongestMs = 2000.0;
+#else
+    constexpr double kLongestMs = 200.0;
+#endif
+    EXPECT_LT(longestMs, kLongestMs);
 }
