@@ -17,10 +17,10 @@ int TargetIndex(const SCorrAnaJob& job, const SHisDataList& bars)
     return job.useDate ? bars.FindTime(job.date, false, 1) : bars.GetCount() - 1;
 }
 
-// The value of the spec's line at the target bar after a successful run.
-bool LineValue(const CActionPerformer& performer, const SCorrFormulaSpec& spec, int target, float& out)
+// The value of the column's line at the target bar after a successful run.
+bool LineValue(const CActionPerformer& performer, const SCorrFormulaColumn& column, int target, float& out)
 {
-    const CFormulaResultObj* line = performer.GetOutputLine(spec.line);
+    const CFormulaResultObj* line = performer.GetOutputLine(column.line);
     if (!line || line->m_wKind != FML_LINE_VALUES || !line->m_pValues)
         return false;
     const CDataObjArr& values = *line->m_pValues;
@@ -31,10 +31,10 @@ bool LineValue(const CActionPerformer& performer, const SCorrFormulaSpec& spec, 
     return true;
 }
 
-void Bind(CActionPerformer& performer, const SCorrFormulaSpec& spec)
+void Bind(CActionPerformer& performer, const SCorrFormulaColumn& column)
 {
-    performer.SetFormula(spec.formula);
-    performer.SetParamValues(int(spec.params.size()), spec.params.data());
+    performer.SetFormula(column.formula);
+    performer.SetParamValues(int(column.params.size()), column.params.data());
 }
 
 } // namespace
@@ -67,7 +67,7 @@ bool RunCorrAnalysis(const SCorrAnaJob& job, std::vector<float>& cells)
         const int target = TargetIndex(job, base);
         if (target < 0)
             return true;
-        for (const SCorrFormulaSpec& c : job.columns)
+        for (const SCorrFormulaColumn& c : job.columns)
             if (!c.formula)
                 return true;
         RunOnWorkerThreads(ChooseWorkerThreadCount(job.threads, rows, 8), [&](int) {
@@ -88,11 +88,11 @@ bool RunCorrAnalysis(const SCorrAnaJob& job, std::vector<float>& cells)
                     continue;
                 }
                 for (int c = 0; c < perRow && !stopped(); ++c) {
-                    const SCorrFormulaSpec& spec = job.columns[size_t(c)];
-                    Bind(*performer, spec);
+                    const SCorrFormulaColumn& column = job.columns[size_t(c)];
+                    Bind(*performer, column);
                     performer->SetExtraData(0, s, aligned, first);
                     float v;
-                    if (performer->Run() == 0 && LineValue(*performer, spec, target, v))
+                    if (performer->Run() == 0 && LineValue(*performer, column, target, v))
                         cells[i * size_t(perRow) + size_t(c)] = v;
                     step(1);
                 }

@@ -23,7 +23,7 @@ class SHisDataList;
 // A cell without a value: shown empty.
 inline constexpr float kCorrNoValue = FLT_MIN;
 
-struct SCorrFormulaSpec {
+struct SCorrFormulaColumn {
     CFormulaObject* formula = nullptr;
     std::vector<float> params; // as many as the formula has parameters are used
     uint16_t line = 0;         // the output line whose value is kept
@@ -41,8 +41,8 @@ struct SCorrAnaJob {
     uint32_t date = 0;
     CSecurities* base = nullptr;         // mode 0
     std::vector<CSecurities*> range;
-    std::vector<SCorrFormulaSpec> columns; // mode 0
-    SCorrFormulaSpec cross;                // mode 1
+    std::vector<SCorrFormulaColumn> columns; // mode 0
+    SCorrFormulaColumn cross;                // mode 1
     CorrBarLoader load;
     int threads = 0;                             // 0: every core
     const std::atomic<int>* running = nullptr;   // cleared: stop after the cells in hand

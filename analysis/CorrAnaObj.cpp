@@ -25,16 +25,16 @@ std::string WithSlash(std::string folder)
     return folder;
 }
 
-SCorrFormulaSpec SpecOf(const CCondition& c, const CFormulaTree* tree)
+SCorrFormulaColumn FormulaColumnOf(const CCondition& c, const CFormulaTree* tree)
 {
-    SCorrFormulaSpec spec;
-    spec.formula = c.FindSource(tree);
-    if (spec.formula) {
-        const int n = std::clamp(spec.formula->GetParamCount(), 0, kConditionParamCount);
-        spec.params.assign(c.m_fParams, c.m_fParams + n);
+    SCorrFormulaColumn column;
+    column.formula = c.FindSource(tree);
+    if (column.formula) {
+        const int n = std::clamp(column.formula->GetParamCount(), 0, kConditionParamCount);
+        column.params.assign(c.m_fParams, c.m_fParams + n);
     }
-    spec.line = c.m_test.m_wLineIndex;
-    return spec;
+    column.line = c.m_test.m_wLineIndex;
+    return column;
 }
 
 } // namespace
@@ -231,12 +231,12 @@ SCorrAnaJob CCorrAnaObj::MakeJob() const
     job.range = m_range;
     for (const auto& c : m_columns)
         if (c)
-            job.columns.push_back(SpecOf(*c, m_pTree));
+            job.columns.push_back(FormulaColumnOf(*c, m_pTree));
     // A column whose formula went meanwhile gives no values, the others still do.
     job.columns.erase(std::remove_if(job.columns.begin(), job.columns.end(),
-                                     [](const SCorrFormulaSpec& s) { return !s.formula; }),
+                                     [](const SCorrFormulaColumn& s) { return !s.formula; }),
                       job.columns.end());
-    job.cross = SpecOf(m_cross, m_pTree);
+    job.cross = FormulaColumnOf(m_cross, m_pTree);
     job.load = StoreCorrBarLoader();
     return job;
 }

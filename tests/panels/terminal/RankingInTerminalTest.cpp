@@ -81,7 +81,7 @@ TEST(RankingInTerminal, TheChartsSidePanelTakesTheRankingIn)
     const TerminalRun run = terminal.Run(
         600, {{"MORAINE_SHOW_CHART", "SH600000,8"},
               {"MORAINE_TYPE_KEYS", "{known:SH600000}{until:window:chart}{until:focus:chart}{until:online}{shot:" +
-                                        before + "}{menu:板块综合排名信息}{rclick:-100,-60}{until:rankregion}{wait:500}{shot:" + region + "}{end}"}});
+                                        before + "}{menu:板块综合排名信息}{rclick:-100,-60}{until:rankregion}{shot:" + region + "}{end}"}});
     EXPECT_EQ(run.status, 0) << run.output;
 
     QImage panelBefore, shown;
