@@ -38,24 +38,7 @@ SInstalled& Installed()
     return installed;
 }
 
-class CCandleCorrToolWindow : public IToolWindow {
-public:
-    bool EnsureWindow() override { return m_dialog.EnsureCreated() != FALSE; }
-    void Restore() override
-    {
-        if (m_dialog.IsWindow())
-            m_dialog.ShowWindow(SW_RESTORE);
-    }
-    void DestroyWindow() override
-    {
-        if (m_dialog.IsWindow())
-            m_dialog.DestroyWindow();
-    }
-    CCandleCorrDlg& Dialog() { return m_dialog; }
-
-private:
-    CCandleCorrDlg m_dialog;
-};
+using CCandleCorrToolWindow = CDialogToolWindow<CCandleCorrDlg>;
 
 CSecurities* ActiveChartSecurity()
 {

@@ -15,32 +15,11 @@ CToolWindowSingletons* Tools()
     return host ? &host->ToolWindows() : nullptr;
 }
 
-// A modeless dialog of the screening kept as one of the frame's tool windows.
-template <class Dialog>
-class CScreeningToolWindow : public IToolWindow {
-public:
-    bool EnsureWindow() override { return m_dialog.EnsureCreated() != FALSE; }
-    void Restore() override
-    {
-        if (m_dialog.IsWindow())
-            m_dialog.ShowWindow(SW_RESTORE);
-    }
-    void DestroyWindow() override
-    {
-        if (m_dialog.IsWindow())
-            m_dialog.DestroyWindow();
-    }
-    Dialog& GetDialog() { return m_dialog; }
-
-private:
-    Dialog m_dialog;
-};
-
 template <class Dialog>
 Dialog* FindDialog(ToolWindowKind kind)
 {
-    auto* window = Tools() ? dynamic_cast<CScreeningToolWindow<Dialog>*>(Tools()->Find(kind)) : nullptr;
-    return window ? &window->GetDialog() : nullptr;
+    auto* window = Tools() ? dynamic_cast<CDialogToolWindow<Dialog>*>(Tools()->Find(kind)) : nullptr;
+    return window ? &window->Dialog() : nullptr;
 }
 
 template <class Dialog>
@@ -56,10 +35,10 @@ Dialog* ShowDialog(ToolWindowKind kind)
 void InstallScreeningToolWindows(CToolWindowSingletons& tools)
 {
     tools.RegisterMaker(ToolWindowKind::ScreenSecurities,
-                        [] { return std::make_unique<CScreeningToolWindow<CScreenSecuritiesDlg>>(); });
+                        [] { return std::make_unique<CDialogToolWindow<CScreenSecuritiesDlg>>(); });
     tools.RegisterMaker(ToolWindowKind::ScreenResult,
-                        [] { return std::make_unique<CScreeningToolWindow<CScreenResultDlg>>(); });
-    tools.RegisterMaker(ToolWindowKind::ScreenTest, [] { return std::make_unique<CScreeningToolWindow<CScreenTestDlg>>(); });
+                        [] { return std::make_unique<CDialogToolWindow<CScreenResultDlg>>(); });
+    tools.RegisterMaker(ToolWindowKind::ScreenTest, [] { return std::make_unique<CDialogToolWindow<CScreenTestDlg>>(); });
 }
 
 CScreenSecuritiesDlg* FindScreenSecuritiesDlg() { return FindDialog<CScreenSecuritiesDlg>(ToolWindowKind::ScreenSecurities); }

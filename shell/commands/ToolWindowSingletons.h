@@ -3,6 +3,8 @@
 // use (the first five when the frame starts) and destroyed with the frame
 // in a fixed order. The subsystems that own them register a maker.
 
+#include "platform/gui/Messages.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -25,6 +27,27 @@ public:
     virtual bool EnsureWindow() = 0;
     virtual void Restore() = 0; // shown with SW_RESTORE
     virtual void DestroyWindow() = 0;
+};
+
+// A modeless dialog kept as one of the frame's tool windows.
+template <class D>
+class CDialogToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override { return m_dialog.EnsureCreated() != FALSE; }
+    void Restore() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.ShowWindow(SW_RESTORE);
+    }
+    void DestroyWindow() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.DestroyWindow();
+    }
+    D& Dialog() { return m_dialog; }
+
+private:
+    D m_dialog;
 };
 
 class CToolWindowSingletons {
