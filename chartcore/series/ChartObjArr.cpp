@@ -195,22 +195,22 @@ void CChartObjArr::AdoptKeptRange(const CChartObjArr& before, int changed)
 
 int CChartObjArr::LinearX(float index) const
 {
-    return RoundPixel(m_pTimeAxis->LinearValueToPixel(index));
+    return ScreenPixel(m_pTimeAxis->LinearValueToPixel(index));
 }
 
 int CChartObjArr::OwnX(float index) const
 {
-    return RoundPixel(m_pTimeAxis->ToPixel(index));
+    return ScreenPixel(m_pTimeAxis->ToPixel(index));
 }
 
 int CChartObjArr::FullY(float value) const
 {
-    return RoundPixel(m_pValueAxis->ValueToPixel(value));
+    return ScreenPixel(m_pValueAxis->ValueToPixel(value));
 }
 
 int CChartObjArr::OwnY(float value) const
 {
-    return RoundPixel(m_pValueAxis->ToPixel(value));
+    return ScreenPixel(m_pValueAxis->ToPixel(value));
 }
 
 int CChartObjArr::BarIndexAt(int x) const

@@ -79,7 +79,9 @@ public:
 
     // Pixel conventions shared by every painter: x of a bar index by the time
     // axis's linear conversion, y of a value by the value axis's scaled one,
-    // each rounded half away from zero; the bar index under an x.
+    // each rounded half away from zero and held within the screen limit (a
+    // wild value lands far off screen, and a painter's offsets added to it
+    // cannot overflow); the bar index under an x.
     int LinearX(float index) const;
     int OwnX(float index) const;
     int FullY(float value) const;

@@ -46,7 +46,11 @@ void CRegularCandleRegion::Load()
         m_dSlope = security->m_dSlope;
 }
 
-void CRegularCandleRegion::Refresh() { Load(); }
+void CRegularCandleRegion::Refresh()
+{
+    ++m_nRefreshes;
+    Load();
+}
 
 void CRegularCandleRegion::Draw(CDC* dc)
 {

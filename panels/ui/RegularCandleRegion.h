@@ -24,8 +24,10 @@ public:
 
     const std::vector<SHisData>& Bars() const { return m_bars; }
     double Slope() const { return m_dSlope; }
-    // How many times the day history was loaded.
+    // How many times the day history was loaded, and how many of those
+    // loads a refresh (new data, another security) asked for.
     int LoadCount() const { return m_nLoads; }
+    int RefreshCount() const { return m_nRefreshes; }
 
 private:
     void Load();
@@ -35,4 +37,5 @@ private:
     const void* m_pLoadedFor = nullptr;
     bool m_bLoaded = false;
     int m_nLoads = 0;
+    int m_nRefreshes = 0;
 };

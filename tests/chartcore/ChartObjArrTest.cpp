@@ -236,6 +236,21 @@ TEST_F(ChartObjArrTest, HitTestWithinThreePixelsOfPointsAndSegments)
         EXPECT_EQ(series.HitTest(c.x, c.y), c.index) << c.x << "," << c.y;
 }
 
+// A value no axis can place (a range not yet set, a wild price) gives a pixel
+// far off screen that a painter can still add its offsets to.
+TEST_F(ChartObjArrTest, PixelsOfWildValuesStayFarOffScreenWithinReachOfSums)
+{
+    Show({50, 50, 60, 60, 60, 60, 60, 60, 60, 60, 40});
+    const float wild[] = {1e30f, -1e30f, INFINITY, -INFINITY, FLT_MAX, -FLT_MAX};
+    for (const float v : wild) {
+        for (const int pixel : {series.FullY(v), series.OwnY(v), series.LinearX(v), series.OwnX(v)}) {
+            EXPECT_GE(std::abs(static_cast<long long>(pixel)), 100000000LL) << v;
+            EXPECT_LE(std::abs(static_cast<long long>(pixel)) * 4, 2147483647LL) << v;
+        }
+    }
+    EXPECT_EQ(series.FullY(50), 50);
+}
+
 TEST_F(ChartObjArrTest, FactoryMakesTheSeriesOfEachStyle)
 {
     struct Case {

@@ -173,10 +173,11 @@ TEST_F(CostDistributionShown, TheRegionMenuAddsTheVectorKLine)
     EXPECT_EQ(panel->ShownSheetKind(), 42);
     ASSERT_TRUE(guitest::WaitUntil([vector] { return !vector->Bars().empty(); }));
     Picture("vector-kline-region");
-    const int loads = vector->LoadCount();
+    // Data arriving meanwhile may refresh the region; the paint itself loads nothing.
+    const int loads = vector->LoadCount(), refreshes = vector->RefreshCount();
     ChartView()->Logic().InvalidateScene();
     Picture("vector-kline-region-again");
-    EXPECT_EQ(vector->LoadCount(), loads) << "a paint does not load the history again";
+    EXPECT_EQ(vector->LoadCount() - loads, vector->RefreshCount() - refreshes) << "a paint does not load the history again";
     EXPECT_GT(vector->Slope(), 0);
 }
 
