@@ -2,6 +2,7 @@
 
 #include "controls/ui/SchemeFont.h"
 #include "platform/gui/GdiObjects.h"
+#include "platform/gui/NoActivation.h"
 #include "platform/gui/Wnd.h"
 #include "shell/ui/PopupRecords.h"
 
@@ -113,6 +114,7 @@ CQVPopupControl::CQVPopupControl(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    HandBackActivation(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
     m_paint.m_font = PopupFont();

@@ -3,6 +3,7 @@
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "platform/gui/Dc.h"
+#include "platform/gui/NoActivation.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
@@ -31,6 +32,7 @@ bool CQuotePromptWnd::Create(QWidget* parent)
         return true;
     setParent(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    HandBackActivation(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     // Without a compositor the window stays opaque and works the same.
@@ -146,13 +148,6 @@ void CQuotePromptWnd::paintEvent(QPaintEvent*)
         Paint(&dc, rows);
     }
     QPainter(this).drawImage(0, 0, image);
-}
-
-bool CQuotePromptWnd::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate && parentWidget())
-        parentWidget()->window()->activateWindow();
-    return QWidget::event(event);
 }
 
 void CQuotePromptWnd::mousePressEvent(QMouseEvent* event)

@@ -37,9 +37,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    // A platform that activates every window shown (no window manager) gets
-    // the keyboard handed back to the chart's window.
-    bool event(QEvent* event) override;
 
 private:
     CMainChartWnd* m_owner;

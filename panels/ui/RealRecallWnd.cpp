@@ -7,6 +7,7 @@
 #include "panels/QuoteColor.h"
 #include "panels/RealRecallTexts.h"
 #include "platform/gui/Dc.h"
+#include "platform/gui/NoActivation.h"
 #include "platform/gui/Wnd.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
@@ -58,6 +59,7 @@ bool CRealRecallWnd::Create(QWidget* parent)
         return true;
     setParent(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    HandBackActivation(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -170,9 +172,3 @@ void CRealRecallWnd::mouseMoveEvent(QMouseEvent* event)
     m_owner->OnMouseMove(0, p.x(), p.y());
 }
 
-bool CRealRecallWnd::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate && parentWidget())
-        parentWidget()->window()->activateWindow();
-    return QWidget::event(event);
-}

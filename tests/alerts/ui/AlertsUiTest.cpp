@@ -17,6 +17,8 @@
 
 #include <QPointer>
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +138,29 @@ TEST(AlertPopup, GoesByItselfAfterFiveSeconds)
     QPointer<CQVPopupControl> popup = ShowPopupNotice("预警触发", {});
     ASSERT_TRUE(popup);
     EXPECT_TRUE(guitest::WaitUntil([&] { return popup.isNull(); }, 9000));
+}
+
+// A notice in the corner while the user types in another window: the
+// keyboard stays there, even on a platform that activates what it shows.
+TEST(AlertPopup, LeavesTheKeyboardWithTheWindowTheUserTypesIn)
+{
+    guitest::EnsureQApplication();
+    QWidget work;
+    auto* edit = new QLineEdit(&work);
+    work.resize(300, 100);
+    work.show();
+    work.activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return QApplication::focusWidget() == edit; }));
+    QPointer<CQVPopupControl> popup = ShowPopupNotice("预警触发", {"09:32 1只证券触发预警-a"}, &work);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(popup->isVisible());
+    // The platform's activation of the shown notice, and the answer to it, are queued events.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &work);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    popup->close();
 }
 
 TEST(AlertLightning, FiresOnceAfterTheBatchThatReachesIt)
