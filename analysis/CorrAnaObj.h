@@ -81,6 +81,8 @@ public:
     int CellsPerRow() const;
 
     void Serialize(CArchive& ar) override;
+    // Where the conditions' formulas are found (null: the program's tree).
+    const CFormulaTree* FormulaTree() const { return m_pTree; }
 
     std::vector<SCorrAnaRow> m_rows;
     std::vector<CSecurities*> m_range;

@@ -5,6 +5,8 @@
 #include "analysis/CorrTemplObj.h"
 #include "analysis/TemplateFormulaServices.h"
 #include "analysis/ui/CandleCorrDlg.h"
+#include "analysis/ui/CorrAnaDlg.h"
+#include "analysis/ui/CorrAnaSortDlg.h"
 #include "analysis/ui/CorrTabDlg.h"
 #include "analysis/ui/TimeRangeStatDlg.h"
 #include "chartwindows/ui/ChartLogicView.h"
@@ -74,6 +76,60 @@ private:
     CCorrTabDlg m_dialog;
 };
 
+// "相关性分析": made on first use with the security of the chart in front,
+// shown restored on every command.
+class CCorrAnaToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override
+    {
+        if (!m_dialog.IsWindow()) {
+            m_dialog.SetObject(Installed().correlation);
+            m_dialog.SetOpeningSecurity(ActiveChartSecurity());
+        }
+        return m_dialog.EnsureCreated() != FALSE;
+    }
+    void Restore() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.ShowWindow(SW_RESTORE);
+    }
+    void DestroyWindow() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.DestroyWindow();
+    }
+    CCorrAnaDlg& Dialog() { return m_dialog; }
+
+private:
+    CCorrAnaDlg m_dialog;
+};
+
+// "相关性排序": each opening shows the pairs of the last cross analysis.
+class CCorrAnaSortToolWindow : public IToolWindow {
+public:
+    bool EnsureWindow() override
+    {
+        m_dialog.SetObject(Installed().correlation);
+        return m_dialog.EnsureCreated() != FALSE;
+    }
+    void Restore() override
+    {
+        if (!m_dialog.IsWindow())
+            return;
+        m_dialog.Rebuild();
+        m_dialog.ShowWindow(SW_RESTORE);
+    }
+    void DestroyWindow() override
+    {
+        if (m_dialog.IsWindow())
+            m_dialog.DestroyWindow();
+    }
+    CCorrAnaSortDlg& Dialog() { return m_dialog; }
+
+private:
+    CCorrAnaSortDlg m_dialog;
+};
+
 } // namespace
 
 void InstallCandleSimilarity(SMoraineGlobals& globals)
@@ -134,12 +190,29 @@ void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools)
 {
     tools.RegisterMaker(ToolWindowKind::CandleCorr, [] { return std::make_unique<CCandleCorrToolWindow>(); });
     tools.RegisterMaker(ToolWindowKind::CorrTab, [] { return std::make_unique<CCorrTabToolWindow>(); });
+    tools.RegisterMaker(ToolWindowKind::CorrAna, [] { return std::make_unique<CCorrAnaToolWindow>(); });
+    tools.RegisterMaker(ToolWindowKind::CorrAnaSort, [] { return std::make_unique<CCorrAnaSortToolWindow>(); });
 }
 
 CCorrTabDlg* FindCorrTabDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
     auto* window = host ? dynamic_cast<CCorrTabToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CorrTab)) : nullptr;
+    return window ? &window->Dialog() : nullptr;
+}
+
+CCorrAnaDlg* FindCorrAnaDlg()
+{
+    CFrameCommandHost* host = GetFrameCommandHost();
+    auto* window = host ? dynamic_cast<CCorrAnaToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CorrAna)) : nullptr;
+    return window ? &window->Dialog() : nullptr;
+}
+
+CCorrAnaSortDlg* FindCorrAnaSortDlg()
+{
+    CFrameCommandHost* host = GetFrameCommandHost();
+    auto* window =
+        host ? dynamic_cast<CCorrAnaSortToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CorrAnaSort)) : nullptr;
     return window ? &window->Dialog() : nullptr;
 }
 

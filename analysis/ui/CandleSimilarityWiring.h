@@ -8,6 +8,8 @@ struct SMoraineGlobals;
 class CToolWindowSingletons;
 class CCandleCorrDlg;
 class CCorrTabDlg;
+class CCorrAnaDlg;
+class CCorrAnaSortDlg;
 
 void InstallCandleSimilarity(SMoraineGlobals& globals);
 void RemoveCandleSimilarity();
@@ -18,3 +20,6 @@ void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools);
 CCandleCorrDlg* FindCandleCorrDlg();
 // The frame's window of 23110 ("相关表"), null when it has none yet.
 CCorrTabDlg* FindCorrTabDlg();
+// The frame's window of 23109 ("相关性分析") and its pair list, null before they are made.
+CCorrAnaDlg* FindCorrAnaDlg();
+CCorrAnaSortDlg* FindCorrAnaSortDlg();

@@ -426,6 +426,19 @@ SConditionTestChoice CFormulaTreeDlg::ReadChoice() const
     return choice;
 }
 
+BOOL CFormulaTreeDlg::ReadFormulaLine()
+{
+    CFormulaObject* formula = m_tree.CurrentItemKind() == FTI_FORMULA ? m_tree.SelectedFormula() : nullptr;
+    if (!formula || !m_paramEdit.UpdateData(TRUE))
+        return FALSE;
+    CCondition& c = *m_pCondition;
+    c.SetFormula(formula, kConditionDefaultPeriod);
+    c.SetParams(c.m_nParamCount, m_paramEdit.m_fValues);
+    QComboBox* lines = Combo(IDC_LINE);
+    c.m_test.m_wLineIndex = uint16_t(lines && lines->currentIndex() > 0 ? lines->currentIndex() : 0);
+    return TRUE;
+}
+
 BOOL CFormulaTreeDlg::ReadTest()
 {
     SConditionTestChoice choice = ReadChoice();

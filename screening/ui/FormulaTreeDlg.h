@@ -73,6 +73,9 @@ public:
     // group holding the condition.
     BOOL AddConditionToGroup();
     BOOL ReadTest();
+    // The selected formula with its parameters and output line into the
+    // condition, without a test (the modes that run a formula's values).
+    BOOL ReadFormulaLine();
     void ShowTest();
     void OnOperatorChanged();
 

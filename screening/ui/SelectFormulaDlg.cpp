@@ -24,6 +24,17 @@ void CSelectFormulaDlg::OnPageOK()
             return;
         }
         break;
+    case 10:
+        // A formula with its parameters and output line, no test.
+        if (!formulaChosen) {
+            QVMessageBox("请选择指标");
+            return;
+        }
+        if (!ReadFormulaLine()) {
+            QVMessageBox(LoadResString(62335));
+            return;
+        }
+        break;
     case 3:
         if (!AddConditionToGroup()) {
             QVMessageBox(LoadResString(62335));

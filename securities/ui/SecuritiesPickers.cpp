@@ -116,6 +116,12 @@ CListBlkSecuDlg::CListBlkSecuDlg(CSecBlock* block, CWnd* parent)
 {
 }
 
+CListBlkSecuDlg::CListBlkSecuDlg(std::vector<CSecurities*> start, CWnd* parent)
+    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pBlock(nullptr), m_bGivenStart(true),
+      m_start(std::move(start))
+{
+}
+
 void CListBlkSecuDlg::BuildControls(const DialogTemplate& tmpl)
 {
     CQVBaseDialog::BuildControls(tmpl);
@@ -126,7 +132,9 @@ BOOL CListBlkSecuDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
     m_arrSecurities.clear();
-    if (m_pBlock) {
+    if (m_bGivenStart) {
+        m_arrSecurities = m_start;
+    } else if (m_pBlock) {
         m_arrSecurities = m_pBlock->Members();
     } else if (CSecBlockManager* manager = CSecBlockManager::GetGlobal(); manager && manager->GetList()) {
         for (CSecurities& s : manager->GetList()->GetSecurities())

@@ -43,6 +43,8 @@ public:
     static constexpr UINT IDC_LIST = 1317, IDC_ADD = 1006, IDC_REMOVE = 1007;
     // Starts from the block's securities; none: every security of the master list.
     explicit CListBlkSecuDlg(CSecBlock* block, CWnd* parent = nullptr);
+    // Starts from the securities given (a range being edited, no block of its own).
+    explicit CListBlkSecuDlg(std::vector<CSecurities*> start, CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
     QListWidget* List() const { return m_pList; }
@@ -60,5 +62,7 @@ protected:
 private:
     void Refill();
     CSecBlock* m_pBlock;
+    bool m_bGivenStart = false;
+    std::vector<CSecurities*> m_start;
     QListWidget* m_pList = nullptr;
 };

@@ -66,6 +66,7 @@ void RegisterFrameMenus()
             {1, MF_STRING, 32896, "公式管理(&F)"},
             {1, MF_STRING, 32899, "系统测试平台(&O)"},
             {1, MF_STRING, 23063, "定位分析(&O)"},
+            {1, MF_STRING, 23109, "相关性分析(&R)"},
             {1, MF_STRING, 23009, "相似度分析(&M)"},
             {1, MF_STRING, 23110, "相关表"},
             {1, MF_SEPARATOR, 0, ""},
