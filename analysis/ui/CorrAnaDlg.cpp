@@ -292,6 +292,11 @@ void CCorrAnaDlg::SelectMode(int mode)
     if (!m_pObject || m_bComputing)
         return;
     m_pObject->m_wMode = uint16_t(mode == 1 ? 1 : 0);
+    if (m_pTabs && m_pTabs->currentIndex() != m_pObject->m_wMode) {
+        m_bFilling = true;
+        m_pTabs->setCurrentIndex(m_pObject->m_wMode);
+        m_bFilling = false;
+    }
     FillList();
 }
 

@@ -6,6 +6,8 @@
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "app/TerminalSession.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/series/CandleLineObjArr.h"
@@ -94,6 +96,8 @@ protected:
         setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No driver here: a receiver started by the frame would tell its failure in the middle of a check.
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         m_pufa = CSecuritiesList::GetGlobal()->AddSecurity("SH600000", "浦发银行");
         ASSERT_TRUE(m_pufa);
         m_session = std::make_unique<CTerminalSession>(*m_app);
