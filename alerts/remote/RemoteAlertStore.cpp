@@ -18,6 +18,9 @@
 namespace {
 
 constexpr unsigned kReadFileFailed = 63814; // "读取%s文件失败"
+constexpr char kHeadSection[] = "RemoteAlert";
+constexpr char kCountKey[] = "Count";
+constexpr uint16_t kMaxServers = 1000;
 
 struct SStoredServer {
     std::string name, host, user;
@@ -40,24 +43,31 @@ bool ParsePort(const std::string& text, uint16_t& port)
     return true;
 }
 
-// False when the file is damaged.
+// False when the file is damaged: the head's count must name exactly the
+// server sections that follow it, so a file cut short is told too.
 bool ReadServers(const std::string& path, std::vector<SStoredServer>& servers)
 {
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || bytes.empty())
         return false;
+    uint16_t count = 0;
+    const std::vector<std::string> sections = GetProfileSectionNames(path);
+    if (!ParsePort(GetProfileText(kHeadSection, kCountKey, "", path), count) || count > kMaxServers ||
+        sections.size() != static_cast<size_t>(count) + 1)
+        return false;
     std::set<std::string> names;
-    for (const std::string& section : GetProfileSectionNames(path)) {
+    for (uint16_t i = 1; i <= count; ++i) {
+        const std::string section = Format("Server%u", static_cast<unsigned>(i));
         SStoredServer server;
-        server.name = GetProfileText(section, "Name", "", path);
-        server.host = GetProfileText(section, "Host", "", path);
-        server.user = GetProfileText(section, "User", "", path);
-        if (server.name.empty() || server.host.empty() ||
-            !ParsePort(GetProfileText(section, "Port", "", path), server.port) || !names.insert(server.name).second)
+        std::string port;
+        if (!FindProfileValue(section, "Name", server.name, path) || !FindProfileValue(section, "Host", server.host, path) ||
+            !FindProfileValue(section, "Port", port, path) || !FindProfileValue(section, "User", server.user, path) ||
+            server.name.empty() || server.host.empty() || !ParsePort(port, server.port) ||
+            !names.insert(server.name).second)
             return false;
         servers.push_back(server);
     }
-    return !servers.empty();
+    return true;
 }
 
 std::string OneLine(const std::string& text)
@@ -103,7 +113,8 @@ std::string StoredRemoteAlertServerNames(const std::string& iniPath)
 {
     std::string names;
     for (const std::string& section : GetProfileSectionNames(iniPath))
-        names += GetProfileText(section, "Name", "", iniPath) + "\n";
+        if (section != kHeadSection)
+            names += GetProfileText(section, "Name", "", iniPath) + "\n";
     return names;
 }
 
@@ -115,7 +126,7 @@ bool SaveRemoteAlertServers(const std::string& iniPath, CSecretStore* secrets, c
         ::access(iniPath.c_str(), R_OK) != 0)
         return false;
     std::set<std::string> kept;
-    std::string text;
+    std::string text = Format("[%s]\r\n%s=%zu\r\n", kHeadSection, kCountKey, client.ServerCount());
     bool ok = true;
     for (size_t i = 0; i < client.ServerCount(); ++i) {
         const RemoteAlertServerEntry& entry = *client.ServerAt(i);
@@ -140,7 +151,7 @@ bool SaveRemoteAlertServers(const std::string& iniPath, CSecretStore* secrets, c
             pos = end + 1;
         }
     }
-    if (text.empty())
+    if (client.ServerCount() == 0)
         return (::unlink(iniPath.c_str()) == 0 || errno == ENOENT) && ok;
     return WriteFileAtomically(iniPath, Utf8ToGbk(text)) && ok;
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The remote alert servers between sessions: User/RemoteAlert.ini holds one
-// section a server ([Server1], [Server2], ... in list order) with its Name,
-// Host, Port and User; the passwords are kept in the secret store under the
+// The remote alert servers between sessions: User/RemoteAlert.ini holds the
+// number of servers ([RemoteAlert] Count) and one section a server
+// ([Server1], [Server2], ... in list order) with its Name, Host, Port and User; the passwords are kept in the secret store under the
 // server's name, never in the file. An empty list has no file.
 //
-// Damage (an empty file, one without a sound server section, a section
+// Damage (an empty file, a count that does not name the sections that follow, a section
 // without a name, host or port 1 to 65535, a name twice, a folder or a loop
 // of links in the file's place) is told once and the file set aside as .bad;
 // the list starts empty. A file that may not be read now is told and left
