@@ -15,19 +15,31 @@
 #include "shell/ui/QVStatusBar.h"
 #include "tests/alerts/remote/AlertPeer.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
 
-constexpr UINT kRemoteAlertCommand = 23219;
-
 class RemoteAlertInFrameTest : public QuoteListFrameTest {
 protected:
+    // 分析 > 远程预警 of the frame's menu bar.
     CRemoteAlertClientDlg* Open()
     {
-        EXPECT_TRUE(session->Frame()->RouteCommand(kRemoteAlertCommand));
+        QAction* entry = nullptr;
+        for (QMenuBar* bar : session->Frame()->GetWidget()->findChildren<QMenuBar*>())
+            for (QAction* top : bar->actions())
+                if (top->text() == QStringLiteral("分析(&A)") && top->menu())
+                    for (QAction* a : top->menu()->actions())
+                        if (a->text() == QStringLiteral("远程预警(&A)"))
+                            entry = a;
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return nullptr;
+        entry->trigger();
         guitest::PumpFor(50);
         CRemoteAlertClientDlg* dlg = GetRemoteAlertClientDlg();
         return dlg && dlg->IsWindow() && dlg->GetWidget()->isVisible() ? dlg : nullptr;

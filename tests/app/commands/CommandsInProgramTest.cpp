@@ -415,7 +415,6 @@ TEST_F(CommandsInProgramTest, TheWiredCommandsOpenTheirWindows)
         {"设定买卖规则 of the chart's pane", true, false, 23230, "指标买卖规则"},
         {"加入自选股 from the chart", true, false, 32857, "加入自选股"},
         {"the filter condition from the list's header menu", false, true, 23025, "过滤条件"},
-        {"远程预警", false, false, 23219, "远程预警服务器设置"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
