@@ -204,3 +204,58 @@ TEST_F(RemoteLinkTest, ConnectToInAnyOtherStateReturnsTheState)
 }
 
 } // namespace
+
+namespace {
+
+using namespace remotetest;
+using nettest::RunUntil;
+
+// A server that takes connections but never reads them; its port.
+class NeverReadingServer {
+public:
+    NeverReadingServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 1);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
+        port_ = ntohs(a.sin_port);
+    }
+    ~NeverReadingServer() { ::close(fd_); }
+    uint16_t Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+TEST_F(RemoteLinkTest, ARestThatCannotGoForTwoSecondsDropsTheLink)
+{
+    NeverReadingServer server;
+    RecordingConnection c;
+    ASSERT_EQ(c.ConnectTo("127.0.0.1", server.Port(), true, 0, 10, 60), 1);
+    ASSERT_TRUE(RunUntil([&] { return c.State() == CConnectSocket::stateWorking; }));
+    // The network takes frames until its buffers are full; then a rest stays in ours.
+    const std::string frame = Frame(60000);
+    for (int i = 0; i < 5000 && c.SendHeld() == 0; ++i) {
+        ASSERT_TRUE(c.QueueSend(frame));
+        ASSERT_GE(c.FlushSendBuffer(), 0);
+    }
+    ASSERT_GT(c.SendHeld(), 0u);
+    EXPECT_EQ(c.State(), CConnectSocket::stateWorking); // sending never waited
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunUntil([&] { return c.State() != CConnectSocket::stateWorking; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    ASSERT_EQ(c.disconnected.size(), 1u);
+    EXPECT_EQ(c.disconnected[0].reason, CConnectSocket::reasonLost);
+    EXPECT_TRUE(c.disconnected[0].willReconnect);
+    EXPECT_EQ(c.State(), CConnectSocket::stateWaiting);
+    // A frame larger than the send buffer never fits.
+    EXPECT_FALSE(c.QueueSend(Frame(70000)));
+}
+
+} // namespace
