@@ -1,57 +1,15 @@
 #include "platform/core/secrets/SecretStore.h"
 
 #include "platform/core/File.h"
+#include "platform/core/secrets/KeychainJob.h"
 
 #include <qt6keychain/keychain.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <cerrno>
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A secret service that does not answer in this time counts as absent.
-constexpr int kKeychainWaitMs = 5000;
-
-// The keychain library keeps a job queue for the rest of the process: once a
-// job runs, the library stays loaded until the process ends.
-void KeepKeychainLibraryLoaded()
-{
-    static const bool kept = [] {
-        Dl_info info{};
-        const void* inKeychain = &QKeychain::Job::staticMetaObject;
-        return dladdr(inKeychain, &info) != 0 && info.dli_fname &&
-               dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
-    }();
-    (void)kept;
-}
-
-bool RunJob(QKeychain::Job& job)
-{
-    if (!QCoreApplication::instance())
-        return false;
-    KeepKeychainLibraryLoaded();
-    bool done = false;
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(kKeychainWaitMs);
-    job.setAutoDelete(false);
-    job.start();
-    if (!done)
-        loop.exec();
-    return done;
-}
 
 const char kHex[] = "0123456789abcdef";
 
@@ -140,7 +98,7 @@ CSecretStore::KeychainResult CSecretStore::KeychainRead(const std::string& key, 
     QKeychain::ReadPasswordJob job(QString::fromStdString(m_service));
     job.setKey(QString::fromStdString(EntryKey(key)));
     job.setInsecureFallback(false);
-    if (!RunJob(job))
+    if (!RunKeychainJob(job))
         return KeychainResult::unavailable;
     if (job.error() == QKeychain::EntryNotFound)
         return KeychainResult::missing;
@@ -156,7 +114,7 @@ CSecretStore::KeychainResult CSecretStore::KeychainWrite(const std::string& key,
         QKeychain::DeletePasswordJob job(QString::fromStdString(m_service));
         job.setKey(QString::fromStdString(EntryKey(key)));
         job.setInsecureFallback(false);
-        if (!RunJob(job))
+        if (!RunKeychainJob(job))
             return KeychainResult::unavailable;
         return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound
                    ? KeychainResult::ok
@@ -166,7 +124,7 @@ CSecretStore::KeychainResult CSecretStore::KeychainWrite(const std::string& key,
     job.setKey(QString::fromStdString(EntryKey(key)));
     job.setInsecureFallback(false);
     job.setTextData(QString::fromStdString(secret));
-    if (!RunJob(job) || job.error() != QKeychain::NoError)
+    if (!RunKeychainJob(job) || job.error() != QKeychain::NoError)
         return KeychainResult::unavailable;
     return KeychainResult::ok;
 }
