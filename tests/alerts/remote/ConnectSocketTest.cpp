@@ -42,12 +42,9 @@ class Framing : public RemoteLinkTest, public ::testing::WithParamInterface<SFra
 TEST_P(Framing, HandsOnWholeFramesInOrder)
 {
     AlertPeer peer({"--on-login", ""});
-    const uint16_t port = peer.WaitPort();
-    ASSERT_NE(port, 0);
     RecordingConnection c;
-    ASSERT_EQ(c.ConnectTo("127.0.0.1", port, false, 0, 1, 1), 1);
-    ASSERT_TRUE(RunUntil([&] { return c.State() == CConnectSocket::stateWorking; }));
-    ASSERT_TRUE(peer.WaitLine("CONNECT 1"));
+    ConnectToSilentPeer(peer, c, false);
+    ASSERT_FALSE(HasFatalFailure());
     size_t sent = 0;
     int done = 0;
     for (const SStep& step : GetParam().steps) {
@@ -91,12 +88,9 @@ class OutOfStep : public RemoteLinkTest, public ::testing::WithParamInterface<SO
 TEST_P(OutOfStep, ClosesAndReconnects)
 {
     AlertPeer peer({"--on-login", ""});
-    const uint16_t port = peer.WaitPort();
-    ASSERT_NE(port, 0);
     RecordingConnection c;
-    ASSERT_EQ(c.ConnectTo("127.0.0.1", port, true, 0, 3, 1), 1);
-    ASSERT_TRUE(peer.WaitLine("CONNECT 1"));
-    ASSERT_TRUE(RunUntil([&] { return c.State() == CConnectSocket::stateWorking; }));
+    ConnectToSilentPeer(peer, c, true);
+    ASSERT_FALSE(HasFatalFailure());
     size_t sent = 0;
     for (size_t i = 0; i < GetParam().writes.size(); ++i) {
         peer.Command("raw " + Hex(GetParam().writes[i]));
@@ -162,11 +156,9 @@ TEST_F(RemoteLinkTest, DisconnectWhileWaitingCancelsForGood)
 TEST_F(RemoteLinkTest, SilentServerIsDroppedAfterTheIdleTimeAndRetried)
 {
     AlertPeer peer({"--on-login", ""});
-    const uint16_t port = peer.WaitPort();
-    ASSERT_NE(port, 0);
     RecordingConnection c;
-    ASSERT_EQ(c.ConnectTo("127.0.0.1", port, true, 1, 10, 1), 1);
-    ASSERT_TRUE(peer.WaitLine("CONNECT 1"));
+    ConnectToSilentPeer(peer, c, true, 1);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(peer.WaitLine("CLOSED 1"));
     ASSERT_EQ(c.disconnected.size(), 1u);
     EXPECT_EQ(c.disconnected[0].reason, CConnectSocket::reasonLost);
@@ -179,14 +171,11 @@ TEST_F(RemoteLinkTest, SilentServerIsDroppedAfterTheIdleTimeAndRetried)
 TEST_F(RemoteLinkTest, LinkLostWithoutReconnectReadsBrokenOff)
 {
     AlertPeer peer({"--on-login", ""});
-    const uint16_t port = peer.WaitPort();
-    ASSERT_NE(port, 0);
     RecordingConnection c;
-    ASSERT_EQ(c.ConnectTo("127.0.0.1", port, false, 0, 1, 1), 1);
-    ASSERT_TRUE(RunUntil([&] { return c.State() == CConnectSocket::stateWorking; }));
+    ConnectToSilentPeer(peer, c, false);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(c.GetStateText(), "工作中");
     EXPECT_GE(c.LastAttemptMs(), 0);
-    ASSERT_TRUE(peer.WaitLine("CONNECT 1"));
     peer.Command("drop");
     ASSERT_TRUE(RunUntil([&] { return c.State() == CConnectSocket::stateNone; }));
     EXPECT_EQ(c.GetStateText(), "已经断开");

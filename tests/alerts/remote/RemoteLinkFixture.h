@@ -5,6 +5,7 @@
 
 #include "alerts/remote/ConnectSocket.h"
 #include "alerts/remote/FrameCutter.h"
+#include "tests/alerts/remote/AlertPeer.h"
 #include "tests/support/net/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,17 @@ public:
 class RemoteLinkTest : public ::testing::Test {
 protected:
     void SetUp() override { nettest::EnsureCoreApplication(); }
+    // Connects `c` to a peer that does nothing of its own (attempts at most 3,
+    // 1 s apart) and waits until both ends hold the connection.
+    static void ConnectToSilentPeer(AlertPeer& peer, RecordingConnection& c, bool autoReconnect,
+                                    uint16_t idleSeconds = 0)
+    {
+        const uint16_t port = peer.WaitPort();
+        ASSERT_NE(port, 0);
+        ASSERT_EQ(c.ConnectTo("127.0.0.1", port, autoReconnect, idleSeconds, 3, 1), 1);
+        ASSERT_TRUE(peer.WaitLine("CONNECT 1"));
+        ASSERT_TRUE(nettest::RunUntil([&] { return c.State() == CConnectSocket::stateWorking; }, 15000));
+    }
 };
 
 } // namespace remotetest
