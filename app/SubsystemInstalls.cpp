@@ -4,6 +4,7 @@
 #include "alerts/ui/AlertMonitorToolWindow.h"
 #include "alerts/ui/CommInfoViewDlg.h"
 #include "alerts/ui/AlertsWiring.h"
+#include "alerts/ui/RemoteAlertWiring.h"
 #include "analysis/ui/AreaStatWiring.h"
 #include "analysis/ui/ExtDataWiring.h"
 #include "analysis/ui/SelfDefineIndexDlg.h"
@@ -389,6 +390,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // chart's alert lines
     {[](SMoraineGlobals& g) {
          InstallAlerts(g);
+         // The remote alert link: its server queues the new results, its client the dialog's servers.
+         InstallRemoteAlerts(g);
          // Composite alerts test their condition from the screening store, by
          // name; the run made before each pass copies the condition and its
          // formulas, so the user may edit the store while the pass runs.
@@ -408,6 +411,7 @@ constexpr SSubsystemInstall kSubsystems[] = {
      },
      [] {
          SetAlertCompositeConditions(nullptr, nullptr);
+         RemoveRemoteAlerts();
          RemoveAlerts();
      }},
     // screening/ui: after the formula tools; the formula trees list and edit

@@ -1,63 +1,17 @@
 #include "feedlink/core/ProxyPasswordStore.h"
 
 #include "platform/core/File.h"
+#include "platform/core/secrets/KeychainJob.h"
 
 #include <qt6keychain/keychain.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <cerrno>
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const char kService[] = "moraine-feedlink";
-// A secret service that does not answer in this time counts as absent.
-constexpr int kKeychainWaitMs = 5000;
-
-// The keychain library keeps a job queue of its own for the rest of the
-// process, an object it never frees. Unloaded together with this driver it
-// would leave that object behind with its code and its only reference gone;
-// so once a job runs, the library stays loaded until the process ends.
-void KeepKeychainLibraryLoaded()
-{
-    static const bool kept = [] {
-        Dl_info info{};
-        const void* inKeychain = &QKeychain::Job::staticMetaObject;
-        return dladdr(inKeychain, &info) != 0 && info.dli_fname &&
-               dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
-    }();
-    (void)kept;
-}
-
-// Runs the job to its end on the calling thread; false when it did not end in time.
-bool RunJob(QKeychain::Job& job)
-{
-    if (!QCoreApplication::instance())
-        return false;
-    KeepKeychainLibraryLoaded();
-    bool done = false;
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    // A timer of this call's own, not a single shot: that one would outlive
-    // the call, and this library, until it fires.
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(kKeychainWaitMs);
-    job.setAutoDelete(false);
-    job.start();
-    if (!done)
-        loop.exec();
-    return done;
-}
 
 } // namespace
 
@@ -115,7 +69,7 @@ ProxyPasswordStore::KeychainResult ProxyPasswordStore::KeychainRead(std::string&
     QKeychain::ReadPasswordJob job(kService);
     job.setKey(QString::fromStdString(m_key));
     job.setInsecureFallback(false);
-    if (!RunJob(job))
+    if (!RunKeychainJob(job))
         return KeychainResult::unavailable;
     if (job.error() == QKeychain::EntryNotFound)
         return KeychainResult::missing;
@@ -131,7 +85,7 @@ ProxyPasswordStore::KeychainResult ProxyPasswordStore::KeychainWrite(const std::
         QKeychain::DeletePasswordJob job(kService);
         job.setKey(QString::fromStdString(m_key));
         job.setInsecureFallback(false);
-        if (!RunJob(job))
+        if (!RunKeychainJob(job))
             return KeychainResult::unavailable;
         return job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound
                    ? KeychainResult::ok
@@ -141,7 +95,7 @@ ProxyPasswordStore::KeychainResult ProxyPasswordStore::KeychainWrite(const std::
     job.setKey(QString::fromStdString(m_key));
     job.setInsecureFallback(false);
     job.setTextData(QString::fromStdString(password));
-    if (!RunJob(job) || job.error() != QKeychain::NoError)
+    if (!RunKeychainJob(job) || job.error() != QKeychain::NoError)
         return KeychainResult::unavailable;
     return KeychainResult::ok;
 }

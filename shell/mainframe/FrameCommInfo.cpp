@@ -4,6 +4,7 @@
 #include "shell/mainframe/MainFrame.h"
 
 #include "platform/core/MessageBox.h"
+#include "shell/commands/SubsystemCommands.h"
 #include "shell/commands/ToolWindowSingletons.h"
 #include "shell/mainframe/FrameCommandHost.h"
 
@@ -15,4 +16,16 @@ void CMainFrame::ShowCommInfoWindow()
         return;
     }
     host->ToolWindows().Show(ToolWindowKind::CommInfoView);
+}
+
+// The status bar's alert pane: the remote alert servers' dialog ("远程预警"),
+// then the alert monitor.
+void CMainFrame::ShowAlertWindows()
+{
+    constexpr unsigned kRemoteAlertCommand = 23219;
+    if (!RunRegisteredSubsystemCommand(kRemoteAlertCommand, nullptr))
+        ShowNotProvided("远程预警");
+    CFrameCommandHost* host = GetFrameCommandHost();
+    if (host && host->ToolWindows().HasMaker(ToolWindowKind::AlertSecurities))
+        host->ToolWindows().Show(ToolWindowKind::AlertSecurities);
 }

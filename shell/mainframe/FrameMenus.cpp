@@ -63,6 +63,7 @@ void RegisterFrameMenus()
             {0, MF_POPUP, 0, "分析(&A)"},
             {1, MF_STRING, 32830, "条件选股(&C)"},
             {1, MF_STRING, 32881, "预警系统(&Y)"},
+            {1, MF_STRING, 23219, "远程预警(&A)"},
             {1, MF_STRING, 32896, "公式管理(&F)"},
             {1, MF_STRING, 32899, "系统测试平台(&O)"},
             {1, MF_STRING, 23063, "定位分析(&O)"},

@@ -148,6 +148,7 @@ public:
     void OnChildFrameActivated(CWnd* frame, CWnd* activeView) override;
     // The common information window, the frame's one.
     void ShowCommInfoWindow() override;
+    void ShowAlertWindows() override;
     void ShowPopupMessage(const std::string& title, const std::string& text, uint32_t kind, uintptr_t data) override;
 
     // The active child window when it is a chart, else the workspace's first
