@@ -69,15 +69,20 @@ int NamedKey(const std::string& name)
     return 0;
 }
 
-// Where a key goes: the window with the keyboard, else the active window, else the main frame.
+// Where a key goes: the window with the keyboard, else the active window,
+// else the main frame's keyboard widget. A window that takes no keyboard (a
+// corner notice) never holds it under a window system; a platform that
+// activated it anyway for a moment still sends the keys to the frame below.
 QWidget* KeyTarget()
 {
     if (QWidget* focus = QApplication::focusWidget())
         return focus;
-    if (QWidget* active = QApplication::activeWindow())
+    QWidget* active = QApplication::activeWindow();
+    if (active && !(active->windowFlags() & Qt::WindowDoesNotAcceptFocus))
         return active;
     CMainFrame* frame = GetMainFrame();
-    return frame ? frame->GetWidget() : nullptr;
+    QWidget* main = frame ? frame->GetWidget() : nullptr;
+    return main && main->focusWidget() ? main->focusWidget() : main;
 }
 
 void Press(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
