@@ -355,6 +355,12 @@ void CMultiChartWnd::OnKeyDown(UINT vk, UINT, UINT)
     }
 }
 
+void CMultiChartWnd::OnRButtonUp(UINT, int x, int y)
+{
+    if (m_pHost)
+        m_pHost->ShowMultiChartMenu(x, y);
+}
+
 BOOL CMultiChartWnd::HandleKey(UINT vk, UINT)
 {
     OnKeyDown(vk, 1, 0);

@@ -30,6 +30,8 @@ public:
     // which comes back through ShowSecurity.
     virtual void ShowMultiChartSecurity(CSecurities* security) = 0;
     virtual bool InMultiChartMode() const = 0;
+    // The right button over the grid (client point): the grid's menu.
+    virtual void ShowMultiChartMenu(int x, int y) = 0;
 };
 
 class CMultiChartWnd : public CMainChartWnd {
@@ -81,7 +83,7 @@ public:
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
     void OnMouseMove(UINT, int, int) override {}
     void OnRButtonDown(UINT, int, int) override {}
-    void OnRButtonUp(UINT, int, int) override {}
+    void OnRButtonUp(UINT flags, int x, int y) override;
     void OnMouseLeave(WPARAM, LPARAM) override {}
     BOOL OnMouseWheel(UINT, short delta, int, int) override;
     BOOL HandleKey(UINT vk, UINT flags) override;
