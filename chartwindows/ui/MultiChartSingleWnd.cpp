@@ -335,9 +335,11 @@ void CMultiChartSingleWnd::DrawCaption(BOOL selected, CDC* dc, CWnd* wnd, const 
             const std::string& text;
             int colour;
         } pieces[] = {{c.price, c.changeColour}, {c.volume, kColourVolume}, {c.change, c.changeColour}};
+        // A text that would run into the cycle's name is left out.
+        const int end = m_rcPane.right - W;
         for (const auto& piece : pieces) {
-            if (piece.text.empty() || x >= m_rcPane.right - W)
-                continue;
+            if (piece.text.empty() || x + dc->GetTextExtent(piece.text).cx > end)
+                break;
             dc->SetTextColor(pc.Colour(piece.colour));
             dc->TextOut(x, y, piece.text);
             x += dc->GetTextExtent(piece.text).cx + 5;
