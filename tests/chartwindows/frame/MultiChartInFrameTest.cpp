@@ -16,6 +16,12 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
+#include "platform/core/File.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/text/Gbk.h"
+#include "securities/FieldText.h"
+#include "securities/FieldTextServicesLink.h"
+#include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
@@ -28,14 +34,20 @@
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QListView>
+#include <QTimer>
 #include <QMainWindow>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -249,6 +261,114 @@ TEST_F(MultiChartInFrame, SwitchingOnWithAnArmedDrawingToolIsRefused)
     EXPECT_FALSE(Logic().MultiChartMode());
     ASSERT_FALSE(boxes.Texts().empty());
     EXPECT_EQ(boxes.Texts().back(), "画线操作正在进行");
+}
+
+// The slope services with the alternating adjustment on: 150 days whose
+// highs climb by the security's number, the slope the last high / 100.
+class CSlopeServices : public CFieldTextServicesLink {
+public:
+    using CFieldTextServicesLink::CFieldTextServicesLink;
+    bool IsAlternateExRightsAdjust() override { return true; }
+    bool BuildAlternateDayBars(CSecurities& security, std::vector<SHisData>& bars) override
+    {
+        const int step = std::atoi(security.GetCode().c_str() + 4) + 1;
+        bars.assign(150, SHisData{});
+        for (int i = 0; i < 150; ++i) {
+            bars[size_t(i)].high = float(i * step);
+            bars[size_t(i)].low = 0;
+        }
+        return true;
+    }
+    double CalcVectorCandleSlope(const std::vector<double>& highs, const std::vector<double>&, int) override
+    {
+        return highs.back() / 100;
+    }
+};
+
+TEST_F(MultiChartInFrame, TheSlopeCommandsEditComputeOnAWorkerAndExport)
+{
+    CSecuritiesList* list = CSecuritiesList::GetGlobal();
+    CSecurities* shown = Chart().GetSecurity();
+    ASSERT_EQ(shown, list->FindSecurity("SH600000"));
+    ScriptedMessageBoxes boxes;
+    // "修改斜率值": 0 and -1 are refused by the box, 1.5 is kept as set by hand.
+    std::vector<bool> openAfter;
+    guitest::WhenDialogOpens([&](QWidget* dlg) {
+        auto* edit = dlg->findChild<QLineEdit*>();
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
+            if (b->text() == "确定")
+                ok = b;
+        ASSERT_TRUE(edit && ok);
+        for (const char* typed : {"0", "-1", "1.5"}) {
+            edit->setText(typed);
+            ok->click();
+            QApplication::processEvents();
+            openAfter.push_back(dlg->isVisible());
+        }
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(CChartLogicView::kCmdEditSlope));
+    EXPECT_EQ(openAfter, (std::vector<bool>{true, true, false}));
+    EXPECT_GE(boxes.Texts().size(), 2u); // the two refusals
+    EXPECT_DOUBLE_EQ(shown->m_dSlope, 1.5);
+    EXPECT_EQ(shown->m_dwSlopeState, 2u);
+
+    // Every slope on a worker, keeping the hand-set one ("否").
+    IFieldTextServices* before = GetFieldTextServices();
+    CSlopeServices services(before);
+    SetFieldTextServices(&services);
+    boxes.Answer(IDNO);
+    ASSERT_TRUE(m_frame->RouteCommand(CChartLogicView::kCmdRecalcAllSlopes));
+    ASSERT_TRUE(guitest::WaitUntil([this] { return !Logic().SlopeRunActive(); }, 10000));
+    SetFieldTextServices(before);
+    EXPECT_DOUBLE_EQ(shown->m_dSlope, 1.5); // kept
+    CSecurities* second = list->FindSecurity("SH600001");
+    EXPECT_DOUBLE_EQ(second->m_dSlope, 149.0 * 2 / 100);
+    EXPECT_EQ(second->m_dwSlopeState, 1u);
+
+    // "导出所有证券斜率": the file, and a target that cannot be written.
+    ScriptedFileDialogs files;
+    const std::string path = m_dir.File("slopes.txt");
+    files.Answer(path);
+    files.Answer(m_dir.File("missing/slopes.txt"));
+    boxes.Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(CChartLogicView::kCmdExportSlopes));
+    ASSERT_TRUE(m_frame->RouteCommand(CChartLogicView::kCmdExportSlopes));
+    ASSERT_EQ(boxes.Texts(), (std::vector<std::string>{"导出斜率完成", "导出斜率失败"}));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    const std::string text = GbkToUtf8(bytes);
+    EXPECT_EQ(text.rfind("证券代码\t证券名称\t斜率值\t状态\r\n", 0), 0u);
+    EXPECT_NE(text.find("SH600000\t证券0\t1.5\t手动指定斜率\r\n"), std::string::npos);
+    EXPECT_NE(text.find("SH600001\t证券1\t2.98\t自动计算斜率\r\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("missing")));
+}
+
+TEST_F(MultiChartInFrame, TheWizardsDoubleZeroAndCtrlMToggleTheMode)
+{
+    bool chosen = false;
+    QTimer* watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, watch, [&, watch] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg || !dlg->isVisible())
+            return;
+        watch->stop();
+        watch->deleteLater();
+        auto* edit = dlg->findChild<QLineEdit*>();
+        guitest::SendKey(edit, Qt::Key_0, Qt::NoModifier, "0");
+        guitest::PumpFor(30);
+        guitest::SendKey(edit, Qt::Key_Return);
+        chosen = true;
+    });
+    watch->start(5);
+    guitest::SendKey(QApplication::focusWidget(), Qt::Key_0, Qt::NoModifier, "0");
+    ASSERT_TRUE(guitest::WaitUntil([&] { return chosen && !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(guitest::WaitUntil([this] { return Logic().MultiChartMode(); }));
+    // 32877 toggles: off, on again, off.
+    for (bool on : {false, true, false}) {
+        Key(Qt::Key_M, Qt::ControlModifier);
+        EXPECT_EQ(Logic().MultiChartMode(), on);
+    }
 }
 
 } // namespace
