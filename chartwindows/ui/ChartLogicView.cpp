@@ -487,6 +487,12 @@ void CChartLogicView::RefreshRegions()
 
 void CChartLogicView::TakeNewQuotes(const SRealtimeBatch& batch)
 {
+    // The grid's cells follow the quotes of the securities they show.
+    if (m_bMultiChartMode && m_multiChart) {
+        if (m_multiChart->ShowsAnyOf([&batch](const CSecurities& security) { return batch.Changed(security); }))
+            m_multiChart->Refresh();
+        return;
+    }
     CMainChartWnd* chart = m_mainChart.get();
     const CSecurities* security = chart->GetSecurity();
     if (!security || !batch.Changed(*security) || !chart->m_bVisible ||
@@ -497,6 +503,8 @@ void CChartLogicView::TakeNewQuotes(const SRealtimeBatch& batch)
 
 bool CChartLogicView::ShowsDataOf(const CSecurities& security, uint16_t dataKind) const
 {
+    if (m_bMultiChartMode && m_multiChart)
+        return m_multiChart->ShowsAnyOf([&security](const CSecurities& shown) { return &shown == &security; });
     if (GetCurrentSecurity() != &security)
         return false;
     // Ex-rights and base values reach every cycle, today's ticks and minutes

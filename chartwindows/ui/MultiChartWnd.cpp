@@ -48,6 +48,12 @@ CMultiChartSingleWnd* CMultiChartWnd::Cell(int i) const
     return i >= 0 && i < static_cast<int>(m_cells.size()) ? m_cells[size_t(i)].get() : nullptr;
 }
 
+CSecurities* CMultiChartWnd::CellSecurity(int i) const
+{
+    const CMultiChartSingleWnd* cell = Cell(i);
+    return cell ? cell->Security() : nullptr;
+}
+
 CSecurities* CMultiChartWnd::ListEntry(int i) const
 {
     return i >= 0 && i < static_cast<int>(m_secList.size()) ? m_secList[size_t(i)] : nullptr;

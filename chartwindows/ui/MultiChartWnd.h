@@ -11,6 +11,7 @@
 #include "chartwindows/MultiChartRules.h"
 #include "chartwindows/ui/MainChartWnd.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -103,8 +104,18 @@ public:
     int VisibleBars() const { return m_visibleBars; }
     uint16_t GridCycle() const { return m_cycle; }
     void SetGridSecurity(CSecurities* security) { m_pGridSecurity = security; }
+    // Whether a cell of the current grid shows a security for which test holds.
+    template <class Test>
+    bool ShowsAnyOf(Test test) const
+    {
+        for (int i = 0; i < std::min(m_usedCells, static_cast<int>(m_cells.size())); ++i)
+            if (const CSecurities* security = CellSecurity(i); security && test(*security))
+                return true;
+        return false;
+    }
 
 private:
+    CSecurities* CellSecurity(int i) const;
     void InvalidateCell(int index);
     CSecurities* ListEntry(int i) const;
     void RepaintAll();

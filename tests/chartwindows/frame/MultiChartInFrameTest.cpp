@@ -102,11 +102,11 @@ protected:
         ASSERT_EQ(chdir("/"), 0);
     }
 
-    void DeliverDays(const char* code, uint64_t seed, float startPrice)
+    void DeliverDays(const char* code, uint64_t seed, float startPrice, int days = 300)
     {
         marketgen::SDayHistoryOptions options;
         options.firstDay = marketgen::ChinaDay(2008, 6, 2);
-        options.tradingDays = 300;
+        options.tradingDays = days;
         options.exRightsChance = 0;
         options.startPrice = startPrice;
         std::vector<SHisData> bars = marketgen::MakeDayHistory(seed, options).bars;
@@ -193,6 +193,12 @@ TEST_F(MultiChartInFrame, CtrlMShowsTheGridWhichPagesZoomsSwitchesAndOpensACell)
     EXPECT_TRUE(states[32865].first);  // the day cycle's period item
     EXPECT_FALSE(states[32865].second);
     Save("multichart-securities");
+    // Days arriving for a security of the page reach its cell.
+    ASSERT_EQ(Grid().Cell(5)->Security(), Grid().SecurityList()[size_t(Grid().PageStart() + 5)]);
+    const std::string code = Grid().Cell(5)->Security()->GetFullCode();
+    const int before = Grid().Cell(5)->GetDataList()->GetCount();
+    DeliverDays(code.c_str(), 999, 30.0f, 320);
+    ASSERT_TRUE(guitest::WaitUntil([this, before] { return Grid().Cell(5)->GetDataList()->GetCount() > before; }));
 
     // PageDown pages by the nine cells; the zoom keys halve and add half.
     const int start = Grid().PageStart();
