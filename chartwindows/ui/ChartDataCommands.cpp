@@ -154,7 +154,8 @@ void CChartLogicView::OnRecalcAllSlopes()
     QWidget* widget = m_pView && m_pView->IsWindow() ? m_pView->GetWidget() : nullptr;
     run->poll = std::make_unique<QTimer>();
     run->poll->setInterval(30);
-    QObject::connect(run->poll.get(), &QTimer::timeout, widget, [this] {
+    QObject* context = widget ? static_cast<QObject*>(widget) : run->poll.get();
+    QObject::connect(run->poll.get(), &QTimer::timeout, context, [this] {
         SSlopeRun& r = *m_slopeRun;
         SSlopeWork& w = *r.work;
         if (r.dialog && r.dialog->IsWindow())

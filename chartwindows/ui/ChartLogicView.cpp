@@ -597,8 +597,12 @@ void CChartLogicView::SetSecurity(CSecurities* security, bool updateListIndex)
     if (m_bMultiChartMode && m_multiChart) {
         if (m_multiChart->Arrangement() == MULTI_SECURITIES)
             SetMultiChartMode(false);
-        else
-            m_multiChart->ShowSecurity(security, m_nListIndex);
+        else {
+            // The grid pages through its own list: the security's place there.
+            const std::vector<CSecurities*>& list = m_multiChart->SecurityList();
+            const auto at = std::find(list.begin(), list.end(), security);
+            m_multiChart->ShowSecurity(security, at == list.end() ? -1 : static_cast<int>(at - list.begin()));
+        }
     }
     RefreshRegions();
     RequestData();

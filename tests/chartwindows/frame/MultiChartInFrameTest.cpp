@@ -45,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -178,6 +179,20 @@ TEST_F(MultiChartInFrame, CtrlMShowsTheGridWhichPagesZoomsSwitchesAndOpensACell)
     EXPECT_EQ(Grid().SelectedCell(), 7); // the chart's day cycle
     ASSERT_TRUE(guitest::WaitUntil([this] { return CellsWithBars() == 2; })); // the day and week cells
     Save("multichart-cycles");
+    // PageDown steps the security through the list, one each time.
+    {
+        const auto& list = Grid().SecurityList();
+        const auto at = std::find(list.begin(), list.end(), Grid().GetSecurity());
+        ASSERT_NE(at, list.end());
+        const size_t from = size_t(at - list.begin());
+        for (size_t step = 1; step <= 2; ++step) {
+            Key(Qt::Key_PageDown);
+            EXPECT_EQ(Grid().Cell(0)->Security(), list[(from + step) % list.size()]) << step;
+        }
+        Key(Qt::Key_PageUp);
+        Key(Qt::Key_PageUp);
+        EXPECT_EQ(Grid().Cell(0)->Security(), list[from]);
+    }
 
     // The grid's menu: 多证券同列, with its check marks.
     ChooseFromGridMenu(CChartLogicView::kCmdMultiSecurities);
