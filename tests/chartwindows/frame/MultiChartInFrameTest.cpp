@@ -341,6 +341,11 @@ TEST_F(MultiChartInFrame, TheSlopeCommandsEditComputeOnAWorkerAndExport)
     boxes.Answer(IDNO);
     ASSERT_TRUE(m_frame->RouteCommand(CChartLogicView::kCmdRecalcAllSlopes));
     ASSERT_TRUE(guitest::WaitUntil([this] { return !Logic().SlopeRunActive(); }, 10000));
+    // "重新计算斜率" asks before it replaces a hand-set slope ("否" keeps it).
+    boxes.Clear();
+    boxes.Answer(IDNO);
+    ASSERT_TRUE(m_frame->RouteCommand(CChartLogicView::kCmdRecalcSlope));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"是否替换手动设置的斜率值"});
     SetFieldTextServices(before);
     EXPECT_DOUBLE_EQ(shown->m_dSlope, 1.5); // kept
     CSecurities* second = list->FindSecurity("SH600001");
