@@ -128,6 +128,8 @@ bool CChartLogicView::StartSplitterDrag(int x, int y)
 
 void CChartLogicView::OnMouseMove(UINT flags, int x, int y)
 {
+    if (m_bMultiChartMode)
+        return; // the grid follows no mouse move
     if (!m_bDragColSplit && !m_bDragRowSplit && !m_bDragging && m_bShowQuickBar &&
         m_quickBar->OnMouseMove(flags, x, y))
         return;

@@ -231,11 +231,6 @@ void CChartLogicView::ToggleMaximizeMainChart()
     Repaint();
 }
 
-void CChartLogicView::OnMultiChartCommand(unsigned)
-{
-    SayNotProvided("多图切换");
-}
-
 void CChartLogicView::ShowInfoMine()
 {
     // The information subsystem, which comes later, registers the window.
@@ -281,8 +276,12 @@ void CChartLogicView::ShowChartMenu(void* context, int kind, int x, int y)
 
 bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
 {
-    if (OnUpdateSchemeCommand(ui))
+    if (OnUpdateMultiChartCommand(ui) || OnUpdateSchemeCommand(ui))
         return true;
+    if (ui->m_nID == kCmdCopyData || (ui->m_nID >= kCmdRecalcSlope && ui->m_nID <= kCmdExportSlopes)) {
+        ui->Enable(TRUE);
+        return true;
+    }
     const UINT id = ui->m_nID;
     const SChartCommand* command = FindChartCommand(id);
     if (!command)

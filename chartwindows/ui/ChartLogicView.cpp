@@ -100,6 +100,10 @@ CChartLogicView::~CChartLogicView()
     // The base detaches the regions it still reaches: they are ours, and go now.
     DeleteRegions();
     m_pRegions = nullptr;
+    m_pMaxRegion = nullptr;
+    m_slopeRun.reset();
+    if (m_multiChart)
+        m_multiChart->DetachOwner();
     m_mainChart->DetachOwner();
 }
 
@@ -137,6 +141,7 @@ void CChartLogicView::OnInitialUpdate(uint16_t frameMode, IRegionChildWindow* ch
     m_mainChart->AttachChildWindow(childWindow);
     const CRect empty;
     m_mainChart->Create(&empty, this, frameMode);
+    CreateMultiChart(frameMode);
     if (m_pView && m_pView->IsWindow() && !m_pTipWnd) {
         m_pTipWnd = std::make_unique<CQVTipWnd>();
         m_pTipWnd->Create(m_pView);
@@ -200,7 +205,7 @@ void CChartLogicView::OnOptionsChanged()
 void CChartLogicView::SetClientRect(int left, int top, int right, int bottom)
 {
     CBaseLogicView::SetClientRect(left, top, right, bottom);
-    if (!m_bShowPageTool) {
+    if (!m_bShowPageTool || m_bMultiChartMode) {
         const CRect none;
         m_pageTabs.SetRect(&none);
     } else {
@@ -254,7 +259,8 @@ void CChartLogicView::DrawToolBars(CDC* dc)
         CRect part;
         return !clipped || part.IntersectRect(r, clip);
     };
-    if (m_bShowPageTool && !m_pageTabs.GetRegionRect().IsRectEmpty() && meets(m_pageTabs.GetRegionRect()))
+    if (m_bShowPageTool && !m_bMultiChartMode && !m_pageTabs.GetRegionRect().IsRectEmpty() &&
+        meets(m_pageTabs.GetRegionRect()))
         m_pageTabs.Draw(dc);
     if (m_bShowQuickBar) {
         m_quickBar->RecalcLayout(); // the tools follow the chart's kind
@@ -470,6 +476,8 @@ void SetChartRegionsRefreshedHook(ChartRegionsRefreshedHook hook) { g_regionsRef
 
 void CChartLogicView::RefreshRegions()
 {
+    if (m_bMultiChartMode && m_multiChart)
+        m_multiChart->Refresh();
     for (CBaseChartRegion* region : m_ownRegions)
         if (region->m_bVisible)
             region->Refresh();
@@ -479,6 +487,12 @@ void CChartLogicView::RefreshRegions()
 
 void CChartLogicView::TakeNewQuotes(const SRealtimeBatch& batch)
 {
+    // The grid's cells follow the quotes of the securities they show.
+    if (m_bMultiChartMode && m_multiChart) {
+        if (m_multiChart->ShowsAnyOf([&batch](const CSecurities& security) { return batch.Changed(security); }))
+            m_multiChart->Refresh();
+        return;
+    }
     CMainChartWnd* chart = m_mainChart.get();
     const CSecurities* security = chart->GetSecurity();
     if (!security || !batch.Changed(*security) || !chart->m_bVisible ||
@@ -489,6 +503,8 @@ void CChartLogicView::TakeNewQuotes(const SRealtimeBatch& batch)
 
 bool CChartLogicView::ShowsDataOf(const CSecurities& security, uint16_t dataKind) const
 {
+    if (m_bMultiChartMode && m_multiChart)
+        return m_multiChart->ShowsAnyOf([&security](const CSecurities& shown) { return &shown == &security; });
     if (GetCurrentSecurity() != &security)
         return false;
     // Ex-rights and base values reach every cycle, today's ticks and minutes
@@ -577,6 +593,17 @@ void CChartLogicView::SetSecurity(CSecurities* security, bool updateListIndex)
         m_pages.pageName = m_pages.currentPage->m_strName;
     }
     BuildPageTabs();
+    // The several-securities grid gives way to the security; the others show it.
+    if (m_bMultiChartMode && m_multiChart) {
+        if (m_multiChart->Arrangement() == MULTI_SECURITIES)
+            SetMultiChartMode(false);
+        else {
+            // The grid pages through its own list: the security's place there.
+            const std::vector<CSecurities*>& list = m_multiChart->SecurityList();
+            const auto at = std::find(list.begin(), list.end(), security);
+            m_multiChart->ShowSecurity(security, at == list.end() ? -1 : static_cast<int>(at - list.begin()));
+        }
+    }
     RefreshRegions();
     RequestData();
     m_wCycle = m_mainChart->GetRegionCycle();
@@ -606,6 +633,10 @@ void CChartLogicView::SendDataRequest()
 {
     const auto& request = ChartWindowServices().requestData;
     CSecurities* security = m_pCurrentSecurity;
+    if (m_bMultiChartMode && m_multiChart) {
+        SendMultiChartRequest();
+        return;
+    }
     if (!request || !security)
         return;
     SDataRequest r;
@@ -616,6 +647,13 @@ void CChartLogicView::SendDataRequest()
 
 void CChartLogicView::StepSecurity(bool next)
 {
+    if (m_bMultiChartMode && m_multiChart) {
+        if (next)
+            m_multiChart->NextPage();
+        else
+            m_multiChart->PrevPage();
+        return;
+    }
     CLogicChildWindow* window = Window();
     if (!window || window->m_wKind != CWK_CHART || !window->m_pLinkedListWindow || !window->m_pLinkedListRegion)
         return;
@@ -686,6 +724,8 @@ bool CChartLogicView::SetChartCycle(uint16_t cycle)
 {
     const uint16_t c = ResolveSetCycle(cycle, m_mainChart->GetRegionCycle());
     const uint16_t before = m_mainChart->GetRegionCycle();
+    if (m_bMultiChartMode && m_multiChart)
+        m_multiChart->SetGridCycle(c);
     if (before != 1 && c == 1)
         m_wLastKLineCycle = before;
     const SCyclePageSwitch change = PageForCycleSwitch(m_pages.pageName, c);
@@ -771,6 +811,10 @@ bool CChartLogicView::RouteKeyToRegionAtCursor(UINT vk, UINT keyData)
 
 void CChartLogicView::OnKeyDown(UINT vk, UINT repeat, UINT flags)
 {
+    if (m_bMultiChartMode && m_multiChart) {
+        m_multiChart->OnKeyDown(vk, repeat, flags);
+        return;
+    }
     if (vk == VK_ESCAPE && m_pMaxRegion) {
         MaximizeRegion(nullptr);
         return;
@@ -788,6 +832,10 @@ void CChartLogicView::OnLButtonDown(UINT flags, int x, int y)
 {
     if (m_bShowQuickBar && m_quickBar->OnLButtonDown(flags, x, y))
         return;
+    if (m_bMultiChartMode && m_multiChart) {
+        m_multiChart->OnLButtonDown(flags, x, y);
+        return;
+    }
     if (m_bShowPageTool && m_pageTabs.GetRegionRect().PtInRect(CPoint(x, y))) {
         m_pageTabs.OnLButtonDown(flags, x, y);
         return;
@@ -803,6 +851,8 @@ void CChartLogicView::OnRButtonDown(UINT flags, int x, int y)
 {
     if (m_bShowQuickBar && m_quickBar->GetRect().PtInRect(CPoint(x, y)))
         return;
+    if (m_bMultiChartMode)
+        return; // the grid's menu comes at the release
     if (m_bShowPageTool && m_pageTabs.GetRegionRect().PtInRect(CPoint(x, y))) {
         m_pageTabs.OnRButtonDown(flags, x, y);
         return;
@@ -857,7 +907,8 @@ bool CChartLogicView::TranslateShortcut(const MSG& msg)
 
 bool CChartLogicView::OnViewCommand(UINT id)
 {
-    if (OnSheetCommand(id) || OnSchemeCommand(id) || OnLayoutCommand(id))
+    if (OnMultiChartViewCommand(id) || OnDataCommand(id) || OnSheetCommand(id) || OnSchemeCommand(id) ||
+        OnLayoutCommand(id))
         return true;
     // The menus, the frame's tool bars, the shortcuts and the keyboard
     // wizard's chart styles all come here.
@@ -953,6 +1004,17 @@ BOOL CChartLogicView::PreTranslateMessage(MSG* msg)
     if (msg->wParam == VK_ESCAPE && m_bDesignMode && m_designDlg) {
         EndLayoutDesign();
         return TRUE;
+    }
+    // In multi-chart mode Esc leaves the mode and the grid pages.
+    if (m_bMultiChartMode && m_multiChart) {
+        if (msg->wParam == VK_ESCAPE) {
+            OnMultiChartViewCommand(kCmdMultiChartSwitch);
+            return TRUE;
+        }
+        if (msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT || msg->wParam == VK_RETURN) {
+            m_multiChart->OnKeyDown(static_cast<UINT>(msg->wParam), 1, 0);
+            return TRUE;
+        }
     }
     if (msg->wParam == VK_ESCAPE)
         return OnEscape();

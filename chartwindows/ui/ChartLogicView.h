@@ -11,6 +11,7 @@
 
 #include "chartcore/ui/BaseLogicView.h"
 #include "chartcore/ui/QVTabRegion.h"
+#include "chartwindows/ui/MultiChartWnd.h"
 #include "chartwindows/ChartPageSelector.h"
 #include "shell/accel/AcceleratorItem.h"
 #include "shell/layout/LayoutDesignView.h"
@@ -35,6 +36,7 @@ class CMainChartWnd;
 class CSecuritiesList;
 class CCmdUI;
 class CDesignLayoutDlg;
+struct SDataRequest;
 class CLayoutSchemeGroup;
 class CLayoutTree;
 struct SKeyboardItem;
@@ -54,7 +56,8 @@ class CChartLogicView : public CBaseLogicView,
                         public IKeyboardChartView,
                         public ILayoutDesignView,
                         public ILayoutPagesView,
-                        public ISchemeChartView {
+                        public ISchemeChartView,
+                        public IMultiChartHost {
 public:
     // 22921 the selected drawing's settings (its text for a text drawing),
     // 22922 its font; also a double click on a drawing.
@@ -216,6 +219,49 @@ public:
     // Multi-chart mode, the sheet regions, the info mine and the layout
     // items come with their windows; until then the choices say so.
     void OnMultiChartCommand(unsigned id) override;
+
+    // ---- multi-chart mode (ChartMultiChart.cpp): the page gives way to the
+    // grid of small charts. 32877 toggles it, 32878 and 32879 choose the
+    // arrangement; 32880 (several intraday days) is not built and stays greyed.
+    static constexpr UINT kCmdMultiChartSwitch = 32877;
+    static constexpr UINT kCmdMultiSecurities = 32878;
+    static constexpr UINT kCmdMultiCycles = 32879;
+    static constexpr UINT kCmdMultiDays = 32880;
+    static constexpr UINT kCmdMultiNextPage = 23305, kCmdMultiPrevPage = 23306;
+    static constexpr UINT kCmdMultiZoomIn = 23307, kCmdMultiZoomOut = 23308;
+    static constexpr UINT kCmdSetGridIndicator = 22928;
+    // Made once at the initial update (disabled); 0 made or there already, -1 without a main chart.
+    int CreateMultiChart(uint16_t frameMode);
+    // The multi-chart commands, the grid's page commands (and 22928 in the
+    // mode); false for any other id.
+    bool OnMultiChartViewCommand(UINT id);
+    bool OnUpdateMultiChartCommand(CCmdUI* ui);
+    // The grid's request list (mode 3, 4 or 5 by arrangement); 0 outside the mode.
+    uint32_t BuildMultiChartRequest(SDataRequest& request) const;
+    bool MultiChartMode() const { return m_bMultiChartMode; }
+    CMultiChartWnd* MultiChart() const { return m_multiChart.get(); }
+    // IMultiChartHost
+    void OpenMultiChartCell(int index) override;
+    void RepaintMultiChart() override { Repaint(); }
+    void MultiChartPageLoaded(CSecurities* first) override;
+    void ShowMultiChartSecurity(CSecurities* security) override { SetSecurity(security, true); }
+    bool InMultiChartMode() const override { return m_bMultiChartMode; }
+    void ShowMultiChartMenu(int x, int y) override;
+
+    // ---- the chart's data and slopes (ChartDataCommands.cpp)
+    static constexpr UINT kCmdCopyData = 22932;
+    static constexpr UINT kCmdRecalcSlope = 23474, kCmdRecalcAllSlopes = 23475;
+    static constexpr UINT kCmdEditSlope = 23476, kCmdExportSlopes = 23477;
+    bool OnDataCommand(UINT id);
+    // The bars (or minutes) the main chart shows onto the clipboard.
+    void OnCopyData();
+    void OnRecalcSlope();
+    // Every security's slope on a worker, with progress and cancel.
+    void OnRecalcAllSlopes();
+    void OnEditSlope();
+    void OnExportSlopes();
+    // A run of every security's slope is under way.
+    bool SlopeRunActive() const;
     // The keyboard wizard's "01": the page's tick list between its compact
     // form and the full list over the whole view.
     void ToggleTickList() override;
@@ -473,6 +519,14 @@ private:
     CLayoutItemGroup* PageOfTabMenu() const;
 
     std::unique_ptr<CMainChartWnd> m_mainChart;
+    std::unique_ptr<CMultiChartWnd> m_multiChart;
+    std::shared_ptr<struct SSlopeRun> m_slopeRun;
+    std::vector<CBaseChartRegion*> m_multiRegions; // the grid alone, while the mode is on
+    bool m_bMultiChartMode = false;
+    uint32_t m_multiArrangement = MULTI_CYCLES;
+    void SetMultiChartMode(bool on);
+    std::vector<CSecurities*> MultiChartList() const;
+    void SendMultiChartRequest();
     std::vector<CBaseChartRegion*> m_ownRegions; // the page's regions; all but the main chart owned
     CChartPageSelector m_pages;
     CLayoutItemGroup m_workPage;

@@ -227,6 +227,35 @@ void RegisterContextMenus()
         {1, MF_STRING, 23227, "删除全部系统指示"},
     });
 
+    // 273: 0 the multi-chart grid's menu.
+    std::vector<MenuResourceRow> multi{
+        {0, MF_POPUP, 0, "_Multi"},
+        {1, MF_STRING, 32877, "多图切换(&M)"},
+        {1, MF_STRING, 32878, "多证券同列(&S)"},
+        {1, MF_STRING, 32879, "多周期同列(&T)"},
+        {1, MF_STRING, 32880, "多日分时同列(&D)"},
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_POPUP, 0, "分析周期(&C)"},
+    };
+    AddPeriodRows(multi, 2);
+    multi.insert(multi.end(), {
+        {1, MF_SEPARATOR, 0, ""},
+        {1, MF_STRING, 22928, "设置指标(&I)"},
+        {1, MF_STRING, 23307, "放大\t↑"},
+        {1, MF_STRING, 23308, "缩小\t↓"},
+        {1, MF_STRING, 23305, "下一页\tPageDn"},
+        {1, MF_STRING, 23306, "上一页\tPageUp"},
+    });
+    RegisterMenuResource(kMultiChartMenuId, std::move(multi));
+    // 589: 0 the slope commands (the vector K-line region's menu).
+    RegisterMenuResource(kSlopeMenuId, {
+        {0, MF_POPUP, 0, "斜率"},
+        {1, MF_STRING, 23474, "重新计算斜率(&R)"},
+        {1, MF_STRING, 23475, "重新计算所有证券斜率(&A)"},
+        {1, MF_STRING, 23476, "修改斜率值(&M)"},
+        {1, MF_STRING, 23477, "导出所有证券斜率(&E)"},
+    });
+
     // 268: 0 the period button's periods.
     std::vector<MenuResourceRow> periods{{0, MF_POPUP, 0, "分析周期"}};
     AddPeriodRows(periods, 1);
@@ -332,6 +361,17 @@ void RegisterChartMenus()
         {1, MF_STRING, 23247, "证券信息(&I)"},
         {1, MF_STRING, 23304, "全屏显示"},
         {1, MF_STRING, 23390, "自动翻页(&P)"},
+        {1, MF_POPUP, 0, "多图同列(&M)"},
+        {2, MF_STRING, 32877, "多图切换(&M)\tCtrl+M"},
+        {2, MF_STRING, 32878, "多证券同列(&S)"},
+        {2, MF_STRING, 32879, "多周期同列(&T)"},
+        {2, MF_STRING, 32880, "多日分时同列(&D)"},
+        {1, MF_STRING, 22932, "复制数据"},
+        {1, MF_POPUP, 0, "斜率(&X)"},
+        {2, MF_STRING, 23474, "重新计算斜率(&R)"},
+        {2, MF_STRING, 23475, "重新计算所有证券斜率(&A)"},
+        {2, MF_STRING, 23476, "修改斜率值(&M)"},
+        {2, MF_STRING, 23477, "导出所有证券斜率(&E)"},
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 23273, "显示快速页面工具栏"},
         {1, MF_STRING, 23239, "隐藏页面快速工具(&H)"},

@@ -7,6 +7,9 @@
 #include "platform/core/WinTypes.h"
 
 constexpr UINT kChartMenuId = 239;
+// The multi-chart grid's right-button menu and the slope commands' menu.
+constexpr UINT kMultiChartMenuId = 273;
+constexpr UINT kSlopeMenuId = 589;
 
 // Registers the menu resources (once; again does nothing).
 void RegisterChartMenus();

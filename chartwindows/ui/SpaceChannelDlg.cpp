@@ -199,17 +199,20 @@ void CSpaceChannelDlg::OnDestroy()
     // Posted on the main window when there is one: when the program closes
     // before the call runs, the window goes first and takes the call with it
     // (the document and its views go after the window).
+    // Without a main window the starting chart's view carries the call; with
+    // neither the program is closing and no chart is left to tell.
     CWnd* main = AfxGetMainWnd();
-    QObject* context = main && main->GetWidget() ? static_cast<QObject*>(main->GetWidget()) : QCoreApplication::instance();
-    QTimer::singleShot(0, context, [document, starting, guard] {
-        if (document)
-            document->Views().ForEach([](IDocumentView& view) {
-                if (auto* chart = dynamic_cast<CSecChartView*>(&view))
-                    chart->Logic().OnReplayChanged(true);
-            });
-        else if (guard && starting)
-            starting->OnReplayChanged(true);
-    });
+    QObject* context = main && main->GetWidget() ? static_cast<QObject*>(main->GetWidget()) : guard.data();
+    if (context)
+        QTimer::singleShot(0, context, [document, starting, guard] {
+            if (document)
+                document->Views().ForEach([](IDocumentView& view) {
+                    if (auto* chart = dynamic_cast<CSecChartView*>(&view))
+                        chart->Logic().OnReplayChanged(true);
+                });
+            else if (guard && starting)
+                starting->OnReplayChanged(true);
+        });
     m_shown = FALSE;
     m_pSecurity = nullptr;
     m_pLogic = nullptr;
