@@ -4,6 +4,7 @@
 #include "alerts/ui/AlertMonitorToolWindow.h"
 #include "alerts/ui/CommInfoViewDlg.h"
 #include "alerts/ui/AlertsWiring.h"
+#include "trading/ui/TradingWiring.h"
 #include "analysis/ui/AreaStatWiring.h"
 #include "analysis/ui/ExtDataWiring.h"
 #include "analysis/ui/SelfDefineIndexDlg.h"
@@ -410,6 +411,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
          SetAlertCompositeConditions(nullptr, nullptr);
          RemoveAlerts();
      }},
+    // trading/: the trading process object with its configuration (User/trade/), saved at exit
+    {[](SMoraineGlobals& g) { InstallTrading(GetDataRoot(), g.profile->m_strUserFolder); }, &RemoveTrading},
     // screening/ui: after the formula tools; the formula trees list and edit
     // the composite conditions of the store read first
     {[](SMoraineGlobals&) { InstallScreeningWindows(g_conditionTree.Get()); }, &RemoveScreeningWindows},
