@@ -89,12 +89,10 @@ CTradeConnectObj* CTradeQuoteProcess::FindBySession(uint64_t session) const
 
 CTradeConnectObj* CTradeQuoteProcess::FindConnection(const STradeEvent& event) const
 {
-    if (!event.session)
+    if (!event.session || (event.sourceKind != kTradeSourceTrading && event.sourceKind != kTradeSourceMarketData))
         return nullptr;
     for (const auto& c : m_connections) {
         const auto& s = event.sourceKind == kTradeSourceTrading ? c->m_pTradeSession : c->m_pMarketSession;
-        if (event.sourceKind != kTradeSourceTrading && event.sourceKind != kTradeSourceMarketData)
-            return nullptr;
         if (s && s->Serial() == event.session)
             return c.get();
     }

@@ -200,9 +200,11 @@ void CTradeServerData::Save()
 {
     if (!IsModified())
         return;
-    SaveXml();
-    m_users.SaveFile(UserFilePath());
-    SetModified(false);
+    const bool xml = SaveXml();
+    const bool users = m_users.SaveFile(UserFilePath()) != 0;
+    // What could not be written is tried again at the next save.
+    if (xml && users)
+        SetModified(false);
 }
 
 bool CTradeServerData::LoadXml()

@@ -141,7 +141,7 @@ public:
     // broker.xml, then basedatas.dat (its accounts need the server groups).
     // The result of the user manager's load.
     bool Load();
-    // Only when modified: broker.xml, basedatas.dat, then the flag is cleared.
+    // Only when modified: broker.xml, basedatas.dat; the flag is cleared when both were written.
     void Save();
     bool LoadXml();
     bool SaveXml();

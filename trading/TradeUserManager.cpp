@@ -337,25 +337,26 @@ std::map<std::string, std::string> CTradeUserManager::GivePasswords() const
 
 int CTradeUserManager::SaveFile(const std::string& path)
 {
+    // The passwords first: when the secret store cannot take them, the file
+    // stays as it was (a Windows file keeps the passwords it holds).
+    if (m_pSecrets) {
+        std::map<std::string, std::string> secrets;
+        if (m_bMergeSecrets)
+            m_pSecrets->Load(secrets); // a file not read now: its passwords stay
+        for (auto& [key, value] : GivePasswords())
+            secrets[key] = value;
+        if (!m_pSecrets->Save(secrets))
+            return 0;
+    }
     if (!CQVArchiveObj::SaveFile(path))
         return 0;
     ::chmod(path.c_str(), 0600);
     m_loginOption.SetModified(false);
     for (int i = 0; i < m_groups.GetCount(); ++i)
         m_groups.GetGroup(i)->SetModified(false);
-    if (!m_pSecrets)
-        return 1;
-    std::map<std::string, std::string> secrets;
-    if (m_bMergeSecrets)
-        m_pSecrets->Load(secrets); // a file not read now: its passwords stay
-    for (auto& [key, value] : GivePasswords())
-        secrets[key] = value;
-    const bool saved = m_pSecrets->Save(secrets);
-    if (saved) {
-        m_bMergeSecrets = false;
-        m_bImported = false;
-    }
-    return saved ? 1 : 0;
+    m_bMergeSecrets = false;
+    m_bImported = false;
+    return 1;
 }
 
 std::vector<CTradeUserAccount*> CTradeUserManager::AccountsOfGroup(const std::string& groupKey) const

@@ -128,7 +128,9 @@ public:
     // told once and set aside, and the manager starts empty. False when
     // nothing was read (missing or damaged).
     bool LoadFile(const std::string& path, const std::function<bool(const std::string&)>& serverGroupExists);
-    // Writes basedatas.dat (mode 0600) and the passwords to the secret store.
+    // Writes the passwords to the secret store, then basedatas.dat (mode
+    // 0600). When the store refuses them, nothing is written: the file keeps
+    // what it held, so no password is lost.
     int SaveFile(const std::string& path) override;
     using CQVArchiveObj::LoadFile;
 
@@ -159,7 +161,6 @@ public:
     static std::string LoginSecretKey(const std::string& userId);
 
 private:
-    void ImportWindowsSecrets();
     void TakePasswords(const std::map<std::string, std::string>& secrets);
     std::map<std::string, std::string> GivePasswords() const;
 

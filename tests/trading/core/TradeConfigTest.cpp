@@ -443,3 +443,30 @@ TEST(TradeSecretStore, FileFormRoundTripsPrivately)
     std::map<std::string, std::string> none;
     EXPECT_FALSE(CTradeSecretStore::Decode("zz 00\n", none));
 }
+
+TEST_F(TradeConfigFixture, ASecretStoreThatRefusesLeavesTheFileAsItWas)
+{
+    struct RefusingStore : ITradeSecretStore {
+        bool Load(std::map<std::string, std::string>& secrets) override
+        {
+            secrets.clear();
+            return true;
+        }
+        bool Save(const std::map<std::string, std::string>&) override { return false; }
+    } refusing;
+    auto setup = Make();
+    AddTwoBrokers(*setup);
+    ASSERT_TRUE(setup->SaveXml());
+    const std::string user = Cipher("1001");
+    const std::string group = Cipher("老组");
+    const std::string file = Header(537, 0) + U16(1) + U16(1) + std::string(20, '\0') + ArText("") + ArText("") +
+                             ArText("") + Header(500, 1) + U16(1) + U16(1) + ArText(group) +
+                             ArText(Cipher("组密码", group)) + Header(500, 1) + U16(1) + U16(1) + ArText(group) +
+                             ArText("模拟经纪(9999)-本机") + ArText(user) + ArText(Cipher("帐户密码", user));
+    ASSERT_TRUE(WriteFileAtomically(folder + "basedatas.dat", file));
+    CTradeServerData data(folder, &refusing);
+    ASSERT_TRUE(data.Load());
+    ASSERT_EQ(data.Users().m_accounts.GetCount(), 1);
+    data.Save();
+    EXPECT_EQ(Bytes("basedatas.dat"), file); // the Windows file still holds the password
+}
