@@ -1,11 +1,14 @@
 #pragma once
 // Where the trading passwords are kept: never in basedatas.dat, but in the
-// desktop's secret store (through QtKeychain), one entry per data folder
-// holding every trading secret; where no secret service answers, in a file
-// only the user may read (mode 0600), User/trade/secrets.
+// program's secret store (platform/core/secrets: the desktop's secret service
+// through QtKeychain, or where none answers a file only the user may read,
+// User/trade/secrets, mode 0600), as one entry holding every trading secret
+// of the data folder.
 //
 // The store is read at the configuration's load and written at its save,
 // both on the GUI thread.
+
+#include "platform/core/secrets/SecretStore.h"
 
 #include <map>
 #include <string>
@@ -37,7 +40,6 @@ public:
 
 class CTradeSecretStore : public ITradeSecretStore {
 public:
-    enum class Place { unknown, keychain, file };
     // dataRoot names the installation in the secret store; the fallback file
     // lies in the trading folder (ending in '/'). Without useKeychain the
     // file is used at once.
@@ -46,22 +48,16 @@ public:
     bool Load(std::map<std::string, std::string>& secrets) override;
     bool Save(const std::map<std::string, std::string>& secrets) override;
 
-    Place Where() const { return m_place; }
-    const std::string& FilePath() const { return m_filePath; }
+    CSecretStore::Place Where() const { return m_store.Where(); }
+    const std::string& FilePath() const { return m_store.FilePath(); }
 
-    // The text one entry holds: a line per secret, key and value in hexadecimal.
+    // The text the one entry holds: a line per secret, key and value in hexadecimal.
     static std::string Encode(const std::map<std::string, std::string>& secrets);
     // False for a text that is not of that form (nothing is taken then).
     static bool Decode(const std::string& text, std::map<std::string, std::string>& secrets);
 
-private:
-    enum class KeychainResult { ok, missing, unavailable };
-    KeychainResult KeychainRead(std::string& text) const;
-    KeychainResult KeychainWrite(const std::string& text) const;
-    bool FileRead(std::string& text) const;
-    bool FileWrite(const std::string& text) const;
+    static constexpr const char* kEntry = "accounts";
 
-    std::string m_key;
-    std::string m_filePath;
-    Place m_place = Place::unknown;
+private:
+    CSecretStore m_store;
 };
