@@ -167,11 +167,14 @@ void CQVTradeApiProcess::Release()
 
 bool CQVTradeApiProcess::SetBroker(const std::string& brokerId)
 {
+    // The interface's thread reads the texts for the login after each connection.
+    std::lock_guard<std::mutex> lock(m_requestLock);
     return SetTradeText(m_szBrokerId, brokerId);
 }
 
 bool CQVTradeApiProcess::SetUser(const std::string& userId, const std::string& password)
 {
+    std::lock_guard<std::mutex> lock(m_requestLock);
     const bool user = SetTradeText(m_szUserId, userId);
     const bool secret = SetTradeText(m_szPassword, password);
     return user && secret;
@@ -222,21 +225,26 @@ int CQVTradeApiProcess::Request(Call call)
 
 void CQVTradeApiProcess::Login()
 {
-    TradeReqUserLoginField req;
-    std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
-    std::memcpy(req.UserID, m_szUserId, sizeof req.UserID);
-    std::memcpy(req.Password, m_szPassword, sizeof req.Password);
-    const int result = Request([&](ITradeApi& api, int id) { return api.ReqUserLogin(req, id); });
-    std::memset(req.Password, 0, sizeof req.Password);
+    const int result = Request([&](ITradeApi& api, int id) {
+        TradeReqUserLoginField req;
+        std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
+        std::memcpy(req.UserID, m_szUserId, sizeof req.UserID);
+        std::memcpy(req.Password, m_szPassword, sizeof req.Password);
+        const int sent = api.ReqUserLogin(req, id);
+        std::memset(req.Password, 0, sizeof req.Password);
+        return sent;
+    });
     PostEvent(TRADE_EV_LOGIN_SENT, uint32_t(result));
 }
 
 void CQVTradeApiProcess::ConfirmSettlement()
 {
-    TradeSettlementInfoConfirmField req;
-    std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
-    std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
-    const int result = Request([&](ITradeApi& api, int id) { return api.ReqSettlementInfoConfirm(req, id); });
+    const int result = Request([&](ITradeApi& api, int id) {
+        TradeSettlementInfoConfirmField req;
+        std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
+        std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
+        return api.ReqSettlementInfoConfirm(req, id);
+    });
     PostEvent(TRADE_EV_SETTLEMENT_SENT, uint32_t(result));
 }
 
@@ -250,48 +258,58 @@ void CQVTradeApiProcess::QueryInstruments(const std::string& instrumentId)
 
 void CQVTradeApiProcess::QueryTradingAccount()
 {
-    TradeQryTradingAccountField req;
-    std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
-    std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
-    const int result = Request([&](ITradeApi& api, int id) { return api.ReqQryTradingAccount(req, id); });
+    const int result = Request([&](ITradeApi& api, int id) {
+        TradeQryTradingAccountField req;
+        std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
+        std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
+        return api.ReqQryTradingAccount(req, id);
+    });
     PostEvent(TRADE_EV_ACCOUNT_SENT, uint32_t(result));
 }
 
 void CQVTradeApiProcess::QueryPositions(const std::string& instrumentId)
 {
-    TradeQryInvestorPositionField req;
-    std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
-    std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
-    SetTradeText(req.InstrumentID, instrumentId);
-    const int result = Request([&](ITradeApi& api, int id) { return api.ReqQryInvestorPosition(req, id); });
+    const int result = Request([&](ITradeApi& api, int id) {
+        TradeQryInvestorPositionField req;
+        std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
+        std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
+        SetTradeText(req.InstrumentID, instrumentId);
+        return api.ReqQryInvestorPosition(req, id);
+    });
     PostEvent(TRADE_EV_POSITION_SENT, uint32_t(result));
 }
 
 void CQVTradeApiProcess::QueryNotice()
 {
-    TradeQryNoticeField req;
-    std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
-    const int result = Request([&](ITradeApi& api, int id) { return api.ReqQryNotice(req, id); });
+    const int result = Request([&](ITradeApi& api, int id) {
+        TradeQryNoticeField req;
+        std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
+        return api.ReqQryNotice(req, id);
+    });
     PostEvent(TRADE_EV_NOTICE_SENT, uint32_t(result));
 }
 
 void CQVTradeApiProcess::QueryOrders(const std::string& instrumentId)
 {
-    TradeQryOrderField req;
-    std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
-    std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
-    SetTradeText(req.InstrumentID, instrumentId);
-    const int result = Request([&](ITradeApi& api, int id) { return api.ReqQryOrder(req, id); });
+    const int result = Request([&](ITradeApi& api, int id) {
+        TradeQryOrderField req;
+        std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
+        std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
+        SetTradeText(req.InstrumentID, instrumentId);
+        return api.ReqQryOrder(req, id);
+    });
     PostEvent(TRADE_EV_ORDER_SENT, uint32_t(result));
 }
 
 void CQVTradeApiProcess::QueryTrades(const std::string& instrumentId)
 {
-    TradeQryTradeField req;
-    std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
-    std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
-    SetTradeText(req.InstrumentID, instrumentId);
-    const int result = Request([&](ITradeApi& api, int id) { return api.ReqQryTrade(req, id); });
+    const int result = Request([&](ITradeApi& api, int id) {
+        TradeQryTradeField req;
+        std::memcpy(req.BrokerID, m_szBrokerId, sizeof req.BrokerID);
+        std::memcpy(req.InvestorID, m_szUserId, sizeof req.InvestorID);
+        SetTradeText(req.InstrumentID, instrumentId);
+        return api.ReqQryTrade(req, id);
+    });
     PostEvent(TRADE_EV_TRADE_SENT, uint32_t(result));
 }
 

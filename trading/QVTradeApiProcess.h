@@ -6,7 +6,7 @@
 // Threads: callbacks run on the interface's thread; requests come from there
 // (the login after each connection) and from the GUI thread (the queries of
 // the login sequence), so requests are serialised by a lock and the request
-// id is atomic. The login texts are set before Start and not changed after.
+// id is atomic; the login texts are read and set under the same lock.
 
 #include "platform/broker/TradeApi.h"
 #include "trading/TradeEventSink.h"
