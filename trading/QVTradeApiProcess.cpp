@@ -75,8 +75,15 @@ void CQVTradeSpiImpl::OnRspSettlementInfoConfirm(const TradeSettlementInfoConfir
 void CQVTradeSpiImpl::OnRspQryInvestorPosition(const TradeInvestorPositionField* field,
                                                const TradeRspInfoField* info, int, bool isLast)
 {
-    if (IsErrorRspInfo(info) || !field)
+    if (IsErrorRspInfo(info))
         return;
+    // An account without positions answers with one empty last part: it is
+    // posted too, so the login sequence goes on to the account and notices.
+    if (!field) {
+        if (isLast)
+            m_pSession->PostEvent(TRADE_EV_POSITION, 1);
+        return;
+    }
     m_pSession->PostEvent(TRADE_EV_POSITION, isLast ? 1 : 0, *field);
 }
 

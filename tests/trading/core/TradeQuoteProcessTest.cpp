@@ -21,10 +21,11 @@ TradeInstrumentField Instrument(const char* id, const char* exchange, int multip
 // A broker that answers as a real one would: the password "pw" logs in.
 struct ScriptedBroker {
     std::vector<std::string> notices = {"第一段", "第二段"};
+    int positions = 2;
 
     FakeTradeApi::Script Script() const
     {
-        return [notices = notices](FakeTradeApi& api, const FakeRequest& r) {
+        return [notices = notices, positions = positions](FakeTradeApi& api, const FakeRequest& r) {
             const int id = r.id;
             if (r.kind == "login") {
                 const bool ok = GetTradeText(r.login.Password) == "pw";
@@ -40,10 +41,12 @@ struct ScriptedBroker {
                     spi.OnRspSettlementInfoConfirm(&f, nullptr, id, true);
                 });
             } else if (r.kind == "positions") {
-                api.Deliver([id](ITradeSpi& spi) {
+                api.Deliver([id, positions](ITradeSpi& spi) {
                     TradeInvestorPositionField p;
-                    spi.OnRspQryInvestorPosition(&p, nullptr, id, false);
-                    spi.OnRspQryInvestorPosition(&p, nullptr, id, true);
+                    if (positions == 0)
+                        spi.OnRspQryInvestorPosition(nullptr, nullptr, id, true);
+                    for (int i = 0; i < positions; ++i)
+                        spi.OnRspQryInvestorPosition(&p, nullptr, id, i + 1 == positions);
                 });
             } else if (r.kind == "account") {
                 api.Deliver([id](ITradeSpi& spi) {
@@ -156,15 +159,31 @@ TEST_F(TradeProcessFixture, AWrongPasswordShowsThePopupAndStops)
     EXPECT_TRUE(pending.empty());
 }
 
-TEST_F(TradeProcessFixture, AnEmptyLastNoticeShowsAnEmptyPanelAndInstrumentsFollow)
+TEST_F(TradeProcessFixture, EmptyAnswersDoNotStopTheSequence)
 {
-    ScriptedBroker broker;
-    broker.notices.clear();
-    FakeTradeApiFactory factory(broker.Script());
-    Connect("pw");
-    ASSERT_TRUE(Until([&] { return process.GetInstrumentCount() == 2; }));
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].second, "");
+    struct {
+        const char* what;
+        int positions;
+        std::vector<std::string> notices;
+        const char* shown;
+    } const cases[] = {
+        {"an empty last notice shows an empty panel", 2, {}, ""},
+        {"an account without positions", 0, {"通知"}, "通知"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        texts.clear();
+        process.RemoveAllConnections();
+        ScriptedBroker broker;
+        broker.notices = c.notices;
+        broker.positions = c.positions;
+        FakeTradeApiFactory factory(broker.Script());
+        Connect("pw");
+        ASSERT_TRUE(Until([&] { return factory.Last()->RequestKinds().size() == 6 && pending.empty(); }));
+        EXPECT_EQ(factory.Last()->RequestKinds().back(), "instruments");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].second, c.shown);
+    }
 }
 
 TEST_F(TradeProcessFixture, InstrumentsAreReplacedInPlace)
