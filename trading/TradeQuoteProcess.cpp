@@ -142,12 +142,13 @@ int CTradeQuoteProcess::OnTradeEvent(const STradeEvent& event)
         break;
     case TRADE_EV_NOTICE:
         if (const auto* notice = event.Data<TradeNoticeField>())
-            m_strNotice += GetTradeText(notice->Content);
+            m_notices[event.session] += GetTradeText(notice->Content);
         if (event.status) {
             // Shown also when empty: the user sees that the broker has nothing to say.
+            const std::string text = m_notices[event.session];
+            m_notices.erase(event.session);
             if (m_services.showText)
-                m_services.showText(kNoticeTitle, m_strNotice);
-            m_strNotice.clear();
+                m_services.showText(kNoticeTitle, text);
             if (connection)
                 After(event.session, &CQVTradeApiProcess::QueryInstrumentsAll);
         }

@@ -10,6 +10,7 @@
 #include "trading/TradeServerData.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,9 @@ private:
 
     CTradeServerData m_serverData;
     std::vector<std::unique_ptr<CTradeConnectObj>> m_connections;
-    std::string m_strNotice;
+    // The notices gathered until their last part, per session: two accounts
+    // logging in at once do not mix their brokers' notices.
+    std::map<uint64_t, std::string> m_notices;
     std::vector<TradeInstrumentField> m_instruments;
     std::shared_ptr<CTradeEventSink> m_sink;
     Services m_services;

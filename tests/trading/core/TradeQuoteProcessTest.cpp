@@ -233,3 +233,23 @@ TEST_F(TradeProcessFixture, ConnectionsWithoutAUsableConfigurationAreRefused)
     EXPECT_EQ(process.OnTradeEvent(late), 1);
     EXPECT_EQ(process.GetConnectionCount(), 0);
 }
+
+TEST_F(TradeProcessFixture, TwoAccountsNoticesAreNotMixed)
+{
+    auto notice = [](uint64_t session, const char* text, bool last) {
+        STradeEvent e;
+        e.id = TRADE_EV_NOTICE;
+        e.status = last ? 1 : 0;
+        e.session = session;
+        TradeNoticeField n;
+        SetTradeText(n.Content, text);
+        e.data = n;
+        return e;
+    };
+    for (const STradeEvent& e : {notice(11, "甲一", false), notice(12, "乙一", false), notice(11, "甲二", true),
+                                 notice(12, "乙二", true)})
+        process.OnTradeEvent(e);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].second, "甲一甲二");
+    EXPECT_EQ(texts[1].second, "乙一乙二");
+}
