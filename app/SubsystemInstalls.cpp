@@ -4,7 +4,6 @@
 #include "alerts/ui/AlertMonitorToolWindow.h"
 #include "alerts/ui/CommInfoViewDlg.h"
 #include "alerts/ui/AlertsWiring.h"
-#include "trading/ui/TradingWiring.h"
 #include "analysis/ui/AreaStatWiring.h"
 #include "analysis/ui/ExtDataWiring.h"
 #include "analysis/ui/SelfDefineIndexDlg.h"
@@ -83,6 +82,7 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/DataRoot.h"
+#include "trading/ui/TradingWiring.h"
 
 #include <iterator>
 
@@ -411,8 +411,6 @@ constexpr SSubsystemInstall kSubsystems[] = {
          SetAlertCompositeConditions(nullptr, nullptr);
          RemoveAlerts();
      }},
-    // trading/: the trading process object with its configuration (User/trade/), saved at exit
-    {[](SMoraineGlobals& g) { InstallTrading(GetDataRoot(), g.profile->m_strUserFolder); }, &RemoveTrading},
     // screening/ui: after the formula tools; the formula trees list and edit
     // the composite conditions of the store read first
     {[](SMoraineGlobals&) { InstallScreeningWindows(g_conditionTree.Get()); }, &RemoveScreeningWindows},
@@ -485,6 +483,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {[](SMoraineGlobals&) { InstallSelfDefineIndexCommands(); }, &RemoveSelfDefineIndexCommands},
     // analysis/ui: "扩展数据管理" (23011), "横向统计管理" (23012) and "扩展数据定义" (32773)
     {&InstallExtDataManagerCommands, &RemoveExtDataManagers},
+    // trading/: the trading process object with its configuration (User/trade/), saved at exit
+    {[](SMoraineGlobals& g) { InstallTrading(GetDataRoot(), g.profile->m_strUserFolder); }, &RemoveTrading},
     // shell/layout/ui: the frame's "新建窗口", after every window kind it opens
     {&InstallNewWindowCommand, &RemoveNewWindowCommand},
 };
