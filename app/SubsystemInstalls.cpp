@@ -83,6 +83,7 @@
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/DataRoot.h"
+#include "trading/ui/TradingWiring.h"
 
 #include <iterator>
 
@@ -486,6 +487,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {[](SMoraineGlobals&) { InstallSelfDefineIndexCommands(); }, &RemoveSelfDefineIndexCommands},
     // analysis/ui: "扩展数据管理" (23011), "横向统计管理" (23012) and "扩展数据定义" (32773)
     {&InstallExtDataManagerCommands, &RemoveExtDataManagers},
+    // trading/: the trading process object with its configuration (User/trade/), saved at exit
+    {[](SMoraineGlobals& g) { InstallTrading(GetDataRoot(), g.profile->m_strUserFolder); }, &RemoveTrading},
     // shell/layout/ui: the frame's "新建窗口", after every window kind it opens
     {&InstallNewWindowCommand, &RemoveNewWindowCommand},
 };

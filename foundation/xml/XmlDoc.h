@@ -58,6 +58,8 @@ public:
     // element, FindChildElem among the current element's children after the
     // current child. An empty name matches any element.
     void ResetPos();
+    // The current element's children are searched from the first again.
+    void ResetChildPos() { child_ = 0; }
     bool FindElem(const std::string& name = std::string());
     bool FindChildElem(const std::string& name = std::string());
     bool IntoElem();

@@ -939,10 +939,21 @@ def main(argv):
     parser.add_argument("--replay-earlier", type=int, default=0)
     parser.add_argument("--keep-running", action="store_true")
     parser.add_argument("--verbose", action="store_true")
+    # The paper broker (paperbroker.py) beside the quotes, for the trading client.
+    parser.add_argument("--broker-port", type=int, default=None)
+    parser.add_argument("--broker-user", action="append", default=None)
+    parser.add_argument("--broker-book", default=None)
     args = parser.parse_args(argv)
 
     server = QuoteServer(args)
     print("PORT %d" % server.port, flush=True)
+    if args.broker_port is not None:
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import paperbroker
+        broker = paperbroker.PaperBroker(server, args.broker_port, args.broker_user or ["test:test"],
+                                         args.broker_book)
+        broker.start()
+        print("BROKER PORT %d" % broker.port, flush=True)
 
     def watch_stdin():
         # The test that started the server holds its standard input open.

@@ -30,6 +30,9 @@
 //       end (for scripts/screenshot; a test takes {shot:FILE} once its state came)
 //   MORAINE_SHOW_CHART=SH600000,1  shows the code in a chart on that cycle (0 or
 //       none: the chart's own), as the quote list's Enter does, once it is known
+//   MORAINE_TRADE_LOGIN=<user id>  logs in the saved trading account of that
+//       user id, as the login dialog will (trading/ui/TradingWiring.h); with the
+//       server's --broker-port the paper broker answers it
 
 #include "tests/support/TempDir.h"
 #include "tests/support/quoteserver/QuoteServerProcess.h"
