@@ -407,7 +407,7 @@ bool CPatternMatch::CalcIndicatorSeries(const CPMConditionObj& item, float* out,
 {
     if (!item.m_pCondition || !m_pSecurity || !bars || bars->GetCount() < 1 || !out || start < 0 || count < 1)
         return false;
-    const CFormulaObject* found = item.m_pCondition->FindSource(tree);
+    const CFormulaObject* found = item.m_pCondition->FindSource(tree ? tree : m_pMethod->m_pTree);
     if (!found)
         return false;
     PooledPerformer pooled;
@@ -427,6 +427,8 @@ bool CPatternMatch::CalcIndicatorSeries(const CPMConditionObj& item, float* out,
 std::shared_ptr<const SPatternTemplate> CPatternMatch::BuildTemplate(CActionPerformer* performer,
                                                                      const CFormulaTree* tree) const
 {
+    if (!tree)
+        tree = m_pMethod->m_pTree;
     auto templ = std::make_shared<SPatternTemplate>();
     templ->kind = m_wKind == PATTERN_KIND_BARS ? PATTERN_KIND_BARS : PATTERN_KIND_TREND;
     templ->security = m_pSecurity;

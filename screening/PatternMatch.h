@@ -113,7 +113,8 @@ public:
     void GetNeighbourPoint(SPatternPoint& out, int index, int neighbour, bool right, float x) const;
 
     // The template of the pattern as it is now; indicator items run on
-    // performer (a pooled one when null), never the GUI's.
+    // performer (a pooled one when null), never the GUI's, with the formulas
+    // of tree (the method's, else the program's, when null).
     std::shared_ptr<const SPatternTemplate> BuildTemplate(CActionPerformer* performer = nullptr,
                                                           const CFormulaTree* tree = nullptr) const;
     static bool ComputeMeasure(int measure, const SDataList* bars, int start, float* out, int count)
