@@ -432,6 +432,7 @@ std::shared_ptr<const SPatternTemplate> CPatternMatch::BuildTemplate(CActionPerf
     auto templ = std::make_shared<SPatternTemplate>();
     templ->kind = m_wKind == PATTERN_KIND_BARS ? PATTERN_KIND_BARS : PATTERN_KIND_TREND;
     templ->security = m_pSecurity;
+    templ->minDegree = m_fMinDegree;
     if (templ->kind == PATTERN_KIND_TREND) {
         const int n = int(std::min(m_dwLength, kPatternMaxLength));
         templ->length = n;

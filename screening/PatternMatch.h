@@ -59,6 +59,7 @@ struct SPatternTemplate {
     CCorrelationTemplate trend;       // drawn trend
     std::vector<SItem> items;         // actual K-lines, one per method item
     CSecurities* security = nullptr;  // the pattern's own (indicator items run on it)
+    float minDegree = 80.0f;          // the pattern's own, percent
     bool Empty() const { return kind == PATTERN_KIND_TREND ? trend.Empty() : items.empty(); }
 };
 
