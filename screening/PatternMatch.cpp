@@ -124,15 +124,12 @@ float MatchPatternTemplate(const SPatternTemplate& templ, SPatternWork& work, fl
     if (templ.kind != PATTERN_KIND_BARS) {
         if (templ.trend.Size() != n)
             return result;
+        // The closes with running sums: each window is a slice of them.
+        SMeasureSeries& closes = work.series[PM_MEASURE_CLOSE];
+        closes.Build(PM_MEASURE_CLOSE, bars, e0 - n + 1, lastEnd);
         for (int e = e0; e <= lastEnd; ++e) {
-            if (e == e0) {
-                for (int j = 0; j < n; ++j)
-                    window[j] = BarAt(bars, e - n + 1 + j)->close;
-            } else {
-                std::memmove(window, window + 1, sizeof(float) * size_t(n - 1));
-                window[n - 1] = BarAt(bars, e)->close;
-            }
-            take(e, templ.trend.Correlate(window));
+            const int at = e - n + 1;
+            take(e, templ.trend.CorrelateWithSums(closes.Window(at), closes.SumOf(at, n), closes.SquaresOf(at, n)));
         }
         return result;
     }
@@ -148,6 +145,10 @@ float MatchPatternTemplate(const SPatternTemplate& templ, SPatternWork& work, fl
             work.lineOk[size_t(i)] = RunIndicatorLine(*work.Performer(), templ.security, *item.condition,
                                                       *item.formula, bars, work.lines[size_t(i)]);
     }
+    bool sliced[kBuiltInMeasureCount] = {};
+    for (int i = 0; i < std::min(m, kBuiltInMeasureCount); ++i)
+        if (templ.items[size_t(i)].enabled && !templ.items[size_t(i)].series.Empty())
+            sliced[i] = work.series[i].Build(i, bars, e0 - n + 1, lastEnd);
     for (int e = e0; e <= lastEnd; ++e) {
         float s = FLT_MIN;
         const int start = e - n + 1;
@@ -156,6 +157,17 @@ float MatchPatternTemplate(const SPatternTemplate& templ, SPatternWork& work, fl
             if (!item.enabled || item.series.Empty())
                 continue;
             int len = n;
+            if (i < kBuiltInMeasureCount && sliced[i]) {
+                // A slice of the measure over the whole list, with its sums.
+                len = PatternMeasureLength(i, n);
+                if (item.series.Size() != len || len < 1)
+                    continue;
+                const SMeasureSeries& series = work.series[i];
+                s += item.series.CorrelateWithSums(series.Window(start), series.SumOf(start, len),
+                                                   series.SquaresOf(start, len)) *
+                     item.ratio;
+                continue;
+            }
             if (i < kBuiltInMeasureCount) {
                 if (!ComputePatternMeasure(i, bars, start, window, n))
                     continue;

@@ -71,6 +71,7 @@ struct SPatternWork {
     SPatternWork& operator=(const SPatternWork&) = delete;
 
     std::vector<float> window;
+    SMeasureSeries series[kBuiltInMeasureCount]; // the candidate's measures with running sums
     std::vector<std::vector<float>> lines; // per item: the indicator line over the candidate's bars
     std::vector<char> lineOk;
     CActionPerformer* Performer();         // a pooled interpreter of this work's own

@@ -98,10 +98,82 @@ void CCorrelationTemplate::Assign(const float* a, int n)
     for (int k = 0; k < m_n; ++k)
         ma += a[k];
     ma /= fn;
+    m_sumDev = 0;
     for (int k = 0; k < m_n; ++k) {
         m_dev[size_t(k)] = a[k] - ma;
         m_saa += m_dev[size_t(k)] * m_dev[size_t(k)];
+        m_sumDev += double(m_dev[size_t(k)]);
     }
+}
+
+float CCorrelationTemplate::CorrelateWithSums(const float* b, double sum, double sumSquares) const
+{
+    if (m_n < 1)
+        return 0.0f;
+    const double n = double(m_n);
+    const double mean = sum / n;
+    const double sbb = sumSquares - sum * mean;
+    if (!(sbb > 1e-7 * sumSquares))
+        return Correlate(b);
+    // sum(dev * (b - mean)) = sum(dev * b) - mean * sum(dev); four sums side by side.
+    const float* da = m_dev.data();
+    float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int k = 0;
+    for (; k + 4 <= m_n; k += 4) {
+        s0 += da[k] * b[k];
+        s1 += da[k + 1] * b[k + 1];
+        s2 += da[k + 2] * b[k + 2];
+        s3 += da[k + 3] * b[k + 3];
+    }
+    for (; k < m_n; ++k)
+        s0 += da[k] * b[k];
+    const double sab = (double(s0) + double(s1)) + (double(s2) + double(s3)) - mean * m_sumDev;
+    const float fn = float(m_n);
+    const float den = std::sqrt(m_saa / fn) * std::sqrt(float(sbb / n));
+    const float r = den > kFltMin ? float(sab / n) / den : 0.0f;
+    if (m_saa / fn <= kFltMin && r == 0.0f)
+        return 1.0f;
+    return r;
+}
+
+bool SMeasureSeries::Build(int measure, const SDataList* bars, int from, int last)
+{
+    values.clear();
+    if (!bars || from < 0 || last < from || last >= bars->GetCount() || measure < 0 ||
+        measure >= kBuiltInMeasureCount || measure == PM_MEASURE_CANDLE)
+        return false;
+    first = from;
+    const int count = last + 1;
+    auto bar = [bars](int i) { return static_cast<const SHisData*>(bars->GetAt(i)); };
+    values.reserve(size_t(count - from));
+    switch (measure) {
+    case PM_MEASURE_CLOSE:
+        for (int i = from; i < count; ++i)
+            values.push_back(bar(i)->close);
+        break;
+    case PM_MEASURE_VOLUME:
+        for (int i = from; i < count; ++i)
+            values.push_back(bar(i)->volume);
+        break;
+    case PM_MEASURE_CHANGE:
+        for (int i = from + 1; i < count; ++i) {
+            const float previous = bar(i - 1)->close;
+            values.push_back((bar(i)->close - previous) / previous);
+        }
+        break;
+    default:
+        for (int i = from + 1; i < count; ++i)
+            values.push_back(bar(i)->volume > bar(i - 1)->volume ? 1.0f : 0.0f);
+        break;
+    }
+    sum.assign(values.size() + 1, 0.0);
+    squares.assign(values.size() + 1, 0.0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        sum[i + 1] = sum[i] + v;
+        squares[i + 1] = squares[i] + v * v;
+    }
+    return true;
 }
 
 float CCorrelationTemplate::Correlate(const float* b) const

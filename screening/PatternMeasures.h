@@ -4,6 +4,7 @@
 // by item, a measure of the pattern's bars with the same measure of each
 // window of a candidate's bars.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,27 @@ inline int PatternMeasureLength(int measure, int count)
 // succeeds without output.
 bool ComputePatternMeasure(int measure, const SDataList* bars, int start, float* out, int count);
 
+// A measure of a whole bar list with running sums, from which any window's
+// sum and sum of squares come in one step: the measures whose window values
+// do not depend on where the window starts (all but the candle measure),
+// and the closes of a drawn trend.
+struct SMeasureSeries {
+    std::vector<float> values; // measure value i of bars first.. (for 2 and 4: of bar first + i + 1)
+    std::vector<double> sum;   // sum[i]: of values[0 .. i - 1]
+    std::vector<double> squares;
+    int first = 0;
+    // The measure over bars first .. last; false for the candle measure, a
+    // measure outside 0..4 or a range the list does not hold.
+    bool Build(int measure, const SDataList* bars, int first, int last);
+    // The window of len values starting with the one of bar at: its values and sums.
+    const float* Window(int at) const { return values.data() + (at - first); }
+    double SumOf(int at, int len) const { return sum[size_t(at - first + len)] - sum[size_t(at - first)]; }
+    double SquaresOf(int at, int len) const
+    {
+        return squares[size_t(at - first + len)] - squares[size_t(at - first)];
+    }
+};
+
 // The template side of CalcCorrelation (formula/functions/FncStatistics.h)
 // done once: Correlate(b) gives exactly what CalcCorrelation(a, b, n) gives
 // for the a it was made from, with the same single-precision steps, so a
@@ -50,10 +72,16 @@ public:
     bool Empty() const { return m_n < 1; }
     const std::vector<float>& Values() const { return m_values; }
     float Correlate(const float* b) const;
+    // The same from the window's sum and sum of squares (in double): one
+    // pass over the window instead of two. A window whose sums cannot tell
+    // its spread from rounding (nearly flat, or holding no numbers) takes
+    // Correlate's two passes, so flat windows still give exactly 0.
+    float CorrelateWithSums(const float* b, double sum, double sumSquares) const;
 
 private:
     std::vector<float> m_values;
     std::vector<float> m_dev; // a[k] - mean
     float m_saa = 0;
+    double m_sumDev = 0;      // of m_dev, which rounding leaves off 0
     int m_n = 0;
 };
