@@ -634,7 +634,9 @@ void CPatternDesignDlg::SwitchKind(int kind)
     if (kind == 0 && p.BarCount() == 0) {
         CSecurities* security = m_pickSecurity ? m_pickSecurity() : PickOneSecurity(this);
         SHisDataList all;
-        if (!security || !GetProgramBarSource().LoadBars(*security, 8, all) || all.GetCount() == 0) {
+        const bool loaded = security && (m_loadDayBars ? m_loadDayBars(*security, all)
+                                                       : GetProgramBarSource().LoadBars(*security, 8, all));
+        if (!loaded || all.GetCount() == 0) {
             // Without a security's bars the pattern stays a drawn trend.
             m_nKind = 1;
             UpdateData(FALSE);

@@ -31,6 +31,7 @@ class CPMCondition;
 class CPMConditionGroup;
 class CPatternMatchGroup;
 class CSecurities;
+class SHisDataList;
 class QComboBox;
 class QGroupBox;
 class QProgressBar;
@@ -88,6 +89,8 @@ public:
     std::function<bool(CCondition& condition)> m_pickIndicator;
     std::function<bool(std::string& name)> m_askMethodName;
     std::function<CSecurities*()> m_pickSecurity;
+    // The day bars of a security picked (the program's bar source when empty).
+    std::function<bool(CSecurities& security, SHisDataList& out)> m_loadDayBars;
 
     // What tests and the owner read.
     CPatternMatch& Working() const { return *m_pWorking; }
