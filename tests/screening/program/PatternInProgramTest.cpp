@@ -22,6 +22,8 @@
 #include "screening/ui/PatternEditorWidget.h"
 #include "screening/ui/ScreenResultDlg.h"
 #include "screening/ui/ScreeningToolWindows.h"
+#include "formulatools/ui/FormulaToolServices.h"
+#include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/FrameCommandHost.h"
@@ -42,12 +44,52 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+// Holds the markets' locks on a thread of its own until told to let go, so
+// that a screening waits at its first security.
+class CPatternMarketHold {
+public:
+    explicit CPatternMarketHold(std::vector<CSecMarket*> markets)
+    {
+        std::promise<void> held;
+        auto heldNow = held.get_future();
+        m_thread = std::thread([this, markets, held = std::move(held)]() mutable {
+            std::vector<std::unique_lock<CMarketLock>> locks;
+            for (CSecMarket* m : markets)
+                locks.emplace_back(m->GetLock());
+            held.set_value();
+            std::unique_lock lock(m_mutex);
+            m_cv.wait(lock, [this] { return m_release; });
+        });
+        heldNow.wait();
+    }
+    ~CPatternMarketHold() { Release(); }
+    void Release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_cv.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_release = false;
+    std::thread m_thread;
+};
 
 class PatternInProgramTest : public ::testing::Test {
 protected:
@@ -263,7 +305,10 @@ TEST_F(PatternInProgramTest, DesignsATrendAndAMethodAndScreensFromTheChart)
         guitest::PumpFor(50);
         guitest::SaveTestImage(guitest::RenderWidget(widget), "pattern-screening-dialog");
         guitest::SaveTestImage(list->GetWidget()->grab().toImage(), "pattern-screening-results");
+        // Started again and closed at once: the close stops the worker and waits for it.
+        Button(widget, "开始选股! ")->click();
         Button(widget, "取消")->click();
+        EXPECT_FALSE(dlg->IsRunning());
     });
     ASSERT_TRUE(frame->RouteCommand(23169));
     // The chart's own security matches its own bars fully at their last window.
@@ -274,6 +319,59 @@ TEST_F(PatternInProgramTest, DesignsATrendAndAMethodAndScreensFromTheChart)
     EXPECT_EQ(it->resultBars, 50u);
     EXPECT_EQ(it->resultTime, bars[own].back().time);
     guitest::SaveTestImage(frame->GetWidget()->grab().toImage(), "pattern-screening-frame");
+}
+
+TEST_F(PatternInProgramTest, TheFormulaTreesPatternsAndAScreeningAskedToStop)
+{
+    SFormulaToolServices& services = FormulaToolServices();
+    ASSERT_TRUE(services.designPattern && services.listPatterns && services.deletePattern);
+    // "新建模式匹配": a new pattern saved joins the tree's pattern branch.
+    guitest::WhenDialogOpens([&](QWidget* widget) {
+        widget->findChildren<QLineEdit*>().front()->setText(QStringLiteral("新建的"));
+        Button(widget, "保存模式")->click();
+        Button(widget, "取消")->click();
+    });
+    EXPECT_TRUE(services.designPattern(nullptr, false, frame));
+    std::vector<SFormulaTreeSectionEntry> listed = services.listPatterns();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "新建的");
+
+    // The tree's screening of the pattern: the dialog in its screening mode.
+    // "开始选股! " while a run waits asks to stop it; No lets it go on.
+    std::vector<CSecMarket*> markets;
+    for (CSecurities* s : securities)
+        if (CSecMarket* m = s->GetMarket(); m && std::find(markets.begin(), markets.end(), m) == markets.end())
+            markets.push_back(m);
+    bool finished = false;
+    guitest::WhenDialogOpens([&](QWidget* widget) {
+        CPatternDesignDlg* dlg = CPatternDesignDlg::Current();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(widget->windowTitle().toStdString(), "模式匹配选股");
+        {
+            CPatternMarketHold hold(markets);
+            Button(widget, "开始选股! ")->click();
+            ASSERT_TRUE(dlg->IsRunning());
+            boxes.Clear();
+            boxes.Answer(IDNO);
+            Button(widget, "开始选股! ")->click();
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"选股正在进行中，是否中止?"});
+            EXPECT_TRUE(dlg->IsRunning()) << "No: the run goes on";
+        }
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg->IsRunning(); }, 30000));
+        finished = true;
+        // Opened from the tree with no chart in front, it closes when done.
+    });
+    services.designPattern(listed[0].object, true, frame);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(CPatternDesignDlg::Current(), nullptr);
+    EXPECT_NE(FindScreenResultDlg(), nullptr);
+
+    // "删除模式匹配": asked, then the file and the item go.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(services.deletePattern(listed[0].object, frame));
+    EXPECT_TRUE(services.listPatterns().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder + "新建的.ptx"));
 }
 
 } // namespace
