@@ -258,7 +258,8 @@ void CPatternDesignDlg::BuildControls(const DialogTemplate& tmpl)
     left->addWidget(m_pProgress);
     auto* leftBox = new QWidget(body);
     leftBox->setLayout(left);
-    leftBox->setFixedWidth(DialogUnitsToPixelsX(108));
+    // The parameter editor of the screening mode needs room for its spin and "%".
+    leftBox->setFixedWidth(DialogUnitsToPixelsX(m_bScreening ? 128 : 108));
     left->setContentsMargins(0, 0, 0, 0);
     top->addWidget(leftBox);
     QWidget* editorArea = GetCustomArea(IDC_EDITOR);
