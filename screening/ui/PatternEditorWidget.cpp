@@ -71,6 +71,40 @@ void CPatternBarsDrawing::Draw(QPainter& painter, const QRect& rect, const CPatt
                      ToQString(pattern.m_pSecurity->GetName() + Format("  %d根K线", count)));
 }
 
+void DrawPatternTrend(QPainter& painter, const QRect& rect, const CPatternMatch& pattern)
+{
+    const int left = rect.left(), top = rect.top() + 1, right = rect.right() + 1, bottom = rect.bottom() + 1;
+    painter.setPen(kFrame);
+    painter.drawRect(left, top, right - left - 1, bottom - top - 1);
+    const float span = pattern.m_fTopValue - pattern.m_fBottomValue;
+    if (pattern.m_dwLength < 2 || span == 0.0f || pattern.m_wPointCount < 1)
+        return;
+    const float xs = float(right - 2 - left) / float(pattern.m_dwLength - 1);
+    const float ys = float(bottom - 1 - top) / span;
+    auto at = [&](const SPatternPoint& p) {
+        return QPoint(int(p.x * xs + float(left)), int(float(bottom - 1) - (p.y - pattern.m_fBottomValue) * ys));
+    };
+    painter.setPen(kLine);
+    for (int k = 1; k < pattern.m_wPointCount; ++k)
+        painter.drawLine(at(pattern.m_points[k - 1]), at(pattern.m_points[k]));
+    painter.setPen(kMarker);
+    for (int k = 0; k < pattern.m_wPointCount; ++k) {
+        const QPoint p = at(pattern.m_points[k]);
+        painter.drawRect(p.x() - 2, p.y() - 2, 5, 5);
+    }
+}
+
+void DrawPattern(QPainter& painter, const QRect& rect, const CPatternMatch& pattern)
+{
+    if (pattern.m_wKind == PATTERN_KIND_BARS) {
+        CPatternBarsDrawing bars;
+        bars.Draw(painter, rect, pattern);
+        return;
+    }
+    painter.fillRect(rect, kBackground);
+    DrawPatternTrend(painter, rect, pattern);
+}
+
 CPatternEditorWidget::CPatternEditorWidget(QWidget* parent) : QWidget(parent), m_view(new CPatternBarsDrawing)
 {
     setMinimumSize(300, 180);

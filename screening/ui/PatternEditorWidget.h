@@ -29,6 +29,12 @@ public:
     void Draw(QPainter& painter, const QRect& rect, const CPatternMatch& pattern) override;
 };
 
+// A pattern drawn small into a rectangle (the formula tools' previews): a
+// drawn trend as its polyline with square markers in a frame, actual
+// K-lines through the bars view.
+void DrawPatternTrend(QPainter& painter, const QRect& rect, const CPatternMatch& pattern);
+void DrawPattern(QPainter& painter, const QRect& rect, const CPatternMatch& pattern);
+
 class CPatternEditorWidget : public QWidget {
 public:
     explicit CPatternEditorWidget(QWidget* parent = nullptr);

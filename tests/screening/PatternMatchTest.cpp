@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -237,7 +238,32 @@ TEST(PatternMatch, TheTemplateCorrelatesExactlyAsCalcCorrelation)
             const CCorrelationTemplate t(a.data(), n);
             EXPECT_EQ(t.Correlate(b.data()), CalcCorrelation(a.data(), b.data(), n)) << n << flat;
             EXPECT_EQ(t.Correlate(a.data()), CalcCorrelation(a.data(), a.data(), n)) << n << flat;
+            // From the window's sums: the same within single precision.
+            double sum = 0, squares = 0;
+            for (float v : b) {
+                sum += v;
+                squares += double(v) * v;
+            }
+            EXPECT_NEAR(t.CorrelateWithSums(b.data(), sum, squares), CalcCorrelation(a.data(), b.data(), n), 1e-5)
+                << n << flat;
         }
+    }
+    // A flat window, and one holding no number, take the two passes: exactly
+    // what CalcCorrelation gives.
+    std::vector<float> a(50), level(50, 1e5f), broken(50, 1.0f);
+    for (int k = 0; k < 50; ++k)
+        a[size_t(k)] = float(k % 7);
+    broken[10] = NAN;
+    const CCorrelationTemplate t(a.data(), 50);
+    for (const std::vector<float>* w : {&level, &broken}) {
+        double sum = 0, squares = 0;
+        for (float v : *w) {
+            sum += v;
+            squares += double(v) * v;
+        }
+        const float expected = CalcCorrelation(a.data(), w->data(), 50);
+        const float got = t.CorrelateWithSums(w->data(), sum, squares);
+        EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected))) << got << " " << expected;
     }
 }
 

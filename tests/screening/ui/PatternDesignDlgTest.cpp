@@ -9,11 +9,13 @@
 #include "screening/PatternFolder.h"
 #include "screening/PatternMatch.h"
 #include "screening/ui/PatternDesignDlg.h"
+#include "screening/ui/PatternEditorWidget.h"
 #include "securities/Securities.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <QComboBox>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,33 @@ TEST_F(PatternDesignDlgTest, SavingUnderAnExistingNameOverwritesIt)
     CPatternMatch back;
     ASSERT_EQ(back.Load("双底"), 1);
     EXPECT_EQ(back.m_fMinDegree, 90.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PatternDrawing, ATrendIsItsPolylineInAFrame)
+{
+    guitest::EnsureQApplication();
+    CPatternMatch p; // flat at 7.5 between 5 and 10, 50 bars
+    ASSERT_TRUE(p.AddPoint(24, 10));
+    QImage image(202, 101, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        DrawPattern(painter, image.rect(), p);
+    }
+    // x scale (202 - 2) / 49, y scale (101 - 1 - 1) / 5.
+    const float xs = 200.0f / 49.0f, ys = 99.0f / 5.0f;
+    auto at = [&](float x, float y) { return QPoint(int(x * xs), int(100.0f - (y - 5.0f) * ys)); };
+    const QPoint top = at(24, 10);
+    EXPECT_EQ(guitest::PixelRgb(image, top.x() - 2, top.y() + 2), 0xFFFFFFu) << "the left edge of its marker";
+    const QPoint mid = at(36.5f, 8.75f);
+    EXPECT_EQ(guitest::PixelRgb(image, mid.x(), mid.y()), 0xFFFF00u) << "the line between the points";
+    EXPECT_EQ(guitest::PixelRgb(image, 20, 1), 0xA00000u) << "the frame, a pixel down";
+    EXPECT_EQ(guitest::PixelRgb(image, 20, 0), 0x000000u);
+    guitest::SaveTestImage(image, "pattern-trend-drawing");
 }
 
 } // namespace
