@@ -39,6 +39,7 @@
 #include "tests/support/marketgen/MarketGen.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,6 +226,17 @@ TEST_F(PatternInProgramTest, DesignsATrendAndAMethodAndScreensFromTheChart)
         ASSERT_EQ(dlg->Working().m_wKind, PATTERN_KIND_BARS);
         EXPECT_EQ(dlg->Working().BarCount(), 50);
         EXPECT_EQ(dlg->Working().m_pSecurity, securities[2]);
+
+        // "新增指标匹配" opens the formula picker; cancelled, nothing is added.
+        QString pickerTitle;
+        guitest::WhenDialogOpensOver(widget, [&](QWidget* picker) {
+            pickerTitle = picker->windowTitle();
+            if (auto* d = qobject_cast<QDialog*>(picker))
+                d->reject();
+        });
+        Button(widget, "新增指标匹配")->click();
+        EXPECT_FALSE(pickerTitle.isEmpty());
+        EXPECT_EQ(dlg->Working().m_pMethod->GetCount(), 5);
 
         // A method with MACD's DIF beside the price, saved under a name of its own.
         dlg->m_pickIndicator = [&](CCondition& c) {
