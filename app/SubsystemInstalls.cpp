@@ -23,6 +23,7 @@
 #include "drawings/ui/DrawingsWiring.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "screening/ChartScreenMarks.h"
+#include "screening/ui/PatternDesignWiring.h"
 #include "screening/ui/ScreeningWindows.h"
 #include "screening/ui/ScreeningToolWindows.h"
 #include "screening/ui/SelectFormulaDlg.h"
@@ -418,6 +419,9 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // screening/ui: after the formula tools; the formula trees list and edit
     // the composite conditions of the store read first
     {[](SMoraineGlobals&) { InstallScreeningWindows(g_conditionTree.Get()); }, &RemoveScreeningWindows},
+    // screening/ui: the K-line patterns (User/pattern, slots 38 and 39), the
+    // design dialog of 32895, 23168 and 23169 and the formula tree's patterns
+    {&InstallPatternMatch, &RemovePatternMatch},
     // chartwindows/ui with screening/ui: the chart's "分析指标" and "系统指示"
     // choose in the formula picker
     {[](SMoraineGlobals&) {

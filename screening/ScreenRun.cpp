@@ -11,6 +11,7 @@
 #include "screening/BarSeriesCalc.h"
 #include "screening/ConditionEvaluation.h"
 #include "screening/HitTimeCombine.h"
+#include "screening/PatternMatch.h"
 #include "securities/Securities.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ struct CPerformScreenFml::SPrepared {
         bool usesBars = true;
         int slot = -1;                           // of the interpreter bound to it
         int lineCount = 0;
+        std::shared_ptr<const SPatternTemplate> pattern; // kind 4: made once, read by every thread
     };
     std::vector<std::vector<SCondition>> groups;
     int slots = 0;
@@ -118,6 +120,7 @@ CPerformScreenFml::CPerformScreenFml()
 
 CPerformScreenFml::~CPerformScreenFml()
 {
+    m_pPatternWork.reset();
     for (auto& p : m_performers)
         GivePooledPerformer(std::move(p));
 }
@@ -140,6 +143,19 @@ void CPerformScreenFml::SetCondition(const CComposeCondition* condition, const C
             const CCondition* source = group->GetCondition(c);
             SPrepared::SCondition& entry = conditions.emplace_back();
             entry.kind = source ? source->m_nKind : COND_KIND_NONE;
+            if (source && source->m_nKind == COND_KIND_PATTERN) {
+                // Held by name: a pattern that is gone does not hold.
+                const CPatternMatch* pattern = m_pPatternForRun && m_pPatternForRun->m_strName == source->m_strName
+                                                   ? m_pPatternForRun
+                                                   : (GetPatternMatches() ? GetPatternMatches()->FindByName(source->m_strName)
+                                                                          : nullptr);
+                if (pattern) {
+                    if (!probe)
+                        probe = TakePooledPerformer();
+                    entry.pattern = pattern->BuildTemplate(probe.get(), tree);
+                }
+                continue;
+            }
             const CFormulaObject* found = source ? source->FindSource(tree) : nullptr;
             if (!found)
                 continue;
@@ -279,11 +295,12 @@ CPerformScreenFml::SEvaluation CPerformScreenFml::PrepareSeries(int g, int c)
     SEvaluation ev;
     const CCondition* condition = m_condition.GetGroup(g)->GetCondition(c);
     const SPrepared::SCondition& entry = m_prepared->groups[size_t(g)][size_t(c)];
-    if (!IsFormulaConditionKind(entry.kind) || !entry.formula) {
+    const bool pattern = entry.kind == COND_KIND_PATTERN && entry.pattern;
+    if (!pattern && (!IsFormulaConditionKind(entry.kind) || !entry.formula)) {
         ev.noFormula = true;
         return ev;
     }
-    ev.hasBars = entry.usesBars;
+    ev.hasBars = pattern || entry.usesBars;
     if (ev.hasBars) {
         if (!LoadBarsFor(condition->m_wPeriod)) {
             ev.lacksData = true;
@@ -375,6 +392,18 @@ CPerformScreenFml::SEvaluation CPerformScreenFml::EvaluateSeries(int g, int c)
     m_nFirstBar = ev.start;
     m_nLastBar = ev.end;
     std::fill(m_work.begin() + ev.start, m_work.begin() + ev.end + 1, 0);
+    if (entry.kind == COND_KIND_PATTERN) {
+        if (!m_pPatternWork)
+            m_pPatternWork = std::make_unique<SPatternWork>();
+        const float minDegree = condition->m_nParamCount > 0 ? condition->m_fParams[0] : entry.pattern->minDegree;
+        uint32_t length = 0;
+        m_fMatchDegree = MatchPatternTemplate(*entry.pattern, *m_pPatternWork, minDegree, m_work.data(), m_pCur,
+                                              ev.start, ev.end, length);
+        if (length)
+            m_dwResultBars = length;
+        m_dwResultTime = m_pCur->GetTimeAt(ev.end);
+        return ev;
+    }
 
     CActionPerformer* p = PerformerFor(entry.slot, std::max(m_nLane, 0));
     int error;
@@ -460,7 +489,9 @@ void CPerformScreenFml::PreloadBars(std::span<CSecurities* const> securities)
         for (int c = 0; group && c < group->GetCount() && c < int(m_prepared->groups[size_t(g)].size()); ++c) {
             const SPrepared::SCondition& entry = m_prepared->groups[size_t(g)][size_t(c)];
             const uint16_t period = group->GetCondition(c)->m_wPeriod;
-            if (IsFormulaConditionKind(entry.kind) && entry.formula && entry.usesBars &&
+            const bool readsBars =
+                (IsFormulaConditionKind(entry.kind) && entry.formula && entry.usesBars) || entry.pattern != nullptr;
+            if (readsBars &&
                 std::find(periods.begin(), periods.end(), period) == periods.end())
                 periods.push_back(period);
         }

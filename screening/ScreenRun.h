@@ -30,6 +30,8 @@
 
 class CActionPerformer;
 class CFormulaObject;
+class CPatternMatch;
+struct SPatternWork;
 class CFormulaTree;
 class CSecurities;
 
@@ -142,6 +144,11 @@ public:
     // other threads take it too.
     void SetRunLimits(const FormulaRunLimits& limits) { m_limits = limits; }
 
+    // A pattern that the pattern conditions naming it use instead of the
+    // pattern collection's (the design dialog's unsaved copy); read only by
+    // SetCondition, which makes the pattern's template then.
+    void SetPatternForRun(const CPatternMatch* pattern) { m_pPatternForRun = pattern; }
+
     // The bars' source (the program's when none is set); kept by the caller.
     void SetBarSource(IScreenBarSource* source) { m_pBarSource = source; }
     const CComposeCondition& GetCondition() const { return m_condition; }
@@ -203,6 +210,8 @@ private:
     std::mutex m_cancelMutex;        // m_performers' number and m_bCancelled, against RequestCancel
     bool m_bCancelled = false;
     uint16_t m_wLoadedPeriod = 0;
+    const CPatternMatch* m_pPatternForRun = nullptr;
+    std::unique_ptr<SPatternWork> m_pPatternWork; // this thread's window buffer and interpreter
 };
 
 // Finance screening: reports no hit (no screening dialog path starts one).

@@ -36,6 +36,12 @@ struct SFormulaToolServices {
     std::function<bool(const void* composite, CWnd* parent)> editComposite;
     // Asks, then removes the composite condition from the store; true when it went.
     std::function<bool(const void* composite, CWnd* parent)> deleteComposite;
+    // The K-line patterns of the collection for the tree's section; the
+    // pattern design dialog on one (null: a new one; screening: in its
+    // screening mode), true when the collection changed; and the delete.
+    std::function<std::vector<SFormulaTreeSectionEntry>()> listPatterns;
+    std::function<bool(const void* pattern, bool screening, CWnd* parent)> designPattern;
+    std::function<bool(const void* pattern, CWnd* parent)> deletePattern;
     // The frame's screening dialog, given the formula or the composite
     // condition (one of them); false when it could not be opened.
     std::function<bool(const CFormulaObject* formula, const void* composite)> screenWith;

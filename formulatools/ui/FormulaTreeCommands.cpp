@@ -230,8 +230,17 @@ bool CFormulaTreeCtrl::RunCommand(UINT id)
         return true;
     case ID_FML_FIND: ShowSearch(); return true;
     case ID_FML_CHECK: ShowCheckReport(item); return true;
-    case ID_FML_SCREEN: ScreenWithSelected(kind == FTI_FORMULA ? FormulaOf(item) : nullptr,
-                                           kind == FTI_COMPOSITE ? m_pSelComposite : nullptr);
+    case ID_FML_SCREEN:
+        if (kind == FTI_PATTERN) {
+            // The pattern's own screening: the design dialog in its screening mode.
+            if (!FormulaToolServices().designPattern)
+                SayNotAvailable("模式匹配选股");
+            else if (m_pSelPattern)
+                FormulaToolServices().designPattern(m_pSelPattern, true, this);
+            return true;
+        }
+        ScreenWithSelected(kind == FTI_FORMULA ? FormulaOf(item) : nullptr,
+                           kind == FTI_COMPOSITE ? m_pSelComposite : nullptr);
         return true;
     case ID_FML_SHOW_ON_CHART: ShowSelectedOnChart(kind == FTI_FORMULA ? FormulaOf(item) : nullptr,
                                                    kind == FTI_COMPOSITE ? m_pSelComposite : nullptr);
@@ -257,9 +266,20 @@ bool CFormulaTreeCtrl::RunCommand(UINT id)
         else if (m_pSelComposite && FormulaToolServices().deleteComposite(m_pSelComposite, this))
             Refill();
         return true;
-    case ID_PATT_NEW: SayNotAvailable("新建模式匹配"); return true;
-    case ID_PATT_EDIT: SayNotAvailable("编辑模式匹配"); return true;
-    case ID_PATT_DELETE: SayNotAvailable("删除模式匹配"); return true;
+    case ID_PATT_NEW:
+    case ID_PATT_EDIT:
+        if (!FormulaToolServices().designPattern)
+            SayNotAvailable(id == ID_PATT_NEW ? "新建模式匹配" : "编辑模式匹配");
+        else if (id == ID_PATT_NEW || m_pSelPattern)
+            if (FormulaToolServices().designPattern(id == ID_PATT_NEW ? nullptr : m_pSelPattern, false, this))
+                Refill();
+        return true;
+    case ID_PATT_DELETE:
+        if (!FormulaToolServices().deletePattern)
+            SayNotAvailable("删除模式匹配");
+        else if (m_pSelPattern && FormulaToolServices().deletePattern(m_pSelPattern, this))
+            Refill();
+        return true;
     default: return false;
     }
 }

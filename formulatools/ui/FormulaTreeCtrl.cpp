@@ -163,6 +163,8 @@ void CFormulaTreeCtrl::FillTree()
     fill.realtimePlaceholder = m_pRealtime.get();
     if (FormulaToolServices().listComposites)
         fill.composites = FormulaToolServices().listComposites();
+    if (FormulaToolServices().listPatterns)
+        fill.patterns = FormulaToolServices().listPatterns();
     const SFormulaTreeNode top = BuildFormulaTreeNodes(*tree, fill);
     m_strFilledWith = FormulaTreeContents(tree);
     m_bFilling = true;

@@ -43,12 +43,13 @@ void CSelectFormulaDlg::OnPageOK()
         break;
     case 4:
     case 8:
+    case 12:
     case 14:
         if (!ReadCondition()) {
             QVMessageBox(LoadResString(62335));
             return;
         }
-        if (mode == 4 && m_pTarget)
+        if ((mode == 4 || mode == 12) && m_pTarget)
             m_pTarget->Copy(Condition());
         break;
     default: break;
