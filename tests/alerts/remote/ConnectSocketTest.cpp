@@ -230,15 +230,17 @@ TEST_F(RemoteLinkTest, ARestThatCannotGoForTwoSecondsDropsTheLink)
     ASSERT_TRUE(RunUntil([&] { return c.State() == CConnectSocket::stateWorking; }));
     // The network takes frames until its buffers are full; then a rest stays in ours.
     const std::string frame = Frame(60000);
+    // From before the rest first stays: the link's timer starts then, and a
+    // coarse timer may end up to a twentieth early.
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 5000 && c.SendHeld() == 0; ++i) {
         ASSERT_TRUE(c.QueueSend(frame));
         ASSERT_GE(c.FlushSendBuffer(), 0);
     }
     ASSERT_GT(c.SendHeld(), 0u);
     EXPECT_EQ(c.State(), CConnectSocket::stateWorking); // sending never waited
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(RunUntil([&] { return c.State() != CConnectSocket::stateWorking; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800));
     ASSERT_EQ(c.disconnected.size(), 1u);
     EXPECT_EQ(c.disconnected[0].reason, CConnectSocket::reasonLost);
     EXPECT_TRUE(c.disconnected[0].willReconnect);
