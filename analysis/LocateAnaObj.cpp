@@ -116,7 +116,24 @@ CFormulaObject* CLocateAnaObj::FormulaOf(const CCondition& condition) const
 {
     if (condition.m_nKind != COND_KIND_INDICATOR && condition.m_nKind != COND_KIND_SCREENING)
         return nullptr;
+    if (m_bOwnFormulas) {
+        const CCondition* own[] = {&m_locateCondition, &m_indicatorCondition, &m_secondCondition};
+        for (int k = 0; k < 3; ++k)
+            if (own[k] == &condition)
+                return m_ownFormulas[k].get();
+    }
     return condition.FindSource(m_pTree);
+}
+
+void CLocateAnaObj::TakeFormulaCopies()
+{
+    m_bOwnFormulas = false;
+    const CCondition* own[] = {&m_locateCondition, &m_indicatorCondition, &m_secondCondition};
+    for (int k = 0; k < 3; ++k) {
+        CFormulaObject* formula = FormulaOf(*own[k]);
+        m_ownFormulas[k] = formula ? CopyFormulaForRun(*formula) : nullptr;
+    }
+    m_bOwnFormulas = true;
 }
 
 void CLocateAnaObj::ClearSeriesCache(int which, int count)

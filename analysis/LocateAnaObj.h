@@ -78,6 +78,11 @@ public:
     void SetThreadCount(int threads) { m_nThreads = threads; }
     // The condition's formula, or null when it has none.
     CFormulaObject* FormulaOf(const CCondition& condition) const;
+    // Copies of the three conditions' formulas, made on the caller's thread
+    // before a run goes to a worker: from then on FormulaOf gives the
+    // copies, and the worker never reads the formula tree, which the user
+    // may edit or delete from meanwhile.
+    void TakeFormulaCopies();
 
     // Progress of the run under way: securities stepped of the total.
     int ProgressTotal() const { return m_nProgressTotal.load(); }
@@ -112,6 +117,8 @@ private:
 
     BarLoader m_loader;
     const CFormulaTree* m_pTree = nullptr;
+    bool m_bOwnFormulas = false;
+    std::shared_ptr<CFormulaObject> m_ownFormulas[3]; // locate, indicator, second condition
     const CSecuritiesList* m_pList = nullptr;
     std::string m_strFolder;
     int m_nThreads = 0;

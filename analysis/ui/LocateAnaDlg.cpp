@@ -258,6 +258,7 @@ void CLocateAnaDLg::Calculate()
     }
     auto run = std::make_shared<CLocateAnaObj>();
     run->CopyDefinition(m_obj);
+    run->TakeFormulaCopies();
     run->m_nRunning = 1;
     m_run = run;
     const BOOL started = StartThread([this, run](const std::atomic<int>&) {

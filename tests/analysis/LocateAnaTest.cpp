@@ -356,6 +356,31 @@ TEST_F(LocateAna, AFormulaReadingNoQuotesLocatesNothingAndAStopLeavesEveryDoneFl
     EXPECT_EQ(obj.m_bPriceDone, 0);
 }
 
+// A run works on copies of its formulas taken before it goes to a worker:
+// the user deleting the formula from the tree meanwhile changes nothing.
+TEST_F(LocateAna, ARunOnItsFormulaCopiesLocatesAsBeforeWhenTheTreeLosesTheFormula)
+{
+    obj.m_nDays = 5;
+    AddSecurity(Days({10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, {0, 1, 0, 1, 0, 0, 1}));
+    obj.m_dwStartDate = kFirstDay - 3600;
+    obj.m_dwEndDate = kFirstDay + 20 * kDay;
+    Use(obj.m_locateCondition, "LOC");
+    ASSERT_EQ(Run(), 1);
+    const size_t before = obj.m_arrPoints.size();
+    ASSERT_GT(before, 0u);
+
+    CLocateAnaObj run;
+    run.CopyDefinition(obj);
+    run.TakeFormulaCopies();
+    CFormulaObject* original = tree->FindFormula("LOC", 1);
+    ASSERT_NE(run.FormulaOf(run.m_locateCondition), original) << "the run's own copy";
+    tree->RemoveFormula(original, 1);
+    ASSERT_EQ(obj.FormulaOf(obj.m_locateCondition), nullptr) << "gone from the tree";
+    run.m_nRunning = 1;
+    EXPECT_EQ(run.Calculate(), 1);
+    EXPECT_EQ(run.m_arrPoints.size(), before);
+}
+
 TEST_F(LocateAna, MoreThan65536PointsAreCountedWhole)
 {
     obj.m_nDays = 5;
