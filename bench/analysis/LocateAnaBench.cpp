@@ -4,11 +4,16 @@
 // on one thread, N = 20.
 
 #include "analysis/LocateAnaObj.h"
+#include "analysis/ui/LocateChartView.h"
 #include "formula/FormulaTree.h"
 #include "formula/compiler/SystemFormulaSource.h"
 #include "marketdata/BarList.h"
 #include "securities/Securities.h"
 #include "tests/support/marketgen/MarketGen.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -84,5 +89,42 @@ void BM_LocateRun(benchmark::State& state)
     state.counters["points"] = double(points);
 }
 BENCHMARK(BM_LocateRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+
+// The cursor moved one column over the three charts of a result with
+// N = 200 (401 columns), the window repainted as the user sees it.
+void BM_LocateCursorMove(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
+    auto obj = std::make_shared<CLocateAnaObj>();
+    Market().Define(*obj);
+    obj->m_arrRange.resize(500);
+    obj->m_nDays = 200;
+    obj->m_nRunning = 1;
+    obj->Calculate();
+    obj->m_nRunning = 0;
+    CLocateChartView view;
+    view.resize(1000, 700);
+    view.SetResult(obj);
+    QImage image(view.size(), QImage::Format_RGB32);
+    view.render(&image); // the cells drawn once per result
+    int step = 1;
+    for (auto _ : state) {
+        if (!view.MoveCursor(step)) {
+            step = -step;
+            view.MoveCursor(step);
+        }
+        view.render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    state.counters["points"] = double(obj->m_arrPoints.size());
+}
+BENCHMARK(BM_LocateCursorMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
