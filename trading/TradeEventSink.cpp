@@ -29,6 +29,8 @@ public:
     }
     bool event(QEvent* e) override
     {
+        if (auto sink = m_sink.lock())
+            sink->WaitForPosts();
         if (e->type() != static_cast<QEvent::Type>(WM_TRADE_EVENT))
             return QObject::event(e);
         auto* trade = static_cast<CTradeQEvent*>(e);
@@ -49,6 +51,11 @@ void CTradeEventSink::Post(std::unique_ptr<STradeEvent> event)
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_receiver && event)
         QCoreApplication::postEvent(m_receiver, new CTradeQEvent(std::move(event)));
+}
+
+void CTradeEventSink::WaitForPosts() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
 }
 
 void CTradeEventSink::Detach()

@@ -22,8 +22,13 @@ public:
     static std::shared_ptr<CTradeEventSink> Make(QObject* owner, std::function<void(const STradeEvent&)> handler);
 
     void Detach();
+    // Returns once no Post is under way. The receiver calls it before it reads
+    // an event: the event was made under the same lock, so the poster's writes
+    // are ordered before the reads for the race detector too, which cannot see
+    // the hand-over inside Qt's event queue.
+    void WaitForPosts() const;
 
 private:
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     QObject* m_receiver = nullptr; // under m_lock
 };
