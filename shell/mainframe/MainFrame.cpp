@@ -28,6 +28,9 @@
 #include "shell/ui/BaseDockingFrame.h"
 #include "shell/ui/BaseView.h"
 #include "shell/ui/QVStatusBar.h"
+#include "shell/ui/SetWindowSizeDlg.h"
+#include "shell/ui/StatusBarMoniSetDlg.h"
+#include "securities/ui/SecuritiesPickers.h"
 #include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/workspace/ChartListLink.h"
 #include "shell/workspace/ChildWindowKinds.h"
@@ -255,6 +258,11 @@ int CMainFrame::OnCreate()
     m_pStatusBar = std::make_unique<CQVStatusBar>(m_ctx.securities, GetSchemeDrawObjects(), m_ctx.statusBarPath);
     if (!m_pStatusBar->Create(this, 0xE801))
         return -1;
+    m_pStatusBar->SetSecurityPicker([this]() -> CSecurities* {
+        CSelectSecuritiesDlg picker(TRUE, this);
+        return picker.DoModal() == IDOK ? picker.m_pLastChosen : nullptr;
+    });
+    m_pStatusBar->SetMonitorSetup([this](SIndexPane& pane) { return EditIndexPaneMonitor(this, pane); });
     auto* statusHolder = new QStatusBar(window);
     statusHolder->setSizeGripEnabled(false);
     statusHolder->setContentsMargins(0, 0, 0, 0);
@@ -650,7 +658,18 @@ void CMainFrame::SavePaneSize(UINT id)
     case ID_PANE_SIZE_THIRD: rc = CRect(cx / 4, cy / 4, cx / 3 + cx / 4, cy / 3 + cy / 4); break;
     case ID_PANE_SIZE_QUARTER: rc = CRect(cx / 4, cy / 4, cx / 2, cy / 2); break;
     case ID_PANE_SIZE_SCREEN: rc = CRect(0, 0, cx, cy); break;
-    default: return; // the size dialog is not built yet
+    case ID_PANE_SIZE_CUSTOM: {
+        // The pane keeps its top-left corner and takes the typed size.
+        const CRect now = pane->GetHolderRect();
+        CSetWindowSizeDlg dlg(this);
+        dlg.m_nWidth = std::clamp(now.Width(), CSetWindowSizeDlg::kMinSide, CSetWindowSizeDlg::kMaxSide);
+        dlg.m_nHeight = std::clamp(now.Height(), CSetWindowSizeDlg::kMinSide, CSetWindowSizeDlg::kMaxSide);
+        if (dlg.DoModal() != IDOK)
+            return;
+        rc = CRect(now.left, now.top, now.left + dlg.m_nWidth, now.top + dlg.m_nHeight);
+        break;
+    }
+    default: return;
     }
     m_dockManager.MovePaneHolder(pane, rc);
 }
