@@ -29,6 +29,7 @@
 #include "shell/ui/BaseView.h"
 #include "shell/ui/QVStatusBar.h"
 #include "shell/ui/SetWindowSizeDlg.h"
+#include "shell/mainframe/FrameBarTheme.h"
 #include "shell/ui/StatusBarMoniSetDlg.h"
 #include "securities/ui/SecuritiesPickers.h"
 #include "shell/scheme/ui/SchemeDrawObjects.h"
@@ -253,6 +254,7 @@ int CMainFrame::OnCreate()
             return -1;
         window->addToolBar(Qt::LeftToolBarArea, q);
     }
+    m_commandBars.SetPaintManager(std::make_unique<CFrameBarTheme>());
 
     // The status bar.
     m_pStatusBar = std::make_unique<CQVStatusBar>(m_ctx.securities, GetSchemeDrawObjects(), m_ctx.statusBarPath);

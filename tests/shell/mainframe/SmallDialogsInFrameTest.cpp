@@ -5,6 +5,12 @@
 // build's test-tmp/gui-images.
 
 #include "app/TerminalSession.h"
+#include "foundation/profile/ColorSchemes.h"
+#include "foundation/profile/SettingsManager.h"
+#include "platform/gui/QtConvert.h"
+#include "shell/scheme/SchemeColorTables.h"
+#include "shell/scheme/ui/SchemeDrawObjects.h"
+#include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/SecChartView.h"
 #include "platform/gui/Menu.h"
 #include "platform/uikit/DockingPaneManager.h"
@@ -28,6 +34,8 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +196,34 @@ TEST_F(SmallDialogsInFrameTest, AChartsPageInfoRefusesATakenNameAndRenamesItsPag
     EXPECT_EQ(initials, "WDYM");
     EXPECT_TRUE(boxes.Texts().empty());
     EXPECT_EQ(view->Logic().Pages().currentPage->m_strName, "我的页面");
+}
+
+TEST_F(SmallDialogsInFrameTest, TheFramesBarsFollowTheColourScheme)
+{
+    auto* window = static_cast<QMainWindow*>(m_frame->GetWidget());
+    QToolBar* tool = nullptr;
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        if (bar->isVisible() && !bar->isFloating() && bar->height() > 10 && (!tool || bar->width() > tool->width()))
+            tool = bar;
+    ASSERT_NE(tool, nullptr);
+    CSchemeDrawObjects* objects = GetSchemeDrawObjects();
+    ASSERT_NE(objects, nullptr);
+    CSettingsManager settings;
+    settings.m_nSchemeCount = kBuiltinSchemeCount;
+    for (int s = 0; s < kBuiltinSchemeCount; ++s)
+        std::copy_n(BuiltinSchemeColors(s), kSchemeColorCount, settings.m_schemes[s]);
+    for (uint32_t scheme : {1u, 4u}) {
+        SCOPED_TRACE(scheme);
+        settings.m_nCurrentScheme = scheme;
+        objects->Rebuild(settings);
+        window->update();
+        const QImage bar = tool->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(bar.pixelColor(bar.width() - 1, 0), ToQColor(BuiltinInterfaceColors(scheme)[21]));
+        EXPECT_EQ(bar.pixelColor(bar.width() - 1, bar.height() - 1), ToQColor(BuiltinInterfaceColors(scheme)[22]));
+        const QImage frame = window->grab().toImage();
+        guitest::SaveTestImage(frame.copy(0, 0, frame.width(), std::min(frame.height(), 160)),
+                               "frame-bars-scheme-" + std::to_string(scheme));
+    }
 }
 
 } // namespace
