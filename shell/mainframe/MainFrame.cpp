@@ -29,6 +29,7 @@
 #include "shell/ui/BaseView.h"
 #include "shell/ui/QVStatusBar.h"
 #include "shell/ui/SetWindowSizeDlg.h"
+#include "shell/ui/LanguageManger.h"
 #include "shell/mainframe/FrameBarTheme.h"
 #include "shell/ui/StatusBarMoniSetDlg.h"
 #include "securities/ui/SecuritiesPickers.h"
@@ -244,8 +245,9 @@ int CMainFrame::OnCreate()
 
     // The menu bar and the three tool bars.
     RegisterFrameMenus();
+    m_langManager = std::make_unique<CLanguageManger>();
     CMenu menu;
-    if (!menu.LoadMenu(kMainMenuId) || !m_commandBars.SetMenu(menu))
+    if (!menu.LoadMenu(kMainMenuId) || !AddLanguageMenu(menu, *m_langManager) || !m_commandBars.SetMenu(menu))
         return -1;
     AddCaptionCommands(window->menuBar());
     for (const SFrameToolBar& bar : FrameToolBars()) {
@@ -294,6 +296,7 @@ int CMainFrame::OnCreate()
             ApplyWindowMenu(GetActiveChildWindow());
     });
     m_idleWatch.Start(GetHandle());
+    OnLanguageCommand(35202); // Chinese (PRC)
     return 0;
 }
 
@@ -616,7 +619,12 @@ bool CMainFrame::OnFrameWindowCommand(UINT id)
     case ID_TABS_TOGGLE: SetTabsShown(!g_generalCalcParam.m_toolsBar.m_bShow); return true;
     case ID_TABS_HIDE: SetTabsShown(false); return true;
     case ID_APP_EXIT: SendMessage(WM_CLOSE); return true;
-    default: return false;
+    default:
+        if (id >= CLanguageManger::kFirstCommand && id <= CLanguageManger::kLastCommand) {
+            OnLanguageCommand(id);
+            return true;
+        }
+        return false;
     }
 }
 
@@ -627,6 +635,8 @@ void CMainFrame::OnUpdateCmdUI(CCmdUI* cmdUI)
         cmdUI->SetCheck(m_bFullScreen ? 1 : 0);
     else if (id == ID_TABS_TOGGLE)
         cmdUI->SetCheck(g_generalCalcParam.m_toolsBar.m_bShow ? 1 : 0);
+    else if (id >= CLanguageManger::kFirstCommand && id <= CLanguageManger::kLastCommand)
+        cmdUI->SetCheck(m_langManager && m_langManager->GetCurrentLanguage() == CLanguageManger::CommandToLangId(id));
     else if (id >= ID_TABS_TOP && id <= ID_TABS_RIGHT)
         cmdUI->SetCheck(static_cast<int>(id - ID_TABS_TOP) == m_pTabClient->GetPosition() ? 1 : 0);
     else if (!UpdateFromActiveView(cmdUI) && m_pCommandHandler)
@@ -644,6 +654,19 @@ bool CMainFrame::UpdateFromActiveView(CCmdUI* cmdUI)
         return false;
     view->OnUpdateCmdUI(cmdUI);
     return cmdUI->m_enable || cmdUI->m_check || cmdUI->m_text;
+}
+
+BOOL CMainFrame::OnLanguageCommand(UINT id)
+{
+    SLanguageRecord record;
+    if (!m_langManager || !m_langManager->Lookup(CLanguageManger::CommandToLangId(id), record) ||
+        !m_langManager->LoadLanguage(record.path))
+        return FALSE;
+    QWidget* window = GetWidget();
+    const bool rtl = m_langManager->IsRightToLeft();
+    if (window && window->isRightToLeft() != rtl)
+        CLanguageManger::SetRightToLeft(window, rtl);
+    return TRUE;
 }
 
 void CMainFrame::SavePaneSize(UINT id)

@@ -19,6 +19,7 @@
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
 #include "shell/statusbar/StatusBarSettings.h"
+#include "shell/ui/LanguageManger.h"
 #include "shell/ui/QVStatusBar.h"
 #include "shell/ui/SetWindowSizeDlg.h"
 #include "shell/ui/StatusBarMoniSetDlg.h"
@@ -34,7 +35,10 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDialog>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -224,6 +228,54 @@ TEST_F(SmallDialogsInFrameTest, TheFramesBarsFollowTheColourScheme)
         guitest::SaveTestImage(frame.copy(0, 0, frame.width(), std::min(frame.height(), 160)),
                                "frame-bars-scheme-" + std::to_string(scheme));
     }
+}
+
+TEST_F(SmallDialogsInFrameTest, TheLanguageMenuSwitchesQtsTextsAndTheLayoutDirection)
+{
+    auto* window = static_cast<QMainWindow*>(m_frame->GetWidget());
+    QMenu* languages = nullptr;
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu() && top->text().startsWith(QString::fromUtf8("查看")))
+            for (QAction* item : top->menu()->actions())
+                if (item->menu() && item->text().startsWith(QString::fromUtf8("语言")))
+                    languages = item->menu();
+    ASSERT_NE(languages, nullptr) << "查看 holds 语言";
+    emit languages->aboutToShow(); // the items' states, as when it opens
+    auto item = [&](const char* name) -> QAction* {
+        for (QAction* a : languages->actions())
+            if (a->text() == QString::fromUtf8(name))
+                return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(item("中文(简体)") && item("希伯来语") && item("英语(美国)"));
+    EXPECT_TRUE(item("中文(简体)")->isChecked()) << "the frame starts in Chinese";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "取消");
+    QAction* owner = nullptr;
+    auto* owned = new QDialog(window);
+    struct Step {
+        const char* name;
+        bool rtl;
+        const char* cancel;
+    } steps[] = {{"希伯来语", true, nullptr}, {"英语(美国)", false, "Cancel"}, {"中文(简体)", false, "取消"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        emit languages->aboutToShow();
+        owner = item(s.name);
+        ASSERT_NE(owner, nullptr);
+        owner->trigger();
+        EXPECT_EQ(window->isRightToLeft(), s.rtl);
+        EXPECT_EQ(window->menuBar()->isRightToLeft(), s.rtl);
+        EXPECT_EQ(owned->isRightToLeft(), s.rtl);
+        EXPECT_EQ(m_frame->LanguageManager()->GetCurrentLanguage(),
+                  CLanguageManger::CommandToLangId(owner->data().toUInt()));
+        if (s.cancel)
+            EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), s.cancel);
+        if (s.rtl) {
+            const QImage frame = window->grab().toImage();
+            guitest::SaveTestImage(frame.copy(0, 0, frame.width(), std::min(frame.height(), 160)), "frame-hebrew-rtl");
+        }
+    }
+    delete owned;
 }
 
 } // namespace
