@@ -99,6 +99,7 @@ void RegisterFrameMenus()
             {1, MF_STRING, 23106, "全部浮动(&A)"},
             {0, MF_POPUP, 0, "帮助(&H)"},
             {1, MF_STRING, 23264, "帮助主题(&H)"},
+            {1, MF_STRING, 23263, "自动升级(&U)"},
             {1, MF_STRING, 57664, "关于(&A)"},
         });
     if (!IsRegistered(kFrameContextMenuId))
