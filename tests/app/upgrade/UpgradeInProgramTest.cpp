@@ -9,6 +9,16 @@
 #include "acquisition/StagedUpgrade.h"
 #include "app/SubsystemInstalls.h"
 #include "app/TerminalSession.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "formula/FormulaTemplManager.h"
+#include "formula/TemplBindGroup.h"
+#include "shell/ui/ViewFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
 #include "platform/core/Registry.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
@@ -27,6 +37,15 @@
 namespace {
 
 using namespace upgradetest;
+
+constexpr const char* kTemplateName = "升级前模板";
+
+CSecurities* Pufa()
+{
+    CSecuritiesList* list = CSecuritiesList::GetGlobal();
+    CSecurities* s = list->FindSecurity("SH600000");
+    return s ? s : list->AddSecurity("SH600000", "浦发银行");
+}
 
 class UpgradeInProgramTest : public ::testing::Test {
 protected:
@@ -96,6 +115,17 @@ TEST_F(UpgradeInProgramTest, TheHelpMenusUpgradeStagesTheNewProgramAndTheRestart
     const std::string sha = m_server->Package("mainexe.zip", {{"terminal", "new program"}});
     m_server->PublishList("Files=mainexe.zip,200120601," + sha + "," + m_server->PackageUrl("mainexe.zip") + ",0\n");
     ASSERT_TRUE(Start());
+    // A template of the user's, bound to 浦发银行 as 23210 binds the chart's template.
+    {
+        CFormulaTemplManager& manager = *GetFormulaTemplManager();
+        auto item = std::make_unique<CFormulaTemplItem>();
+        item->CopyFrom(manager.DefaultTemplate(false));
+        item->m_strName = kTemplateName;
+        item->SetFilePath(item->BuildFilePath(manager.Folder()));
+        ASSERT_EQ(item->Save(), 1);
+        manager.Templates(false).Add(item.release());
+        ASSERT_TRUE(GetTemplBindGroup()->AddBinding(Pufa(), CTemplBindObject::BIND_SECURITY, 8, kTemplateName));
+    }
     const std::string key = "HKCU\\Software\\Moraine\\Upgrade";
     ASSERT_TRUE(RegSetString(key, "BaseUrl", m_server->BaseUrl()));
     ASSERT_TRUE(RegSetString(key, "PublicKey", m_server->PublicKeyHex()));
@@ -131,6 +161,22 @@ TEST_F(UpgradeInProgramTest, TheHelpMenusUpgradeStagesTheNewProgramAndTheRestart
     EXPECT_FALSE(fs::exists(m_dir.File("program/terminal.old")));
     EXPECT_TRUE(Listing(m_dir.File("home/Upgrade")).empty());
     EXPECT_EQ(m_restarts.size(), 2u);
+    // The binding is there after the restarts, and the chart of 浦发银行 shows its template.
+    EXPECT_TRUE(GetTemplBindGroup()->HasBinding(Pufa(), CTemplBindObject::BIND_SECURITY,
+                                                CTemplBindGroup::ChartKindOfCycle(8), kTemplateName));
+    CMainFrame* frame = m_session->Frame();
+    CLogicWorkSpace* live = frame->WorkSpaces()->GetLiveWorkSpace();
+    ASSERT_NE(live, nullptr);
+    if (CLogicChildWindow* list = live->FindFirstOfKind(CWK_QUOTE_LIST))
+        frame->ActivateChildWindow(list);
+    frame->ShowSecurityInChart(Pufa(), 0, 8, "", -1);
+    CLogicChildWindow* chart = live->FindFirstOfKind(CWK_CHART);
+    ASSERT_NE(chart, nullptr);
+    auto* view = dynamic_cast<CSecChartView*>(frame->FrameOf(chart)->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CFormulaTemplItem* tab = view->Logic().MainChart()->SelectedTemplateTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->m_strName, kTemplateName);
 }
 
 } // namespace
