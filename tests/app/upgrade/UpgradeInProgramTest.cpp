@@ -6,6 +6,9 @@
 // The user's chart page survives the restarts.
 
 #include "acquisition/AutoUpgrade.h"
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "acquisition/DriverMessages.h"
 #include "acquisition/StagedUpgrade.h"
 #include "app/SubsystemInstalls.h"
 #include "app/TerminalSession.h"
@@ -177,6 +180,22 @@ TEST_F(UpgradeInProgramTest, TheHelpMenusUpgradeStagesTheNewProgramAndTheRestart
     CFormulaTemplItem* tab = view->Logic().MainChart()->SelectedTemplateTab();
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->m_strName, kTemplateName);
+}
+
+TEST_F(UpgradeInProgramTest, TheDriversTooOldMessageAsksASecondLaterWhetherToCheck)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(g_pDataProcessManager, nullptr);
+    ScriptedMessageBoxes boxes({IDNO});
+    g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_UPGRADE, nullptr);
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+        for (const std::string& t : boxes.Texts())
+            if (t == "是否现在检测升级？")
+                return true;
+        return false;
+    }, 5000));
+    EXPECT_FALSE(CAutoUpgrade::GetGlobal()->IsRunning()) << "declined: no check";
+    EXPECT_EQ(m_server->Requests(), 0);
 }
 
 } // namespace
