@@ -52,6 +52,10 @@ CCommandBars::~CCommandBars()
     // The style and the dock painter belong to the window, which may outlive
     // the bars object: they go with it (the widgets fall back to the
     // application's style).
+    if (m_style && m_window)
+        for (QWidget* w : m_window->findChildren<QWidget*>())
+            if (w->style() == m_style.data())
+                w->setStyle(nullptr);
     delete m_style.data();
     delete m_dockPainter.data();
 }
