@@ -1,4 +1,5 @@
 #include "app/SubsystemInstalls.h"
+#include "app/UpgradeWiring.h"
 
 #include "alerts/AlertCondition.h"
 #include "alerts/ui/AlertMonitorToolWindow.h"
@@ -495,6 +496,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {[](SMoraineGlobals& g) { InstallTrading(GetDataRoot(), g.profile->m_strUserFolder); }, &RemoveTrading},
     // shell/layout/ui: the frame's "新建窗口", after every window kind it opens
     {&InstallNewWindowCommand, &RemoveNewWindowCommand},
+    // acquisition/: the online upgrade, its command and its questions
+    {&InstallAutoUpgrade, &RemoveAutoUpgrade},
 };
 
 } // namespace

@@ -34,3 +34,24 @@ void CNewsDataReceivers::ShowNotice(const std::string& caption, const std::strin
     if (NoticeShower())
         NoticeShower()(caption, message);
 }
+
+namespace {
+
+std::function<void()>& UpgradeQuestionScheduler()
+{
+    static std::function<void()> scheduler;
+    return scheduler;
+}
+
+} // namespace
+
+void SetUpgradeQuestionScheduler(std::function<void()> scheduler)
+{
+    UpgradeQuestionScheduler() = std::move(scheduler);
+}
+
+void CNewsDataReceivers::ScheduleUpgradeQuestion()
+{
+    if (UpgradeQuestionScheduler())
+        UpgradeQuestionScheduler()();
+}

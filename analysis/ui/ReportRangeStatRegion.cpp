@@ -287,7 +287,8 @@ BOOL CReportRangeStatRegion::OnCommand(UINT id)
     }
     switch (id) {
     case kCmdSetRange: {
-        CSetTimeRangeDlg dialog(ViewWnd());
+        CSetTimeRangeDlg dialog(ViewWnd(), false);
+        dialog.m_strCaption = "设定区间";
         dialog.m_tStart = rangeStart;
         dialog.m_tEnd = rangeEnd;
         // Closed without 确定, the period and the fixed flag stay.

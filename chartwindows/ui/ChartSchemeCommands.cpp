@@ -296,9 +296,10 @@ void CChartLogicView::ShowFourDimensionPage()
 namespace {
 
 // 23101: the page takes the typed name and hot key; its file the new name.
-bool EditPageInfo(CWnd* parent, CLayoutItemGroup* page)
+bool EditPageInfo(CWnd* parent, CLayoutItemGroup* page, CMarketLayoutScheme* scheme)
 {
     CSetLytInfoDlg dlg(page->m_strName, page->m_strShortName, parent);
+    dlg.SetPage(page, scheme);
     if (dlg.DoModal() != IDOK)
         return false;
     if (!page->Rename(page->m_strName, dlg.m_strName, dlg.m_strHotKey.empty() ? GetPinyinInitials(dlg.m_strName)
@@ -334,7 +335,7 @@ bool CChartLogicView::OnSchemeCommand(UINT id)
     }
     case kCmdNewScheme: NewSchemeFrom(m_pages.schemeName, LoadResString(IDS_NEW_SCHEME_NAME)); return true;
     case kCmdPageInfo:
-        if (CLayoutItemGroup* page = m_pages.currentPage; page && EditPageInfo(m_pView, page)) {
+        if (CLayoutItemGroup* page = m_pages.currentPage; page && EditPageInfo(m_pView, page, m_pages.scheme)) {
             m_workPage.m_strName = page->m_strName;
             m_workPage.m_strShortName = page->m_strShortName;
             m_pages.pageName = page->m_strName;

@@ -5,7 +5,7 @@
 #include "chartwindows/ui/MainChartWnd.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/ini/GeneralCalcParam.h"
-#include "panels/ui/AntiClockSetDlg.h"
+#include "panels/ui/SetAntiClockDlg.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/core/MessageBox.h"
@@ -153,7 +153,7 @@ void CAntiClockChartRegion::OnLButtonDown(UINT flags, int x, int y)
 {
     if (m_rcIcon.IsRectEmpty() || !m_rcIcon.PtInRect(CPoint(x, y)))
         return;
-    CAntiClockSetDlg dlg(nullptr, this);
+    CSetAntiClockDlg dlg(nullptr, this);
     if (dlg.DoModal() == IDOK) {
         Refresh();
         NotifyOwner();

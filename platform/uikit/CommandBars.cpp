@@ -1,4 +1,5 @@
 #include "platform/uikit/CommandBars.h"
+#include "platform/uikit/BarStyle.h"
 
 #include "platform/core/Registry.h"
 #include "platform/gui/Menu.h"
@@ -9,6 +10,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,7 +46,106 @@ std::string CommandBarsKey(const std::string& section)
 }
 
 CCommandBars::CCommandBars() = default;
-CCommandBars::~CCommandBars() = default;
+
+CCommandBars::~CCommandBars()
+{
+    // The style and the dock painter belong to the window, which may outlive
+    // the bars object: they go with it (the widgets fall back to the
+    // application's style).
+    if (m_style && m_window)
+        for (QWidget* w : m_window->findChildren<QWidget*>())
+            if (w->style() == m_style.data())
+                w->setStyle(nullptr);
+    delete m_style.data();
+    delete m_dockPainter.data();
+}
+
+namespace {
+
+// Paints the main window's dock rows through the manager before the window's own painting.
+class CDockRowPainter : public QObject {
+public:
+    CDockRowPainter(QMainWindow* window, std::function<CBarPaintManager*()> manager)
+        : QObject(window), m_window(window), m_manager(std::move(manager))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        CBarPaintManager* m = m_manager();
+        if (watched != m_window || event->type() != QEvent::Paint || !m)
+            return false;
+        QRect rows[4];
+        for (QToolBar* bar : m_window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (bar->isFloating() || !bar->isVisible())
+                continue;
+            const int area = m_window->toolBarArea(bar);
+            const int k = area == Qt::LeftToolBarArea ? 0 : area == Qt::RightToolBarArea ? 1 : area == Qt::TopToolBarArea ? 2 : 3;
+            rows[k] |= bar->geometry();
+        }
+        QPainter p(m_window);
+        for (int k = 0; k < 4; ++k) {
+            if (rows[k].isEmpty())
+                continue;
+            const bool vertical = k < 2;
+            const QRect r = vertical ? rows[k] : QRect(0, rows[k].top(), m_window->width(), rows[k].height());
+            p.save();
+            p.translate(r.topLeft());
+            m->PaintDockBar(p, QRect(QPoint(0, 0), r.size()), vertical);
+            p.restore();
+        }
+        return false;
+    }
+
+private:
+    QMainWindow* m_window;
+    std::function<CBarPaintManager*()> m_manager;
+};
+
+} // namespace
+
+void CCommandBars::SetPaintManager(std::unique_ptr<CBarPaintManager> manager)
+{
+    m_paintManager = std::move(manager);
+    if (!m_style) {
+        m_style = new CBarStyle([this] { return m_paintManager.get(); });
+        m_style->setParent(m_window);
+    }
+    if (m_window && !m_dockPainter) {
+        m_dockPainter = new CDockRowPainter(m_window, [this] { return m_paintManager.get(); });
+        m_window->installEventFilter(m_dockPainter);
+    }
+    if (m_menuBar)
+        ApplyBarStyle(m_menuBar);
+    for (const Bar& b : m_bars) {
+        ApplyBarStyle(b.bar);
+        FollowFloating(b.bar);
+    }
+    if (m_window)
+        m_window->update();
+}
+
+void CCommandBars::ApplyBarStyle(QWidget* widget)
+{
+    if (!m_style || !widget)
+        return;
+    widget->setStyle(m_style.data());
+    for (QWidget* w : widget->findChildren<QWidget*>())
+        w->setStyle(m_style.data());
+}
+
+void CCommandBars::FollowFloating(QToolBar* bar)
+{
+    // A floating bar keeps room for the caption its manager draws.
+    auto place = [this, bar] {
+        CBarPaintManager* m = m_paintManager.get();
+        const QSize caption = m ? m->PaintFloatingCaption(nullptr, DescribeToolBar(bar), false) : QSize();
+        bar->setContentsMargins(0, caption.height() > 0 ? caption.height() + 3 : 0, 0, 0);
+    };
+    QObject::connect(bar, &QToolBar::topLevelChanged, bar, place);
+    place();
+}
 
 bool CCommandBars::Attach(QMainWindow* window, CWnd* owner)
 {
@@ -103,6 +205,8 @@ bool CCommandBars::SetMenu(const CMenu& menu)
 
 void CCommandBars::FillPopup(QMenu* menu, std::shared_ptr<CMenu> popup)
 {
+    if (m_style)
+        menu->setStyle(m_style.data());
     QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, popup] {
         popup->UpdateCmdUI(m_owner);
         menu->clear();
@@ -138,6 +242,10 @@ QToolBar* CCommandBars::AddToolBar(const std::string& title, UINT id, const std:
     m_window->addToolBar(Qt::TopToolBarArea, bar);
     bar->setVisible(visible);
     m_bars.push_back({id, bar});
+    if (m_style) {
+        ApplyBarStyle(bar);
+        FollowFloating(bar);
+    }
     return bar;
 }
 

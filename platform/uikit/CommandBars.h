@@ -6,14 +6,19 @@
 // under one profile section with the docking panes' layout.
 
 #include "platform/core/WinTypes.h"
+#include "platform/uikit/BarStyle.h"
 
 #include <QByteArray>
+#include <QObject>
+#include <QPointer>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CBarPaintManager;
 class CMenu;
 class CWnd;
+class QObject;
 class QMainWindow;
 class QMenuBar;
 class QToolBar;
@@ -52,7 +57,15 @@ public:
     bool LoadState(const std::string& section);
     void SaveState(const std::string& section) const;
 
+    // The bars, their popups and dock rows are drawn through the manager
+    // from now on (owned); null gives them back to the style's look.
+    void SetPaintManager(std::unique_ptr<CBarPaintManager> manager);
+    CBarPaintManager* GetPaintManager() const { return m_paintManager.get(); }
+
 private:
+    // The bar style on a widget and everything in it.
+    void ApplyBarStyle(class QWidget* widget);
+    void FollowFloating(QToolBar* bar);
     void FillMenu(class QMenu* target, const CMenu& source);
     void AddDropDown(QToolBar* bar, class QAction* action, UINT id);
     // Fills a popup now and again each time it opens, after its items' states are asked.
@@ -68,6 +81,9 @@ private:
     };
     std::vector<Bar> m_bars;
     QTimer* m_updateTimer = nullptr;
+    std::unique_ptr<CBarPaintManager> m_paintManager;
+    QPointer<CBarStyle> m_style;
+    QPointer<QObject> m_dockPainter;
 };
 
 // Where the bar layout is kept: the registry key of the section.

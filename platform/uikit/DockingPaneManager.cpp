@@ -1,5 +1,7 @@
 #include "platform/uikit/DockingPaneManager.h"
 
+#include <algorithm>
+
 #include "platform/gui/QtConvert.h"
 #include "platform/gui/Wnd.h"
 
@@ -216,9 +218,15 @@ void CDockingPaneManager::MovePaneHolder(CDockingPane* pane, const CRect& screen
 {
     if (!pane || !pane->m_pWidget)
         return;
-    if (pane->m_pWidget->isFloating())
-        pane->m_pWidget->setGeometry(screen.left, screen.top, screen.Width(), screen.Height());
-    else
+    if (pane->m_pWidget->isFloating()) {
+        // The rectangle is the holder's outer one, as GetHolderRect gives it:
+        // its frame comes off before the geometry is set.
+        const QRect frame = pane->m_pWidget->frameGeometry(), inner = pane->m_pWidget->geometry();
+        const int left = inner.left() - frame.left(), top = inner.top() - frame.top();
+        const int dw = frame.width() - inner.width(), dh = frame.height() - inner.height();
+        pane->m_pWidget->setGeometry(screen.left + left, screen.top + top, std::max(1, screen.Width() - dw),
+                                     std::max(1, screen.Height() - dh));
+    } else
         pane->m_pWidget->resize(screen.Width(), screen.Height());
 }
 

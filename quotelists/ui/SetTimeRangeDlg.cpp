@@ -1,39 +1,37 @@
 #include "quotelists/ui/SetTimeRangeDlg.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/core/ChinaTime.h"
 #include "platform/gui/DialogTemplate.h"
 #include "quotelists/ui/ChinaDatePicker.h"
 
-#include <algorithm>
+#include <QDateEdit>
 
 namespace {
 
-void RegisterTemplate()
+constexpr int64_t kDefaultSpan = 8640000; // 100 days
+
+UINT TimeRangeTemplate()
 {
-    static const bool done = [] {
-        using D = CSetTimeRangeDlg;
-        RegisterDialogTemplate({D::IDD, "设定区间", 180, 90,
-                                {{DlgCtl::Static, 0, "起始日期"},
+    using D = CSetTimeRangeDlg;
+    if (!FindDialogTemplate(D::IDD))
+        RegisterDialogTemplate({D::IDD, "显示时段设置", 180, 100,
+                                {{DlgCtl::Check, D::IDC_USE_START, "开始日期"},
+                                 {DlgCtl::Static, D::IDC_START_LABEL, "开始日期"},
                                  {DlgCtl::Custom, D::IDC_START, ""},
-                                 {DlgCtl::Static, 0, "终止日期"},
+                                 {DlgCtl::Check, D::IDC_USE_END, "结束日期"},
+                                 {DlgCtl::Static, D::IDC_END_LABEL, "结束日期"},
                                  {DlgCtl::Custom, D::IDC_END, ""},
                                  {DlgCtl::DefButton, IDOK, "确定"},
                                  {DlgCtl::Button, IDCANCEL, "取消"}}});
-        RegisterDialogTemplate({D::IDD_SHOWN_RANGE, "显示时段设置", 180, 100,
-                                {{DlgCtl::Check, D::IDC_USE_START, "起始日期"},
-                                 {DlgCtl::Custom, D::IDC_START, ""},
-                                 {DlgCtl::Check, D::IDC_USE_END, "终止日期"},
-                                 {DlgCtl::Custom, D::IDC_END, ""},
-                                 {DlgCtl::DefButton, IDOK, "确定"},
-                                 {DlgCtl::Button, IDCANCEL, "取消"}}});
-        return true;
-    }();
-    (void)done;
+    return D::IDD;
 }
 
 } // namespace
 
-CSetTimeRangeDlg::CSetTimeRangeDlg(CWnd* parent, bool withTicks)
-    : CQVBaseDialog((RegisterTemplate(), withTicks ? IDD_SHOWN_RANGE : IDD), parent), m_bWithTicks(withTicks)
+CSetTimeRangeDlg::CSetTimeRangeDlg(CWnd* parent, bool showCheckBoxes)
+    : CQVBaseDialog(TimeRangeTemplate(), parent), m_tStart(CurrentTimeSeconds() - kDefaultSpan),
+      m_tEnd(CurrentTimeSeconds()), m_bShowCheckBoxes(showCheckBoxes)
 {
 }
 
@@ -47,26 +45,58 @@ void CSetTimeRangeDlg::BuildControls(const DialogTemplate& tmpl)
 BOOL CSetTimeRangeDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
+    SetWindowText(m_strCaption.empty() ? std::string("显示时段设置") : m_strCaption);
     SetPickerTime(m_pStart, m_tStart);
     SetPickerTime(m_pEnd, m_tEnd);
-    if (m_bWithTicks) {
-        CheckDlgButton(IDC_USE_START, m_bUseStart ? 1 : 0);
-        CheckDlgButton(IDC_USE_END, m_bUseEnd ? 1 : 0);
-    }
+    m_bUseStart = m_bUseEnd = true;
+    CheckDlgButton(IDC_USE_START, 1);
+    CheckDlgButton(IDC_USE_END, 1);
+    for (UINT id : {IDC_USE_START, IDC_USE_END})
+        if (CWnd* box = GetDlgItem(id))
+            box->ShowWindow(m_bShowCheckBoxes ? SW_SHOW : SW_HIDE);
+    for (UINT id : {IDC_START_LABEL, IDC_END_LABEL})
+        if (CWnd* label = GetDlgItem(id))
+            label->ShowWindow(m_bShowCheckBoxes ? SW_HIDE : SW_SHOW);
+    ApplyEnabling();
     return TRUE;
+}
+
+void CSetTimeRangeDlg::ApplyEnabling()
+{
+    const bool start = IsDlgButtonChecked(IDC_USE_START) != 0;
+    const bool end = IsDlgButtonChecked(IDC_USE_END) != 0;
+    if (m_pStart)
+        m_pStart->setEnabled(start);
+    if (m_pEnd)
+        m_pEnd->setEnabled(end);
+    if (CWnd* ok = GetDlgItem(IDOK))
+        ok->EnableWindow(start || end);
+}
+
+BOOL CSetTimeRangeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if ((id == IDC_USE_START || id == IDC_USE_END) && HIWORD(wParam) == BN_CLICKED) {
+        ApplyEnabling();
+        return TRUE;
+    }
+    return CQVBaseDialog::OnCommand(wParam, lParam);
 }
 
 void CSetTimeRangeDlg::OnOK()
 {
-    int64_t start = PickerTime(m_pStart), end = PickerTime(m_pEnd);
-    // Days picked the wrong way round still name the same period.
-    if (start > end)
-        std::swap(start, end);
+    const bool useStart = IsDlgButtonChecked(IDC_USE_START) != 0;
+    const bool useEnd = IsDlgButtonChecked(IDC_USE_END) != 0;
+    if (!useStart && !useEnd)
+        return;
+    const int64_t start = PickerTime(m_pStart), end = PickerTime(m_pEnd);
+    if (useStart && useEnd && end < start) {
+        QVMessageBox("时间设置错误", MB_OK | MB_ICONWARNING);
+        return;
+    }
     m_tStart = start;
     m_tEnd = end + 86399;
-    if (m_bWithTicks) {
-        m_bUseStart = IsDlgButtonChecked(IDC_USE_START) != 0;
-        m_bUseEnd = IsDlgButtonChecked(IDC_USE_END) != 0;
-    }
+    m_bUseStart = useStart;
+    m_bUseEnd = useEnd;
     EndDialog(IDOK);
 }

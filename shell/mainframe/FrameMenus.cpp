@@ -1,6 +1,11 @@
 #include "shell/mainframe/FrameMenus.h"
 
 #include "platform/gui/Menu.h"
+#include "shell/ui/LanguageManger.h"
+
+#include <map>
+
+#include "platform/gui/Menu.h"
 #include "shell/commands/DrawingToolGroups.h"
 
 namespace {
@@ -96,6 +101,7 @@ void RegisterFrameMenus()
             {1, MF_STRING, 23106, "全部浮动(&A)"},
             {0, MF_POPUP, 0, "帮助(&H)"},
             {1, MF_STRING, 23264, "帮助主题(&H)"},
+            {1, MF_STRING, 23263, "自动升级(&U)"},
             {1, MF_STRING, 57664, "关于(&A)"},
         });
     if (!IsRegistered(kFrameContextMenuId))
@@ -160,4 +166,24 @@ std::string ToolButtonText(UINT id)
             if (button.id == id && id != 0)
                 return button.text;
     return {};
+}
+
+bool AddLanguageMenu(CMenu& menuBar, const CLanguageManger& languages)
+{
+    CMenu* view = menuBar.GetSubMenu(1);
+    if (!view)
+        return false;
+    CMenu popup;
+    popup.CreatePopupMenu();
+    std::map<UINT, LANGID> byCommand;
+    for (const auto& [language, record] : languages.Languages())
+        if (record.command)
+            byCommand[record.command] = language;
+    for (const auto& [command, language] : byCommand)
+        popup.AppendMenu(MF_STRING, command, CLanguageManger::LanguageName(language));
+    if (byCommand.empty())
+        popup.AppendMenu(MF_STRING | MF_GRAYED, CLanguageManger::kFirstCommand, "(未找到语言文件)");
+    view->AppendMenu(MF_SEPARATOR);
+    view->AppendMenu(MF_POPUP, &popup, "语言(&L)");
+    return true;
 }

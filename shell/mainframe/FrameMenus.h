@@ -17,6 +17,11 @@ constexpr UINT kTabGroupCommands[] = {9155, 9156, 9157, 9158};
 // Registers the menus that are not registered yet.
 void RegisterFrameMenus();
 
+class CLanguageManger;
+class CMenu;
+// The 语言 popup at the end of the 查看 menu: one item per language found.
+bool AddLanguageMenu(CMenu& menuBar, const CLanguageManger& languages);
+
 struct SFrameToolBar {
     std::string title;
     UINT id;

@@ -28,6 +28,11 @@
 #include "shell/ui/BaseDockingFrame.h"
 #include "shell/ui/BaseView.h"
 #include "shell/ui/QVStatusBar.h"
+#include "shell/ui/SetWindowSizeDlg.h"
+#include "shell/ui/LanguageManger.h"
+#include "shell/mainframe/FrameBarTheme.h"
+#include "shell/ui/StatusBarMoniSetDlg.h"
+#include "securities/ui/SecuritiesPickers.h"
 #include "shell/scheme/ui/SchemeDrawObjects.h"
 #include "shell/workspace/ChartListLink.h"
 #include "shell/workspace/ChildWindowKinds.h"
@@ -240,8 +245,9 @@ int CMainFrame::OnCreate()
 
     // The menu bar and the three tool bars.
     RegisterFrameMenus();
+    m_langManager = std::make_unique<CLanguageManger>();
     CMenu menu;
-    if (!menu.LoadMenu(kMainMenuId) || !m_commandBars.SetMenu(menu))
+    if (!menu.LoadMenu(kMainMenuId) || !AddLanguageMenu(menu, *m_langManager) || !m_commandBars.SetMenu(menu))
         return -1;
     AddCaptionCommands(window->menuBar());
     for (const SFrameToolBar& bar : FrameToolBars()) {
@@ -250,11 +256,17 @@ int CMainFrame::OnCreate()
             return -1;
         window->addToolBar(Qt::LeftToolBarArea, q);
     }
+    m_commandBars.SetPaintManager(std::make_unique<CFrameBarTheme>());
 
     // The status bar.
     m_pStatusBar = std::make_unique<CQVStatusBar>(m_ctx.securities, GetSchemeDrawObjects(), m_ctx.statusBarPath);
     if (!m_pStatusBar->Create(this, 0xE801))
         return -1;
+    m_pStatusBar->SetSecurityPicker([this]() -> CSecurities* {
+        CSelectSecuritiesDlg picker(TRUE, this);
+        return picker.DoModal() == IDOK ? picker.m_pLastChosen : nullptr;
+    });
+    m_pStatusBar->SetMonitorSetup([this](SIndexPane& pane) { return EditIndexPaneMonitor(this, pane); });
     auto* statusHolder = new QStatusBar(window);
     statusHolder->setSizeGripEnabled(false);
     statusHolder->setContentsMargins(0, 0, 0, 0);
@@ -284,6 +296,7 @@ int CMainFrame::OnCreate()
             ApplyWindowMenu(GetActiveChildWindow());
     });
     m_idleWatch.Start(GetHandle());
+    OnLanguageCommand(35202); // Chinese (PRC)
     return 0;
 }
 
@@ -606,7 +619,12 @@ bool CMainFrame::OnFrameWindowCommand(UINT id)
     case ID_TABS_TOGGLE: SetTabsShown(!g_generalCalcParam.m_toolsBar.m_bShow); return true;
     case ID_TABS_HIDE: SetTabsShown(false); return true;
     case ID_APP_EXIT: SendMessage(WM_CLOSE); return true;
-    default: return false;
+    default:
+        if (id >= CLanguageManger::kFirstCommand && id <= CLanguageManger::kLastCommand) {
+            OnLanguageCommand(id);
+            return true;
+        }
+        return false;
     }
 }
 
@@ -617,6 +635,8 @@ void CMainFrame::OnUpdateCmdUI(CCmdUI* cmdUI)
         cmdUI->SetCheck(m_bFullScreen ? 1 : 0);
     else if (id == ID_TABS_TOGGLE)
         cmdUI->SetCheck(g_generalCalcParam.m_toolsBar.m_bShow ? 1 : 0);
+    else if (id >= CLanguageManger::kFirstCommand && id <= CLanguageManger::kLastCommand)
+        cmdUI->SetCheck(m_langManager && m_langManager->GetCurrentLanguage() == CLanguageManger::CommandToLangId(id));
     else if (id >= ID_TABS_TOP && id <= ID_TABS_RIGHT)
         cmdUI->SetCheck(static_cast<int>(id - ID_TABS_TOP) == m_pTabClient->GetPosition() ? 1 : 0);
     else if (!UpdateFromActiveView(cmdUI) && m_pCommandHandler)
@@ -636,6 +656,19 @@ bool CMainFrame::UpdateFromActiveView(CCmdUI* cmdUI)
     return cmdUI->m_enable || cmdUI->m_check || cmdUI->m_text;
 }
 
+BOOL CMainFrame::OnLanguageCommand(UINT id)
+{
+    SLanguageRecord record;
+    if (!m_langManager || !m_langManager->Lookup(CLanguageManger::CommandToLangId(id), record) ||
+        !m_langManager->LoadLanguage(record.path))
+        return FALSE;
+    QWidget* window = GetWidget();
+    const bool rtl = m_langManager->IsRightToLeft();
+    if (window && window->isRightToLeft() != rtl)
+        CLanguageManger::SetRightToLeft(window, rtl);
+    return TRUE;
+}
+
 void CMainFrame::SavePaneSize(UINT id)
 {
     CBaseDockingFrame* dock = GetFocusDockingFrame();
@@ -650,7 +683,18 @@ void CMainFrame::SavePaneSize(UINT id)
     case ID_PANE_SIZE_THIRD: rc = CRect(cx / 4, cy / 4, cx / 3 + cx / 4, cy / 3 + cy / 4); break;
     case ID_PANE_SIZE_QUARTER: rc = CRect(cx / 4, cy / 4, cx / 2, cy / 2); break;
     case ID_PANE_SIZE_SCREEN: rc = CRect(0, 0, cx, cy); break;
-    default: return; // the size dialog is not built yet
+    case ID_PANE_SIZE_CUSTOM: {
+        // The pane keeps its top-left corner and takes the typed size.
+        const CRect now = pane->GetHolderRect();
+        CSetWindowSizeDlg dlg(this);
+        dlg.m_nWidth = std::clamp(now.Width(), CSetWindowSizeDlg::kMinSide, CSetWindowSizeDlg::kMaxSide);
+        dlg.m_nHeight = std::clamp(now.Height(), CSetWindowSizeDlg::kMinSide, CSetWindowSizeDlg::kMaxSide);
+        if (dlg.DoModal() != IDOK)
+            return;
+        rc = CRect(now.left, now.top, now.left + dlg.m_nWidth, now.top + dlg.m_nHeight);
+        break;
+    }
+    default: return;
     }
     m_dockManager.MovePaneHolder(pane, rc);
 }

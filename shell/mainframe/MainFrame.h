@@ -41,6 +41,7 @@ class CMdiTabClient;
 class QMenuBar;
 class CWorkSpaceFrameWnd;
 class CQVStatusBar;
+class CLanguageManger;
 class CSchemeDrawObjects;
 class CSecuritiesList;
 class CSettingsManager;
@@ -119,6 +120,10 @@ public:
     bool RouteCommand(UINT id);
     // The window commands of the frame itself; true when the id is one.
     bool OnFrameWindowCommand(UINT id);
+    // 35200 .. 35233: the user-interface language of the command; false when
+    // it was not found or did not load.
+    BOOL OnLanguageCommand(UINT id);
+    CLanguageManger* LanguageManager() const { return m_langManager.get(); }
     void OnUpdateCmdUI(CCmdUI* cmdUI) override;
 
     // ---- docking and arrangement
@@ -279,6 +284,7 @@ private:
     QPointer<CWorkSpaceFrameWnd> m_pTabClient;
     std::unique_ptr<CWnd> m_pClientArea;  // the tabbed area's window, parent of child frames
     std::unique_ptr<CQVStatusBar> m_pStatusBar;
+    std::unique_ptr<CLanguageManger> m_langManager;
     std::unique_ptr<CWorkSpaceBar> m_pWorkSpaceBar;
     std::unique_ptr<CCenterPanel> m_pCenterPanel;
     CDockingPane* m_pCenterPane = nullptr;

@@ -24,6 +24,7 @@
 #include "formula/interp/ActionPerformer.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingIds.h"
+#include "acquisition/StagedUpgrade.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/PathUtil.h"
@@ -193,6 +194,17 @@ bool CMoraineApp::InitInstance()
     // 6. A restore staged by the last run is put in place before any store
     //    loads. (Nothing found in the folder is ever run.)
     CDataBackup::ApplyStagedRestore(m_strRoot);
+    //    A verified upgrade staged by the last run goes in place the same
+    //    way, before Upgrade/ is emptied, and the program starts again to
+    //    run what it put there.
+    if (std::string problem; ApplyStagedUpgrade(m_strRoot + "/Upgrade/", UpgradeProgramFolder(), &problem) > 0) {
+        // No store was opened yet: this copy ends at once, the new one starts.
+        if (!StartAgain())
+            return endAtOnce(1, "the upgrade is in place, but the program could not start again");
+        return endAtOnce(0, "the upgrade is in place: starting again");
+    } else if (!problem.empty()) {
+        std::fprintf(stderr, "terminal: %s\n", problem.c_str());
+    }
 
     // 7. The product identity.
     g_strProductTitle = ProductTitle();
@@ -564,23 +576,28 @@ void CMoraineApp::DeleteGlobalObjects()
     Deleted("scheme pens and fonts");
 }
 
+bool CMoraineApp::StartAgain()
+{
+    // The new copy must find the folder free: the lock goes first.
+    m_folderLock.Release();
+    const std::vector<std::string> arguments{"--home", m_strRoot};
+    auto start = m_restartStarter ? m_restartStarter : [](const std::string& program,
+                                                           const std::vector<std::string>& args) {
+        QStringList list;
+        for (const std::string& a : args)
+            list << QString::fromStdString(a);
+        return QProcess::startDetached(QString::fromStdString(program), list);
+    };
+    return start(GetExecutablePath(), arguments);
+}
+
 int CMoraineApp::ExitInstance()
 {
     DeleteGlobalObjects();
     m_channel.Close();
     if (IsRestartRequested()) {
-        // The new copy must find the folder free: the lock goes first.
-        m_folderLock.Release();
         RestartRequested = 0;
-        const std::vector<std::string> arguments{"--home", m_strRoot};
-        auto start = m_restartStarter ? m_restartStarter : [](const std::string& program,
-                                                               const std::vector<std::string>& args) {
-            QStringList list;
-            for (const std::string& a : args)
-                list << QString::fromStdString(a);
-            return QProcess::startDetached(QString::fromStdString(program), list);
-        };
-        if (!start(GetExecutablePath(), arguments))
+        if (!StartAgain())
             QVMessageBox("重启失败,请手动启动系统", MB_OK);
     }
     // A batch file left for the exit by the online upgrade is never run:

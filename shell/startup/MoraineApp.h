@@ -78,6 +78,8 @@ public:
 private:
     int64_t Now() const;
     bool CheckStartupPassword();
+    // Starts the program again on the same data folder (its lock released first).
+    bool StartAgain();
     void RunWeeklyBackupWhenDue();
     void Row(int row, const char* object);
     void Saved(int order, const char* store);

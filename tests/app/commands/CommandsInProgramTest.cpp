@@ -91,8 +91,10 @@ const std::map<unsigned, const char*> kStillToCome = {
 
 // Commands the walk does not run: they end the program, start outside
 // programs or pages, talk to the data driver, or hide, close or rearrange
-// the windows so that the next commands could not be sent to the one in front.
-const std::set<unsigned> kNotRun = {
+// the windows so that the next commands could not be sent to the one in front,
+// or switch the language of Qt's texts (语言, 35200 to 35233, tested on their own).
+const std::set<unsigned> kNotRun = [] {
+    std::set<unsigned> ids = {
     57665,                             // 退出
     23484, 23485,                      // 锁定主窗口, 设定启动密码
     23053, 23054, 23240, 23241, 23466, // the receiver and its windows
@@ -101,7 +103,11 @@ const std::set<unsigned> kNotRun = {
     23263,                             // 自动升级
     32913, 32914,                      // 隐藏, 关闭
     57650, 23344, 23345,               // 层叠窗口, 水平平铺, 垂直平铺
-};
+    };
+    for (unsigned id = 35200; id <= 35233; ++id)
+        ids.insert(id);
+    return ids;
+}();
 
 bool SaysNotProvided(const std::string& text)
 {

@@ -8,7 +8,7 @@
 #include "foundation/ini/GeneralCalcParam.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "panels/ui/AntiClockChartRegion.h"
-#include "panels/ui/AntiClockSetDlg.h"
+#include "panels/ui/SetAntiClockDlg.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Messages.h"
@@ -72,27 +72,27 @@ TEST(AntiClockRegion, TheCurveOfTheChartsBarsAndItsDialog)
         ++answered;
         return IDOK;
     });
-    CAntiClockSetDlg dialog(nullptr, region);
-    ASSERT_TRUE(dialog.Create(CAntiClockSetDlg::IDD, nullptr));
+    CSetAntiClockDlg dialog(nullptr, region);
+    ASSERT_TRUE(dialog.Create(CSetAntiClockDlg::IDD, nullptr));
     dialog.ShowWindow(SW_SHOW);
-    EXPECT_EQ(dialog.GetDlgItemText(CAntiClockSetDlg::kDays), "20");
+    EXPECT_EQ(dialog.GetDlgItemText(CSetAntiClockDlg::kDays), "20");
     guitest::SaveTestImage(guitest::RenderWindow(&dialog), "panels-anticlock-dialog");
     struct {
         const char* typed;
         int stored;
-    } cases[] = {{"6000", 5000}, {"0", 1}, {"5", 5}};
+    } cases[] = {{"6000", 20}, {"0", 20}, {"5001", 20}, {"5000", 5000}, {"1", 1}, {"5", 5}}; // outside 1..5000: refused
     for (const auto& c : cases) {
-        dialog.SetDlgItemText(CAntiClockSetDlg::kDays, c.typed);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CAntiClockSetDlg::kApply, BN_CLICKED), 0);
+        dialog.SetDlgItemText(CSetAntiClockDlg::kDays, c.typed);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CSetAntiClockDlg::kApply, BN_CLICKED), 0);
         EXPECT_EQ(g_generalCalcParam.m_antiClock.m_nCalcDays, c.stored) << c.typed;
     }
     // "应用" refreshed the region with the new days.
     EXPECT_EQ(region->Days(), 5);
     EXPECT_EQ(region->Series().first, 4);
-    dialog.SetDlgItemText(CAntiClockSetDlg::kDays, "abc");
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CAntiClockSetDlg::kApply, BN_CLICKED), 0);
+    dialog.SetDlgItemText(CSetAntiClockDlg::kDays, "abc");
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CSetAntiClockDlg::kApply, BN_CLICKED), 0);
     EXPECT_EQ(g_generalCalcParam.m_antiClock.m_nCalcDays, 5) << "not a number stores nothing";
-    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(answered, 4) << "three refused values and one that is no number";
     SetMessageBoxHandler(before);
     g_generalCalcParam.m_antiClock.m_nCalcDays = 20;
 }

@@ -423,3 +423,60 @@ TEST(CreateWindowDlg, ADoubleClickGivesTheRowsKind)
 }
 
 } // namespace
+
+namespace {
+
+// Page info: typing a name fills the hot key with its initials; OK refuses
+// in order an empty name, an empty hot key, a hot key of other characters
+// and a name another page of the scheme has.
+TEST(LayoutDialogs, PageInfoFollowsTheNamesInitialsAndRefusesInOrder)
+{
+    LayoutFolder f;
+    CMarketLayoutScheme* sh = f.tree.FindMarketScheme("默认方案", "SH");
+    ASSERT_NE(sh, nullptr);
+    CLayoutItemGroup* page = sh->FindIndexedLayout("全屏");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(sh->FindIndexedLayout("技术分析"), nullptr);
+
+    CSetLytInfoDlg typed("", "");
+    typed.SetPage(page, sh);
+    ASSERT_TRUE(typed.Create(CSetLytInfoDlg::IDD, nullptr));
+    EXPECT_EQ(typed.GetDlgItemText(CSetLytInfoDlg::IDC_NAME), "全屏");
+    EXPECT_EQ(typed.GetDlgItemText(CSetLytInfoDlg::IDC_HOT_KEY), page->m_strShortName) << "shown as stored";
+    SetEdit(typed, CSetLytInfoDlg::IDC_NAME, "大盘走势");
+    EXPECT_EQ(typed.GetDlgItemText(CSetLytInfoDlg::IDC_HOT_KEY), "DPZS");
+
+    struct Case {
+        const char* name;
+        const char* hotKey;
+        const char* told; // nullptr: accepted
+    } cases[] = {
+        {"  ", "QP", "请输入版面名称"},
+        {"全屏", " ", "请输入版面快捷键"},
+        {"", "", "请输入版面名称"},
+        {"全屏", "QP-1", "快捷键只能由'0-9','a-z','A-Z'等字母组成"},
+        {"技术分析", "JSFX", "该版面名称已经存在，请重新命名"},
+        {" 全屏 ", "qp2", nullptr},  // its own name again
+        {"新的页", " XDY ", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string("/") + c.hotKey);
+        ScriptedMessageBoxes boxes;
+        CSetLytInfoDlg dlg("", "");
+        dlg.SetPage(page, sh);
+        ASSERT_TRUE(dlg.Create(CSetLytInfoDlg::IDD, nullptr));
+        SetEdit(dlg, CSetLytInfoDlg::IDC_NAME, c.name);
+        SetEdit(dlg, CSetLytInfoDlg::IDC_HOT_KEY, c.hotKey);
+        dlg.OnOK();
+        if (c.told) {
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.told});
+            EXPECT_EQ(dlg.m_strName, "全屏") << "nothing taken";
+        } else {
+            EXPECT_TRUE(boxes.Texts().empty());
+            EXPECT_EQ(dlg.m_strName, QString::fromStdString(c.name).trimmed().toStdString());
+            EXPECT_EQ(dlg.m_strHotKey, QString::fromStdString(c.hotKey).trimmed().toStdString());
+        }
+    }
+}
+
+} // namespace

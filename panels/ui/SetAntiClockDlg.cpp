@@ -1,4 +1,4 @@
-#include "panels/ui/AntiClockSetDlg.h"
+#include "panels/ui/SetAntiClockDlg.h"
 
 #include "foundation/ini/GeneralCalcParam.h"
 #include "foundation/ini/GlobalObjects.h"
@@ -16,7 +16,7 @@ namespace {
 
 UINT AntiClockTemplate()
 {
-    using D = CAntiClockSetDlg;
+    using D = CSetAntiClockDlg;
     if (!FindDialogTemplate(D::IDD))
         RegisterDialogTemplate({D::IDD, "逆时钟量价图设置", 220, 90,
                                 {{DlgCtl::Static, 0, "计算参数"},
@@ -30,17 +30,17 @@ UINT AntiClockTemplate()
 
 QLineEdit* DaysEdit(const CWnd& dlg)
 {
-    return qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(CAntiClockSetDlg::kDays));
+    return qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(CSetAntiClockDlg::kDays));
 }
 
 } // namespace
 
-CAntiClockSetDlg::CAntiClockSetDlg(CWnd* parent, CAntiClockChartRegion* region)
+CSetAntiClockDlg::CSetAntiClockDlg(CWnd* parent, CAntiClockChartRegion* region)
     : CQVBaseDialog(AntiClockTemplate(), parent), m_pRegion(region)
 {
 }
 
-BOOL CAntiClockSetDlg::OnInitDialog()
+BOOL CSetAntiClockDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
     const int days = ClampAntiClockDays(g_generalCalcParam.m_antiClock.m_nCalcDays);
@@ -70,23 +70,25 @@ BOOL CAntiClockSetDlg::OnInitDialog()
     return TRUE;
 }
 
-bool CAntiClockSetDlg::Store()
+bool CSetAntiClockDlg::Store()
 {
     QLineEdit* edit = DaysEdit(*this);
     bool ok = false;
     const int typed = edit ? edit->text().trimmed().toInt(&ok) : 0;
-    if (!ok) {
-        QVMessageBox("计算参数须为1到5000的整数", MB_OK | MB_ICONWARNING);
+    // The range check refuses what lies outside 1..5000, as it refuses what is no number.
+    if (!ok || typed < 1 || typed > 5000) {
+        QVMessageBox("请输入1到5000之间的整数", MB_OK | MB_ICONWARNING);
+        if (edit)
+            edit->setFocus();
         return false;
     }
-    const int days = ClampAntiClockDays(typed);
-    edit->setText(QString::number(days));
+    const int days = typed;
     g_generalCalcParam.m_antiClock.m_nCalcDays = days;
     g_generalCalcParam.NoteChanged();
     return true;
 }
 
-BOOL CAntiClockSetDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CSetAntiClockDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == kApply && HIWORD(wParam) == BN_CLICKED) {
         if (Store() && m_pRegion) {
@@ -98,7 +100,7 @@ BOOL CAntiClockSetDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CQVBaseDialog::OnCommand(wParam, lParam);
 }
 
-void CAntiClockSetDlg::OnOK()
+void CSetAntiClockDlg::OnOK()
 {
     if (Store())
         CQVBaseDialog::OnOK();

@@ -3,19 +3,19 @@
 // N of its averages, typed or stepped from 1 to 5000. OK and "应用" store the
 // value as the program's parameter (saved soon after); "应用" also redraws
 // the region that opened the dialog, which stays open. A value outside
-// 1..5000 is taken clamped; one that is not a number stores nothing.
+// 1..5000, or one that is not a number, is refused and stores nothing.
 
 #include "controls/dialogs/QVBaseDialog.h"
 
 class CAntiClockChartRegion;
 class QSpinBox;
 
-class CAntiClockSetDlg : public CQVBaseDialog {
+class CSetAntiClockDlg : public CQVBaseDialog {
 public:
     static constexpr UINT IDD = 339;
     static constexpr UINT kDays = 1180, kSpin = 1115, kApply = 1008;
 
-    explicit CAntiClockSetDlg(CWnd* parent = nullptr, CAntiClockChartRegion* region = nullptr);
+    explicit CSetAntiClockDlg(CWnd* parent = nullptr, CAntiClockChartRegion* region = nullptr);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
