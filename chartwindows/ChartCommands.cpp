@@ -120,7 +120,7 @@ const SChartCommand kCommands[] = {
     {23226, 23226, K::SpecialGroup, "删除系统指示"},
     {23227, 23227, K::SpecialGroup, "删除全部系统指示"},
     {23228, 23228, K::NotYet, "交易系统收益"},
-    {22989, 22989, K::NotYet, "指标横向分布"},
+    {22989, 22989, K::Registered, "指标横向分布"},
     {23337, 23337, K::ChartOptions, "图表选项"},
     {kFirstPeriodCommand, kLastPeriodCommand, K::Period, "分析周期"},
     {kFirstCommonIndicatorCommand, kLastCommonIndicatorCommand, K::CommonIndicator, "常用指标"},

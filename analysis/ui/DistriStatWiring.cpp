@@ -1,0 +1,68 @@
+#include "analysis/ui/DistriStatWiring.h"
+
+#include "analysis/ui/DistriStatDlg.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartcore/series/ObjArrGroup.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "formula/FormulaObject.h"
+#include "screening/Condition.h"
+#include "securities/SecBlock.h"
+#include "shell/commands/SubsystemCommands.h"
+#include "shell/document/MoraineDoc.h"
+#include "shell/formulabinding/ExtDataCalculator.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/GlobalObjectTable.h"
+#include "shell/workspace/LogicChildWindow.h"
+
+namespace {
+
+constexpr unsigned kDistriStatCommand = 22989;
+
+CChartLogicView* ActiveChartView()
+{
+    CMainFrame* frame = GetMainFrame();
+    CLogicChildWindow* child = frame ? frame->GetActiveChildWindow() : nullptr;
+    return child ? dynamic_cast<CChartLogicView*>(child->m_pLogicView) : nullptr;
+}
+
+// The pane's first indicator on the chart's period, at the bar under the cursor.
+bool OpenForActivePane()
+{
+    CChartLogicView* view = ActiveChartView();
+    CMainChartWnd* chart = view ? view->MainChart() : nullptr;
+    CIndicatorRegion* pane = chart ? chart->ActivePane() : nullptr;
+    CObjArrGroup* group = pane && !pane->Groups().empty() ? pane->Groups()[0] : nullptr;
+    if (!group || !group->m_pFormula)
+        return true; // a pane without an indicator: nothing to spread
+    CCondition indicator;
+    indicator.SetFormula(group->m_pFormula, chart->GetDataCycle());
+    indicator.SetParams(group->m_nParamCount, group->m_fParamValues);
+    indicator.m_test.m_wLineIndex = 0;
+    uint32_t date = 0;
+    const SChartDataList& bars = chart->DataList();
+    int bar = chart->GetCursorBarIndex();
+    if (bar < 0 || bar >= bars.GetCount())
+        bar = bars.GetCount() - 1;
+    if (const SChartBarItem* item = bars.GetBarItem(bar))
+        date = item->time;
+    std::string block;
+    if (g_pMoraineDoc && g_pMoraineDoc->m_pCurrentBlock)
+        block = g_pMoraineDoc->m_pCurrentBlock->GetName();
+    ShowDistriStat(indicator, date, block);
+    return true;
+}
+
+} // namespace
+
+void InstallDistriStat(SMoraineGlobals& globals)
+{
+    SetDistriStatCalculator(globals.extCalculator.get());
+    RegisterSubsystemCommand(kDistriStatCommand, [](unsigned, CSecurities*) { return OpenForActivePane(); });
+}
+
+void RemoveDistriStat()
+{
+    RegisterSubsystemCommand(kDistriStatCommand, nullptr);
+    SetDistriStatCalculator(nullptr);
+}

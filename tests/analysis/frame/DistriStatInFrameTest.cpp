@@ -1,0 +1,209 @@
+// "指标横向分布" in the program's main frame: the chart's pane command
+// 22989 opens the one window for the pane's indicator on the date of the
+// chart's last bar; the members' series are computed on the workers from
+// the history stores; a day step, the missing-data mode and the copy of the
+// list work on what the run kept. Pictures are saved for a person to look at.
+
+#include "acquisition/DataProcessManager.h"
+#include "acquisition/DriverDataDispatch.h"
+#include "analysis/ui/DistriStatDlg.h"
+#include "app/TerminalSession.h"
+#include "chartcore/panes/IndicatorRegion.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "shell/ui/ViewFrame.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
+#include "foundation/util/ui/Clipboard.h"
+#include "platform/core/ChinaTime.h"
+#include "platform/core/MessageBox.h"
+#include "securities/SecBlock.h"
+#include "securities/SecBlockManager.h"
+#include "securities/Securities.h"
+#include "securities/SecuritiesList.h"
+#include "shell/document/MoraineDoc.h"
+#include "shell/mainframe/FrameCommandHost.h"
+#include "shell/mainframe/MainFrame.h"
+#include "shell/startup/GlobalManagers.h"
+#include "shell/startup/MoraineApp.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/marketgen/MarketGen.h"
+
+#include <gtest/gtest.h>
+
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+class DistriStatInFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::EnsureQApplication();
+        // The system formulas, so that the panes hold their indicators.
+        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
+        setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
+        app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
+        ASSERT_TRUE(app->InitInstance()) << app->Error();
+        app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+        securities = marketgen::PopulateSecurities(*app->Globals().securities, 41, 40);
+        session = std::make_unique<CTerminalSession>(*app);
+        ASSERT_TRUE(session->Open(true, false));
+        frame = session->Frame();
+        frame->GetWidget()->resize(1000, 640);
+        frame->ShowWindow(SW_SHOW);
+        CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
+        ASSERT_NE(blocks, nullptr);
+        block = blocks->GetOrCreateBlock({0, "测试板块"}, 1);
+        ASSERT_NE(block, nullptr);
+        for (size_t i = 0; i < 12; ++i) {
+            // One history ends 20 days early: it has no bar on the last date.
+            Deliver(securities[i], 700 + i, i == 5 ? 100 : 120);
+            block->AddSecurity(securities[i], false);
+        }
+    }
+    void TearDown() override
+    {
+        if (session)
+            session->Close();
+        session.reset();
+        if (app)
+            app->ExitInstance();
+        unsetenv("MORAINE_SHARE_DIR");
+        ASSERT_EQ(chdir("/"), 0);
+    }
+    void Deliver(CSecurities* s, uint64_t seed, int days)
+    {
+        marketgen::SDayHistoryOptions options;
+        options.firstDay = marketgen::ChinaDay(2008, 6, 2);
+        options.tradingDays = days;
+        options.exRightsChance = 0;
+        bars[s] = marketgen::MakeDayHistory(seed, options).bars;
+        DriverDataBlock data{};
+        const std::string code = s->GetFullCode();
+        std::strncpy(data.code, code.c_str(), sizeof data.code - 1);
+        data.kind = DRIVER_DATA_DAY;
+        data.count = static_cast<uint32_t>(bars[s].size());
+        data.data = bars[s].data();
+        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &data);
+    }
+    // The members with a bar on the date's day.
+    size_t MembersWithBarOn(uint32_t date)
+    {
+        size_t n = 0;
+        for (auto& [s, list] : bars)
+            n += std::any_of(list.begin(), list.end(),
+                             [&](const SHisData& b) { return ChinaDayNumber(b.time) == ChinaDayNumber(date); });
+        return n;
+    }
+
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<CMoraineApp> app;
+    std::unique_ptr<CTerminalSession> session;
+    CMainFrame* frame = nullptr;
+    CSecBlock* block = nullptr;
+    std::vector<CSecurities*> securities;
+    std::map<CSecurities*, std::vector<SHisData>> bars;
+};
+
+TEST_F(DistriStatInFrameTest, ThePaneCommandSpreadsTheIndicatorOverTheBlockAndStepsADay)
+{
+    CLogicWorkSpace* live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->OpenChildWindow(CWK_CHART));
+    CLogicChildWindow* child = live->FindFirstOfKind(CWK_CHART);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return frame->GetActiveChildWindow() == child; }));
+    CSecurities* own = securities[1];
+    GetFrameCommandHost()->ShowSecurityInChart(own);
+    auto* view = dynamic_cast<CChartLogicView*>(child->m_pLogicView);
+    ASSERT_NE(view, nullptr);
+    CMainChartWnd* chart = view->MainChart();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return chart->DataList().GetCount() >= 100; }, 10000)) << chart->DataList().GetCount();
+    // The user picks three panes ("图组合") and clicks into the first indicator pane.
+    CViewFrame* viewFrame = frame->FrameOf(child);
+    auto* chartView = viewFrame ? dynamic_cast<CSecChartView*>(viewFrame->GetActiveView()) : nullptr;
+    ASSERT_NE(chartView, nullptr);
+    chartView->SendMessage(WM_COMMAND, 32902, 0);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return chart->PaneRects().size() >= 2; }))
+        << chart->PaneRects().size() << " cycle " << chart->GetDataCycle() << " area " << chart->PaneRects()[0].Width() << "x" << chart->PaneRects()[0].Height();
+    const CPoint inPane = chart->PaneRects()[1].CenterPoint();
+    chart->OnLButtonDown(MK_LBUTTON, inPane.x, inPane.y);
+    chart->OnLButtonUp(0, inPane.x, inPane.y);
+    ASSERT_NE(chart->ActivePane(), nullptr);
+    ASSERT_NE(chart->ActivePane()->GetFirstFormula(), nullptr);
+    const std::string indicator = chart->ActivePane()->GetFormulaName();
+    g_pMoraineDoc->m_pCurrentBlock = block;
+
+    chartView->SendMessage(WM_COMMAND, 22989, 0); // the pane menu's command
+    CDistriStatDlg* dialog = FindDistriStatDlg();
+    ASSERT_NE(dialog, nullptr) << "one of the frame's tool windows";
+    ASSERT_TRUE(guitest::WaitUntil([&] { return dialog->IsWindow() && dialog->GetWidget()->isVisible(); }));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !dialog->IsCalculating(); }, 20000));
+    const uint32_t last = bars[own].back().time;
+    EXPECT_EQ(ChinaDayNumber(dialog->Date()), ChinaDayNumber(last)) << "the date of the chart's bar";
+    EXPECT_EQ(dialog->Data().m_arrRunSecurities.size(), 12u);
+    EXPECT_EQ(dialog->GetWindowText().rfind("指标横向分布-" + indicator, 0), 0u) << dialog->GetWindowText();
+    // 跳过: the short history has no value on the date.
+    ASSERT_EQ(dialog->Rows().size(), MembersWithBarOn(last));
+    EXPECT_EQ(dialog->Rows().size(), 11u);
+    for (size_t i = 1; i < dialog->Rows().size(); ++i)
+        EXPECT_GE(dialog->Rows()[i - 1].value, dialog->Rows()[i].value) << "largest first";
+    EXPECT_EQ(dialog->List()->model()->rowCount(), 11);
+    EXPECT_EQ(dialog->CellText(0, 0), "0");
+    EXPECT_EQ(dialog->CellText(0, 1), dialog->Rows()[0].security->GetName());
+    guitest::SaveTestImage(dialog->GetWidget()->grab().toImage(), "distribution_from_pane");
+
+    // 取前一组数值 keeps the short history's last value.
+    dialog->SetMissingMode(1);
+    dialog->UpdateStatistics();
+    EXPECT_EQ(dialog->Rows().size(), 12u);
+
+    // A day back from a Monday is the Friday before; ">" comes back to the Monday.
+    uint32_t monday = 0;
+    for (const SHisData& b : bars[own])
+        if (ToChinaTime(b.time).dayOfWeek == 1 && b.time < last - 10 * 86400)
+            monday = b.time;
+    ASSERT_NE(monday, 0u);
+    dialog->SetMissingMode(0);
+    dialog->SetDate(monday);
+    dialog->Restart();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !dialog->IsCalculating(); }, 20000));
+    dialog->StepDate(-1);
+    EXPECT_EQ(ToChinaTime(dialog->Date()).dayOfWeek, 5);
+    EXPECT_EQ(dialog->Rows().size(), MembersWithBarOn(dialog->Date()));
+    dialog->StepDate(+1);
+    EXPECT_EQ(ChinaDayNumber(dialog->Date()), ChinaDayNumber(monday));
+    guitest::SaveTestImage(dialog->GetWidget()->grab().toImage(), "distribution_stepped");
+
+    // 拷贝列表: the titles and every row.
+    std::string copied;
+    ClipboardWriter old = SetClipboardWriter([&](const std::string& text) {
+        copied = text;
+        return ClipboardResult::Copied;
+    });
+    dialog->CopyList();
+    SetClipboardWriter(old);
+    EXPECT_EQ(size_t(std::count(copied.begin(), copied.end(), '\n')), dialog->Rows().size() + 1);
+    EXPECT_EQ(copied.rfind("序\t证券名称\t指标值\t", 0), 0u) << copied.substr(0, 40);
+
+    // Closing while a run goes stops the worker first.
+    dialog->Restart();
+    dialog->DestroyWindow();
+    EXPECT_FALSE(dialog->IsCalculating());
+}
+
+} // namespace
