@@ -100,6 +100,22 @@ void CForecastObj::CopyDefinition(const CForecastObj& other)
     m_nRows = other.m_nRows;
 }
 
+void CForecastObj::TakeResult(CForecastObj& run)
+{
+    m_nLength = run.m_nLength;
+    m_nLongest = run.m_nLongest;
+    m_nTopPercent = run.m_nTopPercent;
+    m_nBottomPercent = run.m_nBottomPercent;
+    m_nStep = run.m_nStep;
+    m_nRows = run.m_nRows;
+    m_nRunError = run.m_nRunError;
+    m_nGrid = run.m_nGrid;
+    m_nLines = run.m_nLines;
+    m_arrPoints = std::move(run.m_arrPoints);
+    m_bComputed = run.m_bComputed;
+    m_nSelected = -1;
+}
+
 bool CForecastObj::LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) const
 {
     bool loaded = false;

@@ -57,6 +57,8 @@ public:
     // Everything a run needs: definition, securities, loader, tree, threads.
     void CopyDefinition(const CForecastObj& other);
 
+    // A finished run's points, grid and lines (the run's copy of this design).
+    void TakeResult(CForecastObj& run);
     // The signals of every security, their points and the grid. FALSE
     // without securities or formula, or when stopped (m_bRunning cleared).
     BOOL Calculate();

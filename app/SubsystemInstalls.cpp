@@ -7,6 +7,7 @@
 #include "analysis/ui/AreaStatWiring.h"
 #include "analysis/ui/DistriStatDlg.h"
 #include "analysis/ui/DistriStatWiring.h"
+#include "analysis/ui/ForecastDesignDlg.h"
 #include "analysis/ui/ExtDataWiring.h"
 #include "analysis/ui/SelfDefineIndexDlg.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
@@ -530,6 +531,7 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     // analysis/ui: "相似度分析" (23009), the candle similarity search
     RegisterCandleCorrToolWindow(tools);
     RegisterDistriStatToolWindow(tools);
+    RegisterForecastDesignToolWindow(tools);
     // alerts/ui: the alert monitor, made hidden now (it runs the passes' window side)
     tools.RegisterMaker(ToolWindowKind::AlertSecurities, &MakeAlertMonitorToolWindow);
     // alerts/ui: the common information window of the status bar (quotes, alerts, radar events)

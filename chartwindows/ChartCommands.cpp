@@ -34,7 +34,7 @@ const SChartCommand kCommands[] = {
     {23225, 23225, K::AdjustParams, "调整指标参数"},
     // Tools whose windows come with the statistics, pattern and screening parts.
     {22939, 22939, K::Registered, "时段统计"},
-    {23060, 23060, K::NotYet, "预测分析"},
+    {23060, 23060, K::Registered, "预测分析"},
     {22972, 22972, K::NotYet, "同步历史回忆"}, // the day recall pop-up is built later
     {23110, 23110, K::Registered, "相关表"},
     {23114, 23114, K::NotYet, "套利分析"},

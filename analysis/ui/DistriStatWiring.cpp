@@ -1,6 +1,9 @@
 #include "analysis/ui/DistriStatWiring.h"
 
 #include "analysis/ui/DistriStatDlg.h"
+#include "analysis/ui/ForecastDesignDlg.h"
+#include "analysis/ui/ForecastDlg.h"
+#include "foundation/profile/UserInfoManager.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/series/ObjArrGroup.h"
 #include "chartwindows/ui/ChartLogicView.h"
@@ -18,6 +21,7 @@
 namespace {
 
 constexpr unsigned kDistriStatCommand = 22989;
+constexpr unsigned kForecastListCommand = 23060;
 
 CChartLogicView* ActiveChartView()
 {
@@ -59,10 +63,16 @@ void InstallDistriStat(SMoraineGlobals& globals)
 {
     SetDistriStatCalculator(globals.extCalculator.get());
     RegisterSubsystemCommand(kDistriStatCommand, [](unsigned, CSecurities*) { return OpenForActivePane(); });
+    // The forecast designs of User/forecast, and the chart's list of them.
+    const std::string user = globals.profile ? globals.profile->m_strUserFolder : std::string();
+    if (!user.empty())
+        SetForecastFolder(user + (user.back() == '/' ? "" : "/") + "forecast/");
+    RegisterSubsystemCommand(kForecastListCommand, [](unsigned, CSecurities*) { return ShowForecastListForActiveChart(); });
 }
 
 void RemoveDistriStat()
 {
     RegisterSubsystemCommand(kDistriStatCommand, nullptr);
+    RegisterSubsystemCommand(kForecastListCommand, nullptr);
     SetDistriStatCalculator(nullptr);
 }

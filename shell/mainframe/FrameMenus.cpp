@@ -68,6 +68,7 @@ void RegisterFrameMenus()
             {1, MF_STRING, 23063, "定位分析(&O)"},
             {1, MF_STRING, 23009, "相似度分析(&M)"},
             {1, MF_STRING, 23110, "相关表"},
+            {1, MF_STRING, 23059, "预测分析设计(&C)"},
             {1, MF_SEPARATOR, 0, ""},
             {1, MF_STRING, 23371, "新建星空图(&N)"},
             {1, MF_STRING, 23373, "打开星空图(&O)"},

@@ -1,13 +1,25 @@
-// "指标横向分布" in the program's main frame: the chart's pane command
-// 22989 opens the one window for the pane's indicator on the date of the
-// chart's last bar; the members' series are computed on the workers from
-// the history stores; a day step, the missing-data mode and the copy of the
-// list work on what the run kept. Pictures are saved for a person to look at.
+// The statistics tools in the program's main frame. "指标横向分布": the
+// chart's pane command 22989 opens the one window for the pane's indicator
+// on the date of the chart's last bar; the members' series are computed on
+// the workers from the history stores; a day step, the missing-data mode
+// and the copy of the list work on what the run kept. "预测分析设计" from
+// the frame's menu computes a design on the workers and saves it; the
+// chart's "预测分析" lists it and lays it over the price pane. Pictures are
+// saved for a person to look at.
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "analysis/ui/DistriStatDlg.h"
+#include "analysis/ui/ForecastDesignDlg.h"
+#include "analysis/ui/ForecastDlg.h"
+#include "analysis/ui/ForecastPainter.h"
+#include "controls/ui/TextInputDlg.h"
+#include "formula/FormulaTree.h"
+#include "platform/gui/Menu.h"
+#include "screening/Condition.h"
+#include "shell/mainframe/FrameMenus.h"
 #include "app/TerminalSession.h"
+#include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -36,7 +48,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <set>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,7 +65,7 @@
 
 namespace {
 
-class DistriStatInFrameTest : public ::testing::Test {
+class StatisticsToolsInFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -99,6 +117,21 @@ protected:
         data.data = bars[s].data();
         g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &data);
     }
+    // A chart window of the security, in front, with its bars.
+    void OpenChart(CSecurities* s)
+    {
+        CLogicWorkSpace* live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
+        ASSERT_NE(live, nullptr);
+        ASSERT_TRUE(live->OpenChildWindow(CWK_CHART));
+        child = live->FindFirstOfKind(CWK_CHART);
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return frame->GetActiveChildWindow() == child; }));
+        GetFrameCommandHost()->ShowSecurityInChart(s);
+        auto* view = dynamic_cast<CChartLogicView*>(child->m_pLogicView);
+        ASSERT_NE(view, nullptr);
+        chart = view->MainChart();
+        ASSERT_TRUE(guitest::WaitUntil([&] { return chart->DataList().GetCount() >= 100; }, 10000));
+    }
     // The members with a bar on the date's day.
     size_t MembersWithBarOn(uint32_t date)
     {
@@ -117,22 +150,14 @@ protected:
     CSecBlock* block = nullptr;
     std::vector<CSecurities*> securities;
     std::map<CSecurities*, std::vector<SHisData>> bars;
+    CLogicChildWindow* child = nullptr;
+    CMainChartWnd* chart = nullptr;
 };
 
-TEST_F(DistriStatInFrameTest, ThePaneCommandSpreadsTheIndicatorOverTheBlockAndStepsADay)
+TEST_F(StatisticsToolsInFrame, ThePaneCommandSpreadsTheIndicatorOverTheBlockAndStepsADay)
 {
-    CLogicWorkSpace* live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
-    ASSERT_NE(live, nullptr);
-    ASSERT_TRUE(live->OpenChildWindow(CWK_CHART));
-    CLogicChildWindow* child = live->FindFirstOfKind(CWK_CHART);
-    ASSERT_NE(child, nullptr);
-    ASSERT_TRUE(guitest::WaitUntil([&] { return frame->GetActiveChildWindow() == child; }));
     CSecurities* own = securities[1];
-    GetFrameCommandHost()->ShowSecurityInChart(own);
-    auto* view = dynamic_cast<CChartLogicView*>(child->m_pLogicView);
-    ASSERT_NE(view, nullptr);
-    CMainChartWnd* chart = view->MainChart();
-    ASSERT_TRUE(guitest::WaitUntil([&] { return chart->DataList().GetCount() >= 100; }, 10000)) << chart->DataList().GetCount();
+    ASSERT_NO_FATAL_FAILURE(OpenChart(own));
     // The user picks three panes ("图组合") and clicks into the first indicator pane.
     CViewFrame* viewFrame = frame->FrameOf(child);
     auto* chartView = viewFrame ? dynamic_cast<CSecChartView*>(viewFrame->GetActiveView()) : nullptr;
@@ -204,6 +229,98 @@ TEST_F(DistriStatInFrameTest, ThePaneCommandSpreadsTheIndicatorOverTheBlockAndSt
     dialog->Restart();
     dialog->DestroyWindow();
     EXPECT_FALSE(dialog->IsCalculating());
+}
+
+TEST_F(StatisticsToolsInFrame, AForecastDesignIsComputedSavedListedAndLaidOverTheChart)
+{
+    // The frame's 分析(&A) menu holds the design window's command.
+    std::set<UINT> inMenu;
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMainMenuId));
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        if (CMenu* popup = menu.GetSubMenu(i))
+            for (int j = 0; j < popup->GetMenuItemCount(); ++j)
+                inMenu.insert(popup->GetMenuItemID(j));
+    EXPECT_TRUE(inMenu.count(23059));
+    ASSERT_TRUE(frame->RouteCommand(23059));
+    CForecastDesignDlg* design = FindForecastDesignDlg();
+    ASSERT_NE(design, nullptr);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return design->IsWindow() && design->GetWidget()->isVisible(); }));
+
+    // The user's condition (the moving-average cross) over the block's members.
+    CFormulaTree* tree = GetConditionFormulaTree();
+    ASSERT_NE(tree, nullptr);
+    CFormulaObject* cross = tree->FindFormula("MACROSS", 1);
+    ASSERT_NE(cross, nullptr);
+    design->Design().m_condition.SetFormula(cross, 8);
+    design->Design().m_arrSecurities = block->Members();
+    design->Design().m_dwStartDate = uint32_t(FromChinaTime(2008, 1, 1));
+    design->Design().m_dwEndDate = uint32_t(FromChinaTime(2009, 12, 31));
+    design->SyncDesign(FALSE);
+    design->SetDlgItemText(CForecastDesignDlg::IDC_LENGTH, "4");
+    design->Calculate();
+    EXPECT_FALSE(design->IsCalculating()) << "a length of 4 is refused";
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().back(), "请输入5到100之间的整数");
+    design->SetDlgItemText(CForecastDesignDlg::IDC_LENGTH, "20");
+    design->Calculate();
+    ASSERT_TRUE(design->IsCalculating());
+    design->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(design->IsWindow()) << "no closing while it runs";
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !design->IsCalculating(); }, 20000));
+    ASSERT_TRUE(design->Design().m_bComputed);
+    ASSERT_FALSE(design->Design().m_arrPoints.empty());
+    EXPECT_GT(design->Design().m_nRows, 0);
+    EXPECT_LE(design->Design().m_nRows, kForecastMaxRows);
+    EXPECT_EQ(design->PointList()->topLevelItemCount(), int(design->Design().m_arrPoints.size()));
+    EXPECT_EQ(design->StatusText(), std::to_string(design->Design().m_arrPoints.size()) + "个预测点");
+    design->SelectPoint(0);
+    guitest::SaveTestImage(design->GetWidget()->grab().toImage(), "forecast_design_computed");
+
+    // 保存 asks for the name in the text box.
+    guitest::WhenDialogOpens([&](QWidget* box) {
+        for (QLineEdit* e : box->findChildren<QLineEdit*>())
+            e->setText(QStringLiteral("均线金叉预测"));
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("确定"))
+                b->click();
+    });
+    design->Save();
+    const std::string file = app->Globals().profile->m_strUserFolder + "/forecast/均线金叉预测.fct";
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    design->OnCancel();
+
+    // The chart's 预测分析 lists the design; 确定 lays it over the price pane.
+    ASSERT_NO_FATAL_FAILURE(OpenChart(securities[2]));
+    CViewFrame* viewFrame = frame->FrameOf(child);
+    auto* chartView = viewFrame ? dynamic_cast<CSecChartView*>(viewFrame->GetActiveView()) : nullptr;
+    ASSERT_NE(chartView, nullptr);
+    int listed = 0;
+    guitest::WhenDialogOpens([&](QWidget* list) {
+        auto* tree = list->findChild<QTreeWidget*>();
+        listed = tree ? tree->topLevelItemCount() : 0;
+        if (tree && listed > 0)
+            tree->setCurrentItem(tree->topLevelItem(0));
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(guitest::RenderWidget(list), "forecast_list");
+        for (QPushButton* b : list->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("确定"))
+                b->click();
+    });
+    chartView->SendMessage(WM_COMMAND, 23060, 0);
+    EXPECT_EQ(listed, 1);
+    ASSERT_NE(chart->PricePane(), nullptr);
+    EXPECT_EQ(chart->PricePane()->m_marks.forecastShown, 1u);
+    ASSERT_NE(chart->PricePane()->m_marks.forecast, nullptr);
+    guitest::PumpFor(100);
+    guitest::SaveTestImage(frame->GetWidget()->grab().toImage(), "forecast_on_chart");
+    auto* drawing = dynamic_cast<CForecastChartDrawing*>(chart->PricePane()->m_marks.forecast.get());
+    ASSERT_NE(drawing, nullptr);
+    const int made = drawing->ImagesMade();
+    EXPECT_GE(made, 1);
+    chart->Invalidate();
+    guitest::PumpFor(100);
+    EXPECT_EQ(drawing->ImagesMade(), made) << "a repaint draws the kept image";
 }
 
 } // namespace
