@@ -13,6 +13,14 @@
 #include "analysis/ui/ForecastDesignDlg.h"
 #include "analysis/ui/ForecastDlg.h"
 #include "analysis/ui/ForecastPainter.h"
+#include "analysis/ui/IndexOfferChartRegion.h"
+#include "analysis/ui/IndexOfferDlg.h"
+#include "foundation/ini/GeneralCalcParam.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "panels/ui/SheetPanelWnd.h"
+#include "securities/DataManagerBase.h"
+#include "securities/SecMarket.h"
+#include "securities/SecurityTypes.h"
 #include "controls/ui/TextInputDlg.h"
 #include "formula/FormulaTree.h"
 #include "platform/gui/Menu.h"
@@ -48,7 +56,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -131,6 +142,61 @@ protected:
         ASSERT_NE(view, nullptr);
         chart = view->MainChart();
         ASSERT_TRUE(guitest::WaitUntil([&] { return chart->DataList().GetCount() >= 100; }, 10000));
+    }
+    CSecChartView* ChartView() const
+    {
+        CViewFrame* viewFrame = child ? frame->FrameOf(child) : nullptr;
+        return viewFrame ? dynamic_cast<CSecChartView*>(viewFrame->GetActiveView()) : nullptr;
+    }
+    CSheetPanelWnd* SidePanel() const
+    {
+        CSecChartView* view = ChartView();
+        if (!view)
+            return nullptr;
+        for (CBaseChartRegion* region : view->Logic().PageRegions())
+            if (auto* panel = dynamic_cast<CSheetPanelWnd*>(region))
+                return panel;
+        return nullptr;
+    }
+    // A realtime record, as the writer of the day's quotes takes it.
+    static void TakeRealEntry(CSecurities* s)
+    {
+        if (s->HasRealData() || !s->GetMarket() || !s->GetMarket()->GetRealDataStore())
+            return;
+        s->GetMarket()->GetRealDataStore()->TakeEntry(*s);
+    }
+    // Today's quotes and total shares of every security, and the two markets' indexes.
+    void Quote()
+    {
+        CSecuritiesList& list = *app->Globals().securities;
+        for (const char* code : {"SH000001", "SZ399001"}) {
+            CSecurities* index = list.FindSecurity(code);
+            if (!index)
+                index = list.AddSecurity(code, std::string(code) == "SH000001" ? "上证指数" : "深证成指");
+            ASSERT_NE(index, nullptr);
+            TakeRealEntry(index);
+            ASSERT_TRUE(index->HasRealData()) << code;
+            index->SetRealFieldAt(REAL_PREVCLOSE, 3000.0f);
+            index->SetRealFieldAt(REAL_LAST, 3010.0f);
+        }
+        for (size_t i = 0; i < securities.size(); ++i) {
+            CSecurities* s = securities[i];
+            TakeRealEntry(s);
+            if (s->IsIndex() || !s->HasRealData())
+                continue;
+            const float prev = 5.0f + float(i % 7);
+            s->Capital()[CAPITAL_TOTAL] = 1000.0f + 100.0f * float(i);
+            s->Capital()[CAPITAL_FLOAT] = 0;
+            s->SetRealFieldAt(REAL_PREVCLOSE, prev);
+            s->SetRealFieldAt(REAL_LAST, prev * (1.0f + 0.01f * float(int(i % 9) - 4)));
+        }
+    }
+    CSecurities* FirstOf(const char* market)
+    {
+        for (CSecurities* s : securities)
+            if (!s->IsIndex() && s->GetMarket() && s->GetMarket()->GetCode() == market)
+                return s;
+        return nullptr;
     }
     // The members with a bar on the date's day.
     size_t MembersWithBarOn(uint32_t date)
@@ -321,6 +387,97 @@ TEST_F(StatisticsToolsInFrame, AForecastDesignIsComputedSavedListedAndLaidOverTh
     chart->Invalidate();
     guitest::PumpFor(100);
     EXPECT_EQ(drawing->ImagesMade(), made) << "a repaint draws the kept image";
+}
+
+TEST_F(StatisticsToolsInFrame, TheIndexContributionRegionRanksTheMarketAndOpensItsWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Quote());
+    CSecurities* sh = FirstOf("SH");
+    CSecurities* sz = FirstOf("SZ");
+    ASSERT_NE(sh, nullptr);
+    ASSERT_NE(sz, nullptr);
+    g_generalCalcParam.m_zsgx.m_nWeightKind = 0;
+    g_generalCalcParam.m_zsgx.m_bEqualWithoutShares = 1;
+    ResetIndexOfferFallback();
+    ASSERT_NO_FATAL_FAILURE(OpenChart(sh));
+    CSheetPanelWnd* panel = SidePanel();
+    ASSERT_NE(panel, nullptr);
+    // The region menu's 指数贡献.
+    ASSERT_TRUE(panel->ToggleRegionOfKind(CIndexOfferChartRegion::kKind));
+    auto* region = dynamic_cast<CIndexOfferChartRegion*>(panel->FindRegion(CIndexOfferChartRegion::kKind));
+    ASSERT_NE(region, nullptr) << "the region itself, no placeholder";
+    region->Refresh();
+    ASSERT_FALSE(region->Rows().empty());
+    EXPECT_TRUE(region->Ascending());
+    EXPECT_EQ(region->Rows().front().rank, 1) << "the most negative on top";
+    EXPECT_EQ(region->UnitText(), "点");
+    for (const SIndexOfferRow& r : region->Rows())
+        EXPECT_EQ(r.security->GetMarket(), sh->GetMarket());
+    ChartView()->Invalidate();
+    guitest::PumpFor(100);
+    guitest::SaveTestImage(frame->GetWidget()->grab().toImage(), "index_contribution_region");
+
+    region->ToggleOrder();
+    EXPECT_FALSE(region->Ascending());
+    EXPECT_EQ(region->Rows().front().rank, int(region->Rows().size()));
+
+    // 细 opens the window; its first header click sorts descending.
+    const CPoint detail = region->DetailBox().CenterPoint();
+    region->OnLButtonDown(MK_LBUTTON, detail.x, detail.y);
+    CIndexOfferDlg* window = FindIndexOfferDlg();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return window->IsWindow() && window->GetWidget()->isVisible(); }));
+    EXPECT_FALSE(window->GetDlgItem(CIndexOfferDlg::IDC_SET)->IsWindowEnabled()) << "设定 has no action";
+    CSecuritiesList& list = *app->Globals().securities;
+    for (int i = 0; i < list.GetMarketCount(); ++i)
+        if (list.GetMarketAt(i) == sh->GetMarket())
+            window->SelectMarket(i);
+    ASSERT_EQ(window->CurrentMarket(), sh->GetMarket());
+    ASSERT_EQ(window->Rows().size(), region->Rows().size());
+    window->OnColumnClick(5);
+    for (size_t i = 1; i < window->Rows().size(); ++i)
+        EXPECT_GE(window->Rows()[i - 1].weight, window->Rows()[i].weight);
+    window->OnColumnClick(5);
+    for (size_t i = 1; i < window->Rows().size(); ++i)
+        EXPECT_LE(window->Rows()[i - 1].weight, window->Rows()[i].weight);
+    guitest::SaveTestImage(window->GetWidget()->grab().toImage(), "index_contribution_window");
+
+    // 设 with the float shares, which no one has: the weights sum to nothing, the average takes over.
+    guitest::WhenDialogOpens([&](QWidget* settings) {
+        for (QRadioButton* r : settings->findChildren<QRadioButton*>())
+            if (r->text() == QStringLiteral("流通股本"))
+                r->setChecked(true);
+        guitest::SaveTestImage(guitest::RenderWidget(settings), "index_contribution_settings");
+        for (QPushButton* b : settings->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("确定"))
+                b->click();
+    });
+    region->EditSettings();
+    EXPECT_EQ(g_generalCalcParam.m_zsgx.m_nWeightKind, 1);
+    EXPECT_TRUE(IndexOfferAverageFallback());
+    EXPECT_EQ(region->Index().m_dwWeightMode, uint32_t(CIW_AVERAGE));
+    // 流通市值 without the fallback: no "点".
+    g_generalCalcParam.m_zsgx.m_bEqualWithoutShares = 0;
+    guitest::WhenDialogOpens([&](QWidget* settings) {
+        for (QRadioButton* r : settings->findChildren<QRadioButton*>())
+            if (r->text() == QStringLiteral("流通市值"))
+                r->setChecked(true);
+        for (QPushButton* b : settings->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("确定"))
+                b->click();
+    });
+    region->EditSettings();
+    EXPECT_EQ(region->Index().m_dwWeightMode, uint32_t(CIW_FLOAT_VALUE));
+    EXPECT_EQ(region->UnitText(), "");
+
+    // Another market's security: the members come from that market.
+    g_generalCalcParam.m_zsgx.m_nWeightKind = 0;
+    GetFrameCommandHost()->ShowSecurityInChart(sz);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return chart->GetSecurity() == sz; }));
+    region->Refresh();
+    ASSERT_FALSE(region->Rows().empty());
+    for (const SIndexOfferRow& r : region->Rows())
+        EXPECT_EQ(r.security->GetMarket(), sz->GetMarket());
 }
 
 } // namespace

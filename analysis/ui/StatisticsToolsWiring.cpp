@@ -1,8 +1,10 @@
-#include "analysis/ui/DistriStatWiring.h"
+#include "analysis/ui/StatisticsToolsWiring.h"
 
 #include "analysis/ui/DistriStatDlg.h"
 #include "analysis/ui/ForecastDesignDlg.h"
 #include "analysis/ui/ForecastDlg.h"
+#include "analysis/ui/IndexOfferChartRegion.h"
+#include "chartcore/BaseGraphicCtrl.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/series/ObjArrGroup.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr unsigned kDistriStatCommand = 22989;
 constexpr unsigned kForecastListCommand = 23060;
+
+CBaseChartRegion* MakeIndexOfferRegion(uintptr_t) { return new CIndexOfferChartRegion; }
 
 CChartLogicView* ActiveChartView()
 {
@@ -59,7 +63,7 @@ bool OpenForActivePane()
 
 } // namespace
 
-void InstallDistriStat(SMoraineGlobals& globals)
+void InstallStatisticsTools(SMoraineGlobals& globals)
 {
     SetDistriStatCalculator(globals.extCalculator.get());
     RegisterSubsystemCommand(kDistriStatCommand, [](unsigned, CSecurities*) { return OpenForActivePane(); });
@@ -68,11 +72,13 @@ void InstallDistriStat(SMoraineGlobals& globals)
     if (!user.empty())
         SetForecastFolder(user + (user.back() == '/' ? "" : "/") + "forecast/");
     RegisterSubsystemCommand(kForecastListCommand, [](unsigned, CSecurities*) { return ShowForecastListForActiveChart(); });
+    RegisterRegionKind(CIndexOfferChartRegion::kKind, &MakeIndexOfferRegion);
 }
 
-void RemoveDistriStat()
+void RemoveStatisticsTools()
 {
     RegisterSubsystemCommand(kDistriStatCommand, nullptr);
     RegisterSubsystemCommand(kForecastListCommand, nullptr);
+    RegisterRegionKind(CIndexOfferChartRegion::kKind, nullptr);
     SetDistriStatCalculator(nullptr);
 }
