@@ -109,7 +109,9 @@ BOOL CIndexOfferDlg::OnInitDialog()
         if (m_pTabs->count() > 0)
             m_pTabs->setCurrentIndex(0);
     }
-    GetCustomArea(IDC_TABS)->setMinimumHeight(m_pTabs->sizeHint().height());
+    const int tabHeight = std::max(24, m_pTabs->sizeHint().height());
+    m_pTabs->setMinimumHeight(tabHeight);
+    GetCustomArea(IDC_TABS)->setMinimumHeight(tabHeight);
     const int u = std::max(40, m_pList->viewport()->width() / 7 - 2);
     const double widths[7] = {1, 1, 1, 0.7, 1.7, 0.7, 0.7};
     for (int c = 0; c < 7; ++c)

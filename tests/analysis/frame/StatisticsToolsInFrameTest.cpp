@@ -440,6 +440,8 @@ TEST_F(StatisticsToolsInFrame, TheIndexContributionRegionRanksTheMarketAndOpensI
     window->OnColumnClick(5);
     for (size_t i = 1; i < window->Rows().size(); ++i)
         EXPECT_LE(window->Rows()[i - 1].weight, window->Rows()[i].weight);
+    EXPECT_GT(window->Tabs()->count(), 1);
+    EXPECT_GT(window->Tabs()->height(), 0) << "a tab per market, readable";
     guitest::SaveTestImage(window->GetWidget()->grab().toImage(), "index_contribution_window");
 
     // 设 with the float shares, which no one has: the weights sum to nothing, the average takes over.
