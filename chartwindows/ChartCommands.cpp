@@ -37,7 +37,7 @@ const SChartCommand kCommands[] = {
     {23060, 23060, K::Registered, "预测分析"},
     {22972, 22972, K::NotYet, "同步历史回忆"}, // the day recall pop-up is built later
     {23110, 23110, K::Registered, "相关表"},
-    {23114, 23114, K::NotYet, "套利分析"},
+    {23114, 23114, K::Registered, "套利分析"},
     {23168, 23168, K::NotYet, "模式匹配设计"},
     {23169, 23169, K::NotYet, "模式匹配选股"},
     {23229, 23229, K::NotYet, "调整成功率标准"},

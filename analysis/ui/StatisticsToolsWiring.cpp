@@ -1,5 +1,6 @@
 #include "analysis/ui/StatisticsToolsWiring.h"
 
+#include "analysis/ui/ArbitAnaDlg.h"
 #include "analysis/ui/DistriStatDlg.h"
 #include "analysis/ui/ForecastDesignDlg.h"
 #include "analysis/ui/ForecastDlg.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr unsigned kDistriStatCommand = 22989;
 constexpr unsigned kForecastListCommand = 23060;
+constexpr unsigned kSpreadCommand = 23114;
 
 CBaseChartRegion* MakeIndexOfferRegion(uintptr_t) { return new CIndexOfferChartRegion; }
 
@@ -73,6 +75,7 @@ void InstallStatisticsTools(SMoraineGlobals& globals)
         SetForecastFolder(user + (user.back() == '/' ? "" : "/") + "forecast/");
     RegisterSubsystemCommand(kForecastListCommand, [](unsigned, CSecurities*) { return ShowForecastListForActiveChart(); });
     RegisterRegionKind(CIndexOfferChartRegion::kKind, &MakeIndexOfferRegion);
+    RegisterSubsystemCommand(kSpreadCommand, [](unsigned, CSecurities* security) { return ShowArbitAnaForSecurity(security); });
 }
 
 void RemoveStatisticsTools()
@@ -80,5 +83,6 @@ void RemoveStatisticsTools()
     RegisterSubsystemCommand(kDistriStatCommand, nullptr);
     RegisterSubsystemCommand(kForecastListCommand, nullptr);
     RegisterRegionKind(CIndexOfferChartRegion::kKind, nullptr);
+    RegisterSubsystemCommand(kSpreadCommand, nullptr);
     SetDistriStatCalculator(nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
+#include "analysis/ui/ArbitAnaDlg.h"
 #include "analysis/ui/DistriStatDlg.h"
 #include "analysis/ui/ForecastDesignDlg.h"
 #include "analysis/ui/ForecastDlg.h"
@@ -480,6 +481,51 @@ TEST_F(StatisticsToolsInFrame, TheIndexContributionRegionRanksTheMarketAndOpensI
     ASSERT_FALSE(region->Rows().empty());
     for (const SIndexOfferRow& r : region->Rows())
         EXPECT_EQ(r.security->GetMarket(), sz->GetMarket());
+}
+
+TEST_F(StatisticsToolsInFrame, TheSpreadDialogTakesTheChartsSecurityAndNeedsBothLegs)
+{
+    CSecurities* own = securities[3];
+    ASSERT_NO_FATAL_FAILURE(OpenChart(own));
+    CSecChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    std::string firstLeg, secondLeg;
+    int round = 0;
+    std::function<void(QWidget*)> act = [&](QWidget* dialog) {
+        auto edits = dialog->findChildren<QLineEdit*>();
+        ASSERT_EQ(edits.size(), 2);
+        if (round++ == 0) {
+            firstLeg = edits[0]->text().toStdString();
+            secondLeg = edits[1]->text().toStdString();
+            guitest::SaveTestImage(guitest::RenderWidget(dialog), "spread_dialog");
+        }
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("确定"))
+                b->click();
+        // Without the second leg it stays open: the user gives up.
+        if (dialog->isVisible())
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("取消"))
+                    b->click();
+    };
+    guitest::WhenDialogOpens(act);
+    view->SendMessage(WM_COMMAND, 23114, 0);
+    EXPECT_EQ(firstLeg, "第一腿:  " + own->GetCode() + "  " + own->GetName());
+    EXPECT_EQ(secondLeg, "第二腿");
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().back(), "请设置合理的条件");
+
+    // Both legs (the same security twice is accepted): OK says the spread chart is still to come.
+    CArbitAnaDlg dialog(frame);
+    dialog.m_pFirst = own;
+    guitest::WhenDialogOpens([&](QWidget* shown) {
+        dialog.SetLeg(1, own);
+        for (QPushButton* b : shown->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("确定"))
+                b->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(ShowArbitAnaForSecurity(nullptr)) << "no security: nothing opens";
 }
 
 } // namespace
