@@ -176,7 +176,11 @@ void CForecastObj::BuildGrid(float maxRise, float maxFall)
     m_nLength = length;
     // The range: whole percents at step 1, coarser steps while too many rows.
     int step = 1;
-    int top = int(maxRise + 0.5f), bottom = int(maxFall + 0.5f);
+    // Bars past any price (a feed's damage) stay within the percents a grid reaches.
+    const auto Percent = [](double v) {
+        return std::isnan(v) ? 0.0 : std::clamp(v, -double(kForecastMaxPercent), double(kForecastMaxPercent));
+    };
+    int top = int(Percent(maxRise) + 0.5), bottom = int(Percent(maxFall) + 0.5);
     int rows = top - bottom + 1;
     for (size_t s = 1; rows > kForecastMaxRows && s < std::size(kSteps); ++s) {
         step = kSteps[s];
@@ -197,7 +201,7 @@ void CForecastObj::BuildGrid(float maxRise, float maxFall)
     for (const SForecastPoint& p : m_arrPoints) {
         const int n = std::min(int(p.days), length);
         for (int k = 0; k < n; ++k) {
-            const double change = (double(p.closes[k]) - p.base) / p.base * 100.0;
+            const double change = Percent((double(p.closes[k]) - p.base) / p.base * 100.0);
             int row = int((change - bottom) / step);
             row = std::clamp(row, 0, rows - 1);
             ++m_nGrid[size_t(row * length + k)];
@@ -384,13 +388,19 @@ void CForecastObj::Serialize(CArchive& ar)
     ar >> start >> end >> period >> length >> longest >> top >> bottom >> step >> rows;
     // The grid's size comes from the length: anything outside its bounds is damage.
     const bool knownStep = std::find(std::begin(kSteps), std::end(kSteps), int32_t(step)) != std::end(kSteps);
+    // The range must be the rows': top = bottom + (rows - 1) x step, within the percents a grid reaches.
+    const int64_t low = int32_t(bottom), high = int32_t(top);
+    const bool rangeFits = rows == 0 || (low >= -kForecastMaxPercent && low <= kForecastMaxPercent &&
+                                         high == low + int64_t(rows - 1) * int64_t(step));
     if (length < uint32_t(kForecastMinLength) || length > uint32_t(kForecastMaxDays) || rows > uint32_t(kForecastMaxRows) ||
-        longest > length || !knownStep)
+        longest > length || !knownStep || !rangeFits)
         throw CArchiveException(CArchiveException::badSchema, ar.FileName());
     std::array<int32_t, kForecastCells> grid{};
     std::array<int32_t, 4 * kForecastMaxDays> lines{};
-    for (uint32_t i = 0; i < kForecastMaxRows * length; ++i)
+    for (uint32_t i = 0; i < kForecastMaxRows * length; ++i) {
         ar >> grid[i];
+        grid[i] = std::clamp<int32_t>(grid[i], 0, kForecastTopLevel);
+    }
     for (uint32_t i = 0; i < 4 * length; ++i) {
         ar >> lines[i];
         lines[i] = std::clamp<int32_t>(lines[i], 0, std::max<int32_t>(0, int32_t(rows) - 1));

@@ -34,6 +34,8 @@ inline constexpr int kForecastMinLength = 5;
 inline constexpr int kForecastMaxRows = 200;
 inline constexpr int kForecastCells = kForecastMaxRows * kForecastMaxDays;
 inline constexpr int kForecastTopLevel = 221;
+// The widest rise or fall a grid reaches, in percent.
+inline constexpr int kForecastMaxPercent = 10000000;
 
 struct SForecastPoint {
     uint32_t time = 0;

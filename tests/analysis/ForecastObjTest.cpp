@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -299,7 +300,9 @@ TEST_F(ForecastFile, LengthsAndRowsTheGridCannotHoldAreDamageAndSetAside)
 {
     const size_t lengthAt = 20 + 8 + 2;
     const size_t rowsAt = lengthAt + 4 * 5;
-    for (auto [at, value] : {std::pair{lengthAt, 4u}, {lengthAt, 101u}, {lengthAt, 300u}, {rowsAt, 201u}}) {
+    const size_t topAt = lengthAt + 8, bottomAt = lengthAt + 12;
+    for (auto [at, value] : {std::pair{lengthAt, 4u}, {lengthAt, 101u}, {lengthAt, 300u}, {rowsAt, 201u},
+                             {topAt, 7u}, {bottomAt, 0x80000000u}}) {
         SCOPED_TRACE(value);
         std::string bytes = StoreToBytes(obj);
         bytes.replace(at, 4, U32(value));
@@ -317,6 +320,39 @@ TEST_F(ForecastFile, LengthsAndRowsTheGridCannotHoldAreDamageAndSetAside)
     group.LoadAll();
     EXPECT_EQ(group.FindByName("设计一"), nullptr) << "not listed";
     EXPECT_TRUE(std::filesystem::exists(obj.FilePath() + ".bad")) << "set aside";
+}
+
+TEST_F(ForecastFile, ColourLevelsPastTheTopAreTakenAsTheTop)
+{
+    std::string bytes = StoreToBytes(obj);
+    const size_t gridAt = 20 + 8 + 2 + 4 * 6;
+    bytes.replace(gridAt + 4 * 55, 4, U32(0x7FFFFFFFu));
+    bytes.replace(gridAt + 4 * 56, 4, U32(uint32_t(-3)));
+    CForecastObj back;
+    back.m_pList = &list;
+    LoadFromBytes(back, bytes);
+    EXPECT_EQ(back.Cell(11, 0), kForecastTopLevel);
+    EXPECT_EQ(back.Cell(11, 1), 0);
+}
+
+TEST(ForecastGrid, ChangesPastAnyPriceStayWithinTheGrid)
+{
+    CForecastObj obj;
+    obj.m_nLength = 5;
+    SForecastPoint p;
+    p.base = 1e-30f;
+    p.days = 3;
+    p.closes[0] = 1e30f;
+    p.closes[1] = -1e30f;
+    p.closes[2] = std::numeric_limits<float>::quiet_NaN();
+    obj.m_arrPoints = {p};
+    obj.BuildGrid(std::numeric_limits<float>::infinity(), -1e30f);
+    EXPECT_EQ(obj.m_nRows, kForecastMaxRows);
+    EXPECT_EQ(obj.m_nStep, 20);
+    EXPECT_EQ(obj.m_nBottomPercent, -kForecastMaxPercent);
+    EXPECT_EQ(obj.m_nTopPercent, obj.m_nBottomPercent + (kForecastMaxRows - 1) * 20);
+    EXPECT_GT(obj.Cell(kForecastMaxRows - 1, 0), 0) << "the rise in the top row";
+    EXPECT_GT(obj.Cell(0, 1), 0) << "the fall in the bottom row";
 }
 
 TEST_F(ForecastFile, NamesThatAreNoFileNameAreRefused)
