@@ -68,14 +68,15 @@ void CDistriChartView::paintEvent(QPaintEvent*)
             p.drawLine(plot.left(), y, plot.right(), y);
         }
     }
-    // The count axis: nine steps of the largest count.
-    for (int i = 0; i <= 9; ++i) {
-        const int x = plot.left() + int(double(plot.width()) * i / 9.0);
-        const QString text = i == 9 ? QString::number(d.m_nMaxCount)
-                                    : QString::asprintf("%.0f", double(d.m_nMaxCount) * i / 9.0);
+    // The count axis: nine steps of the largest count (a step a count below nine).
+    const int countSteps = std::clamp(int(d.m_nMaxCount), 1, 9);
+    for (int i = 0; i <= countSteps; ++i) {
+        const int x = plot.left() + int(double(plot.width()) * i / countSteps);
+        const QString text = i == countSteps ? QString::number(d.m_nMaxCount)
+                                             : QString::asprintf("%.0f", double(d.m_nMaxCount) * i / countSteps);
         p.setPen(ToQColor(o.fontColor));
         p.drawText(QRect(x - 30, plot.bottom() + 2, 60, lineHeight), Qt::AlignHCenter, text);
-        if (o.showVertLines && i >= 1 && i <= 8) {
+        if (o.showVertLines && i >= 1 && i < countSteps) {
             p.setPen(QPen(ToQColor(o.vertLineColor), 1, Qt::DotLine));
             p.drawLine(x, plot.top(), x, plot.bottom());
         }
