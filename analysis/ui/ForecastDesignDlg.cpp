@@ -306,9 +306,10 @@ void CForecastDesignDlg::UpdateStatus()
 void CForecastDesignDlg::ShowLists()
 {
     const bool result = m_pDesign->m_bComputed != FALSE;
-    m_pPoints->setVisible(result);
+    // The two lists share the place: the hidden one's area gives its room up.
+    m_pPoints->parentWidget()->setVisible(result);
     m_pPoints->setEnabled(result);
-    m_pSecurities->setVisible(!result);
+    m_pSecurities->parentWidget()->setVisible(!result);
     m_pSecurities->setEnabled(!result);
     if (CWnd* save = GetDlgItem(IDC_SAVE))
         save->EnableWindow(result ? TRUE : FALSE);

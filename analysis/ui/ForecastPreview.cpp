@@ -22,6 +22,6 @@ void CForecastPreview::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor(240, 240, 240));
     if (m_pDesign)
         DrawForecast(p, *m_pDesign, rect());
-    else
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (!m_pDesign || m_pDesign->m_nRows < 1)
+        p.drawRect(rect().adjusted(0, 0, -1, -1)); // nothing computed yet: the empty frame
 }

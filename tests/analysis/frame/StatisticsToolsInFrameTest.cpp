@@ -59,6 +59,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QPushButton>
@@ -324,6 +325,12 @@ TEST_F(StatisticsToolsInFrame, AForecastDesignIsComputedSavedListedAndLaidOverTh
     design->Design().m_dwStartDate = uint32_t(FromChinaTime(2008, 1, 1));
     design->Design().m_dwEndDate = uint32_t(FromChinaTime(2009, 12, 31));
     design->SyncDesign(FALSE);
+    design->FillSecurities();
+    design->UpdateStatus();
+    EXPECT_EQ(design->SecurityList()->count(), int(block->Members().size()));
+    EXPECT_TRUE(design->SecurityList()->isVisible());
+    EXPECT_FALSE(design->PointList()->isVisible()) << "the point list comes with a result";
+    guitest::SaveTestImage(design->GetWidget()->grab().toImage(), "forecast_design_securities");
     design->SetDlgItemText(CForecastDesignDlg::IDC_LENGTH, "4");
     design->Calculate();
     EXPECT_FALSE(design->IsCalculating()) << "a length of 4 is refused";
@@ -340,6 +347,8 @@ TEST_F(StatisticsToolsInFrame, AForecastDesignIsComputedSavedListedAndLaidOverTh
     EXPECT_GT(design->Design().m_nRows, 0);
     EXPECT_LE(design->Design().m_nRows, kForecastMaxRows);
     EXPECT_EQ(design->PointList()->topLevelItemCount(), int(design->Design().m_arrPoints.size()));
+    EXPECT_TRUE(design->PointList()->isVisible());
+    EXPECT_FALSE(design->SecurityList()->isVisible()) << "the points take the securities' place";
     EXPECT_EQ(design->StatusText(), std::to_string(design->Design().m_arrPoints.size()) + "个预测点");
     design->SelectPoint(0);
     guitest::SaveTestImage(design->GetWidget()->grab().toImage(), "forecast_design_computed");
