@@ -7,6 +7,10 @@
 #include "alerts/ui/AlertsWiring.h"
 #include "alerts/ui/RemoteAlertWiring.h"
 #include "analysis/ui/AreaStatWiring.h"
+#include "analysis/ui/DistriStatDlg.h"
+#include "analysis/ui/StatisticsToolsWiring.h"
+#include "analysis/ui/ForecastDesignDlg.h"
+#include "analysis/ui/IndexOfferDlg.h"
 #include "analysis/ui/ExtDataWiring.h"
 #include "analysis/ui/SelfDefineIndexDlg.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
@@ -488,6 +492,7 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {&InstallStarField, &RemoveStarField},
     // analysis/ui: every chart window's "区间状态" (dialog 475 and its bands)
     {&InstallAreaStatistics, &RemoveAreaStatistics},
+    {&InstallStatisticsTools, &RemoveStatisticsTools},
     // analysis/ui: the self-defined index editor on the index lists' 23161 and 23165
     {[](SMoraineGlobals&) { InstallSelfDefineIndexCommands(); }, &RemoveSelfDefineIndexCommands},
     // analysis/ui: "扩展数据管理" (23011), "横向统计管理" (23012) and "扩展数据定义" (32773)
@@ -540,6 +545,9 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     InstallScreeningToolWindows(tools);
     // analysis/ui: "相似度分析" (23009), the candle similarity search
     RegisterCandleCorrToolWindow(tools);
+    RegisterDistriStatToolWindow(tools);
+    RegisterForecastDesignToolWindow(tools);
+    RegisterIndexOfferToolWindow(tools);
     // alerts/ui: the alert monitor, made hidden now (it runs the passes' window side)
     tools.RegisterMaker(ToolWindowKind::AlertSecurities, &MakeAlertMonitorToolWindow);
     // alerts/ui: the common information window of the status bar (quotes, alerts, radar events)

@@ -34,10 +34,10 @@ const SChartCommand kCommands[] = {
     {23225, 23225, K::AdjustParams, "调整指标参数"},
     // Tools whose windows come with the statistics, pattern and screening parts.
     {22939, 22939, K::Registered, "时段统计"},
-    {23060, 23060, K::NotYet, "预测分析"},
+    {23060, 23060, K::Registered, "预测分析"},
     {22972, 22972, K::NotYet, "同步历史回忆"}, // the day recall pop-up is built later
     {23110, 23110, K::Registered, "相关表"},
-    {23114, 23114, K::NotYet, "套利分析"},
+    {23114, 23114, K::Registered, "套利分析"},
     {23168, 23168, K::Registered, "模式匹配设计"},
     {23169, 23169, K::Registered, "模式匹配选股"},
     {23229, 23229, K::NotYet, "调整成功率标准"},
@@ -120,7 +120,7 @@ const SChartCommand kCommands[] = {
     {23226, 23226, K::SpecialGroup, "删除系统指示"},
     {23227, 23227, K::SpecialGroup, "删除全部系统指示"},
     {23228, 23228, K::NotYet, "交易系统收益"},
-    {22989, 22989, K::NotYet, "指标横向分布"},
+    {22989, 22989, K::Registered, "指标横向分布"},
     {23337, 23337, K::ChartOptions, "图表选项"},
     {kFirstPeriodCommand, kLastPeriodCommand, K::Period, "分析周期"},
     {kFirstCommonIndicatorCommand, kLastCommonIndicatorCommand, K::CommonIndicator, "常用指标"},

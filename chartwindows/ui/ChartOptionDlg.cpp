@@ -221,7 +221,6 @@ void EditDistributionChartOptions(CWnd* parent)
     CChartOptionDlg dialog(parent);
     CChartOptionObj& options = DistributionChartOptions();
     dialog.Exchange(options, false);
-    dialog.SetNote("「指标横向分布」尚未提供：这些选项留待其统计图使用。");
     if (dialog.DoModal() == IDOK)
         dialog.Exchange(options, true);
 }

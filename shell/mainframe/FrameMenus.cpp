@@ -75,6 +75,7 @@ void RegisterFrameMenus()
             {1, MF_STRING, 23109, "相关性分析(&R)"},
             {1, MF_STRING, 23009, "相似度分析(&M)"},
             {1, MF_STRING, 23110, "相关表"},
+            {1, MF_STRING, 23059, "预测分析设计(&C)"},
             {1, MF_SEPARATOR, 0, ""},
             {1, MF_STRING, 23371, "新建星空图(&N)"},
             {1, MF_STRING, 23373, "打开星空图(&O)"},

@@ -82,8 +82,6 @@ namespace {
 // Commands whose windows or functions are still to come: they answer
 // "「…」尚未提供" today. An id leaves this table when its window lands.
 const std::map<unsigned, const char*> kStillToCome = {
-    {22989, "指标横向分布"},
-    {23060, "预测分析"},
     {23228, "交易系统收益"}, {23229, "调整成功率标准"},
     {23372, "星空图"},       {23373, "星空图"}, // the list of saved star fields
     {32899, "系统测试平台"},
