@@ -21,6 +21,7 @@
 #include "shell/commands/ToolWindowSingletons.h"
 #include "shell/mainframe/FrameCommandHost.h"
 #include "shell/ui/MainFrameServices.h"
+#include "shell/ui/ViewLogic.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -139,9 +140,14 @@ void CLocateAnaDLg::BuildControls(const DialogTemplate& tmpl)
         IMainFrameServices* frame = GetMainFrameServices();
         if (!frame || r < 0)
             return;
-        if (m_shown && m_shown->m_bCalculated && size_t(r) < m_shown->m_arrPoints.size())
-            frame->ShowSecurityInChart(m_shown->m_arrPoints[size_t(r)].m_pSecurity, 0, 0, {}, -1);
-        else if (size_t(r) < m_obj.m_arrRange.size())
+        if (m_shown && m_shown->m_bCalculated && size_t(r) < m_shown->m_arrPoints.size()) {
+            // The chart takes the locate condition's period, so the point's
+            // bar is one of its bars, and marks it.
+            const LocatePoint& point = m_shown->m_arrPoints[size_t(r)];
+            if (IChartCycle* chart = frame->ShowSecurityInChart(point.m_pSecurity, 0,
+                                                                m_shown->m_locateCondition.m_wPeriod, {}, -1))
+                chart->LocateBar(point.m_dwTime, {});
+        } else if (size_t(r) < m_obj.m_arrRange.size())
             frame->ShowSecurityInChart(m_obj.m_arrRange[size_t(r)], 0, 0, {}, -1);
     });
     m_pCharts->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -390,7 +396,7 @@ void CLocateAnaDLg::PickStatistic(bool indicator)
 {
     CCondition& target = indicator ? m_obj.m_indicatorCondition : m_obj.m_secondCondition;
     CCondition pick = target;
-    if (!PickConditionInFormulaPicker(pick, this))
+    if (!PickConditionInFormulaPicker(pick, this, indicator ? 12 : 14))
         return;
     CFormulaObject* formula = m_obj.FormulaOf(pick);
     if (!formula)

@@ -124,7 +124,7 @@ BOOL CLocateCondDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     switch (LOWORD(wParam)) {
     case IDC_PICK: {
         CCondition pick = m_condition;
-        if (PickConditionInFormulaPicker(pick, this))
+        if (PickConditionInFormulaPicker(pick, this, 14))
             SetCondition(pick);
         return TRUE;
     }

@@ -561,6 +561,12 @@ uint32_t CChartLogicView::ChangeSecurity(CSecurities* security, bool activateFra
     return 1;
 }
 
+void CChartLogicView::LocateBar(uint32_t time, const std::string& note)
+{
+    if (m_mainChart)
+        m_mainChart->LocateBar(time, note);
+}
+
 void CChartLogicView::ShowChartTip(void* context, int x, int y, const std::string& title, const std::string& text)
 {
     auto* self = static_cast<CChartLogicView*>(context);

@@ -206,6 +206,7 @@ public:
     void ShowSecurity(CSecurities* security, int period, bool activate) override;
     // IChartCycle and IKeyboardChartView
     void SetCycle(int cycle) override { SetChartCycle(static_cast<uint16_t>(cycle < 0 ? 0 : cycle)); }
+    void LocateBar(uint32_t time, const std::string& note) override;
 
     // ---- the keyboard wizard's choices over the chart
     IKeyboardChartView* GetKeyboardChartView() override { return this; }

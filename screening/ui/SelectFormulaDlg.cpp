@@ -49,7 +49,7 @@ void CSelectFormulaDlg::OnPageOK()
             QVMessageBox(LoadResString(62335));
             return;
         }
-        if ((mode == 4 || mode == 12) && m_pTarget)
+        if ((mode == 4 || mode == 12 || mode == 14) && m_pTarget)
             m_pTarget->Copy(Condition());
         break;
     default: break;
@@ -57,10 +57,10 @@ void CSelectFormulaDlg::OnPageOK()
     EndDialog(IDOK);
 }
 
-bool PickConditionInFormulaPicker(CCondition& condition, CWnd* parent)
+bool PickConditionInFormulaPicker(CCondition& condition, CWnd* parent, uint16_t mode)
 {
     CSelectFormulaDlg picker(parent);
-    picker.SetTreeMode(4);
+    picker.SetTreeMode(mode);
     picker.SetTargetCondition(&condition);
     picker.SelectCondition(&condition);
     return picker.DoModal() == IDOK;

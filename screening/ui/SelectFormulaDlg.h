@@ -1,8 +1,8 @@
 #pragma once
 // The formula picker "选择指标" (template 103): the selection page as a modal
 // dialog of its own. "确定" checks what the tree mode asks for and closes;
-// in mode 4 (a condition of a composite condition) the condition read from
-// the page is copied into the caller's condition.
+// in modes 4, 12 and 14 the condition read from the page is copied into the
+// caller's condition.
 
 #include "screening/ui/FormulaTreeDlg.h"
 
@@ -27,6 +27,7 @@ private:
     CCondition* m_pTarget = nullptr;
 };
 
-// Edits condition in the picker in page mode 4 (new when its kind is none);
-// true on OK, the condition then holds the pick.
-bool PickConditionInFormulaPicker(CCondition& condition, CWnd* parent);
+// Edits condition in the picker (new when its kind is none) in page mode 4, a
+// composite's condition, or 12 (indicators) or 14 (indicators and screening
+// formulas); true on OK, the condition then holds the pick.
+bool PickConditionInFormulaPicker(CCondition& condition, CWnd* parent, uint16_t mode = 4);

@@ -9,6 +9,7 @@
 #include "platform/gui/Messages.h"
 
 #include <cstdint>
+#include <string>
 
 class CWnd;
 
@@ -17,6 +18,9 @@ class IChartCycle {
 public:
     virtual ~IChartCycle() = default;
     virtual void SetCycle(int cycle) = 0;
+    // Marks the bar of the time (or the first after it) with the note and
+    // scrolls it into view; nothing in the intraday chart.
+    virtual void LocateBar(uint32_t time, const std::string& note) {}
 };
 
 class IViewLogic {

@@ -11,6 +11,9 @@
 #include "analysis/ui/LocateAnaDlg.h"
 #include "analysis/ui/LocateChartView.h"
 #include "app/TerminalSession.h"
+#include "chartcore/panes/CandleChartRegion.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/MainChartWnd.h"
 #include "formula/FormulaTree.h"
 #include "formula/compiler/SystemFormulaSource.h"
 #include "foundation/ini/GlobalObjects.h"
@@ -25,6 +28,10 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "shell/mainframe/MainFrame.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
 #include "shell/startup/MoraineApp.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -37,10 +44,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <unistd.h>
 
 namespace locate_frame_test {
@@ -116,6 +125,31 @@ protected:
         button->click();
     }
 
+    // The next formula picker lists our LOC formulas into listed, picks the
+    // one named and closes with 确定.
+    void PickInFormulaPicker(const std::string& name, std::set<std::string>* listed)
+    {
+        listed->clear();
+        guitest::WhenDialogOpens([name, listed](QWidget* picker) {
+            auto* tree = picker->findChild<QTreeWidget*>();
+            if (!tree)
+                return;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                const std::string text = (*it)->text(0).section(' ', 0, 0).toStdString();
+                if (text.rfind("LOC", 0) == 0)
+                    listed->insert(text);
+                if (text == name)
+                    tree->setCurrentItem(*it);
+            }
+            guitest::SaveTestImage(guitest::RenderWidget(picker), "locate-picker-" + name);
+            for (QPushButton* b : picker->findChildren<QPushButton*>())
+                if (b->text() == "确定" && b->isVisible()) {
+                    b->click();
+                    return;
+                }
+        });
+    }
+
     TempDir m_dir;
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<CMoraineApp> m_app;
@@ -174,8 +208,18 @@ TEST_F(LocateAnaInFrame, TheCommandOpensTheWindowWhichRunsOnItsWorkerAndKeepsIts
     EXPECT_EQ(refusals, 2);
     EXPECT_EQ(obj.m_nDays, 10);
     EXPECT_EQ(QDateOfChinaTime(obj.m_dwStartDate), first);
-    obj.m_indicatorCondition.SetFormula(tree->FindFormula("LOCMA", 0), 8);
-    obj.m_secondCondition.SetFormula(tree->FindFormula("LOCVOL", 1), 8);
+    // The statistics' pickers: the indicator one lists indicators only, the
+    // condition one indicators and screening formulas.
+    std::set<std::string> listed;
+    PickInFormulaPicker("LOCMA", &listed);
+    Click(dialog, CLocateAnaDLg::IDC_ADD_INDICATOR);
+    EXPECT_EQ(obj.m_indicatorCondition.m_strName, "LOCMA");
+    EXPECT_EQ(obj.m_indicatorCondition.m_wPeriod, 8);
+    EXPECT_EQ(listed, (std::set<std::string>{"LOCMA"}));
+    PickInFormulaPicker("LOCVOL", &listed);
+    Click(dialog, CLocateAnaDLg::IDC_ADD_CONDITION);
+    EXPECT_EQ(obj.m_secondCondition.m_strName, "LOCVOL");
+    EXPECT_EQ(listed, (std::set<std::string>{"LOCMA", "LOCUP", "LOCVOL"}));
     dialog->ResetResults();
     dialog->SetDirty();
     EXPECT_EQ(dialog->List()->topLevelItemCount(), kStocks);
@@ -201,6 +245,28 @@ TEST_F(LocateAnaInFrame, TheCommandOpensTheWindowWhichRunsOnItsWorkerAndKeepsIts
     EXPECT_TRUE(dialog->Charts()->m_bBandLines);
     guitest::PumpFor(100);
     guitest::SaveTestImage(guitest::RenderWindow(dialog), "locate-window-after-run");
+
+    // A located point's double click shows its security in a chart of the
+    // locate condition's period with the point's bar marked.
+    const LocatePoint point = result->m_arrPoints.back();
+    emit dialog->List()->itemDoubleClicked(dialog->List()->topLevelItem(dialog->List()->topLevelItemCount() - 1), 0);
+    auto mainChart = [&]() -> CMainChartWnd* {
+        CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
+        CLogicChildWindow* chart = live ? live->FindFirstOfKind(CWK_CHART) : nullptr;
+        auto* view = chart ? dynamic_cast<CChartLogicView*>(chart->m_pLogicView) : nullptr;
+        return view ? view->MainChart() : nullptr;
+    };
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+        CMainChartWnd* c = mainChart();
+        return c && c->GetSecurity() == point.m_pSecurity && c->PricePane() && c->PricePane()->m_marks.located == 1;
+    }));
+    CMainChartWnd* chart = mainChart();
+    const int marked = chart->PricePane()->m_marks.firstMarked;
+    ASSERT_GE(marked, 0);
+    ASSERT_LT(marked, chart->DataList().GetCount());
+    EXPECT_EQ(chart->DataList().BarAt(marked).time, point.m_dwTime);
+    EXPECT_GE(marked, chart->Range().firstVisible);
+    EXPECT_LE(marked, chart->Range().lastVisible);
 
     // Saved in the locate folder, and opened again from there.
     const std::string folder = m_app->Globals().profile->m_strLocateFolder;
