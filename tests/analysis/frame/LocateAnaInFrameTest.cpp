@@ -49,7 +49,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace locate_frame_test {
@@ -301,6 +303,55 @@ TEST_F(LocateAnaInFrame, TheCommandOpensTheWindowWhichRunsOnItsWorkerAndKeepsIts
     ASSERT_TRUE(back.LoadFromFile("default.dat"));
     EXPECT_EQ(back.m_nDays, 10);
     EXPECT_EQ(back.m_locateCondition.m_strName, "LOCUP");
+}
+
+// 停止计算 ends a run at its next security: nothing is shown, the list
+// keeps the securities, and the window refuses to close until the run ended.
+TEST_F(LocateAnaInFrame, StopEndsTheRunWithNothingShownAndTheWindowClosesOnlyAfterIt)
+{
+    ASSERT_TRUE(m_frame->RouteCommand(23063));
+    CLocateAnaDLg* dialog = FindLocateAnaDlg();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return dialog->GetWidget()->isVisible(); }));
+    CLocateAnaObj& obj = *g_locateAnaObj;
+    obj.m_locateCondition.SetFormula(GetConditionFormulaTree()->FindFormula("LOCUP", 1), 8);
+    obj.m_arrRange = m_stocks;
+    obj.m_dwStartDate = m_firstBar + 30 * 86400;
+    obj.m_dwEndDate = m_lastBar;
+    // Every load waits until the test lets it go, so the stop comes while
+    // the run is surely under way.
+    std::atomic<int> loads{0};
+    std::atomic<bool> release{false};
+    obj.SetBarLoader([&](CSecurities&, uint16_t period, SHisDataList& out) {
+        ++loads;
+        while (!release.load())
+            std::this_thread::yield();
+        marketgen::SDayHistoryOptions options;
+        options.tradingDays = 250;
+        out.Assign(marketgen::MakeDayHistory(7, options).bars);
+        out.SetCycle(period);
+        return true;
+    });
+    dialog->ResetResults();
+    Click(dialog, CLocateAnaDLg::IDC_CALCULATE);
+    ASSERT_TRUE(dialog->IsCalculating());
+    ASSERT_TRUE(guitest::WaitUntil([&] { return loads.load() > 0; }));
+    EXPECT_EQ(dialog->GetDlgItemWidget(CLocateAnaDLg::IDC_CALCULATE)->property("text").toString(), "停止计算");
+    dialog->OnCancel();
+    EXPECT_TRUE(dialog->GetWidget()->isVisible()) << "closing waits for the run";
+
+    Click(dialog, CLocateAnaDLg::IDC_CALCULATE);
+    release = true;
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !dialog->IsCalculating(); }));
+    EXPECT_EQ(obj.m_bCalculated, 0);
+    EXPECT_EQ(obj.m_bPriceDone + obj.m_bIndicatorDone + obj.m_bConditionDone, 0);
+    EXPECT_TRUE(!dialog->Charts()->Result() || !dialog->Charts()->Result()->m_bCalculated);
+    EXPECT_EQ(dialog->List()->topLevelItemCount(), kStocks) << "the securities, no points";
+    EXPECT_EQ(dialog->GetDlgItemWidget(CLocateAnaDLg::IDC_CALCULATE)->property("text").toString(), "计算");
+    guitest::SaveTestImage(guitest::RenderWindow(dialog), "locate-window-stopped");
+    obj.SetBarLoader({});
+    dialog->OnCancel();
+    EXPECT_FALSE(dialog->GetWidget()->isVisible());
 }
 
 } // namespace locate_frame_test
