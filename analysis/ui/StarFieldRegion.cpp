@@ -7,6 +7,7 @@
 #include "chartcore/ui/ChartPaintTables.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/text/Format.h"
 #include "securities/SecBlockManager.h"
@@ -53,6 +54,9 @@ CStarFieldRegion::CStarFieldRegion() : m_calculator(&PostToGui)
     m_strIconLetter = "星";
     m_bFollowsMainChart = false;
     m_bFullPanel = true;
+    m_bHasScrollBar = true;
+    m_selectTimer.setInterval(1000);
+    m_selectTimer.callOnTimeout([this] { OnTimer(kSelectTimer); });
     m_calculator.onResult = [this](SStarCalcResult& r) { TakeResult(r); };
     m_calculator.onProgress = [this](size_t done, size_t total) {
         m_nProgressDone = done;
@@ -68,7 +72,20 @@ CStarFieldRegion::~CStarFieldRegion()
 {
     m_refreshTimer.stop();
     m_retryTimer.stop();
+    m_selectTimer.stop();
     m_calculator.Cancel();
+}
+
+std::function<void()>& CStarFieldRegion::NewStarFieldHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+std::function<void()>& CStarFieldRegion::ActivateQuoteListsHandler()
+{
+    static std::function<void()> handler;
+    return handler;
 }
 
 std::function<CSecBlock*()>& CStarFieldRegion::CurrentListBlock()
@@ -95,11 +112,34 @@ int CStarFieldRegion::OnCreate(IRegionOwner* owner, uint16_t mode)
 
 void CStarFieldRegion::RecalcLayout()
 {
+    // Outside a container (a test's region) the rectangle given stays.
+    const CRect own = m_rcRegion;
     CSheetRegionBaseWnd::RecalcLayout();
+    if (!m_pContainer)
+        m_rcRegion = own;
     const CRect r = m_rcRegion;
-    m_rcTitle = CRect(r.left + 1, r.top + 1, r.right - 5, r.top + kTitleHeight);
-    CRect plot(r.left, r.top + kTitleHeight, r.right - 5, r.bottom);
-    if (!m_bHostedInChart) {
+    const bool panel = m_definition.m_bShowToolBar != 0 && r.Width() > kStarPanelWidth;
+    const int areaRight = panel ? r.right - kStarPanelWidth : r.right;
+    CRect toolPanel;
+    if (panel) {
+        toolPanel = CRect(areaRight, r.top, r.right, r.bottom);
+        toolPanel.DeflateRect(5, 5);
+    }
+    m_panel = LayoutStarPanel(toolPanel, !m_bHostedInChart);
+    m_rcScrollBar = m_panel.scrollBar;
+    m_scrollBar.SetRect(&m_rcScrollBar);
+    m_scrollBar.Layout();
+    m_nRowsPerPage = m_panel.rowsPerPage;
+    m_scrollBar.SetPageSize(m_nRowsPerPage, FALSE);
+    m_nFirstRow = std::max(0, std::min(m_scrollBar.GetScrollPos(), m_nRowCount - 1));
+    m_scrollBar.SetScrollPos(m_nFirstRow, TRUE);
+
+    m_rcTitle = CRect(r.left + 1, r.top + 1, areaRight - 5, r.top + kTitleHeight);
+    m_rcToggle = CRect(m_rcTitle.right - kStarPanelRow - 3, m_rcTitle.top, m_rcTitle.right - 3,
+                       m_rcTitle.top + kStarPanelRow);
+    m_rcTitle.right = m_rcToggle.left;
+    CRect plot(r.left, r.top + kTitleHeight, areaRight - 5, r.bottom);
+    if (!m_bHostedInChart && m_bBottomShown) {
         m_rcInfo = CRect(plot.left, plot.bottom - kInfoHeight, plot.right, plot.bottom);
         plot.bottom = m_rcInfo.top - 1;
     } else {
@@ -122,6 +162,7 @@ void CStarFieldRegion::Refresh()
     if (m_bZoomed)
         DropStarPointsOutside(m_plot, m_definition.m_points);
     m_nRowCount = int(m_definition.m_points.size());
+    m_scrollBar.SetRange(m_nRowCount, FALSE);
     m_fReadoutX = m_definition.m_fXMax;
     m_fReadoutY = m_definition.m_fYMax;
     m_strXCaption = m_definition.GetAxisCaption(0);
@@ -152,6 +193,12 @@ void CStarFieldRegion::TakeResult(SStarCalcResult& result)
     if (!ApplyStarCalcResult(m_definition, result))
         return;
     ++m_nComputedRuns;
+    if (const uint32_t quoteTime = GetLastQuoteTime()) {
+        const ChinaDateTime t = ToChinaTime(int64_t(quoteTime));
+        m_strQuoteDate = Format("%04d-%02d-%02d", t.year, t.month, t.day);
+    } else {
+        m_strQuoteDate.clear();
+    }
     RecalcLayout();
     Refresh();
 }
@@ -245,77 +292,6 @@ CRect CStarFieldRegion::BandRect() const
                  std::max(m_ptAnchor.x, m_ptEnd.x) + 1, std::max(m_ptAnchor.y, m_ptEnd.y) + 1);
 }
 
-void CStarFieldRegion::OnLButtonDown(UINT, int x, int y)
-{
-    if (!m_rcPlot.PtInRect(CPoint(x, y)))
-        return;
-    m_bDragging = true;
-    m_bBandShown = false;
-    m_ptAnchor = m_ptEnd = CPoint(x, y);
-    m_band = {};
-}
-
-void CStarFieldRegion::OnMouseMove(UINT, int x, int y)
-{
-    if (m_bDragging) {
-        m_ptEnd = ClampToPlot(x, y);
-        m_bBandShown = m_ptEnd != m_ptAnchor;
-        m_band = CalcStarBandStatistics(m_plot, m_definition.m_points, {m_ptAnchor.x, m_ptAnchor.y},
-                                        {m_ptEnd.x, m_ptEnd.y});
-        Invalidate();
-        return;
-    }
-    m_plot.PixelToValue(x, y, m_fReadoutX, m_fReadoutY);
-    const int hit = HitTestStarPoints(m_definition.m_points, x, y);
-    if (hit >= 0) {
-        GetPointTip(hit, m_strTipTitle, m_strTipText);
-        ShowTip(x, y, m_strTipTitle + "\r\n" + m_strTipText);
-    } else {
-        m_strTipTitle.clear();
-        m_strTipText.clear();
-    }
-    Invalidate();
-}
-
-void CStarFieldRegion::OnLButtonUp(UINT, int x, int y)
-{
-    if (!m_bDragging)
-        return;
-    m_ptEnd = ClampToPlot(x, y);
-    const bool shown = m_bBandShown && m_ptEnd != m_ptAnchor;
-    m_bDragging = m_bBandShown = false;
-    m_band = {};
-    if (shown && ZoomStarPlotToBand(m_plot, {m_ptAnchor.x, m_ptAnchor.y}, {m_ptEnd.x, m_ptEnd.y})) {
-        m_bZoomed = true;
-        RecalcLayout();
-        Refresh();
-    }
-    Invalidate();
-}
-
-void CStarFieldRegion::OnLButtonDblClk(UINT, int x, int y)
-{
-    const int hit = HitTestStarPoints(m_definition.m_points, x, y);
-    if (hit >= 0)
-        SelectPoint(hit);
-}
-
-BOOL CStarFieldRegion::HandleKey(UINT vk, UINT)
-{
-    if (vk != kVkEscape)
-        return FALSE;
-    if (m_bDragging) {
-        m_bDragging = m_bBandShown = false;
-        m_band = {};
-        Invalidate();
-        return TRUE;
-    }
-    if (!m_bZoomed)
-        return FALSE;
-    CancelZoom();
-    return TRUE;
-}
-
 void CStarFieldRegion::CancelZoom()
 {
     ResetAndRecalculate();
@@ -359,9 +335,13 @@ void CStarFieldRegion::Draw(CDC* dc)
     DrawGrid(dc);
     DrawPoints(dc);
     DrawReadout(dc);
+    DrawToolPanel(dc);
     DrawSelectedInfo(dc);
+    DrawToggle(dc);
+    DrawLines(dc);
     DrawProgress(dc);
     DrawBand(dc);
+    DrawLinePreview(dc);
     dc->RestoreDC(saved);
 }
 
@@ -485,5 +465,17 @@ void CStarFieldRegion::DrawBand(CDC* dc)
     dc->SelectObject(&pen);
     dc->SelectStockObject(NULL_BRUSH);
     dc->Rectangle(BandRect());
+    dc->RestoreDC(saved);
+}
+
+void CStarFieldRegion::DrawLinePreview(CDC* dc)
+{
+    if (!m_bLineInProgress || m_ptPrevious == m_ptAnchor)
+        return;
+    CPen pen(PS_SOLID, 1, kStarLineColour);
+    const int saved = dc->SaveDC();
+    dc->SelectObject(&pen);
+    dc->MoveTo(m_ptAnchor.x, m_ptAnchor.y);
+    dc->LineTo(m_ptPrevious.x, m_ptPrevious.y);
     dc->RestoreDC(saved);
 }
