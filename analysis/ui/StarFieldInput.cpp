@@ -189,29 +189,6 @@ void CStarFieldRegion::OnRButtonDown(UINT, int x, int y)
     m_ptAnchor = m_ptEnd = m_ptPrevious = CPoint(x, y);
 }
 
-void CStarFieldRegion::OnRButtonUp(UINT flags, int x, int y)
-{
-    HideTip();
-    const bool wasDragging = m_bDragging && m_bRightDrag;
-    const bool shown = wasDragging && m_bBandShown;
-    m_bDragging = m_bBandShown = m_bRightDrag = false;
-    if (Inside(PlotGrown(), x, y)) {
-        m_ptEnd = ClampToPlot(x, y);
-        if (shown && m_ptEnd != m_ptAnchor) {
-            m_band = {};
-            if (ZoomStarPlotToBand(m_plot, {m_ptAnchor.x, m_ptAnchor.y}, {m_ptEnd.x, m_ptEnd.y})) {
-                m_bZoomed = true;
-                RecalcLayout();
-                Refresh();
-            }
-        } else {
-            OnContextMenu(flags, x, y);
-        }
-    }
-    m_band = {};
-    Invalidate();
-}
-
 void CStarFieldRegion::OnMouseMove(UINT flags, int x, int y)
 {
     if (!m_panel.toolBar.IsRectEmpty() && Inside(m_panel.toolBar, x, y)) {
