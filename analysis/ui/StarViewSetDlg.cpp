@@ -70,13 +70,18 @@ public:
     }
 
 protected:
+    // An axis takes the formula's value: its parameters and period count,
+    // no test of its lines is asked for.
     void OnPageOK() override
     {
-        if (!ReadCondition()) {
+        CFormulaObject* formula = m_tree.CurrentItemKind() == FTI_FORMULA ? m_tree.SelectedFormula() : nullptr;
+        if (!formula || !m_paramEdit.UpdateData(TRUE)) {
             QVMessageBox(LoadResString(kStringBadCondition));
             return;
         }
-        m_target.Copy(Condition());
+        const uint16_t period = m_cycle.GetCount() > 0 ? m_cycle.GetSelectedCycle() : kConditionDefaultPeriod;
+        m_target.SetFormula(formula, period);
+        m_target.SetParams(m_target.m_nParamCount, m_paramEdit.m_fValues);
         EndDialog(IDOK);
     }
 
@@ -93,17 +98,14 @@ std::string FieldCaption(uint32_t id)
     return info.caption;
 }
 
-// The leaf blocks of every kind, in the manager's order, each once.
+// Every leaf block of the manager, in its list order.
 std::vector<std::string> LeafBlockNames()
 {
     std::vector<std::string> names;
-    const CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
-    if (!blocks)
-        return names;
-    for (const CSecBlock* kind : blocks->GetKindList())
-        for (const CSecBlock* block : kind->Children())
-            if (std::find(names.begin(), names.end(), block->GetName()) == names.end())
-                names.push_back(block->GetName());
+    if (const CSecBlockManager* blocks = CSecBlockManager::GetGlobal())
+        for (const CSecBlock& block : blocks->GetBlockList())
+            if (!block.IsGroup())
+                names.push_back(block.GetName());
     return names;
 }
 
