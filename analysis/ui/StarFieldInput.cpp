@@ -233,8 +233,11 @@ void CStarFieldRegion::OnMouseMove(UINT flags, int x, int y)
             m_band = CalcStarBandStatistics(m_plot, m_definition.m_points, {m_ptAnchor.x, m_ptAnchor.y},
                                             {m_ptEnd.x, m_ptEnd.y});
             if (m_pOwner) {
-                m_pOwner->InvalidateRegionRect(before);
-                m_pOwner->InvalidateRegionRect(BandRect());
+                // The band before and after in one part: they mostly overlap.
+                const CRect after = BandRect();
+                m_pOwner->InvalidateRegionRect(CRect(std::min(before.left, after.left), std::min(before.top, after.top),
+                                                     std::max(before.right, after.right),
+                                                     std::max(before.bottom, after.bottom)));
                 m_pOwner->InvalidateRegionRect(m_panel.bandBox);
             }
             return;

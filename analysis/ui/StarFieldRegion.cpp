@@ -34,6 +34,8 @@ void PostToGui(std::function<void()> task)
 
 void DottedLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour)
 {
+    if (!StarPaintMeets(dc, CRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1)))
+        return;
     // A pixel every 5 pixels.
     if (y1 == y2)
         for (int x = std::min(x1, x2); x <= std::max(x1, x2); x += 5)
@@ -226,6 +228,8 @@ void CStarFieldRegion::ResetAndRecalculate()
 void CStarFieldRegion::ApplyDefinition(const CStarFieldObj& definition)
 {
     m_definition.Copy(definition);
+    // Another definition's ranges mean nothing for this one: taken anew by its computation.
+    m_definition.m_fXMin = m_definition.m_fXMax = m_definition.m_fYMin = m_definition.m_fYMax = kStarMissing;
     ResetAndRecalculate();
     SetRefreshTimer(m_definition.m_bAutoRefresh != 0);
 }
@@ -332,11 +336,14 @@ void CStarFieldRegion::Draw(CDC* dc)
     dc->FillSolidRect(m_rcRegion, ChartColor(kColorBackground));
     dc->SetBkMode(TRANSPARENT);
     dc->SelectObject(ChartFont(2));
-    DrawGrid(dc);
+    if (StarPaintMeets(dc, CRect(m_rcPlot.left - kYBandWidth, m_rcPlot.top, m_rcPlot.right + 1, m_rcPlot.bottom + kXBandHeight)))
+        DrawGrid(dc);
     DrawPoints(dc);
-    DrawReadout(dc);
+    if (StarPaintMeets(dc, m_rcTitle))
+        DrawReadout(dc);
     DrawToolPanel(dc);
-    DrawSelectedInfo(dc);
+    if (StarPaintMeets(dc, m_rcInfo))
+        DrawSelectedInfo(dc);
     DrawToggle(dc);
     DrawLines(dc);
     DrawProgress(dc);
@@ -398,9 +405,14 @@ void CStarFieldRegion::DrawPoints(CDC* dc)
             return 2 * a > b ? kColorUp : 2 * a < b ? kColorDown : kColorFlat;
         return kColorFlat;
     };
+    // A paint of a small part (a band being dragged) draws only the points in it.
+    CRect clip;
+    const bool clipped = dc->GetClipBox(&clip) != NULLREGION && !clip.IsRectEmpty();
     for (size_t i = 0; i < m_definition.m_points.size(); ++i) {
         const SStarPoint& p = m_definition.m_points[i];
         if (int(i) == m_nSelectedPoint)
+            continue;
+        if (clipped && (p.px + 3 <= clip.left || p.px - 2 >= clip.right || p.py + 3 <= clip.top || p.py - 2 >= clip.bottom))
             continue;
         const COLORREF c = ChartColor(colourOf(p));
         dc->FillSolidRect(CRect(p.px - 2, p.py - 2, p.px + 3, p.py + 3), c);

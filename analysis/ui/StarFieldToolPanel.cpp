@@ -138,6 +138,14 @@ int StarPointColourIndex(const SStarPoint& p)
     return ratio > 0.5 ? kColorUp : ratio < 0.5 ? kColorDown : kColorFlat;
 }
 
+bool StarPaintMeets(CDC* dc, const CRect& r)
+{
+    CRect clip;
+    if (dc->GetClipBox(&clip) == NULLREGION)
+        return false;
+    return r.left < clip.right && clip.left < r.right && r.top < clip.bottom && clip.top < r.bottom;
+}
+
 bool SStarLines::Add(CPoint a, CPoint b)
 {
     if (a == b)
@@ -162,7 +170,9 @@ void SStarLines::SetDrawing(bool on)
 std::vector<SStarInfoRow> CStarFieldRegion::InfoRows() const
 {
     const bool dragging = m_bDragging && m_bBandShown;
-    const std::string set = m_definition.m_pRangeBlock ? m_definition.m_pRangeBlock->GetName() : std::string();
+    // "全部板块" resolves to a block of the definition's own that has no name.
+    const CSecBlock* range = m_definition.m_pRangeBlock;
+    const std::string set = !range ? std::string() : !range->GetName().empty() ? range->GetName() : m_definition.m_strRangeName;
     return StarInfoRows(m_definition, m_strXCaption, m_strYCaption, set, m_strQuoteDate, dragging ? &m_band : nullptr);
 }
 
@@ -170,11 +180,16 @@ void CStarFieldRegion::DrawToolPanel(CDC* dc)
 {
     if (m_panel.panel.IsRectEmpty())
         return;
+    if (!StarPaintMeets(dc, m_panel.panel))
+        return;
     CBrush frame(ChartColor(kColorAxis));
     dc->FrameRect(m_panel.panel, &frame);
-    DrawInfoBox(dc);
-    DrawToolBar(dc);
-    DrawList(dc);
+    if (StarPaintMeets(dc, m_panel.infoBox))
+        DrawInfoBox(dc);
+    if (StarPaintMeets(dc, m_panel.toolBar))
+        DrawToolBar(dc);
+    if (StarPaintMeets(dc, m_panel.listArea))
+        DrawList(dc);
 }
 
 void CStarFieldRegion::DrawInfoBox(CDC* dc)

@@ -55,6 +55,10 @@ std::vector<SStarInfoRow> StarInfoRows(const CStarFieldObj& definition, const st
 
 // A list cell value: "%.0f" above 10000, else "%.2f".
 std::string StarListValueText(float v);
+class CDC;
+// Whether a paint's clip meets the rectangle: parts outside it are not drawn.
+bool StarPaintMeets(CDC* dc, const CRect& r);
+
 // The list colour of a point (9 rise, 10 unchanged, 11 fall): securities by
 // the change field 41, blocks by rising/members against 0.5.
 int StarPointColourIndex(const SStarPoint& point);
