@@ -228,6 +228,11 @@ void CStarFieldRegion::ResetAndRecalculate()
 void CStarFieldRegion::ApplyDefinition(const CStarFieldObj& definition)
 {
     m_definition.Copy(definition);
+    // Another definition's ranges, row and bottom line mean nothing for this
+    // one: the ranges come anew with its computation.
+    m_nSelectedRow = -1;
+    m_selectTimer.stop();
+    SetBottomShown(false);
     // Another definition's ranges mean nothing for this one: taken anew by its computation.
     m_definition.m_fXMin = m_definition.m_fXMax = m_definition.m_fYMin = m_definition.m_fYMax = kStarMissing;
     ResetAndRecalculate();

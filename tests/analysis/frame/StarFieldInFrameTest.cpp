@@ -316,7 +316,7 @@ TEST_F(StarFieldInFrameTest, ASavedStarFieldIsMadeOpenedUsedAndDeleted)
     ASSERT_TRUE(guitest::WaitUntil([&] { return region->Definition().m_strName == "板块强弱"; }));
     ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsComputing() && !region->Definition().m_points.empty(); }, 20000));
 
-    // A row picked, two lines drawn, a band that zooms.
+    // A row picked, two lines drawn.
     const CRect& rows = region->Panel().listRows;
     clickAt(CPoint(rows.left + 40, rows.top + 21 + 10));
     EXPECT_EQ(region->SelectedRowIndex(), 1);
@@ -335,11 +335,19 @@ TEST_F(StarFieldInFrameTest, ASavedStarFieldIsMadeOpenedUsedAndDeleted)
     guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "star-field-lines");
     clickAt(region->Panel().buttons[kStarToolDraw].CenterPoint());
     EXPECT_EQ(region->Lines().count, 0);
-    const CPoint a(plot.left + 2, plot.top + 2), b(plot.right - 2, plot.bottom - 2);
+    // A securities star field: zoomed by a band, its menu, its points added
+    // to a block in list order.
+    AcceptSettings();
+    ASSERT_TRUE(frame->RouteCommand(23371));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return region->Definition().m_wPointKind == STAR_POINTS_SECURITIES && !region->IsComputing(); }, 20000));
+
+    // A band that zooms, and the menu then.
+    const CRect plotNow = region->PlotRect();
+    const CPoint a(plotNow.left + 2, plotNow.top + 2), b(plotNow.right - 2, plotNow.bottom - 2);
     guitest::SendMouse(w, QEvent::MouseButtonPress, QPoint(a.x, a.y), Qt::LeftButton, Qt::LeftButton);
     guitest::SendMouse(w, QEvent::MouseMove, QPoint(b.x, b.y), Qt::NoButton, Qt::LeftButton);
     ASSERT_TRUE(region->IsBandShown());
-    EXPECT_FALSE(region->InfoRows()[9].value.empty()) << "the band's range in the information box";
+    EXPECT_FALSE(region->InfoRows()[7].value.empty()) << "the band's count in the information box";
     guitest::PumpFor(50);
     guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "star-field-band-statistics");
     guitest::SendMouse(w, QEvent::MouseButtonRelease, QPoint(b.x, b.y), Qt::LeftButton, Qt::NoButton);
@@ -364,18 +372,14 @@ TEST_F(StarFieldInFrameTest, ASavedStarFieldIsMadeOpenedUsedAndDeleted)
         menu->close();
     });
     poll->start(10);
-    const CPoint m(plot.left + plot.Width() / 3, plot.top + plot.Height() / 3);
+    const CPoint m(plotNow.left + plotNow.Width() / 3, plotNow.top + plotNow.Height() / 3);
     guitest::SendMouse(w, QEvent::MouseButtonPress, QPoint(m.x, m.y), Qt::RightButton, Qt::RightButton);
     guitest::SendMouse(w, QEvent::MouseButtonRelease, QPoint(m.x, m.y), Qt::RightButton, Qt::NoButton);
     ASSERT_TRUE(guitest::WaitUntil([&] { return !items.empty(); }));
     delete poll;
     EXPECT_EQ(items[0], "取消放大") << "zoomed: live";
-    EXPECT_EQ(items[1], "加入到板块 (greyed)") << "block points join no block";
+    EXPECT_EQ(items[1], "加入到板块") << "securities can join a block";
 
-    // A securities star field's points join a block in list order.
-    AcceptSettings();
-    ASSERT_TRUE(frame->RouteCommand(23371));
-    ASSERT_TRUE(guitest::WaitUntil([&] { return region->Definition().m_wPointKind == STAR_POINTS_SECURITIES && !region->IsComputing(); }, 20000));
     CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
     CSecBlock* own = blocks->GetOrCreateBlock({0, "星空选股"}, 1);
     ASSERT_NE(own, nullptr);
