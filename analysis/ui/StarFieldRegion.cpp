@@ -459,6 +459,9 @@ void CStarFieldRegion::DrawSelectedInfo(CDC* dc)
                    : "");
     dc->DrawText(text, CRect(m_rcInfo.left + 5 + kYBandWidth, m_rcInfo.top, m_rcInfo.right, m_rcInfo.bottom),
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    // The cycle F5 swaps.
+    dc->DrawText(m_wBottomCycle == 1 ? "分时" : "日线", CRect(m_rcInfo.left, m_rcInfo.top, m_rcInfo.right - 5, m_rcInfo.bottom),
+                 DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
 void CStarFieldRegion::DrawProgress(CDC* dc)
