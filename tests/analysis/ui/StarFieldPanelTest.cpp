@@ -339,6 +339,28 @@ TEST_F(StarFieldPanelRegionTest, RightButtonInAChartGivesTheMenuAndTheLeftZooms)
     EXPECT_TRUE(region->IsZoomed());
 }
 
+TEST_F(StarFieldPanelRegionTest, RightDragInTheWindowZoomsAndARightClickGivesTheMenu)
+{
+    MakeRegion(false);
+    int menus = 0;
+    SetMenuTrackHandler([&](const CMenu&, CPoint) {
+        ++menus;
+        return UINT(0);
+    });
+    region->OnRButtonDown(kRight, PlotPoint(1, 1).x, PlotPoint(1, 1).y);
+    region->OnMouseMove(kRight, PlotPoint(5, 5).x, PlotPoint(5, 5).y);
+    EXPECT_TRUE(region->IsBandShown()) << "the star field window draws a band with the right button too";
+    region->OnRButtonUp(0, PlotPoint(5, 5).x, PlotPoint(5, 5).y);
+    EXPECT_TRUE(region->IsZoomed());
+    EXPECT_EQ(menus, 0) << "a band let go zooms, no menu";
+    region->OnRButtonDown(kRight, PlotPoint(2, 2).x, PlotPoint(2, 2).y);
+    region->OnRButtonUp(0, PlotPoint(2, 2).x, PlotPoint(2, 2).y);
+    EXPECT_EQ(menus, 1);
+    const CPoint list = Center(region->Panel().listRows);
+    EXPECT_FALSE(region->ShowPopupMenu(nullptr, list.x, list.y)) << "outside the plot the container offers its menu";
+    EXPECT_EQ(menus, 1);
+}
+
 TEST_F(StarFieldPanelRegionTest, MenuOfTheWindowWithChecksAndGreying)
 {
     MakeRegion(false);
