@@ -70,8 +70,8 @@ public:
     }
 
 protected:
-    // An axis takes the formula's value: its parameters and period count,
-    // no test of its lines is asked for.
+    // An axis takes the value of one line of the formula: its parameters,
+    // period and line count, no test of the line is asked for.
     void OnPageOK() override
     {
         CFormulaObject* formula = m_tree.CurrentItemKind() == FTI_FORMULA ? m_tree.SelectedFormula() : nullptr;
@@ -82,6 +82,9 @@ protected:
         const uint16_t period = m_cycle.GetCount() > 0 ? m_cycle.GetSelectedCycle() : kConditionDefaultPeriod;
         m_target.SetFormula(formula, period);
         m_target.SetParams(m_target.m_nParamCount, m_paramEdit.m_fValues);
+        // The line whose value the axis takes ("指标线").
+        auto* line = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LINE));
+        m_target.m_test.m_wLineIndex = uint16_t(line && line->currentIndex() > 0 ? line->currentIndex() : 0);
         EndDialog(IDOK);
     }
 

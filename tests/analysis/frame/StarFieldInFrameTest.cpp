@@ -258,6 +258,8 @@ TEST_F(StarFieldInFrameTest, ASavedStarFieldIsMadeOpenedUsedAndDeleted)
             ASSERT_NE(picker, nullptr);
             ASSERT_TRUE(picker->Tree().SelectFormula(macd));
             guitest::PumpFor(30);
+            // The axis takes MACD's second line, DEA.
+            Choose(picker, CFormulaTreeDlg::IDC_LINE, 1);
             guitest::SaveTestImage(guitest::RenderWidget(pickerWidget), "star-field-formula-picker");
             picker->OnOK();
             if (pickerWidget->isVisible()) {
@@ -280,6 +282,7 @@ TEST_F(StarFieldInFrameTest, ASavedStarFieldIsMadeOpenedUsedAndDeleted)
     EXPECT_EQ(region->Definition().m_wPointKind, STAR_POINTS_BLOCKS);
     EXPECT_EQ(region->Definition().m_wXAxisKind, STAR_BLK_FORMULA);
     EXPECT_EQ(region->Definition().m_xCondition.m_strName, "MACD");
+    EXPECT_EQ(region->Definition().m_xCondition.m_test.m_wLineIndex, 1);
     // The blocks' values are not computed yet (the calculation takes
     // securities only): the points are listed with their values missing.
     ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsComputing() && !region->Definition().m_points.empty(); }, 20000));
