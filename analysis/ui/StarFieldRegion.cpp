@@ -7,6 +7,7 @@
 #include "chartcore/ui/ChartPaintTables.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/text/Format.h"
 #include "securities/SecBlockManager.h"
@@ -33,6 +34,8 @@ void PostToGui(std::function<void()> task)
 
 void DottedLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour)
 {
+    if (!StarPaintMeets(dc, CRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1)))
+        return;
     // A pixel every 5 pixels.
     if (y1 == y2)
         for (int x = std::min(x1, x2); x <= std::max(x1, x2); x += 5)
@@ -53,6 +56,9 @@ CStarFieldRegion::CStarFieldRegion() : m_calculator(&PostToGui)
     m_strIconLetter = "星";
     m_bFollowsMainChart = false;
     m_bFullPanel = true;
+    m_bHasScrollBar = true;
+    m_selectTimer.setInterval(1000);
+    m_selectTimer.callOnTimeout([this] { OnTimer(kSelectTimer); });
     m_calculator.onResult = [this](SStarCalcResult& r) { TakeResult(r); };
     m_calculator.onProgress = [this](size_t done, size_t total) {
         m_nProgressDone = done;
@@ -68,7 +74,20 @@ CStarFieldRegion::~CStarFieldRegion()
 {
     m_refreshTimer.stop();
     m_retryTimer.stop();
+    m_selectTimer.stop();
     m_calculator.Cancel();
+}
+
+std::function<void()>& CStarFieldRegion::NewStarFieldHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+std::function<void()>& CStarFieldRegion::ActivateQuoteListsHandler()
+{
+    static std::function<void()> handler;
+    return handler;
 }
 
 std::function<CSecBlock*()>& CStarFieldRegion::CurrentListBlock()
@@ -95,11 +114,34 @@ int CStarFieldRegion::OnCreate(IRegionOwner* owner, uint16_t mode)
 
 void CStarFieldRegion::RecalcLayout()
 {
+    // Outside a container (a test's region) the rectangle given stays.
+    const CRect own = m_rcRegion;
     CSheetRegionBaseWnd::RecalcLayout();
+    if (!m_pContainer)
+        m_rcRegion = own;
     const CRect r = m_rcRegion;
-    m_rcTitle = CRect(r.left + 1, r.top + 1, r.right - 5, r.top + kTitleHeight);
-    CRect plot(r.left, r.top + kTitleHeight, r.right - 5, r.bottom);
-    if (!m_bHostedInChart) {
+    const bool panel = m_definition.m_bShowToolBar != 0 && r.Width() > kStarPanelWidth;
+    const int areaRight = panel ? r.right - kStarPanelWidth : r.right;
+    CRect toolPanel;
+    if (panel) {
+        toolPanel = CRect(areaRight, r.top, r.right, r.bottom);
+        toolPanel.DeflateRect(5, 5);
+    }
+    m_panel = LayoutStarPanel(toolPanel, !m_bHostedInChart);
+    m_rcScrollBar = m_panel.scrollBar;
+    m_scrollBar.SetRect(&m_rcScrollBar);
+    m_scrollBar.Layout();
+    m_nRowsPerPage = m_panel.rowsPerPage;
+    m_scrollBar.SetPageSize(m_nRowsPerPage, FALSE);
+    m_nFirstRow = std::max(0, std::min(m_scrollBar.GetScrollPos(), m_nRowCount - 1));
+    m_scrollBar.SetScrollPos(m_nFirstRow, TRUE);
+
+    m_rcTitle = CRect(r.left + 1, r.top + 1, areaRight - 5, r.top + kTitleHeight);
+    m_rcToggle = CRect(m_rcTitle.right - kStarPanelRow - 3, m_rcTitle.top, m_rcTitle.right - 3,
+                       m_rcTitle.top + kStarPanelRow);
+    m_rcTitle.right = m_rcToggle.left;
+    CRect plot(r.left, r.top + kTitleHeight, areaRight - 5, r.bottom);
+    if (!m_bHostedInChart && m_bBottomShown) {
         m_rcInfo = CRect(plot.left, plot.bottom - kInfoHeight, plot.right, plot.bottom);
         plot.bottom = m_rcInfo.top - 1;
     } else {
@@ -122,6 +164,7 @@ void CStarFieldRegion::Refresh()
     if (m_bZoomed)
         DropStarPointsOutside(m_plot, m_definition.m_points);
     m_nRowCount = int(m_definition.m_points.size());
+    m_scrollBar.SetRange(m_nRowCount, FALSE);
     m_fReadoutX = m_definition.m_fXMax;
     m_fReadoutY = m_definition.m_fYMax;
     m_strXCaption = m_definition.GetAxisCaption(0);
@@ -152,6 +195,12 @@ void CStarFieldRegion::TakeResult(SStarCalcResult& result)
     if (!ApplyStarCalcResult(m_definition, result))
         return;
     ++m_nComputedRuns;
+    if (const uint32_t quoteTime = GetLastQuoteTime()) {
+        const ChinaDateTime t = ToChinaTime(int64_t(quoteTime));
+        m_strQuoteDate = Format("%04d-%02d-%02d", t.year, t.month, t.day);
+    } else {
+        m_strQuoteDate.clear();
+    }
     RecalcLayout();
     Refresh();
 }
@@ -179,6 +228,13 @@ void CStarFieldRegion::ResetAndRecalculate()
 void CStarFieldRegion::ApplyDefinition(const CStarFieldObj& definition)
 {
     m_definition.Copy(definition);
+    // Another definition's ranges, row and bottom line mean nothing for this
+    // one: the ranges come anew with its computation.
+    m_nSelectedRow = -1;
+    m_selectTimer.stop();
+    SetBottomShown(false);
+    // Another definition's ranges mean nothing for this one: taken anew by its computation.
+    m_definition.m_fXMin = m_definition.m_fXMax = m_definition.m_fYMin = m_definition.m_fYMax = kStarMissing;
     ResetAndRecalculate();
     SetRefreshTimer(m_definition.m_bAutoRefresh != 0);
 }
@@ -245,77 +301,6 @@ CRect CStarFieldRegion::BandRect() const
                  std::max(m_ptAnchor.x, m_ptEnd.x) + 1, std::max(m_ptAnchor.y, m_ptEnd.y) + 1);
 }
 
-void CStarFieldRegion::OnLButtonDown(UINT, int x, int y)
-{
-    if (!m_rcPlot.PtInRect(CPoint(x, y)))
-        return;
-    m_bDragging = true;
-    m_bBandShown = false;
-    m_ptAnchor = m_ptEnd = CPoint(x, y);
-    m_band = {};
-}
-
-void CStarFieldRegion::OnMouseMove(UINT, int x, int y)
-{
-    if (m_bDragging) {
-        m_ptEnd = ClampToPlot(x, y);
-        m_bBandShown = m_ptEnd != m_ptAnchor;
-        m_band = CalcStarBandStatistics(m_plot, m_definition.m_points, {m_ptAnchor.x, m_ptAnchor.y},
-                                        {m_ptEnd.x, m_ptEnd.y});
-        Invalidate();
-        return;
-    }
-    m_plot.PixelToValue(x, y, m_fReadoutX, m_fReadoutY);
-    const int hit = HitTestStarPoints(m_definition.m_points, x, y);
-    if (hit >= 0) {
-        GetPointTip(hit, m_strTipTitle, m_strTipText);
-        ShowTip(x, y, m_strTipTitle + "\r\n" + m_strTipText);
-    } else {
-        m_strTipTitle.clear();
-        m_strTipText.clear();
-    }
-    Invalidate();
-}
-
-void CStarFieldRegion::OnLButtonUp(UINT, int x, int y)
-{
-    if (!m_bDragging)
-        return;
-    m_ptEnd = ClampToPlot(x, y);
-    const bool shown = m_bBandShown && m_ptEnd != m_ptAnchor;
-    m_bDragging = m_bBandShown = false;
-    m_band = {};
-    if (shown && ZoomStarPlotToBand(m_plot, {m_ptAnchor.x, m_ptAnchor.y}, {m_ptEnd.x, m_ptEnd.y})) {
-        m_bZoomed = true;
-        RecalcLayout();
-        Refresh();
-    }
-    Invalidate();
-}
-
-void CStarFieldRegion::OnLButtonDblClk(UINT, int x, int y)
-{
-    const int hit = HitTestStarPoints(m_definition.m_points, x, y);
-    if (hit >= 0)
-        SelectPoint(hit);
-}
-
-BOOL CStarFieldRegion::HandleKey(UINT vk, UINT)
-{
-    if (vk != kVkEscape)
-        return FALSE;
-    if (m_bDragging) {
-        m_bDragging = m_bBandShown = false;
-        m_band = {};
-        Invalidate();
-        return TRUE;
-    }
-    if (!m_bZoomed)
-        return FALSE;
-    CancelZoom();
-    return TRUE;
-}
-
 void CStarFieldRegion::CancelZoom()
 {
     ResetAndRecalculate();
@@ -356,12 +341,19 @@ void CStarFieldRegion::Draw(CDC* dc)
     dc->FillSolidRect(m_rcRegion, ChartColor(kColorBackground));
     dc->SetBkMode(TRANSPARENT);
     dc->SelectObject(ChartFont(2));
-    DrawGrid(dc);
+    if (StarPaintMeets(dc, CRect(m_rcPlot.left - kYBandWidth, m_rcPlot.top, m_rcPlot.right + 1, m_rcPlot.bottom + kXBandHeight)))
+        DrawGrid(dc);
     DrawPoints(dc);
-    DrawReadout(dc);
-    DrawSelectedInfo(dc);
+    if (StarPaintMeets(dc, m_rcTitle))
+        DrawReadout(dc);
+    DrawToolPanel(dc);
+    if (StarPaintMeets(dc, m_rcInfo))
+        DrawSelectedInfo(dc);
+    DrawToggle(dc);
+    DrawLines(dc);
     DrawProgress(dc);
     DrawBand(dc);
+    DrawLinePreview(dc);
     dc->RestoreDC(saved);
 }
 
@@ -418,9 +410,14 @@ void CStarFieldRegion::DrawPoints(CDC* dc)
             return 2 * a > b ? kColorUp : 2 * a < b ? kColorDown : kColorFlat;
         return kColorFlat;
     };
+    // A paint of a small part (a band being dragged) draws only the points in it.
+    CRect clip;
+    const bool clipped = dc->GetClipBox(&clip) != NULLREGION && !clip.IsRectEmpty();
     for (size_t i = 0; i < m_definition.m_points.size(); ++i) {
         const SStarPoint& p = m_definition.m_points[i];
         if (int(i) == m_nSelectedPoint)
+            continue;
+        if (clipped && (p.px + 3 <= clip.left || p.px - 2 >= clip.right || p.py + 3 <= clip.top || p.py - 2 >= clip.bottom))
             continue;
         const COLORREF c = ChartColor(colourOf(p));
         dc->FillSolidRect(CRect(p.px - 2, p.py - 2, p.px + 3, p.py + 3), c);
@@ -462,6 +459,9 @@ void CStarFieldRegion::DrawSelectedInfo(CDC* dc)
                    : "");
     dc->DrawText(text, CRect(m_rcInfo.left + 5 + kYBandWidth, m_rcInfo.top, m_rcInfo.right, m_rcInfo.bottom),
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    // The cycle F5 swaps.
+    dc->DrawText(m_wBottomCycle == 1 ? "分时" : "日线", CRect(m_rcInfo.left, m_rcInfo.top, m_rcInfo.right - 5, m_rcInfo.bottom),
+                 DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
 void CStarFieldRegion::DrawProgress(CDC* dc)
@@ -485,5 +485,17 @@ void CStarFieldRegion::DrawBand(CDC* dc)
     dc->SelectObject(&pen);
     dc->SelectStockObject(NULL_BRUSH);
     dc->Rectangle(BandRect());
+    dc->RestoreDC(saved);
+}
+
+void CStarFieldRegion::DrawLinePreview(CDC* dc)
+{
+    if (!m_bLineInProgress || m_ptPrevious == m_ptAnchor)
+        return;
+    CPen pen(PS_SOLID, 1, kStarLineColour);
+    const int saved = dc->SaveDC();
+    dc->SelectObject(&pen);
+    dc->MoveTo(m_ptAnchor.x, m_ptAnchor.y);
+    dc->LineTo(m_ptPrevious.x, m_ptPrevious.y);
     dc->RestoreDC(saved);
 }

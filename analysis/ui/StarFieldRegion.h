@@ -11,10 +11,19 @@
 // refresh meanwhile waits for the run, a new definition replaces it. While
 // the hot-sector analysis runs the region tries again after a second.
 // The rubber band is kept as state and painted over the rest of the picture.
+//
+// At its right the region keeps a tool panel (StarFieldToolPanel.h): an
+// information box, in the star field window a tool bar, and the list of the
+// points with its scroll bar; a square at the right of the title bar shows
+// and hides it. With the tool bar's "画" the user draws up to 60 lines over
+// the plot; the line being dragged, like the band, is state painted over the
+// picture. The right button's menu (508) and the commands 23374-23381 are in
+// StarFieldCommands.cpp.
 
 #include "analysis/StarFieldCalc.h"
 #include "analysis/StarFieldObj.h"
 #include "analysis/StarFieldPlot.h"
+#include "analysis/ui/StarFieldToolPanel.h"
 #include "panels/ui/SheetRegionBaseWnd.h"
 
 #include <QTimer>
@@ -34,6 +43,7 @@ public:
     static constexpr int kXBandHeight = 16;
     static constexpr int kYBandWidth = 60;
     static constexpr int kInfoHeight = 20; // the selected security's line under the plot
+    static constexpr UINT_PTR kSelectTimer = 201;
 
     CStarFieldRegion();
     ~CStarFieldRegion() override;
@@ -45,11 +55,35 @@ public:
     BOOL LoadProps(CSavePropObj* record) override;
     BOOL SaveProps(CSavePropObj* record) override;
     BOOL HandleKey(UINT vk, UINT flags) override;
+    BOOL ShowPopupMenu(CWnd* owner, int x, int y) override;
+    // 23374-23381 carried out; nonzero for every id.
+    BOOL OnCommand(UINT id) override;
 
     void OnLButtonDown(UINT flags, int x, int y) override;
     void OnLButtonUp(UINT flags, int x, int y) override;
     void OnLButtonDblClk(UINT flags, int x, int y) override;
+    void OnRButtonDown(UINT flags, int x, int y) override;
+    void OnRButtonUp(UINT flags, int x, int y) override;
     void OnMouseMove(UINT flags, int x, int y) override;
+    BOOL OnMouseWheel(UINT flags, short delta, int x, int y) override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnContextMenu(UINT flags, int x, int y) override;
+    void OnTimer(UINT_PTR id) override;
+    // A key before the window handles it: F5 swaps the bottom line's cycle;
+    // F5 and F8 are taken. TRUE when taken.
+    BOOL PreTranslateKey(UINT vk);
+    // A typed character (the key's text, so F-keys and the keypad's
+    // operators never come here): a digit or a letter opens the keyboard
+    // wizard for a security or, with blocks, a block, and selects its point.
+    BOOL OnTypedChar(UINT ch);
+
+    // The commands (also reached through the menu and the tool bar).
+    void NewDefinition();
+    void SaveDefinition();
+    void OpenDefinition();
+    void AddToBlock();
+    void ToggleAutoRefresh();
+    void EditSettings();
 
     // Computes the points' values again (a refresh during a run follows it).
     void Recalculate();
@@ -67,6 +101,11 @@ public:
     // The current quote list's block (the shared document keeps it), for a
     // definition that takes the current list; set by the wiring.
     static std::function<CSecBlock*()>& CurrentListBlock();
+    // The frame's new star field (the settings on a fresh definition, then
+    // the window); Esc's last step, every quote list of the workspace
+    // brought forward. Set by the wiring.
+    static std::function<void()>& NewStarFieldHandler();
+    static std::function<void()>& ActivateQuoteListsHandler();
     // The refresh timer's seconds: setting 105, 10 below 1.
     static int RefreshSeconds();
     static int RefreshSecondsOf(int setting) { return setting < 1 ? 10 : setting; }
@@ -86,6 +125,23 @@ public:
     const std::string& TipTitle() const { return m_strTipTitle; }
     const std::string& TipText() const { return m_strTipText; }
     bool IsHostedInChart() const { return m_bHostedInChart; }
+    // The hosting OnCreate decides (tests of a region outside a window set it).
+    void SetHostedInChart(bool inChart) { m_bHostedInChart = inChart; }
+    const SStarPanelLayout& Panel() const { return m_panel; }
+    const CRect& PlotRect() const { return m_rcPlot; }
+    const CRect& ToggleRect() const { return m_rcToggle; }
+    const SStarLines& Lines() const { return m_lines; }
+    bool IsLinePreviewShown() const { return m_bLineInProgress; }
+    int SelectedRowIndex() const { return m_nSelectedRow; }
+    bool IsBottomShown() const { return m_bBottomShown; }
+    uint16_t BottomCycle() const { return m_wBottomCycle; }
+    bool IsSelectTimerActive() const { return m_selectTimer.isActive(); }
+    // The information box's rows as drawn now.
+    std::vector<SStarInfoRow> InfoRows() const;
+    // Text of the last tip asked for (tool bar, toggle, point); empty after a hide.
+    const std::string& LastTip() const { return m_strLastTip; }
+    // The sub-menu shown last (0 window, 1 chart), -1 before any.
+    int LastMenu() const { return m_nLastMenu; }
     const QTimer& RefreshTimer() const { return m_refreshTimer; }
     const QTimer& RetryTimer() const { return m_retryTimer; }
 
@@ -101,8 +157,27 @@ private:
     void DrawSelectedInfo(CDC* dc);
     // The band is state, painted over the picture with it, never XORed on the screen.
     void DrawBand(CDC* dc);
+    // The line being dragged in drawing mode, state painted like the band.
+    void DrawLinePreview(CDC* dc);
     CRect BandRect() const;
     CPoint ClampToPlot(int x, int y) const;
+    CRect PlotGrown() const;
+    // Panel drawing and clicks (StarFieldToolPanel.cpp).
+    void DrawToolPanel(CDC* dc);
+    void DrawInfoBox(CDC* dc);
+    void DrawBandStatistics(CDC* dc);
+    void DrawToolBar(CDC* dc);
+    void DrawList(CDC* dc);
+    void DrawToggle(CDC* dc);
+    void DrawLines(CDC* dc);
+    void OnToolBarClick(int button);
+    int VisibleRowAt(int x, int y) const;
+    void RequestTip(int x, int y, const std::string& title, const std::string& text);
+    void HideTip();
+    void SelectRow(int row);
+    void SetBottomShown(bool shown);
+    // The name typed for a save: refused with a message unless it can name a file.
+    bool AskSaveName(std::string& name);
 
     CStarFieldObj m_definition;
     CStarFieldCalculator m_calculator;
@@ -126,4 +201,17 @@ private:
     QTimer m_refreshTimer; // every RefreshSeconds() while auto refresh is on
     QTimer m_retryTimer;   // one-shot: the first computation, a busy retry
     bool m_bFirstPending = false;
+
+    SStarPanelLayout m_panel;
+    CRect m_rcToggle;
+    SStarLines m_lines;
+    bool m_bLineInProgress = false;
+    bool m_bRightDrag = false;
+    CPoint m_ptPrevious;
+    bool m_bBottomShown = false;
+    uint16_t m_wBottomCycle = 8; // 8 day, 1 intraday
+    QTimer m_selectTimer;        // repaints the selected point while a row is selected
+    std::string m_strLastTip;
+    std::string m_strQuoteDate; // the day of the newest quote when the values were taken
+    int m_nLastMenu = -1;
 };

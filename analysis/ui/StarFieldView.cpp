@@ -74,3 +74,18 @@ void CStarFieldView::OnKeyDown(UINT vk, UINT repeat, UINT flags)
         return;
     CBaseView::OnKeyDown(vk, repeat, flags);
 }
+
+void CStarFieldView::OnChar(UINT ch, UINT repeat, UINT flags)
+{
+    if (CStarFieldRegion* star = m_pLogic->FindStarField(); star && star->OnTypedChar(ch))
+        return;
+    CBaseView::OnChar(ch, repeat, flags);
+}
+
+BOOL CStarFieldView::PreTranslateMessage(MSG* msg)
+{
+    if (msg && msg->message == WM_KEYDOWN)
+        if (CStarFieldRegion* star = m_pLogic->FindStarField(); star && star->PreTranslateKey(UINT(msg->wParam)))
+            return TRUE;
+    return CBaseView::PreTranslateMessage(msg);
+}

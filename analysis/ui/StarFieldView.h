@@ -5,6 +5,7 @@
 // the regions' timers.
 
 #include "chartcore/ui/BaseLogicView.h"
+#include "controls/popups/QVTipWnd.h"
 #include "shell/ui/BaseView.h"
 #include "shell/workspace/ChartListLink.h"
 
@@ -29,6 +30,8 @@ public:
     // A formula axis reads the stored bars of any security of the range.
     bool ShowsDataOf(const CSecurities&, uint16_t) const override { return true; }
     void TakeNewQuotes(const SRealtimeBatch&) override { RecalculateRegion(); }
+    // The view's tip window; null before the view is made.
+    CQVTipWnd* TipWnd() const { return m_pTipWnd.get(); }
 };
 
 class CStarFieldView : public CBaseView {
@@ -43,6 +46,9 @@ protected:
     void OnTimer(UINT_PTR id) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    // F5 and F8 go to the star field before the window's own keys.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
     CLogicChildWindow* m_pWindow = nullptr;

@@ -2,11 +2,15 @@
 
 #include "analysis/StarFieldGroup.h"
 #include "analysis/StarFieldObj.h"
+#include "analysis/ui/StarFieldListDlg.h"
 #include "analysis/ui/StarFieldRegion.h"
 #include "analysis/ui/StarFieldView.h"
+#include "analysis/ui/StarViewSetDlg.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/GuiApp.h"
+#include "resources/StringTable.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "shell/commands/SubsystemCommands.h"
 #include "shell/document/MoraineDoc.h"
@@ -54,8 +58,8 @@ CStarFieldRegion* StarFieldOf(CLogicChildWindow* window)
 }
 
 // The star field window of the live workspace, brought forward (opened when
-// there is none), showing a fresh default definition.
-bool NewStarField()
+// there is none), showing the definition.
+bool ShowInStarFieldWindow(const CStarFieldObj& definition)
 {
     CWorkSpaceManager* workspaces = Workspaces();
     CLogicWorkSpace* live = workspaces ? workspaces->GetLiveWorkSpace() : nullptr;
@@ -71,11 +75,57 @@ bool NewStarField()
         return false;
     if (IChildWindowHost* host = live->GetHost())
         host->ShowChildFrame(window, true);
-    if (CStarFieldRegion* star = StarFieldOf(window)) {
-        const CStarFieldObj fresh;
-        star->ApplyDefinition(fresh);
-    }
+    if (CStarFieldRegion* star = StarFieldOf(window))
+        star->ApplyDefinition(definition);
     return true;
+}
+
+// "新建星空图": the settings on a fresh definition; on OK the window shows it.
+bool NewStarField()
+{
+    CStarFieldObj fresh;
+    CStarViewSetDlg dialog(AfxGetMainWnd());
+    dialog.SetDefinition(&fresh);
+    if (dialog.DoModal() != IDOK)
+        return true;
+    return ShowInStarFieldWindow(fresh);
+}
+
+// "打开星空图": a saved one picked in the list, then the window.
+bool OpenStarField()
+{
+    CStarFieldListDlg dialog(GetStarFieldGroup(), AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK || !dialog.Chosen())
+        return true;
+    return ShowInStarFieldWindow(*dialog.Chosen());
+}
+
+// "删除星空图": a saved one picked in the list goes with its own file.
+bool DeleteStarField()
+{
+    CStarFieldGroup* group = GetStarFieldGroup();
+    CStarFieldListDlg dialog(group, AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK || !dialog.Chosen() || !group)
+        return true;
+    const std::string name = dialog.Chosen()->m_strName;
+    if (group->Remove(name, true))
+        QVMessageBox("删除成功", MB_OK | MB_ICONINFORMATION);
+    else
+        QVMessageBox("删除失败", MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+// Esc's last step in the star field: the workspace's quote lists come forward.
+void ActivateQuoteLists()
+{
+    CWorkSpaceManager* workspaces = Workspaces();
+    CLogicWorkSpace* live = workspaces ? workspaces->GetLiveWorkSpace() : nullptr;
+    IChildWindowHost* host = live ? live->GetHost() : nullptr;
+    if (!host)
+        return;
+    for (CLogicChildWindow* window : live->Children())
+        if (window->m_wKind == CWK_QUOTE_LIST)
+            host->ShowChildFrame(window, true);
 }
 
 } // namespace
@@ -106,19 +156,19 @@ void InstallStarField(SMoraineGlobals& globals)
         InstallStarFieldDefinitionHooks();
     if (globals.profile)
         CStarFieldObj::SetFolder(globals.profile->m_strStarfieldFolder);
-    globals.starFields.Create().LoadAll();
+    CStarFieldGroup& group = globals.starFields.Create();
+    group.LoadAll();
+    SetStarFieldGroup(&group);
+    CStarFieldRegion::NewStarFieldHandler() = [] { NewStarField(); };
+    CStarFieldRegion::ActivateQuoteListsHandler() = [] { ActivateQuoteLists(); };
     Workspaces() = globals.globalManagers ? &globals.globalManagers->WorkSpaces() : nullptr;
     CMoraineDoc* document = globals.document.Get();
     CStarFieldRegion::CurrentListBlock() = [document] { return document ? document->m_pCurrentBlock : nullptr; };
     RegisterRegionKind(CStarFieldRegion::kKind, &MakeRegion);
     RegisterChildViewMaker(CWK_STAR_FIELD, [](CLogicChildWindow* window) { return new CStarFieldView(window); });
     RegisterSubsystemCommand(kCmdNewStarField, [](unsigned, CSecurities*) { return NewStarField(); });
-    // The list dialog that opens and deletes saved star fields comes later.
-    for (unsigned id : {kCmdDeleteStarField, kCmdOpenStarField})
-        RegisterSubsystemCommand(id, [](unsigned, CSecurities*) {
-            ShowNotProvided("星空图");
-            return true;
-        });
+    RegisterSubsystemCommand(kCmdOpenStarField, [](unsigned, CSecurities*) { return OpenStarField(); });
+    RegisterSubsystemCommand(kCmdDeleteStarField, [](unsigned, CSecurities*) { return DeleteStarField(); });
 }
 
 void RemoveStarField()
@@ -128,5 +178,8 @@ void RemoveStarField()
     RegisterChildViewMaker(CWK_STAR_FIELD, nullptr);
     RegisterRegionKind(CStarFieldRegion::kKind, nullptr);
     CStarFieldRegion::CurrentListBlock() = nullptr;
+    CStarFieldRegion::NewStarFieldHandler() = nullptr;
+    CStarFieldRegion::ActivateQuoteListsHandler() = nullptr;
+    SetStarFieldGroup(nullptr);
     Workspaces() = nullptr;
 }

@@ -276,6 +276,8 @@ public:
     // The design range and the page commands 23237 "重新设计版面", 23238
     // "创建新版面"; false for any other id.
     bool OnLayoutCommand(UINT id);
+    // A layout cell is being dragged to another place ("拖拽单元").
+    bool IsDraggingCell() const { return m_bDragging; }
     void InsertEmptyCell(UINT positionCmd);
     // Splits the selected cell and puts an empty cell (blank) or a cell of
     // the kinds into the half the position command names.

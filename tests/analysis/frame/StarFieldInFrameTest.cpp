@@ -1,11 +1,17 @@
-// The star field window in the program's main frame: "新建星空图" opens it on
-// a fresh definition, the points come from the worker, a dragged band shows
+// The star field window in the program's main frame: "新建星空图" asks the
+// settings of a fresh definition and opens it, the points come from the worker, a dragged band shows
 // its statistics and Esc takes it away, a band let go zooms and Esc undoes
 // the zoom, a point under the pointer gives its tip and a double-click
 // selects it; the pictures are saved for a person to look at.
 
+#include "analysis/StarFieldGroup.h"
+#include "analysis/ui/StarFieldListDlg.h"
 #include "analysis/ui/StarFieldRegion.h"
 #include "analysis/ui/StarFieldView.h"
+#include "analysis/ui/StarViewSetDlg.h"
+#include "screening/Condition.h"
+#include "screening/ui/SelectFormulaDlg.h"
+#include "formula/FormulaTree.h"
 #include "app/TerminalSession.h"
 #include "chartwindows/LayoutCellGeometry.h"
 #include "chartwindows/ui/ChartLogicView.h"
@@ -19,6 +25,8 @@
 #include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
+#include "securities/ui/BlockManagerDlg.h"
+#include "securities/ui/SelectBlockDlg.h"
 #include "securities/SecurityTypes.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/GlobalManagers.h"
@@ -31,7 +39,17 @@
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <cstdlib>
 #include <memory>
@@ -44,6 +62,8 @@ protected:
     void SetUp() override
     {
         guitest::EnsureQApplication();
+        // The program's formulas, for a formula axis.
+        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
         setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
         app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
         ASSERT_TRUE(app->InitInstance()) << app->Error();
@@ -85,6 +105,53 @@ protected:
         ASSERT_EQ(chdir("/"), 0);
     }
 
+    template <typename T>
+    static T* DialogOf(QWidget* modal)
+    {
+        return dynamic_cast<T*>(CWnd::FromHandlePermanent(modal));
+    }
+    static void Click(CWnd* dialog, UINT id) { qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(id))->click(); }
+    static void Choose(CWnd* dialog, UINT id, int index)
+    {
+        auto* combo = qobject_cast<QComboBox*>(dialog->GetDlgItemWidget(id));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    // The settings of "新建星空图" taken as they come.
+    void AcceptSettings()
+    {
+        guitest::WhenDialogOpens([](QWidget* modal) {
+            auto* settings = DialogOf<CStarViewSetDlg>(modal);
+            ASSERT_NE(settings, nullptr);
+            Click(settings, IDOK);
+        });
+    }
+    // Picks the row of the name in the list dialog and closes it with OK.
+    void PickInList(const std::string& name, const std::string& picture)
+    {
+        guitest::WhenDialogOpens([name, picture](QWidget* modal) {
+            auto* list = DialogOf<CStarFieldListDlg>(modal);
+            ASSERT_NE(list, nullptr);
+            auto* items = qobject_cast<QListWidget*>(list->GetDlgItemWidget(CStarFieldListDlg::IDC_LIST));
+            for (int i = 0; i < items->count(); ++i)
+                if (items->item(i)->text().toStdString() == name)
+                    items->setCurrentRow(i);
+            guitest::PumpFor(30);
+            if (!picture.empty())
+                guitest::SaveTestImage(guitest::RenderWidget(modal), picture);
+            Click(list, IDOK);
+        });
+    }
+    CStarFieldRegion* WindowRegion(CStarFieldView** viewOut = nullptr)
+    {
+        CLogicChildWindow* window = live->FindFirstOfKind(CWK_STAR_FIELD);
+        CViewFrame* child = window ? frame->FrameOf(window) : nullptr;
+        auto* view = child ? dynamic_cast<CStarFieldView*>(child->GetActiveView()) : nullptr;
+        if (viewOut)
+            *viewOut = view;
+        return view ? view->GetStarFieldLogic()->FindStarField() : nullptr;
+    }
+
     TempDir dir;
     ScriptedMessageBoxes boxes;
     std::unique_ptr<CMoraineApp> app;
@@ -97,6 +164,7 @@ protected:
 
 TEST_F(StarFieldInFrameTest, NewStarFieldOpensTheWindowWhereTheUserZoomsAndPicksAPoint)
 {
+    AcceptSettings();
     ASSERT_TRUE(frame->RouteCommand(23371));
     CLogicChildWindow* window = live->FindFirstOfKind(CWK_STAR_FIELD);
     ASSERT_NE(window, nullptr);
@@ -159,6 +227,7 @@ TEST_F(StarFieldInFrameTest, NewStarFieldOpensTheWindowWhereTheUserZoomsAndPicks
     EXPECT_TRUE(boxes.Texts().empty());
 
     // Asked again, the one window comes forward.
+    AcceptSettings();
     ASSERT_TRUE(frame->RouteCommand(23371));
     int windows = 0;
     for (CLogicChildWindow* c : live->Children())
@@ -166,14 +235,178 @@ TEST_F(StarFieldInFrameTest, NewStarFieldOpensTheWindowWhereTheUserZoomsAndPicks
     EXPECT_EQ(windows, 1);
 }
 
-TEST_F(StarFieldInFrameTest, OpenAndDeleteWaitForTheListDialog)
+// The whole round of a saved star field: made in the settings as blocks with
+// a formula axis, saved under its name and again over it, opened from the
+// list, a row picked, two lines drawn, zoomed by a band, its points added to
+// a block in a securities star field, and deleted with its file.
+TEST_F(StarFieldInFrameTest, ASavedStarFieldIsMadeOpenedUsedAndDeleted)
 {
-    for (unsigned id : {23372u, 23373u}) {
-        boxes.Clear();
-        EXPECT_TRUE(frame->RouteCommand(id));
-        ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_EQ(boxes.Texts()[0], "「星空图」尚未提供");
-    }
+    CFormulaTree* formulas = GetConditionFormulaTree();
+    ASSERT_NE(formulas, nullptr);
+    CFormulaObject* macd = formulas->FindFormula("MACD", 0);
+    ASSERT_NE(macd, nullptr);
+    std::string description;
+    guitest::WhenDialogOpens([&](QWidget* modal) {
+        auto* settings = DialogOf<CStarViewSetDlg>(modal);
+        ASSERT_NE(settings, nullptr);
+        settings->SetDlgItemText(CStarViewSetDlg::IDC_TITLE, "板块强弱");
+        Choose(settings, CStarViewSetDlg::IDC_KIND, STAR_POINTS_BLOCKS);
+        Choose(settings, CStarViewSetDlg::IDC_Y_AXIS, 3);
+        // "自设指标" opens the formula picker at once: MACD is chosen there.
+        guitest::WhenDialogOpensOver(modal, [&](QWidget* pickerWidget) {
+            auto* picker = DialogOf<CSelectFormulaDlg>(pickerWidget);
+            ASSERT_NE(picker, nullptr);
+            ASSERT_TRUE(picker->Tree().SelectFormula(macd));
+            guitest::PumpFor(30);
+            // The axis takes MACD's second line, DEA.
+            Choose(picker, CFormulaTreeDlg::IDC_LINE, 1);
+            guitest::SaveTestImage(guitest::RenderWidget(pickerWidget), "star-field-formula-picker");
+            picker->OnOK();
+            if (pickerWidget->isVisible()) {
+                ADD_FAILURE() << "the picker stayed open: " << ::testing::PrintToString(boxes.Texts());
+                picker->OnCancel();
+            }
+        });
+        Choose(settings, CStarViewSetDlg::IDC_X_AXIS, STAR_BLK_FORMULA);
+        description = settings->GetDlgItemText(CStarViewSetDlg::IDC_X_LABEL);
+        guitest::PumpFor(50);
+        guitest::SaveTestImage(guitest::RenderWidget(modal), "star-field-settings-blocks");
+        Click(settings, IDOK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(23371));
+    EXPECT_NE(description.find("MACD"), std::string::npos) << description;
+    CStarFieldView* view = nullptr;
+    CStarFieldRegion* region = nullptr;
+    ASSERT_TRUE(guitest::WaitUntil([&] { return (region = WindowRegion(&view)) != nullptr; }));
+    EXPECT_EQ(region->Definition().m_strName, "板块强弱");
+    EXPECT_EQ(region->Definition().m_wPointKind, STAR_POINTS_BLOCKS);
+    EXPECT_EQ(region->Definition().m_wXAxisKind, STAR_BLK_FORMULA);
+    EXPECT_EQ(region->Definition().m_xCondition.m_strName, "MACD");
+    EXPECT_EQ(region->Definition().m_xCondition.m_test.m_wLineIndex, 1);
+    // The blocks' values are not computed yet (the calculation takes
+    // securities only): the points are listed with their values missing.
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsComputing() && !region->Definition().m_points.empty(); }, 20000));
+    ASSERT_FALSE(region->Definition().m_points.empty());
+    QWidget* w = view->GetWidget();
+    auto clickAt = [&](CPoint p) {
+        guitest::SendMouse(w, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton);
+        guitest::SendMouse(w, QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::LeftButton, Qt::NoButton);
+    };
+
+    // "存" saves under the title; again, the question is answered Yes.
+    const std::string file = CStarFieldObj::FilePathOf("板块强弱");
+    boxes.Clear();
+    clickAt(region->Panel().buttons[kStarToolSave].CenterPoint());
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "保存成功");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    clickAt(region->Panel().buttons[kStarToolSave].CenterPoint());
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Texts()[0], "星空图文件板块强弱已经存在，是否覆盖");
+    EXPECT_EQ(boxes.Texts()[1], "保存成功");
+    CStarFieldGroup* group = GetStarFieldGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->FindByName("板块强弱"), nullptr);
+
+    // A fresh star field in the window, then the saved one opened from the list.
+    AcceptSettings();
+    ASSERT_TRUE(frame->RouteCommand(23371));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return region->Definition().m_wPointKind == STAR_POINTS_SECURITIES; }));
+    PickInList("板块强弱", "star-field-list-dialog");
+    ASSERT_TRUE(frame->RouteCommand(23373));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return region->Definition().m_strName == "板块强弱"; }));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsComputing() && !region->Definition().m_points.empty(); }, 20000));
+
+    // A row picked, two lines drawn.
+    const CRect& rows = region->Panel().listRows;
+    clickAt(CPoint(rows.left + 40, rows.top + 21 + 10));
+    EXPECT_EQ(region->SelectedRowIndex(), 1);
+    clickAt(region->Panel().buttons[kStarToolDraw].CenterPoint());
+    ASSERT_TRUE(region->Lines().drawing);
+    const CRect plot = region->PlotRect();
+    auto drag = [&](CPoint a, CPoint b) {
+        guitest::SendMouse(w, QEvent::MouseButtonPress, QPoint(a.x, a.y), Qt::LeftButton, Qt::LeftButton);
+        guitest::SendMouse(w, QEvent::MouseMove, QPoint(b.x, b.y), Qt::NoButton, Qt::LeftButton);
+        guitest::SendMouse(w, QEvent::MouseButtonRelease, QPoint(b.x, b.y), Qt::LeftButton, Qt::NoButton);
+    };
+    drag(CPoint(plot.left + 20, plot.top + 20), CPoint(plot.right - 40, plot.bottom - 30));
+    drag(CPoint(plot.left + 20, plot.bottom - 20), CPoint(plot.right - 40, plot.top + 30));
+    EXPECT_EQ(region->Lines().count, 2);
+    guitest::PumpFor(100);
+    guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "star-field-lines");
+    clickAt(region->Panel().buttons[kStarToolDraw].CenterPoint());
+    EXPECT_EQ(region->Lines().count, 0);
+    // A securities star field: zoomed by a band, its menu, its points added
+    // to a block in list order.
+    AcceptSettings();
+    ASSERT_TRUE(frame->RouteCommand(23371));
+    ASSERT_TRUE(guitest::WaitUntil([&] { return region->Definition().m_wPointKind == STAR_POINTS_SECURITIES && !region->IsComputing(); }, 20000));
+
+    // A band that zooms, and the menu then.
+    const CRect plotNow = region->PlotRect();
+    const CPoint a(plotNow.left + 2, plotNow.top + 2), b(plotNow.right - 2, plotNow.bottom - 2);
+    guitest::SendMouse(w, QEvent::MouseButtonPress, QPoint(a.x, a.y), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseMove, QPoint(b.x, b.y), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(region->IsBandShown());
+    EXPECT_FALSE(region->InfoRows()[7].value.empty()) << "the band's count in the information box";
+    guitest::PumpFor(50);
+    guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "star-field-band-statistics");
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, QPoint(b.x, b.y), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(region->IsZoomed());
+
+    // The menu of the window, as the right button shows it.
+    std::vector<std::string> items;
+    auto* poll = new QTimer(w);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll->stop();
+        for (QAction* action : menu->actions())
+            items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (greyed)"));
+        QImage picture = guitest::RenderWidget(frame->GetWidget());
+        {
+            QPainter painter(&picture);
+            painter.drawImage(frame->GetWidget()->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab().toImage());
+        }
+        guitest::SaveTestImage(picture, "star-field-menu");
+        menu->close();
+    });
+    poll->start(10);
+    const CPoint m(plotNow.left + plotNow.Width() / 3, plotNow.top + plotNow.Height() / 3);
+    guitest::SendMouse(w, QEvent::MouseButtonPress, QPoint(m.x, m.y), Qt::RightButton, Qt::RightButton);
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, QPoint(m.x, m.y), Qt::RightButton, Qt::NoButton);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !items.empty(); }));
+    delete poll;
+    EXPECT_EQ(items[0], "取消放大") << "zoomed: live";
+    EXPECT_EQ(items[1], "加入到板块") << "securities can join a block";
+
+    CSecBlockManager* blocks = CSecBlockManager::GetGlobal();
+    CSecBlock* own = blocks->GetOrCreateBlock({0, "星空选股"}, 1);
+    ASSERT_NE(own, nullptr);
+    blocks->NewBlockKind("我的板块")->AddChild(own, 1);
+    const size_t before = own->Members().size();
+    guitest::WhenDialogOpens([&](QWidget* modal) {
+        auto* manager = DialogOf<CBlockManagerDlg>(modal);
+        ASSERT_NE(manager, nullptr);
+        manager->BlockPage()->SelectBlock(own);
+        guitest::SaveTestImage(guitest::RenderWidget(modal), "star-field-add-to-block");
+        manager->OnOK();
+    });
+    EXPECT_TRUE(region->OnCommand(23378));
+    EXPECT_EQ(own->Members().size(), before + region->Definition().m_points.size());
+    EXPECT_EQ(own->Members().back(), region->Definition().m_points.back().security);
+
+    // "删除星空图": picked in the list, it goes with its file.
+    boxes.Clear();
+    PickInList("板块强弱", "");
+    ASSERT_TRUE(frame->RouteCommand(23372));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "删除成功");
+    EXPECT_EQ(group->FindByName("板块强弱"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 // In a chart the star field is a side-panel region: a double-click on a

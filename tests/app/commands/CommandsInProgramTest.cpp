@@ -83,7 +83,6 @@ namespace {
 // "「…」尚未提供" today. An id leaves this table when its window lands.
 const std::map<unsigned, const char*> kStillToCome = {
     {23228, "交易系统收益"}, {23229, "调整成功率标准"},
-    {23372, "星空图"},       {23373, "星空图"}, // the list of saved star fields
     {32899, "系统测试平台"},
 };
 

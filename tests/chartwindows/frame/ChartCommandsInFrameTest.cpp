@@ -945,9 +945,18 @@ TEST_F(ChartCommandsInFrame, NewWindowFromTheFrameMenuOpensTheKindChosen)
     markets.stop();
     EXPECT_FALSE(marketsCaption.empty());
     EXPECT_EQ(count(CWK_QUOTE_LIST), lists + 1);
-    // The star field opens its window.
+    // The star field opens its window once its settings are taken.
     ScriptedMessageBoxes boxes;
     {
+        QTimer settings;
+        QObject::connect(&settings, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (modal && modal->isVisible() && modal->windowTitle() == QString::fromUtf8("星空图设置")) {
+                settings.stop();
+                ClickButton(modal, "确定");
+            }
+        });
+        settings.start(20);
         WhenModal modal([&](QDialog* dialog) {
             auto* list = dialog->findChild<QTreeWidget*>();
             list->setCurrentItem(list->topLevelItem(3));
@@ -955,6 +964,7 @@ TEST_F(ChartCommandsInFrame, NewWindowFromTheFrameMenuOpensTheKindChosen)
         });
         newWindow->trigger();
         guitest::PumpFor(50);
+        settings.stop();
     }
     EXPECT_TRUE(boxes.Texts().empty());
     EXPECT_EQ(count(CWK_STAR_FIELD), 1);
