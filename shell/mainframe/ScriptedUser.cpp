@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -676,7 +677,16 @@ std::string CScriptedUser::DescribeState()
                ",\"minimized\":" + (w->isMinimized() ? "true" : "false") +
                ",\"active\":" + (w->isActiveWindow() ? "true" : "false") +
                ",\"available\":" + JsonRect(screen ? screen->availableGeometry() : QRect()) +
-               Format(",\"scale\":%.3g}", screen ? screen->devicePixelRatio() : 1.0);
+               Format(",\"scale\":%.3g", screen ? screen->devicePixelRatio() : 1.0);
+        // A dialog's words say which question or notice took the keys.
+        if (qobject_cast<QDialog*>(w)) {
+            std::string words;
+            for (const QLabel* label : w->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    words += (words.empty() ? "" : " | ") + label->text().left(120).toStdString();
+            out += ",\"texts\":" + JsonText(words);
+        }
+        out += "}";
         first = false;
     }
     return out + "]}";
