@@ -25,6 +25,7 @@
 #include "screening/ChartScreenMarks.h"
 #include "screening/ui/ScreeningWindows.h"
 #include "screening/ui/ScreeningToolWindows.h"
+#include "tradesystest/ui/TradeSysTestToolWindow.h"
 #include "screening/ui/SelectFormulaDlg.h"
 #include "chartwindows/ui/ChartFormulaServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -528,6 +529,8 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     tools.RegisterMaker(ToolWindowKind::DataBrowse, [] { return std::make_unique<CDataBrowserToolWindow>(); });
     // screening/: "条件选股" (32830), its result list and the signal success-rate test
     InstallScreeningToolWindows(tools);
+    // tradesystest/ui: "系统测试平台" (32899), the test wizard
+    InstallTradeSysTestToolWindow(tools);
     // analysis/ui: "相似度分析" (23009), the candle similarity search
     RegisterCandleCorrToolWindow(tools);
     // alerts/ui: the alert monitor, made hidden now (it runs the passes' window side)
