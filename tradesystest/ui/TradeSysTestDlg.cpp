@@ -178,6 +178,8 @@ bool CTradeSysTestDlg::SaveStep(int step)
     if (!m_pMethod->Save(&caption))
         return false;
     SetWindowText(caption);
+    // The formula's copy and the buy condition's text, for the pages.
+    m_model.BindFormula(m_pMethod->Tree().FormulaTree());
     m_pPages[1]->Load();
     const int kind = m_model.m_buyCondition.m_nKind;
     if (kind != m_nMethodKind) {

@@ -58,6 +58,8 @@ public:
     CTradeSysTestXzff* MethodPage() const { return m_pMethod; }
     CTradeSysTestPage* Page(int step) const { return step > 0 && step < kSteps ? m_pPages[step] : nullptr; }
     QProgressBar* Progress() const { return m_pProgress; }
+    // Security tests the worker of the current run has done.
+    int ProgressCount() const { return m_pParams ? m_pParams->progress.load(std::memory_order_relaxed) : 0; }
     // Waits until the worker of the current run has ended by itself.
     void WaitForWorker();
 
