@@ -5,7 +5,11 @@
 #include "platform/text/Format.h"
 #include "resources/StringTable.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cmath>
@@ -69,6 +73,7 @@ void FillCombo(CWnd& page, UINT id, const std::vector<std::string>& items)
     if (!combo)
         return;
     combo->clear();
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const std::string& item : items)
         combo->addItem(ToQString(item));
 }
@@ -110,5 +115,27 @@ void Show(CWnd& page, std::initializer_list<UINT> ids, bool show)
 bool Checked(const CWnd& page, UINT id) { return page.IsDlgButtonChecked(id) != 0; }
 
 void Check(CWnd& page, UINT id, bool on) { page.CheckDlgButton(id, on ? 1 : 0); }
+
+void ArrangeGroupsInColumns(CWnd& page, int columns)
+{
+    QWidget* body = page.GetWidget();
+    const QList<QGroupBox*> groups = body->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    const QList<QPushButton*> buttons = body->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+    // Only the groups and buttons move: a page of other direct controls keeps its layout.
+    delete body->layout();
+    auto* grid = new QGridLayout(body);
+    int i = 0;
+    for (QGroupBox* g : groups) {
+        grid->addWidget(g, i / columns, i % columns, Qt::AlignTop);
+        ++i;
+    }
+    const int rows = (i + columns - 1) / columns;
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    grid->addLayout(row, rows, 0, 1, columns);
+    grid->setRowStretch(rows, 1);
+}
 
 } // namespace tradepage

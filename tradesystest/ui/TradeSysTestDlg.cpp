@@ -118,6 +118,7 @@ BOOL CTradeSysTestDlg::OnInitDialog()
     CStackedDialog::OnInitDialog();
     for (const char* text : kTabTexts)
         m_pTabs->addTab(ToQString(text));
+    m_pTabs->setMinimumHeight(m_pTabs->sizeHint().height());
     GetDlgItemWidget(IDC_TABS)->setMinimumSize(m_pTabs->sizeHint());
     QObject::connect(m_pTabs, &QTabBar::currentChanged, GetWidget(), [this](int tab) {
         if (!m_bSelectingTab)

@@ -26,6 +26,7 @@ CTradeSysTestScmx::CTradeSysTestScmx(CWnd* parent)
 void CTradeSysTestScmx::BuildControls(const DialogTemplate& tmpl)
 {
     CTradeSysTestPage::BuildControls(tmpl);
+    ArrangeGroupsInColumns(*this, 2);
     m_pList = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_SECURITIES));
     if (m_pList)
         m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);

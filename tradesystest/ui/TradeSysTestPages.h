@@ -62,6 +62,7 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void BuildControls(const DialogTemplate& tmpl) override;
 };
 
 class CTradeSysTestPctj : public CTradeSysTestPage {

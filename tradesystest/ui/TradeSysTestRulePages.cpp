@@ -144,6 +144,12 @@ BOOL CTradeSysTestMrtj::OnCommand(WPARAM wParam, LPARAM lParam)
 
 CTradeSysTestJyfs::CTradeSysTestJyfs(CWnd* parent) : CTradeSysTestPage((RegisterTradeSysTestPageTemplates(), IDD), parent) {}
 
+void CTradeSysTestJyfs::BuildControls(const DialogTemplate& tmpl)
+{
+    CTradeSysTestPage::BuildControls(tmpl);
+    ArrangeGroupsInColumns(*this, 2);
+}
+
 BOOL CTradeSysTestJyfs::OnInitDialog()
 {
     CTradeSysTestPage::OnInitDialog();

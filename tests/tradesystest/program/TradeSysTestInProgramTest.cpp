@@ -216,6 +216,7 @@ TEST_F(TradeSysTestInProgramTest, TheUsersWalkStartsStopsAndRunsATestToItsEnd)
     masys->m_stopRules.m_bMaxLoss = 1;
     masys->m_stopRules.m_fMaxLossRatio = 0.05f;
     Choose(dlg, masys);
+    Snap(dlg, "program-tradesys-step0-masys");
     Click(dlg, D::IDC_NEXT);
     ASSERT_EQ(dlg.Step(), 1);
     EXPECT_EQ(dlg.GetWindowText(), "系统测试平台 - MASYS - 买入条件");
