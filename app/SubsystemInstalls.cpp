@@ -418,6 +418,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // screening/ui: after the formula tools; the formula trees list and edit
     // the composite conditions of the store read first
     {[](SMoraineGlobals&) { InstallScreeningWindows(g_conditionTree.Get()); }, &RemoveScreeningWindows},
+    // tradesystest/ui: the trading system's "止损条件" in the formula editor, the chart's 23229
+    {[](SMoraineGlobals&) { InstallTradeSysTestWindows(); }, &RemoveTradeSysTestWindows},
     // chartwindows/ui with screening/ui: the chart's "分析指标" and "系统指示"
     // choose in the formula picker
     {[](SMoraineGlobals&) {

@@ -1,8 +1,16 @@
 #include "tradesystest/ui/TradeSysTestToolWindow.h"
 
+#include "formulatools/ui/FormulaToolServices.h"
+#include "shell/commands/SubsystemCommands.h"
 #include "shell/commands/ToolWindowSingletons.h"
 #include "shell/mainframe/FrameCommandHost.h"
+#include "tradesystest/ui/SetTradeShowDlg.h"
+#include "tradesystest/ui/TradeStopSetDlg.h"
 #include "tradesystest/ui/TradeSysTestDlg.h"
+
+namespace {
+constexpr unsigned kAdjustTradeShowCommand = 23229;
+}
 
 void InstallTradeSysTestToolWindow(CToolWindowSingletons& tools)
 {
@@ -16,4 +24,20 @@ CTradeSysTestDlg* FindTradeSysTestDlg()
     auto* window = host ? dynamic_cast<CDialogToolWindow<CTradeSysTestDlg>*>(host->ToolWindows().Find(ToolWindowKind::TradeSysTest))
                         : nullptr;
     return window ? &window->Dialog() : nullptr;
+}
+
+void InstallTradeSysTestWindows()
+{
+    FormulaToolServices().editStopRules = &EditTradeSystemStops;
+    // Without a chart showing a trading system's marks nothing happens.
+    RegisterSubsystemCommand(kAdjustTradeShowCommand, [](unsigned, CSecurities*) {
+        AdjustTradeShowOfActiveChart();
+        return true;
+    });
+}
+
+void RemoveTradeSysTestWindows()
+{
+    RegisterSubsystemCommand(kAdjustTradeShowCommand, nullptr);
+    FormulaToolServices().editStopRules = nullptr;
 }

@@ -84,9 +84,8 @@ namespace {
 const std::map<unsigned, const char*> kStillToCome = {
     {22989, "指标横向分布"},
     {23060, "预测分析"},
-    {23168, "模式匹配设计"}, {23228, "交易系统收益"}, {23229, "调整成功率标准"},
+    {23168, "模式匹配设计"}, {23228, "交易系统收益"},
     {23372, "星空图"},       {23373, "星空图"}, // the list of saved star fields
-    {32899, "系统测试平台"},
 };
 
 // Commands the walk does not run: they end the program, start outside

@@ -7,6 +7,20 @@
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "app/TerminalSession.h"
+#include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/series/ObjArrGroup.h"
+#include "chartwindows/ui/ChartLogicView.h"
+#include "chartwindows/ui/ChartWindowServices.h"
+#include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/SecChartView.h"
+#include "formulatools/ui/FmlEditDlg.h"
+#include "shell/workspace/ChildWindowKinds.h"
+#include "shell/workspace/LogicWorkSpace.h"
+#include "shell/workspace/WorkSpaceManager.h"
+#include "shell/workspace/LogicChildWindow.h"
+#include "shell/ui/ViewFrame.h"
+#include "tradesystest/ui/SetTradeShowDlg.h"
+#include "tradesystest/ui/TradeStopSetDlg.h"
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTree.h"
 #include "formula/interp/ActionPerformer.h"
@@ -530,4 +544,114 @@ TEST_F(TradeSysTestInProgramTest, ClosingMidRunJoinsAndABusyInterpreterIsTold)
     EXPECT_TRUE(m_frame->RouteCommand(32899));
     EXPECT_EQ(dlg.GetDlgItemText(D::IDC_START), "开始");
     g_screenPerformer.Reset();
+}
+
+TEST_F(TradeSysTestInProgramTest, TheFormulaEditorsStopDialogRefusesAndCancelKeepsTheBlock)
+{
+    auto* masys = dynamic_cast<CTradeSysFormula*>(m_app->Globals().formulas->FindFormula("MASYS", COND_KIND_TRADESYS));
+    ASSERT_TRUE(masys);
+    ScriptedMessageBoxes systemFormula({IDYES}); // a system formula: edit it anyway
+    CFmlEditDlg editor(m_frame);
+    editor.SetFormula(masys, nullptr, FALSE);
+    ASSERT_TRUE(editor.CDialog::Create(IDD_FML_EDIT, m_frame));
+    editor.ShowWindow(SW_SHOWNORMAL);
+    EXPECT_EQ(editor.GetDlgItemText(IDC_FMLEDIT_RULE), "止损条件");
+    auto* work = dynamic_cast<CTradeSysFormula*>(editor.WorkingCopy());
+    ASSERT_TRUE(work);
+    const TradeStopRules before = work->m_stopRules;
+    using S = CTradeStopSetDlg;
+
+    // 81 % is refused and the dialog stays; Cancel after edits keeps the block.
+    std::vector<std::string> refusals;
+    bool stayedOpen = false;
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* dlg = dynamic_cast<S*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(dlg);
+        EXPECT_FALSE(dlg->GetDlgItemWidget(S::IDC_CAPITAL)->isEnabled());
+        EXPECT_FALSE(dlg->GetDlgItemWidget(S::IDC_VOLUME_LIMIT)->isEnabled());
+        dlg->CheckDlgButton(S::IDC_MAX_LOSS, 1);
+        dlg->SetDlgItemText(S::IDC_LOSS, "81");
+        {
+            ScriptedMessageBoxes boxes;
+            Click(*dlg, IDOK);
+            refusals = boxes.Texts();
+        }
+        stayedOpen = dlg->IsWindow() && w->isVisible();
+        guitest::SaveTestImage(w->grab().toImage(), "program-tradesys-stop-dialog");
+        dlg->SetDlgItemText(S::IDC_LOSS, "5");
+        Click(*dlg, IDCANCEL);
+    });
+    Click(editor, IDC_FMLEDIT_RULE);
+    EXPECT_EQ(refusals, std::vector<std::string>{"请输入一个介于 0 和 80 之间的数。"});
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(work->m_stopRules, before);
+
+    // OK writes the ratios back as fractions; the target period keeps its values.
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* dlg = dynamic_cast<S*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(dlg);
+        dlg->CheckDlgButton(S::IDC_MAX_LOSS, 1);
+        dlg->SetDlgItemText(S::IDC_LOSS, "5");
+        dlg->CheckDlgButton(S::IDC_DRAWDOWN, 1);
+        dlg->SetDlgItemText(S::IDC_DRAWDOWN_BARS, "6");
+        Click(*dlg, IDOK);
+    });
+    Click(editor, IDC_FMLEDIT_RULE);
+    EXPECT_EQ(work->m_stopRules.m_bMaxLoss, 1u);
+    EXPECT_FLOAT_EQ(work->m_stopRules.m_fMaxLossRatio, 0.05f);
+    EXPECT_EQ(work->m_stopRules.m_bPullBack, 1u);
+    EXPECT_EQ(work->m_stopRules.m_nPullBackDays, 6);
+    EXPECT_EQ(work->m_stopRules.m_dwFirst, before.m_dwFirst);
+    EXPECT_EQ(work->m_stopRules.m_dwWord, before.m_dwWord);
+    EXPECT_EQ(masys->m_stopRules, before) << "the formula itself changes when the editor saves";
+    editor.DestroyWindow();
+}
+
+TEST_F(TradeSysTestInProgramTest, TheChartsSuccessStandardIsEditedFrom23229)
+{
+    ChartWindowServices().requestData = [](SDataRequest&) {};
+    CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
+    m_frame->ActivateChildWindow(live->FindFirstOfKind(CWK_QUOTE_LIST));
+    m_frame->ShowSecurityInChart(m_securities[0], 0, 8, "", -1);
+    CLogicChildWindow* chartWindow = live->FindFirstOfKind(CWK_CHART);
+    ASSERT_TRUE(chartWindow);
+    CViewFrame* viewFrame = m_frame->FrameOf(chartWindow);
+    auto* view = viewFrame ? dynamic_cast<CSecChartView*>(viewFrame->GetActiveView()) : nullptr;
+    ASSERT_TRUE(view);
+    CMainChartWnd* chart = view->Logic().MainChart();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return chart->DataList().GetCount() >= 100; }));
+    CCandleChartRegion* price = chart->PricePane();
+    ASSERT_TRUE(price);
+
+    // Without a trading system's marks the command opens nothing.
+    EXPECT_TRUE(m_frame->RouteCommand(23229));
+    EXPECT_EQ(price->m_tradeShow.targetPeriod, 20);
+    price->SetTradeSystemFormula(m_app->Globals().formulas->FindFormula("MASYS", COND_KIND_TRADESYS), nullptr);
+    price->CalcTradeSignals();
+    ASSERT_TRUE(price->GetTradeGroup());
+    using T = CSetTradeShowDlg;
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* dlg = dynamic_cast<T*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(dlg->GetDlgItemText(T::IDC_PERIOD), "20");
+        EXPECT_TRUE(dlg->IsDlgButtonChecked(T::IDC_LONG));
+        dlg->SetDlgItemText(T::IDC_PERIOD, "10001");
+        {
+            ScriptedMessageBoxes boxes;
+            Click(*dlg, IDOK);
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"请输入一个介于 1 和 10000 之间的整数。"});
+        }
+        dlg->SetDlgItemText(T::IDC_PERIOD, "15");
+        dlg->SetDlgItemText(T::IDC_PROFIT, "8");
+        dlg->CheckDlgButton(T::IDC_LONG, 0);
+        dlg->CheckDlgButton(T::IDC_SHORT, 1);
+        guitest::SaveTestImage(w->grab().toImage(), "program-tradesys-success-standard");
+        Click(*dlg, IDOK);
+    });
+    EXPECT_TRUE(m_frame->RouteCommand(23229));
+    EXPECT_EQ(price->m_tradeShow.targetPeriod, 15);
+    EXPECT_FLOAT_EQ(price->m_tradeShow.targetProfit, 8.0f);
+    EXPECT_EQ(price->m_tradeShow.direction, 1);
+    ASSERT_TRUE(price->GetTradeGroup()) << "the marks computed again";
+    EXPECT_EQ(price->GetTradeGroup()->m_nRunError, 0);
 }
