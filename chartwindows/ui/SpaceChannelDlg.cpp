@@ -198,18 +198,21 @@ void CSpaceChannelDlg::OnDestroy()
     QPointer<QWidget> guard = m_viewGuard;
     // Posted on the main window when there is one: when the program closes
     // before the call runs, the window goes first and takes the call with it
-    // (the document and its views go after the window).
+    // (the document and its views go after the window). Without it (the
+    // frame itself is going) on the starting chart's view, which goes before
+    // the document; with neither there is nothing to restore.
     CWnd* main = AfxGetMainWnd();
-    QObject* context = main && main->GetWidget() ? static_cast<QObject*>(main->GetWidget()) : QCoreApplication::instance();
-    QTimer::singleShot(0, context, [document, starting, guard] {
-        if (document)
-            document->Views().ForEach([](IDocumentView& view) {
-                if (auto* chart = dynamic_cast<CSecChartView*>(&view))
-                    chart->Logic().OnReplayChanged(true);
-            });
-        else if (guard && starting)
-            starting->OnReplayChanged(true);
-    });
+    QObject* context = main && main->GetWidget() ? static_cast<QObject*>(main->GetWidget()) : guard.data();
+    if (context)
+        QTimer::singleShot(0, context, [document, starting, guard] {
+            if (document)
+                document->Views().ForEach([](IDocumentView& view) {
+                    if (auto* chart = dynamic_cast<CSecChartView*>(&view))
+                        chart->Logic().OnReplayChanged(true);
+                });
+            else if (guard && starting)
+                starting->OnReplayChanged(true);
+        });
     m_shown = FALSE;
     m_pSecurity = nullptr;
     m_pLogic = nullptr;

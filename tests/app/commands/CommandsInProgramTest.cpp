@@ -100,6 +100,7 @@ const std::set<unsigned> kNotRun = {
     23263,                             // 自动升级
     32913, 32914,                      // 隐藏, 关闭
     57650, 23344, 23345,               // 层叠窗口, 水平平铺, 垂直平铺
+    32899,                             // 系统测试平台: its window stays in front (its own test opens it)
 };
 
 bool SaysNotProvided(const std::string& text)

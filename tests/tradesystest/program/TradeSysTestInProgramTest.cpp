@@ -655,3 +655,4 @@ TEST_F(TradeSysTestInProgramTest, TheChartsSuccessStandardIsEditedFrom23229)
     ASSERT_TRUE(price->GetTradeGroup()) << "the marks computed again";
     EXPECT_EQ(price->GetTradeGroup()->m_nRunError, 0);
 }
+
