@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -129,6 +130,10 @@ BOOL CTradeSysTestDlg::OnInitDialog()
     m_pMethod->SetModel(&m_model);
     for (int s = 1; s < kSteps; ++s)
         m_pPages[s]->SetModel(&m_model);
+    OptimisationPage()->SetStartAction([this] {
+        if (!m_bRunning && m_nStep == 6)
+            StartTest(true);
+    });
     m_pProgressTimer = new QTimer(GetWidget());
     m_pProgressTimer->setInterval(100);
     QObject::connect(m_pProgressTimer, &QTimer::timeout, GetWidget(), [this] {
@@ -268,10 +273,12 @@ void CTradeSysTestDlg::SelectTab(int tab)
     ShowStep(tab);
 }
 
+CTradeSysTestYhcs* CTradeSysTestDlg::OptimisationPage() const { return static_cast<CTradeSysTestYhcs*>(m_pPages[6]); }
+
 void CTradeSysTestDlg::SetRunningControls(bool running)
 {
     m_pTabs->setEnabled(!running);
-    SetDlgItemText(IDC_START, running ? "中止" : "开始");
+    SetDlgItemText(IDC_START, running ? "中止" : (m_nStep == 6 && m_model.m_bOptimise ? "详情" : "开始"));
     EnableItem(*this, IDC_START, !(running && m_bStopAsked));
     EnableItem(*this, IDC_BACK, !running && m_nStep >= 1);
     EnableItem(*this, IDC_NEXT, !running && m_nStep < 5);
@@ -302,13 +309,22 @@ void CTradeSysTestDlg::StartOrStop()
         }
         return;
     }
-    StartTest();
+    StartTest(m_nStep == 6);
 }
 
-void CTradeSysTestDlg::StartTest()
+void CTradeSysTestDlg::StartTest(bool fromOptimisation)
 {
-    if (m_bRunning || !SaveAll())
+    if (m_bRunning)
         return;
+    if (fromOptimisation) {
+        float values[kTradeParamCount] = {};
+        if (!OptimisationPage()->ChosenParams(values))
+            return;
+        std::copy(std::begin(values), std::end(values), std::begin(m_model.m_fParamValues));
+        std::copy(std::begin(values), std::end(values), std::begin(m_model.m_buyCondition.m_fParams));
+    } else if (!SaveAll()) {
+        return;
+    }
     if (!m_model.BindFormula(m_pMethod->Tree().FormulaTree())) {
         QVMessageBox(LoadResString(62448), MB_OK | MB_ICONWARNING);
         return;
@@ -321,10 +337,17 @@ void CTradeSysTestDlg::StartTest()
     m_pParams->report = m_pReport.get();
     m_pParams->running = &m_running;
     m_pParams->runId = m_nActiveRun;
-    m_pParams->optimise = 0;
+    m_pParams->optimise = fromOptimisation ? 0 : (m_model.m_bOptimise ? 1 : 0);
+    m_bOptimising = m_pParams->optimise != 0;
     m_running.store(true, std::memory_order_release);
     m_bRunning = true;
     m_bStopAsked = false;
+    if (m_bOptimising) {
+        OptimisationPage()->Prepare();
+        ShowStep(6);
+        OptimisationPage()->Bind();
+    }
+    OptimisationPage()->SetRunning(true);
     m_pProgress->setRange(0, std::max<int>(1, int(m_model.m_arrSecurities.size())));
     m_pProgress->setValue(0);
     SetRunningControls(true);
@@ -344,14 +367,19 @@ void CTradeSysTestDlg::EndRun(uint32_t runId)
         m_worker.join();
     m_pParams.reset();
     const bool asked = m_bStopAsked;
+    const bool optimised = m_bOptimising;
     m_bRunning = false;
     m_bStopAsked = false;
+    m_bOptimising = false;
     m_nActiveRun = 0;
     SetRunningControls(false);
+    OptimisationPage()->SetRunning(false);
     ShowWindow(SW_RESTORE);
     switch (done.status) {
     case TradeSysTestStatus::completed:
-        if (CToolWindowSingletons* tools = Tools(); tools && tools->HasMaker(ToolWindowKind::TradeSysEst))
+        if (optimised)
+            OptimisationPage()->ShowResults();
+        else if (CToolWindowSingletons* tools = Tools(); tools && tools->HasMaker(ToolWindowKind::TradeSysEst))
             tools->Show(ToolWindowKind::TradeSysEst);
         else
             ShowNotProvided("系统评价");
@@ -377,6 +405,7 @@ void CTradeSysTestDlg::StopAndJoin()
     if (m_bRunning) {
         m_bRunning = false;
         m_bStopAsked = false;
+        m_bOptimising = false;
         m_nActiveRun = 0;
         if (IsWindow())
             SetRunningControls(false);

@@ -22,6 +22,7 @@
 
 class CTradeSysTestPage;
 class CTradeSysTestXzff;
+class CTradeSysTestYhcs;
 class QProgressBar;
 class QTabBar;
 class QTimer;
@@ -58,6 +59,7 @@ public:
     CTradeSysTestXzff* MethodPage() const { return m_pMethod; }
     CTradeSysTestPage* Page(int step) const { return step > 0 && step < kSteps ? m_pPages[step] : nullptr; }
     QProgressBar* Progress() const { return m_pProgress; }
+    CTradeSysTestYhcs* OptimisationPage() const;
     // Security tests the worker of the current run has done.
     int ProgressCount() const { return m_pParams ? m_pParams->progress.load(std::memory_order_relaxed) : 0; }
     // Waits until the worker of the current run has ended by itself.
@@ -78,7 +80,8 @@ private:
     bool SaveAll();
     void ShowStep(int step);
     void SetRunningControls(bool running);
-    void StartTest();
+    // From step 6 a single test with the parameters chosen there, the pages unsaved.
+    void StartTest(bool fromOptimisation);
     void EndRun(uint32_t runId);
     // Stops the worker at once and waits for it (closing, exit).
     void StopAndJoin();
@@ -95,6 +98,7 @@ private:
 
     bool m_bRunning = false;
     bool m_bStopAsked = false;
+    bool m_bOptimising = false; // the run going is an optimisation
     std::unique_ptr<CReport> m_pReport;
     std::unique_ptr<TradeSysTestParams> m_pParams;
     std::atomic<bool> m_running{false};

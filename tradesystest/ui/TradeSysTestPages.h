@@ -7,7 +7,13 @@
 
 #include "controls/ui/StackedDialog.h"
 
+#include "tradesystest/TradeRecords.h"
+#include "platform/core/GdiTypes.h"
+
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CQVRichEditCtrl;
 class CTradeSysBaseModel;
@@ -136,15 +142,103 @@ private:
     std::unique_ptr<CQVRichEditCtrl> m_pText;
 };
 
-// Step 6 is reached only by an optimisation, which the wizard does not
-// offer yet: the page shows its controls greyed.
+// The optimisation page (120): the runs of an optimisation in a list drawn
+// from the page's copy of the results, sortable by each measure, and the
+// choosers of the graph view (the graph itself comes with the optimisation
+// graph window: its tab, "重新优化" and "划定优化区" are greyed). A double
+// click starts a single test with that row's parameters.
 class CTradeSysTestYhcs : public CTradeSysTestPage {
 public:
     static constexpr UINT IDD = 120;
+    enum : UINT {
+        IDC_TABS = 1294, IDC_MEASURES = 1252, IDC_LIST = 1317, IDC_X = 1132, IDC_X_LABEL = 1069, IDC_Y_CHECK = 1082,
+        IDC_Y = 1133, IDC_SLIDER1 = 1242, IDC_LABEL1 = 1066, IDC_GRAPH = 1240, IDC_REOPTIMISE = 1007, IDC_SAVE = 1008,
+        IDC_MARK_REGION = 1006,
+    };
+    static constexpr int kSliders = 3;
+    // Told when a row is double-clicked: the wizard's start for this step.
+    using StartAction = std::function<void()>;
+
     explicit CTradeSysTestYhcs(CWnd* parent);
+    ~CTradeSysTestYhcs() override;
     BOOL OnInitDialog() override;
     void Load() override {}
     BOOL Save() override { return TRUE; }
+    void SetStartAction(StartAction action) { m_start = std::move(action); }
+
+    // Before an optimisation starts: one zeroed record per run, with its parameters.
+    void Prepare();
+    // When the wizard shows the step for an optimisation: the choosers.
+    void Bind();
+    // After the optimisation: the page's copy of the model's results.
+    void ShowResults();
+    // The running state: the buttons are hidden while it runs.
+    void SetRunning(bool running);
+    // The parameters a single test from this step takes: the selected
+    // row's, else the model's current ones. False when there are none.
+    bool ChosenParams(float* values) const;
+
+    // The list's column click (0 the run order, 1-5 a measure) and a tab.
+    void SortByColumn(int column);
+    void SelectTab(int tab);
+    void SelectRow(int row);
+    void DoubleClickRow(int row);
+    // The choosers as the user changes them.
+    void SetXChoice(int index);
+    void SetYChoice(int index);
+    void SetYEnabled(bool on);
+    void ToggleMeasure(int measure);
+
+    const std::vector<STradeOptResult>& Results() const { return m_results; }
+    int View() const { return m_nView; }
+    bool YFlag() const { return m_bY != 0; }
+    int XChoice() const { return m_nX; }
+    int YChoice() const { return m_nY; }
+    int SlidersInUse() const;
+    int SliderParam(int slider) const { return m_sliders[slider].param; }
+    int SliderMaximum(int slider) const;
+    int SliderPosition(int slider) const { return m_sliders[slider].position; }
+    // The text and colour of a list cell as the list draws it.
+    std::string CellText(int row, int column) const;
+    COLORREF RowColour(int row) const;
+    class QTableView* ListView() const { return m_pList; }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void BuildControls(const DialogTemplate& tmpl) override;
+
+private:
+    class CRunModel;
+    struct SSlider {
+        bool inUse = false;
+        int position = 0;
+        int param = -1;
+    };
+    void SetUpChoosers();
+    void SetUpSliders();
+    void StoreMeasureFlags();
+    void ShowView();
+    void Refresh();
+    int OptimisedParam(int index) const;
+    int OptimisedCount() const;
+
+    std::unique_ptr<CRunModel> m_pRuns;
+    class QTableView* m_pList = nullptr;
+    class QTabBar* m_pTabs = nullptr;
+    class QTreeWidget* m_pMeasures = nullptr;
+    class QSlider* m_pSliderWidgets[kSliders] = {};
+    int m_nView = 1;
+    int m_bY = 0;
+    int m_nX = 0;
+    int m_nY = 0;
+    SSlider m_sliders[kSliders];
+    int m_bMarkRegion = 0;
+    float m_fChosen[kTradeParamCount] = {};
+    std::vector<STradeOptResult> m_results;
+    int m_nOptimised = 0;
+    int m_nSelected = -1;
+    bool m_bSettingTab = false;
+    StartAction m_start;
 };
 
 void RegisterTradeSysTestPageTemplates();

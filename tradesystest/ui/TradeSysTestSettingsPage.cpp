@@ -95,11 +95,3 @@ void CTradeSysTestCssz::Load()
 
 std::string CTradeSysTestCssz::Text() const { return m_pText->GetText(); }
 
-CTradeSysTestYhcs::CTradeSysTestYhcs(CWnd* parent) : CTradeSysTestPage((RegisterTradeSysTestPageTemplates(), IDD), parent) {}
-
-BOOL CTradeSysTestYhcs::OnInitDialog()
-{
-    CTradeSysTestPage::OnInitDialog();
-    Enable(*this, {1317, 1252, 1132, 1082, 1133, 1007, 1008, 1006}, false);
-    return TRUE;
-}

@@ -656,3 +656,71 @@ TEST_F(TradeSysTestInProgramTest, TheChartsSuccessStandardIsEditedFrom23229)
     EXPECT_EQ(price->GetTradeGroup()->m_nRunError, 0);
 }
 
+
+TEST_F(TradeSysTestInProgramTest, AnOptimisationFillsStepSixWhoseRowStartsASingleTest)
+{
+    D& dlg = Open();
+    Choose(dlg, Formulas(dlg).FindFormula("MASYS", COND_KIND_TRADESYS));
+    Click(dlg, D::IDC_NEXT);
+    ASSERT_EQ(dlg.Step(), 1);
+    static_cast<CTradeSysTestScmx*>(dlg.Page(4))->AddToList({m_securities[0], m_securities[1], m_securities[2]});
+    // The ranges as the optimisation settings leave them: SHORT 5..7, LONG 20..35 by 5: 12 runs.
+    CTradeSysBaseModel& m = dlg.Model();
+    m.m_bOptimise = 1;
+    m.m_bOptimiseFlags[0] = m.m_bOptimiseFlags[1] = 1;
+    m.m_paramRanges[0] = {5, 5, 7, 1};
+    m.m_paramRanges[1] = {20, 20, 35, 5};
+    for (int i = 0; i < 4; ++i)
+        Click(dlg, D::IDC_NEXT);
+    ASSERT_EQ(dlg.Step(), 5);
+    {
+        ScriptedMessageBoxes boxes;
+        Click(dlg, D::IDC_START);
+        EXPECT_EQ(dlg.Step(), 6) << "an optimisation shows its step";
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+        EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    }
+    auto& page = *dlg.OptimisationPage();
+    ASSERT_EQ(page.Results().size(), 12u);
+    EXPECT_EQ(dlg.GetDlgItemText(D::IDC_START), "详情");
+    EXPECT_EQ(page.CellText(0, 0), "(5, 20)");
+    EXPECT_EQ(page.CellText(11, 0), "(7, 35)");
+    EXPECT_TRUE(page.YFlag());
+    EXPECT_EQ(page.SlidersInUse(), 0);
+    // The same parameter in X and Y moves the other chooser on.
+    page.SetYChoice(0);
+    EXPECT_EQ(page.XChoice(), 1);
+    EXPECT_EQ(page.YChoice(), 0);
+    // Without Y the parameter not in X gets a slider over its five values.
+    page.SetYEnabled(false);
+    EXPECT_EQ(page.SlidersInUse(), 1);
+    EXPECT_EQ(page.SliderParam(0), 0);
+    EXPECT_EQ(page.SliderMaximum(0), 2);
+    // Sorted by win rate: the runs without trades first.
+    page.SortByColumn(3);
+    bool tradesSeen = false;
+    for (const STradeOptResult& r : page.Results()) {
+        EXPECT_FALSE(tradesSeen && r.tradeCount < 1) << "a run without trades after one with";
+        tradesSeen = tradesSeen || r.tradeCount >= 1;
+    }
+    EXPECT_TRUE(tradesSeen);
+    page.SortByColumn(0);
+    EXPECT_EQ(page.CellText(0, 0), "(5, 20)");
+    {
+        ScriptedMessageBoxes boxes;
+        page.SelectTab(2);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"三维图形还未学会画法,^_^"});
+        EXPECT_EQ(page.View(), 1);
+    }
+    Snap(dlg, "program-tradesys-optimisation-list");
+
+    // A double click on a row: a single test with its parameters.
+    ScriptedMessageBoxes boxes;
+    page.DoubleClickRow(5);
+    ASSERT_TRUE(dlg.IsRunning());
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「系统评价」尚未提供"});
+    EXPECT_FLOAT_EQ(m.m_fParamValues[0], page.Results()[5].params[0]);
+    EXPECT_FLOAT_EQ(m.m_fParamValues[1], page.Results()[5].params[1]);
+    EXPECT_EQ(m.m_bLastRunOptimised, 0);
+}
