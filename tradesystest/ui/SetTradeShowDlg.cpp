@@ -59,16 +59,34 @@ void CSetTradeShowDlg::OnOK()
     CQVBaseDialog::OnOK();
 }
 
-bool AdjustTradeShowOfActiveChart()
+namespace {
+
+// The active chart and its price pane when that shows a trading system's marks.
+CMainChartWnd* ActiveChartWithTradeMarks(CCandleChartRegion** pane)
 {
     CMainFrame* frame = GetMainFrame();
     CLogicChildWindow* child = frame ? frame->GetActiveChildWindow() : nullptr;
     auto* view = child ? dynamic_cast<CChartLogicView*>(child->m_pLogicView) : nullptr;
     CMainChartWnd* chart = view ? view->MainChart() : nullptr;
-    CCandleChartRegion* pane = chart ? chart->PricePane() : nullptr;
-    if (!pane || !pane->GetTradeGroup())
+    *pane = chart ? chart->PricePane() : nullptr;
+    return *pane && (*pane)->GetTradeGroup() ? chart : nullptr;
+}
+
+} // namespace
+
+bool ActiveChartShowsTradeMarks()
+{
+    CCandleChartRegion* pane = nullptr;
+    return ActiveChartWithTradeMarks(&pane) != nullptr;
+}
+
+bool AdjustTradeShowOfActiveChart()
+{
+    CCandleChartRegion* pane = nullptr;
+    CMainChartWnd* chart = ActiveChartWithTradeMarks(&pane);
+    if (!chart)
         return false;
-    CSetTradeShowDlg dialog(frame);
+    CSetTradeShowDlg dialog(GetMainFrame());
     dialog.SetMarks(&pane->m_tradeShow);
     if (dialog.DoModal() != IDOK)
         return true;

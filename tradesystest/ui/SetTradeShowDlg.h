@@ -26,3 +26,5 @@ private:
 // 23229 "调整成功率标准" on the active chart whose price pane shows a
 // trading system's marks; false when there is none.
 bool AdjustTradeShowOfActiveChart();
+// Whether 23229 has a chart to work on (its menu item is greyed otherwise).
+bool ActiveChartShowsTradeMarks();

@@ -29,15 +29,17 @@ CTradeSysTestDlg* FindTradeSysTestDlg()
 void InstallTradeSysTestWindows()
 {
     FormulaToolServices().editStopRules = &EditTradeSystemStops;
-    // Without a chart showing a trading system's marks nothing happens.
+    // Greyed without a chart showing a trading system's marks; run then, nothing happens.
     RegisterSubsystemCommand(kAdjustTradeShowCommand, [](unsigned, CSecurities*) {
         AdjustTradeShowOfActiveChart();
         return true;
     });
+    RegisterSubsystemCommandState(kAdjustTradeShowCommand, [](unsigned) { return ActiveChartShowsTradeMarks(); });
 }
 
 void RemoveTradeSysTestWindows()
 {
+    RegisterSubsystemCommandState(kAdjustTradeShowCommand, nullptr);
     RegisterSubsystemCommand(kAdjustTradeShowCommand, nullptr);
     FormulaToolServices().editStopRules = nullptr;
 }

@@ -30,6 +30,7 @@
 #include "securities/SecBlockManager.h"
 #include "securities/SecuritiesList.h"
 #include "securities/ui/SecuritiesPickers.h"
+#include "shell/commands/SubsystemCommands.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
 #include "tests/support/TempDir.h"
@@ -624,11 +625,13 @@ TEST_F(TradeSysTestInProgramTest, TheChartsSuccessStandardIsEditedFrom23229)
     ASSERT_TRUE(price);
 
     // Without a trading system's marks the command opens nothing.
+    EXPECT_FALSE(SubsystemCommandEnabled(23229)) << "greyed without a trading system's marks";
     EXPECT_TRUE(m_frame->RouteCommand(23229));
     EXPECT_EQ(price->m_tradeShow.targetPeriod, 20);
     price->SetTradeSystemFormula(m_app->Globals().formulas->FindFormula("MASYS", COND_KIND_TRADESYS), nullptr);
     price->CalcTradeSignals();
     ASSERT_TRUE(price->GetTradeGroup());
+    EXPECT_TRUE(SubsystemCommandEnabled(23229));
     using T = CSetTradeShowDlg;
     guitest::WhenDialogOpens([&](QWidget* w) {
         auto* dlg = dynamic_cast<T*>(CWnd::FromHandlePermanent(w));
