@@ -2,6 +2,8 @@
 // list of the securities to test.
 #include "tradesystest/ui/TradeSysTestPages.h"
 
+#include "platform/gui/ImageList.h"
+#include "controls/gdi/SmallImageList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/QtConvert.h"
 #include "resources/StringTable.h"
@@ -12,7 +14,9 @@
 #include "tradesystest/TradeSysBaseModel.h"
 #include "tradesystest/ui/TradePageFields.h"
 
+#include <QIcon>
 #include <QListWidget>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -109,9 +113,15 @@ void CTradeSysTestScmx::FillList()
     if (!m_pList || !m_pModel)
         return;
     m_pList->clear();
+    // Each security with the security icon of the program's small images.
+    constexpr int kSecurityIcon = 27;
+    const CImageList* images = GetSmallImageList();
+    const QIcon icon = images && kSecurityIcon < images->GetImageCount()
+                           ? QIcon(QPixmap::fromImage(images->GetImage(kSecurityIcon)))
+                           : QIcon();
     for (CSecurities* s : m_pModel->m_arrSecurities)
         if (s)
-            m_pList->addItem(ToQString(s->GetName()));
+            m_pList->addItem(new QListWidgetItem(icon, ToQString(s->GetName())));
 }
 
 void CTradeSysTestScmx::AddToList(const std::vector<CSecurities*>& chosen)

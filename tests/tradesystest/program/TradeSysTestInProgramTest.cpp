@@ -496,6 +496,16 @@ TEST_F(TradeSysTestInProgramTest, TheEnablingRulesOfTheRulePages)
     EXPECT_TRUE(visible(market, S::IDC_ORDER_GROUP));
     EXPECT_FALSE(visible(market, S::IDC_DIRECTION_GROUP));
     EXPECT_EQ(market.GetDlgItemText(S::IDC_CAPITAL_LABEL), "全部证券共投入资金");
+    // "加入" keeps what the list holds; "删除" takes the selected rows out of the model too.
+    auto& scmx = static_cast<S&>(market);
+    scmx.AddToList({m_securities[0], m_securities[1], m_securities[2]});
+    scmx.AddToList({m_securities[1], m_securities[3]});
+    ASSERT_EQ(scmx.List()->count(), 4);
+    scmx.List()->item(1)->setSelected(true);
+    scmx.List()->item(3)->setSelected(true);
+    Click(market, S::IDC_REMOVE);
+    EXPECT_EQ(dlg.Model().m_arrSecurities, (std::vector<CSecurities*>{m_securities[0], m_securities[2]}));
+    EXPECT_EQ(scmx.List()->count(), 2);
 
     CTradeSysTestPage& settings = *dlg.Page(5);
     for (UINT id : {CTradeSysTestCssz::IDC_SAVE_DEFAULT, CTradeSysTestCssz::IDC_CONDITION_ANALYSIS, CTradeSysTestCssz::IDC_OPTIMISE})
