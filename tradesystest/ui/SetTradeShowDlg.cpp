@@ -7,6 +7,11 @@
 #include "shell/workspace/LogicChildWindow.h"
 #include "tradesystest/ui/TradePageFields.h"
 
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+
 using namespace tradepage;
 
 namespace {
@@ -32,6 +37,49 @@ void RegisterTemplate()
 } // namespace
 
 CSetTradeShowDlg::CSetTradeShowDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+
+void CSetTradeShowDlg::BuildControls(const DialogTemplate& tmpl)
+{
+    CQVBaseDialog::BuildControls(tmpl);
+    // Each edit with its spin: the arrows step the number in the edit.
+    struct SSpin {
+        UINT edit, spin;
+        int low, high;
+    };
+    for (const SSpin& s : {SSpin{IDC_PERIOD, IDC_PERIOD_SPIN, 1, 10000}, SSpin{IDC_PROFIT, IDC_PROFIT_SPIN, 0, 10000}}) {
+        auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(s.edit));
+        if (!edit)
+            continue;
+        auto* spin = new QSpinBox(edit->parentWidget());
+        spin->setProperty("moraine_ctrl_id", s.spin);
+        spin->setRange(s.low, s.high);
+        spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        spin->setFixedWidth(spin->sizeHint().height());
+        if (auto* text = spin->findChild<QLineEdit*>())
+            text->hide(); // only the arrows: the number is in the edit
+        if (auto* form = edit->parentWidget()->findChild<QFormLayout*>()) {
+            int row = -1;
+            QFormLayout::ItemRole role;
+            form->getWidgetPosition(edit, &row, &role);
+            if (row >= 0) {
+                form->removeWidget(edit);
+                auto* pair = new QHBoxLayout;
+                pair->addWidget(edit, 1);
+                pair->addWidget(spin);
+                form->setLayout(row, QFormLayout::FieldRole, pair);
+            }
+        }
+        QObject::connect(spin, &QSpinBox::valueChanged, edit, [edit](int v) { edit->setText(QString::number(v)); });
+        QObject::connect(edit, &QLineEdit::textChanged, spin, [spin](const QString& t) {
+            bool ok = false;
+            const int v = int(t.toDouble(&ok));
+            if (ok) {
+                const QSignalBlocker block(spin);
+                spin->setValue(v);
+            }
+        });
+    }
+}
 
 BOOL CSetTradeShowDlg::OnInitDialog()
 {

@@ -10,7 +10,9 @@
 class CSetTradeShowDlg : public CQVBaseDialog {
 public:
     static constexpr UINT IDD = 425;
-    enum : UINT { IDC_PERIOD = 1180, IDC_PROFIT = 1181, IDC_LONG = 1053, IDC_SHORT = 1054 };
+    enum : UINT {
+        IDC_PERIOD = 1180, IDC_PROFIT = 1181, IDC_PERIOD_SPIN = 1115, IDC_PROFIT_SPIN = 1116, IDC_LONG = 1053, IDC_SHORT = 1054,
+    };
     using Standard = CCandleChartRegion::STradeShowStandard;
 
     explicit CSetTradeShowDlg(CWnd* parent = nullptr);
@@ -18,6 +20,9 @@ public:
     void SetMarks(Standard* marks) { m_pMarks = marks; }
     BOOL OnInitDialog() override;
     void OnOK() override;
+
+protected:
+    void BuildControls(const DialogTemplate& tmpl) override;
 
 private:
     Standard* m_pMarks = nullptr;

@@ -144,7 +144,7 @@ void CTradeSysTestYhcs::BuildControls(const DialogTemplate& tmpl)
     main->addLayout(buttons);
 
     QObject::connect(m_pTabs, &QTabBar::currentChanged, body, [this](int tab) {
-        if (!m_bSettingTab)
+        if (!m_bUpdating)
             SelectTab(tab);
     });
     QObject::connect(m_pList->horizontalHeader(), &QHeaderView::sectionClicked, body,
@@ -152,7 +152,7 @@ void CTradeSysTestYhcs::BuildControls(const DialogTemplate& tmpl)
     QObject::connect(m_pList, &QTableView::doubleClicked, body, [this](const QModelIndex& i) { DoubleClickRow(i.row()); });
     QObject::connect(m_pList, &QTableView::clicked, body, [this](const QModelIndex& i) { m_nSelected = i.row(); });
     QObject::connect(m_pMeasures, &QTreeWidget::itemChanged, body, [this](QTreeWidgetItem* item, int) {
-        if (m_bSettingTab)
+        if (m_bUpdating)
             return;
         ToggleMeasure(m_pMeasures->indexOfTopLevelItem(item));
     });
@@ -389,11 +389,11 @@ void CTradeSysTestYhcs::StoreMeasureFlags()
 {
     if (!m_pModel || !m_pMeasures)
         return;
-    m_bSettingTab = true;
+    m_bUpdating = true;
     for (int m = 0; m < kTradeOptMeasures; ++m)
         if (QTreeWidgetItem* item = m_pMeasures->topLevelItem(m))
             item->setCheckState(0, m_pModel->m_bMeasureFlags[m] ? Qt::Checked : Qt::Unchecked);
-    m_bSettingTab = false;
+    m_bUpdating = false;
 }
 
 void CTradeSysTestYhcs::ShowView()
@@ -402,9 +402,9 @@ void CTradeSysTestYhcs::ShowView()
         graph->setVisible(m_nView == 0);
     Show(*this, {IDC_LIST}, m_nView == 1);
     Show(*this, {IDC_MARK_REGION}, m_nView != 1);
-    m_bSettingTab = true;
+    m_bUpdating = true;
     m_pTabs->setCurrentIndex(m_nView);
-    m_bSettingTab = false;
+    m_bUpdating = false;
     if (m_nView == 1 && m_pList) {
         const int width = m_pList->viewport()->width() / 7 - 2;
         m_pList->setColumnWidth(0, 2 * std::max(width, 40));

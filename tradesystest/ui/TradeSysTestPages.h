@@ -88,7 +88,6 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void BuildControls(const DialogTemplate& tmpl) override;
 };
 
 class CTradeSysTestScmx : public CTradeSysTestPage {
@@ -237,7 +236,7 @@ private:
     std::vector<STradeOptResult> m_results;
     int m_nOptimised = 0;
     int m_nSelected = -1;
-    bool m_bSettingTab = false;
+    bool m_bUpdating = false; // the page itself sets the tab or the checks
     StartAction m_start;
 };
 

@@ -52,8 +52,6 @@ bool ReadProportion(const CWnd& page, UINT id, long& value)
 
 CTradeSysTestPctj::CTradeSysTestPctj(CWnd* parent) : CTradeSysTestPage((RegisterTradeSysTestPageTemplates(), IDD), parent) {}
 
-void CTradeSysTestPctj::BuildControls(const DialogTemplate& tmpl) { CTradeSysTestPage::BuildControls(tmpl); }
-
 BOOL CTradeSysTestPctj::OnInitDialog()
 {
     CTradeSysTestPage::OnInitDialog();

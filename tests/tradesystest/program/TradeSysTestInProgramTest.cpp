@@ -45,6 +45,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSpinBox>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -654,7 +655,12 @@ TEST_F(TradeSysTestInProgramTest, TheChartsSuccessStandardIsEditedFrom23229)
             Click(*dlg, IDOK);
             EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"请输入一个介于 1 和 10000 之间的整数。"});
         }
-        dlg->SetDlgItemText(T::IDC_PERIOD, "15");
+        // The period's spin steps the edit.
+        auto* spin = qobject_cast<QSpinBox*>(dlg->GetDlgItemWidget(T::IDC_PERIOD_SPIN));
+        ASSERT_TRUE(spin);
+        dlg->SetDlgItemText(T::IDC_PERIOD, "14");
+        spin->stepUp();
+        EXPECT_EQ(dlg->GetDlgItemText(T::IDC_PERIOD), "15");
         dlg->SetDlgItemText(T::IDC_PROFIT, "8");
         dlg->CheckDlgButton(T::IDC_LONG, 0);
         dlg->CheckDlgButton(T::IDC_SHORT, 1);
