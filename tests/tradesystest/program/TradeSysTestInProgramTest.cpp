@@ -616,7 +616,11 @@ TEST_F(TradeSysTestInProgramTest, TheFormulaEditorsStopDialogRefusesAndCancelKee
     EXPECT_EQ(work->m_stopRules.m_dwFirst, before.m_dwFirst);
     EXPECT_EQ(work->m_stopRules.m_dwWord, before.m_dwWord);
     EXPECT_EQ(masys->m_stopRules, before) << "the formula itself changes when the editor saves";
-    editor.DestroyWindow();
+    Click(editor, IDOK);
+    EXPECT_EQ(masys->m_stopRules.m_bMaxLoss, 1u);
+    EXPECT_FLOAT_EQ(masys->m_stopRules.m_fMaxLossRatio, 0.05f);
+    if (editor.IsWindow())
+        editor.DestroyWindow();
 }
 
 TEST_F(TradeSysTestInProgramTest, TheChartsSuccessStandardIsEditedFrom23229)
