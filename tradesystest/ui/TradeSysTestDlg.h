@@ -60,6 +60,8 @@ public:
     CTradeSysTestPage* Page(int step) const { return step > 0 && step < kSteps ? m_pPages[step] : nullptr; }
     QProgressBar* Progress() const { return m_pProgress; }
     CTradeSysTestYhcs* OptimisationPage() const;
+    // The flag the worker reads (any thread may ask).
+    bool RunningFlagSet() const { return m_running.load(std::memory_order_acquire); }
     // Security tests the worker of the current run has done.
     int ProgressCount() const { return m_pParams ? m_pParams->progress.load(std::memory_order_relaxed) : 0; }
     // Waits until the worker of the current run has ended by itself.

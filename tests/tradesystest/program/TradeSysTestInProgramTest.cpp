@@ -142,7 +142,8 @@ protected:
     void TearDown() override
     {
         m_gate.Open();
-        m_session->Close();
+        if (m_session)
+            m_session->Close();
         m_app->ExitInstance();
         ASSERT_EQ(chdir("/"), 0);
     }
@@ -198,6 +199,18 @@ protected:
             picker->OnOK();
         });
         Click(*dlg.Page(4), CTradeSysTestScmx::IDC_ADD);
+    }
+
+    // Opens the gate once the wizard has told its worker to stop, from a
+    // thread of its own: the worker waiting at the gate then ends its security.
+    std::thread OpenGateOnceStopped(D& dlg)
+    {
+        return std::thread([this, &dlg] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (dlg.RunningFlagSet() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            m_gate.Open();
+        });
     }
 
     void Snap(D& dlg, const std::string& name)
@@ -541,10 +554,7 @@ TEST_F(TradeSysTestInProgramTest, ClosingMidRunJoinsAndABusyInterpreterIsTold)
     Click(dlg, D::IDC_START);
     ASSERT_TRUE(dlg.IsRunning());
     ASSERT_TRUE(guitest::WaitUntil([&] { return dlg.ProgressCount() >= 1; }, 20000));
-    std::thread open([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        m_gate.Open();
-    });
+    std::thread open = OpenGateOnceStopped(dlg);
     ScriptedMessageBoxes boxes;
     dlg.OnCancel();
     open.join();
@@ -746,4 +756,23 @@ TEST_F(TradeSysTestInProgramTest, AnOptimisationFillsStepSixWhoseRowStartsASingl
     EXPECT_FLOAT_EQ(m.m_fParamValues[0], page.Results()[5].params[0]);
     EXPECT_FLOAT_EQ(m.m_fParamValues[1], page.Results()[5].params[1]);
     EXPECT_EQ(m.m_bLastRunOptimised, 0);
+}
+
+TEST_F(TradeSysTestInProgramTest, ExitingTheProgramMidRunStopsAndJoinsTheWorker)
+{
+    D& dlg = Open();
+    Choose(dlg, Formulas(dlg).FindFormula("MASYS", COND_KIND_TRADESYS));
+    Click(dlg, D::IDC_NEXT);
+    ASSERT_EQ(dlg.Step(), 1);
+    static_cast<CTradeSysTestScmx*>(dlg.Page(4))->AddToList(m_securities);
+    dlg.Model().SetBarSource(&m_gate);
+    Click(dlg, D::IDC_START);
+    ASSERT_TRUE(dlg.IsRunning());
+    ASSERT_TRUE(guitest::WaitUntil([&] { return dlg.ProgressCount() >= 1; }, 20000));
+    // The frame goes with the wizard in it: its worker is stopped and waited for.
+    std::thread open = OpenGateOnceStopped(dlg);
+    m_session->Close();
+    open.join();
+    m_session.reset();
+    EXPECT_EQ(FindTradeSysTestDlg(), nullptr);
 }
