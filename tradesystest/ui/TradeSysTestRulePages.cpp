@@ -2,6 +2,7 @@
 #include "tradesystest/ui/TradeSysTestPages.h"
 
 #include "formula/FormulaTree.h"
+#include "foundation/ini/TimeLimits.h"
 #include "platform/gui/DialogTemplate.h"
 #include "resources/StringTable.h"
 #include "screening/ui/ScreeningDates.h"
@@ -97,7 +98,8 @@ BOOL CTradeSysTestMrtj::Save()
     if (!ReadInt(*this, IDC_SHARE_LIMIT, 1, 100, share))
         return FALSE;
     m.m_dwStartDate = uint32_t(ChinaTimeOfDate(DatePicker(*this, IDC_START)->date()));
-    m.m_dwEndDate = uint32_t(ChinaTimeOfDate(DatePicker(*this, IDC_END)->date()));
+    // The end day itself belongs to the test.
+    m.m_dwEndDate = uint32_t(GetDayEnd(ChinaTimeOfDate(DatePicker(*this, IDC_END)->date())));
     m.m_wEndCloseMode = uint16_t(std::max(0, ComboIndex(*this, IDC_END_CLOSE)));
     m.m_wMoneyMode = uint16_t(std::max(0, money));
     m.m_wConsecutiveMode = uint16_t(std::max(0, consecutive));

@@ -24,6 +24,7 @@
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTree.h"
 #include "formula/interp/ActionPerformer.h"
+#include "foundation/ini/TimeLimits.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "platform/core/MessageBox.h"
 #include "screening/ScreenRun.h"
@@ -257,6 +258,7 @@ TEST_F(TradeSysTestInProgramTest, TheUsersWalkStartsStopsAndRunsATestToItsEnd)
     Snap(dlg, "program-tradesys-step1");
     Click(dlg, D::IDC_NEXT);
     ASSERT_EQ(dlg.Step(), 2);
+    EXPECT_EQ(GetDayEnd(m.m_dwEndDate), int64_t(m.m_dwEndDate)) << "the end day belongs to the test";
     for (UINT id : {CTradeSysTestJyfs::IDC_LONG_ENTRY, CTradeSysTestJyfs::IDC_LONG_EXIT, CTradeSysTestJyfs::IDC_SHORT_ENTRY,
                     CTradeSysTestJyfs::IDC_SHORT_EXIT})
         EXPECT_TRUE(dlg.Page(2)->GetDlgItemWidget(id)->isEnabled()) << id;
