@@ -83,15 +83,6 @@ public:
     void CalcTradeSignals();
     void CalcColorCandles();
     CObjArrGroup* GetTradeGroup() const { return m_pTradeGroup.get(); }
-    // The success standard of the trading-signal marks: a signal succeeds
-    // when the price reaches the target profit (percent) within the target
-    // period on its side (direction 0 long, 1 short).
-    struct STradeShowStandard {
-        int32_t targetPeriod = 20;
-        float targetProfit = 10;
-        uint16_t direction = 0;
-    };
-    STradeShowStandard m_tradeShow;
     CObjArrGroup* GetColourGroup() const { return m_pColourGroup.get(); }
 
     // IValueAxisOwner: the last visible close and the first visible open.

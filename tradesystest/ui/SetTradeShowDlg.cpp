@@ -1,8 +1,10 @@
 #include "tradesystest/ui/SetTradeShowDlg.h"
 
+#include "chartcore/panes/CandleChartRegion.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "platform/gui/DialogTemplate.h"
+#include "screening/ChartScreenMarks.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "tradesystest/ui/TradePageFields.h"
@@ -109,36 +111,49 @@ void CSetTradeShowDlg::OnOK()
 
 namespace {
 
-// The active chart and its price pane when that shows a trading system's marks.
-CMainChartWnd* ActiveChartWithTradeMarks(CCandleChartRegion** pane)
+// The active chart when its price pane shows signal marks.
+CMainChartWnd* ActiveChartWithSignalMarks(CChartScreenMarkRun** run)
 {
     CMainFrame* frame = GetMainFrame();
     CLogicChildWindow* child = frame ? frame->GetActiveChildWindow() : nullptr;
     auto* view = child ? dynamic_cast<CChartLogicView*>(child->m_pLogicView) : nullptr;
     CMainChartWnd* chart = view ? view->MainChart() : nullptr;
-    *pane = chart ? chart->PricePane() : nullptr;
-    return *pane && (*pane)->GetTradeGroup() ? chart : nullptr;
+    CCandleChartRegion* pane = chart ? chart->PricePane() : nullptr;
+    *run = pane && pane->GetScreenGroup() ? dynamic_cast<CChartScreenMarkRun*>(pane->GetScreenRun()) : nullptr;
+    return *run ? chart : nullptr;
 }
 
 } // namespace
 
-bool ActiveChartShowsTradeMarks()
+bool ActiveChartShowsSignalMarks()
 {
-    CCandleChartRegion* pane = nullptr;
-    return ActiveChartWithTradeMarks(&pane) != nullptr;
+    CChartScreenMarkRun* run = nullptr;
+    return ActiveChartWithSignalMarks(&run) != nullptr;
 }
 
 bool AdjustTradeShowOfActiveChart()
 {
-    CCandleChartRegion* pane = nullptr;
-    CMainChartWnd* chart = ActiveChartWithTradeMarks(&pane);
+    CChartScreenMarkRun* run = nullptr;
+    CMainChartWnd* chart = ActiveChartWithSignalMarks(&run);
     if (!chart)
         return false;
+    const SScreenMarkTerms& terms = run->Terms();
+    STradeShowStandard standard;
+    standard.targetPeriod = terms.targetPeriod;
+    standard.targetProfit = terms.targetProfit;
+    standard.direction = terms.direction;
     CSetTradeShowDlg dialog(GetMainFrame());
-    dialog.SetMarks(&pane->m_tradeShow);
+    dialog.SetMarks(&standard);
     if (dialog.DoModal() != IDOK)
         return true;
-    pane->CalcTradeSignals();
-    chart->Invalidate();
+    // The same condition marked again by the new standard; the request's
+    // condition is copied before the old run goes.
+    SScreenMarkRequest request;
+    request.condition = &run->Condition();
+    request.cycle = chart->GetRegionCycle();
+    request.targetPeriod = standard.targetPeriod;
+    request.longShort = standard.direction;
+    request.targetProfit = standard.targetProfit;
+    chart->ShowScreenMarks(MakeScreenMarkRun(request));
     return true;
 }

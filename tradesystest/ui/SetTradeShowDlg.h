@@ -1,11 +1,18 @@
 #pragma once
 // "成功率显示标准" (template 425): the success standard of a chart's
-// trading-signal marks (target period, target profit, long or short). OK
-// writes it back after the range checks; the chart then computes its marks
-// again.
+// signal marks (target period, target profit in percent, long or short),
+// by which each marked bar is a success or a failure. OK writes it back
+// after the range checks; the chart then marks its bars again by it.
 
-#include "chartcore/panes/CandleChartRegion.h"
 #include "controls/dialogs/QVBaseDialog.h"
+
+#include <cstdint>
+
+struct STradeShowStandard {
+    int32_t targetPeriod = 20;
+    float targetProfit = 10;
+    uint16_t direction = 0; // 0 long, 1 short
+};
 
 class CSetTradeShowDlg : public CQVBaseDialog {
 public:
@@ -13,7 +20,7 @@ public:
     enum : UINT {
         IDC_PERIOD = 1180, IDC_PROFIT = 1181, IDC_PERIOD_SPIN = 1115, IDC_PROFIT_SPIN = 1116, IDC_LONG = 1053, IDC_SHORT = 1054,
     };
-    using Standard = CCandleChartRegion::STradeShowStandard;
+    using Standard = STradeShowStandard;
 
     explicit CSetTradeShowDlg(CWnd* parent = nullptr);
     // The standard edited (kept by the caller until the dialog ends).
@@ -28,8 +35,8 @@ private:
     Standard* m_pMarks = nullptr;
 };
 
-// 23229 "调整成功率标准" on the active chart whose price pane shows a
-// trading system's marks; false when there is none.
+// 23229 "调整成功率标准" on the active chart whose price pane shows
+// signal marks; false when there is none.
 bool AdjustTradeShowOfActiveChart();
-// Whether 23229 has a chart to work on (its menu item is greyed otherwise).
-bool ActiveChartShowsTradeMarks();
+// Whether 23229 has a chart to work on.
+bool ActiveChartShowsSignalMarks();

@@ -29,12 +29,13 @@ CTradeSysTestDlg* FindTradeSysTestDlg()
 void InstallTradeSysTestWindows()
 {
     FormulaToolServices().editStopRules = &EditTradeSystemStops;
-    // Greyed without a chart showing a trading system's marks; run then, nothing happens.
+    // Without a chart showing signal marks nothing happens (the command
+    // sits in the menu of those marks).
     RegisterSubsystemCommand(kAdjustTradeShowCommand, [](unsigned, CSecurities*) {
         AdjustTradeShowOfActiveChart();
         return true;
     });
-    RegisterSubsystemCommandState(kAdjustTradeShowCommand, [](unsigned) { return ActiveChartShowsTradeMarks(); });
+    RegisterSubsystemCommandState(kAdjustTradeShowCommand, [](unsigned) { return ActiveChartShowsSignalMarks(); });
 }
 
 void RemoveTradeSysTestWindows()

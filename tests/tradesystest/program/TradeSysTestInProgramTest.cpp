@@ -9,6 +9,8 @@
 #include "app/TerminalSession.h"
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/series/ObjArrGroup.h"
+#include "chartcore/panes/ScreenMarkRun.h"
+#include "chartwindows/ui/ChartFormulaServices.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -651,20 +653,23 @@ TEST_F(TradeSysTestInProgramTest, TheChartsSuccessStandardIsEditedFrom23229)
     CCandleChartRegion* price = chart->PricePane();
     ASSERT_TRUE(price);
 
-    // Without a trading system's marks the command opens nothing.
-    EXPECT_FALSE(SubsystemCommandEnabled(23229)) << "greyed without a trading system's marks";
+    // Without signal marks the command has nothing to work on.
+    EXPECT_FALSE(SubsystemCommandEnabled(23229));
     EXPECT_TRUE(m_frame->RouteCommand(23229));
-    EXPECT_EQ(price->m_tradeShow.targetPeriod, 20);
-    price->SetTradeSystemFormula(m_app->Globals().formulas->FindFormula("MASYS", COND_KIND_TRADESYS), nullptr);
-    price->CalcTradeSignals();
-    ASSERT_TRUE(price->GetTradeGroup());
+    EXPECT_FALSE(price->GetScreenRun());
+    // A screening formula tested on the chart, as "系统指示" does: its marks by the default standard.
+    CFormulaObject* screening = m_app->Globals().formulas->FindFormula("MACROSS", COND_KIND_SCREENING);
+    ASSERT_TRUE(screening);
+    ChartFormulaServices().testFormula(*chart, screening, nullptr);
+    ASSERT_TRUE(price->GetScreenRun() && price->GetScreenGroup());
     EXPECT_TRUE(SubsystemCommandEnabled(23229));
+    const SScreenMarkTerms before = price->GetScreenRun()->Terms();
     using T = CSetTradeShowDlg;
     guitest::WhenDialogOpens([&](QWidget* w) {
         auto* dlg = dynamic_cast<T*>(CWnd::FromHandlePermanent(w));
         ASSERT_TRUE(dlg);
-        EXPECT_EQ(dlg->GetDlgItemText(T::IDC_PERIOD), "20");
-        EXPECT_TRUE(dlg->IsDlgButtonChecked(T::IDC_LONG));
+        EXPECT_EQ(dlg->GetDlgItemText(T::IDC_PERIOD), std::to_string(before.targetPeriod));
+        EXPECT_EQ(dlg->IsDlgButtonChecked(T::IDC_LONG) != 0, before.direction == 0);
         dlg->SetDlgItemText(T::IDC_PERIOD, "10001");
         {
             ScriptedMessageBoxes boxes;
@@ -674,23 +679,26 @@ TEST_F(TradeSysTestInProgramTest, TheChartsSuccessStandardIsEditedFrom23229)
         // The period's spin steps the edit.
         auto* spin = qobject_cast<QSpinBox*>(dlg->GetDlgItemWidget(T::IDC_PERIOD_SPIN));
         ASSERT_TRUE(spin);
-        dlg->SetDlgItemText(T::IDC_PERIOD, "14");
+        dlg->SetDlgItemText(T::IDC_PERIOD, "4");
         spin->stepUp();
-        EXPECT_EQ(dlg->GetDlgItemText(T::IDC_PERIOD), "15");
-        dlg->SetDlgItemText(T::IDC_PROFIT, "8");
+        EXPECT_EQ(dlg->GetDlgItemText(T::IDC_PERIOD), "5");
+        dlg->SetDlgItemText(T::IDC_PROFIT, "1");
         dlg->CheckDlgButton(T::IDC_LONG, 0);
         dlg->CheckDlgButton(T::IDC_SHORT, 1);
         guitest::SaveTestImage(w->grab().toImage(), "program-tradesys-success-standard");
         Click(*dlg, IDOK);
     });
     EXPECT_TRUE(m_frame->RouteCommand(23229));
-    EXPECT_EQ(price->m_tradeShow.targetPeriod, 15);
-    EXPECT_FLOAT_EQ(price->m_tradeShow.targetProfit, 8.0f);
-    EXPECT_EQ(price->m_tradeShow.direction, 1);
-    ASSERT_TRUE(price->GetTradeGroup()) << "the marks computed again";
-    EXPECT_EQ(price->GetTradeGroup()->m_nRunError, 0);
+    // The marks were made again by the new standard.
+    ASSERT_TRUE(price->GetScreenRun());
+    const SScreenMarkTerms& after = price->GetScreenRun()->Terms();
+    EXPECT_EQ(after.targetPeriod, 5);
+    EXPECT_FLOAT_EQ(after.targetProfit, 1.0f);
+    EXPECT_EQ(after.direction, 1);
+    EXPECT_EQ(after.conditionText, before.conditionText);
+    guitest::PumpFor(30);
+    guitest::SaveTestImage(m_frame->GetWidget()->grab().toImage(), "program-tradesys-chart-after-standard");
 }
-
 
 TEST_F(TradeSysTestInProgramTest, AnOptimisationFillsStepSixWhoseRowStartsASingleTest)
 {
