@@ -31,6 +31,7 @@
 #include "screening/ui/PatternDesignWiring.h"
 #include "screening/ui/ScreeningWindows.h"
 #include "screening/ui/ScreeningToolWindows.h"
+#include "tradesystest/ui/TradeSysTestToolWindow.h"
 #include "screening/ui/SelectFormulaDlg.h"
 #include "chartwindows/ui/ChartFormulaServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -427,6 +428,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // screening/ui: the K-line patterns (User/pattern, slots 38 and 39), the
     // design dialog of 32895, 23168 and 23169 and the formula tree's patterns
     {&InstallPatternMatch, &RemovePatternMatch},
+    // tradesystest/ui: the trading system's "止损条件" in the formula editor, the chart's 23229
+    {[](SMoraineGlobals&) { InstallTradeSysTestWindows(); }, &RemoveTradeSysTestWindows},
     // chartwindows/ui with screening/ui: the chart's "分析指标" and "系统指示"
     // choose in the formula picker
     {[](SMoraineGlobals&) {
@@ -543,6 +546,8 @@ void InstallFrameToolWindows(CToolWindowSingletons& tools)
     tools.RegisterMaker(ToolWindowKind::DataBrowse, [] { return std::make_unique<CDataBrowserToolWindow>(); });
     // screening/: "条件选股" (32830), its result list and the signal success-rate test
     InstallScreeningToolWindows(tools);
+    // tradesystest/ui: "系统测试平台" (32899), the test wizard
+    InstallTradeSysTestToolWindow(tools);
     // analysis/ui: "相似度分析" (23009), the candle similarity search
     RegisterCandleCorrToolWindow(tools);
     RegisterDistriStatToolWindow(tools);

@@ -40,7 +40,7 @@ const SChartCommand kCommands[] = {
     {23114, 23114, K::Registered, "套利分析"},
     {23168, 23168, K::Registered, "模式匹配设计"},
     {23169, 23169, K::Registered, "模式匹配选股"},
-    {23229, 23229, K::NotYet, "调整成功率标准"},
+    {23229, 23229, K::Registered, "调整成功率标准"},
     {23230, 23230, K::ChartTool, "设定买卖规则"},
     // The shortcut "优选交易系统" (Ctrl+F9) sends it.
     {10016, 10016, K::NotYet, "优选交易系统"},

@@ -556,6 +556,10 @@ void CFmlEditDlg::EditRules()
         dlg.DoModal();
         return;
     }
+    if (m_wKind == FML_KIND_TRADESYS && FormulaToolServices().editStopRules) {
+        FormulaToolServices().editStopRules(m_pWork.get(), this);
+        return;
+    }
     SayNotAvailable("止损条件");
 }
 

@@ -45,6 +45,9 @@ struct SFormulaToolServices {
     // The frame's screening dialog, given the formula or the composite
     // condition (one of them); false when it could not be opened.
     std::function<bool(const CFormulaObject* formula, const void* composite)> screenWith;
+    // The stop settings of a trading system (the editor's working copy);
+    // true on OK, when they may have changed.
+    std::function<bool(CFormulaObject* tradeSystem, CWnd* parent)> editStopRules;
 };
 
 SFormulaToolServices& FormulaToolServices();

@@ -82,8 +82,7 @@ namespace {
 // Commands whose windows or functions are still to come: they answer
 // "「…」尚未提供" today. An id leaves this table when its window lands.
 const std::map<unsigned, const char*> kStillToCome = {
-    {23228, "交易系统收益"}, {23229, "调整成功率标准"},
-    {32899, "系统测试平台"},
+    {23228, "交易系统收益"},
 };
 
 // Commands the walk does not run: they end the program, start outside
@@ -100,6 +99,7 @@ const std::set<unsigned> kNotRun = [] {
     23263,                             // 自动升级
     32913, 32914,                      // 隐藏, 关闭
     57650, 23344, 23345,               // 层叠窗口, 水平平铺, 垂直平铺
+    32899,                             // 系统测试平台: its window stays in front (its own test opens it)
     };
     for (unsigned id = 35200; id <= 35233; ++id)
         ids.insert(id);
