@@ -106,18 +106,21 @@ bool CAutoUpgrade::StartCheck(bool byUser)
         return false;
     m_bByUser = byUser;
     m_strOutcome.clear();
-    const auto refuse = [this](const std::string& why) {
-        Finish(why, true);
+    // An install without an upgrade source, or one the package manager
+    // keeps, is a normal state: the daily check says so only when asked,
+    // not at every first start of a day. An unsafe source is always told.
+    const auto refuse = [this](const std::string& why, bool tellAlways) {
+        Finish(why, tellAlways);
         return false;
     };
     if (m_settings.baseUrl.empty())
-        return refuse("未设置升级服务器，无法自动升级");
+        return refuse("未设置升级服务器，无法自动升级", false);
     if (!IsHttps(m_settings.baseUrl))
-        return refuse("升级服务器必须使用HTTPS地址，未进行升级");
+        return refuse("升级服务器必须使用HTTPS地址，未进行升级", true);
     if (!IsSha256Hex(m_settings.publicKeyHex)) // 64 hex digits, as a SHA-256 is
-        return refuse("未设置可验证的升级来源，无法自动升级");
+        return refuse("未设置可验证的升级来源，无法自动升级", false);
     if (m_settings.programFolder.empty() || ::access(m_settings.programFolder.c_str(), W_OK) != 0)
-        return refuse("请用系统的软件包管理器升级");
+        return refuse("请用系统的软件包管理器升级", false);
     if (m_hooks.noteCheckTime)
         m_hooks.noteCheckTime();
     m_nStage = 1;

@@ -23,6 +23,8 @@
 #include "shell/workspace/LogicWorkSpace.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,8 @@ protected:
     {
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No data driver here: the receiver does not start (its failure would be told).
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         if (!withFrame)
             return;
         m_session = std::make_unique<CTerminalSession>(*m_app);

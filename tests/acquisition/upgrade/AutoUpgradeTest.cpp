@@ -190,29 +190,38 @@ TEST_F(AutoUpgradeTest, EachFaultLeavesTheProgramFolderAsItWasAndIsTold)
     }
 }
 
-TEST_F(AutoUpgradeTest, WithoutAVerifiedSourceOrAWritableProgramNoCheckStarts)
+// Asked by the user, the reason is told; the daily check keeps quiet about
+// these normal states, so a program without an upgrade source does not greet
+// its user with a box every day.
+TEST_F(AutoUpgradeTest, WithoutAServerAVerifiedSourceOrAWritableProgramNoCheckStarts)
 {
+    const std::string server = m_settings.baseUrl;
     struct Case {
         const char* name;
+        std::string baseUrl;
         std::string key;
         std::string programFolder;
         const char* told;
     } cases[] = {
-        {"no key", "", m_settings.programFolder, "未设置可验证的升级来源，无法自动升级"},
-        {"a key that is no key", "xyz", m_settings.programFolder, "未设置可验证的升级来源，无法自动升级"},
-        {"a packaged install", Server().PublicKeyHex(), m_dir.File("not-there") + "/", "请用系统的软件包管理器升级"},
+        {"no server", "", Server().PublicKeyHex(), m_settings.programFolder, "未设置升级服务器，无法自动升级"},
+        {"no key", server, "", m_settings.programFolder, "未设置可验证的升级来源，无法自动升级"},
+        {"a key that is no key", server, "xyz", m_settings.programFolder, "未设置可验证的升级来源，无法自动升级"},
+        {"a packaged install", server, Server().PublicKeyHex(), m_dir.File("not-there") + "/", "请用系统的软件包管理器升级"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_user = SUser{};
-        m_settings.publicKeyHex = c.key;
-        m_settings.programFolder = c.programFolder;
-        auto upgrade = Make();
-        EXPECT_FALSE(upgrade->StartCheck(true));
-        EXPECT_FALSE(upgrade->IsRunning());
-        EXPECT_EQ(m_user.told, std::vector<std::string>{c.told});
-        EXPECT_EQ(Server().Requests(), 0);
-    }
+    for (const Case& c : cases)
+        for (const bool byUser : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byUser ? ", asked" : ", the daily check"));
+            m_user = SUser{};
+            m_settings.baseUrl = c.baseUrl;
+            m_settings.publicKeyHex = c.key;
+            m_settings.programFolder = c.programFolder;
+            auto upgrade = Make();
+            EXPECT_FALSE(upgrade->StartCheck(byUser));
+            EXPECT_FALSE(upgrade->IsRunning());
+            EXPECT_EQ(m_user.told, byUser ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+            EXPECT_EQ(upgrade->LastOutcome(), c.told);
+            EXPECT_EQ(Server().Requests(), 0);
+        }
 }
 
 TEST_F(AutoUpgradeTest, ASecondCheckWhileOneRunsDoesNothingAndAFinishedOneLetsTheNextRun)

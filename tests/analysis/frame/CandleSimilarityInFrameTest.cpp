@@ -33,6 +33,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <gtest/gtest.h>
 
@@ -94,13 +95,7 @@ protected:
         options.tradingDays = days;
         options.exRightsChance = 0;
         bars[s] = marketgen::MakeDayHistory(seed, options).bars;
-        DriverDataBlock data{};
-        const std::string code = s->GetFullCode();
-        std::strncpy(data.code, code.c_str(), sizeof data.code - 1);
-        data.kind = DRIVER_DATA_DAY;
-        data.count = static_cast<uint32_t>(bars[s].size());
-        data.data = bars[s].data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &data);
+        DeliverBarsFromDriver(s->GetFullCode(), DRIVER_DATA_DAY, bars[s]);
     }
 
     TempDir dir;

@@ -30,6 +30,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,13 +94,7 @@ protected:
         options.exRightsChance = 0;
         options.suspendChance = 0;
         std::vector<SHisData> bars = marketgen::MakeDayHistory(seed, options).bars;
-        DriverDataBlock data{};
-        const std::string code = s->GetFullCode();
-        std::strncpy(data.code, code.c_str(), sizeof data.code - 1);
-        data.kind = DRIVER_DATA_DAY;
-        data.count = static_cast<uint32_t>(bars.size());
-        data.data = bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &data);
+        DeliverBarsFromDriver(s->GetFullCode(), DRIVER_DATA_DAY, bars);
     }
     std::unique_ptr<CCondition> Column(const char* name)
     {

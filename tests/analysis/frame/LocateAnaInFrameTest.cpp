@@ -36,6 +36,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -113,12 +114,7 @@ protected:
         std::vector<SHisData> bars = marketgen::MakeDayHistory(seed, options).bars;
         m_firstBar = bars.front().time;
         m_lastBar = bars.back().time;
-        DriverDataBlock block{};
-        std::strcpy(block.code, security->GetFullCode().c_str());
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(bars.size());
-        block.data = bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        DeliverBarsFromDriver(security->GetFullCode(), DRIVER_DATA_DAY, bars);
     }
     void Click(CLocateAnaDLg* dialog, UINT id)
     {

@@ -39,6 +39,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <QTabBar>
 #include <QTreeWidget>
@@ -120,12 +121,7 @@ protected:
         options.suspendChance = 0;
         options.startPrice = startPrice;
         std::vector<SHisData> bars = marketgen::MakeDayHistory(seed, options).bars;
-        DriverDataBlock block{};
-        std::strcpy(block.code, security->GetFullCode().c_str());
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(bars.size());
-        block.data = bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        DeliverBarsFromDriver(security->GetFullCode(), DRIVER_DATA_DAY, bars);
     }
     CSecChartView* View() const
     {

@@ -18,6 +18,7 @@
 #include "shell/workspace/WorkSpaceManager.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -125,12 +126,7 @@ void DeliverDays(const std::string& code)
     options.tradingDays = 300;
     options.exRightsChance = 0;
     std::vector<SHisData> bars = marketgen::MakeDayHistory(9, options).bars;
-    DriverDataBlock block{};
-    std::strncpy(block.code, code.c_str(), sizeof block.code - 1);
-    block.kind = DRIVER_DATA_DAY;
-    block.count = static_cast<uint32_t>(bars.size());
-    block.data = bars.data();
-    g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+    DeliverBarsFromDriver(code, DRIVER_DATA_DAY, bars);
 }
 
 int RunStepAndDie(const std::string& name, const std::string& home)

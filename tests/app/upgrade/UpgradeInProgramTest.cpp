@@ -27,6 +27,8 @@
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
 #include "tests/acquisition/upgrade/UpgradeFixture.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -79,6 +81,8 @@ protected:
         });
         if (!m_app->InitInstance())
             return false;
+        // No data driver here: the receiver does not start (its failure would be told).
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         if (withFrame) {
             m_session = std::make_unique<CTerminalSession>(*m_app);
             EXPECT_TRUE(m_session->Open(false, false));
@@ -136,12 +140,12 @@ TEST_F(UpgradeInProgramTest, TheHelpMenusUpgradeStagesTheNewProgramAndTheRestart
 
     QAction* upgrade = HelpItem(QString::fromUtf8("自动升级(&U)"));
     ASSERT_NE(upgrade, nullptr);
-    ScriptedMessageBoxes boxes({IDOK, IDOK, IDYES});
+    ScriptedMessageBoxes boxes({IDOK, IDYES});
     upgrade->trigger();
     // The check runs on; at its end the question to upgrade now, answered yes, ends the program.
     ASSERT_TRUE(guitest::WaitUntil([&] { return CMoraineApp::IsRestartRequested(); }, 20000))
         << (CAutoUpgrade::GetGlobal() ? CAutoUpgrade::GetGlobal()->LastOutcome() : "");
-    std::string shown; // the upgrade's boxes (the test machine's missing driver says so too)
+    std::string shown; // the upgrade's boxes
     for (const std::string& t : boxes.Texts())
         if (t.find("升级") != std::string::npos)
             shown += t + "|";

@@ -34,6 +34,7 @@
 #include "tests/drawings/frame/FrameTestInput.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +59,7 @@ protected:
         m_frame = m_session->Frame();
         ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
         m_frame->GetWidget()->resize(1200, 800);
-        DriverDataBlock block{};
-        std::strcpy(block.code, "SH600000");
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(m_bars.size());
-        block.data = m_bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        DeliverBarsFromDriver("SH600000", DRIVER_DATA_DAY, m_bars);
         CLogicWorkSpace* live = m_frame->WorkSpaces()->GetLiveWorkSpace();
         CLogicChildWindow* listWindow = live ? live->FindFirstOfKind(CWK_QUOTE_LIST) : nullptr;
         ASSERT_TRUE(listWindow);

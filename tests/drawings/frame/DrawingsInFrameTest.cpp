@@ -42,6 +42,7 @@
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/support/marketgen/TestMarket.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -138,12 +139,7 @@ protected:
     }
     void DeliverDays()
     {
-        DriverDataBlock block{};
-        std::strcpy(block.code, "SH600000");
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(m_bars.size());
-        block.data = m_bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        DeliverBarsFromDriver("SH600000", DRIVER_DATA_DAY, m_bars);
     }
     CSecChartView* View() const
     {

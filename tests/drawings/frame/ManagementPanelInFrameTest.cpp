@@ -39,6 +39,7 @@
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/support/marketgen/TestMarket.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -105,12 +106,7 @@ protected:
         m_frame = m_session->Frame();
         ASSERT_TRUE(guitest::WaitUntil([this] { return m_frame->GetWidget()->isVisible(); }));
         m_frame->GetWidget()->resize(1200, 800);
-        DriverDataBlock block{};
-        std::strcpy(block.code, "SH600000");
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(m_bars.size());
-        block.data = m_bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        DeliverBarsFromDriver("SH600000", DRIVER_DATA_DAY, m_bars);
         guitest::PumpFor(100);
     }
     void TearDown() override

@@ -61,6 +61,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <Qsci/qscilexer.h>
 
@@ -132,12 +133,7 @@ protected:
         options.tradingDays = 160;
         options.exRightsChance = 0;
         std::vector<SHisData> bars = marketgen::MakeDayHistory(7, options).bars;
-        DriverDataBlock block{};
-        std::strncpy(block.code, code.c_str(), sizeof block.code - 1);
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(bars.size());
-        block.data = bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        DeliverBarsFromDriver(code, DRIVER_DATA_DAY, bars);
     }
 
     CMainChartWnd* MainChart() const { return m_view->Logic().MainChart(); }

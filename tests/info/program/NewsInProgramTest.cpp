@@ -18,6 +18,8 @@
 #include "shell/startup/MoraineApp.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -52,6 +54,8 @@ protected:
         setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No data driver here: the receiver does not start (its failure would be told).
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         m_session = std::make_unique<CTerminalSession>(*m_app);
         ASSERT_TRUE(m_session->Open(false, false));
         m_frame = m_session->Frame();

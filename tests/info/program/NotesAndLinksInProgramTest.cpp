@@ -38,6 +38,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -113,12 +114,7 @@ protected:
         options.tradingDays = 200;
         options.exRightsChance = 0;
         std::vector<SHisData> bars = marketgen::MakeDayHistory(9, options).bars;
-        DriverDataBlock block{};
-        std::strcpy(block.code, "SH600000");
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(bars.size());
-        block.data = bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        DeliverBarsFromDriver("SH600000", DRIVER_DATA_DAY, bars);
     }
     CSecChartView* View() const
     {

@@ -38,6 +38,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,8 @@ TEST(ExtDataChart, AChartPaneReadsTheStoredItemAndTheSecuritysText)
     setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
     auto app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
     ASSERT_TRUE(app->InitInstance()) << app->Error();
+    // No data driver here: the receiver does not start (its failure would be told).
+    app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
     CSecurities* pufa = CSecuritiesList::GetGlobal()->AddSecurity("SH600000", "浦发银行");
     ASSERT_TRUE(pufa);
     auto session = std::make_unique<CTerminalSession>(*app);

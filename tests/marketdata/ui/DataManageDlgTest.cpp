@@ -53,6 +53,7 @@
 #include "formula/FormulaObject.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "foundation/profile/SettingIds.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -88,6 +89,8 @@ protected:
         setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No data driver here: the receiver does not start (its failure would be told).
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         CSecuritiesList* list = CSecuritiesList::GetGlobal();
         m_market = list->FindMarket("SH");
         ASSERT_TRUE(m_market);
@@ -119,6 +122,8 @@ protected:
         m_session.reset();
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No data driver here: the receiver does not start (its failure would be told).
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         m_security = CSecuritiesList::GetGlobal()->FindSecurity("SH600000");
         m_session = std::make_unique<CTerminalSession>(*m_app);
         ASSERT_TRUE(m_session->Open(false, false));

@@ -16,6 +16,7 @@
 #include "platform/core/ChinaTime.h"
 #include "securities/Securities.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -78,13 +79,7 @@ protected:
         options.tradingDays = 120;
         options.exRightsChance = 0;
         std::vector<SHisData> bars = marketgen::MakeDayHistory(seed, options).bars;
-        DriverDataBlock block{};
-        const std::string code = s->GetFullCode();
-        std::strncpy(block.code, code.c_str(), sizeof block.code - 1);
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(bars.size());
-        block.data = bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        DeliverBarsFromDriver(s->GetFullCode(), DRIVER_DATA_DAY, bars);
     }
     // A right click on the header of the grid column, "技术指标..." and MACD
     // in the dialog, as the user chooses a formula column.

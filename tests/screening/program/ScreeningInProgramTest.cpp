@@ -28,6 +28,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
+#include "tests/support/frame/DriverDelivery.h"
+#include "foundation/profile/SettingIds.h"
+#include "foundation/profile/UserInfoManager.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -91,6 +94,8 @@ protected:
         setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No data driver here: the receiver does not start (its failure would be told).
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         for (int i = 0; i < kSecurities; ++i) {
             char code[16];
             std::snprintf(code, sizeof code, "SH6001%02d", i);
@@ -134,12 +139,7 @@ protected:
         options.tradingDays = 200;
         options.exRightsChance = 0;
         std::vector<SHisData> bars = marketgen::MakeDayHistory(seed, options).bars;
-        DriverDataBlock block{};
-        std::strncpy(block.code, code.c_str(), sizeof block.code - 1);
-        block.kind = DRIVER_DATA_DAY;
-        block.count = static_cast<uint32_t>(bars.size());
-        block.data = bars.data();
-        g_pDataProcessManager->Dispatch()->OnDriverCallback(DRIVER_MSG_DATA, &block);
+        DeliverBarsFromDriver(code, DRIVER_DATA_DAY, bars);
     }
 
     // 32830 from the frame, then the MACD line DIF above 0 on the page over the test range.

@@ -77,6 +77,8 @@ protected:
         setenv("XDG_DATA_HOME", m_dir.File("xdg").c_str(), 1);
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No data driver here: the receiver does not start (its failure would be told).
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         CSecuritiesList* list = CSecuritiesList::GetGlobal();
         m_security = list->AddSecurity("SH600000", "浦发银行");
         ASSERT_TRUE(m_security);

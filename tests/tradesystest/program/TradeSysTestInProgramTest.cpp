@@ -4,6 +4,8 @@
 // with the worker running on, and runs it again to its end; closing mid-run
 // waits for the worker, and a worker interpreter held elsewhere is told.
 
+#include "foundation/profile/UserInfoManager.h"
+#include "foundation/profile/SettingIds.h"
 #include "acquisition/DataProcessManager.h"
 #include "acquisition/DriverDataDispatch.h"
 #include "app/TerminalSession.h"
@@ -116,6 +118,8 @@ protected:
         setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
         m_app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", m_dir.File("home")});
         ASSERT_TRUE(m_app->InitInstance()) << m_app->Error();
+        // No data driver here: the receiver does not start (its failure would be told).
+        m_app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
         for (int i = 0; i < kSecurities; ++i) {
             char code[16];
             std::snprintf(code, sizeof code, "SH6002%02d", i);

@@ -3,6 +3,8 @@
 // into its stores; the program is then opened on that folder, 32899 shows
 // the wizard in its frame, and a MASYS test of the five runs to its end.
 
+#include "foundation/profile/UserInfoManager.h"
+#include "foundation/profile/SettingIds.h"
 #include "app/TerminalSession.h"
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaTree.h"
@@ -51,6 +53,8 @@ TEST(TradeSysWizardOnServerBars, AMasysTestOfFiveSecuritiesFromTheQuoteServer)
     setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
     auto app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", terminal.DataRoot()});
     ASSERT_TRUE(app->InitInstance()) << app->Error();
+    // No data driver here: the receiver does not start (its failure would be told).
+    app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
     auto session = std::make_unique<CTerminalSession>(*app);
     ASSERT_TRUE(session->Open(false, false));
     CMainFrame* frame = session->Frame();
