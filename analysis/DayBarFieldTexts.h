@@ -15,6 +15,10 @@ public:
     // today's bar appended;
     // the earlier services' when they have some.
     bool LoadDayBars(CSecurities& security, std::vector<SHisData>& bars) override;
+    // The bars are read in place from the day-bar cache's snapshot where
+    // they can be: only the days' part is copied.
+    bool LoadDayBarsOfDays(CSecurities& security, int64_t firstDay, int64_t lastDay,
+                           std::vector<SHisData>& bars) override;
     void PreloadDayBars(std::span<CSecurities* const> securities) override;
     bool FillDayBars(CSecurities& security, std::vector<SHisData>& bars) override
     {

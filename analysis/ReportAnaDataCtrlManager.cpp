@@ -49,23 +49,6 @@ bool Running(const std::atomic<bool>* running)
     return !running || running->load(std::memory_order_relaxed);
 }
 
-// Only the bars a range (or a day) reads: from the one before its first
-// bar (a day's change needs it) to its last. Every field of the row then
-// finds its bars among those few instead of the whole history.
-void TrimToRange(std::vector<SHisData>& bars, uint32_t from, uint32_t to, bool atDate)
-{
-    // Day bars come in time order: their China days are searched by halves.
-    const int64_t firstDay = ChinaDayNumber(from), lastDay = atDate ? firstDay : ChinaDayNumber(to);
-    const auto begin = std::partition_point(bars.begin(), bars.end(),
-                                            [&](const SHisData& b) { return ChinaDayNumber(b.time) < firstDay; });
-    const auto end = std::partition_point(begin, bars.end(),
-                                          [&](const SHisData& b) { return ChinaDayNumber(b.time) <= lastDay; });
-    if (begin == end)
-        return; // nothing in the range: the fields say so themselves
-    bars.erase(end, bars.end());
-    bars.erase(bars.begin(), begin == bars.begin() ? begin : begin - 1);
-}
-
 // Each member's row over the range: the bars loaded once per security (and
 // once per market index for the market-ratio column), the members spread
 // over the workers. Rows are claimed in block order, so a stop keeps the
@@ -83,6 +66,8 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
                 if (CSecurities* ix = market->GetIndexSecurity(); ix && !indexBars.count(ix))
                     services->LoadDayBars(*ix, indexBars[ix]);
 
+    const int64_t firstDay = ChinaDayNumber(list.rangeStart);
+    const int64_t lastDay = job.history ? firstDay : ChinaDayNumber(list.rangeEnd);
     std::vector<SLoadedRowHead> heads(members.size());
     std::vector<SListRowCells> cells(members.size());
     std::vector<char> claimed(members.size(), 0);
@@ -111,10 +96,11 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
             heads[i] = {uint32_t(i + 1), 0, security};
             if (job.progress.step)
                 job.progress.step(1);
+            // Only the bars the range (or the day) reads: every field of the
+            // row finds its bars among those few instead of the whole history.
             bars.clear();
             if (services)
-                services->LoadDayBars(*security, bars);
-            TrimToRange(bars, list.rangeStart, list.rangeEnd, job.history);
+                services->LoadDayBarsOfDays(*security, firstDay, lastDay, bars);
             const std::vector<SHisData>* index = nullptr;
             if (CSecMarket* market = security->GetMarket())
                 if (auto it = indexBars.find(market->GetIndexSecurity()); it != indexBars.end())

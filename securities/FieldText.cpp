@@ -51,6 +51,22 @@ uint32_t FloatBits(float f)
 
 } // namespace
 
+SDayBarSpan DayBarsOfDays(std::span<const SHisData> bars, int64_t firstDay, int64_t lastDay)
+{
+    return DayBarsOfDays(bars.size(), firstDay, lastDay, [&](size_t i) { return ChinaDayNumber(bars[i].time); });
+}
+
+bool IFieldTextServices::LoadDayBarsOfDays(CSecurities& security, int64_t firstDay, int64_t lastDay,
+                                           std::vector<SHisData>& bars)
+{
+    if (!LoadDayBars(security, bars))
+        return false;
+    const SDayBarSpan part = DayBarsOfDays(bars, firstDay, lastDay);
+    bars.erase(bars.begin() + ptrdiff_t(part.end), bars.end());
+    bars.erase(bars.begin(), bars.begin() + ptrdiff_t(part.first));
+    return true;
+}
+
 void SetFieldTextServices(IFieldTextServices* services)
 {
     g_pServices = services;

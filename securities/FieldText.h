@@ -52,6 +52,37 @@ struct SFieldDefInfo {
     std::string caption;
 };
 
+// The part of day bars in time order that the China days firstDay..lastDay
+// read, as [first, end): from the bar before the first day's (a day's change
+// needs it) to the last day's. With no bar in those days, all of them: the
+// fields then say so themselves.
+struct SDayBarSpan {
+    size_t first = 0, end = 0;
+};
+SDayBarSpan DayBarsOfDays(std::span<const SHisData> bars, int64_t firstDay, int64_t lastDay);
+// The same over count bars whose China day dayOf(i) gives, in time order.
+template <class DayOf>
+SDayBarSpan DayBarsOfDays(size_t count, int64_t firstDay, int64_t lastDay, DayOf dayOf)
+{
+    // Searched by halves: the first bar not before the day given.
+    const auto firstFrom = [&](size_t lo, auto before) {
+        size_t hi = count;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (before(dayOf(mid)))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    const size_t begin = firstFrom(0, [&](int64_t day) { return day < firstDay; });
+    const size_t end = firstFrom(begin, [&](int64_t day) { return day <= lastDay; });
+    if (begin == end)
+        return {0, count};
+    return {begin == 0 ? 0 : begin - 1, end};
+}
+
 class IFieldTextServices {
 public:
     virtual ~IFieldTextServices() = default;
@@ -62,6 +93,11 @@ public:
                              float& value) = 0;
     // Day bars: cycle day, forward adjustment by difference, today's bar appended.
     virtual bool LoadDayBars(CSecurities& security, std::vector<SHisData>& bars) = 0;
+    // LoadDayBars cut to the part DayBarsOfDays keeps for the China days
+    // firstDay..lastDay; a store that reads its bars in place copies only
+    // that part.
+    virtual bool LoadDayBarsOfDays(CSecurities& security, int64_t firstDay, int64_t lastDay,
+                                   std::vector<SHisData>& bars);
     // Ahead of LoadDayBars of each of many securities: what those loads read,
     // read for all of them together (nothing by default).
     virtual void PreloadDayBars(std::span<CSecurities* const> securities) {}

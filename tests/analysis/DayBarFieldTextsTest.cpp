@@ -6,6 +6,7 @@
 
 #include "analysis/DayBarFieldTexts.h"
 #include "foundation/util/SettingMirror.h"
+#include "platform/core/ChinaTime.h"
 #include "securities/ExRightsAdjust.h"
 #include "securities/FieldText.h"
 #include "securities/Securities.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -158,4 +160,38 @@ TEST_F(DayBarFieldTextsTest, RangeTextsUseBarsAdjustedForwardByDifferenceWhateve
         ++checked;
     }
     EXPECT_EQ(checked, 40);
+}
+
+// A range's bars read in place from the day-bar cache are those of the whole
+// load cut to the range: the bar before the first day, through the last day;
+// all of them when no bar falls in the days.
+TEST_F(DayBarFieldTextsTest, TheDaysOfARangeAreTheWholeLoadCutToThem)
+{
+    std::vector<SHisData> whole;
+    ASSERT_TRUE(texts.LoadDayBars(*security, whole));
+    ASSERT_EQ(whole.size(), bars.size());
+    const auto day = [](int d) { return ChinaDayNumber(June(d)); };
+    struct Case {
+        const char* name;
+        int64_t first, last;
+        size_t from, to; // the part of the 24 June bars
+    } cases[] = {
+        {"from the first bar", day(1), day(6), 0, 6},
+        {"inside, across the first event", day(3), day(12), 1, 12},
+        {"one day", day(17), day(17), 15, 17},
+        {"to the last bar and past it", day(18), day(40), 16, 24},
+        {"before every bar", day(-30), day(-20), 0, 24},
+        {"after every bar", day(30), day(40), 0, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SDayBarSpan part = DayBarsOfDays(whole, c.first, c.last);
+        EXPECT_EQ(part.first, c.from);
+        EXPECT_EQ(part.end, c.to);
+        std::vector<SHisData> read;
+        ASSERT_TRUE(texts.LoadDayBarsOfDays(*security, c.first, c.last, read));
+        ASSERT_EQ(read.size(), c.to - c.from);
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(std::memcmp(&read[i], &whole[c.from + i], sizeof(SHisData)), 0) << i;
+    }
 }
