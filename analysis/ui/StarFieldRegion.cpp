@@ -192,6 +192,13 @@ void CStarFieldRegion::StartJob(bool replace)
 
 void CStarFieldRegion::TakeResult(SStarCalcResult& result)
 {
+    // Another block analysis held the lock: the points stay, tried again in a second.
+    if (result.busy) {
+        m_tLastRun = 0;
+        m_retryTimer.start(1000);
+        Invalidate();
+        return;
+    }
     if (!ApplyStarCalcResult(m_definition, result))
         return;
     ++m_nComputedRuns;
