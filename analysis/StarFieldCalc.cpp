@@ -6,6 +6,7 @@
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/FormulaBinding.h"
 #include "formula/interp/FormulaColumnRun.h"
+#include "formula/interp/WorkerThreads.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "marketdata/BarList.h"
 #include "platform/text/Format.h"
@@ -72,33 +73,42 @@ void RunFormulaAxis(const SStarCalcJob& job, const SStarAxisJob& axis, std::vect
 {
     IFormulaBinding* binding = GetFormulaBinding();
     SMarketRunOptions options;
-    options.threads = job.threads;
+    options.threads = 1; // each worker runs its own chunk
     options.params = axis.params;
     options.stop = stop;
-    // A chunk at a time, so the bars of a whole market never sit in memory at once.
-    constexpr size_t kChunk = 256;
+    // Each worker takes a chunk, loads its bars and runs the formula over
+    // them: loading is most of the work, so it is spread too, and the bars of
+    // a whole market never sit in memory at once.
+    constexpr size_t kChunk = 32;
     const size_t count = job.securities.size();
-    for (size_t from = 0; from < count && !(stop && stop->load()); from += kChunk) {
-        const size_t to = std::min(count, from + kChunk);
-        std::vector<SMarketRunItem> items;
-        std::vector<size_t> points;
-        std::vector<std::unique_ptr<SHisDataList>> loaded;
-        for (size_t i = from; i < to; ++i) {
-            CSecurities* s = job.securities[i];
-            values[i] = kStarMissing;
-            loaded.push_back(std::make_unique<SHisDataList>());
-            if (!s || !binding || !binding->LoadBars(*s, axis.period, false, *loaded.back())) {
-                progress.Step(1);
-                continue;
+    std::atomic<size_t> next{0};
+    RunOnWorkerThreads(ChooseWorkerThreadCount(job.threads, count, kChunk), [&](int) {
+        for (;;) {
+            const size_t from = next.fetch_add(kChunk);
+            if (from >= count || (stop && stop->load()))
+                break;
+            const size_t to = std::min(count, from + kChunk);
+            std::vector<SMarketRunItem> items;
+            std::vector<size_t> points;
+            std::vector<std::unique_ptr<SHisDataList>> loaded;
+            for (size_t i = from; i < to; ++i) {
+                CSecurities* s = job.securities[i];
+                values[i] = kStarMissing;
+                loaded.push_back(std::make_unique<SHisDataList>());
+                if (!s || !binding || !binding->LoadBars(*s, axis.period, false, *loaded.back())) {
+                    progress.Step(1);
+                    continue;
+                }
+                items.push_back({s, loaded.back().get(), axis.period});
+                points.push_back(i);
             }
-            items.push_back({s, loaded.back().get(), axis.period});
-            points.push_back(i);
+            RunFormulaOverMarket(axis.formula.get(), items, options,
+                                 [&](size_t i, const CActionPerformer& p, int error) {
+                                     values[points[i]] = error == 0 ? CalcFormulaValue(p, axis.line) : kStarMissing;
+                                     progress.Step(1);
+                                 });
         }
-        RunFormulaOverMarket(axis.formula.get(), items, options, [&](size_t i, const CActionPerformer& p, int error) {
-            values[points[i]] = error == 0 ? CalcFormulaValue(p, axis.line) : kStarMissing;
-            progress.Step(1);
-        });
-    }
+    });
 }
 
 // The one item of a blocks axis, added to analysis; false when the axis has
