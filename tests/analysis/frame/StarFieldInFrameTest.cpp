@@ -473,6 +473,77 @@ TEST_F(StarFieldInFrameTest, BlockPointsArePlacedByTheirBlocksValues)
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
 }
 
+// A chart's page with the star field in its side panel, saved by the
+// design command "保存版面", keeps the star field's definition: the next
+// start shows the chart's page with the region and its definition again.
+TEST_F(StarFieldInFrameTest, AChartsSavedPageKeepsTheStarFieldsDefinitionAfterARestart)
+{
+    auto chartRegion = [&](CSecurities* security, CChartLogicView** logicOut) -> CStarFieldRegion* {
+        frame->ShowSecurityInChart(security, 0, 8, "", -1);
+        CLogicChildWindow* chart = live->FindFirstOfKind(CWK_CHART);
+        CSecChartView* view = nullptr;
+        if (!chart || !guitest::WaitUntil([&] {
+                CViewFrame* f = frame->FrameOf(chart);
+                return f && (view = dynamic_cast<CSecChartView*>(f->GetActiveView())) != nullptr;
+            }))
+            return nullptr;
+        *logicOut = &view->Logic();
+        for (CBaseChartRegion* r : view->Logic().PageRegions())
+            if (auto* container = dynamic_cast<CSheetRegionContainer*>(r))
+                for (CSheetRegionBaseWnd* sheet : container->Regions())
+                    if (auto* star = dynamic_cast<CStarFieldRegion*>(sheet))
+                        return star;
+        return nullptr;
+    };
+    CChartLogicView* logic = nullptr;
+    EXPECT_EQ(chartRegion(securities[0], &logic), nullptr) << "the standard page has no star field";
+    ASSERT_NE(logic, nullptr);
+    logic->SelectCell(logic->MainChart());
+    logic->AddRegions(kCmdInsertRight, {CStarFieldRegion::kKind}, false);
+    CStarFieldRegion* region = chartRegion(securities[0], &logic);
+    ASSERT_NE(region, nullptr);
+    CStarFieldObj definition;
+    definition.m_strName = "板块涨幅";
+    definition.m_wPointKind = STAR_POINTS_BLOCKS;
+    definition.m_strRangeName = "全部板块";
+    definition.m_wXAxisKind = 1; // 平均涨幅
+    definition.m_wYAxisKind = 0; // 加权均价
+    region->ApplyDefinition(definition);
+    ASSERT_TRUE(logic->OnLayoutCommand(23091)); // 保存版面
+    const std::string code = securities[0]->GetFullCode();
+
+    session->Close();
+    session.reset();
+    for (CSecurities* s : securities)
+        s->BindRealData(nullptr);
+    securities.clear();
+    app->ExitInstance();
+    app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
+    ASSERT_TRUE(app->InitInstance()) << app->Error();
+    app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+    CSecurities* again = app->Globals().securities->FindSecurity(code);
+    ASSERT_NE(again, nullptr) << "the securities are kept";
+    session = std::make_unique<CTerminalSession>(*app);
+    ASSERT_TRUE(session->Open(true, false));
+    frame = session->Frame();
+    frame->GetWidget()->resize(1000, 640);
+    frame->ShowWindow(SW_SHOW);
+    live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
+    ASSERT_NE(live, nullptr);
+
+    region = chartRegion(again, &logic);
+    ASSERT_NE(region, nullptr) << "the saved page shows the star field";
+    const CStarFieldObj& kept = region->Definition();
+    EXPECT_EQ(kept.m_strName, "板块涨幅");
+    EXPECT_EQ(kept.m_wPointKind, STAR_POINTS_BLOCKS);
+    EXPECT_EQ(kept.m_strRangeName, "全部板块");
+    EXPECT_EQ(kept.GetAxisCaption(0), "平均涨幅");
+    EXPECT_EQ(kept.GetAxisCaption(1), "加权均价");
+    ASSERT_TRUE(guitest::WaitUntil([&] { return region->ComputedRuns() > 0 && !region->IsComputing(); }, 10000));
+    guitest::PumpFor(200);
+    guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "star-field-in-chart-after-restart");
+}
+
 // In a chart the star field is a side-panel region: a double-click on a
 // point changes the chart to that security.
 TEST_F(StarFieldInFrameTest, InAChartADoubleClickedPointChangesTheChartsSecurity)
