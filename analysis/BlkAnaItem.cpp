@@ -42,6 +42,7 @@ void CBlkAnaItem::CopyFrom(const CBlkAnaItem& other)
     m_pOwner = other.m_pOwner;
     m_nParamCount = other.m_nParamCount;
     m_arrParams = other.m_arrParams;
+    m_wLine = other.m_wLine;
     m_pFormula.reset();
 }
 

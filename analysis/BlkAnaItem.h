@@ -43,6 +43,9 @@ public:
     CBlkAnaObj* m_pOwner = nullptr;
     std::array<float, kMaxParams> m_arrParams{};
     uint32_t m_nParamCount = 0;
+    // The output line whose value is taken; not stored (an item made from a
+    // star field's formula axis takes the line the user chose).
+    uint16_t m_wLine = 0;
 
 private:
     std::unique_ptr<CIndiAnaysisFormula> m_pFormula;

@@ -246,6 +246,7 @@ bool CBlkAnaObj::CalculateItem(int item, const std::atomic<bool>* running, const
         return false;
     const int slot = item;
     const uint16_t cycle = it->m_wCycle;
+    const uint16_t line = it->m_wLine;
     const int paramCount = int(std::min<uint32_t>(it->m_nParamCount, CBlkAnaItem::kMaxParams));
     if (progress && progress->setRange) {
         progress->setRange(0, int(m_records.size()));
@@ -291,7 +292,7 @@ bool CBlkAnaObj::CalculateItem(int item, const std::atomic<bool>* running, const
             for (size_t r = from; r < to && Running(running); ++r, ++done) {
                 SBlkAnaSecRecord& record = m_records[r];
                 float value = 0;
-                const bool ok = CalcFormulaValue(performer.get(), record.security, &value, cycle, 0, needsBars, 0);
+                const bool ok = CalcFormulaValue(performer.get(), record.security, &value, cycle, line, needsBars, 0);
                 record.values[size_t(slot)] = ok && value == value ? value : BlkAnaNoValue();
             }
             if (progress && progress->step && done) {

@@ -1,10 +1,15 @@
 #include "analysis/StarFieldCalc.h"
 
+#include "analysis/BlkAnaObj.h"
+#include "formula/FormulaKinds.h"
 #include "formula/FormulaObject.h"
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/FormulaBinding.h"
 #include "formula/interp/FormulaColumnRun.h"
+#include "formula/interp/WorkerThreads.h"
+#include "foundation/ini/GlobalObjects.h"
 #include "marketdata/BarList.h"
+#include "platform/text/Format.h"
 #include "screening/Condition.h"
 #include "securities/FieldItemTables.h"
 #include "securities/Securities.h"
@@ -44,42 +49,176 @@ float FieldValue(CSecurities& s, uint16_t kind, uint16_t quoteIndex, uint16_t fi
     }
 }
 
+// The progress of one run: the workers' steps added up and told one at a time.
+class CStarProgress {
+public:
+    CStarProgress(size_t total, const std::function<void(size_t, size_t)>& tell) : m_total(total), m_tell(tell) {}
+    void Step(size_t count)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done += count;
+        if (m_tell)
+            m_tell(m_done, m_total);
+    }
+
+private:
+    std::mutex m_mutex;
+    size_t m_done = 0;
+    const size_t m_total;
+    const std::function<void(size_t, size_t)>& m_tell;
+};
+
 void RunFormulaAxis(const SStarCalcJob& job, const SStarAxisJob& axis, std::vector<float>& values,
-                    const std::atomic<bool>* stop, std::atomic<size_t>& done, size_t total,
-                    const std::function<void(size_t, size_t)>& progress)
+                    const std::atomic<bool>* stop, CStarProgress& progress)
 {
     IFormulaBinding* binding = GetFormulaBinding();
     SMarketRunOptions options;
+    options.threads = 1; // each worker runs its own chunk
     options.params = axis.params;
     options.stop = stop;
-    // A chunk at a time, so the bars of a whole market never sit in memory at once.
-    constexpr size_t kChunk = 256;
+    // Each worker takes a chunk, loads its bars and runs the formula over
+    // them: loading is most of the work, so it is spread too, and the bars of
+    // a whole market never sit in memory at once.
+    constexpr size_t kChunk = 32;
     const size_t count = job.securities.size();
-    for (size_t from = 0; from < count && !(stop && stop->load()); from += kChunk) {
-        const size_t to = std::min(count, from + kChunk);
-        std::vector<SMarketRunItem> items;
-        std::vector<size_t> points;
-        std::vector<std::unique_ptr<SHisDataList>> loaded;
-        for (size_t i = from; i < to; ++i) {
-            CSecurities* s = job.securities[i];
-            values[i] = kStarMissing;
-            loaded.push_back(std::make_unique<SHisDataList>());
-            if (!s || !binding || !binding->LoadBars(*s, axis.period, false, *loaded.back())) {
-                const size_t n = done.fetch_add(1) + 1;
-                if (progress)
-                    progress(n, total);
-                continue;
+    std::atomic<size_t> next{0};
+    RunOnWorkerThreads(ChooseWorkerThreadCount(job.threads, count, kChunk), [&](int) {
+        for (;;) {
+            const size_t from = next.fetch_add(kChunk);
+            if (from >= count || (stop && stop->load()))
+                break;
+            const size_t to = std::min(count, from + kChunk);
+            std::vector<SMarketRunItem> items;
+            std::vector<size_t> points;
+            std::vector<std::unique_ptr<SHisDataList>> loaded;
+            for (size_t i = from; i < to; ++i) {
+                CSecurities* s = job.securities[i];
+                values[i] = kStarMissing;
+                loaded.push_back(std::make_unique<SHisDataList>());
+                if (!s || !binding || !binding->LoadBars(*s, axis.period, false, *loaded.back())) {
+                    progress.Step(1);
+                    continue;
+                }
+                items.push_back({s, loaded.back().get(), axis.period});
+                points.push_back(i);
             }
-            items.push_back({s, loaded.back().get(), axis.period});
-            points.push_back(i);
+            RunFormulaOverMarket(axis.formula.get(), items, options,
+                                 [&](size_t i, const CActionPerformer& p, int error) {
+                                     values[points[i]] = error == 0 ? CalcFormulaValue(p, axis.line) : kStarMissing;
+                                     progress.Step(1);
+                                 });
         }
-        RunFormulaOverMarket(axis.formula.get(), items, options, [&](size_t i, const CActionPerformer& p, int error) {
-            values[points[i]] = error == 0 ? CalcFormulaValue(p, axis.line) : kStarMissing;
-            const size_t n = done.fetch_add(1) + 1;
-            if (progress)
-                progress(n, total);
-        });
+    });
+}
+
+// The one item of a blocks axis, added to analysis; false when the axis has
+// nothing to compute (no standard item of the kind, no formula, a field no
+// quote or finance index names, an item that does not compile).
+bool AddBlockAxisItem(CBlkAnaObj& analysis, const CStarFieldObj& definition, int a, const CFormulaTree* tree)
+{
+    const uint16_t kind = definition.AxisKind(a);
+    if (kind < STAR_BLK_FORMULA) {
+        const CBlkAnaItem* standard = g_blkAnaObj ? g_blkAnaObj->GetItem(kind) : nullptr;
+        if (!standard)
+            return false;
+        CBlkAnaItem* item = analysis.AddItem();
+        item->CopyFrom(*standard);
+        item->m_pOwner = &analysis;
+        return analysis.CompileItems();
     }
+    std::string expression;
+    if (kind == STAR_BLK_QUOTE_FIELD) {
+        const int n = int(definition.AxisQuoteIndex(a)) + 3;
+        if (!DynaInfoItemToFieldId(n))
+            return false;
+        expression = Format("DYNAINFO(%d)", n);
+    } else if (kind == STAR_BLK_FINANCE) {
+        // FINANCE2(n) reads finance field 450 + n for n 3..34: the fields 453..484
+        // the finance index names (FINANCE's own numbering skips some of them).
+        if (definition.AxisFinanceIndex(a) >= kFinanceFieldCount)
+            return false;
+        expression = Format("FINANCE2(%d)", int(definition.AxisFinanceIndex(a)) + 3);
+    } else if (kind != STAR_BLK_FORMULA) {
+        return false;
+    }
+    CBlkAnaItem* item = analysis.AddItem();
+    item->m_wAggregation = definition.AxisStatistic(a);
+    if (kind != STAR_BLK_FORMULA) {
+        item->m_strCaption = definition.GetAxisCaption(a);
+        item->m_strExpression = expression;
+        return analysis.CompileItems();
+    }
+    const CCondition& c = definition.AxisCondition(a);
+    const CFormulaObject* formula = IsFormulaConditionKind(c.m_nKind) ? c.FindSource(tree) : nullptr;
+    if (!formula)
+        return false;
+    // The item runs a copy of the compiled formula (its parameter names and
+    // code) with the condition's values, period and output line: nothing is
+    // compiled again, so a formula whose source is locked runs as well.
+    item->m_strCaption = c.m_strName;
+    item->m_strExpression = formula->m_strSource;
+    item->m_wCycle = c.m_wPeriod;
+    item->m_wLine = c.m_test.m_wLineIndex;
+    const int count = std::clamp(c.m_nParamCount, 0, std::min(kConditionParamCount, CBlkAnaItem::kMaxParams));
+    item->m_nParamCount = uint32_t(count);
+    std::copy(c.m_fParams, c.m_fParams + count, item->m_arrParams.begin());
+    CIndiAnaysisFormula* copy = item->GetOrCreateFormula();
+    copy->CopyFrom(*formula);
+    return !copy->DecryptOperand().empty();
+}
+
+void MakeBlocksJob(const CStarFieldObj& definition, SStarCalcJob& job, const CFormulaTree* tree)
+{
+    job.blocks.reserve(definition.m_points.size());
+    for (const SStarPoint& p : definition.m_points)
+        job.blocks.push_back(p.block);
+    if (job.blocks.empty())
+        return;
+    // The blocks as they are now: the worker reads these, never the blocks.
+    const std::vector<SBlkAnaBlock> snapshots = SnapshotBlkAnaBlocks(job.blocks);
+    for (int a = 0; a < 2; ++a) {
+        SStarAxisJob& axis = job.axes[a];
+        for (const SStarPoint& p : definition.m_points)
+            axis.values.push_back(a == 0 ? p.x : p.y);
+        auto analysis = std::make_shared<CBlkAnaObj>();
+        if (!AddBlockAxisItem(*analysis, definition, a, tree))
+            continue; // the axis and its range stay
+        analysis->SetBlocks(snapshots);
+        axis.blocks = std::move(analysis);
+        axis.computed = true;
+    }
+}
+
+// One blocks axis on the worker; false when it computed nothing (busy set
+// when the lock was held).
+bool RunBlocksAxis(const SStarCalcJob& job, const SStarAxisJob& axis, std::vector<float>& values,
+                   std::vector<std::string>& texts, const std::atomic<bool>* stop, CStarProgress& progress,
+                   bool& busy)
+{
+    CBlkAnaObj& analysis = *axis.blocks;
+    analysis.m_nThreads = job.threads;
+    // The analysis goes on while its flag is set; the run's stop clears it
+    // at the next chunk of securities.
+    std::atomic<bool> running{!(stop && stop->load())};
+    SBlkAnaProgress steps;
+    steps.step = [&](int count) {
+        progress.Step(size_t(std::max(count, 0)));
+        if (stop && stop->load())
+            running.store(false);
+    };
+    bool skipped = false;
+    const bool ok = analysis.TryCalculateLocked(&running, &steps, 0, analysis.GetCount() - 1, true, &skipped);
+    busy = busy || skipped;
+    const auto& rows = analysis.Rows();
+    if (!ok || rows.size() != job.blocks.size())
+        return false;
+    texts.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const float v = rows[i]->values[0];
+        values[i] = IsBlkAnaNoValue(v) ? kStarMissing : v;
+        texts[i] = rows[i]->riseText;
+    }
+    return true;
 }
 
 } // namespace
@@ -88,6 +227,11 @@ SStarCalcJob MakeStarCalcJob(const CStarFieldObj& definition, uint64_t generatio
 {
     SStarCalcJob job;
     job.generation = generation;
+    job.pointKind = definition.m_wPointKind;
+    if (definition.m_wPointKind == STAR_POINTS_BLOCKS) {
+        MakeBlocksJob(definition, job, tree);
+        return job;
+    }
     if (definition.m_wPointKind != STAR_POINTS_SECURITIES)
         return job;
     job.securities.reserve(definition.m_points.size());
@@ -128,19 +272,27 @@ SStarCalcResult RunStarCalcJob(const SStarCalcJob& job, const std::atomic<bool>*
 {
     SStarCalcResult result;
     result.generation = job.generation;
+    result.pointKind = job.pointKind;
     result.securities = job.securities;
+    result.blocks = job.blocks;
+    const size_t points = job.pointKind == STAR_POINTS_BLOCKS ? job.blocks.size() : job.securities.size();
     size_t total = 0;
-    for (const SStarAxisJob& axis : job.axes)
+    for (const SStarAxisJob& axis : job.axes) {
         if (axis.computed && axis.formula)
             total += job.securities.size();
-    std::atomic<size_t> done{0};
+        if (axis.computed && axis.blocks)
+            total += axis.blocks->Records().size();
+    }
+    CStarProgress steps(total, progress);
     for (int a = 0; a < 2; ++a) {
         const SStarAxisJob& axis = job.axes[a];
         result.computed[a] = axis.computed;
         result.values[a] = axis.values;
-        result.values[a].resize(job.securities.size(), kStarMissing);
+        result.values[a].resize(points, kStarMissing);
         if (axis.computed && axis.formula)
-            RunFormulaAxis(job, axis, result.values[a], stop, done, total, progress);
+            RunFormulaAxis(job, axis, result.values[a], stop, steps);
+        if (axis.computed && axis.blocks && !result.busy)
+            result.computed[a] = RunBlocksAxis(job, axis, result.values[a], result.texts, stop, steps, result.busy);
     }
     result.stopped = stop && stop->load();
     return result;
@@ -148,11 +300,18 @@ SStarCalcResult RunStarCalcJob(const SStarCalcJob& job, const std::atomic<bool>*
 
 bool ApplyStarCalcResult(CStarFieldObj& definition, const SStarCalcResult& result)
 {
-    if (result.stopped || result.securities.size() != definition.m_points.size())
+    if (result.stopped || result.busy || result.pointKind != definition.m_wPointKind)
         return false;
-    for (size_t i = 0; i < result.securities.size(); ++i)
-        if (definition.m_points[i].security != result.securities[i])
+    const bool blocks = result.pointKind == STAR_POINTS_BLOCKS;
+    if ((blocks ? result.blocks.size() : result.securities.size()) != definition.m_points.size())
+        return false;
+    for (size_t i = 0; i < definition.m_points.size(); ++i)
+        if (blocks ? definition.m_points[i].block != result.blocks[i]
+                   : definition.m_points[i].security != result.securities[i])
             return false;
+    if (result.texts.size() == definition.m_points.size())
+        for (size_t i = 0; i < definition.m_points.size(); ++i)
+            definition.m_points[i].text = result.texts[i];
     for (int a = 0; a < 2; ++a) {
         if (!result.computed[a] || result.values[a].size() != definition.m_points.size())
             continue;

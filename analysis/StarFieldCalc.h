@@ -5,10 +5,17 @@
 //  1. MakeStarCalcJob (GUI thread) takes a snapshot: for a quote or finance
 //     axis the values themselves (a read of each security's record, cheap);
 //     for a formula axis a private copy of the formula, its parameters, line
-//     and period, and the securities in point order.
+//     and period, and the securities in point order. For blocks, each axis
+//     gets a block analysis of its own with one item (the program's standard
+//     item of the axis kind, or one made from the formula, the quote field or
+//     the finance field with the axis statistic) over snapshots of the
+//     points' blocks (names and members).
 //  2. RunStarCalcJob (a worker) runs the formula axes over the securities
 //     (RunFormulaOverMarket, bars loaded through the formula binding a chunk
-//     at a time) and gives the values in point order.
+//     at a time), and the block analyses under the program-wide block
+//     analysis lock, and gives the values in point order. A block analysis
+//     that finds the lock held (the hot-sector analysis runs) computes
+//     nothing and says busy: the caller tries again later.
 //  3. ApplyStarCalcResult (GUI thread) swaps the values into the points and
 //     takes the axis ranges, only when the points are still the ones the job
 //     was made from.
@@ -26,11 +33,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
+class CBlkAnaObj;
 class CFormulaObject;
 class CFormulaTree;
+class CSecBlock;
 
 struct SStarAxisJob {
     // Whether the axis is computed at all: a formula axis without a formula,
@@ -42,32 +52,49 @@ struct SStarAxisJob {
     std::vector<float> params;
     int line = 0;
     uint16_t period = 8;
+    // Blocks kind: the axis's own block analysis, read and written by the
+    // worker alone once the job is made.
+    std::shared_ptr<CBlkAnaObj> blocks;
 };
 
 struct SStarCalcJob {
     uint64_t generation = 0;
-    std::vector<CSecurities*> securities; // point order; the identity of the points
+    uint16_t pointKind = STAR_POINTS_SECURITIES;
+    // Point order; the identity of the points. Blocks are handles, compared
+    // only and never read through on the worker.
+    std::vector<CSecurities*> securities;
+    std::vector<CSecBlock*> blocks;
+    int threads = 0; // worker threads of the formula and block axes; 0: every core
     SStarAxisJob axes[2];
 };
 
 struct SStarCalcResult {
     uint64_t generation = 0;
+    uint16_t pointKind = STAR_POINTS_SECURITIES;
     std::vector<CSecurities*> securities;
+    std::vector<CSecBlock*> blocks;
     bool computed[2] = {false, false};
     std::vector<float> values[2];
+    // Blocks kind: each block's "rising/members"; empty when no axis was computed.
+    std::vector<std::string> texts;
     bool stopped = false;
+    bool busy = false; // another block analysis held the lock: nothing was computed
 };
 
 // GUI thread. The formula of a formula axis is found in tree (the program's
-// when null) by the axis condition.
+// when null) by the axis condition. A blocks axis of kinds 0..7 copies the
+// program's block-analysis item of that index (g_blkAnaObj); without it the
+// axis is not computed.
 SStarCalcJob MakeStarCalcJob(const CStarFieldObj& definition, uint64_t generation, const CFormulaTree* tree = nullptr);
 
-// Any thread. progress(done, total) after each formula security.
+// Any thread. progress(done, total) after each formula security and each
+// chunk of a block analysis's securities, one call at a time.
 SStarCalcResult RunStarCalcJob(const SStarCalcJob& job, const std::atomic<bool>* stop,
                                const std::function<void(size_t, size_t)>& progress = {});
 
-// GUI thread. False (nothing changed) for a stopped run or points that are
-// no longer the job's; else the computed axes' values and ranges are taken.
+// GUI thread. False (nothing changed) for a stopped or busy run or points
+// that are no longer the job's; else the computed axes' values and ranges
+// (and the blocks' texts) are taken.
 bool ApplyStarCalcResult(CStarFieldObj& definition, const SStarCalcResult& result);
 
 class CStarFieldCalculator {

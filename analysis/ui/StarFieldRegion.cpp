@@ -76,6 +76,38 @@ CStarFieldRegion::~CStarFieldRegion()
     m_retryTimer.stop();
     m_selectTimer.stop();
     m_calculator.Cancel();
+    WatchBlocks(nullptr);
+}
+
+void CStarFieldRegion::WatchBlocks(CSecBlockManager* blocks)
+{
+    if (blocks == m_pBlockManager)
+        return;
+    // A manager that is no longer the program's is gone with its listeners.
+    if (m_pBlockManager && m_pBlockManager == CSecBlockManager::GetGlobal())
+        m_pBlockManager->RemoveBlockDeletingListener(m_nBlockListener);
+    m_pBlockManager = blocks;
+    m_nBlockListener = blocks ? blocks->AddBlockDeletingListener([this](CSecBlock& b) { OnBlockDeleting(b); }) : 0;
+}
+
+void CStarFieldRegion::OnBlockDeleting(CSecBlock& block)
+{
+    if (m_definition.m_pRangeBlock == &block)
+        m_definition.m_pRangeBlock = nullptr;
+    const size_t before = m_definition.m_points.size();
+    std::erase_if(m_definition.m_points, [&](const SStarPoint& p) { return p.block == &block; });
+    if (m_definition.m_points.size() == before) {
+        Invalidate();
+        return;
+    }
+    m_definition.m_ownGroupBlock.RemoveChild(block.GetName());
+    m_nSelectedPoint = -1;
+    m_nSelectedRow = -1;
+    m_selectTimer.stop();
+    RecalcLayout();
+    Refresh();
+    // A run under way computes the points as they were: replaced.
+    StartJob(true);
 }
 
 std::function<void()>& CStarFieldRegion::NewStarFieldHandler()
@@ -192,6 +224,13 @@ void CStarFieldRegion::StartJob(bool replace)
 
 void CStarFieldRegion::TakeResult(SStarCalcResult& result)
 {
+    // Another block analysis held the lock: the points stay, tried again in a second.
+    if (result.busy) {
+        m_tLastRun = 0;
+        m_retryTimer.start(1000);
+        Invalidate();
+        return;
+    }
     if (!ApplyStarCalcResult(m_definition, result))
         return;
     ++m_nComputedRuns;
@@ -216,6 +255,7 @@ void CStarFieldRegion::ResetAndRecalculate()
     m_band = {};
     m_nSelectedPoint = -1;
     CSecBlock* currentList = CurrentListBlock() ? CurrentListBlock()() : nullptr;
+    WatchBlocks(CSecBlockManager::GetGlobal());
     if (const CSecBlockManager* blocks = CSecBlockManager::GetGlobal())
         m_definition.BuildPoints(*blocks, currentList);
     else

@@ -34,6 +34,7 @@
 #include <string>
 
 class CSecBlock;
+class CSecBlockManager;
 class CSecurities;
 
 class CStarFieldRegion : public CSheetRegionBaseWnd {
@@ -145,8 +146,14 @@ public:
     const QTimer& RefreshTimer() const { return m_refreshTimer; }
     const QTimer& RetryTimer() const { return m_retryTimer; }
 
+    // A block about to be deleted: the points of it go, and the range no
+    // longer names it; the values are computed again for the points left.
+    void OnBlockDeleting(CSecBlock& block);
+
 private:
     void StartJob(bool replace);
+    // Listens to the program's block manager for deletions (once per manager).
+    void WatchBlocks(CSecBlockManager* blocks);
     void TakeResult(SStarCalcResult& result);
     void OnRefreshTimer();
     void OnRetryTimer();
@@ -180,6 +187,8 @@ private:
     bool AskSaveName(std::string& name);
 
     CStarFieldObj m_definition;
+    CSecBlockManager* m_pBlockManager = nullptr;
+    int m_nBlockListener = 0;
     CStarFieldCalculator m_calculator;
     uint64_t m_nGeneration = 0;
     int m_nComputedRuns = 0;

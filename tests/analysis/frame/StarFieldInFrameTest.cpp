@@ -283,10 +283,17 @@ TEST_F(StarFieldInFrameTest, ASavedStarFieldIsMadeOpenedUsedAndDeleted)
     EXPECT_EQ(region->Definition().m_wXAxisKind, STAR_BLK_FORMULA);
     EXPECT_EQ(region->Definition().m_xCondition.m_strName, "MACD");
     EXPECT_EQ(region->Definition().m_xCondition.m_test.m_wLineIndex, 1);
-    // The blocks' values are not computed yet (the calculation takes
-    // securities only): the points are listed with their values missing.
-    ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsComputing() && !region->Definition().m_points.empty(); }, 20000));
-    ASSERT_FALSE(region->Definition().m_points.empty());
+    // The blocks' values come from the worker: without day bars MACD has
+    // no value; the average turnover and the rise text of each block with
+    // members come.
+    auto computed = [&] {
+        size_t n = 0;
+        for (const SStarPoint& p : region->Definition().m_points)
+            n += p.block && !p.block->Members().empty() && p.y != kStarMissing &&
+                 p.text.substr(p.text.find('/') + 1) == std::to_string(p.block->Members().size());
+        return n;
+    };
+    ASSERT_TRUE(guitest::WaitUntil([&] { return !region->IsComputing() && computed() > 0; }, 20000));
     QWidget* w = view->GetWidget();
     auto clickAt = [&](CPoint p) {
         guitest::SendMouse(w, QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton);
@@ -407,6 +414,134 @@ TEST_F(StarFieldInFrameTest, ASavedStarFieldIsMadeOpenedUsedAndDeleted)
     EXPECT_EQ(boxes.Texts()[0], "删除成功");
     EXPECT_EQ(group->FindByName("板块强弱"), nullptr);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Blocks as points: each block placed by its average rise and its weighted
+// price from the worker, with "rising/members" in its row, and its tip.
+TEST_F(StarFieldInFrameTest, BlockPointsArePlacedByTheirBlocksValues)
+{
+    // Float shares, the weights of the weighted price.
+    for (size_t i = 0; i < securities.size(); ++i)
+        securities[i]->Capital()[2] = 100.0f + float(i);
+    guitest::WhenDialogOpens([&](QWidget* modal) {
+        auto* settings = DialogOf<CStarViewSetDlg>(modal);
+        ASSERT_NE(settings, nullptr);
+        settings->SetDlgItemText(CStarViewSetDlg::IDC_TITLE, "板块涨幅");
+        Choose(settings, CStarViewSetDlg::IDC_KIND, STAR_POINTS_BLOCKS);
+        Choose(settings, CStarViewSetDlg::IDC_X_AXIS, 1); // 平均涨幅
+        Choose(settings, CStarViewSetDlg::IDC_Y_AXIS, 0); // 加权均价
+        Click(settings, IDOK);
+    });
+    ASSERT_TRUE(frame->RouteCommand(23371));
+    CStarFieldView* view = nullptr;
+    CStarFieldRegion* region = nullptr;
+    ASSERT_TRUE(guitest::WaitUntil([&] { return (region = WindowRegion(&view)) != nullptr; }));
+    ASSERT_EQ(region->Definition().m_wPointKind, STAR_POINTS_BLOCKS);
+    std::vector<const SStarPoint*> withMembers;
+    ASSERT_TRUE(guitest::WaitUntil([&] {
+        withMembers.clear();
+        bool all = !region->IsComputing() && !region->Definition().m_points.empty();
+        for (const SStarPoint& p : region->Definition().m_points)
+            if (p.block && !p.block->Members().empty()) {
+                withMembers.push_back(&p);
+                all = all && p.x != kStarMissing && p.y != kStarMissing;
+            }
+        return all && !withMembers.empty();
+    }, 20000));
+    EXPECT_EQ(region->Definition().GetAxisCaption(0), "平均涨幅");
+    EXPECT_EQ(region->Definition().GetAxisCaption(1), "加权均价");
+    for (const SStarPoint* p : withMembers) {
+        int rising = 0;
+        for (CSecurities* s : p->block->Members())
+            rising += s->GetRealFieldAt(REAL_CHANGEPCT) > 0;
+        EXPECT_EQ(p->text, std::to_string(rising) + "/" + std::to_string(p->block->Members().size()))
+            << p->block->GetName();
+        EXPECT_GE(p->y, 5) << p->block->GetName() << ": a price between the members' 5 and 27";
+        EXPECT_LE(p->y, 27) << p->block->GetName();
+    }
+    guitest::PumpFor(200);
+    guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "star-field-blocks");
+
+    const SStarPoint point = *withMembers.front();
+    QWidget* w = view->GetWidget();
+    guitest::SendMouse(w, QEvent::MouseMove, QPoint(point.px, point.py), Qt::NoButton, Qt::NoButton);
+    const int hit = HitTestStarPoints(region->Definition().m_points, point.px, point.py);
+    ASSERT_GE(hit, 0);
+    EXPECT_EQ(region->TipTitle(), region->Definition().m_points[size_t(hit)].block->GetName());
+    guitest::PumpFor(100);
+    guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "star-field-blocks-tip");
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+// A chart's page with the star field in its side panel, saved by the
+// design command "保存版面", keeps the star field's definition: the next
+// start shows the chart's page with the region and its definition again.
+TEST_F(StarFieldInFrameTest, AChartsSavedPageKeepsTheStarFieldsDefinitionAfterARestart)
+{
+    auto chartRegion = [&](CSecurities* security, CChartLogicView** logicOut) -> CStarFieldRegion* {
+        frame->ShowSecurityInChart(security, 0, 8, "", -1);
+        CLogicChildWindow* chart = live->FindFirstOfKind(CWK_CHART);
+        CSecChartView* view = nullptr;
+        if (!chart || !guitest::WaitUntil([&] {
+                CViewFrame* f = frame->FrameOf(chart);
+                return f && (view = dynamic_cast<CSecChartView*>(f->GetActiveView())) != nullptr;
+            }))
+            return nullptr;
+        *logicOut = &view->Logic();
+        for (CBaseChartRegion* r : view->Logic().PageRegions())
+            if (auto* container = dynamic_cast<CSheetRegionContainer*>(r))
+                for (CSheetRegionBaseWnd* sheet : container->Regions())
+                    if (auto* star = dynamic_cast<CStarFieldRegion*>(sheet))
+                        return star;
+        return nullptr;
+    };
+    CChartLogicView* logic = nullptr;
+    EXPECT_EQ(chartRegion(securities[0], &logic), nullptr) << "the standard page has no star field";
+    ASSERT_NE(logic, nullptr);
+    logic->SelectCell(logic->MainChart());
+    logic->AddRegions(kCmdInsertRight, {CStarFieldRegion::kKind}, false);
+    CStarFieldRegion* region = chartRegion(securities[0], &logic);
+    ASSERT_NE(region, nullptr);
+    CStarFieldObj definition;
+    definition.m_strName = "板块涨幅";
+    definition.m_wPointKind = STAR_POINTS_BLOCKS;
+    definition.m_strRangeName = "全部板块";
+    definition.m_wXAxisKind = 1; // 平均涨幅
+    definition.m_wYAxisKind = 0; // 加权均价
+    region->ApplyDefinition(definition);
+    ASSERT_TRUE(logic->OnLayoutCommand(23091)); // 保存版面
+    const std::string code = securities[0]->GetFullCode();
+
+    session->Close();
+    session.reset();
+    for (CSecurities* s : securities)
+        s->BindRealData(nullptr);
+    securities.clear();
+    app->ExitInstance();
+    app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
+    ASSERT_TRUE(app->InitInstance()) << app->Error();
+    app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
+    CSecurities* again = app->Globals().securities->FindSecurity(code);
+    ASSERT_NE(again, nullptr) << "the securities are kept";
+    session = std::make_unique<CTerminalSession>(*app);
+    ASSERT_TRUE(session->Open(true, false));
+    frame = session->Frame();
+    frame->GetWidget()->resize(1000, 640);
+    frame->ShowWindow(SW_SHOW);
+    live = app->Globals().globalManagers->WorkSpaces().GetLiveWorkSpace();
+    ASSERT_NE(live, nullptr);
+
+    region = chartRegion(again, &logic);
+    ASSERT_NE(region, nullptr) << "the saved page shows the star field";
+    const CStarFieldObj& kept = region->Definition();
+    EXPECT_EQ(kept.m_strName, "板块涨幅");
+    EXPECT_EQ(kept.m_wPointKind, STAR_POINTS_BLOCKS);
+    EXPECT_EQ(kept.m_strRangeName, "全部板块");
+    EXPECT_EQ(kept.GetAxisCaption(0), "平均涨幅");
+    EXPECT_EQ(kept.GetAxisCaption(1), "加权均价");
+    ASSERT_TRUE(guitest::WaitUntil([&] { return region->ComputedRuns() > 0 && !region->IsComputing(); }, 10000));
+    guitest::PumpFor(200);
+    guitest::SaveTestImage(guitest::RenderWidget(frame->GetWidget()), "star-field-in-chart-after-restart");
 }
 
 // In a chart the star field is a side-panel region: a double-click on a
