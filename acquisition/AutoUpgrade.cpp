@@ -110,8 +110,12 @@ bool CAutoUpgrade::StartCheck(bool byUser)
         Finish(why, true);
         return false;
     };
-    if (m_settings.baseUrl.empty())
-        return refuse("未设置升级服务器，无法自动升级");
+    // An install without an upgrade server says so only to a user who asked,
+    // not at every day's first start.
+    if (m_settings.baseUrl.empty()) {
+        Finish("未设置升级服务器，无法自动升级", false);
+        return false;
+    }
     if (!IsHttps(m_settings.baseUrl))
         return refuse("升级服务器必须使用HTTPS地址，未进行升级");
     if (!IsSha256Hex(m_settings.publicKeyHex)) // 64 hex digits, as a SHA-256 is

@@ -7,6 +7,7 @@
 #include "panels/ui/OrderListDlg.h"
 #include "panels/ui/QuotePromptWnd.h"
 #include "panels/ui/RealRecallWnd.h"
+#include "panels/ui/RecallDayRealWnd.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
@@ -112,6 +113,19 @@ bool RealRecallShown(const std::string&)
     return false;
 }
 
+// A chart's day recall is shown with minutes of its day; "hidden": none is shown.
+bool DayRecallShows(const std::string& arg)
+{
+    bool shown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* recall = dynamic_cast<CRecallDayRealWnd*>(widget); recall && recall->isVisible()) {
+            shown = true;
+            if (recall->DayData().GetCount() > 0 && arg != "hidden")
+                return true;
+        }
+    return arg == "hidden" && !shown;
+}
+
 // The regions of a kind the live workspace's sheet containers show.
 template <class Region>
 std::vector<Region*> ShownSheetRegions()
@@ -182,4 +196,5 @@ void RegisterSubsystemScriptedConditions()
     RegisterScriptedCondition("f10", &BaseInformationShown);
     RegisterScriptedCondition("prompt", &QuotePromptShows);
     RegisterScriptedCondition("recall", &RealRecallShown);
+    RegisterScriptedCondition("dayrecall", &DayRecallShows);
 }

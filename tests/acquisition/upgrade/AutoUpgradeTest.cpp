@@ -215,6 +215,21 @@ TEST_F(AutoUpgradeTest, WithoutAVerifiedSourceOrAWritableProgramNoCheckStarts)
     }
 }
 
+TEST_F(AutoUpgradeTest, WithoutAServerOnlyTheUserWhoAskedIsTold)
+{
+    m_settings.baseUrl.clear();
+    for (const bool byUser : {true, false}) {
+        SCOPED_TRACE(byUser ? "asked by the user" : "the daily check");
+        m_user = SUser{};
+        auto upgrade = Make();
+        EXPECT_FALSE(upgrade->StartCheck(byUser));
+        EXPECT_FALSE(upgrade->IsRunning());
+        EXPECT_EQ(upgrade->LastOutcome(), "未设置升级服务器，无法自动升级");
+        EXPECT_EQ(m_user.told.size(), byUser ? 1u : 0u);
+        EXPECT_EQ(Server().Requests(), 0);
+    }
+}
+
 TEST_F(AutoUpgradeTest, ASecondCheckWhileOneRunsDoesNothingAndAFinishedOneLetsTheNextRun)
 {
     Server().PublishList("Files=" + Entry("mainexe.zip", "200120505", std::string(64, 'b'), Server().PackageUrl("x")) + "\n");
