@@ -43,7 +43,7 @@ TEST(DayRecallInTerminal, EnterShowsTheDayOfTheCursorBarAndEscHidesIt)
                              "{Left}{until:dayrecall:hidden}{shot:" + earlier + "}"
                              "{Right}{until:dayrecall}{shot:" + back + "}"
                              "{Esc}{until:dayrecall:hidden}{shot:" + off + "}"
-                             "{menu:同步历史回忆}{rclick:300,300}{until:dayrecall}{shot:" + command + "}{end}";
+                             "{menu:同步历史回忆\tEnter}{rclick:300,300}{until:dayrecall}{shot:" + command + "}{end}";
     const TerminalRun run = terminal.Run(600, {{"MORAINE_SHOW_CHART", "SH600000,8"}, {"MORAINE_TYPE_KEYS", keys}});
     EXPECT_EQ(run.status, 0) << run.output;
     QImage recalled, hidden, again;
