@@ -388,6 +388,14 @@ void CSingleChartRegion::RefreshAndNotify()
     Refresh();
     NotifyOwner();
     Invalidate();
+    SaveSettings();
+}
+
+void CSingleChartRegion::SaveSettings()
+{
+    auto* view = m_pMainChart ? dynamic_cast<CChartLogicView*>(m_pMainChart->GetOwner()) : nullptr;
+    if (view)
+        view->SaveRegionStates(view->PagesCurrentPage());
 }
 
 void CSingleChartRegion::SetCycle(uint16_t cycle)
@@ -441,6 +449,7 @@ BOOL CSingleChartRegion::OnCommand(UINT id)
             g_multiChartParams[i] = choice.params[i];
         RefreshAll();
         NotifyOwner();
+        SaveSettings();
         break;
     }
     case kCmdIndicatorOnly:
@@ -454,6 +463,7 @@ BOOL CSingleChartRegion::OnCommand(UINT id)
         SharedMainPaneFormula::Set(nullptr);
         RefreshAll();
         NotifyOwner();
+        SaveSettings();
         break;
     case kCmdSecurityOfMain:
     case kCmdIndexOfMain:
@@ -478,6 +488,7 @@ BOOL CSingleChartRegion::OnCommand(UINT id)
     case kCmdLockSecurity:
         m_bLocked = !m_bLocked;
         NotifyOwner();
+        SaveSettings();
         break;
     default:
         if (id >= kCmdFirstGroup && id <= kCmdLastGroup) {

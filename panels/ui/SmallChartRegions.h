@@ -109,6 +109,8 @@ public:
 
 private:
     void RefreshAndNotify();
+    // The window's page keeps the chart's settings at once.
+    void SaveSettings();
     void ShowMenuAt(CMenu& menu, int x, int y);
 
     bool m_bLocked = true;
