@@ -9,6 +9,7 @@
 #include "chartwindows/ui/MultiChartSingleWnd.h"
 #include "panels/ui/SmallChartRegions.h"
 #include "platform/gui/Menu.h"
+#include "securities/ui/SmallPickers.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,38 @@ TEST(SmallChartRegions, TheAttachedChartsGroupModesAndRequests)
     EXPECT_EQ(region->CycleRule(), -1);
     region->RecalcLayout();
     guitest::SaveTestImage(h.chart.Render(), "panels-attached-chart");
+}
+
+TEST(SmallChartRegions, TheAttachedIndicatorIsSharedAndItsRemovalReachesEveryChart)
+{
+    SharedMainPaneFormula::Set(nullptr); // as at the program's start
+    PanelHarness h;
+    auto* region = TakeIn<CSingleChartRegion>(h, "显示指定的证券的动态/历史行情走势");
+    ASSERT_TRUE(region);
+    ASSERT_TRUE(SharedMainPaneFormula::Get()) << "the first small chart sets \"MA\"";
+    EXPECT_EQ(SharedMainPaneFormula::Get()->m_strName, "MA");
+    SetSelectFormulaRunner([](SFormulaChoice& choice, CWnd*) {
+        EXPECT_EQ(choice.treeMode, 5);
+        choice.formulaName = "MACD";
+        return true;
+    });
+    region->OnCommand(CSingleChartRegion::kCmdAttachIndicator);
+    SetSelectFormulaRunner(nullptr);
+    EXPECT_TRUE(region->IndicatorAttached());
+    ASSERT_TRUE(SharedMainPaneFormula::Get());
+    EXPECT_EQ(SharedMainPaneFormula::Get()->m_strName, "MACD");
+    CMenu withIndicator;
+    region->BuildCycleMenu(withIndicator);
+    EXPECT_TRUE(Checked(withIndicator, CSingleChartRegion::kCmdAttachIndicator));
+    EXPECT_TRUE(HasItem(withIndicator, CSingleChartRegion::kCmdRemoveIndicator));
+
+    region->OnCommand(CSingleChartRegion::kCmdRemoveIndicator);
+    EXPECT_FALSE(region->IndicatorAttached());
+    EXPECT_EQ(SharedMainPaneFormula::Get(), nullptr) << "gone for every small chart";
+    CMenu without;
+    region->BuildCycleMenu(without);
+    EXPECT_FALSE(HasItem(without, CSingleChartRegion::kCmdIndicatorOnly));
+    EXPECT_FALSE(HasItem(without, CSingleChartRegion::kCmdRemoveIndicator));
 }
 
 TEST(SmallChartRegions, WithoutAMainChartNoButtons)
