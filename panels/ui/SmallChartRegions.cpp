@@ -443,7 +443,7 @@ BOOL CSingleChartRegion::OnCommand(UINT id)
         if (!formula)
             break;
         m_bIndicatorAttached = true;
-        m_pAttachedFormula = formula;
+        m_strAttachedFormula = formula->m_strName;
         SharedMainPaneFormula::Set(formula);
         for (size_t i = 0; i < choice.params.size() && i < 16; ++i)
             g_multiChartParams[i] = choice.params[i];
@@ -459,7 +459,7 @@ BOOL CSingleChartRegion::OnCommand(UINT id)
     case kCmdRemoveIndicator:
         // The shared indicator goes for every small chart of the program.
         m_bIndicatorAttached = false;
-        m_pAttachedFormula = nullptr;
+        m_strAttachedFormula.clear();
         SharedMainPaneFormula::Set(nullptr);
         RefreshAll();
         NotifyOwner();

@@ -125,5 +125,6 @@ private:
     int m_nCycleRule = kCycleRuleOwn;
     bool m_bIndicatorAttached = false;
     bool m_bIndicatorOnly = false;
-    CFormulaObject* m_pAttachedFormula = nullptr;
+    // The attached formula by name: a pointer could outlive a deleted formula.
+    std::string m_strAttachedFormula;
 };
