@@ -6,10 +6,10 @@
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "chartwindows/ui/MultiChartSingleWnd.h"
+#include "panels/ui/ChartPopupSetup.h"
 #include "foundation/util/DataCycle.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
-#include "platform/gui/NoActivation.h"
 #include "platform/gui/Wnd.h"
 #include "platform/text/Format.h"
 #include "securities/HisDataAccess.h"
@@ -56,16 +56,7 @@ bool CRecallDayRealWnd::Create(QWidget* parent)
 {
     if (m_created)
         return true;
-    setParent(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    HandBackActivation(this);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
-    // Without a compositor the window stays opaque and works the same.
-    setWindowOpacity(kDayRecallOpacity);
-    setWindowTitle("同步历史回忆");
-    setGeometry(0, 0, 10, 10);
+    SetUpChartPopup(this, parent, kDayRecallOpacity, "同步历史回忆", true);
     const CRect empty;
     if (!m_scroll.Create(CQVScrollCtrl::kVertical, &empty, this, 0))
         return false;

@@ -45,6 +45,34 @@ bool Inside(const CRect& r, int x, int y)
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
+// The axis pen, the label font and transparent text for one paint, all
+// given back after it.
+class CCaptionTools {
+public:
+    explicit CCaptionTools(CDC* dc) : m_dc(dc)
+    {
+        dc->SaveDC();
+        m_pen = dc->SelectObject(ChartPen(2));
+        m_font = dc->SelectObject(ChartFont(2));
+        m_mode = dc->SetBkMode(TRANSPARENT);
+    }
+    ~CCaptionTools()
+    {
+        m_dc->SetBkMode(m_mode);
+        m_dc->SelectObject(m_font);
+        m_dc->SelectObject(m_pen);
+        m_dc->RestoreDC(-1);
+    }
+    CCaptionTools(const CCaptionTools&) = delete;
+    CCaptionTools& operator=(const CCaptionTools&) = delete;
+
+private:
+    CDC* m_dc;
+    CPen* m_pen = nullptr;
+    CFont* m_font = nullptr;
+    int m_mode = 0;
+};
+
 } // namespace
 
 // ---- the base
@@ -144,16 +172,9 @@ void CSingleMultiWnd::Draw(CDC* dc)
 {
     if (!dc)
         return;
-    dc->SaveDC();
-    CPen* oldPen = dc->SelectObject(ChartPen(2));
-    CFont* oldFont = dc->SelectObject(ChartFont(2));
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const CCaptionTools tools(dc);
     DrawCaptionTitle(dc, m_strTitle);
     m_cell->Draw(dc, CurrentChartPaintContext());
-    dc->SetBkMode(oldMode);
-    dc->SelectObject(oldFont);
-    dc->SelectObject(oldPen);
-    dc->RestoreDC(-1);
 }
 
 void CSingleMultiWnd::OnMouseMove(UINT flags, int x, int y)
@@ -246,10 +267,7 @@ void CSingleChartRegion::Draw(CDC* dc)
     // Without a security nothing is drawn.
     if (!dc || !m_pSecurity)
         return;
-    dc->SaveDC();
-    CPen* oldPen = dc->SelectObject(ChartPen(2));
-    CFont* oldFont = dc->SelectObject(ChartFont(2));
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const CCaptionTools tools(dc);
     dc->FillSolidRect(m_rcCaption, ChartColor(39));
     dc->SetTextColor(ChartColor(1));
     dc->DrawText(m_pSecurity->GetName() + " " + SmallChartCycleName(m_wCycle), m_boxes.title, kCentre);
@@ -273,10 +291,6 @@ void CSingleChartRegion::Draw(CDC* dc)
         }
     }
     m_cell->Draw(dc, CurrentChartPaintContext());
-    dc->SetBkMode(oldMode);
-    dc->SelectObject(oldFont);
-    dc->SelectObject(oldPen);
-    dc->RestoreDC(-1);
 }
 
 void CSingleChartRegion::OnMouseMove(UINT flags, int x, int y)
