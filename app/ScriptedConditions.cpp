@@ -7,7 +7,10 @@
 #include "panels/ui/OrderListDlg.h"
 #include "panels/ui/QuotePromptWnd.h"
 #include "panels/ui/RealRecallWnd.h"
+#include "panels/ui/RecallDayRealWnd.h"
 #include "panels/ui/SheetRegionContainer.h"
+#include "panels/ui/SmallChartRegions.h"
+#include "chartwindows/ui/MultiChartSingleWnd.h"
 #include "quotelists/CellColorState.h"
 #include "quotelists/ui/QVReportGridCtrl.h"
 #include "quotelists/ui/ReportGridData.h"
@@ -112,6 +115,19 @@ bool RealRecallShown(const std::string&)
     return false;
 }
 
+// A chart's day recall is shown with minutes of its day; "hidden": none is shown.
+bool DayRecallShows(const std::string& arg)
+{
+    bool shown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* recall = dynamic_cast<CRecallDayRealWnd*>(widget); recall && recall->isVisible()) {
+            shown = true;
+            if (recall->DayData().GetCount() > 0 && arg != "hidden")
+                return true;
+        }
+    return arg == "hidden" && !shown;
+}
+
 // The regions of a kind the live workspace's sheet containers show.
 template <class Region>
 std::vector<Region*> ShownSheetRegions()
@@ -161,6 +177,26 @@ bool RankingReordered(const std::string& arg)
     return first && !first->Securities().empty() && dlg->Region().ReorderCount() >= std::atoi(arg.c_str());
 }
 
+// A small chart of the kind ("14", "15", "35") is shown with bars; "35:cycle=8",
+// "35:group=2" also ask for the attached chart's cycle or link group.
+bool SmallChartShown(const std::string& arg)
+{
+    const int kind = std::atoi(arg.c_str());
+    const size_t colon = arg.find(':');
+    const std::string extra = colon == std::string::npos ? std::string() : arg.substr(colon + 1);
+    for (CSingleMultiWnd* chart : ShownSheetRegions<CSingleMultiWnd>()) {
+        const SChartDataList* bars = chart->Cell().GetDataList();
+        if (chart->SheetKind() != kind || !chart->Cell().Security() || !bars || bars->GetCount() < 1)
+            continue;
+        if (extra.rfind("cycle=", 0) == 0 && chart->Cycle() != std::atoi(extra.c_str() + 6))
+            continue;
+        if (extra.rfind("group=", 0) == 0 && chart->SettingIndex() != std::atoi(extra.c_str() + 6))
+            continue;
+        return true;
+    }
+    return false;
+}
+
 // A ranking region is shown and its first list holds securities.
 bool RankingRegionShown(const std::string&)
 {
@@ -182,4 +218,6 @@ void RegisterSubsystemScriptedConditions()
     RegisterScriptedCondition("f10", &BaseInformationShown);
     RegisterScriptedCondition("prompt", &QuotePromptShows);
     RegisterScriptedCondition("recall", &RealRecallShown);
+    RegisterScriptedCondition("dayrecall", &DayRecallShows);
+    RegisterScriptedCondition("smallchart", &SmallChartShown);
 }

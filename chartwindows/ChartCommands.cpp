@@ -35,7 +35,7 @@ const SChartCommand kCommands[] = {
     // Tools whose windows come with the statistics, pattern and screening parts.
     {22939, 22939, K::Registered, "时段统计"},
     {23060, 23060, K::Registered, "预测分析"},
-    {22972, 22972, K::NotYet, "同步历史回忆"}, // the day recall pop-up is built later
+    {22972, 22972, K::ChartTool, "同步历史回忆"},
     {23110, 23110, K::Registered, "相关表"},
     {23114, 23114, K::Registered, "套利分析"},
     {23168, 23168, K::Registered, "模式匹配设计"},

@@ -511,6 +511,9 @@ bool CChartLogicView::ShowsDataOf(const CSecurities& security, uint16_t dataKind
     // the last bar of every cycle; bars only the cycles made of them.
     if (dataKind == 0 || dataKind == DATAKIND_REALTIME)
         return true;
+    // The day recall waits for its day's 1-minute bars.
+    if (dataKind == DATAKIND_MIN1 && m_mainChart->DayRecallOn())
+        return true;
     SDataCycle cycle = m_mainChart->DataList();
     cycle.m_wCycle = m_mainChart->GetRegionCycle();
     return CycleToDataKind(cycle.m_wCycle, &cycle) == dataKind;

@@ -88,6 +88,7 @@ void RegisterContextMenus()
         {2, MF_SEPARATOR, 0, ""},
         {2, MF_STRING, 22977, "清除叠加品种"},
         {1, MF_STRING, 23331, "定位K线"},
+        {1, MF_STRING, 22972, "同步历史回忆\tEnter"},
         {1, MF_SEPARATOR, 0, ""},
         {1, MF_STRING, 22995, "增加副图"},
         {1, MF_STRING, 22996, "减少副图"},

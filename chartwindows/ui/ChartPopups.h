@@ -1,10 +1,12 @@
 #pragma once
 // The pop-ups the main chart shows over itself: the quote prompt under the
-// crosshair and the realtime recall of an intraday minute. They are built on a higher floor (panels/ui), which
+// crosshair, the realtime recall of an intraday minute and the day recall
+// (the intraday chart of the day under a day chart's cursor). They are built on a higher floor (panels/ui), which
 // registers their maker at start; without one the chart shows none.
 
 #include "platform/gui/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 
 class CMainChartWnd;
@@ -27,6 +29,14 @@ public:
     virtual void ShowRecall(const CRect& screen, int minuteIndex) = 0;
     virtual void HideRecall() = 0;
     virtual bool RecallShown() const = 0;
+    // The day of dayTime from its stored 1-minute bars, placed over the
+    // lower-right two fifths of the chart view's client area, given on the
+    // screen (an empty one keeps the window where it is). Without stored
+    // bars the window hides and asks for them once; the chart's day-recall
+    // flag stays on so that the next call after they came shows it.
+    virtual void ShowDayRecall(uint32_t dayTime, const CRect& viewScreen) = 0;
+    virtual void HideDayRecall() = 0;
+    virtual bool DayRecallShown() const = 0;
 };
 
 using ChartPopupsMaker = std::unique_ptr<IChartPopups> (*)(CMainChartWnd* chart);

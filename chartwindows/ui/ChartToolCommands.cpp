@@ -118,6 +118,7 @@ bool CChartLogicView::RunChartToolCommand(UINT id)
         return true;
     }
     case 32857: AddToSelfSelected(); return true;
+    case 22972: chart.ShowDayRecall(false); return true;
     case 22962: RemoveFromListBlock(); return true;
     case 22986: ToggleCommonIndicator(); return true;
     case 23271: AddCommonIndicator(); return true;
@@ -146,6 +147,8 @@ void CChartLogicView::UpdateChartToolCommand(CCmdUI* ui)
         break;
     case 22841: ui->SetCheck(chart.DrawingCopyMode() ? 1 : 0); break;
     case 32886: ui->Enable(kline ? TRUE : FALSE); break;
+    // The day recall shows the minutes of a day bar.
+    case 22972: ui->Enable(chart.GetRegionCycle() == CYCLE_DAY ? TRUE : FALSE); break;
     case 23209: ui->SetCheck(SettingOn(SET_ALLOW_TEMPLATE_BINDING) ? 1 : 0); break;
     default: break;
     }

@@ -16,6 +16,7 @@
 #include "chartwindows/CursorLabels.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "foundation/profile/SettingIds.h"
+#include "foundation/util/DataCycle.h"
 #include "foundation/util/SettingMirror.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
@@ -237,18 +238,80 @@ void CMainChartWnd::ToggleCrosshair()
     RepaintOverlay(before);
 }
 
+bool CMainChartWnd::EnsurePopups()
+{
+    if (m_popups)
+        return true;
+    CWnd* view = GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr;
+    if (!view || !view->GetWidget())
+        return false;
+    m_popups = MakeChartPopups(this);
+    if (!m_popups)
+        return false;
+    m_popups->Create(view->GetWidget());
+    return true;
+}
+
+CRect CMainChartWnd::ViewScreenRect() const
+{
+    CWnd* view = GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr;
+    QWidget* widget = view ? view->GetWidget() : nullptr;
+    if (!widget)
+        return CRect();
+    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+    return CRect(topLeft.x(), topLeft.y(), topLeft.x() + widget->width(), topLeft.y() + widget->height());
+}
+
+uint32_t CMainChartWnd::DayRecallBarTime() const
+{
+    const int n = m_klineData.GetCount();
+    const int index = m_crosshairOn ? m_range.cursorIndex : m_range.lastVisible;
+    return index >= 0 && index < n ? m_klineData.BarAt(index).time : 0;
+}
+
+void CMainChartWnd::ShowDayRecall(bool keepPlace)
+{
+    if (!EnsurePopups())
+        return;
+    m_dayRecallSecurity = GetSecurity();
+    m_dayRecallTime = DayRecallBarTime();
+    // A chart of another cycle, or no bar under the cursor: the recall goes.
+    if (m_wCycle != CYCLE_DAY || m_dayRecallTime == 0) {
+        HideDayRecall();
+        return;
+    }
+    m_popups->ShowDayRecall(m_dayRecallTime, keepPlace && m_dayRecallOn ? CRect() : ViewScreenRect());
+}
+
+void CMainChartWnd::HideDayRecall()
+{
+    m_dayRecallOn = false;
+    m_dayRecallTime = 0;
+    m_dayRecallSecurity = nullptr;
+    if (m_popups)
+        m_popups->HideDayRecall();
+}
+
+void CMainChartWnd::FollowDayRecall()
+{
+    if (!m_dayRecallOn)
+        return;
+    if (m_wCycle != CYCLE_DAY || GetSecurity() != m_dayRecallSecurity) {
+        HideDayRecall();
+        return;
+    }
+    const uint32_t time = DayRecallBarTime();
+    // The same day again only while its minutes are still on their way.
+    if (time != m_dayRecallTime || (m_popups && !m_popups->DayRecallShown()))
+        ShowDayRecall(false);
+}
+
 void CMainChartWnd::UpdatePopups()
 {
+    FollowDayRecall();
     if (!m_popups) {
-        if (!m_crosshairOn)
+        if (!m_crosshairOn || !EnsurePopups())
             return;
-        CWnd* view = GetOwner() ? GetOwner()->GetOwnerWnd() : nullptr;
-        if (!view || !view->GetWidget())
-            return;
-        m_popups = MakeChartPopups(this);
-        if (!m_popups)
-            return;
-        m_popups->Create(view->GetWidget());
     }
     if (!m_crosshairOn || !m_crossMarksShown) {
         m_popups->HidePrompt();

@@ -152,6 +152,9 @@ void CMainChartWnd::Refresh()
     // The crosshair stays on the bar under it (the bars may have moved).
     if (m_crosshairOn && loaded)
         MoveCrosshair(m_crossPt.x, m_crossPt.y, -1);
+    // A new cycle or security takes the day recall away; a day whose minutes
+    // came meanwhile shows.
+    FollowDayRecall();
 }
 
 
@@ -159,6 +162,7 @@ void CMainChartWnd::Refresh()
 
 void CMainChartWnd::TakeNewQuotes()
 {
+    FollowDayRecall();
     const int n = m_klineData.GetCount();
     if (IsRealMode() || n == 0 || OverlayCount() > 0 || m_bShowAreaStat) {
         Refresh();

@@ -80,6 +80,7 @@ void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
     state.crossLinesShown = m_crosshairOn;
     state.bandActive = m_bandActive;
     state.enterSwitchesPage = GetMirrorSetting(SET_ENTER_SWITCHES_PAGE) != 0;
+    state.dayRecallShown = m_dayRecallOn;
     auto* view = dynamic_cast<CBaseLogicView*>(GetOwner());
     const EChartKeyAction action = ChartKeyAction(vk, state);
     switch (action) {
@@ -153,8 +154,11 @@ void CMainChartWnd::OnKeyDown(UINT vk, UINT, UINT)
         return;
     }
     case EChartKeyAction::ShowDayRecall:
-        // The day recall pop-up is not built yet.
-        ShowNotProvided("同步历史回忆");
+        // Enter again while the recall is on leaves it where the user put it.
+        ShowDayRecall(true);
+        return;
+    case EChartKeyAction::HideRecall:
+        HideDayRecall();
         return;
     default:
         return;

@@ -138,6 +138,19 @@ public:
     // The pop-ups over the chart (null before the first crosshair move or
     // without a maker).
     IChartPopups* Popups() const { return m_popups.get(); }
+    // The day recall ("同步历史回忆") of the bar under the cursor, at the
+    // lower right of the view; keepPlace leaves a shown window where it is
+    // (Enter while the recall is on). Only a day chart shows one.
+    void ShowDayRecall(bool keepPlace);
+    void HideDayRecall();
+    // The day recall is on: shown, or waiting for its day's minutes.
+    bool DayRecallOn() const { return m_dayRecallOn; }
+    void SetDayRecallOn(bool on) { m_dayRecallOn = on; }
+    // The view's client area on the screen (the day recall takes its lower
+    // right); empty without a view window.
+    CRect ViewScreenRect() const;
+    // The day bar the day recall shows (the time of the cursor bar; 0 none).
+    uint32_t DayRecallBarTime() const;
     // The two label texts of the crosshair as shown.
     const std::string& TimeLabelText() const { return m_timeText; }
     const std::string& ValueLabelText() const { return m_valueText; }
@@ -480,6 +493,14 @@ private:
     // over the chart, hidden otherwise.
     void UpdatePopups();
     std::unique_ptr<IChartPopups> m_popups;
+    // Makes the pop-ups once the view window exists; false without a maker.
+    bool EnsurePopups();
+    // While the day recall is on: the window follows a new cursor bar, and
+    // goes with a change of cycle or security.
+    void FollowDayRecall();
+    bool m_dayRecallOn = false;
+    uint32_t m_dayRecallTime = 0;
+    CSecurities* m_dayRecallSecurity = nullptr;
     std::vector<CRect> OverlayMarks() const;
     void RepaintOverlay(const std::vector<CRect>& before);
     void ScrollAndRepaint(int delta);

@@ -456,7 +456,8 @@ void CMultiChartSingleWnd::Draw(CDC* dc, const SChartPaintContext& pc)
             }
             dc->SetTextAlign(align);
             if (n > 0) {
-                DrawChartSeries(dc, *GetCandles(), pc);
+                if (m_showBars)
+                    DrawChartSeries(dc, *GetCandles(), pc);
                 DrawChartSeries(dc, *GetVolumeSeries(), pc);
                 for (CChartObjArr* series : m_arrExtraObjArrs)
                     DrawChartSeries(dc, *series, pc);
@@ -469,3 +470,25 @@ void CMultiChartSingleWnd::Draw(CDC* dc, const SChartPaintContext& pc)
         DrawCaption(m_selected, dc, nullptr, pc);
     dc->RestoreDC(-1);
 }
+
+namespace SharedMainPaneFormula {
+
+void Set(CFormulaObject* formula)
+{
+    g_multiChartFormula = formula;
+    for (int i = 0; i < 16; ++i)
+        g_multiChartParams[i] = formula && i < formula->m_nParamCount ? formula->m_params[i].m_fDefault : 0;
+}
+
+void InitialiseIfUnset(CFormulaObject* formula)
+{
+    if (!g_multiChartFormula && formula)
+        Set(formula);
+}
+
+CFormulaObject* Get()
+{
+    return g_multiChartFormula;
+}
+
+} // namespace SharedMainPaneFormula

@@ -71,6 +71,8 @@ public:
     BOOL m_showCaption = TRUE;
     // The pane's open-centred flag (the grid leaves it to the market rules).
     BOOL m_openCentred = FALSE;
+    // Off: the price area shows the indicator's lines without the cell's bars.
+    BOOL m_showBars = TRUE;
 
 private:
     // What the cell's formula runs over: its own security, cycle and bars;
@@ -97,3 +99,15 @@ private:
     uint16_t m_wLoadedCycle = 0;
     SMultiCellLayout m_layout;
 };
+
+// The indicator every cell runs, program-wide (the grid's cells and the
+// small-chart regions'): the formula with its 16 values; none set, the cells
+// show their default lines.
+class CFormulaObject;
+namespace SharedMainPaneFormula {
+// The formula with its default values; null clears it.
+void Set(CFormulaObject* formula);
+// Set only while none is set (the small-chart regions' "MA").
+void InitialiseIfUnset(CFormulaObject* formula);
+CFormulaObject* Get();
+} // namespace SharedMainPaneFormula

@@ -1,7 +1,9 @@
 #include "panels/ui/ChartPopupWindows.h"
 
 #include "panels/ui/QuotePromptWnd.h"
+#include "panels/DayRecallLayout.h"
 #include "panels/ui/RealRecallWnd.h"
+#include "panels/ui/RecallDayRealWnd.h"
 
 CChartPopupWindows::CChartPopupWindows(CMainChartWnd* chart)
     : m_chart(chart)
@@ -12,6 +14,7 @@ CChartPopupWindows::~CChartPopupWindows()
 {
     delete m_prompt.data();
     delete m_recall.data();
+    delete m_dayRecall.data();
 }
 
 void CChartPopupWindows::Create(QWidget* view)
@@ -22,6 +25,30 @@ void CChartPopupWindows::Create(QWidget* view)
     m_prompt->Create(view);
     m_recall = new CRealRecallWnd(m_chart);
     m_recall->Create(view);
+    m_dayRecall = new CRecallDayRealWnd(m_chart);
+    m_dayRecall->Create(view);
+}
+
+void CChartPopupWindows::ShowDayRecall(uint32_t dayTime, const CRect& viewScreen)
+{
+    if (m_dayRecall)
+        m_dayRecall->ShowAt(dayTime, viewScreen.IsRectEmpty() ? CRect() : DayRecallPlace(viewScreen));
+}
+
+void CChartPopupWindows::HideDayRecall()
+{
+    if (m_dayRecall)
+        m_dayRecall->Hide();
+}
+
+CRecallDayRealWnd* CChartPopupWindows::DayRecall() const
+{
+    return m_dayRecall.data();
+}
+
+bool CChartPopupWindows::DayRecallShown() const
+{
+    return m_dayRecall && m_dayRecall->Shown();
 }
 
 void CChartPopupWindows::ShowRecall(const CRect& screen, int minuteIndex)

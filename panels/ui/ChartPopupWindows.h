@@ -1,6 +1,6 @@
 #pragma once
 // The main chart's pop-ups as the chart asks for them (ChartPopups.h): the
-// quote prompt under the crosshair and the realtime recall.
+// quote prompt under the crosshair, the realtime recall and the day recall.
 
 #include "chartwindows/ui/ChartPopups.h"
 
@@ -10,6 +10,7 @@
 
 class CQuotePromptWnd;
 class CRealRecallWnd;
+class CRecallDayRealWnd;
 
 class CChartPopupWindows : public IChartPopups {
 public:
@@ -23,7 +24,11 @@ public:
     void ShowRecall(const CRect& screen, int minuteIndex) override;
     void HideRecall() override;
     bool RecallShown() const override;
+    void ShowDayRecall(uint32_t dayTime, const CRect& viewScreen) override;
+    void HideDayRecall() override;
+    bool DayRecallShown() const override;
     CRealRecallWnd* Recall() const;
+    CRecallDayRealWnd* DayRecall() const;
     CQuotePromptWnd* Prompt() const;
 
     // The maker the panels register.
@@ -35,4 +40,5 @@ private:
     // first: the guarded pointer then reads null and the calls do nothing.
     QPointer<CQuotePromptWnd> m_prompt;
     QPointer<CRealRecallWnd> m_recall;
+    QPointer<CRecallDayRealWnd> m_dayRecall;
 };

@@ -7,6 +7,7 @@
 #include "panels/ui/ChartPopupWindows.h"
 #include "shell/startup/GlobalObjectTable.h"
 #include "panels/ui/AntiClockChartRegion.h"
+#include "panels/ui/SmallChartRegions.h"
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/FinanceChartRegion.h"
 #include "panels/ui/FmlSpecialChartRegion.h"
@@ -70,6 +71,9 @@ const SPanelKind kPanelKinds[] = {
     {CMarketProfileRegion::kKind, &Make<CMarketProfileRegion>},
     {COrderListChartRegion::kKind, &Make<COrderListChartRegion>},
     {CAntiClockChartRegion::kKind, &Make<CAntiClockChartRegion>},
+    {CSubIndexChartRegion::kKind, &Make<CSubIndexChartRegion>},
+    {CSubRealChartRegion::kKind, &Make<CSubRealChartRegion>},
+    {CSingleChartRegion::kKind, &Make<CSingleChartRegion>},
 };
 
 // The cost family of the formulas and the vector K-line slope join the

@@ -2,8 +2,8 @@
 
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartwindows/ui/MainChartWnd.h"
+#include "panels/ui/ChartPopupSetup.h"
 #include "platform/gui/Dc.h"
-#include "platform/gui/NoActivation.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
@@ -30,15 +30,7 @@ bool CQuotePromptWnd::Create(QWidget* parent)
 {
     if (m_created)
         return true;
-    setParent(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    HandBackActivation(this);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
-    // Without a compositor the window stays opaque and works the same.
-    setWindowOpacity(kPromptOpacity);
-    setWindowTitle("行情提示");
-    setGeometry(0, 0, 10, 10);
+    SetUpChartPopup(this, parent, kPromptOpacity, "行情提示", false);
     m_created = true;
     return true;
 }

@@ -6,8 +6,8 @@
 #include "panels/QuoteCell.h"
 #include "panels/QuoteColor.h"
 #include "panels/RealRecallTexts.h"
+#include "panels/ui/ChartPopupSetup.h"
 #include "platform/gui/Dc.h"
-#include "platform/gui/NoActivation.h"
 #include "platform/gui/Wnd.h"
 #include "securities/SecKindInfo.h"
 #include "securities/SecMarket.h"
@@ -57,15 +57,7 @@ bool CRealRecallWnd::Create(QWidget* parent)
 {
     if (m_created)
         return true;
-    setParent(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    HandBackActivation(this);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
-    setWindowOpacity(kRecallOpacity);
-    setWindowTitle("分笔成交再现");
-    setGeometry(0, 0, 10, 10);
+    SetUpChartPopup(this, parent, kRecallOpacity, "分笔成交再现", true);
     m_created = true;
     return true;
 }

@@ -428,6 +428,32 @@ BOOL CSheetRegionContainer::SaveLayout(CLayoutItemObj* item)
         return FALSE;
     const bool validShown = m_nShown >= 0 && m_nShown < static_cast<int>(m_regions.size());
     BOOL changed = FALSE;
+    // The page's item follows the regions taken in or dropped through the
+    // region menu: a region without a record gets one, the record of a
+    // dropped region goes (a record whose region was refused stays).
+    auto& props = sheet->m_arrProps;
+    const auto held = [this](const CBaseChartRegion* region) {
+        return std::find(m_regions.begin(), m_regions.end(), region) != m_regions.end();
+    };
+    const size_t before = props.size();
+    props.erase(std::remove_if(props.begin(), props.end(),
+                               [&held](const auto& p) { return p->m_pRegion && !held(p->m_pRegion); }),
+                props.end());
+    changed |= props.size() != before;
+    for (CSheetRegionBaseWnd* region : m_regions) {
+        const auto recorded = std::find_if(props.begin(), props.end(), [region](const auto& p) {
+            return p->m_pRegion == region || (!p->m_pRegion && p->m_wWindowKind == region->SheetKind());
+        });
+        if (recorded != props.end()) {
+            (*recorded)->m_pRegion = region;
+            continue;
+        }
+        if (CSavePropObj* made = CreateLayoutProp(region->SheetKind())) {
+            made->m_pRegion = region;
+            props.emplace_back(made);
+            changed = TRUE;
+        }
+    }
     for (int i = 0; i < sheet->GetPropCount(); ++i) {
         CSavePropObj* record = sheet->GetPropAt(i);
         for (CSheetRegionBaseWnd* region : m_regions)

@@ -211,7 +211,8 @@ std::vector<CommandCase> AllCases()
          },
          [](ChartViewHarness& h) { EXPECT_TRUE(h.chart->KLinePane(1)->m_bCandleOverlay); }},
         NotYet(22908, "「预设画线颜色」尚未提供"), NotYet(22844, "「设置颜色」尚未提供"), NotYet(22912, "「另存为」尚未提供"),
-        NotYet(22982, "「调整参数」尚未提供"), NotYet(22972, "「同步历史回忆」尚未提供"), OpensDialog(32857, "加入自选股"),
+        NotYet(22982, "「调整参数」尚未提供"), Silent(22972), // the day recall's window comes from the panels, not built here
+        OpensDialog(32857, "加入自选股"),
         Silent(22962), // no block of the lists to take the security out of
         {22990, "volume by price, a line per bar", NoSetup,
          [](ChartViewHarness& h) { EXPECT_EQ(h.chart->GetVolumeProfileMode(), 1); }},

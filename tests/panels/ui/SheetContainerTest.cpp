@@ -164,6 +164,24 @@ TEST_F(SheetContainer, ItsLayoutItemRoundTripsByteForByte)
     EXPECT_EQ(StoreToBytes(*item), fixture);
 }
 
+TEST_F(SheetContainer, ThePagesItemFollowsTheSheetsTakenInAndDropped)
+{
+    auto page = std::make_unique<CSheetWndLytObj>();
+    LoadFromBytes(*page, ContainerItemBytes(3));
+    CSheetWndLytObj* own = page.get();
+    CSheetRegionContainer& built = h.MakeContainer(CRect(0, 0, 200, 400), std::move(page));
+    // The page the window writes holds its own copy of the item.
+    CSheetWndLytObj written;
+    written.CopyFrom(own);
+    ASSERT_TRUE(built.ToggleRegionOfKind(29));
+    ASSERT_TRUE(built.ToggleRegionOfKind(21));
+    EXPECT_TRUE(built.SaveLayout(&written));
+    std::vector<uint16_t> kinds;
+    for (int i = 0; i < written.GetPropCount(); ++i)
+        kinds.push_back(written.GetPropAt(i)->m_wWindowKind);
+    EXPECT_EQ(kinds, (std::vector<uint16_t>{18, 29}));
+}
+
 TEST_F(SheetContainer, ASettingIndexOutsideZeroToFiftyIsIgnored)
 {
     for (uint32_t stored : {51u, 0xFFFFFFFFu}) {
