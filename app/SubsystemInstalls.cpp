@@ -31,6 +31,7 @@
 #include "screening/ui/PatternDesignWiring.h"
 #include "screening/ui/ScreeningWindows.h"
 #include "screening/ui/ScreeningToolWindows.h"
+#include "screening/ui/SecuPoolWiring.h"
 #include "screening/ui/SelectFormulaDlg.h"
 #include "chartwindows/ui/ChartFormulaServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -427,6 +428,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     // screening/ui: the K-line patterns (User/pattern, slots 38 and 39), the
     // design dialog of 32895, 23168 and 23169 and the formula tree's patterns
     {&InstallPatternMatch, &RemovePatternMatch},
+    // screening/ui: the securities pool window (kind 7) and its region (kind 34)
+    {&InstallSecuPool, &RemoveSecuPool},
     // chartwindows/ui with screening/ui: the chart's "分析指标" and "系统指示"
     // choose in the formula picker
     {[](SMoraineGlobals&) {

@@ -93,6 +93,13 @@ void CSecuPoolObj::LayoutHandles()
         m_ptHandles[1] = {r.right, r.bottom};
         return;
     }
+    if (m_wKind == POOL_FLOW) {
+        // An arrow from its start through its middle to its end.
+        m_ptHandles[0] = {r.left, r.top};
+        m_ptHandles[1] = {r.left + r.Width() / 2, r.top + r.Height() / 2};
+        m_ptHandles[2] = {r.right, r.bottom};
+        return;
+    }
     const int32_t midY = r.top + r.Height() / 2;
     const int32_t midX = r.left + r.Width() / 2;
     m_ptHandles[0] = {r.left, r.top};

@@ -15,6 +15,7 @@
 #include "screening/Condition.h"
 #include "screening/SecurityVectors.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,8 +61,13 @@ struct SPoolRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     int32_t Width() const { return right - left; }
     int32_t Height() const { return bottom - top; }
-    // Edges included.
-    bool Holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    // Edges included; a line's or an arrow's rectangle runs from its start
+    // to its end, so it is taken in either direction.
+    bool Holds(int x, int y) const
+    {
+        return x >= std::min(left, right) && x <= std::max(left, right) && y >= std::min(top, bottom) &&
+               y <= std::max(top, bottom);
+    }
     bool operator==(const SPoolRect&) const = default;
 };
 
