@@ -215,6 +215,14 @@ std::string CSecuPoolRangeObj::ItemName(const SPoolRangeItem& item) const
     return security ? security->GetName() : item.key;
 }
 
+bool CSecuPoolRangeObj::EditProperties()
+{
+    if (!CSecuPoolObj::EditProperties())
+        return false;
+    ResolveSecurities();
+    return true;
+}
+
 void CSecuPoolRangeObj::ResolveSecurities()
 {
     m_securities.clear();

@@ -186,6 +186,8 @@ public:
     // items that no longer resolve are skipped on loading, then resolved.
     void Serialize(CArchive& ar) override;
     bool UpdateTipText() override;
+    // The range dialog; on OK the candidates are resolved again.
+    bool EditProperties() override;
 
     // The securities from the items in item order, each once.
     void ResolveSecurities();

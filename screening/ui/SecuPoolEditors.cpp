@@ -1,8 +1,10 @@
 #include "screening/ui/SecuPoolEditors.h"
 
 #include "controls/ui/TextInputDlg.h"
-#include "platform/core/MessageBox.h"
 #include "screening/SecuPoolObj.h"
+#include "screening/ui/PoolStateDlg.h"
+#include "screening/ui/SecPoolRangeDlg.h"
+#include "screening/ui/SecPoolSetCondDlg.h"
 
 namespace {
 
@@ -28,9 +30,18 @@ bool EditCaption(CSecuPoolObj& object, CWnd* parent)
 bool EditSecuPoolObject(CSecuPoolObj& object, CWnd* parent)
 {
     switch (object.m_wKind) {
-    case POOL_RANGE:
-    case POOL_COND:
-    case POOL_STATE: ShowNotProvided("股票池属性"); return false;
+    case POOL_RANGE: {
+        CSecPoolRangeDlg dlg(static_cast<CSecuPoolRangeObj*>(&object), parent);
+        return dlg.DoModal() == IDOK;
+    }
+    case POOL_COND: {
+        CSecPoolSetCondDlg dlg(static_cast<CSecuPoolCondObj*>(&object), parent);
+        return dlg.DoModal() == IDOK;
+    }
+    case POOL_STATE: {
+        CPoolStateDlg dlg(static_cast<CSecuPoolStateObj*>(&object), parent);
+        return dlg.DoModal() == IDOK;
+    }
     case POOL_FLOW:
     case POOL_GARBAGE: return true;
     default: return EditCaption(object, parent);
