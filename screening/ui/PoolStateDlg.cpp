@@ -12,6 +12,8 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QListWidget>
 
 #include <algorithm>
@@ -24,14 +26,18 @@ constexpr UINT kIdsKeepTooShort = 63191;   // "持续时间不能小于%d"
 constexpr UINT kIdsLimitTooSmall = 63192;  // "计算证券数不能小于%d"
 constexpr UINT kIdsFirstUnit = 63186;      // 天, 小时, 分钟, 秒
 
+// The texts' own ids, for the layout.
+constexpr UINT kLabelName = 2001, kLabelDescription = 2002, kLabelSecurities = 2003, kLabelEnter = 2004,
+               kLabelDelete = 2005, kLabelColumns = 2006;
+
 void RegisterTemplate()
 {
     static const bool done = [] {
         using D = CPoolStateDlg;
         RegisterDialogTemplate({D::IDD, "股票池状态属性", 330, 300,
-                                {{DlgCtl::Static, 0, "状态名称"},
+                                {{DlgCtl::Static, kLabelName, "状态名称"},
                                  {DlgCtl::Edit, D::IDC_NAME, ""},
-                                 {DlgCtl::Static, 0, "状态说明文字"},
+                                 {DlgCtl::Static, kLabelDescription, "状态说明文字"},
                                  {DlgCtl::Edit, D::IDC_DESCRIPTION, ""},
                                  {DlgCtl::Check, 1082, "高亮显示新加入证券"},
                                  {DlgCtl::Check, 1083, "进入时记录历史轨迹"},
@@ -44,12 +50,12 @@ void RegisterTemplate()
                                  {DlgCtl::Check, 1088, "基于前一状态计算收益"},
                                  {DlgCtl::Check, 1089, "收益分析，最多证券数"},
                                  {DlgCtl::Edit, D::IDC_LIMIT, ""},
-                                 {DlgCtl::Static, 0, "只"},
-                                 {DlgCtl::Static, 0, "证券进入"},
+                                 {DlgCtl::Static, kLabelSecurities, "只"},
+                                 {DlgCtl::Static, kLabelEnter, "证券进入"},
                                  {DlgCtl::Edit, D::IDC_KEEP, ""},
                                  {DlgCtl::DropList, D::IDC_UNIT, ""},
-                                 {DlgCtl::Static, 0, "后删除"},
-                                 {DlgCtl::Static, 0, "列表内容"},
+                                 {DlgCtl::Static, kLabelDelete, "后删除"},
+                                 {DlgCtl::Static, kLabelColumns, "列表内容"},
                                  {DlgCtl::Custom, D::IDC_COLUMNS, ""},
                                  {DlgCtl::Button, D::IDC_ADD, "新增"},
                                  {DlgCtl::Button, D::IDC_REMOVE, "删除"},
@@ -80,6 +86,57 @@ void CPoolStateDlg::BuildControls(const DialogTemplate& tmpl)
 {
     CQVBaseDialog::BuildControls(tmpl);
     m_pList = MakeAreaList(GetCustomArea(IDC_COLUMNS), false);
+    // The names over the actions on entry, the keep time and the columns
+    // beside their buttons.
+    QWidget* body = GetWidget();
+    delete body->layout();
+    auto* main = new QVBoxLayout(body);
+    const auto w = [this](UINT id) { return GetDlgItemWidget(id); };
+    auto* names = new QGridLayout;
+    names->addWidget(w(kLabelName), 0, 0);
+    names->addWidget(w(IDC_NAME), 0, 1);
+    names->addWidget(w(kLabelDescription), 1, 0);
+    names->addWidget(w(IDC_DESCRIPTION), 1, 1);
+    main->addLayout(names);
+    auto* checks = new QGridLayout;
+    const UINT grid[] = {1082, 1083, 1084, 1086, 1087, 1088};
+    for (int i = 0; i < 6; ++i)
+        checks->addWidget(w(grid[i]), i / 2, i % 2);
+    main->addLayout(checks);
+    auto* sound = new QHBoxLayout;
+    sound->addWidget(w(IDC_SOUND_FLAG));
+    sound->addWidget(w(IDC_SOUND), 1);
+    sound->addWidget(w(IDC_BROWSE));
+    main->addLayout(sound);
+    auto* yield = new QHBoxLayout;
+    yield->addWidget(w(IDC_YIELD_FLAG));
+    yield->addWidget(w(IDC_LIMIT));
+    yield->addWidget(w(kLabelSecurities));
+    yield->addStretch(1);
+    main->addLayout(yield);
+    auto* keep = new QHBoxLayout;
+    keep->addWidget(w(kLabelEnter));
+    keep->addWidget(w(IDC_KEEP));
+    keep->addWidget(w(IDC_UNIT));
+    keep->addWidget(w(kLabelDelete));
+    keep->addStretch(1);
+    main->addLayout(keep);
+    main->addWidget(w(kLabelColumns));
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(w(IDC_COLUMNS), 1);
+    auto* buttons = new QVBoxLayout;
+    for (UINT id : {IDC_ADD, IDC_REMOVE, IDC_UP, IDC_DOWN})
+        buttons->addWidget(w(id));
+    buttons->addStretch(1);
+    columns->addLayout(buttons);
+    main->addLayout(columns, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(w(IDOK));
+    bottom->addWidget(w(IDCANCEL));
+    main->addLayout(bottom);
+    w(IDC_BROWSE)->setFixedWidth(w(IDC_BROWSE)->sizeHint().height() * 2);
+    GetCustomArea(IDC_COLUMNS)->setMinimumHeight(160);
     if (auto* units = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_UNIT)))
         for (UINT i = 0; i < 4; ++i)
             units->addItem(ToQString(LoadResString(kIdsFirstUnit + i)));
