@@ -8,6 +8,7 @@
 #include "resources/StringTable.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
+#include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 
@@ -195,10 +196,46 @@ SPoolLookup CSecuPoolRangeObj::Lookup() const
     return lookup;
 }
 
+namespace {
+
+CSecBlock* FindMarketKindBlock(const CSecuritiesList* list, const std::string& market, const std::string& name)
+{
+    CSecMarket* m = list ? list->FindMarket(market) : nullptr;
+    if (!m)
+        return nullptr;
+    for (CSecBlock* block : m->KindBlocks())
+        if (block && block->GetName() == name)
+            return block;
+    return nullptr;
+}
+
+} // namespace
+
 CSecBlock* CSecuPoolRangeObj::FindBlock(const SPoolRangeItem& item) const
 {
+    if (!item.isBlock)
+        return nullptr;
     const SPoolLookup lookup = Lookup();
-    return item.isBlock && lookup.blocks ? lookup.blocks->FindBlock(item.key) : nullptr;
+    if (!item.market.empty())
+        return FindMarketKindBlock(lookup.securities, item.market, item.key);
+    return lookup.blocks ? lookup.blocks->FindBlock(item.key) : nullptr;
+}
+
+SPoolRangeItem CSecuPoolRangeObj::ItemOfBlock(const CSecBlock* block) const
+{
+    SPoolRangeItem item{block ? block->GetName() : std::string(), 1, {}};
+    const SPoolLookup lookup = Lookup();
+    if (!block || (lookup.blocks && lookup.blocks->FindBlock(item.key) == block) || !lookup.securities)
+        return item;
+    for (int i = 0; i < lookup.securities->GetMarketCount(); ++i)
+        if (CSecMarket* m = lookup.securities->GetMarketAt(i)) {
+            const auto& kinds = m->KindBlocks();
+            if (std::find(kinds.begin(), kinds.end(), block) != kinds.end()) {
+                item.market = m->m_strCode;
+                break;
+            }
+        }
+    return item;
 }
 
 CSecurities* CSecuPoolRangeObj::FindSecurity(const SPoolRangeItem& item) const
@@ -255,6 +292,14 @@ void CSecuPoolRangeObj::Serialize(CArchive& ar)
         SPoolRangeItem item;
         ar >> item.isBlock;
         item.key = ar.ReadString();
+        if (item.isBlock && !FindBlock(item)) {
+            // Not the manager's: the first market's kind block of the name.
+            const SPoolLookup lookup = Lookup();
+            for (int m = 0; lookup.securities && m < lookup.securities->GetMarketCount() && item.market.empty(); ++m)
+                if (const CSecMarket* market = lookup.securities->GetMarketAt(m);
+                    market && FindMarketKindBlock(lookup.securities, market->m_strCode, item.key))
+                    item.market = market->m_strCode;
+        }
         const bool resolves = item.isBlock ? FindBlock(item) != nullptr : FindSecurity(item) != nullptr;
         if (resolves && std::find(m_items.begin(), m_items.end(), item) == m_items.end())
             m_items.push_back(std::move(item));

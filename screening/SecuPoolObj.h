@@ -169,10 +169,13 @@ public:
 };
 
 // One chosen item of a candidate box: a block by its name or a security by
-// its full code.
+// its full code. A market's own kind block ("上海A股" under its market in the
+// market tree) also names its market's code: the block manager may hold a
+// block of the same name with other members.
 struct SPoolRangeItem {
     std::string key;
     uint32_t isBlock = 0;
+    std::string market;
     bool operator==(const SPoolRangeItem&) const = default;
 };
 
@@ -194,6 +197,9 @@ public:
     // The block or security the item names; null when it is gone.
     CSecBlock* FindBlock(const SPoolRangeItem& item) const;
     CSecurities* FindSecurity(const SPoolRangeItem& item) const;
+    // The item for a block: the manager's block by its name, a market's kind
+    // block with its market.
+    SPoolRangeItem ItemOfBlock(const CSecBlock* block) const;
     // The item's name as the user sees it.
     std::string ItemName(const SPoolRangeItem& item) const;
     SPoolLookup Lookup() const;

@@ -124,8 +124,10 @@ void CSecPoolRangeDlg::AddItem(const SPoolRangeItem& item, bool refill)
 
 void CSecPoolRangeDlg::AddSelectedBlock()
 {
-    if (const CSecBlock* block = m_tree.GetSelectedBlock())
-        AddItem({block->GetName(), 1}, true);
+    const CSecBlock* block = m_tree.GetSelectedBlock();
+    if (!block)
+        return;
+    AddItem(m_pObject ? m_pObject->ItemOfBlock(block) : SPoolRangeItem{block->GetName(), 1, {}}, true);
 }
 
 void CSecPoolRangeDlg::AddSecurities()
@@ -135,7 +137,7 @@ void CSecPoolRangeDlg::AddSecurities()
         return;
     for (const CSecurities* security : picker.m_arrChosen)
         if (security)
-            AddItem({security->GetFullCode(), 0}, false);
+            AddItem({security->GetFullCode(), 0, {}}, false);
     FillList();
 }
 

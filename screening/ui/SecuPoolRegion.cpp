@@ -448,6 +448,8 @@ void CSecuPoolRegion::ShowPoolTip(int x, int y, const std::string& title, const 
 {
     m_strTipTitle = title;
     m_strTipText = text;
-    if (CQVTipWnd* tip = m_pLogicView ? m_pLogicView->TipWnd() : nullptr)
+    if (CQVTipWnd* tip = m_pLogicView ? m_pLogicView->TipWnd() : nullptr) {
+        tip->m_bEnabled = TRUE;
         tip->RequestTip(x, y, title, text);
+    }
 }

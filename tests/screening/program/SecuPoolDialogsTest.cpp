@@ -74,6 +74,7 @@ TEST_F(SecuPoolDialogs, TheSameBlockTwiceKeepsOneRowAndSecuritiesComeFromThePick
             auto* list = picker->findChild<QListWidget*>();
             ASSERT_NE(list, nullptr);
             ASSERT_GE(list->count(), 2);
+            list->clearSelection();
             list->item(0)->setSelected(true);
             list->item(1)->setSelected(true);
             guitest::SaveTestImage(guitest::RenderWidget(picker), "secupool-range-picker");
@@ -93,7 +94,8 @@ TEST_F(SecuPoolDialogs, TheSameBlockTwiceKeepsOneRowAndSecuritiesComeFromThePick
     });
     ASSERT_EQ(result, IDOK);
     ASSERT_EQ(range->m_items.size(), 3u);
-    EXPECT_EQ(range->m_items[0], (SPoolRangeItem{block, 1}));
+    EXPECT_EQ(range->m_items[0].key, block);
+    EXPECT_EQ(range->m_items[0].isBlock, 1u);
     EXPECT_EQ(range->m_items[1].isBlock, 0u);
     EXPECT_EQ(range->m_nReloadMode, 1u);
     EXPECT_TRUE(boxes.Texts().empty());

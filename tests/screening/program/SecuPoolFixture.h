@@ -98,6 +98,8 @@ protected:
     {
         guitest::EnsureQApplication();
         setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
+        // The program's own formulas (MACD among them) come from the share folder.
+        setenv("MORAINE_SHARE_DIR", MORAINE_SHARE_FOLDER, 1);
         app = std::make_unique<CMoraineApp>(std::vector<std::string>{"--home", dir.File("home")});
         ASSERT_TRUE(app->InitInstance()) << app->Error();
         app->Globals().profile->Settings().SetInt(SET_AUTO_START_RECEIVER, 0);
