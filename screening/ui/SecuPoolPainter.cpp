@@ -207,14 +207,23 @@ void PaintSecuPoolObj(CDC* dc, CSecuPoolObj& object, COLORREF panel)
 {
     if (!dc || !object.m_bVisible)
         return;
-    const CRect r = Normalised(object.m_rect);
     const int saved = dc->SaveDC();
-    dc->IntersectClipRect(CRect(r.left - 1, r.top - 1, r.right + 2, r.bottom + 2));
-    CPen pen(int(object.m_nPenStyle), int(std::max(object.m_nPenWidth, 1u)), object.m_crLine);
-    dc->SelectObject(&pen);
     CFont font;
     if (object.m_bHasFont && font.CreateFontIndirect(&object.m_font))
         dc->SelectObject(&font);
+    if (object.m_wKind == POOL_TEXT && !object.m_strText.empty()) {
+        // A text is as large as its caption at least.
+        const CSize caption = dc->GetTextExtent(object.m_strText);
+        SPoolRect& t = object.m_rect;
+        t = {std::min(t.left, t.right), std::min(t.top, t.bottom), std::max(t.left, t.right), std::max(t.top, t.bottom)};
+        t.right = std::max(t.right, t.left + int32_t(caption.cx) + 6);
+        t.bottom = std::max(t.bottom, t.top + int32_t(caption.cy) + 6);
+        object.LayoutHandles();
+    }
+    const CRect r = Normalised(object.m_rect);
+    dc->IntersectClipRect(CRect(r.left - 1, r.top - 1, r.right + 2, r.bottom + 2));
+    CPen pen(int(object.m_nPenStyle), int(std::max(object.m_nPenWidth, 1u)), object.m_crLine);
+    dc->SelectObject(&pen);
     dc->SetTextColor(object.m_crLine);
     dc->SetBkMode(TRANSPARENT);
     const CSize extent = dc->GetTextExtent("图");

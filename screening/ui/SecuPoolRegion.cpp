@@ -399,7 +399,7 @@ bool CSecuPoolRegion::OnPoolCommand(UINT id)
         if (ok) {
             const LOGFONT font = LogFontOf(chosen, was);
             object->SetFont(&font);
-            InvalidatePoolObject(*object);
+            Invalidate();
         }
         break;
     }
@@ -426,6 +426,9 @@ bool CSecuPoolRegion::EditPoolObject(CSecuPoolObj& object)
     if (!view || !Editor())
         return false;
     const bool changed = Editor()(object, view);
+    // A text grows with its caption when painted: the whole picture again.
+    if (object.m_wKind == POOL_TEXT)
+        Invalidate();
     InvalidatePoolObject(object);
     return changed;
 }

@@ -6,6 +6,7 @@
 #include "tests/screening/program/SecuPoolFixture.h"
 
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 
 namespace {
@@ -207,6 +208,43 @@ TEST_F(SecuPoolInProgram, ATextAsksForItsCaptionAndADoubleClickChangesIt)
     EXPECT_EQ(caption, "说明文字");
     EXPECT_EQ(Last()->m_strText, "说明");
     Picture("secupool-captions");
+}
+
+TEST_F(SecuPoolInProgram, TheObjectMenuAlignsSetsTheFontAndDeletes)
+{
+    Command(23115);
+    Drag(400, 300, 560, 360);
+    CSecuPoolObj* box = Last();
+    box->m_strText = "说明";
+    struct Case {
+        UINT command;
+        uint16_t align;
+    };
+    for (const Case& c : {Case{23151, 0}, Case{23152, 2}, Case{23153, 1}}) {
+        std::unique_ptr<CMenu> menu = RightClick(450, 330, c.command);
+        EXPECT_EQ(box->m_wTextAlign, c.align) << c.command;
+        menu = RightClick(450, 330);
+        EXPECT_EQ(StateOf(*menu, c.command) & MF_CHECKED, UINT(MF_CHECKED)) << c.command;
+    }
+    guitest::WhenDialogOpens([](QWidget* dialog) {
+        auto* fonts = qobject_cast<QFontDialog*>(dialog);
+        ASSERT_NE(fonts, nullptr);
+        QFont font = fonts->currentFont();
+        font.setPixelSize(20);
+        font.setBold(true);
+        fonts->setCurrentFont(font);
+        fonts->accept();
+    });
+    RightClick(450, 330, 23150);
+    ASSERT_TRUE(box->m_bHasFont);
+    EXPECT_EQ(box->m_font.lfHeight, -20);
+    Picture("secupool-font-and-alignment");
+    RightClick(450, 330, 23129); // "删除控件"
+    EXPECT_EQ(region->Diagram().GetCount(), 0);
+    EXPECT_EQ(region->SelectedObject(), nullptr);
+    std::unique_ptr<CMenu> menu = RightClick(450, 330);
+    EXPECT_EQ(region->LastMenuShown(), CSecuPoolRegion::kMenuDesign);
+    EXPECT_EQ(StateOf(*menu, 23129) & MF_GRAYED, UINT(MF_GRAYED)) << "nothing left to delete";
 }
 
 } // namespace
