@@ -6,6 +6,7 @@
 
 #include "formula/FormulaObject.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
+#include "formulatools/ui/InsertFncDlg.h"
 #include "platform/gui/FileDialog.h"
 #include "quotelists/FieldCatalog.h"
 #include "quotelists/FieldMenu.h"
@@ -267,6 +268,17 @@ TEST_F(SecuPoolDialogs, AnOwnFormulaWithASyntaxErrorStaysOpenWithTheCompilersMes
         ClickButton(shown, "确定");
         guitest::PumpFor(20);
         stayed = shown->isVisible();
+        // "插入函数": the function chosen goes in at the caret.
+        d.SelfPage()->Editor()->SetText("CLOSE>");
+        d.SelfPage()->Editor()->MoveCaretToEnd();
+        guitest::WhenDialogOpensOver(shown, [](QWidget* functions) {
+            auto* insert = dynamic_cast<CInsertFncDlg*>(CWnd::FromHandle(functions));
+            ASSERT_NE(insert, nullptr);
+            EXPECT_TRUE(insert->Search("ma", false));
+            ClickButton(functions, "确定");
+        });
+        ClickButton(shown, "插入函数");
+        EXPECT_EQ(d.SelfPage()->Editor()->Text(), "CLOSE>MA( ,)");
         d.SelfPage()->Editor()->SetText("CLOSE>MA(CLOSE,5)");
         d.CheckDlgButton(CSecPoolSetCondDlg::IDC_KEEP, 1);
         guitest::SaveTestImage(guitest::RenderWidget(shown), "secupool-condition-dialog");
