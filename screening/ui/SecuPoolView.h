@@ -40,7 +40,12 @@ public:
     ~CSecuPoolView() override;
 
     void OnInitialUpdate() override;
+    // The menu of the window templates 5 to 8 (block analysis, star field,
+    // pool, news); the frame's own menu alone while no such menu is registered.
+    UINT GetFrameMenuId() const override { return kFrameMenuId; }
     CSecuPoolLogicView* GetPoolLogic() const { return m_pLogic; }
+
+    static constexpr UINT kFrameMenuId = 369;
 
 protected:
     void OnTimer(UINT_PTR id) override;
