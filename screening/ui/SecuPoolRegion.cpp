@@ -128,8 +128,14 @@ CSecuPoolRegion::CSecuPoolRegion()
 
 CSecuPoolRegion::~CSecuPoolRegion()
 {
-    if (m_pLogicView && m_pLogicView->GetRegion() == this)
-        m_pLogicView->SetRegion(nullptr);
+    if (CSecuPoolLogicView* logic = LiveLogicView(); logic && logic->GetRegion() == this)
+        logic->SetRegion(nullptr);
+}
+
+CSecuPoolLogicView* CSecuPoolRegion::LiveLogicView() const
+{
+    // The owner is the logic view; once its view has gone the region is detached.
+    return m_pOwner ? m_pLogicView : nullptr;
 }
 
 int CSecuPoolRegion::OnCreate(IRegionOwner* owner, uint16_t mode)
@@ -451,7 +457,7 @@ void CSecuPoolRegion::ShowPoolTip(int x, int y, const std::string& title, const 
 {
     m_strTipTitle = title;
     m_strTipText = text;
-    if (CQVTipWnd* tip = m_pLogicView ? m_pLogicView->TipWnd() : nullptr) {
+    if (CQVTipWnd* tip = LiveLogicView() ? LiveLogicView()->TipWnd() : nullptr) {
         tip->m_bEnabled = TRUE;
         tip->RequestTip(x, y, title, text);
     }

@@ -55,7 +55,7 @@ public:
     void ShowPoolTip(int x, int y, const std::string& title, const std::string& text) override;
 
     void SetLogicView(CSecuPoolLogicView* logic) { m_pLogicView = logic; }
-    CSecuPoolLogicView* GetLogicView() const { return m_pLogicView; }
+    CSecuPoolLogicView* GetLogicView() const { return LiveLogicView(); }
     CSecuPoolGroup& Diagram() { return m_group; }
     CSecuPoolObj* SelectedObject() const { return m_pSelected; }
     uint16_t KindToCreate() const { return m_wCreateKind; }
@@ -81,6 +81,7 @@ private:
     SPoolRect DragRect() const;
     CRect ObjectArea(const CSecuPoolObj& object) const;
     CWnd* ViewWnd() const;
+    CSecuPoolLogicView* LiveLogicView() const;
 
     SPoolRect m_rcDesign{100, 100, 200, 500};
     CSecuPoolLogicView* m_pLogicView = nullptr;
