@@ -247,4 +247,21 @@ TEST_F(SecuPoolInProgram, TheObjectMenuAlignsSetsTheFontAndDeletes)
     EXPECT_EQ(StateOf(*menu, 23129) & MF_GRAYED, UINT(MF_GRAYED)) << "nothing left to delete";
 }
 
+// The diagram lives as long as its window; closing it with objects and a
+// selection leaves nothing behind, and a new window starts empty.
+TEST_F(SecuPoolInProgram, AClosedWindowTakesItsDiagramAndANewOneStartsEmpty)
+{
+    Command(23124);
+    Click(300, 300);
+    Command(23125);
+    Click(600, 300);
+    Move(300, 300);
+    ASSERT_EQ(region->Diagram().GetCount(), 2);
+    ASSERT_TRUE(frame->CloseChildWindow(window));
+    ASSERT_TRUE(guitest::WaitUntil([this] { return live->FindFirstOfKind(CWK_SECURITIES_POOL) == nullptr; }));
+    OpenPoolWindow();
+    EXPECT_EQ(region->Diagram().GetCount(), 0);
+    EXPECT_EQ(region->SelectedObject(), nullptr);
+}
+
 } // namespace
