@@ -12,7 +12,9 @@
 #include "screening/ui/ScreenFmlDlg.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTabBar>
+#include <QBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +24,8 @@ namespace {
 constexpr UINT kIdsSetACondition = 62335; // "请设置合理的条件"
 constexpr UINT kIdsEnterFormula = 63193;  // "请输入公式内容"
 constexpr UINT kScreenPage = CScreenFmlDlg::IDD;
+// The layout's own ids: the two radio groups and the text after the count.
+constexpr UINT kModeGroup = 2011, kEndGroup = 2012, kCountLabel = 2013;
 
 void RegisterTemplates()
 {
@@ -39,14 +43,14 @@ void RegisterTemplates()
                                  {DlgCtl::Check, D::IDC_KEEP, "不删源状态中证券"},
                                  {DlgCtl::Check, D::IDC_CLEAR, "转移前先情空目的状态"},
                                  {DlgCtl::Check, D::IDC_CONSTITUENTS, "输出成分股"},
-                                 {DlgCtl::Group, 0, "转移方式"},
+                                 {DlgCtl::Group, kModeGroup, ""},
                                  {DlgCtl::Radio, D::IDC_SATISFYING, "选择满足以下条件的证券"},
                                  {DlgCtl::Radio, D::IDC_SORTED, "选择指标排序"},
-                                 {DlgCtl::Group, 0, "排序"},
+                                 {DlgCtl::Group, kEndGroup, ""},
                                  {DlgCtl::Radio, D::IDC_FIRST, "前"},
                                  {DlgCtl::Radio, D::IDC_LAST, "后"},
                                  {DlgCtl::Edit, D::IDC_COUNT, ""},
-                                 {DlgCtl::Static, 0, "名的证券"},
+                                 {DlgCtl::Static, kCountLabel, "名的证券"},
                                  {DlgCtl::DefButton, IDOK, "确定"},
                                  {DlgCtl::Button, IDCANCEL, "取消"}}});
         return true;
@@ -158,6 +162,40 @@ CSecPoolSetCondDlg::~CSecPoolSetCondDlg() = default;
 void CSecPoolSetCondDlg::BuildControls(const DialogTemplate& tmpl)
 {
     CStackedDialog::BuildControls(tmpl);
+    m_pCount = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_COUNT));
+    // The tabs over the page; the options under it, the transfer mode and
+    // the sort's end and count each in one row.
+    QWidget* body = GetWidget();
+    delete body->layout();
+    const auto w = [this](UINT id) { return GetDlgItemWidget(id); };
+    auto* main = new QVBoxLayout(body);
+    main->addWidget(w(IDC_TABS));
+    main->addWidget(w(IDC_PAGE_HOLDER), 1);
+    auto* options = new QHBoxLayout;
+    for (UINT id : {IDC_KEEP, IDC_CLEAR, IDC_CONSTITUENTS})
+        options->addWidget(w(id));
+    options->addStretch(1);
+    main->addLayout(options);
+    for (QWidget* group : {w(kModeGroup), w(kEndGroup)}) {
+        delete group->layout();
+        new QHBoxLayout(group);
+    }
+    for (UINT id : {IDC_SATISFYING, IDC_SORTED})
+        w(kModeGroup)->layout()->addWidget(w(id));
+    for (QWidget* control : {w(IDC_FIRST), w(IDC_LAST), static_cast<QWidget*>(m_pCount), w(kCountLabel)})
+        w(kEndGroup)->layout()->addWidget(control);
+    static_cast<QHBoxLayout*>(w(kModeGroup)->layout())->addStretch(1);
+    static_cast<QHBoxLayout*>(w(kEndGroup)->layout())->addStretch(1);
+    m_pCount->setMaximumWidth(80);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(w(kModeGroup), 1);
+    choices->addWidget(w(kEndGroup), 1);
+    main->addLayout(choices);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(w(IDOK));
+    bottom->addWidget(w(IDCANCEL));
+    main->addLayout(bottom);
     if (QWidget* area = GetDlgItemWidget(IDC_TABS)) {
         auto* layout = new QVBoxLayout(area);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +241,13 @@ void CSecPoolSetCondDlg::DoDataExchange(CDataExchange* dx)
     DDX_Check(dx, IDC_KEEP, m_flags[0]);
     DDX_Check(dx, IDC_CLEAR, m_flags[1]);
     DDX_Check(dx, IDC_CONSTITUENTS, m_flags[2]);
-    DDX_Text(dx, IDC_COUNT, m_nCount);
+    // Read and written through its own pointer (see CountEdit).
+    if (m_pCount) {
+        if (dx->m_bSaveAndValidate)
+            m_nCount = m_pCount->text().trimmed().toInt();
+        else
+            m_pCount->setText(QString::number(m_nCount));
+    }
 }
 
 CStackedPage* CSecPoolSetCondDlg::CreatePage(UINT templateId)
@@ -229,9 +273,11 @@ void CSecPoolSetCondDlg::ShowTab(int tab)
 void CSecPoolSetCondDlg::UpdateEnabling()
 {
     const BOOL sorted = IsDlgButtonChecked(IDC_SORTED) ? TRUE : FALSE;
-    for (UINT id : {IDC_FIRST, IDC_LAST, IDC_COUNT})
+    for (UINT id : {IDC_FIRST, IDC_LAST})
         if (CWnd* w = GetDlgItem(id))
             w->EnableWindow(sorted);
+    if (m_pCount)
+        m_pCount->setEnabled(sorted != FALSE);
 }
 
 BOOL CSecPoolSetCondDlg::OnCommand(WPARAM wParam, LPARAM lParam)

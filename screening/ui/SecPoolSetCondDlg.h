@@ -16,6 +16,7 @@ class CFormulaEditCtrl;
 class CFormulaObject;
 class CScreenFmlDlg;
 class CSecuPoolCondObj;
+class QLineEdit;
 class QTabBar;
 
 // The own formula's page: its period, its source and "插入函数".
@@ -70,6 +71,8 @@ public:
     QTabBar* Tabs() const { return m_pTabs; }
     CPoolSelfCondDlg* SelfPage() const { return m_pSelfPage; }
     CScreenFmlDlg* FormulaPage() const { return m_pFormulaPage; }
+    // The count's edit: the pages' parameter edits carry its id too.
+    QLineEdit* CountEdit() const { return m_pCount; }
 
 protected:
     void BuildControls(const DialogTemplate& tmpl) override;
@@ -87,6 +90,7 @@ private:
     int m_nTab = 0;
     CComposeCondition m_compose; // what page 110 shows and reads into
     QTabBar* m_pTabs = nullptr;
+    QLineEdit* m_pCount = nullptr;
     CPoolSelfCondDlg* m_pSelfPage = nullptr;    // owned by the page entries
     CScreenFmlDlg* m_pFormulaPage = nullptr;    // owned by the page entries
 };

@@ -15,6 +15,7 @@
 #include "screening/ui/SecPoolSetCondDlg.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
 
@@ -234,14 +235,16 @@ TEST_F(SecuPoolDialogs, TheSortChoicesFollowTheTransferMode)
         EXPECT_EQ(d.Tabs()->count(), 2);
         EXPECT_EQ(d.Tabs()->tabText(0).toStdString(), "直接输入条件公式");
         EXPECT_EQ(d.Tabs()->tabText(1).toStdString(), "选择公式");
-        for (UINT id : {CSecPoolSetCondDlg::IDC_FIRST, CSecPoolSetCondDlg::IDC_LAST, CSecPoolSetCondDlg::IDC_COUNT})
+        for (UINT id : {CSecPoolSetCondDlg::IDC_FIRST, CSecPoolSetCondDlg::IDC_LAST})
             EXPECT_FALSE(Enabled(d, id)) << id;
+        EXPECT_FALSE(d.CountEdit()->isEnabled());
         d.CheckDlgButton(CSecPoolSetCondDlg::IDC_SATISFYING, 0);
         d.CheckDlgButton(CSecPoolSetCondDlg::IDC_SORTED, 1);
         d.SendMessage(WM_COMMAND, CSecPoolSetCondDlg::IDC_SORTED, 0);
-        for (UINT id : {CSecPoolSetCondDlg::IDC_FIRST, CSecPoolSetCondDlg::IDC_LAST, CSecPoolSetCondDlg::IDC_COUNT})
+        for (UINT id : {CSecPoolSetCondDlg::IDC_FIRST, CSecPoolSetCondDlg::IDC_LAST})
             EXPECT_TRUE(Enabled(d, id)) << id;
-        d.SetDlgItemText(CSecPoolSetCondDlg::IDC_COUNT, "20");
+        EXPECT_TRUE(d.CountEdit()->isEnabled());
+        d.CountEdit()->setText(QStringLiteral("20"));
         // Nothing chosen on the second tab: refused.
         d.Tabs()->setCurrentIndex(1);
         EXPECT_EQ(d.CurrentTab(), 1);

@@ -23,6 +23,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
 
@@ -142,7 +143,7 @@ TEST_F(SecuPoolInProgram, ADiagramIsDrawnThroughTheMenuAndTheDialogs)
         d.SendMessage(WM_COMMAND, CSecPoolSetCondDlg::IDC_SORTED, 0);
         d.CheckDlgButton(CSecPoolSetCondDlg::IDC_FIRST, 0);
         d.CheckDlgButton(CSecPoolSetCondDlg::IDC_LAST, 1);
-        d.SetDlgItemText(CSecPoolSetCondDlg::IDC_COUNT, "20");
+        d.CountEdit()->setText(QStringLiteral("20"));
         guitest::PumpFor(30);
         guitest::SaveTestImage(guitest::RenderWidget(shown), "secupool-frame-condition-composite");
         ClickButton(shown, "确定");
