@@ -32,6 +32,7 @@
 #include "screening/ui/ScreeningWindows.h"
 #include "screening/ui/ScreeningToolWindows.h"
 #include "tradesystest/ui/TradeSysTestToolWindow.h"
+#include "screening/ui/SecuPoolWiring.h"
 #include "screening/ui/SelectFormulaDlg.h"
 #include "chartwindows/ui/ChartFormulaServices.h"
 #include "chartwindows/ui/MainChartWnd.h"
@@ -430,6 +431,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {&InstallPatternMatch, &RemovePatternMatch},
     // tradesystest/ui: the trading system's "止损条件" in the formula editor, the chart's 23229
     {[](SMoraineGlobals&) { InstallTradeSysTestWindows(); }, &RemoveTradeSysTestWindows},
+    // screening/ui: the securities pool window (kind 7) and its region (kind 34)
+    {&InstallSecuPool, &RemoveSecuPool},
     // chartwindows/ui with screening/ui: the chart's "分析指标" and "系统指示"
     // choose in the formula picker
     {[](SMoraineGlobals&) {

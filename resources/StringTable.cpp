@@ -12,7 +12,7 @@ struct Entry {
 };
 
 // Ids and texts as the program shows them; order does not matter.
-const Entry kStrings[] = {
+constexpr Entry kStrings[] = {
     {62001, "公式运行错误"},
     {62002, "语法错误"},
     {62003, "公式名称为空或已经存在"},
@@ -296,6 +296,15 @@ const Entry kStrings[] = {
     {62528, "选出筹码锁定满足条件的证券"},
     {62333, "没有选择合适的证券范围"},
     {62334, "所选证券范围为空"},
+    // The securities pool's dialogs and tips.
+    {63176, "不能超过%d个项目"},
+    {63186, "天"},
+    {63187, "小时"},
+    {63188, "分钟"},
+    {63189, "秒"},
+    {63191, "持续时间不能小于%d"},
+    {63192, "计算证券数不能小于%d"},
+    {63193, "请输入公式内容"},
     {62335, "请设置合理的条件"},
     {62336, "不能加入组合条件"},
     {62337, "时间设置错误"},
@@ -321,7 +330,6 @@ const Entry kStrings[] = {
     {62588, "请输入模式匹配方法名称"},
     {62590, "内置匹配方法不能修改"},
     {62591, "内置匹配方法不能删除"},
-    {62592, "保存成功"},
     {63011, "开始选股! "},
     {63220, "已将模式匹配方法[%s]设为默认方法"},
     {63221, "请选择模式匹配方法"},
@@ -517,7 +525,6 @@ const Entry kStrings[] = {
     {62667, "总 和"},
     {62668, "标准差"},
     {62669, "中位数"},
-    {62592, "保存成功"},
     {62638, "确定删除所选项吗"},
     {62495, "证券代码"},
     {62896, "贡献点数"},
@@ -612,6 +619,19 @@ const Entry kStrings[] = {
     {62510, "空头回落平仓"},
     {62511, "空头横盘平仓"},
 };
+
+// Two entries of one id would leave one text unreachable: the table is
+// checked when it is built.
+constexpr bool IdsAreUnique()
+{
+    constexpr size_t n = std::size(kStrings);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            if (kStrings[i].id == kStrings[j].id)
+                return false;
+    return true;
+}
+static_assert(IdsAreUnique(), "two string-table entries share an id");
 
 } // namespace
 

@@ -735,6 +735,7 @@ CViewFrame* CMainFrame::NewFrameForKind(uint16_t kind, bool docking) const
     case CWK_CHART: return new CChartChildFrm;
     case CWK_BLOCK_ANALYSIS: return new CBlkAnaChildFrm;
     case CWK_STAR_FIELD: return new CStarFieldFrame;
+    case CWK_SECURITIES_POOL: return new CSecuPoolChildFrame;
     case CWK_NEWS: return new CNewsFrame;
     default: return new CBaseChildFrame;
     }

@@ -20,6 +20,7 @@ protected:
 class CChartChildFrm : public CBaseChildFrame {};   // charts and custom views
 class CBlkAnaChildFrm : public CBaseChildFrame {};  // block analysis
 class CStarFieldFrame : public CBaseChildFrame {};  // star field
+class CSecuPoolChildFrame : public CBaseChildFrame {}; // securities pool
 
 // The news window; the program's one news frame while it exists.
 class CNewsFrame : public CBaseChildFrame {
