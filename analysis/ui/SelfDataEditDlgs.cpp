@@ -317,7 +317,7 @@ void CSelfDataEditDlg::OnCancel()
 BOOL CSelfDataEditDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* info = reinterpret_cast<const LV_DISPINFO*>(lParam);
-    if (info && info->hdr.idFrom == IDC_LIST) {
+    if (info && info->hdr.hwndFrom == &m_list) {
         if (info->hdr.code == LVN_BEGINLABELEDIT) {
             if (info->item.iSubItem == 2)
                 EditValue(info->item.iItem);
