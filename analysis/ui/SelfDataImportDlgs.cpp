@@ -234,10 +234,11 @@ void CBatchImpSelfDataDlg::OnAdd()
     FileDialogRequest request;
     request.defaultExt = "TXT";
     request.filter = kSelfDataFileFilter;
-    std::string first;
-    if (!PromptForFileName(this, request, &first))
+    std::vector<std::string> chosen;
+    if (!PromptForFileNames(this, request, &chosen))
         return;
-    AddFile(first);
+    for (const std::string& path : chosen)
+        AddFile(path);
 }
 
 void CBatchImpSelfDataDlg::OnRemove()

@@ -54,6 +54,10 @@ protected:
         services.group = &group;
         services.calculate = [this](CSelfDefineData* item, uint32_t) {
             calculated.push_back(item->m_strName);
+            // Nothing can start a second action while the calculation pumps messages.
+            if (openManager)
+                for (UINT id : {CSelfDataManDlg::IDC_NEW, CSelfDataManDlg::IDC_REFRESH, CSelfDataManDlg::IDC_IMPORT})
+                    enabledWhileCalculating += openManager->GetDlgItemWidget(id)->isEnabled();
             return 1;
         };
         services.notifyViews = [this] { ++notified; };
@@ -79,6 +83,7 @@ protected:
     {
         auto manager = std::make_unique<CSelfDataManDlg>(services, &owner);
         EXPECT_TRUE(manager->Create(CSelfDataManDlg::IDD, &owner));
+        openManager = manager.get();
         return manager;
     }
     static void Select(CSelfDataManDlg& manager, std::initializer_list<int> rows)
@@ -127,6 +132,8 @@ protected:
     CSelfDefDataGroup group;
     SSelfDataManServices services;
     std::vector<std::string> calculated;
+    CSelfDataManDlg* openManager = nullptr;
+    int enabledWhileCalculating = 0;
     int notified = 0;
     std::deque<std::function<void(QWidget*)>> pending;
     std::vector<QWidget*> seen;
@@ -291,9 +298,10 @@ TEST_F(SelfDataDlgsTest, ABatchImportWithoutCreationAsksOnlyForTheMissingItem)
     CBatchImpSelfDataDlg batch(manager.get(), manager.get());
     ASSERT_TRUE(batch.Create(CBatchImpSelfDataDlg::IDD, manager.get()));
     const std::string present = TextFile("有.txt", "SH600000\t1\nSZ000001\t2\n");
-    batch.AddFile(present);
-    batch.AddFile(present); // no path twice
-    batch.AddFile(TextFile("无.TXT", "SH600000\t3\n"));
+    const std::string missing = TextFile("无.TXT", "SH600000\t3\n");
+    ScriptedFileDialogs files;
+    files.Answer(present + "\n" + present + "\n" + missing); // no path twice
+    Click(&batch, CBatchImpSelfDataDlg::IDC_ADD);
     ASSERT_EQ(batch.Paths().size(), 2u);
     EXPECT_EQ(batch.Files()->item(1)->text().toStdString(), "无.TXT");
     batch.CheckDlgButton(CBatchImpSelfDataDlg::IDC_CREATE, 0);
@@ -343,6 +351,7 @@ TEST_F(SelfDataDlgsTest, RefreshingOneItemAsksWithCancelAndSeveralWithYesToAll)
     EXPECT_NE(message.find("序列一"), std::string::npos);
     EXPECT_TRUE(boxes.Texts().empty());
     EXPECT_EQ(calculated, (std::vector<std::string>{"序列一", "序列二"}));
+    EXPECT_EQ(enabledWhileCalculating, 0);
     EXPECT_FALSE(FileExists(secondFile)) << "the second item cleared without a question";
     EXPECT_EQ(notified, 1);
     EXPECT_TRUE(manager->GetDlgItemWidget(CSelfDataManDlg::IDC_REFRESH)->isEnabled()) << "enabled again";
