@@ -426,6 +426,8 @@ BOOL CNewSelfDataDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         // wizard, anything else is undone.
         const std::string typed = GetDlgItemText(IDC_CODE);
         const std::string shown = m_pSecurity ? m_pSecurity->GetFullCode() : std::string();
+        if (typed == shown)
+            return TRUE;
         char first = 0;
         for (size_t i = 0; i < typed.size() && !first; ++i)
             if (i >= shown.size() || typed[i] != shown[i])

@@ -69,13 +69,27 @@ void FocusOn(CWnd& dialog, UINT id)
         w->setFocus();
 }
 
+// The extended-data properties on a self-defined item: the name is the
+// item's file name and is changed only where the item is made, so it is
+// shown greyed.
+class CSelfDataLinkDlg : public CExtDataDefineDlg {
+public:
+    using CExtDataDefineDlg::CExtDataDefineDlg;
+    BOOL OnInitDialog() override
+    {
+        CExtDataDefineDlg::OnInitDialog();
+        Enable(*this, IDC_NAME, false);
+        return TRUE;
+    }
+};
+
 } // namespace
 
 bool EditSelfDataLink(CSelfDefineData* item, CWnd* parent)
 {
     if (!item)
         return false;
-    CExtDataDefineDlg dialog(item->GetType() == SELFDATA_SERIES ? 0 : 1, parent);
+    CSelfDataLinkDlg dialog(item->GetType() == SELFDATA_SERIES ? 0 : 1, parent);
     dialog.Exchange(item, 0);
     if (dialog.DoModal() != IDOK)
         return false;

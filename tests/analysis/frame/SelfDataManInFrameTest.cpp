@@ -54,6 +54,7 @@ TEST_F(SelfDataManInFrameTest, TheManagerMakesImportsEditsExportsAndLinksItems)
     std::vector<std::string> rows;
     std::string previewFirst, editedCode, editedCell, modCaption, modLink;
     int previewLines = 0;
+    bool nameGreyed = false;
     WhenDialogsOpen({
         [&](QWidget* modal) { // the manager
             auto* manager = DialogOf<CSelfDataManDlg>(modal);
@@ -122,6 +123,7 @@ TEST_F(SelfDataManInFrameTest, TheManagerMakesImportsEditsExportsAndLinksItems)
             auto* define = DialogOf<CExtDataDefineDlg>(modal);
             ASSERT_NE(define, nullptr);
             ASSERT_TRUE(define->Tree().SelectFormula(ma));
+            nameGreyed = !define->GetDlgItemWidget(CExtDataDefineDlg::IDC_NAME)->isEnabled();
             guitest::PumpFor(30);
             guitest::SaveTestImage(guitest::RenderWidget(modal), "self_data_indicator");
             qobject_cast<QAbstractButton*>(define->GetDlgItemWidget(CFormulaTreeDlg::IDC_PAGE_OK))->click();
@@ -154,6 +156,7 @@ TEST_F(SelfDataManInFrameTest, TheManagerMakesImportsEditsExportsAndLinksItems)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], "1 评分|单值数值|其它|否|研究员评分");
     EXPECT_EQ(rows[1], "2 均线|单值数值|指标计算|否|");
+    EXPECT_TRUE(nameGreyed) << "the item's name is its file name";
     EXPECT_EQ(modCaption, "自定义数据属性-均线");
     EXPECT_EQ(modLink.rfind("MA(", 0), 0u) << modLink;
     std::string text;

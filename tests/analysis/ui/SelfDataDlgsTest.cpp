@@ -17,6 +17,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Gbk.h"
+#include "securities/ui/SecuritiesWindowHooks.h"
 #include "tests/controls/ui/UiTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -539,6 +540,67 @@ TEST_F(SelfDataDlgsTest, TheEditorWritesOnCloseAndEscapeWritesNothing)
         }
         EXPECT_EQ(values, c.stored);
     }
+}
+
+// A per-security series shows one security at a time: its values are
+// written before another is shown, which a typed character picks through the
+// keyboard wizard.
+TEST_F(SelfDataDlgsTest, APerSecuritySeriesIsWrittenBeforeAnotherSecurityIsShown)
+{
+    std::vector<char> typedKeys;
+    SetKeyboardWizards(nullptr, [&](char typed, CWnd*) {
+        typedKeys.push_back(typed);
+        return b;
+    });
+    CSelfDefineData* item = Item("序列", SELFDATA_SECURITY_SERIES);
+    ASSERT_GE(item->SetRecord(Day(2024, 1, 5), 1, true), 0);
+    ASSERT_TRUE(item->SaveData(a));
+    item->m_pLastAsked = a;
+    {
+        CSelfDataEditDlg editor(item, nullptr, &owner);
+        ASSERT_TRUE(editor.Create(CSelfDataEditDlg::IDD, &owner));
+        EXPECT_EQ(editor.GetWindowText(), "自定义数据-序列 [SH600000-浦发银行]");
+        EXPECT_EQ(editor.List().GetColumnText(1), "时间");
+        ASSERT_EQ(editor.List().GetItemCount(), 1);
+        editor.EndEdit(0, " 6 ");
+        EXPECT_TRUE(editor.Modified());
+        guitest::SendKey(editor.List().GetWidget(), Qt::Key_P, Qt::NoModifier, "p");
+        EXPECT_EQ(typedKeys, std::vector<char>{'p'});
+        EXPECT_EQ(editor.Security(), b);
+        EXPECT_EQ(editor.GetWindowText(), "自定义数据-序列 [SZ000001-平安银行]");
+        EXPECT_EQ(editor.List().GetItemCount(), 0);
+        EXPECT_FALSE(editor.Modified()) << "written for the first security";
+        editor.OnCancel();
+    }
+    CSelfDefineData reread;
+    reread.m_strName = "序列";
+    reread.SetType(SELFDATA_SECURITY_SERIES);
+    reread.SetFolder(folder);
+    ASSERT_TRUE(reread.LoadData(a, true));
+    ASSERT_EQ(reread.m_arrRecords.GetCount(), 1);
+    float v = 0;
+    std::memcpy(&v, reread.m_arrRecords.GetAt(0) + 4, 4);
+    EXPECT_EQ(v, 6.0f);
+    SetKeyboardWizards(nullptr, nullptr);
+}
+
+// The code of a new value takes only a picked security: a typed character
+// opens the wizard and its choice replaces the text; anything else is undone.
+TEST_F(SelfDataDlgsTest, TheNewValuesCodeIsOnlyAPickedSecurity)
+{
+    SetKeyboardWizards(nullptr, [&](char typed, CWnd*) { return typed == '6' ? a : nullptr; });
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"6", "SH600000"}, {"-", ""}, {"x", ""}};
+    for (const auto& c : cases) {
+        CNewSelfDataDlg dialog(SELFDATA_NUMBER, &owner);
+        ASSERT_TRUE(dialog.Create(CNewSelfDataDlg::IDD, &owner));
+        dialog.SetDlgItemText(CNewSelfDataDlg::IDC_CODE, c.typed); // as typed: the edit tells its change
+        EXPECT_EQ(dialog.GetDlgItemText(CNewSelfDataDlg::IDC_CODE), c.shown) << c.typed;
+        EXPECT_EQ(dialog.m_pSecurity, *c.shown ? a : nullptr) << c.typed;
+    }
+    SetKeyboardWizards(nullptr, nullptr);
 }
 
 } // namespace
