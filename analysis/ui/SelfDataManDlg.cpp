@@ -341,8 +341,11 @@ void CSelfDataManDlg::OnProperties()
         return;
     }
     item->m_dwStatistic = item->GetType() == SELFDATA_SERIES ? 1 : 0;
+    const std::string linkedBefore = item->m_strFormulaName;
     CSelfDataModDlg dialog(item, m_services.showDistribution, this);
-    if (dialog.DoModal() != IDOK)
+    // The indicator dialog's OK keeps a new link even when the properties
+    // are cancelled: the source follows it all the same.
+    if (dialog.DoModal() != IDOK && item->m_strFormulaName == linkedBefore)
         return;
     const uint16_t before = item->m_wSource;
     {

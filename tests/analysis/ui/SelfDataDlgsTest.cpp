@@ -15,6 +15,7 @@
 #include "foundation/util/FolderUtil.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "foundation/util/ui/OpenFileOrDirDlg.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Gbk.h"
 #include "securities/ui/SecuritiesWindowHooks.h"
@@ -23,6 +24,7 @@
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/TestMarket.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -601,6 +604,108 @@ TEST_F(SelfDataDlgsTest, TheNewValuesCodeIsOnlyAPickedSecurity)
         EXPECT_EQ(dialog.m_pSecurity, *c.shown ? a : nullptr) << c.typed;
     }
     SetKeyboardWizards(nullptr, nullptr);
+}
+
+TEST_F(SelfDataDlgsTest, TheStatisticPropertiesOpenTheDistributionOfALinkedItem)
+{
+    const struct {
+        bool linked;
+        bool enabled;
+        int opened;
+    } cases[] = {{true, true, 1}, {false, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.linked);
+        CSelfDefineData item;
+        item.m_strName = "统计";
+        item.SetType(SELFDATA_SERIES);
+        if (c.linked)
+            item.m_strFormulaName = "MACD";
+        int opened = 0;
+        CSelfDataModDlg dialog(&item, [&](CSelfDefineData* shown) { opened += shown == &item; }, &owner);
+        ASSERT_TRUE(dialog.Create(CSelfDataModDlg::IDD, &owner));
+        EXPECT_EQ(dialog.GetWindowText(), "自定义横向统计数据属性-统计");
+        QWidget* button = dialog.GetDlgItemWidget(CSelfDataModDlg::IDC_DISTRIBUTION);
+        EXPECT_TRUE(button->isVisibleTo(dialog.GetWidget()));
+        EXPECT_EQ(button->isEnabled(), c.enabled);
+        EXPECT_EQ(dialog.GetDlgItemWidget(CSelfDataModDlg::IDC_UNLINK)->isEnabled(), c.linked);
+        ScriptedMessageBoxes boxes;
+        dialog.OnDistribution();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(boxes.Texts(), c.linked ? std::vector<std::string>{} : std::vector<std::string>{"请选择指标"});
+        // OK keeps the description and the default value.
+        dialog.SetDlgItemText(CSelfDataModDlg::IDC_DESCRIPTION, "说明");
+        dialog.SetDlgItemText(CSelfDataModDlg::IDC_DEFAULT, "2.5");
+        Click(&dialog, IDOK);
+        EXPECT_EQ(item.m_strDescription, "说明");
+        EXPECT_EQ(item.m_fDefault, 2.5f);
+    }
+}
+
+TEST_F(SelfDataDlgsTest, AnExportOverThePeriodTakesOnlyItsDays)
+{
+    CSelfDefineData* item = Item("序列", SELFDATA_SERIES);
+    for (int day : {5, 8, 9})
+        ASSERT_GE(item->SetRecord(Day(2024, 1, day), float(day), true), 0);
+    ASSERT_TRUE(item->SaveData(nullptr));
+    auto manager = OpenManager();
+    manager->ShowWindow(SW_SHOW);
+    EXPECT_FALSE(manager->GetDlgItemWidget(CSelfDataManDlg::IDC_PERIOD)->isVisibleTo(manager->GetWidget()));
+    EXPECT_FALSE(manager->GetDlgItemWidget(CSelfDataManDlg::IDC_SET_PERIOD)->isEnabled());
+    qobject_cast<QAbstractButton*>(manager->GetDlgItemWidget(CSelfDataManDlg::IDC_PERIOD_EXPORT))->click();
+    EXPECT_TRUE(manager->GetDlgItemWidget(CSelfDataManDlg::IDC_SET_PERIOD)->isEnabled());
+    manager->m_tStart = Day(2024, 1, 8);
+    manager->m_tEnd = Day(2024, 1, 9);
+    std::vector<std::string> results;
+    SetOpenFileOrDirShower([&](const std::string& caption, const std::string& message, const std::string&) {
+        results.push_back(caption + "|" + message);
+    });
+    const struct {
+        bool period;
+        int lines;
+    } cases[] = {{true, 2}, {false, 3}};
+    for (const auto& c : cases) {
+        manager->CheckDlgButton(CSelfDataManDlg::IDC_PERIOD_EXPORT, c.period ? 1 : 0);
+        const std::string path = dir.Path() + (c.period ? "/period.txt" : "/all.txt");
+        ScriptedFileDialogs files;
+        files.Answer(path);
+        Select(*manager, {0});
+        Click(manager.get(), CSelfDataManDlg::IDC_EXPORT);
+        ASSERT_EQ(files.Shown().size(), 1u);
+        EXPECT_EQ(files.Shown()[0].initialPath, "序列.txt");
+        EXPECT_FALSE(files.Shown()[0].open);
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(path, text));
+        EXPECT_EQ(int(std::count(text.begin(), text.end(), '\n')), c.lines) << text;
+        EXPECT_EQ(text.find("2024-01-05") == std::string::npos, c.period) << text;
+    }
+    SetOpenFileOrDirShower({});
+    EXPECT_EQ(results, (std::vector<std::string>{"导出自定义数据-序列|自定义数据序列导出完成，共导出2项数据",
+                                                 "导出自定义数据-序列|自定义数据序列导出完成，共导出3项数据"}));
+}
+
+TEST_F(SelfDataDlgsTest, ABatchImportMayAskToLinkANewItem)
+{
+    auto manager = OpenManager();
+    CBatchImpSelfDataDlg batch(manager.get(), manager.get());
+    ASSERT_TRUE(batch.Create(CBatchImpSelfDataDlg::IDD, manager.get()));
+    EXPECT_FALSE(batch.GetDlgItemWidget(CBatchImpSelfDataDlg::IDC_NAME_FROM_FILE)->isEnabled());
+    EXPECT_FALSE(batch.GetDlgItemWidget(CBatchImpSelfDataDlg::IDC_TYPE)->isEnabled());
+    batch.AddFile(TextFile("新.txt", "SH600000\t1\n"));
+    batch.CheckDlgButton(CBatchImpSelfDataDlg::IDC_NO_LINK, 0);
+    ScriptedMessageBoxes boxes({IDNO});
+    {
+        ScriptedMessageBoxes empty;
+        CBatchImpSelfDataDlg none(manager.get(), manager.get());
+        ASSERT_TRUE(none.Create(CBatchImpSelfDataDlg::IDD, manager.get()));
+        Click(&none, IDOK);
+        EXPECT_EQ(empty.Texts(), std::vector<std::string>{"请选择文件"});
+    }
+    Click(&batch, IDOK);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"此自定义数据是否由指标计算得出", "共导入1项数据"}));
+    CSelfDefineData* made = group.FindItem("新", SELFDATA_NUMBER);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_strDescription, "新");
+    EXPECT_EQ(made->m_wSource, SELFSOURCE_OTHER);
 }
 
 } // namespace
