@@ -52,14 +52,6 @@ void RegisterTemplates()
     (void)done;
 }
 
-SelfSeriesRecord RecordOf(const CSelfDefineData& item, int i)
-{
-    SelfSeriesRecord r;
-    if (const unsigned char* p = item.m_arrRecords.GetAt(i))
-        std::memcpy(&r, p, sizeof r);
-    return r;
-}
-
 std::string DayText(uint32_t time)
 {
     const ChinaDateTime c = ToChinaTime(time);
@@ -76,8 +68,10 @@ void Show(CWnd& dialog, UINT id, bool on)
 
 // --- 自定义数据 ---------------------------------------------------------------------
 
-CSelfDataEditDlg::CSelfDataEditDlg(CSelfDefineData* item, std::function<void()> notifyViews, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pItem(item), m_notifyViews(std::move(notifyViews))
+CSelfDataEditDlg::CSelfDataEditDlg(CSelfDefineData* item, std::function<void()> notifyViews, std::mutex* lock,
+                                   CWnd* parent)
+    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pItem(item), m_notifyViews(std::move(notifyViews)),
+      m_pLock(lock)
 {
 }
 
@@ -103,12 +97,9 @@ BOOL CSelfDataEditDlg::OnInitDialog()
             if (CSecurities* s = PickSecurityByKeyboard(typed, this))
                 ShowSecurity(s);
         });
-    if (m_pItem) {
-        if (type == SELFDATA_SECURITY_SERIES)
-            m_pSecurity = m_pItem->m_pLastAsked;
-        m_pItem->m_bLoaded = false;
-        m_pItem->LoadData(m_pSecurity, false);
-    }
+    if (m_pItem && type == SELFDATA_SECURITY_SERIES)
+        m_pSecurity = m_pItem->m_pLastAsked;
+    LoadValues();
     ShowTitle();
     FillRows();
     return TRUE;
@@ -124,15 +115,57 @@ void CSelfDataEditDlg::ShowTitle()
     SetWindowText(title);
 }
 
+std::unique_lock<std::mutex> CSelfDataEditDlg::Hold() const
+{
+    return m_pLock ? std::unique_lock<std::mutex>(*m_pLock) : std::unique_lock<std::mutex>();
+}
+
+void CSelfDataEditDlg::LoadValues()
+{
+    m_numbers.clear();
+    m_strings.clear();
+    m_records.clear();
+    if (!m_pItem || (m_pItem->GetType() == SELFDATA_SECURITY_SERIES && !m_pSecurity))
+        return;
+    auto hold = Hold();
+    m_pItem->m_bLoaded = false;
+    m_pItem->LoadData(m_pSecurity, false);
+    m_numbers = m_pItem->m_arrNumbers;
+    m_strings = m_pItem->m_arrStrings;
+    m_records.resize(size_t(m_pItem->m_arrRecords.GetCount()));
+    if (!m_records.empty())
+        std::memcpy(m_records.data(), m_pItem->m_arrRecords.GetData(), m_records.size() * sizeof(SelfSeriesRecord));
+}
+
+void CSelfDataEditDlg::WithItem(const std::function<void()>& fn)
+{
+    if (!m_pItem)
+        return;
+    auto hold = Hold();
+    m_pItem->m_arrNumbers = m_numbers;
+    m_pItem->m_arrStrings = m_strings;
+    m_pItem->m_arrRecords.SetSize(0);
+    if (!m_records.empty())
+        m_pItem->m_arrRecords.InsertAt(0, m_records.data(), int(m_records.size()));
+    if (m_pItem->GetType() == SELFDATA_SECURITY_SERIES)
+        m_pItem->m_pCurrent = m_pSecurity;
+    m_pItem->m_bLoaded = true;
+    fn();
+    m_numbers = m_pItem->m_arrNumbers;
+    m_strings = m_pItem->m_arrStrings;
+    m_records.resize(size_t(m_pItem->m_arrRecords.GetCount()));
+    if (!m_records.empty())
+        std::memcpy(m_records.data(), m_pItem->m_arrRecords.GetData(), m_records.size() * sizeof(SelfSeriesRecord));
+}
+
 int CSelfDataEditDlg::EntryCount() const
 {
     if (!m_pItem)
         return 0;
     switch (m_pItem->GetType()) {
-    case SELFDATA_NUMBER: return int(m_pItem->m_arrNumbers.size());
-    case SELFDATA_STRING: return int(m_pItem->m_arrStrings.size());
-    case SELFDATA_SECURITY_SERIES: return m_pSecurity ? m_pItem->m_arrRecords.GetCount() : 0;
-    default: return m_pItem->m_arrRecords.GetCount();
+    case SELFDATA_NUMBER: return int(m_numbers.size());
+    case SELFDATA_STRING: return int(m_strings.size());
+    default: return int(m_records.size());
     }
 }
 
@@ -144,19 +177,19 @@ void CSelfDataEditDlg::FillRows()
         std::string key, value;
         switch (m_pItem->GetType()) {
         case SELFDATA_NUMBER: {
-            const SelfNumberEntry& e = m_pItem->m_arrNumbers[size_t(r)];
+            const SelfNumberEntry& e = m_numbers[size_t(r)];
             key = e.security ? e.security->GetFullCode() : std::string();
             value = Format("%.2f", double(e.value));
             break;
         }
         case SELFDATA_STRING: {
-            const SelfStringEntry& e = m_pItem->m_arrStrings[size_t(r)];
+            const SelfStringEntry& e = m_strings[size_t(r)];
             key = e.security ? e.security->GetFullCode() : std::string();
             value = e.text;
             break;
         }
         default: {
-            const SelfSeriesRecord rec = RecordOf(*m_pItem, r);
+            const SelfSeriesRecord rec = m_records[size_t(r)];
             key = DayText(rec.time);
             value = Format("%.4f", double(rec.value));
             break;
@@ -170,8 +203,8 @@ void CSelfDataEditDlg::FillRows()
 
 void CSelfDataEditDlg::WriteValues()
 {
-    if (m_bModified && m_pItem)
-        m_pItem->SaveData(m_pSecurity);
+    if (m_bModified)
+        WithItem([this] { m_pItem->SaveData(m_pSecurity); });
     m_bModified = false;
 }
 
@@ -181,8 +214,7 @@ void CSelfDataEditDlg::ShowSecurity(CSecurities* security)
         return;
     WriteValues();
     m_pSecurity = security;
-    m_pItem->m_bLoaded = false;
-    m_pItem->LoadData(security, false);
+    LoadValues();
     ShowTitle();
     FillRows();
 }
@@ -213,7 +245,7 @@ void CSelfDataEditDlg::EndEdit(int row, const char* text)
         return;
     const int type = m_pItem->GetType();
     if (type == SELFDATA_STRING) {
-        std::string& old = m_pItem->m_arrStrings[size_t(row)].text;
+        std::string& old = m_strings[size_t(row)].text;
         if (old == typed)
             return;
         old = typed;
@@ -222,17 +254,15 @@ void CSelfDataEditDlg::EndEdit(int row, const char* text)
             return;
         const float value = float(std::atof(typed.c_str()));
         if (type == SELFDATA_NUMBER) {
-            float& old = m_pItem->m_arrNumbers[size_t(row)].value;
+            float& old = m_numbers[size_t(row)].value;
             if (std::fabs(old - value) <= FLT_MIN)
                 return;
             old = value;
         } else {
-            unsigned char* p = m_pItem->m_arrRecords.GetAt(row);
-            float old = 0;
-            std::memcpy(&old, p + 4, 4);
+            float& old = m_records[size_t(row)].value;
             if (std::fabs(old - value) <= FLT_MIN)
                 return;
-            std::memcpy(p + 4, &value, 4);
+            old = value;
         }
     }
     m_bModified = true;
@@ -252,13 +282,14 @@ void CSelfDataEditDlg::OnAdd()
     if (dialog.DoModal() != IDOK)
         return;
     int at = -1;
-    switch (type) {
-    case SELFDATA_NUMBER:
-        at = m_pItem->SetNumber(dialog.m_pSecurity, float(std::atof(dialog.m_strValue.c_str())), true, true);
-        break;
-    case SELFDATA_STRING: at = m_pItem->SetString(dialog.m_pSecurity, dialog.m_strValue, true, true); break;
-    default: at = m_pItem->SetRecord(dialog.m_dwTime, float(std::atof(dialog.m_strValue.c_str())), true); break;
-    }
+    const float number = float(std::atof(dialog.m_strValue.c_str()));
+    WithItem([&] {
+        switch (type) {
+        case SELFDATA_NUMBER: at = m_pItem->SetNumber(dialog.m_pSecurity, number, true, true); break;
+        case SELFDATA_STRING: at = m_pItem->SetString(dialog.m_pSecurity, dialog.m_strValue, true, true); break;
+        default: at = m_pItem->SetRecord(dialog.m_dwTime, number, true); break;
+        }
+    });
     m_bModified = true;
     FillRows();
     if (at >= 0 && at < m_list.GetItemCount()) {
@@ -278,9 +309,9 @@ void CSelfDataEditDlg::OnDelete()
         return;
     for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
         switch (m_pItem->GetType()) {
-        case SELFDATA_NUMBER: m_pItem->m_arrNumbers.erase(m_pItem->m_arrNumbers.begin() + *r); break;
-        case SELFDATA_STRING: m_pItem->m_arrStrings.erase(m_pItem->m_arrStrings.begin() + *r); break;
-        default: m_pItem->m_arrRecords.RemoveAt(*r, 1); break;
+        case SELFDATA_NUMBER: m_numbers.erase(m_numbers.begin() + *r); break;
+        case SELFDATA_STRING: m_strings.erase(m_strings.begin() + *r); break;
+        default: m_records.erase(m_records.begin() + *r); break;
         }
     }
     m_bModified = true;
@@ -292,7 +323,7 @@ void CSelfDataEditDlg::OnExport()
     if (!m_pItem)
         return;
     WriteValues();
-    ExportSelfData(*m_pItem, m_pSecurity, 0, 0, true, this);
+    ExportSelfData(*m_pItem, m_pSecurity, 0, 0, true, this, m_pLock);
 }
 
 void CSelfDataEditDlg::OnOK()
@@ -307,9 +338,7 @@ void CSelfDataEditDlg::OnOK()
 void CSelfDataEditDlg::OnCancel()
 {
     m_pEditor.reset();
-    // What was changed in memory is dropped: the next read takes the files.
-    if (m_bModified && m_pItem)
-        m_pItem->m_bLoaded = false;
+    // The copy goes unwritten; the item never held it.
     m_bModified = false;
     EndDialog(IDCANCEL);
 }

@@ -4,18 +4,23 @@
 // per-security series shows one security at a time. "添加自定义数据"
 // (dialog 535) takes one new value with its security or date. Values are
 // written on "关闭", on a change of security and before an export; Escape
-// closes without writing.
+// closes without writing. Formulas on workers read the item's values under
+// the catalogue lock, and a read may load another security into the item:
+// the dialog edits its own copy of the values and gives them to the item,
+// under the lock, only to change or write them.
 
 #include "controls/dialogs/QVBaseDialog.h"
 #include "controls/grid/EditListCtrl.h"
+#include "marketdata/SelfDefineData.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class CSecurities;
-class CSelfDefineData;
 class QDateEdit;
 
 class CSelfDataEditDlg : public CQVBaseDialog {
@@ -26,7 +31,9 @@ public:
         IDC_PICK_SECURITY = 1010, IDC_EDITOR = 1180,
     };
 
-    CSelfDataEditDlg(CSelfDefineData* item, std::function<void()> notifyViews, CWnd* parent = nullptr);
+    // lock: the catalogue's, held while the item's values change (may be null).
+    CSelfDataEditDlg(CSelfDefineData* item, std::function<void()> notifyViews, std::mutex* lock = nullptr,
+                     CWnd* parent = nullptr);
     ~CSelfDataEditDlg() override;
 
     BOOL OnInitDialog() override;
@@ -57,9 +64,18 @@ private:
     void FillRows();
     void ShowTitle();
     void WriteValues();
+    // The stored values of the shown security into the copy.
+    void LoadValues();
+    std::unique_lock<std::mutex> Hold() const;
+    // fn on the item holding the copy, under the lock; the copy taken back after.
+    void WithItem(const std::function<void()>& fn);
 
     CSelfDefineData* m_pItem;
     std::function<void()> m_notifyViews;
+    std::mutex* m_pLock;
+    std::vector<SelfNumberEntry> m_numbers;
+    std::vector<SelfStringEntry> m_strings;
+    std::vector<SelfSeriesRecord> m_records;
     CSecurities* m_pSecurity = nullptr;
     bool m_bModified = false;
     CEditListCtrl m_list;

@@ -8,7 +8,7 @@
 #include "securities/Securities.h"
 
 bool ExportSelfData(CSelfDefineData& item, CSecurities* security, uint32_t from, uint32_t to, bool showResult,
-                    CWnd* parent)
+                    CWnd* parent, std::mutex* lock)
 {
     FileDialogRequest request;
     request.open = false;
@@ -20,7 +20,11 @@ bool ExportSelfData(CSelfDefineData& item, CSecurities* security, uint32_t from,
     std::string path;
     if (!PromptForFileName(parent, request, &path))
         return true;
-    const int lines = item.ExportText(path, security, from, to);
+    int lines = 0;
+    {
+        std::unique_lock<std::mutex> hold = lock ? std::unique_lock<std::mutex>(*lock) : std::unique_lock<std::mutex>();
+        lines = item.ExportText(path, security, from, to);
+    }
     if (lines < 0)
         return false;
     if (showResult)

@@ -5,11 +5,13 @@
 // many values went out.
 
 #include <cstdint>
+#include <mutex>
 
 class CSecurities;
 class CSelfDefineData;
 class CWnd;
 
-// False when the chosen file could not be written; true when written or cancelled.
+// False when the chosen file could not be written; true when written or
+// cancelled. lock (may be null) is held while the values are read.
 bool ExportSelfData(CSelfDefineData& item, CSecurities* security, uint32_t from, uint32_t to, bool showResult,
-                    CWnd* parent);
+                    CWnd* parent, std::mutex* lock);

@@ -282,6 +282,7 @@ void CBatchImpSelfDataDlg::OnOK()
         CSelfDefineData* item = ItemToImportInto(*m_pManager, name, type, askCreate, askLink);
         if (!item)
             continue;
+        auto hold = HoldCatalogue(m_pManager->Services());
         m_nImported += std::max(0, item->ImportText(path, type, mode));
     }
     m_pManager->EnableControls(true);

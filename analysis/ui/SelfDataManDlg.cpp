@@ -311,8 +311,10 @@ void CSelfDataManDlg::RefreshItems(const std::vector<CSelfDefineData*>& items, b
                 clear = clearAll || answer == CONFIRM_YES;
             }
         }
-        if (clear)
+        if (clear) {
+            auto hold = HoldCatalogue(m_services);
             item->DeleteDataFiles(nullptr);
+        }
         if (m_services.calculate)
             sum += m_services.calculate(item, todayOnly ? uint32_t(CurrentTimeSeconds()) : 0);
     }
@@ -392,7 +394,7 @@ void CSelfDataManDlg::OnDelete()
 void CSelfDataManDlg::OnEditValues()
 {
     if (CSelfDefineData* item = SelectedItem()) {
-        CSelfDataEditDlg dialog(item, m_services.notifyViews, this);
+        CSelfDataEditDlg dialog(item, m_services.notifyViews, m_services.catalogueLock, this);
         dialog.DoModal();
     }
 }
@@ -417,6 +419,7 @@ void CSelfDataManDlg::OnImport()
     int count = 0;
     {
         CBusy busy(*this, m_bBusy);
+        auto hold = HoldCatalogue(m_services);
         count = dialog.m_pItem->ImportText(path, dialog.m_nType, dialog.m_nMode);
     }
     FillRows();
@@ -434,7 +437,7 @@ void CSelfDataManDlg::OnExport()
         to = uint32_t(m_tEnd + 86399);
     }
     CBusy busy(*this, m_bBusy);
-    ExportSelfData(*item, nullptr, from, to, true, this);
+    ExportSelfData(*item, nullptr, from, to, true, this, m_services.catalogueLock);
 }
 
 void CSelfDataManDlg::OnSetPeriod()
@@ -460,6 +463,8 @@ void CSelfDataManDlg::OnBatchImport()
 
 void CSelfDataManDlg::OnClose()
 {
+    if (m_bBusy)
+        return; // a refresh or an import is still under way
     if (m_bChanged && m_services.group) {
         auto hold = HoldCatalogue(m_services);
         m_services.group->Save();
@@ -503,7 +508,7 @@ BOOL CSelfDataManDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         default: break;
         }
-    } else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != IDCANCEL) {
+    } else if (HIWORD(wParam) == BN_CLICKED) {
         return TRUE; // busy: nothing starts
     }
     return CQVBaseDialog::OnCommand(wParam, lParam);

@@ -487,7 +487,7 @@ TEST_F(SelfDataDlgsTest, TheEditorWritesOnCloseAndEscapeWritesNothing)
     } cases[] = {{false, {1, 2}}, {true, {7.5f, 2, 4}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.close);
-        CSelfDataEditDlg editor(item, services.notifyViews, &owner);
+        CSelfDataEditDlg editor(item, services.notifyViews, nullptr, &owner);
         ASSERT_TRUE(editor.Create(CSelfDataEditDlg::IDD, &owner));
         editor.ShowWindow(SW_SHOW);
         editor.GetWidget()->activateWindow();
@@ -560,13 +560,15 @@ TEST_F(SelfDataDlgsTest, APerSecuritySeriesIsWrittenBeforeAnotherSecurityIsShown
     ASSERT_TRUE(item->SaveData(a));
     item->m_pLastAsked = a;
     {
-        CSelfDataEditDlg editor(item, nullptr, &owner);
+        CSelfDataEditDlg editor(item, nullptr, nullptr, &owner);
         ASSERT_TRUE(editor.Create(CSelfDataEditDlg::IDD, &owner));
         EXPECT_EQ(editor.GetWindowText(), "自定义数据-序列 [SH600000-浦发银行]");
         EXPECT_EQ(editor.List().GetColumnText(1), "时间");
         ASSERT_EQ(editor.List().GetItemCount(), 1);
         editor.EndEdit(0, " 6 ");
         EXPECT_TRUE(editor.Modified());
+        item->LoadData(b, true); // a formula reads another security meanwhile
+        EXPECT_EQ(editor.List().GetItemText(0, 2), "6.0000");
         guitest::SendKey(editor.List().GetWidget(), Qt::Key_P, Qt::NoModifier, "p");
         EXPECT_EQ(typedKeys, std::vector<char>{'p'});
         EXPECT_EQ(editor.Security(), b);
