@@ -293,6 +293,20 @@ public:
 
 // The frame's "新建窗口": the kind asked, a quote list's markets and blocks
 // chosen first; and the chart windows' program restart.
+// What an extended or self-defined data update works with in the program.
+SExtDataEnv ProgramExtDataEnv(SMoraineGlobals& g, IExtProgress* progress)
+{
+    SExtDataEnv env;
+    env.securities = g.securities.get();
+    env.blocks = g.blocks.get();
+    env.calculator = g.extCalculator.get();
+    env.progress = progress;
+    env.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
+    if (g.extDefinitions)
+        env.perSecurityCount = g.extDefinitions->GetPerSecurityCount();
+    return env;
+}
+
 // The extended-data managers on the program's catalogue: a recalculation
 // runs under a progress window and the services' lock, like the close's.
 void InstallExtDataManagerCommands(SMoraineGlobals& g)
@@ -304,14 +318,7 @@ void InstallExtDataManagerCommands(SMoraineGlobals& g)
     services.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
     services.recalculate = [&g](CExtDefineData* item) {
         CExtProgressWindow progress(AfxGetMainWnd());
-        SExtDataEnv env;
-        env.securities = g.securities.get();
-        env.blocks = g.blocks.get();
-        env.calculator = g.extCalculator.get();
-        env.progress = &progress;
-        env.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
-        if (g.extDefinitions)
-            env.perSecurityCount = g.extDefinitions->GetPerSecurityCount();
+        SExtDataEnv env = ProgramExtDataEnv(g, &progress);
         UpdateExtItem(item, 0, env);
     };
     CMoraineDoc* document = g.document.Get();
@@ -333,14 +340,7 @@ void InstallSelfDataManagerCommand(SMoraineGlobals& g)
     services.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
     services.calculate = [&g](CSelfDefineData* item, uint32_t date) {
         CExtProgressWindow progress(AfxGetMainWnd());
-        SExtDataEnv env;
-        env.securities = g.securities.get();
-        env.blocks = g.blocks.get();
-        env.calculator = g.extCalculator.get();
-        env.progress = &progress;
-        env.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
-        if (g.extDefinitions)
-            env.perSecurityCount = g.extDefinitions->GetPerSecurityCount();
+        SExtDataEnv env = ProgramExtDataEnv(g, &progress);
         return item->Calculate(date, true, env);
     };
     CMoraineDoc* document = g.document.Get();
