@@ -17,7 +17,7 @@
 #include "platform/text/Format.h"
 #include "quotelists/ui/SetTimeRangeDlg.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPixmap>
@@ -117,14 +117,23 @@ void CSelfDataManDlg::BuildControls(const DialogTemplate& tmpl)
             OnProperties();
     });
     QObject::connect(m_pList, &QTreeWidget::itemSelectionChanged, m_pList, [this] { OnSelectionChanged(); });
-    layout->addWidget(m_pList);
+    layout->addWidget(m_pList, 1);
+    // The commands stand in a column beside the list; "关闭" stays below.
+    auto* column = new QVBoxLayout;
+    for (UINT id : {IDC_NEW, IDC_PROPERTIES, IDC_DELETE, IDC_EDIT_VALUES, IDC_IMPORT, IDC_BATCH_IMPORT, IDC_EXPORT,
+                    IDC_SET_PERIOD, IDC_REFRESH, IDC_REFRESH_ALL, IDC_CLEAR})
+        if (QWidget* button = GetDlgItemWidget(id))
+            column->addWidget(button);
+    column->addStretch(1);
+    layout->addLayout(column);
 }
 
 BOOL CSelfDataManDlg::OnInitDialog()
 {
     CQVBaseDialog::OnInitDialog();
     if (m_pList) {
-        const int u = (m_pList->minimumWidth() - 20) / 5;
+        // The five widths add up to 5.2 units: the unit is taken so that they fit.
+        const double u = (m_pList->minimumWidth() - 20) / 5.2;
         const double widths[] = {1.2, 1.2, 1.2, 0.7, 0.9};
         for (int c = 0; c < 5; ++c)
             m_pList->setColumnWidth(c, int(widths[c] * u));
