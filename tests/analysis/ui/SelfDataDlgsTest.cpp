@@ -710,4 +710,44 @@ TEST_F(SelfDataDlgsTest, ABatchImportMayAskToLinkANewItem)
     EXPECT_EQ(made->m_wSource, SELFSOURCE_OTHER);
 }
 
+TEST_F(SelfDataDlgsTest, TheImportShowsTheFilesFirstLinesAndTheTypesItMayTake)
+{
+    std::string many;
+    for (int i = 0; i < 15; ++i)
+        many += "SH600000\t" + std::to_string(i) + "\n\n";
+    const struct {
+        const char* text;
+        int lines;
+        std::vector<std::string> types;
+        bool typeEnabled;
+        bool importEnabled;
+    } cases[] = {
+        {many.c_str(), 11, {"单值数值", "单值字符串"}, true, true},
+        {"SH600000\t2024-01-05\t3.5\n", 1, {"证券相关序列值"}, false, true},
+        {"2024-01-05,3.5\n", 1, {"证券无关序列值"}, false, true},
+        {"just words\n", 1, {"错误的自定义数据导入格式"}, false, false},
+    };
+    auto manager = OpenManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CSelfDataImportDlg dialog(manager.get(), TextFile("预览.txt", c.text), manager.get());
+        ASSERT_TRUE(dialog.Create(CSelfDataImportDlg::IDD, manager.get()));
+        EXPECT_EQ(dialog.Preview()->count(), c.lines);
+        auto* types = qobject_cast<QComboBox*>(dialog.GetDlgItemWidget(CSelfDataImportDlg::IDC_TYPE));
+        std::vector<std::string> offered;
+        for (int i = 0; i < types->count(); ++i)
+            offered.push_back(types->itemText(i).toStdString());
+        EXPECT_EQ(offered, c.types);
+        EXPECT_EQ(types->isEnabled(), c.typeEnabled);
+        EXPECT_EQ(dialog.GetDlgItemWidget(IDOK)->isEnabled(), c.importEnabled);
+        auto* modes = qobject_cast<QComboBox*>(dialog.GetDlgItemWidget(CSelfDataImportDlg::IDC_MODE));
+        ASSERT_EQ(modes->count(), 3);
+        EXPECT_EQ(modes->itemText(2).toStdString(), "清空方式");
+        EXPECT_EQ(qobject_cast<QComboBox*>(dialog.GetDlgItemWidget(CSelfDataImportDlg::IDC_NAME))
+                      ->currentText()
+                      .toStdString(),
+                  "预览");
+    }
+}
+
 } // namespace
