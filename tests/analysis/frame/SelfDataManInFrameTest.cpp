@@ -5,6 +5,7 @@
 // import are opened and pictured. The data browser then shows the edited and
 // the computed values, and the catalogue is on disk after the close.
 
+#include "analysis/ui/DistriStatDlg.h"
 #include "analysis/ui/SelfDataEditDlgs.h"
 #include "analysis/ui/SelfDataImportDlgs.h"
 #include "analysis/ui/SelfDataItemDlgs.h"
@@ -17,6 +18,8 @@
 #include "marketdata/ui/DataMaintenanceCommands.h"
 #include "platform/core/File.h"
 #include "platform/gui/FileDialog.h"
+#include "securities/SecBlock.h"
+#include "securities/SecBlockManager.h"
 #include "tests/analysis/frame/DataManagersInFrame.h"
 
 #include <QComboBox>
@@ -198,6 +201,64 @@ TEST_F(SelfDataManInFrameTest, TheManagerMakesImportsEditsExportsAndLinksItems)
     EXPECT_EQ(shown[0].firstValue, "9.2500");
     EXPECT_EQ(shown[1].item, "均线");
     EXPECT_EQ(shown[1].rows, 8) << "the securities with bars";
+}
+
+// A statistic item's properties open the program's distribution window on
+// the item's indicator over the item's block.
+TEST_F(SelfDataManInFrameTest, TheStatisticPropertiesShowTheDistributionOfTheItemsIndicator)
+{
+    CFormulaObject* ma = GetConditionFormulaTree()->FindFormula("MA", 0);
+    ASSERT_NE(ma, nullptr);
+    CSecBlock* block = CSecBlockManager::GetGlobal()->GetOrCreateBlock({0, "统计板块"}, 1);
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < 8; ++i)
+        block->AddSecurity(securities[i], false);
+    auto* item = new CSelfDefineData;
+    item->m_strName = "横向均线";
+    item->SetType(SELFDATA_SERIES);
+    item->m_strFormulaName = "MA";
+    item->m_dwFormulaClass = uint32_t(ma->GetKind());
+    item->m_wPeriod = 8;
+    CCondition defaults;
+    defaults.SetFormula(ma, 8);
+    item->m_dwParamCount = uint32_t(defaults.m_nParamCount);
+    item->SetParams(defaults.m_nParamCount, defaults.m_fParams);
+    item->SetRangeBlockNames({"统计板块"});
+    item->UpdateSourceFromFormula();
+    ASSERT_GE(app->Globals().selfDefinitions.Get()->AddItem(item), 0);
+    std::string caption;
+    bool shownFromProperties = false;
+    WhenDialogsOpen({
+        [&](QWidget* modal) {
+            auto* manager = DialogOf<CSelfDataManDlg>(modal);
+            ASSERT_NE(manager, nullptr);
+            manager->List()->topLevelItem(0)->setSelected(true);
+            Click(manager, CSelfDataManDlg::IDC_PROPERTIES);
+            Click(manager, IDCANCEL);
+        },
+        [&](QWidget* modal) {
+            auto* properties = DialogOf<CSelfDataModDlg>(modal);
+            ASSERT_NE(properties, nullptr);
+            caption = modal->windowTitle().toStdString();
+            guitest::PumpFor(30);
+            guitest::SaveTestImage(guitest::RenderWidget(modal), "self_data_statistic_properties");
+            Click(properties, CSelfDataModDlg::IDC_DISTRIBUTION);
+            CDistriStatDlg* window = FindDistriStatDlg();
+            shownFromProperties = window && window->IsWindow();
+            Click(properties, IDCANCEL);
+        },
+    });
+    ASSERT_TRUE(frame->RouteCommand(23457));
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(caption, "自定义横向统计数据属性-横向均线");
+    EXPECT_TRUE(shownFromProperties);
+    CDistriStatDlg* window = FindDistriStatDlg();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(guitest::WaitUntil([&] { return window->GetWidget()->isVisible() && !window->IsCalculating(); }, 20000));
+    EXPECT_EQ(window->GetWindowText().rfind("指标横向分布-MA", 0), 0u) << window->GetWindowText();
+    EXPECT_EQ(window->Data().m_arrRunSecurities.size(), 8u) << "the item's block";
+    EXPECT_EQ(window->Rows().size(), 8u) << "each with a value on the last day";
+    guitest::SaveTestImage(window->GetWidget()->grab().toImage(), "self_data_distribution");
 }
 
 } // namespace
