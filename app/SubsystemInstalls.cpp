@@ -12,6 +12,8 @@
 #include "analysis/ui/ForecastDesignDlg.h"
 #include "analysis/ui/IndexOfferDlg.h"
 #include "analysis/ui/ExtDataWiring.h"
+#include "analysis/ui/SelfDataWiring.h"
+#include "marketdata/SelfDefineData.h"
 #include "analysis/ui/SelfDefineIndexDlg.h"
 #include "analysis/ui/BlockAnalysisWiring.h"
 #include "analysis/ui/LocateAnaDlg.h"
@@ -293,6 +295,20 @@ public:
 
 // The frame's "新建窗口": the kind asked, a quote list's markets and blocks
 // chosen first; and the chart windows' program restart.
+// What an extended or self-defined data update works with in the program.
+SExtDataEnv ProgramExtDataEnv(SMoraineGlobals& g, IExtProgress* progress)
+{
+    SExtDataEnv env;
+    env.securities = g.securities.get();
+    env.blocks = g.blocks.get();
+    env.calculator = g.extCalculator.get();
+    env.progress = progress;
+    env.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
+    if (g.extDefinitions)
+        env.perSecurityCount = g.extDefinitions->GetPerSecurityCount();
+    return env;
+}
+
 // The extended-data managers on the program's catalogue: a recalculation
 // runs under a progress window and the services' lock, like the close's.
 void InstallExtDataManagerCommands(SMoraineGlobals& g)
@@ -304,14 +320,7 @@ void InstallExtDataManagerCommands(SMoraineGlobals& g)
     services.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
     services.recalculate = [&g](CExtDefineData* item) {
         CExtProgressWindow progress(AfxGetMainWnd());
-        SExtDataEnv env;
-        env.securities = g.securities.get();
-        env.blocks = g.blocks.get();
-        env.calculator = g.extCalculator.get();
-        env.progress = &progress;
-        env.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
-        if (g.extDefinitions)
-            env.perSecurityCount = g.extDefinitions->GetPerSecurityCount();
+        SExtDataEnv env = ProgramExtDataEnv(g, &progress);
         UpdateExtItem(item, 0, env);
     };
     CMoraineDoc* document = g.document.Get();
@@ -320,6 +329,28 @@ void InstallExtDataManagerCommands(SMoraineGlobals& g)
             document->NotifyAllViews(true, false);
     };
     InstallExtDataManagers(services);
+}
+
+// The self-defined data manager on the program's catalogue: an item's
+// indicator is calculated under a progress window and the services' lock.
+void InstallSelfDataManagerCommand(SMoraineGlobals& g)
+{
+    SSelfDataManServices services;
+    services.group = g.selfDefinitions.Get();
+    services.securities = g.securities.get();
+    services.calculator = g.extCalculator.get();
+    services.catalogueLock = g.extServices ? &g.extServices->Lock() : nullptr;
+    services.calculate = [&g](CSelfDefineData* item, uint32_t date) {
+        CExtProgressWindow progress(AfxGetMainWnd());
+        SExtDataEnv env = ProgramExtDataEnv(g, &progress);
+        return item->Calculate(date, true, env);
+    };
+    CMoraineDoc* document = g.document.Get();
+    services.notifyViews = [document] {
+        if (document)
+            document->NotifyAllViews(true, false);
+    };
+    InstallSelfDataManager(services);
 }
 
 void InstallNewWindowCommand(SMoraineGlobals& g)
@@ -503,6 +534,8 @@ constexpr SSubsystemInstall kSubsystems[] = {
     {[](SMoraineGlobals&) { InstallSelfDefineIndexCommands(); }, &RemoveSelfDefineIndexCommands},
     // analysis/ui: "扩展数据管理" (23011), "横向统计管理" (23012) and "扩展数据定义" (32773)
     {&InstallExtDataManagerCommands, &RemoveExtDataManagers},
+    // analysis/ui: "自定义数据管理" (23457) with its property, import and value dialogs
+    {&InstallSelfDataManagerCommand, &RemoveSelfDataManager},
     // trading/: the trading process object with its configuration (User/trade/), saved at exit
     {[](SMoraineGlobals& g) { InstallTrading(GetDataRoot(), g.profile->m_strUserFolder); }, &RemoveTrading},
     // shell/layout/ui: the frame's "新建窗口", after every window kind it opens

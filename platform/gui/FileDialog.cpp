@@ -70,6 +70,28 @@ BOOL PromptForFileName(CWnd* parent, const FileDialogRequest& request, std::stri
     return TRUE;
 }
 
+BOOL PromptForFileNames(CWnd* parent, const FileDialogRequest& request, std::vector<std::string>* paths)
+{
+    std::vector<std::string> chosen;
+    if (handler()) {
+        for (const std::string& p : split(handler()(request), '\n'))
+            if (!p.empty())
+                chosen.push_back(p);
+    } else {
+        QWidget* owner = parent ? parent->GetWidget() : nullptr;
+        const QStringList picked = QFileDialog::getOpenFileNames(owner, ToQString(request.title),
+                                                                 ToQString(request.initialPath),
+                                                                 ToQString(QtFileFilter(request.filter)));
+        for (const QString& p : picked)
+            chosen.push_back(p.toStdString());
+    }
+    if (chosen.empty())
+        return FALSE;
+    if (paths)
+        *paths = std::move(chosen);
+    return TRUE;
+}
+
 ScriptedFileDialogs::ScriptedFileDialogs()
 {
     previous_ = handler();

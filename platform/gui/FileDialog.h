@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/WinTypes.h"
 
@@ -25,6 +26,10 @@ using FileDialogHandler = std::function<std::string(const FileDialogRequest&)>;
 // Asks for an existing file to open (open) or a file name to save to
 // (!open, confirming an overwrite). TRUE with the path when the user chose one.
 BOOL PromptForFileName(CWnd* parent, const FileDialogRequest& request, std::string* path);
+
+// Asks for one or more existing files; TRUE with their paths when the user
+// chose any. A scripted answer gives several paths one per line.
+BOOL PromptForFileNames(CWnd* parent, const FileDialogRequest& request, std::vector<std::string>* paths);
 
 // Turns "描述(*.a;*.b)|*.a;*.b||" into Qt's "描述(*.a;*.b) (*.a *.b)" list.
 std::string QtFileFilter(const std::string& filter);

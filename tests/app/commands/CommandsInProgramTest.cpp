@@ -418,6 +418,7 @@ TEST_F(CommandsInProgramTest, TheWiredCommandsOpenTheirWindows)
         {"设定买卖规则 of the chart's pane", true, false, 23230, "指标买卖规则"},
         {"加入自选股 from the chart", true, false, 32857, "加入自选股"},
         {"the filter condition from the list's header menu", false, true, 23025, "过滤条件"},
+        {"自定义数据管理", false, false, 23457, "自定义数据管理"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
