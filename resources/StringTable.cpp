@@ -580,6 +580,7 @@ const Entry kStrings[] = {
     {62509, "空头最大损失止损"},
     {62510, "空头回落平仓"},
     {62511, "空头横盘平仓"},
+#include "resources/TradeListCaptions.inc"
 };
 
 } // namespace
