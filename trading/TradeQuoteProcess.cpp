@@ -142,15 +142,17 @@ int CTradeQuoteProcess::OnTradeEvent(const STradeEvent& event)
             connection->m_pTradeSession->ConfirmSettlement();
         break;
     case TRADE_EV_SETTLEMENT:
-        if (connection)
+        if (connection) {
+            m_inLoginSequence.insert(event.session);
             After(event.session, &CQVTradeApiProcess::QueryPositionsAll);
+        }
         break;
     case TRADE_EV_POSITION:
-        if (connection && event.status)
+        if (connection && event.status && m_inLoginSequence.count(event.session))
             After(event.session, &CQVTradeApiProcess::QueryTradingAccount);
         break;
     case TRADE_EV_ACCOUNT:
-        if (connection)
+        if (connection && m_inLoginSequence.count(event.session))
             After(event.session, &CQVTradeApiProcess::QueryNotice);
         break;
     case TRADE_EV_NOTICE:
@@ -162,7 +164,7 @@ int CTradeQuoteProcess::OnTradeEvent(const STradeEvent& event)
             m_notices.erase(event.session);
             if (m_services.showText)
                 m_services.showText(kNoticeTitle, text);
-            if (connection)
+            if (connection && m_inLoginSequence.erase(event.session))
                 After(event.session, &CQVTradeApiProcess::QueryInstrumentsAll);
         }
         break;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,9 @@ private:
     // The notices gathered until their last part, per session: two accounts
     // logging in at once do not mix their brokers' notices.
     std::map<uint64_t, std::string> m_notices;
+    // The sessions inside the login's query sequence: only their answers lead
+    // to the next step, so a trading window's own queries start nothing.
+    std::set<uint64_t> m_inLoginSequence;
     std::vector<TradeInstrumentField> m_instruments;
     std::shared_ptr<CTradeEventSink> m_sink;
     Services m_services;

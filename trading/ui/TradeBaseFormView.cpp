@@ -3,6 +3,8 @@
 #include "resources/StringTable.h"
 
 #include <QFontMetrics>
+
+#include <algorithm>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -31,6 +33,11 @@ void CTradeBaseFormView::LoadColumns(const CTradeListCtrlColumns* file)
     m_active = LoadTradeColumns(m_strListName, file, m_defaults);
 }
 
+namespace {
+// A caption shorter than what its column shows (a code, a price) still leaves room for it.
+constexpr int kMinimumWidth = 72;
+} // namespace
+
 BOOL CTradeBaseFormView::CreateView(CWnd* parent, const CTradeListCtrlColumns* file)
 {
     if (!Create(std::string(), WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 200), parent, m_nTemplate))
@@ -51,8 +58,9 @@ BOOL CTradeBaseFormView::CreateView(CWnd* parent, const CTradeListCtrlColumns* f
     for (size_t i = 0; i < m_active.size(); ++i) {
         const std::string caption = LoadResString(m_active[i].captionId);
         // A column without a width of its own is as wide as its caption.
-        const int width = m_active[i].width ? int(m_active[i].width)
-                                            : metrics.horizontalAdvance(QString::fromStdString(caption)) + 18;
+        const int width = m_active[i].width
+                              ? int(m_active[i].width)
+                              : std::max(kMinimumWidth, metrics.horizontalAdvance(QString::fromStdString(caption)) + 18);
         m_pList->InsertColumn(int(i), caption, i == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT, width);
     }
     for (size_t i = 0; i < m_active.size(); ++i)

@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -107,9 +108,12 @@ bool ShowTradeWindowPane()
         pane = panes.CreatePane(kTradePaneId, CRect(0, 0, 900, 240), CTradeWindow::kTitle);
         if (!pane || !g_trading->window->CreateWindow(frame))
             return false;
-        if (QMainWindow* main = panes.MainWindow())
-            main->addDockWidget(Qt::BottomDockWidgetArea, pane->Widget());
         panes.AttachWindow(pane, g_trading->window.get());
+        if (QMainWindow* main = panes.MainWindow()) {
+            main->addDockWidget(Qt::BottomDockWidgetArea, pane->Widget());
+            // Tall enough for a few rows of each list.
+            main->resizeDocks({pane->Widget()}, {std::max(240, main->height() / 3)}, Qt::Vertical);
+        }
     }
     panes.ShowPane(pane);
     return true;
@@ -219,6 +223,20 @@ void InstallTrading(const std::string& dataRoot, const std::string& userFolder)
         const bool shown = window.Tabs() && window.Tabs()->currentIndex() == tab;
         return shown && view && view->List() && view->List()->GetItemCount() == std::atoi(arg.c_str() + colon + 1);
     });
+    RegisterScriptedCondition("tradecell", [](const std::string& arg) {
+        // "TAB:TEXT": a cell of that tab's list reads TEXT.
+        const size_t colon = arg.find(':');
+        if (!g_trading || !g_trading->window || colon == std::string::npos)
+            return false;
+        const CTradeBaseFormView* view = g_trading->window->View(std::atoi(arg.substr(0, colon).c_str()));
+        const CTradeListCtrl* list = view ? view->List() : nullptr;
+        const std::string text = arg.substr(colon + 1);
+        for (int row = 0; list && row < list->GetItemCount(); ++row)
+            for (int col = 0; col < list->GetColumnCount(); ++col)
+                if (list->GetItemText(row, col) == text)
+                    return true;
+        return false;
+    });
     RegisterScriptedCondition("tradetab", [](const std::string& arg) {
         // Brings a tab of the trading window forward; true once it is in front.
         if (!g_trading || !g_trading->window || !g_trading->window->Tabs())
@@ -237,6 +255,7 @@ void RemoveTrading()
     RegisterScriptedCondition("tradeinstrument", nullptr);
     RegisterScriptedCondition("traderows", nullptr);
     RegisterScriptedCondition("tradetab", nullptr);
+    RegisterScriptedCondition("tradecell", nullptr);
     for (unsigned id : {kLoginCommand, kSettingsCommand, kOrderProgramsCommand})
         RegisterSubsystemCommand(id, nullptr);
     g_trading->window.reset();

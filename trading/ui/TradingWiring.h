@@ -15,7 +15,8 @@
 // the login dialog will; and {until:tradeinstrument:CODE} waits until the
 // instrument list holds that instrument; {until:tradetab:N} brings the
 // trading window's tab N forward, and {until:traderows:N:ROWS} waits until
-// that tab is in front with ROWS rows.
+// that tab is in front with ROWS rows, {until:tradecell:N:TEXT} until a cell
+// of that tab reads TEXT.
 
 #include <string>
 

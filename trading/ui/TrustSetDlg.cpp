@@ -98,8 +98,14 @@ void CTrustSetDlg::Add()
     CSetEnTrustPathDlg dlg(this);
     if (dlg.DoModal() != IDOK)
         return;
-    if (m_programs.AddTrustProgram({dlg.m_strName, dlg.m_strPath}, true))
-        Refresh();
+    if (!m_programs.AddTrustProgram({dlg.m_strName, dlg.m_strPath}, true))
+        return;
+    // The entry just added (or re-pointed) is the chosen one.
+    m_list.SetItemCountEx(int(m_programs.m_arrPrograms.size()));
+    for (size_t i = 0; i < m_programs.m_arrPrograms.size(); ++i)
+        if (m_programs.m_arrPrograms[i].path == dlg.m_strPath)
+            m_list.SelectRow(int(i));
+    Refresh();
 }
 
 void CTrustSetDlg::Modify()
