@@ -167,7 +167,7 @@ std::string TradeTradeCell(uint32_t id, const TradeTradeField& t)
     return {};
 }
 
-std::string TradePositionCell(uint32_t id, const TradeInvestorPositionField& p)
+std::string TradePositionCell(uint32_t id, const TradeInvestorPositionField& p, int multiple)
 {
     static const uint32_t investor = Id("投资者"), direction = Id("买卖"), total = Id("总持仓"), yesterday = Id("昨仓"),
                           today = Id("今仓"), closable = Id("可平量"), average = Id("持仓均价"),
@@ -179,7 +179,8 @@ std::string TradePositionCell(uint32_t id, const TradeInvestorPositionField& p)
     if (id == total || id == closable) return Format("%d", p.Position);
     if (id == yesterday) return Format("%d", p.YdPosition);
     if (id == today) return Format("%d", p.Position - p.YdPosition);
-    if (id == average) return p.Position ? Money(p.PositionCost / p.Position) : std::string();
+    if (id == average)
+        return p.Position && multiple > 0 ? Money(p.PositionCost / (double(p.Position) * multiple)) : std::string();
     if (id == profit) return Money(p.PositionProfit);
     if (id == margin) return Money(p.UseMargin);
     return {};

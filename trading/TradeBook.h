@@ -56,6 +56,7 @@ private:
 // field the record does not carry.
 std::string TradeOrderCell(uint32_t captionId, const TradeOrderField& order);
 std::string TradeTradeCell(uint32_t captionId, const TradeTradeField& trade);
-std::string TradePositionCell(uint32_t captionId, const TradeInvestorPositionField& position);
+// multiple: the instrument's volume multiple (the cost is per unit times it).
+std::string TradePositionCell(uint32_t captionId, const TradeInvestorPositionField& position, int multiple = 1);
 std::string TradeCapitalCell(uint32_t captionId, const TradeTradingAccountField& account);
 std::string TradeInstrumentCell(uint32_t captionId, const TradeInstrumentField& instrument);

@@ -35,7 +35,7 @@ void CTradeBaseFormView::LoadColumns(const CTradeListCtrlColumns* file)
 
 namespace {
 // A caption shorter than what its column shows (a code, a price) still leaves room for it.
-constexpr int kMinimumWidth = 72;
+constexpr int kMinimumWidth = 90;
 } // namespace
 
 BOOL CTradeBaseFormView::CreateView(CWnd* parent, const CTradeListCtrlColumns* file)

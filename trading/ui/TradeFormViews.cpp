@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstring>
+
 namespace {
 
 template <typename T>
@@ -96,7 +98,14 @@ int CTradeVolumeForm::RowCount() const { return m_data.book ? int(m_data.book->P
 std::string CTradeVolumeForm::CellText(int row, uint32_t id) const
 {
     const TradeInvestorPositionField* p = m_data.book ? At(m_data.book->Positions(), row) : nullptr;
-    return p ? TradePositionCell(id, *p) : std::string();
+    if (!p)
+        return {};
+    int multiple = 1;
+    if (m_data.process)
+        for (const TradeInstrumentField& i : m_data.process->Instruments())
+            if (std::strncmp(i.InstrumentID, p->InstrumentID, sizeof i.InstrumentID) == 0 && i.VolumeMultiple > 0)
+                multiple = i.VolumeMultiple;
+    return TradePositionCell(id, *p, multiple);
 }
 
 CTradeCapitalForm::CTradeCapitalForm(STradeViewData data) : CTradeBaseFormView(585, "资金"), m_data(data)
