@@ -35,7 +35,9 @@ void CTradeListCtrl::SelectRow(int row)
         SetItemState(r, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (row >= 0 && row < GetItemCount()) {
         SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        EnsureVisible(row, FALSE);
+        // A list not laid out yet has no rows in view: scrolling would hide the first ones.
+        if (QWidget* w = GetWidget(); w && w->isVisible() && w->height() > GetHeaderHeight() + GetRowHeight())
+            EnsureVisible(row, FALSE);
     }
     Invalidate();
 }

@@ -9,7 +9,12 @@
 #include "tests/support/TempDir.h"
 #include "tests/trading/ui/TradeDialogTestSupport.h"
 #include "trading/TradeQuoteProcess.h"
+#include "trading/ui/EditBrokerDlg.h"
+#include "trading/ui/EditTradeUserDlg.h"
+#include "trading/ui/EditTradeUserGroupDlg.h"
+#include "trading/ui/ModifyPassWordDlg.h"
 #include "trading/ui/SetEnTrustPathDlg.h"
+#include "trading/ui/TradeServerEditDlg.h"
 #include "trading/ui/TradeFormViews.h"
 #include "trading/ui/TrustSetDlg.h"
 
@@ -147,5 +152,66 @@ TEST(TradeViews, TheInstrumentListFillsAtTheLastRecordAllAtOnce)
         EXPECT_EQ(view.List()->IsColumnVisible(int(i)), columns[i].shown != 0) << i;
         // A shown default column has a width although its entry has none.
         EXPECT_TRUE(!columns[i].shown || view.List()->GetColumnWidth(int(i)) > 0) << i;
+    }
+}
+
+// The smaller dialogs as the user sees them, saved for a person to look at.
+TEST(TradeDialogPictures, TheSmallDialogsShowTheirFields)
+{
+    guitest::EnsureQApplication();
+    CTradeServerData data;
+    tradetest::Seed(data);
+    CTrustExeParam programs;
+    programs.m_arrPrograms = {{"甲期货", "/opt/jia/order"}, {"乙期货网上交易", "https://yi.example/trade"}};
+    SetOrderProgramPathSetting("/opt/jia/order");
+    std::vector<std::pair<std::string, std::unique_ptr<CDialog>>> dialogs;
+    {
+        auto d = std::make_unique<CModifyPassWordDlg>([](const std::string&) { return true; });
+        d->Create(CModifyPassWordDlg::IDD);
+        dialogs.emplace_back("trade-password", std::move(d));
+    }
+    {
+        auto d = std::make_unique<CEditBrokerDlg>();
+        d->m_strName = "甲期货";
+        d->m_strCode = "1";
+        d->Create(CEditBrokerDlg::IDD);
+        dialogs.emplace_back("trade-broker-editor", std::move(d));
+    }
+    {
+        auto d = std::make_unique<CTradeServerEditDlg>();
+        d->m_strAddress = "127.0.0.1";
+        d->m_strPort = "41205";
+        d->Create(CTradeServerEditDlg::IDD);
+        dialogs.emplace_back("trade-server-editor", std::move(d));
+    }
+    {
+        auto d = std::make_unique<CEditTradeUserDlg>(data);
+        d->m_pAccount = data.Users().m_accounts.GetAccount(1);
+        d->Create(CEditTradeUserDlg::IDD);
+        dialogs.emplace_back("trade-account-edit-mode", std::move(d));
+    }
+    {
+        auto d = std::make_unique<CEditTradeUserGroupDlg>(data.Users().m_groups);
+        d->m_bModify = TRUE;
+        d->m_strName = "g";
+        d->Create(CEditTradeUserGroupDlg::IDD);
+        dialogs.emplace_back("trade-group-modify", std::move(d));
+    }
+    {
+        auto d = std::make_unique<CTrustSetDlg>(programs, nullptr);
+        d->Create(CTrustSetDlg::IDD);
+        static_cast<CTrustSetDlg&>(*d).m_list.SelectRow(1);
+        static_cast<CTrustSetDlg&>(*d).Select(1);
+        dialogs.emplace_back("trade-order-programs-two", std::move(d));
+    }
+    for (auto& [name, d] : dialogs) {
+        QWidget* w = d->GetWidget();
+        ASSERT_NE(w, nullptr) << name;
+        w->show();
+        w->resize(w->sizeHint().expandedTo(w->size()));
+        guitest::PumpFor(30);
+        const QImage image = guitest::RenderWidget(w);
+        EXPECT_GT(image.width(), 100) << name;
+        guitest::SaveTestImage(image, name);
     }
 }
