@@ -209,7 +209,7 @@ TEST(TradeDialogPictures, TheSmallDialogsShowTheirFields)
         ASSERT_NE(w, nullptr) << name;
         w->show();
         w->resize(w->sizeHint().expandedTo(w->size()));
-        guitest::PumpFor(30);
+        ASSERT_TRUE(guitest::WaitUntil([w] { return w->isVisible(); })) << name;
         const QImage image = guitest::RenderWidget(w);
         EXPECT_GT(image.width(), 100) << name;
         guitest::SaveTestImage(image, name);
