@@ -107,7 +107,8 @@ void CTradeWindow::OnTradeEvent(const STradeEvent& event)
     }
     if (change & CTradeBook::kTrades)
         show(kTrades, int(m_book.Trades().size()));
-    if (change & CTradeBook::kPositions)
+    // The average price needs the instrument's multiple: the instruments' arrival shows it anew.
+    if (change & (CTradeBook::kPositions | CTradeBook::kInstruments))
         show(kPositions, int(m_book.Positions().size()));
     if (change & CTradeBook::kCapital)
         show(kCapital, int(m_book.Accounts().size()));

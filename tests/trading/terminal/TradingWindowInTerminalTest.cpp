@@ -92,14 +92,15 @@ TEST(TradingWindowInTerminal, AUserSetsUpAnAccountLogsInSeesTheBookAndStartsAnOr
     keys += "{menubar:交易>登录交易平台}{until:focus:dialog:登录交易平台}test{Tab}test"
             "{dialogshot:" + picture("login") + "}{button:登录}";
     keys += "{until:dialog:客户通知}{button:确定}";
-    // Every tab against the default book: two orders (both traded), two trades, two positions, one account.
+    // Every tab against the default book: two orders (both traded), two trades, two positions (the
+    // short one opened at 20.00), one account of 1,000,000.
     const struct {
         int tab;
         const char* rows;
         const char* cell;
         const char* name;
     } tabs[] = {{1, "2", "100002", "tab-orders"},   {2, "0", "", "tab-unfilled"},
-                {3, "2", "200002", "tab-trades"},   {4, "2", "卖", "tab-positions"},
+                {3, "2", "200002", "tab-trades"},   {4, "2", "20.00", "tab-positions"},
                 {5, "1", "1000000.00", "tab-capital"}, {6, "6", "SZ000006", "tab-instruments"}};
     for (const auto& t : tabs) {
         keys += "{until:tradetab:" + std::to_string(t.tab) + "}{until:traderows:" + std::to_string(t.tab) + ":" +
