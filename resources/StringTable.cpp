@@ -618,6 +618,7 @@ constexpr Entry kStrings[] = {
     {62509, "空头最大损失止损"},
     {62510, "空头回落平仓"},
     {62511, "空头横盘平仓"},
+#include "resources/TradeListCaptions.inc"
 };
 
 // Two entries of one id would leave one text unreachable: the table is

@@ -8,7 +8,7 @@
 #include <cstring>
 
 CTradeQuoteProcess::CTradeQuoteProcess(std::string folder)
-    : m_serverData(std::move(folder)), m_timerContext(std::make_unique<QObject>())
+    : m_serverData(folder), m_listColumns(folder), m_timerContext(std::make_unique<QObject>())
 {
 }
 
@@ -101,16 +101,29 @@ CTradeConnectObj* CTradeQuoteProcess::FindConnection(const STradeEvent& event) c
 
 void CTradeQuoteProcess::After(uint64_t session, void (CQVTradeApiProcess::*step)())
 {
-    auto work = [this, session, step] {
+    RunLater(kStepPauseMs, [this, session, step] {
         // The connection may have gone in the pause (a new login, the exit).
         if (CTradeConnectObj* c = FindBySession(session))
             (c->m_pTradeSession.get()->*step)();
-    };
-    if (m_services.schedule)
-        m_services.schedule(kStepPauseMs, std::move(work));
-    else
-        QTimer::singleShot(kStepPauseMs, m_timerContext.get(), std::move(work));
+    });
 }
+
+void CTradeQuoteProcess::RunLater(int ms, std::function<void()> work)
+{
+    if (m_services.schedule)
+        m_services.schedule(ms, std::move(work));
+    else
+        QTimer::singleShot(ms, m_timerContext.get(), std::move(work));
+}
+
+int CTradeQuoteProcess::AddTradeWindow(TradeWindow window)
+{
+    const int token = m_nNextWindow++;
+    m_windows.emplace(token, std::move(window));
+    return token;
+}
+
+void CTradeQuoteProcess::RemoveTradeWindow(int token) { m_windows.erase(token); }
 
 int CTradeQuoteProcess::OnTradeEvent(const STradeEvent& event)
 {
@@ -129,15 +142,17 @@ int CTradeQuoteProcess::OnTradeEvent(const STradeEvent& event)
             connection->m_pTradeSession->ConfirmSettlement();
         break;
     case TRADE_EV_SETTLEMENT:
-        if (connection)
+        if (connection) {
+            m_inLoginSequence.insert(event.session);
             After(event.session, &CQVTradeApiProcess::QueryPositionsAll);
+        }
         break;
     case TRADE_EV_POSITION:
-        if (connection && event.status)
+        if (connection && event.status && m_inLoginSequence.count(event.session))
             After(event.session, &CQVTradeApiProcess::QueryTradingAccount);
         break;
     case TRADE_EV_ACCOUNT:
-        if (connection)
+        if (connection && m_inLoginSequence.count(event.session))
             After(event.session, &CQVTradeApiProcess::QueryNotice);
         break;
     case TRADE_EV_NOTICE:
@@ -149,7 +164,7 @@ int CTradeQuoteProcess::OnTradeEvent(const STradeEvent& event)
             m_notices.erase(event.session);
             if (m_services.showText)
                 m_services.showText(kNoticeTitle, text);
-            if (connection)
+            if (connection && m_inLoginSequence.erase(event.session))
                 After(event.session, &CQVTradeApiProcess::QueryInstrumentsAll);
         }
         break;
@@ -158,6 +173,15 @@ int CTradeQuoteProcess::OnTradeEvent(const STradeEvent& event)
         break;
     default: break;
     }
+    // A window may remove itself (or another) while it hears the event.
+    std::vector<int> tokens;
+    for (const auto& w : m_windows)
+        tokens.push_back(w.first);
+    for (int token : tokens)
+        if (auto it = m_windows.find(token); it != m_windows.end()) {
+            const TradeWindow window = it->second;
+            window(event);
+        }
     return 1;
 }
 

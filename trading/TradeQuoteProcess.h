@@ -7,10 +7,12 @@
 // broker's notices and the instrument list.
 
 #include "trading/QVTradeApiProcess.h"
+#include "trading/TradeListCtrlColumns.h"
 #include "trading/TradeServerData.h"
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +57,8 @@ public:
     CTradeQuoteProcess& operator=(const CTradeQuoteProcess&) = delete;
 
     CTradeServerData& ServerData() { return m_serverData; }
+    // The user's list.xml, loaded at start (the trading windows' columns).
+    CTradeListCtrlColumns& ListColumns() { return m_listColumns; }
     Services& GetServices() { return m_services; }
     // The events' way to the GUI thread; without one, sessions post nothing.
     void SetEventSink(std::shared_ptr<CTradeEventSink> sink) { m_sink = std::move(sink); }
@@ -77,6 +81,16 @@ public:
     int OnTradeEvent(const STradeEvent& event);
     bool StoreInstrument(const TradeInstrumentField* instrument, bool isLast);
 
+    // Runs work after ms milliseconds on the GUI thread (the services' schedule,
+    // else a timer that ends with the process).
+    void RunLater(int ms, std::function<void()> work);
+
+    // The trading windows: each hears every trade event after the process
+    // has handled it. A window removes itself before it goes.
+    using TradeWindow = std::function<void(const STradeEvent&)>;
+    int AddTradeWindow(TradeWindow window);
+    void RemoveTradeWindow(int token);
+
     int GetInstrumentCount() const { return static_cast<int>(m_instruments.size()); }
     const std::vector<TradeInstrumentField>& Instruments() const { return m_instruments; }
 
@@ -86,12 +100,18 @@ private:
     CTradeConnectObj* FindBySession(uint64_t session) const;
 
     CTradeServerData m_serverData;
+    CTradeListCtrlColumns m_listColumns;
     std::vector<std::unique_ptr<CTradeConnectObj>> m_connections;
     // The notices gathered until their last part, per session: two accounts
     // logging in at once do not mix their brokers' notices.
     std::map<uint64_t, std::string> m_notices;
+    // The sessions inside the login's query sequence: only their answers lead
+    // to the next step, so a trading window's own queries start nothing.
+    std::set<uint64_t> m_inLoginSequence;
     std::vector<TradeInstrumentField> m_instruments;
     std::shared_ptr<CTradeEventSink> m_sink;
     Services m_services;
+    std::map<int, TradeWindow> m_windows;
+    int m_nNextWindow = 1;
     std::unique_ptr<QObject> m_timerContext; // pending pauses end with the process
 };

@@ -378,8 +378,10 @@ bool CTradeUserManager::RemoveUserGroup(const std::string& groupKey)
     return true;
 }
 
-bool CTradeUserManager::RenameUserGroup(const std::string& oldName, const std::string& newName)
+bool CTradeUserManager::RenameUserGroup(const std::string& oldNameRef, const std::string& newName)
 {
+    // A copy: the caller may pass the group's own name, which SetName changes.
+    const std::string oldName = oldNameRef;
     CTradeUserAccountGroup* g = m_groups.FindGroup(oldName);
     if (!g || newName.empty() || (newName != oldName && m_groups.FindGroup(newName)))
         return false;

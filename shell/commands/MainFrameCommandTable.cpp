@@ -254,6 +254,29 @@ void CMainFrameCommandTable::RunOrderProgram()
         Execute(23232); // the dialog where the user sets it
         return;
     }
+    StartOrderProgram(path);
+}
+
+void CMainFrameCommandTable::StartOrderProgram(const std::string& path)
+{
+    if (path.empty())
+        return;
+    std::string lower = path;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0) {
+        OpenLink(path, "网址");
+        return;
+    }
+    const auto endsWith = [&lower](const char* tail) {
+        const size_t n = std::strlen(tail);
+        return lower.size() >= n && lower.compare(lower.size() - n, n, tail) == 0;
+    };
+    if (endsWith(".exe") || endsWith(".bat") || endsWith(".dll")) {
+        QVMessageBox(Format("Windows程序不能在本机运行: %s", path.c_str()), MB_OK | MB_ICONWARNING);
+        return;
+    }
     // The setting can come from another program's imported files: only an
     // executable file named by its full path is started, as it is, without
     // a shell, and only after the user has agreed to that very path.

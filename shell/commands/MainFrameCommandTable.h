@@ -52,6 +52,11 @@ public:
     // F4: the next market's index in a chart.
     void ShowNextMarketIndex();
     static const SFrameCommand* Find(unsigned id);
+    // Starts an outside order program: an http or https address in the
+    // desktop's browser; a Windows program (.exe, .bat, .dll) is refused;
+    // else only an executable file named by its full path, without a shell,
+    // after the user agreed to that very path (asked once per run and path).
+    void StartOrderProgram(const std::string& path);
 
 private:
     void RunOwn(unsigned id, const SFrameCommand& entry);

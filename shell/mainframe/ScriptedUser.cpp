@@ -60,7 +60,7 @@ int NamedKey(const std::string& name)
         int key;
     } keys[] = {
         {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},     {"F5", Qt::Key_F5},       {"F8", Qt::Key_F8},
-        {"F9", Qt::Key_F9},
+        {"F9", Qt::Key_F9},        {"Tab", Qt::Key_Tab},
         {"Left", Qt::Key_Left},    {"Right", Qt::Key_Right},    {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
         {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
     };

@@ -4,7 +4,7 @@
 //
 //   MORAINE_TYPE_KEYS  keys typed into the window that has the keyboard,
 //       one every 40 ms: plain characters as typed text, and in braces
-//       {Enter} {Esc} {F5} {F8} {F9} {Left} {Right} {Up} {Down} {PageUp}
+//       {Enter} {Esc} {F5} {F8} {F9} {Tab} {Left} {Right} {Up} {Down} {PageUp}
 //       {PageDown} {Home} {End}, {Ctrl+X} (a letter with Ctrl), {wait:MS} (a pause, only where the time
 //       itself matters), {known:CODE} (waits until the master list knows the
 //       full code, as a user waits for the first quotes), {until:STATE}

@@ -1,16 +1,29 @@
 #include "trading/ui/TradingWiring.h"
 
 #include "controls/ui/ShowTextDlg.h"
+#include "foundation/ini/GlobalObjects.h"
+#include "platform/uikit/DockingPaneManager.h"
+#include "shell/commands/SubsystemCommands.h"
+#include "shell/mainframe/FrameCommandHost.h"
+#include "shell/mainframe/MainFrame.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/GuiApp.h"
 #include "shell/mainframe/ScriptedUser.h"
 #include "shell/ui/PopupRecords.h"
 #include "trading/TradeQuoteProcess.h"
 #include "trading/TradeSecretStore.h"
+#include "trading/ui/TradeAccountLoginDlg.h"
+#include "trading/ui/TradeAccountSetDlg.h"
+#include "trading/ui/TradeWindow.h"
+#include "trading/ui/TrustSetDlg.h"
+
+#include <QMainWindow>
+#include <QTabWidget>
 
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +37,15 @@ struct STradingInstall {
     std::unique_ptr<CTradeQuoteProcess> process;
     // Receives the sessions' events on the GUI thread (WM_TRADE_EVENT).
     std::unique_ptr<QObject> receiver;
+    // The trading window, made at the first login; it goes before the process.
+    std::unique_ptr<CTradeWindow> window;
 };
+
+constexpr unsigned kLoginCommand = 23469;
+constexpr unsigned kSettingsCommand = 23471;
+constexpr unsigned kOrderProgramsCommand = 23232;
+// The trading window's docking pane.
+constexpr UINT kTradePaneId = 23469;
 
 std::unique_ptr<STradingInstall> g_trading;
 
@@ -66,6 +87,88 @@ void LogInSavedAccount(const std::string& userId)
     }
 }
 
+// The configuration is written when a dialog that changes it closes, not only at exit.
+void SaveTradingConfiguration()
+{
+    if (g_trading)
+        g_trading->process->ServerData().Save();
+}
+
+bool ShowTradeWindowPane()
+{
+    CMainFrame* frame = GetMainFrame();
+    if (!g_trading || !frame)
+        return false;
+    CDockingPaneManager& panes = frame->DockingManager();
+    CDockingPane* pane = panes.FindPane(kTradePaneId);
+    if (!pane || !g_trading->window) {
+        if (pane)
+            panes.DestroyPane(pane);
+        g_trading->window = std::make_unique<CTradeWindow>(*g_trading->process);
+        pane = panes.CreatePane(kTradePaneId, CRect(0, 0, 900, 240), CTradeWindow::kTitle);
+        if (!pane || !g_trading->window->CreateWindow(frame))
+            return false;
+        panes.AttachWindow(pane, g_trading->window.get());
+        if (QMainWindow* main = panes.MainWindow()) {
+            main->addDockWidget(Qt::BottomDockWidgetArea, pane->Widget());
+            // Tall enough for a few rows of each list.
+            main->resizeDocks({pane->Widget()}, {std::max(240, main->height() / 3)}, Qt::Vertical);
+        }
+    }
+    panes.ShowPane(pane);
+    return true;
+}
+
+bool IsLoggedIn(const CTradeQuoteProcess& process)
+{
+    for (int i = 0; i < process.GetConnectionCount(); ++i)
+        if (process.GetConnection(i)->m_nState == CTradeConnectObj::kLoggedIn)
+            return true;
+    return false;
+}
+
+bool RunLogin()
+{
+    if (!g_trading)
+        return false;
+    CTradeQuoteProcess& process = *g_trading->process;
+    // Logged in already: the trading window comes forward.
+    if (IsLoggedIn(process) && ShowTradeWindowPane())
+        return true;
+    CTradeAccountLoginDlg dlg(process, AfxGetMainWnd());
+    const int result = dlg.DoModal();
+    SaveTradingConfiguration();
+    if (result == IDOK && process.GetConnectionCount() > 0)
+        ShowTradeWindowPane();
+    return true;
+}
+
+bool RunAccountSettings()
+{
+    if (!g_trading)
+        return false;
+    CTradeAccountSetDlg dlg(g_trading->process->ServerData(), AfxGetMainWnd());
+    dlg.DoModal();
+    SaveTradingConfiguration();
+    return true;
+}
+
+bool RunOrderPrograms()
+{
+    CTrustExeParam& programs = g_generalCalcParam.m_trustSet;
+    CTrustSetDlg dlg(
+        programs,
+        [](const std::string& path) {
+            if (CFrameCommandHost* host = GetFrameCommandHost())
+                host->Table().StartOrderProgram(path);
+        },
+        AfxGetMainWnd());
+    if (dlg.DoModal() == IDOK)
+        CTrustSetDlg::SettleDefault(programs);
+    g_generalCalcParam.NoteChanged();
+    return true;
+}
+
 } // namespace
 
 CTradeQuoteProcess* GetTradeQuoteProcess()
@@ -94,7 +197,11 @@ void InstallTrading(const std::string& dataRoot, const std::string& userFolder)
     };
     services.showText = &ShowNotices;
     process->ServerData().Load();
+    process->ListColumns().Load();
     g_trading = std::move(install);
+    RegisterSubsystemCommand(kLoginCommand, [](unsigned, CSecurities*) { return RunLogin(); });
+    RegisterSubsystemCommand(kSettingsCommand, [](unsigned, CSecurities*) { return RunAccountSettings(); });
+    RegisterSubsystemCommand(kOrderProgramsCommand, [](unsigned, CSecurities*) { return RunOrderPrograms(); });
 
     RegisterScriptedCondition("tradeinstrument", [](const std::string& code) {
         const CTradeQuoteProcess* p = GetTradeQuoteProcess();
@@ -105,6 +212,38 @@ void InstallTrading(const std::string& dataRoot, const std::string& userFolder)
                 return true;
         return false;
     });
+    RegisterScriptedCondition("traderows", [](const std::string& arg) {
+        // "TAB:N": the trading window shows that tab with N rows.
+        const size_t colon = arg.find(':');
+        if (!g_trading || !g_trading->window || colon == std::string::npos)
+            return false;
+        CTradeWindow& window = *g_trading->window;
+        const int tab = std::atoi(arg.substr(0, colon).c_str());
+        const CTradeBaseFormView* view = window.View(tab);
+        const bool shown = window.Tabs() && window.Tabs()->currentIndex() == tab;
+        return shown && view && view->List() && view->List()->GetItemCount() == std::atoi(arg.c_str() + colon + 1);
+    });
+    RegisterScriptedCondition("tradecell", [](const std::string& arg) {
+        // "TAB:TEXT": a cell of that tab's list reads TEXT.
+        const size_t colon = arg.find(':');
+        if (!g_trading || !g_trading->window || colon == std::string::npos)
+            return false;
+        const CTradeBaseFormView* view = g_trading->window->View(std::atoi(arg.substr(0, colon).c_str()));
+        const CTradeListCtrl* list = view ? view->List() : nullptr;
+        const std::string text = arg.substr(colon + 1);
+        for (int row = 0; list && row < list->GetItemCount(); ++row)
+            for (int col = 0; col < list->GetColumnCount(); ++col)
+                if (list->GetItemText(row, col) == text)
+                    return true;
+        return false;
+    });
+    RegisterScriptedCondition("tradetab", [](const std::string& arg) {
+        // Brings a tab of the trading window forward; true once it is in front.
+        if (!g_trading || !g_trading->window || !g_trading->window->Tabs())
+            return false;
+        g_trading->window->ShowTab(std::atoi(arg.c_str()));
+        return g_trading->window->Tabs()->currentIndex() == std::atoi(arg.c_str());
+    });
     if (const char* user = std::getenv("MORAINE_TRADE_LOGIN"); user && *user)
         QTimer::singleShot(0, [id = std::string(user)] { LogInSavedAccount(id); });
 }
@@ -114,6 +253,13 @@ void RemoveTrading()
     if (!g_trading)
         return;
     RegisterScriptedCondition("tradeinstrument", nullptr);
+    RegisterScriptedCondition("traderows", nullptr);
+    RegisterScriptedCondition("tradetab", nullptr);
+    RegisterScriptedCondition("tradecell", nullptr);
+    for (unsigned id : {kLoginCommand, kSettingsCommand, kOrderProgramsCommand})
+        RegisterSubsystemCommand(id, nullptr);
+    g_trading->window.reset();
+    g_trading->process->ListColumns().Save();
     // Every session ends first (their threads post nothing more), then what changed is written.
     g_trading->process->RemoveAllConnections();
     g_trading->process->ServerData().Save();

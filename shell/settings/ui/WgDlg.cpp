@@ -1,5 +1,6 @@
 #include "shell/settings/ui/WgDlg.h"
 
+#include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/SettingsManager.h"
 #include "platform/gui/FileDialog.h"
 
@@ -20,11 +21,16 @@ void RegisterTemplate()
 
 } // namespace
 
-CWgDlg::CWgDlg(CSettingsManager& settings) : CQVPropertyPage(IDD), m_settings(settings) { RegisterTemplate(); }
+CWgDlg::CWgDlg(CSettingsManager& settings, CTrustExeParam* programs)
+    : CQVPropertyPage(IDD), m_settings(settings), m_pPrograms(programs ? programs : &g_generalCalcParam.m_trustSet)
+{
+    RegisterTemplate();
+}
 
 BOOL CWgDlg::OnInitDialog()
 {
     m_strPath = m_settings.GetString(SET_ORDER_PROGRAM_PATH);
+    m_strShown = m_strPath;
     return CQVPropertyPage::OnInitDialog();
 }
 
@@ -34,8 +40,25 @@ BOOL CWgDlg::OnApply()
 {
     if (!UpdateData(TRUE))
         return FALSE;
-    if (m_strPath != m_settings.GetString(SET_ORDER_PROGRAM_PATH))
-        m_settings.SetString(SET_ORDER_PROGRAM_PATH, m_strPath);
+    if (m_strPath == m_strShown)
+        return TRUE;
+    m_settings.SetString(SET_ORDER_PROGRAM_PATH, m_strPath);
+    m_strShown = m_strPath;
+    // The list's "默认委托" entries follow the path; without one, and without
+    // an entry of that path, the path joins the list as "默认委托".
+    bool listed = false;
+    for (STrustProgram& program : m_pPrograms->m_arrPrograms) {
+        if (program.name == kDefaultName) {
+            program.path = m_strPath;
+            listed = true;
+        } else if (program.path == m_strPath) {
+            listed = true;
+        }
+    }
+    if (!listed)
+        m_pPrograms->AddTrustProgram({kDefaultName, m_strPath}, false);
+    if (m_pPrograms == &g_generalCalcParam.m_trustSet)
+        g_generalCalcParam.NoteChanged();
     return TRUE;
 }
 
@@ -45,7 +68,8 @@ BOOL CWgDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         UpdateData(TRUE);
         FileDialogRequest request;
         request.open = true;
-        request.filter = "程序文件(*.*)|*.*||";
+        // Programs of this system have no extension: every file is offered.
+        request.filter = "委托交易程序(*)|*||";
         request.initialPath = m_strPath;
         std::string path;
         if (PromptForFileName(this, request, &path)) {

@@ -229,6 +229,34 @@ TEST(MainFrameCommandTable, TheOrderKeyStartsOnlyAnExecutableTheUserAgreedTo)
     }
 }
 
+// An order program may be a web address or a Windows program named by
+// another program's files: the first opens in the browser, the second is
+// refused with a message, neither asks to start anything.
+TEST(MainFrameCommandTable, AnOrderProgramsAddressOpensInTheBrowserAndAWindowsProgramIsRefused)
+{
+    const struct {
+        const char* path;
+        std::vector<std::string> calls;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"https://broker.example/trade", {"url https://broker.example/trade"}, {}},
+        {"HTTP://broker.example/", {"url HTTP://broker.example/"}, {}},
+        {"/opt/broker/trade.exe", {}, {"Windows程序不能在本机运行: /opt/broker/trade.exe"}},
+        {"C:\\broker\\order.BAT", {}, {"Windows程序不能在本机运行: C:\\broker\\order.BAT"}},
+        {"/opt/broker/order.dll", {}, {"Windows程序不能在本机运行: /opt/broker/order.dll"}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        FakeHost host;
+        CToolWindowSingletons tools;
+        CMainFrameCommandTable table(host, tools);
+        ScriptedMessageBoxes boxes;
+        table.StartOrderProgram(c.path);
+        EXPECT_EQ(host.calls, c.calls) << c.path;
+        EXPECT_EQ(boxes.Texts(), c.texts) << c.path;
+    }
+}
+
 // Without a browser or a mail program the caption's 进入论坛 and 意见反馈
 // say so and name the link, instead of doing nothing.
 TEST(MainFrameCommandTable, ALinkWithoutAProgramForItSaysWhereItLeads)

@@ -3,6 +3,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/trading/core/FakeTradeApi.h"
+#include "trading/TradeBook.h"
 #include "trading/TradeQuoteProcess.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,20 @@ struct ScriptedBroker {
                         SetTradeText(n.Content, notices[i]);
                         spi.OnRspQryNotice(&n, nullptr, id, i + 1 == notices.size());
                     }
+                });
+            } else if (r.kind == "orders") {
+                api.Deliver([id](ITradeSpi& spi) {
+                    TradeOrderField queued;
+                    queued.OrderStatus = '3';
+                    TradeOrderField traded;
+                    traded.OrderStatus = '0';
+                    spi.OnRspQryOrder(&queued, nullptr, id, false);
+                    spi.OnRspQryOrder(&traded, nullptr, id, true);
+                });
+            } else if (r.kind == "trades") {
+                api.Deliver([id](ITradeSpi& spi) {
+                    TradeTradeField t;
+                    spi.OnRspQryTrade(&t, nullptr, id, true);
                 });
             } else if (r.kind == "instruments") {
                 api.Deliver([id](ITradeSpi& spi) {
@@ -146,6 +161,30 @@ TEST_F(TradeProcessFixture, ALoginRunsTheWholeSequenceOnce)
     EXPECT_EQ(texts[0].first, "客户通知");
     EXPECT_EQ(texts[0].second, "第一段第二段");
     EXPECT_TRUE(popups.empty());
+}
+
+// The trading window's lists ask one request at a time after the login's
+// sequence, and their answers start no step of that sequence again (no
+// second notice window, no second instrument query).
+TEST_F(TradeProcessFixture, TheWindowsRefreshAsksOneAtATimeAndRestartsNothing)
+{
+    FakeTradeApiFactory factory(ScriptedBroker{}.Script());
+    CTradeBook book;
+    const int token = process.AddTradeWindow([&book](const STradeEvent& e) { book.OnTradeEvent(e); });
+    Connect("pw");
+    ASSERT_TRUE(Until([&] { return process.GetInstrumentCount() == 2; }));
+    EXPECT_EQ(book.Positions().size(), 2u);
+    EXPECT_EQ(book.Accounts().size(), 1u);
+    book.Refresh(process);
+    ASSERT_TRUE(Until([&] { return !book.IsRefreshing(); }));
+    EXPECT_EQ(factory.Last()->RequestKinds(),
+              (std::vector<std::string>{"login", "settlement", "positions", "account", "notices", "instruments",
+                                        "orders", "trades", "positions", "account"}));
+    EXPECT_EQ(book.Orders().size(), 2u);
+    EXPECT_EQ(book.UnfilledOrders().size(), 1u);
+    EXPECT_EQ(book.Trades().size(), 1u);
+    EXPECT_EQ(texts.size(), 1u);
+    process.RemoveTradeWindow(token);
 }
 
 TEST_F(TradeProcessFixture, AWrongPasswordShowsThePopupAndStops)

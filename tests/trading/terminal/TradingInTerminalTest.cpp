@@ -4,6 +4,7 @@
 // securities, and basedatas.dat holds no password after the exit.
 
 #include "platform/core/File.h"
+#include "tests/trading/terminal/FreeBrokerPort.h"
 #include "tests/support/terminalrun/LoopbackTerminal.h"
 #include "trading/TradeSecretStore.h"
 #include "trading/TradeServerData.h"
@@ -18,21 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-uint16_t FreeBrokerPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
 
 // The folder scripts/paper-broker makes (the broker "模拟经纪", the group
 // "本机", the front), and the account 1001 saved by the login dialog with
