@@ -554,6 +554,13 @@ const Entry kStrings[] = {
     // 62467 + stop, end-of-test close modes 62390 + mode.
     {62414, "该指标与历史行情数据无关，无法完成测试"},
     {62461, "优化次数超过50000次，请调整参数范围及步长"},
+    {62462, "优化参数个数不能超过4个"},
+    // The optimisation settings grid's header.
+    {62455, "是否优化"},
+    {62456, "参数名"},
+    {62457, "最小值"},
+    {62458, "最大值"},
+    {62459, "步长"},
     // The test wizard's refusals and its stop question.
     {62415, "请设置合理的条件"},
     {62416, "测试周期仅用于日线以上周期"},
