@@ -1,5 +1,7 @@
 #include "tradesystest/TradeOptRanges.h"
 
+#include "formula/FormulaKinds.h"
+#include "formula/FormulaObject.h"
 #include "platform/text/Format.h"
 #include "resources/StringTable.h"
 
@@ -16,6 +18,23 @@ bool ValidRange(float minimum, float maximum, float step)
     return step > 0 && maximum >= minimum && std::isfinite(minimum) && std::isfinite(maximum) && std::isfinite(step);
 }
 } // namespace
+
+void SeedTradeParamRanges(STradeTestSettings& settings, const CFormulaObject& formula)
+{
+    const int params = std::clamp(formula.GetParamCount(), 0, kTradeParamCount);
+    const bool tradingSystem = formula.GetKind() == COND_KIND_TRADESYS;
+    for (int p = 0; p < params; ++p) {
+        const FormulaParamDef& def = formula.m_params[p];
+        STradeParamRange& range = settings.m_paramRanges[p];
+        range.value = def.m_fDefault;
+        range.minimum = def.m_fMin;
+        range.maximum = def.m_fMax;
+        float step = tradingSystem ? def.m_fStep : (def.m_fMax - def.m_fMin) * 0.2f;
+        if (!tradingSystem && step > 1.0f)
+            step = std::trunc(step);
+        range.step = step;
+    }
+}
 
 int TradeRangeValueCount(float minimum, float maximum, float step)
 {

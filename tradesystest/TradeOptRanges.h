@@ -16,6 +16,14 @@
 // below or a maximum below the minimum, which the dialog refuses anyway.
 int TradeRangeValueCount(float minimum, float maximum, float step);
 
+class CFormulaObject;
+
+// The ranges an optimisation starts from when the test is none yet: per
+// formula parameter its default as the fixed value, its minimum and
+// maximum, and its step for a trading system, else a fifth of the range
+// (whole above 1).
+void SeedTradeParamRanges(STradeTestSettings& settings, const CFormulaObject& formula);
+
 // One row of the settings grid as the user typed it.
 struct STradeRangeRow {
     bool checked = false;

@@ -164,7 +164,7 @@ BOOL CTradeSysTestYhcs::OnInitDialog()
     // The graph and what works on it come with the optimisation graph
     // window; "保存" has no action.
     m_pTabs->setTabEnabled(0, false);
-    Enable(*this, {IDC_GRAPH, IDC_REOPTIMISE, IDC_SAVE, IDC_MARK_REGION}, false);
+    Enable(*this, {IDC_GRAPH, IDC_SAVE, IDC_MARK_REGION}, false);
     if (auto* mark = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDC_MARK_REGION)))
         mark->setCheckable(true);
     m_nView = 1;
@@ -215,11 +215,35 @@ void CTradeSysTestYhcs::Bind()
     SetUpChoosers();
 }
 
+namespace {
+
+// The runs every security of which was tested, in run order.
+std::vector<STradeOptResult> FinishedRuns(const std::vector<STradeOptResult>& all)
+{
+    std::vector<STradeOptResult> out;
+    out.reserve(all.size());
+    for (const STradeOptResult& r : all)
+        if (r.word & kTradeOptRunFinished)
+            out.push_back(r);
+    return out;
+}
+
+} // namespace
+
+void CTradeSysTestYhcs::Reoptimise()
+{
+    m_bMarkRegion = 0;
+    if (auto* mark = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDC_MARK_REGION)))
+        mark->setChecked(false);
+    if (m_reoptimise)
+        m_reoptimise();
+}
+
 void CTradeSysTestYhcs::ShowResults()
 {
     if (!m_pModel)
         return;
-    m_results = m_pModel->m_arrOptResults;
+    m_results = FinishedRuns(m_pModel->m_arrOptResults);
     m_nSelected = -1;
     m_pRuns->Reset();
     SetRunning(false);
@@ -433,7 +457,7 @@ void CTradeSysTestYhcs::SortByColumn(int column)
     if (!m_pModel)
         return;
     if (column == 0)
-        m_results = m_pModel->m_arrOptResults;
+        m_results = FinishedRuns(m_pModel->m_arrOptResults);
     else if (column >= 1 && column <= kTradeOptMeasures)
         SortOptResults(m_results, column - 1);
     m_nSelected = -1;
@@ -484,6 +508,10 @@ BOOL CTradeSysTestYhcs::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_X: SetXChoice(ComboIndex(*this, IDC_X)); return TRUE;
     case IDC_Y: SetYChoice(ComboIndex(*this, IDC_Y)); return TRUE;
     case IDC_Y_CHECK: SetYEnabled(Checked(*this, IDC_Y_CHECK)); return TRUE;
+    case IDC_REOPTIMISE:
+        if (HIWORD(wParam) == BN_CLICKED)
+            Reoptimise();
+        return TRUE;
     default: return CTradeSysTestPage::OnCommand(wParam, lParam);
     }
 }

@@ -133,12 +133,16 @@ public:
     void Load() override;
     BOOL Save() override { return TRUE; }
     std::string Text() const;
+    // What "优化参数" does: the wizard's optimisation settings.
+    void SetOptimiseAction(std::function<void()> action) { m_optimise = std::move(action); }
 
 protected:
     void BuildControls(const DialogTemplate& tmpl) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::unique_ptr<CQVRichEditCtrl> m_pText;
+    std::function<void()> m_optimise;
 };
 
 // The optimisation page (120): the runs of an optimisation in a list drawn
@@ -164,6 +168,9 @@ public:
     void Load() override {}
     BOOL Save() override { return TRUE; }
     void SetStartAction(StartAction action) { m_start = std::move(action); }
+    // "重新优化": the wizard's optimisation settings, then a new optimisation.
+    void SetReoptimiseAction(StartAction action) { m_reoptimise = std::move(action); }
+    void Reoptimise();
 
     // Before an optimisation starts: one zeroed record per run, with its parameters.
     void Prepare();
@@ -238,6 +245,7 @@ private:
     int m_nSelected = -1;
     bool m_bUpdating = false; // the page itself sets the tab or the checks
     StartAction m_start;
+    StartAction m_reoptimise;
 };
 
 void RegisterTradeSysTestPageTemplates();

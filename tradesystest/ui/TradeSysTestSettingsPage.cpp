@@ -1,5 +1,5 @@
 // The settings page (119): every setting of the test as text, and the
-// greyed optimisation page (120).
+// button to the optimisation settings.
 #include "tradesystest/ui/TradeSysTestPages.h"
 
 #include "controls/common/QVRichEditCtrl.h"
@@ -64,9 +64,19 @@ BOOL CTradeSysTestCssz::OnInitDialog()
 {
     CTradeSysTestPage::OnInitDialog();
     // Keeping settings as the defaults and the analysis of further
-    // conditions have no action; the optimisation settings come later.
-    Enable(*this, {IDC_SAVE_DEFAULT, IDC_CONDITION_ANALYSIS, IDC_OPTIMISE}, false);
+    // conditions have no action.
+    Enable(*this, {IDC_SAVE_DEFAULT, IDC_CONDITION_ANALYSIS}, false);
     return TRUE;
+}
+
+BOOL CTradeSysTestCssz::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_OPTIMISE && HIWORD(wParam) == BN_CLICKED) {
+        if (m_optimise)
+            m_optimise();
+        return TRUE;
+    }
+    return CTradeSysTestPage::OnCommand(wParam, lParam);
 }
 
 void CTradeSysTestCssz::Load()

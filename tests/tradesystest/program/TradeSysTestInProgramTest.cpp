@@ -21,6 +21,7 @@
 #include "shell/workspace/WorkSpaceManager.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "shell/ui/ViewFrame.h"
+#include "tradesystest/ui/ParamOptDlg.h"
 #include "tradesystest/ui/SetTradeShowDlg.h"
 #include "tradesystest/ui/TradeStopSetDlg.h"
 #include "formula/FormulaKinds.h"
@@ -526,8 +527,9 @@ TEST_F(TradeSysTestInProgramTest, TheEnablingRulesOfTheRulePages)
     EXPECT_EQ(scmx.List()->count(), 2);
 
     CTradeSysTestPage& settings = *dlg.Page(5);
-    for (UINT id : {CTradeSysTestCssz::IDC_SAVE_DEFAULT, CTradeSysTestCssz::IDC_CONDITION_ANALYSIS, CTradeSysTestCssz::IDC_OPTIMISE})
+    for (UINT id : {CTradeSysTestCssz::IDC_SAVE_DEFAULT, CTradeSysTestCssz::IDC_CONDITION_ANALYSIS})
         EXPECT_FALSE(enabled(settings, id)) << id;
+    EXPECT_TRUE(enabled(settings, CTradeSysTestCssz::IDC_OPTIMISE));
 }
 
 TEST_F(TradeSysTestInProgramTest, ClosingMidRunJoinsAndABusyInterpreterIsTold)
@@ -786,3 +788,148 @@ TEST_F(TradeSysTestInProgramTest, ExitingTheProgramMidRunStopsAndJoinsTheWorker)
     m_session.reset();
     EXPECT_EQ(FindTradeSysTestDlg(), nullptr);
 }
+
+namespace {
+
+// "优化参数" on page 5 as the user edits it: the rows of MASYS, the run
+// count as rows are checked and unchecked, the refusals that keep the
+// dialog open, and OK that marks SHORT 3-7 by 2 and LONG 10-40 by 10.
+TEST_F(TradeSysTestInProgramTest, TheOptimisationSettingsCountRefuseAndMarkTheRanges)
+{
+    D& dlg = Open();
+    Choose(dlg, Formulas(dlg).FindFormula("MASYS", COND_KIND_TRADESYS));
+    Click(dlg, D::IDC_NEXT);
+    static_cast<CTradeSysTestScmx*>(dlg.Page(4))->AddToList({m_securities[0], m_securities[1], m_securities[2]});
+    for (int i = 0; i < 4; ++i)
+        Click(dlg, D::IDC_NEXT);
+    ASSERT_EQ(dlg.Step(), 5);
+    CTradeSysTestPage& settings = *dlg.Page(5);
+    EXPECT_TRUE(settings.GetDlgItemWidget(CTradeSysTestCssz::IDC_OPTIMISE)->isEnabled());
+    EXPECT_EQ(settings.GetDlgItemText(CTradeSysTestCssz::IDC_OPTIMISE), "×优化参数");
+    CTradeSysBaseModel& m = dlg.Model();
+
+    struct SSeen {
+        int rows = 0;
+        std::vector<std::string> header, names, seeded, counts, refusals;
+        bool editableWhenUnchecked = true, stayedOpen = false;
+    } seen;
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* opt = dynamic_cast<CParamOptDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(opt);
+        CDBCParamGrid& grid = opt->Grid();
+        seen.rows = grid.GetRowCount();
+        for (int c = 0; c < 5; ++c)
+            seen.header.push_back(opt->GetCellText(0, c));
+        seen.names = {opt->GetCellText(1, 1), opt->GetCellText(2, 1)};
+        seen.seeded = {opt->GetCellText(1, 2), opt->GetCellText(1, 3), opt->GetCellText(1, 4)};
+        seen.editableWhenUnchecked = !(grid.GetItemState(1, 2) & CELLSTATE_READONLY);
+        auto count = [&] { seen.counts.push_back(opt->GetDlgItemText(CParamOptDlg::IDC_RUNS)); };
+        count();
+        auto range = [&](int row, const char* lo, const char* hi, const char* step) {
+            opt->SetCellText(row, 2, lo);
+            opt->SetCellText(row, 3, hi);
+            opt->SetCellText(row, 4, step);
+            opt->UpdateRunCount();
+        };
+        opt->SetRowChecked(1, true);
+        range(1, "3", "7", "2");
+        count(); // 3
+        opt->SetRowChecked(2, true);
+        range(2, "10", "40", "10");
+        count(); // 12
+        opt->SetRowChecked(1, false);
+        count(); // 4
+        opt->SetRowChecked(1, true);
+        count(); // 12
+        guitest::SaveTestImage(w->grab().toImage(), "program-tradesys-optimise-settings");
+        {
+            ScriptedMessageBoxes boxes;
+            range(2, "10", "40", "0");
+            Click(*opt, IDOK);
+            range(2, "40", "10", "10");
+            Click(*opt, IDOK);
+            range(1, "1", "50001", "1");
+            Click(*opt, IDOK);
+            seen.refusals = boxes.Texts();
+        }
+        seen.stayedOpen = opt->IsWindow() && w->isVisible();
+        range(1, "3", "7", "2");
+        range(2, "10", "40", "10");
+        count(); // 12
+        Click(*opt, IDOK);
+    });
+    Click(settings, CTradeSysTestCssz::IDC_OPTIMISE);
+    EXPECT_EQ(seen.rows, 3);
+    EXPECT_EQ(seen.header, (std::vector<std::string>{"是否优化", "参数名", "最小值", "最大值", "步长"}));
+    EXPECT_EQ(seen.names, (std::vector<std::string>{"SHORT", "LONG"}));
+    EXPECT_EQ(seen.seeded, (std::vector<std::string>{"1", "100", "1"})) << "the formula's range and step";
+    EXPECT_FALSE(seen.editableWhenUnchecked);
+    EXPECT_EQ(seen.counts, (std::vector<std::string>{"1", "3", "12", "4", "12", "12"}));
+    ASSERT_EQ(seen.refusals.size(), 3u);
+    EXPECT_NE(seen.refusals[0].find("LONG"), std::string::npos) << seen.refusals[0];
+    EXPECT_NE(seen.refusals[1].find("LONG"), std::string::npos) << seen.refusals[1];
+    EXPECT_NE(seen.refusals[0], seen.refusals[1]);
+    EXPECT_EQ(seen.refusals[2], "优化次数超过50000次，请调整参数范围及步长");
+    EXPECT_TRUE(seen.stayedOpen);
+    EXPECT_EQ(m.m_bOptimise, 1);
+    EXPECT_EQ((std::vector<int>{m.m_bOptimiseFlags[0], m.m_bOptimiseFlags[1]}), (std::vector<int>{1, 1}));
+    EXPECT_FLOAT_EQ(m.m_paramRanges[0].minimum, 3);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[0].maximum, 7);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[0].step, 2);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[1].step, 10);
+    EXPECT_EQ(m.m_nRunCount, 12);
+    EXPECT_EQ(settings.GetDlgItemText(CTradeSysTestCssz::IDC_OPTIMISE), "√优化参数");
+
+    // Cancel after edits keeps the marks and ranges.
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* opt = dynamic_cast<CParamOptDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(opt);
+        EXPECT_TRUE(opt->RowChecked(1));
+        EXPECT_EQ(opt->GetCellText(1, 2), "3");
+        opt->SetRowChecked(1, false);
+        opt->SetCellText(2, 3, "90");
+        Click(*opt, IDCANCEL);
+    });
+    Click(settings, CTradeSysTestCssz::IDC_OPTIMISE);
+    EXPECT_EQ(m.m_bOptimiseFlags[0], 1);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[1].maximum, 40);
+
+    // Started, stopped while it reads the bars: the list holds no unfinished run.
+    m.SetBarSource(&m_gate);
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        Click(dlg, D::IDC_START);
+        ASSERT_TRUE(dlg.IsRunning());
+        EXPECT_EQ(dlg.Step(), 6);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return dlg.Progress()->maximum() == 36; }, 20000));
+        std::thread gate = OpenGateOnceStopped(dlg);
+        Click(dlg, D::IDC_START);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 20000));
+        gate.join();
+    }
+    auto& page = *dlg.OptimisationPage();
+    for (const STradeOptResult& r : page.Results())
+        EXPECT_EQ(r.word, kTradeOptRunFinished);
+    const size_t afterStop = page.Results().size();
+    EXPECT_LT(afterStop, 12u);
+
+    // "重新优化": the settings again, and after OK a new optimisation of all 12 runs.
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* opt = dynamic_cast<CParamOptDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(opt);
+        EXPECT_EQ(opt->GetDlgItemText(CParamOptDlg::IDC_RUNS), "12");
+        Click(*opt, IDOK);
+    });
+    {
+        ScriptedMessageBoxes boxes;
+        Click(page, CTradeSysTestYhcs::IDC_REOPTIMISE);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+    ASSERT_EQ(page.Results().size(), 12u);
+    EXPECT_EQ(page.CellText(0, 0), "(3, 10)");
+    EXPECT_EQ(page.CellText(11, 0), "(7, 40)");
+    Snap(dlg, "program-tradesys-reoptimised");
+}
+
+} // namespace
