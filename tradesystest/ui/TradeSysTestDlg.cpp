@@ -10,6 +10,7 @@
 #include "shell/mainframe/FrameCommandHost.h"
 #include "tradesystest/TradeOptRanges.h"
 #include "tradesystest/ui/ParamOptDlg.h"
+#include "tradesystest/ui/TradeSysEstDlg.h"
 #include "tradesystest/ui/TradeSysTestPages.h"
 #include "tradesystest/ui/TradeSysTestXzff.h"
 
@@ -359,6 +360,9 @@ void CTradeSysTestDlg::StartTest(StartFrom from)
     }
     if (m_worker.joinable())
         m_worker.join();
+    // The evaluation shows this model: it lets it go before the run changes it.
+    if (CTradeSysEstDlg* est = FindTradeSysEstDlg())
+        est->Forget();
     m_nActiveRun = m_nNextRun++;
     m_pParams = std::make_unique<TradeSysTestParams>();
     m_pParams->model = &m_model;
@@ -407,10 +411,10 @@ void CTradeSysTestDlg::EndRun(uint32_t runId)
     case TradeSysTestStatus::completed:
         if (optimised)
             OptimisationPage()->ShowResults();
-        else if (CToolWindowSingletons* tools = Tools(); tools && tools->HasMaker(ToolWindowKind::TradeSysEst))
-            tools->Show(ToolWindowKind::TradeSysEst);
-        else
-            ShowNotProvided("系统评价");
+        else if (CToolWindowSingletons* tools = Tools(); tools && tools->Show(ToolWindowKind::TradeSysEst)) {
+            if (CTradeSysEstDlg* est = FindTradeSysEstDlg())
+                est->ShowResults(&m_model);
+        }
         break;
     case TradeSysTestStatus::stopped:
         // The runs that were wholly tested.

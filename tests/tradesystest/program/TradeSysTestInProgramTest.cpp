@@ -30,6 +30,8 @@
 #include "foundation/ini/TimeLimits.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/QtConvert.h"
+#include "platform/text/Format.h"
 #include "screening/ScreenRun.h"
 #include "securities/SecBlockManager.h"
 #include "securities/SecuritiesList.h"
@@ -41,6 +43,8 @@
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/tradesystest/TradeTestFixtures.h"
+#include "tradesystest/ui/TradeSysEstDlg.h"
+#include "tradesystest/ui/TradeSysEstWnd.h"
 #include "tradesystest/ui/TradeSysTestDlg.h"
 #include "tradesystest/ui/TradeSysTestPages.h"
 #include "tradesystest/ui/TradeSysTestToolWindow.h"
@@ -51,6 +55,7 @@
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -335,10 +340,13 @@ TEST_F(TradeSysTestInProgramTest, TheUsersWalkStartsStopsAndRunsATestToItsEnd)
     dlg.PostMessage(WM_TRADESYS_TEST_DONE, 0, LPARAM(firstRun));
     guitest::PumpFor(20);
     ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 20000));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「系统评价」尚未提供"});
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
     ASSERT_TRUE(m.GetTotalItem());
     EXPECT_GT(m.GetTotalItem()->Int(TS_SIGNALS), 0);
     Snap(dlg, "program-tradesys-finished");
+    CTradeSysEstDlg* est = FindTradeSysEstDlg();
+    ASSERT_TRUE(est && est->IsWindowVisible()) << "the evaluation shows the test";
+    EXPECT_EQ(est->Model(), &m);
 }
 
 TEST_F(TradeSysTestInProgramTest, PagesRefuseWhatCannotBeTested)
@@ -764,7 +772,10 @@ TEST_F(TradeSysTestInProgramTest, AnOptimisationFillsStepSixWhoseRowStartsASingl
     page.DoubleClickRow(5);
     ASSERT_TRUE(dlg.IsRunning());
     ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「系统评价」尚未提供"});
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    CTradeSysEstDlg* est = FindTradeSysEstDlg();
+    ASSERT_TRUE(est && est->IsWindowVisible());
+    EXPECT_EQ(est->GetWindowText(), "系统交易评价-" + m.m_strBuyDescription);
     EXPECT_FLOAT_EQ(m.m_fParamValues[0], page.Results()[5].params[0]);
     EXPECT_FLOAT_EQ(m.m_fParamValues[1], page.Results()[5].params[1]);
     EXPECT_EQ(m.m_bLastRunOptimised, 0);
@@ -930,6 +941,151 @@ TEST_F(TradeSysTestInProgramTest, TheOptimisationSettingsCountRefuseAndMarkTheRa
     EXPECT_EQ(page.CellText(0, 0), "(3, 10)");
     EXPECT_EQ(page.CellText(11, 0), "(7, 40)");
     Snap(dlg, "program-tradesys-reoptimised");
+}
+
+} // namespace
+
+namespace {
+
+// "系统评价" after a test of five securities and after one of a single
+// security: the tabs and what each shows, the two lists with their images
+// and colours, the charts hovered and a new overlay through the legend;
+// evaluating the same test twice gives the same title.
+TEST_F(TradeSysTestInProgramTest, TheEvaluationShowsTheTestsTabsListsAndCharts)
+{
+    D& dlg = Open();
+    Choose(dlg, Formulas(dlg).FindFormula("MASYS", COND_KIND_TRADESYS));
+    Click(dlg, D::IDC_NEXT);
+    static_cast<CTradeSysTestScmx*>(dlg.Page(4))->AddToList(
+        {m_securities[0], m_securities[1], m_securities[2], m_securities[3], m_securities[4]});
+    for (int i = 0; i < 4; ++i)
+        Click(dlg, D::IDC_NEXT);
+    ASSERT_EQ(dlg.Step(), 5);
+    CTradeSysBaseModel& m = dlg.Model();
+    {
+        ScriptedMessageBoxes boxes;
+        Click(dlg, D::IDC_START);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+    CTradeSysEstDlg* est = FindTradeSysEstDlg();
+    ASSERT_TRUE(est && est->IsWindowVisible());
+    est->GetWidget()->resize(760, 560);
+    const std::string title = est->GetWindowText();
+    EXPECT_EQ(title, "系统交易评价-" + m.m_strBuyDescription);
+    EXPECT_EQ(est->CurrentTab(), 1) << "the report first";
+    EXPECT_NE(est->Text().find("系统测试报告"), std::string::npos);
+    for (UINT id : {CTradeSysEstDlg::IDC_SAVE_RESULTS, CTradeSysEstDlg::IDC_SAVE_PARAMS, CTradeSysEstDlg::IDC_COPY})
+        EXPECT_FALSE(est->GetDlgItemWidget(id)->isEnabled()) << id;
+
+    // The securities: the total first, in blue, then each security.
+    ASSERT_TRUE(est->SeveralSecurities());
+    EXPECT_TRUE(est->SecuritiesList()->isVisible());
+    ASSERT_EQ(est->SecurityRows(), 6);
+    EXPECT_EQ(est->SecurityText(0, 0), "全部综合");
+    EXPECT_EQ(est->SecurityColour(0), RGB(0, 0, 255));
+    EXPECT_EQ(est->SecurityImage(0), 52);
+    EXPECT_EQ(est->SecurityText(1, 0), m_securities[0]->GetCode());
+    EXPECT_EQ(est->SecurityImage(1), 0);
+    const CTradeSysEstItem* total = m.GetTotalItem();
+    ASSERT_TRUE(total);
+    EXPECT_EQ(est->SecurityText(0, 5), Format("%d", total->Int(TS_CLOSES)));
+    EXPECT_EQ(est->SecurityText(0, 1), Format("%.2f%%", double(total->Float(TS_NET_PROFIT_RATE))));
+
+    struct STab {
+        int tab;
+        const char* shows;
+        const char* png;
+    };
+    const STab tabs[] = {{0, "text", "program-tradesys-est-summary"},   {1, "text", "program-tradesys-est-report"},
+                         {2, "trades", "program-tradesys-est-trades"},  {3, "chart", "program-tradesys-est-returns"},
+                         {4, "chart", "program-tradesys-est-distribution"}, {5, "chart", "program-tradesys-est-profit"},
+                         {6, "text", "program-tradesys-est-settings"}};
+    CTradeSysEstWnd& chart = est->Chart();
+    for (const STab& t : tabs) {
+        est->SelectTab(t.tab);
+        guitest::PumpFor(20);
+        const std::string shows = t.shows;
+        EXPECT_EQ(est->GetDlgItemWidget(CTradeSysEstDlg::IDC_TEXT)->isVisible(), shows == "text") << t.tab;
+        EXPECT_EQ(est->TradeList()->isVisible(), shows == "trades") << t.tab;
+        EXPECT_EQ(chart.GetWidget()->isVisible(), shows == "chart") << t.tab;
+        if (shows == "chart") {
+            EXPECT_EQ(chart.Mode(), t.tab);
+            EXPECT_EQ(chart.Info().text, "移动鼠标查看详情");
+            const int draws = chart.ImageDraws();
+            guitest::SendMouse(chart.GetWidget(), QEvent::MouseMove, ToQPoint(chart.PointOfColumn(t.tab == 4 ? 25 : 40)),
+                               Qt::NoButton);
+            guitest::PumpFor(20);
+            EXPECT_GE(chart.HoverColumn(), 0) << t.tab;
+            EXPECT_NE(chart.Info().text, "移动鼠标查看详情") << t.tab;
+            EXPECT_EQ(chart.ImageDraws(), draws) << "a hover redraws the info line alone";
+        }
+        guitest::SaveTestImage(est->GetWidget()->grab().toImage(), t.png);
+    }
+    est->SelectTab(2);
+    ASSERT_GT(est->TradeRows(), 0);
+    bool sawOpening = false, sawClose = false;
+    for (int r = 0; r < est->TradeRows(); ++r) {
+        const bool opening = est->TradeImage(r) == 46;
+        sawOpening = sawOpening || opening;
+        sawClose = sawClose || !opening;
+        if (opening)
+            EXPECT_EQ(est->TradeText(r, 5), "") << "an opening has no profit, row " << r;
+        else
+            EXPECT_NE(est->TradeText(r, 5), "") << r;
+    }
+    EXPECT_TRUE(sawOpening && sawClose);
+
+    // A security's row: its own trades, and its bars under the charts.
+    est->SelectRow(2);
+    EXPECT_EQ(est->SelectedItem(), m.GetSecurityItem(1));
+    for (int r = 0; r < est->TradeRows(); ++r)
+        EXPECT_EQ(est->TradeText(r, 1), m_securities[1]->GetCode()) << r;
+    EXPECT_EQ(chart.OverlaySecurity(), m_securities[1]);
+    EXPECT_GT(chart.OverlayBars(), 200);
+
+    // The legend: another overlay from the picker.
+    est->SelectTab(5);
+    guitest::PumpFor(20);
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* picker = dynamic_cast<CSelectSecuritiesDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(picker);
+        picker->ShowObject(m_block);
+        picker->List()->item(6)->setSelected(true);
+        picker->OnOK();
+    });
+    guitest::SendMouse(chart.GetWidget(), QEvent::MouseButtonPress, ToQPoint(chart.LegendRect().CenterPoint()),
+                       Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(chart.OverlaySecurity(), m_securities[6]);
+    guitest::PumpFor(20);
+    guitest::SaveTestImage(est->GetWidget()->grab().toImage(), "program-tradesys-est-overlay");
+
+    // Shown again: the same title.
+    est->ShowResults(&m);
+    EXPECT_EQ(est->GetWindowText(), title);
+
+    // One security: no securities list; a new run makes the window let the model go.
+    Click(dlg, D::IDC_BACK);
+    ASSERT_EQ(dlg.Step(), 4);
+    auto& scmx = *static_cast<CTradeSysTestScmx*>(dlg.Page(4));
+    for (int r = 1; r < scmx.List()->count(); ++r)
+        scmx.List()->item(r)->setSelected(true);
+    Click(scmx, CTradeSysTestScmx::IDC_REMOVE);
+    ASSERT_EQ(m.m_arrSecurities.size(), 1u);
+    Click(dlg, D::IDC_NEXT);
+    {
+        ScriptedMessageBoxes boxes;
+        Click(dlg, D::IDC_START);
+        EXPECT_EQ(est->Model(), nullptr) << "forgotten while the run changes the model";
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+    }
+    EXPECT_EQ(est->Model(), &m);
+    EXPECT_FALSE(est->SeveralSecurities());
+    EXPECT_FALSE(est->SecuritiesList()->isVisible());
+    EXPECT_FALSE(est->GetDlgItemWidget(CTradeSysEstDlg::IDC_SECURITIES)->isEnabled());
+    EXPECT_EQ(est->SecurityRows(), 0);
+    EXPECT_EQ(est->SelectedItem(), m.GetItem(0));
+    EXPECT_EQ(chart.OverlaySecurity(), m_securities[0]);
 }
 
 } // namespace

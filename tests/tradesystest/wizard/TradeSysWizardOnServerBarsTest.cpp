@@ -91,7 +91,7 @@ TEST(TradeSysWizardOnServerBars, AMasysTestOfFiveSecuritiesFromTheQuoteServer)
     ScriptedMessageBoxes boxes;
     Click(*dlg, CTradeSysTestDlg::IDC_START);
     ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg->IsRunning(); }, 30000));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「系统评价」尚未提供"});
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
     const CTradeSysEstItem* total = dlg->Model().GetTotalItem();
     ASSERT_TRUE(total);
     EXPECT_GT(total->Int(TS_SIGNALS), 0);
