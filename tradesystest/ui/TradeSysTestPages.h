@@ -145,11 +145,13 @@ private:
     std::function<void()> m_optimise;
 };
 
-// The optimisation page (120): the runs of an optimisation in a list drawn
-// from the page's copy of the results, sortable by each measure, and the
-// choosers of the graph view (the graph itself comes with the optimisation
-// graph window: its tab, "重新优化" and "划定优化区" are greyed). A double
-// click starts a single test with that row's parameters.
+// The optimisation page (120): the runs of an optimisation as a graph over
+// the parameters chosen (with the measures and sliders that fix the other
+// parameters) or as a list drawn from the page's copy of the results,
+// sortable by each measure. A double click on a row starts a single test
+// with its parameters; "重新优化" and a region marked on the graph optimise
+// again over new ranges. Only the runs that finished are shown.
+class CTradeSysOptWnd;
 class CTradeSysTestYhcs : public CTradeSysTestPage {
 public:
     static constexpr UINT IDD = 120;
@@ -208,6 +210,11 @@ public:
     std::string CellText(int row, int column) const;
     COLORREF RowColour(int row) const;
     class QTableView* ListView() const { return m_pList; }
+    CTradeSysOptWnd* Graph() const { return m_pGraph.get(); }
+    // "划定优化区" pressed or released.
+    void SetMarkRegion(bool on);
+    // The graph worked out again from the choosers (graph view only).
+    void Refresh();
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -224,11 +231,12 @@ private:
     void SetUpSliders();
     void StoreMeasureFlags();
     void ShowView();
-    void Refresh();
     int OptimisedParam(int index) const;
     int OptimisedCount() const;
 
     std::unique_ptr<CRunModel> m_pRuns;
+    std::unique_ptr<CTradeSysOptWnd> m_pGraph;
+    std::vector<STradeOptResult> m_runOrder; // the graph's: every record by run number
     class QTableView* m_pList = nullptr;
     class QTabBar* m_pTabs = nullptr;
     class QTreeWidget* m_pMeasures = nullptr;
