@@ -374,7 +374,7 @@ void CTradeSysOptWnd::DrawLegend(CDC& dc)
             dc.FillSolidRect(CRect(bar.left, int(bar.top + i * band), bar.right, int(bar.top + (i + 1) * band)),
                              m_map.levels.colours[size_t(9 - i)]);
         for (int j = 0; j < 5; ++j) {
-            dc.DrawText(TradeOptLegendLabel(m_map, j), CRect(x0 + quarter, y0 + j * h, middle - 20, y0 + (j + 1) * h),
+            dc.DrawText(TradeOptLegendLabel(m_map, j), CRect(x0 + quarter - 4, y0 + j * h, middle - 6, y0 + (j + 1) * h),
                         DT_RIGHT | DT_TOP | DT_SINGLELINE);
             const int y = int(bar.top + j * bar.Height() * 0.25);
             dc.FillSolidRect(CRect(x0 + quarter - 9, y - 1, x0 + quarter - 6, y + 2), kBlack);

@@ -131,7 +131,12 @@ void CTradeSysTestYhcs::BuildControls(const DialogTemplate& tmpl)
             Refresh();
         });
     }
-    graphRow->addLayout(choosers);
+    // The graph takes what the choosers leave.
+    auto* chooserColumn = new QWidget;
+    chooserColumn->setLayout(choosers);
+    chooserColumn->setMaximumWidth(150);
+    choosers->setContentsMargins(0, 0, 0, 0);
+    graphRow->addWidget(chooserColumn);
     QWidget* graph = GetDlgItemWidget(IDC_GRAPH);
     graph->setMinimumSize(200, 150);
     if (m_pGraph->Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), CWnd::FromHandle(graph), IDC_GRAPH + 1000)) {

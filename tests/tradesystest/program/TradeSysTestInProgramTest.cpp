@@ -45,6 +45,8 @@
 #include "tests/tradesystest/TradeTestFixtures.h"
 #include "tradesystest/ui/TradeSysEstDlg.h"
 #include "tradesystest/ui/TradeSysEstWnd.h"
+#include "tradesystest/ui/TradeSysOptWnd.h"
+#include "tradesystest/ui/TradePageFields.h"
 #include "tradesystest/ui/TradeSysTestDlg.h"
 #include "tradesystest/ui/TradeSysTestPages.h"
 #include "tradesystest/ui/TradeSysTestToolWindow.h"
@@ -1086,6 +1088,116 @@ TEST_F(TradeSysTestInProgramTest, TheEvaluationShowsTheTestsTabsListsAndCharts)
     EXPECT_EQ(est->SecurityRows(), 0);
     EXPECT_EQ(est->SelectedItem(), m.GetItem(0));
     EXPECT_EQ(chart.OverlaySecurity(), m_securities[0]);
+}
+
+} // namespace
+
+namespace {
+
+void Drag(CTradeSysOptWnd& graph, CPoint from, CPoint to)
+{
+    QWidget* w = graph.GetWidget();
+    guitest::SendMouse(w, QEvent::MouseButtonPress, ToQPoint(from), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseMove, ToQPoint(to), Qt::NoButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, ToQPoint(to), Qt::LeftButton, Qt::NoButton);
+}
+
+// Step 6's graph after 12 runs over SHORT 3-7 by 2 and LONG 10-40 by 10:
+// the map, a picked run, the curves over one parameter, and a region
+// dragged backwards that narrows both ranges and opens the settings on
+// them; a drag within one cell narrows nothing.
+TEST_F(TradeSysTestInProgramTest, TheGraphMapsTheRunsAndARegionNarrowsTheRanges)
+{
+    D& dlg = Open();
+    Choose(dlg, Formulas(dlg).FindFormula("MASYS", COND_KIND_TRADESYS));
+    Click(dlg, D::IDC_NEXT);
+    static_cast<CTradeSysTestScmx*>(dlg.Page(4))->AddToList({m_securities[0], m_securities[1], m_securities[2]});
+    CTradeSysBaseModel& m = dlg.Model();
+    m.m_bOptimise = 1;
+    m.m_bOptimiseFlags[0] = m.m_bOptimiseFlags[1] = 1;
+    m.m_paramRanges[0] = {5, 3, 7, 2};
+    m.m_paramRanges[1] = {20, 10, 40, 10};
+    for (int i = 0; i < 4; ++i)
+        Click(dlg, D::IDC_NEXT);
+    {
+        ScriptedMessageBoxes boxes;
+        Click(dlg, D::IDC_START);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+    }
+    auto& page = *dlg.OptimisationPage();
+    page.SelectTab(0);
+    guitest::PumpFor(20);
+    CTradeSysOptWnd& graph = *page.Graph();
+    ASSERT_TRUE(graph.GetWidget()->isVisible());
+    EXPECT_TRUE(page.GetDlgItemWidget(CTradeSysTestYhcs::IDC_MARK_REGION)->isVisible());
+    const STradeOptMap& map = graph.Map();
+    ASSERT_TRUE(map.twoParams);
+    ASSERT_EQ(map.nx, 3);
+    ASSERT_EQ(map.ny, 4);
+    EXPECT_EQ(TradeOptRunAt(map, 0, 0), 0);
+    EXPECT_FLOAT_EQ(map.maximum, std::max(0.0f, std::max_element(page.Results().begin(), page.Results().end(),
+        [](const STradeOptResult& a, const STradeOptResult& b) { return a.netProfitRate < b.netProfitRate; })->netProfitRate));
+
+    // A press picks run 7 (SHORT 5, LONG 30); moving with the button held follows.
+    QWidget* w = graph.GetWidget();
+    guitest::SendMouse(w, QEvent::MouseButtonPress, ToQPoint(graph.CellCentre(1, 2)), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(graph.ChosenRun(), 7);
+    ASSERT_EQ(graph.RunInfo().size(), 5u);
+    EXPECT_EQ(graph.RunInfo()[0], "计算参数:(5, 30)");
+    guitest::PumpFor(20);
+    const int draws = graph.ImageDraws();
+    guitest::SendMouse(w, QEvent::MouseMove, ToQPoint(graph.CellCentre(2, 3)), Qt::NoButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, ToQPoint(graph.CellCentre(2, 3)), Qt::LeftButton, Qt::NoButton);
+    guitest::PumpFor(20);
+    EXPECT_EQ(graph.ChosenRun(), 11);
+    EXPECT_EQ(graph.ImageDraws(), draws) << "the tracker is drawn over the kept map";
+    float chosen[kTradeParamCount] = {};
+    ASSERT_TRUE(page.ChosenParams(chosen));
+    EXPECT_FLOAT_EQ(chosen[0], 7);
+    EXPECT_FLOAT_EQ(chosen[1], 40);
+    Snap(dlg, "program-tradesys-optimisation-map");
+
+    // Without Y: the curves over SHORT, LONG fixed by its slider.
+    page.SetYEnabled(false);
+    guitest::PumpFor(20);
+    EXPECT_FALSE(graph.Map().twoParams);
+    EXPECT_EQ(graph.Map().nx, 3);
+    EXPECT_EQ(page.SlidersInUse(), 1);
+    page.ToggleMeasure(2);
+    Snap(dlg, "program-tradesys-optimisation-curves");
+    page.SetYEnabled(true);
+
+    // A drag within one cell narrows nothing and opens nothing.
+    tradepage::Check(page, CTradeSysTestYhcs::IDC_MARK_REGION, true);
+    Click(page, CTradeSysTestYhcs::IDC_MARK_REGION);
+    ASSERT_TRUE(graph.MarkRegion());
+    const CPoint c = graph.CellCentre(1, 1);
+    Drag(graph, c, CPoint(c.x + 2, c.y + 2));
+    EXPECT_FLOAT_EQ(m.m_paramRanges[0].step, 2);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[1].step, 10);
+
+    // Backwards from cell (1, 3) to cell (0, 1), the end beyond the chart:
+    // SHORT 3-5 by 1, LONG 20-40 by 6; the settings open on them.
+    std::vector<std::string> seen;
+    guitest::WhenDialogOpens([&](QWidget* dw) {
+        auto* opt = dynamic_cast<CParamOptDlg*>(CWnd::FromHandlePermanent(dw));
+        ASSERT_TRUE(opt);
+        for (int r = 1; r <= 2; ++r)
+            for (int col = 2; col <= 4; ++col)
+                seen.push_back(opt->GetCellText(r, col));
+        seen.push_back(opt->GetDlgItemText(CParamOptDlg::IDC_RUNS));
+        Click(*opt, IDCANCEL);
+    });
+    Drag(graph, graph.CellCentre(1, 3), CPoint(graph.CellCentre(0, 1).x - 1000, graph.CellCentre(0, 1).y));
+    EXPECT_EQ(seen, (std::vector<std::string>{"3", "5", "1", "20", "40", "6", "15"}));
+    EXPECT_FALSE(page.GetDlgItemWidget(CTradeSysTestYhcs::IDC_MARK_REGION)->property("checked").toBool());
+    // The old runs over the new ranges: the combinations beyond them stay empty.
+    guitest::PumpFor(20);
+    EXPECT_EQ(graph.Map().nx, 3);
+    EXPECT_EQ(graph.Map().ny, 5);
+    for (int run : graph.Map().runs)
+        EXPECT_LT(run, 12);
+    Snap(dlg, "program-tradesys-optimisation-narrowed");
 }
 
 } // namespace
