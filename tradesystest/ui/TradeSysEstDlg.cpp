@@ -243,7 +243,8 @@ void CTradeSysEstDlg::Layout()
 {
     if (!m_pTradeView)
         return;
-    const int u = std::max(40, m_pTradeView->viewport()->width() / 6 - 2);
+    // Of the dialog's width, whichever list is shown now.
+    const int u = std::max(40, (GetWidget()->width() - 40) / 6 - 2);
     const double widths[] = {1, 1, 1.5, 0.7, 1, 1};
     for (int c = 0; c < 6; ++c)
         m_pTradeView->setColumnWidth(c, int(widths[c] * u));
