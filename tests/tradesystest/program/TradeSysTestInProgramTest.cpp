@@ -1138,8 +1138,17 @@ TEST_F(TradeSysTestInProgramTest, TheGraphMapsTheRunsAndARegionNarrowsTheRanges)
     EXPECT_FLOAT_EQ(map.maximum, std::max(0.0f, std::max_element(page.Results().begin(), page.Results().end(),
         [](const STradeOptResult& a, const STradeOptResult& b) { return a.netProfitRate < b.netProfitRate; })->netProfitRate));
 
-    // A press picks run 7 (SHORT 5, LONG 30); moving with the button held follows.
+    // Run 0 is picked and marked in the legend like any other.
     QWidget* w = graph.GetWidget();
+    ASSERT_GT(m.m_arrOptResults[0].tradeCount, 0);
+    guitest::SendMouse(w, QEvent::MouseButtonPress, ToQPoint(graph.CellCentre(0, 0)), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, ToQPoint(graph.CellCentre(0, 0)), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(graph.ChosenRun(), 0);
+    EXPECT_EQ(graph.RunInfo().size(), 5u);
+    EXPECT_GT(graph.LegendMarkerY(), graph.LegendBar().top - 1);
+    EXPECT_LE(graph.LegendMarkerY(), graph.LegendBar().bottom);
+
+    // A press picks run 7 (SHORT 5, LONG 30); moving with the button held follows.
     guitest::SendMouse(w, QEvent::MouseButtonPress, ToQPoint(graph.CellCentre(1, 2)), Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(graph.ChosenRun(), 7);
     ASSERT_EQ(graph.RunInfo().size(), 5u);
