@@ -222,10 +222,7 @@ void CTradeSysOptWnd::Release(CPoint point)
     const CPoint end = Clamped(point);
     if (!m_bMarkRegion || end == m_ptPress || !m_pModel)
         return;
-    // Either way of dragging: from the smaller column (row) to the larger.
-    auto narrow = [&](int param, int a, int b) {
-        return param >= 0 && NarrowTradeRange(m_pModel->m_paramRanges[param], std::min(a, b), std::max(a, b));
-    };
+    auto narrow = [&](int param, int a, int b) { return NarrowRange(param, a, b); };
     const int a = int((m_ptPress.x - m_rcChart.left) / m_fCellWidth), b = int((end.x - m_rcChart.left) / m_fCellWidth);
     bool narrowed = narrow(m_map.xParam, a, b);
     if (m_map.twoParams) {
@@ -234,6 +231,14 @@ void CTradeSysOptWnd::Release(CPoint point)
     }
     if (narrowed && m_narrowed)
         m_narrowed();
+}
+
+bool CTradeSysOptWnd::NarrowRange(int param, int low, int high)
+{
+    // Either way of dragging: from the smaller column (row) to the larger.
+    if (!m_pModel || param < 0 || param >= kTradeParamCount)
+        return false;
+    return NarrowTradeRange(m_pModel->m_paramRanges[param], std::min(low, high), std::max(low, high));
 }
 
 void CTradeSysOptWnd::OnLButtonDown(UINT flags, CPoint point)

@@ -41,6 +41,10 @@ public:
     // The picked run's parameters into values, or the model's when none is picked.
     void GetChosenParams(float* values) const;
 
+    // The model's range of a parameter narrowed to value positions low..high
+    // (either order); false when it stays as it was.
+    bool NarrowRange(int param, int low, int high);
+
     // The mouse as the window gets it (client coordinates).
     void Press(CPoint point);
     void Move(CPoint point, bool buttonHeld);
