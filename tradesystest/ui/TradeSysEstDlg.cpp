@@ -28,6 +28,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
 
 using namespace tradepage;
 
@@ -82,22 +83,30 @@ CToolWindowSingletons* Tools()
 
 } // namespace
 
-// The rows of a list, drawn on demand from the dialog.
-class CTradeSysEstDlg::CTradeModel : public QAbstractTableModel {
+// The rows of one of the lists, drawn on demand from the dialog: six
+// columns, an image before the first, and one text colour per row.
+class CTradeSysEstDlg::CRowsModel : public QAbstractTableModel {
 public:
-    explicit CTradeModel(CTradeSysEstDlg& dlg) : m_dlg(dlg) {}
-    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : m_dlg.TradeRows(); }
+    struct SRows {
+        std::function<int()> count;
+        std::function<std::string(int, int)> text;
+        std::function<int(int)> image;
+        std::function<COLORREF(int)> colour;
+        std::function<std::string(int)> header;
+    };
+    explicit CRowsModel(SRows rows) : m_rows(std::move(rows)) {}
+    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : m_rows.count(); }
     int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : 6; }
     QVariant data(const QModelIndex& i, int role) const override
     {
         if (!i.isValid())
             return {};
         if (role == Qt::DisplayRole)
-            return ToQString(m_dlg.TradeText(i.row(), i.column()));
+            return ToQString(m_rows.text(i.row(), i.column()));
         if (role == Qt::DecorationRole && i.column() == 0)
-            return IconOf(m_dlg.TradeImage(i.row()));
+            return IconOf(m_rows.image(i.row()));
         if (role == Qt::ForegroundRole)
-            return ToQColor(m_dlg.TradeColour(i.row()));
+            return ToQColor(m_rows.colour(i.row()));
         if (role == Qt::TextAlignmentRole)
             return int((i.column() == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         return {};
@@ -106,7 +115,7 @@ public:
     {
         if (o != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        return ToQString(LoadResString(62482 + unsigned(s)));
+        return ToQString(m_rows.header(s));
     }
     void Reset()
     {
@@ -115,49 +124,21 @@ public:
     }
 
 private:
-    CTradeSysEstDlg& m_dlg;
-};
-
-class CTradeSysEstDlg::CSecurityModel : public QAbstractTableModel {
-public:
-    explicit CSecurityModel(CTradeSysEstDlg& dlg) : m_dlg(dlg) {}
-    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : m_dlg.SecurityRows(); }
-    int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : 6; }
-    QVariant data(const QModelIndex& i, int role) const override
-    {
-        if (!i.isValid())
-            return {};
-        if (role == Qt::DisplayRole)
-            return ToQString(m_dlg.SecurityText(i.row(), i.column()));
-        if (role == Qt::DecorationRole && i.column() == 0)
-            return IconOf(m_dlg.SecurityImage(i.row()));
-        if (role == Qt::ForegroundRole)
-            return ToQColor(m_dlg.SecurityColour(i.row()));
-        if (role == Qt::TextAlignmentRole)
-            return int((i.column() == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-        return {};
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override
-    {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        return ToQString(LoadResString(s == 0 ? 62495u : 62384u + unsigned(s)));
-    }
-    void Reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
-private:
-    CTradeSysEstDlg& m_dlg;
+    SRows m_rows;
 };
 
 CTradeSysEstDlg::CTradeSysEstDlg(CWnd* parent)
     : CQVModelessDlg((RegisterTemplate(), IDD), parent), m_pText(std::make_unique<CQVRichEditCtrl>()),
-      m_pTradeModel(std::make_unique<CTradeModel>(*this)), m_pSecModel(std::make_unique<CSecurityModel>(*this)),
       m_pChart(std::make_unique<CTradeSysEstWnd>())
 {
+    m_pTradeModel = std::make_unique<CRowsModel>(CRowsModel::SRows{
+        [this] { return TradeRows(); }, [this](int r, int c) { return TradeText(r, c); },
+        [this](int r) { return TradeImage(r); }, [this](int r) { return TradeColour(r); },
+        [](int c) { return LoadResString(62482 + unsigned(c)); }});
+    m_pSecModel = std::make_unique<CRowsModel>(CRowsModel::SRows{
+        [this] { return SecurityRows(); }, [this](int r, int c) { return SecurityText(r, c); },
+        [this](int r) { return SecurityImage(r); }, [this](int r) { return SecurityColour(r); },
+        [](int c) { return LoadResString(c == 0 ? 62495u : 62384u + unsigned(c)); }});
 }
 
 CTradeSysEstDlg::~CTradeSysEstDlg() = default;
@@ -169,14 +150,7 @@ void CTradeSysEstDlg::BuildControls(const DialogTemplate& tmpl)
     CQVModelessDlg::BuildControls(tmpl);
     QWidget* body = GetWidget();
     delete body->layout();
-    auto fill = [this](UINT id, QWidget* child) {
-        QWidget* area = GetDlgItemWidget(id);
-        child->setParent(area);
-        auto* l = new QVBoxLayout(area);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(child);
-        return area;
-    };
+    auto fill = [this](UINT id, QWidget* child) { return FillArea(*this, id, child); };
     m_pTabs = new QTabBar;
     m_pTradeView = MakeList();
     m_pTradeView->setModel(m_pTradeModel.get());

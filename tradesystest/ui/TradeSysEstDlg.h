@@ -69,16 +69,15 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
 
 private:
-    class CTradeModel;
-    class CSecurityModel;
+    class CRowsModel;
     void Layout();
 
     QTabBar* m_pTabs = nullptr;
     std::unique_ptr<CQVRichEditCtrl> m_pText;
     QTableView* m_pTradeView = nullptr;
     QTableView* m_pSecView = nullptr;
-    std::unique_ptr<CTradeModel> m_pTradeModel;
-    std::unique_ptr<CSecurityModel> m_pSecModel;
+    std::unique_ptr<CRowsModel> m_pTradeModel;
+    std::unique_ptr<CRowsModel> m_pSecModel;
     CTradeSysBaseModel* m_pModel = nullptr;
     CTradeSysEstItem* m_pItem = nullptr;
     std::unique_ptr<CTradeSysEstWnd> m_pChart;

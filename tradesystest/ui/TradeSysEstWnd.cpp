@@ -113,7 +113,7 @@ void CTradeSysEstWnd::SetSecurity(CSecurities* security)
 
 void CTradeSysEstWnd::Redraw()
 {
-    m_bImageValid = false;
+    m_image.Invalidate();
     if (IsWindow())
         Invalidate(FALSE);
 }
@@ -192,23 +192,9 @@ void CTradeSysEstWnd::OnPaint()
 {
     CPaintDC dc(this);
     Layout();
-    const CRect client = m_rcClient;
-    if (client.IsRectEmpty())
+    if (m_rcClient.IsRectEmpty())
         return;
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    if (!m_bImageValid || m_image.GetSize() != client.Size()) {
-        m_image.DeleteObject();
-        m_image.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-        CBitmap* old = memory.SelectObject(&m_image);
-        DrawImage(memory);
-        memory.SelectObject(old);
-        m_bImageValid = true;
-        ++m_nImageDraws;
-    }
-    CBitmap* old = memory.SelectObject(&m_image);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    m_image.Paint(dc, m_rcClient, [this](CDC& memory) { DrawImage(memory); });
     // The info line over the kept image: a hover updates this part alone.
     if (m_bHasItem)
         DrawInfoLine(dc);

@@ -10,9 +10,9 @@
 // It keeps copies of the trades and bars it draws.
 
 #include "marketdata/BarList.h"
-#include "platform/gui/GdiObjects.h"
 #include "platform/gui/Wnd.h"
 #include "tradesystest/TradeEstChart.h"
+#include "tradesystest/ui/TradeKeptImage.h"
 
 #include <string>
 #include <vector>
@@ -48,7 +48,7 @@ public:
     const CRect& LegendRect() const { return m_rcLegend; }
     const CRect& InfoRect() const { return m_rcInfo; }
     // How many times the kept image was drawn (a hover draws none).
-    int ImageDraws() const { return m_nImageDraws; }
+    int ImageDraws() const { return m_image.Draws(); }
     // The point of the chart's x origin for column c (for a test's mouse).
     CPoint PointOfColumn(int column) const;
 
@@ -89,7 +89,5 @@ private:
     float m_fMinClose = 0;
     int m_nHover = -1;
     int m_nBase = 0;
-    CBitmap m_image;
-    bool m_bImageValid = false;
-    int m_nImageDraws = 0;
+    CTradeKeptImage m_image;
 };

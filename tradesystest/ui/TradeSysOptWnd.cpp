@@ -93,7 +93,7 @@ void CTradeSysOptWnd::Clear()
 
 void CTradeSysOptWnd::Redraw()
 {
-    m_bImageValid = false;
+    m_image.Invalidate();
     if (IsWindow())
         Invalidate(FALSE);
 }
@@ -269,23 +269,9 @@ void CTradeSysOptWnd::PaintInto(CDC& dc)
 {
     if (m_rcChart.IsRectEmpty())
         LayoutRects();
-    const CRect client = m_rcClient;
-    if (client.IsRectEmpty())
+    if (m_rcClient.IsRectEmpty())
         return;
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    if (!m_bImageValid || m_image.GetSize() != client.Size()) {
-        m_image.DeleteObject();
-        m_image.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-        CBitmap* old = memory.SelectObject(&m_image);
-        DrawImage(memory);
-        memory.SelectObject(old);
-        m_bImageValid = true;
-        ++m_nImageDraws;
-    }
-    CBitmap* old = memory.SelectObject(&m_image);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    m_image.Paint(dc, m_rcClient, [this](CDC& memory) { DrawImage(memory); });
     DrawOverlays(dc);
 }
 

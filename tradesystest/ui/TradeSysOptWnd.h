@@ -12,9 +12,9 @@
 // it at each paint, so moving them never draws the map again. A drag is
 // held within the chart in the logic; the pointer is never confined.
 
-#include "platform/gui/GdiObjects.h"
 #include "platform/gui/Wnd.h"
 #include "tradesystest/TradeOptMap.h"
+#include "tradesystest/ui/TradeKeptImage.h"
 
 #include <functional>
 #include <vector>
@@ -65,7 +65,7 @@ public:
     CPoint CellCentre(int column, int row) const;
     // The lines beside the legend for the picked run (empty without one).
     const std::vector<std::string>& RunInfo() const { return m_info; }
-    int ImageDraws() const { return m_nImageDraws; }
+    int ImageDraws() const { return m_image.Draws(); }
     // Draws the kept image and the overlays into dc (the paint handler's work).
     void PaintInto(CDC& dc);
 
@@ -108,7 +108,5 @@ private:
     std::vector<std::string> m_info;
     double m_fCellWidth = 1, m_fCellHeight = 1;
     double m_fLegendScale = 0;
-    CBitmap m_image;
-    bool m_bImageValid = false;
-    int m_nImageDraws = 0;
+    CTradeKeptImage m_image;
 };

@@ -88,14 +88,7 @@ void CTradeSysTestYhcs::BuildControls(const DialogTemplate& tmpl)
     CTradeSysTestPage::BuildControls(tmpl);
     QWidget* body = GetWidget();
     delete body->layout();
-    auto fill = [this](UINT id, QWidget* child) {
-        QWidget* area = GetDlgItemWidget(id);
-        child->setParent(area);
-        auto* l = new QVBoxLayout(area);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(child);
-        return area;
-    };
+    auto fill = [this](UINT id, QWidget* child) { return FillArea(*this, id, child); };
     m_pTabs = new QTabBar;
     for (const char* t : {"图形方式", "列表方式", "三维方式"})
         m_pTabs->addTab(ToQString(t));
