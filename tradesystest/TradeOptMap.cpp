@@ -6,8 +6,11 @@
 #include "tradesystest/TradeSysBaseModel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
+
+constexpr int64_t kTradeOptMaxCells = 4'000'000;
 
 // The graph's own count: 0.1 more before truncation, and one more for a
 // partial last step, as the page's sliders count.
@@ -38,6 +41,12 @@ STradeOptMap BuildTradeOptMap(const CTradeSysBaseModel& model, const std::vector
         positions[p] = fixed ? std::max(fixed[p], 0) : 0;
     map.nx = ValueCount(model.m_paramRanges[xParam]);
     map.ny = twoParams ? ValueCount(model.m_paramRanges[yParam]) : kTradeOptMeasures;
+    // Ranges no optimisation could have run (the settings refuse more than
+    // 50,000 runs) draw nothing rather than a map beyond any screen.
+    if (int64_t(map.nx) * map.ny > kTradeOptMaxCells) {
+        map.nx = map.ny = 0;
+        return map;
+    }
     auto runOf = [&](int ix, int iy) {
         positions[xParam] = ix;
         if (twoParams)

@@ -97,6 +97,17 @@ TEST(TradeOptMap, RunsOutsideTheResultsOrUnfinishedAreLeftOut)
     }
 }
 
+TEST(TradeOptMap, RangesBeyondAnyOptimisationDrawNothing)
+{
+    SMapFixture f;
+    f.model.m_paramRanges[0] = {1, 1, 100000, 0.01f};
+    f.model.m_paramRanges[1] = {1, 1, 100000, 0.01f};
+    const STradeOptMap map = BuildTradeOptMap(f.model, f.results, true, 0, 1, f.fixed);
+    EXPECT_EQ(map.nx, 0);
+    EXPECT_TRUE(map.runs.empty());
+    EXPECT_EQ(TradeOptRunAt(map, 0, 0), -1);
+}
+
 TEST(TradeOptMap, TheInfoLinesOfARun)
 {
     SMapFixture f;
