@@ -17,8 +17,12 @@ struct STradeRecord {
     float profit = 0;                // 0 when opening; after the sell fee when closing
 };
 
+// The word of a run every security of which was tested and summarised; a
+// run that an end of the optimisation left unfinished keeps 0.
+inline constexpr uint32_t kTradeOptRunFinished = 1;
+
 struct STradeOptResult {
-    uint32_t word = 0;
+    uint32_t word = 0; // kTradeOptRunFinished once the run is summarised
     float params[kTradeParamCount] = {};
     float netProfitRate = 0; // statistic 1
     float annualReturn = 0;  // statistic 28

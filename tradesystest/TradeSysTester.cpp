@@ -131,7 +131,7 @@ bool CTradeSysTester::TestSecurity(CTradeSysEstItem* item, int securityNumber, c
     // The test's own period: the formula computes on the bars it is given.
     m_performer->SetSecurity(item->m_pSecurity, period, 0, 0);
     m_performer->SetDataList(const_cast<SHisDataList*>(m_pBars));
-    m_performer->SetParamValues(m_pFormula->GetParamCount(), m_set->m_fParamValues);
+    m_performer->SetParamValues(m_pFormula->GetParamCount(), m_pParamValues ? m_pParamValues : m_set->m_fParamValues);
     m_nRunResult = m_performer->Run();
     if (m_nRunResult != 0) {
         ComputeTradeStats(item);

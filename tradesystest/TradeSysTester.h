@@ -60,6 +60,9 @@ public:
     void SetCurrentItem(CTradeSysEstItem* item) { m_pItem = item; }
     void SetBars(const SHisDataList* bars) { m_pBars = bars ? bars : &m_bars; }
     void SetCash(float cash) { m_fCash = cash; }
+    // The parameter values the formula runs with (null: the settings'),
+    // kept by the caller while the tester tests with them.
+    void SetParamValues(const float* values) { m_pParamValues = values; }
     // Asks the formula run in progress to end; any thread.
     void RequestCancel();
     // Formula runs end as soon as the flag is set (null: no such flag).
@@ -84,6 +87,7 @@ private:
     IScreenBarSource* m_pSource;
     PooledPerformer m_performer;
     const std::atomic<bool>* m_pCancel = nullptr;
+    const float* m_pParamValues = nullptr;
     SHisDataList m_bars;
     const SHisDataList* m_pBars = &m_bars;
     SHisDataList m_dayBars;

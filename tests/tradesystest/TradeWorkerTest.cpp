@@ -123,12 +123,19 @@ TEST(TradeWorker, AnOptimisationReadsTheBarsOnceAndRecordsEachRun)
     EXPECT_FLOAT_EQ(run.model.m_arrOptResults[5].params[0], 7);
     EXPECT_FLOAT_EQ(run.model.m_arrOptResults[5].params[1], 30);
     EXPECT_EQ(run.model.m_bLastRunOptimised, 1);
-    // The last run's results are those of a plain run with its parameters.
-    const STradeOptResult last = run.model.m_arrOptResults[5];
+    EXPECT_EQ(run.params.progress.load(), 36);
+    // Every run's record is that of a plain run with its parameters.
+    const std::vector<STradeOptResult> records = run.model.m_arrOptResults;
     run.params.optimise = 0;
-    run.Run(1);
-    EXPECT_FLOAT_EQ(run.model.GetTotalItem()->Float(TS_NET_PROFIT_RATE), last.netProfitRate);
-    EXPECT_FLOAT_EQ(float(run.model.GetTotalItem()->Int(TS_CLOSES)), last.tradeCount);
+    for (int r = 0; r < 6; ++r) {
+        const STradeOptResult& record = records[size_t(r)];
+        EXPECT_EQ(record.word, kTradeOptRunFinished) << "run " << r;
+        std::copy(std::begin(record.params), std::end(record.params), run.model.m_fParamValues);
+        run.Run(1);
+        EXPECT_FLOAT_EQ(run.model.GetTotalItem()->Float(TS_NET_PROFIT_RATE), record.netProfitRate) << "run " << r;
+        EXPECT_FLOAT_EQ(run.model.GetTotalItem()->Float(TS_WIN_RATE), record.winRate) << "run " << r;
+        EXPECT_FLOAT_EQ(float(run.model.GetTotalItem()->Int(TS_CLOSES)), record.tradeCount) << "run " << r;
+    }
 }
 
 TEST(TradeWorker, EachWayARunEndsIsReportedOnce)
@@ -248,6 +255,44 @@ TEST(TradeWorker, ACancelEndsTheFormulaRunInProgress)
     EXPECT_EQ(run.reports.reports[0].status, TradeSysTestStatus::stopped);
     EXPECT_EQ(run.model.m_nRunResult, FML_RUN_CANCELLED);
     EXPECT_FALSE(run.claim.IsBusy());
+}
+
+} // namespace
+
+namespace {
+
+// An optimisation whose third run never ends its formula: cancelled once
+// the first two runs are in, only they are finished; the runs after them,
+// and the one cut short, stay unfinished whatever the number of threads.
+TEST(TradeWorker, ACancelledOptimisationLeavesTheRunsNotWhollyTestedUnfinished)
+{
+    for (const int threads : {1, 4}) {
+        SGeneratedMarket market(6, 300);
+        auto tree = CompileFormulas("=== STUCK\nkind: tradesys\nparam: N 1 1 6 1\nsource:\nX:=0;\n"
+                                    "WHILE N=3 DO X:=X+1;\nENTERLONG:CLOSE>REF(CLOSE,N);\nEXITLONG:CLOSE<REF(CLOSE,N);\n");
+        SWorkerRun run(market, *tree, "STUCK");
+        run.model.m_bOptimiseFlags[0] = 1;
+        run.model.m_paramRanges[0] = {1, 1, 6, 1};
+        run.params.optimise = 1;
+        run.params.threads = threads;
+        std::thread worker([&] { TradeSysTestThreadProc(&run.params); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (run.params.progress.load() < 12 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(run.params.progress.load(), 12) << threads << " threads";
+        CancelTradeSysTest(&run.params);
+        worker.join();
+        ASSERT_EQ(run.reports.reports.size(), 1u);
+        EXPECT_EQ(run.reports.reports[0].status, TradeSysTestStatus::stopped);
+        EXPECT_EQ(run.reports.reports[0].tested, 12);
+        ASSERT_EQ(run.model.m_arrOptResults.size(), 6u);
+        std::vector<uint32_t> words;
+        for (const STradeOptResult& record : run.model.m_arrOptResults)
+            words.push_back(record.word);
+        const std::vector<uint32_t> expected = {kTradeOptRunFinished, kTradeOptRunFinished, 0, 0, 0, 0};
+        EXPECT_EQ(words, expected) << threads << " threads";
+        EXPECT_FALSE(run.claim.IsBusy());
+    }
 }
 
 } // namespace

@@ -138,4 +138,14 @@ void ArrangeGroupsInColumns(CWnd& page, int columns)
     grid->setRowStretch(rows, 1);
 }
 
+QWidget* FillArea(CWnd& page, UINT id, QWidget* child)
+{
+    QWidget* area = page.GetDlgItemWidget(id);
+    child->setParent(area);
+    auto* l = new QVBoxLayout(area);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(child);
+    return area;
+}
+
 } // namespace tradepage

@@ -23,6 +23,8 @@ void Enable(CWnd& page, std::initializer_list<UINT> ids, bool enable);
 void Show(CWnd& page, std::initializer_list<UINT> ids, bool show);
 bool Checked(const CWnd& page, UINT id);
 void Check(CWnd& page, UINT id, bool on);
+// The control's area filled with child, edge to edge; the area.
+QWidget* FillArea(CWnd& page, UINT id, QWidget* child);
 // The page's group boxes in a grid of that many columns, in template order,
 // with the page's buttons under them.
 void ArrangeGroupsInColumns(CWnd& page, int columns);

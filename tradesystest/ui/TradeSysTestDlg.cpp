@@ -8,6 +8,9 @@
 #include "resources/StringTable.h"
 #include "shell/commands/ToolWindowSingletons.h"
 #include "shell/mainframe/FrameCommandHost.h"
+#include "tradesystest/TradeOptRanges.h"
+#include "tradesystest/ui/ParamOptDlg.h"
+#include "tradesystest/ui/TradeSysEstDlg.h"
 #include "tradesystest/ui/TradeSysTestPages.h"
 #include "tradesystest/ui/TradeSysTestXzff.h"
 
@@ -132,8 +135,10 @@ BOOL CTradeSysTestDlg::OnInitDialog()
         m_pPages[s]->SetModel(&m_model);
     OptimisationPage()->SetStartAction([this] {
         if (!m_bRunning && m_nStep == 6)
-            StartTest(true);
+            StartTest(StartFrom::optimisationChoice);
     });
+    OptimisationPage()->SetReoptimiseAction([this] { Reoptimise(); });
+    static_cast<CTradeSysTestCssz*>(m_pPages[5])->SetOptimiseAction([this] { OpenOptimiseSettings(); });
     m_pProgressTimer = new QTimer(GetWidget());
     m_pProgressTimer->setInterval(100);
     QObject::connect(m_pProgressTimer, &QTimer::timeout, GetWidget(), [this] {
@@ -309,20 +314,44 @@ void CTradeSysTestDlg::StartOrStop()
         }
         return;
     }
-    StartTest(m_nStep == 6);
+    StartTest(m_nStep == 6 ? StartFrom::optimisationChoice : StartFrom::pages);
 }
 
-void CTradeSysTestDlg::StartTest(bool fromOptimisation)
+bool CTradeSysTestDlg::OpenOptimiseSettings()
+{
+    if (m_bRunning)
+        return false;
+    if (!m_model.BindFormula(m_pMethod->Tree().FormulaTree())) {
+        QVMessageBox(LoadResString(62448), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (!m_model.m_bOptimise)
+        SeedTradeParamRanges(m_model, *m_model.GetFormula());
+    const bool ok = EditOptimiseSettings(m_model, this);
+    if (ok && m_pPages[5])
+        m_pPages[5]->Load();
+    return ok;
+}
+
+void CTradeSysTestDlg::Reoptimise()
+{
+    if (m_bRunning || !OpenOptimiseSettings())
+        return;
+    StartTest(StartFrom::newRanges);
+}
+
+void CTradeSysTestDlg::StartTest(StartFrom from)
 {
     if (m_bRunning)
         return;
+    const bool fromOptimisation = from == StartFrom::optimisationChoice;
     if (fromOptimisation) {
         float values[kTradeParamCount] = {};
         if (!OptimisationPage()->ChosenParams(values))
             return;
         std::copy(std::begin(values), std::end(values), std::begin(m_model.m_fParamValues));
         std::copy(std::begin(values), std::end(values), std::begin(m_model.m_buyCondition.m_fParams));
-    } else if (!SaveAll()) {
+    } else if (from == StartFrom::pages && !SaveAll()) {
         return;
     }
     if (!m_model.BindFormula(m_pMethod->Tree().FormulaTree())) {
@@ -331,6 +360,9 @@ void CTradeSysTestDlg::StartTest(bool fromOptimisation)
     }
     if (m_worker.joinable())
         m_worker.join();
+    // The evaluation shows this model: it lets it go before the run changes it.
+    if (CTradeSysEstDlg* est = FindTradeSysEstDlg())
+        est->Forget();
     m_nActiveRun = m_nNextRun++;
     m_pParams = std::make_unique<TradeSysTestParams>();
     m_pParams->model = &m_model;
@@ -379,12 +411,15 @@ void CTradeSysTestDlg::EndRun(uint32_t runId)
     case TradeSysTestStatus::completed:
         if (optimised)
             OptimisationPage()->ShowResults();
-        else if (CToolWindowSingletons* tools = Tools(); tools && tools->HasMaker(ToolWindowKind::TradeSysEst))
-            tools->Show(ToolWindowKind::TradeSysEst);
-        else
-            ShowNotProvided("系统评价");
+        else if (CToolWindowSingletons* tools = Tools(); tools && tools->Show(ToolWindowKind::TradeSysEst)) {
+            if (CTradeSysEstDlg* est = FindTradeSysEstDlg())
+                est->ShowResults(&m_model);
+        }
         break;
     case TradeSysTestStatus::stopped:
+        // The runs that were wholly tested.
+        if (optimised)
+            OptimisationPage()->ShowResults();
         if (asked)
             QVMessageBox(LoadResString(62465), MB_OK | MB_ICONINFORMATION);
         break;

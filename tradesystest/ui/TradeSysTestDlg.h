@@ -51,6 +51,13 @@ public:
     void StartOrStop();
     // The tab clicked: the wizard moves there when the pages allow.
     void SelectTab(int tab);
+    // Page 5's "优化参数": the optimisation settings on the model (the
+    // ranges seeded from the formula when the test is no optimisation
+    // yet); after OK the page shows the new settings. True after OK.
+    bool OpenOptimiseSettings();
+    // Step 6's "重新优化" and the graph's region: the settings, and after
+    // OK a new optimisation over them.
+    void Reoptimise();
 
     int Step() const { return m_nStep; }
     bool IsRunning() const { return m_bRunning; }
@@ -82,8 +89,11 @@ private:
     bool SaveAll();
     void ShowStep(int step);
     void SetRunningControls(bool running);
-    // From step 6 a single test with the parameters chosen there, the pages unsaved.
-    void StartTest(bool fromOptimisation);
+    enum class StartFrom { pages, optimisationChoice, newRanges };
+    // From the pages (saved first); from step 6 a single test with the
+    // parameters chosen there, or a new optimisation over new ranges, the
+    // pages unsaved.
+    void StartTest(StartFrom from);
     void EndRun(uint32_t runId);
     // Stops the worker at once and waits for it (closing, exit).
     void StopAndJoin();

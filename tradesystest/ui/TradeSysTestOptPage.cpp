@@ -10,6 +10,7 @@
 #include "tradesystest/TradeOptResults.h"
 #include "tradesystest/TradeSysBaseModel.h"
 #include "tradesystest/ui/TradePageFields.h"
+#include "tradesystest/ui/TradeSysOptWnd.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -75,7 +76,8 @@ private:
 };
 
 CTradeSysTestYhcs::CTradeSysTestYhcs(CWnd* parent)
-    : CTradeSysTestPage((RegisterTradeSysTestPageTemplates(), IDD), parent), m_pRuns(std::make_unique<CRunModel>(*this))
+    : CTradeSysTestPage((RegisterTradeSysTestPageTemplates(), IDD), parent), m_pRuns(std::make_unique<CRunModel>(*this)),
+      m_pGraph(std::make_unique<CTradeSysOptWnd>())
 {
 }
 
@@ -86,14 +88,7 @@ void CTradeSysTestYhcs::BuildControls(const DialogTemplate& tmpl)
     CTradeSysTestPage::BuildControls(tmpl);
     QWidget* body = GetWidget();
     delete body->layout();
-    auto fill = [this](UINT id, QWidget* child) {
-        QWidget* area = GetDlgItemWidget(id);
-        child->setParent(area);
-        auto* l = new QVBoxLayout(area);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(child);
-        return area;
-    };
+    auto fill = [this](UINT id, QWidget* child) { return FillArea(*this, id, child); };
     m_pTabs = new QTabBar;
     for (const char* t : {"图形方式", "列表方式", "三维方式"})
         m_pTabs->addTab(ToQString(t));
@@ -126,11 +121,23 @@ void CTradeSysTestYhcs::BuildControls(const DialogTemplate& tmpl)
         choosers->addWidget(fill(kSliderIds[s], m_pSliderWidgets[s]));
         QObject::connect(m_pSliderWidgets[s], &QSlider::valueChanged, body, [this, s](int value) {
             m_sliders[s].position = value;
+            Refresh();
         });
     }
-    graphRow->addLayout(choosers);
+    // The graph takes what the choosers leave.
+    auto* chooserColumn = new QWidget;
+    chooserColumn->setLayout(choosers);
+    chooserColumn->setMaximumWidth(150);
+    choosers->setContentsMargins(0, 0, 0, 0);
+    graphRow->addWidget(chooserColumn);
     QWidget* graph = GetDlgItemWidget(IDC_GRAPH);
     graph->setMinimumSize(200, 150);
+    if (m_pGraph->Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), CWnd::FromHandle(graph), IDC_GRAPH + 1000)) {
+        auto* l = new QVBoxLayout(graph);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(m_pGraph->GetWidget());
+    }
+    m_pGraph->SetNarrowedAction([this] { Reoptimise(); });
     graphRow->addWidget(graph, 1);
     auto* graphArea = new QWidget(body);
     graphArea->setObjectName("graphArea");
@@ -161,10 +168,8 @@ void CTradeSysTestYhcs::BuildControls(const DialogTemplate& tmpl)
 BOOL CTradeSysTestYhcs::OnInitDialog()
 {
     CTradeSysTestPage::OnInitDialog();
-    // The graph and what works on it come with the optimisation graph
-    // window; "保存" has no action.
-    m_pTabs->setTabEnabled(0, false);
-    Enable(*this, {IDC_GRAPH, IDC_REOPTIMISE, IDC_SAVE, IDC_MARK_REGION}, false);
+    // "保存" has no action.
+    Enable(*this, {IDC_SAVE}, false);
     if (auto* mark = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDC_MARK_REGION)))
         mark->setCheckable(true);
     m_nView = 1;
@@ -205,6 +210,9 @@ void CTradeSysTestYhcs::Prepare()
     }
     m_nSelected = -1;
     m_pRuns->Reset();
+    // Nothing of the runs is drawn while they are worked out.
+    m_runOrder.clear();
+    m_pGraph->Clear();
 }
 
 void CTradeSysTestYhcs::Bind()
@@ -212,14 +220,41 @@ void CTradeSysTestYhcs::Bind()
     if (!m_pModel || !m_pModel->GetFormula())
         return;
     m_pModel->BuildOptimizeIndex();
+    m_pGraph->SetModel(m_pModel, &m_runOrder);
     SetUpChoosers();
+}
+
+namespace {
+
+// The runs every security of which was tested, in run order.
+std::vector<STradeOptResult> FinishedRuns(const std::vector<STradeOptResult>& all)
+{
+    std::vector<STradeOptResult> out;
+    out.reserve(all.size());
+    for (const STradeOptResult& r : all)
+        if (r.word & kTradeOptRunFinished)
+            out.push_back(r);
+    return out;
+}
+
+} // namespace
+
+void CTradeSysTestYhcs::Reoptimise()
+{
+    SetMarkRegion(false);
+    if (m_reoptimise)
+        m_reoptimise();
+    // Over the ranges as they are now, whether a new optimisation started or not.
+    if (IsWindow())
+        Refresh();
 }
 
 void CTradeSysTestYhcs::ShowResults()
 {
     if (!m_pModel)
         return;
-    m_results = m_pModel->m_arrOptResults;
+    m_results = FinishedRuns(m_pModel->m_arrOptResults);
+    m_runOrder = m_pModel->m_arrOptResults;
     m_nSelected = -1;
     m_pRuns->Reset();
     SetRunning(false);
@@ -233,15 +268,17 @@ void CTradeSysTestYhcs::SetRunning(bool running)
 {
     Show(*this, {IDC_SAVE, IDC_REOPTIMISE}, !running);
     Show(*this, {IDC_MARK_REGION}, !running && m_nView != 1);
-    if (auto* mark = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDC_MARK_REGION)))
-        mark->setChecked(false);
-    m_bMarkRegion = 0;
+    SetMarkRegion(false);
 }
 
 bool CTradeSysTestYhcs::ChosenParams(float* values) const
 {
     if (!values || !m_pModel)
         return false;
+    if (m_nView == 0) {
+        m_pGraph->GetChosenParams(values);
+        return true;
+    }
     if (m_nSelected >= 0 && m_nSelected < int(m_results.size())) {
         std::copy(std::begin(m_results[size_t(m_nSelected)].params), std::end(m_results[size_t(m_nSelected)].params),
                   values);
@@ -394,6 +431,34 @@ void CTradeSysTestYhcs::StoreMeasureFlags()
         if (QTreeWidgetItem* item = m_pMeasures->topLevelItem(m))
             item->setCheckState(0, m_pModel->m_bMeasureFlags[m] ? Qt::Checked : Qt::Unchecked);
     m_bUpdating = false;
+    Refresh();
+}
+
+void CTradeSysTestYhcs::Refresh()
+{
+    if (m_nView != 0 || !m_pModel || !m_pGraph->IsWindow())
+        return;
+    int fixed[kTradeParamCount];
+    std::fill(std::begin(fixed), std::end(fixed), -1);
+    for (const SSlider& s : m_sliders)
+        if (s.inUse && s.param >= 0)
+            fixed[s.param] = s.position;
+    m_pGraph->SetTwoParams(m_bY != 0);
+    m_pGraph->SetParams(OptimisedParam(m_nX), m_bY ? OptimisedParam(m_nY) : -1);
+    m_pGraph->SetFixedPositions(fixed);
+    m_pGraph->BuildData();
+    // A recompute ends the marking of a region.
+    SetMarkRegion(false);
+}
+
+void CTradeSysTestYhcs::SetMarkRegion(bool on)
+{
+    m_bMarkRegion = on ? 1 : 0;
+    if (auto* mark = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDC_MARK_REGION))) {
+        const QSignalBlocker block(mark);
+        mark->setChecked(on);
+    }
+    m_pGraph->SetMarkRegion(on);
 }
 
 void CTradeSysTestYhcs::ShowView()
@@ -420,12 +485,11 @@ void CTradeSysTestYhcs::SelectTab(int tab)
         ShowView();
         return;
     }
-    if (tab == 0 && !m_pTabs->isTabEnabled(0)) {
-        ShowView();
-        return;
-    }
     m_nView = tab;
     ShowView();
+    for (int s = 0; s < kSliders; ++s)
+        Show(*this, {kSliderIds[s], kSliderLabels[s]}, m_nView == 0 && m_sliders[s].inUse);
+    Refresh();
 }
 
 void CTradeSysTestYhcs::SortByColumn(int column)
@@ -433,7 +497,7 @@ void CTradeSysTestYhcs::SortByColumn(int column)
     if (!m_pModel)
         return;
     if (column == 0)
-        m_results = m_pModel->m_arrOptResults;
+        m_results = FinishedRuns(m_pModel->m_arrOptResults);
     else if (column >= 1 && column <= kTradeOptMeasures)
         SortOptResults(m_results, column - 1);
     m_nSelected = -1;
@@ -484,6 +548,14 @@ BOOL CTradeSysTestYhcs::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_X: SetXChoice(ComboIndex(*this, IDC_X)); return TRUE;
     case IDC_Y: SetYChoice(ComboIndex(*this, IDC_Y)); return TRUE;
     case IDC_Y_CHECK: SetYEnabled(Checked(*this, IDC_Y_CHECK)); return TRUE;
+    case IDC_REOPTIMISE:
+        if (HIWORD(wParam) == BN_CLICKED)
+            Reoptimise();
+        return TRUE;
+    case IDC_MARK_REGION:
+        if (HIWORD(wParam) == BN_CLICKED)
+            SetMarkRegion(Checked(*this, IDC_MARK_REGION));
+        return TRUE;
     default: return CTradeSysTestPage::OnCommand(wParam, lParam);
     }
 }

@@ -133,19 +133,25 @@ public:
     void Load() override;
     BOOL Save() override { return TRUE; }
     std::string Text() const;
+    // What "优化参数" does: the wizard's optimisation settings.
+    void SetOptimiseAction(std::function<void()> action) { m_optimise = std::move(action); }
 
 protected:
     void BuildControls(const DialogTemplate& tmpl) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::unique_ptr<CQVRichEditCtrl> m_pText;
+    std::function<void()> m_optimise;
 };
 
-// The optimisation page (120): the runs of an optimisation in a list drawn
-// from the page's copy of the results, sortable by each measure, and the
-// choosers of the graph view (the graph itself comes with the optimisation
-// graph window: its tab, "重新优化" and "划定优化区" are greyed). A double
-// click starts a single test with that row's parameters.
+// The optimisation page (120): the runs of an optimisation as a graph over
+// the parameters chosen (with the measures and sliders that fix the other
+// parameters) or as a list drawn from the page's copy of the results,
+// sortable by each measure. A double click on a row starts a single test
+// with its parameters; "重新优化" and a region marked on the graph optimise
+// again over new ranges. Only the runs that finished are shown.
+class CTradeSysOptWnd;
 class CTradeSysTestYhcs : public CTradeSysTestPage {
 public:
     static constexpr UINT IDD = 120;
@@ -164,6 +170,9 @@ public:
     void Load() override {}
     BOOL Save() override { return TRUE; }
     void SetStartAction(StartAction action) { m_start = std::move(action); }
+    // "重新优化": the wizard's optimisation settings, then a new optimisation.
+    void SetReoptimiseAction(StartAction action) { m_reoptimise = std::move(action); }
+    void Reoptimise();
 
     // Before an optimisation starts: one zeroed record per run, with its parameters.
     void Prepare();
@@ -201,6 +210,11 @@ public:
     std::string CellText(int row, int column) const;
     COLORREF RowColour(int row) const;
     class QTableView* ListView() const { return m_pList; }
+    CTradeSysOptWnd* Graph() const { return m_pGraph.get(); }
+    // "划定优化区" pressed or released.
+    void SetMarkRegion(bool on);
+    // The graph worked out again from the choosers (graph view only).
+    void Refresh();
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -217,11 +231,12 @@ private:
     void SetUpSliders();
     void StoreMeasureFlags();
     void ShowView();
-    void Refresh();
     int OptimisedParam(int index) const;
     int OptimisedCount() const;
 
     std::unique_ptr<CRunModel> m_pRuns;
+    std::unique_ptr<CTradeSysOptWnd> m_pGraph;
+    std::vector<STradeOptResult> m_runOrder; // the graph's: every record by run number
     class QTableView* m_pList = nullptr;
     class QTabBar* m_pTabs = nullptr;
     class QTreeWidget* m_pMeasures = nullptr;
@@ -238,6 +253,7 @@ private:
     int m_nSelected = -1;
     bool m_bUpdating = false; // the page itself sets the tab or the checks
     StartAction m_start;
+    StartAction m_reoptimise;
 };
 
 void RegisterTradeSysTestPageTemplates();

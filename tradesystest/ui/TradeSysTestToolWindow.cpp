@@ -6,6 +6,7 @@
 #include "shell/mainframe/FrameCommandHost.h"
 #include "tradesystest/ui/SetTradeShowDlg.h"
 #include "tradesystest/ui/TradeStopSetDlg.h"
+#include "tradesystest/ui/TradeSysEstDlg.h"
 #include "tradesystest/ui/TradeSysTestDlg.h"
 
 namespace {
@@ -16,6 +17,8 @@ void InstallTradeSysTestToolWindow(CToolWindowSingletons& tools)
 {
     tools.RegisterMaker(ToolWindowKind::TradeSysTest,
                         [] { return std::make_unique<CDialogToolWindow<CTradeSysTestDlg>>(); });
+    tools.RegisterMaker(ToolWindowKind::TradeSysEst,
+                        [] { return std::make_unique<CDialogToolWindow<CTradeSysEstDlg>>(); });
 }
 
 CTradeSysTestDlg* FindTradeSysTestDlg()

@@ -1,6 +1,6 @@
 #pragma once
 // The trading-system test in the program: the wizard "系统测试平台" (command
-// 32899) as one of the frame's tool windows, the formula editor's "止损条件"
+// 32899) and its evaluation window "系统评价" as the frame's tool windows, the formula editor's "止损条件"
 // of a trading system and the chart's "调整成功率标准" (23229).
 
 class CToolWindowSingletons;

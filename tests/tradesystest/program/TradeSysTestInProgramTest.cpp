@@ -23,6 +23,7 @@
 #include "shell/workspace/WorkSpaceManager.h"
 #include "shell/workspace/LogicChildWindow.h"
 #include "shell/ui/ViewFrame.h"
+#include "tradesystest/ui/ParamOptDlg.h"
 #include "tradesystest/ui/SetTradeShowDlg.h"
 #include "tradesystest/ui/TradeStopSetDlg.h"
 #include "formula/FormulaKinds.h"
@@ -31,6 +32,8 @@
 #include "foundation/ini/TimeLimits.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gui/QtConvert.h"
+#include "platform/text/Format.h"
 #include "screening/ScreenRun.h"
 #include "securities/SecBlockManager.h"
 #include "securities/SecuritiesList.h"
@@ -42,6 +45,10 @@
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/tradesystest/TradeTestFixtures.h"
+#include "tradesystest/ui/TradeSysEstDlg.h"
+#include "tradesystest/ui/TradeSysEstWnd.h"
+#include "tradesystest/ui/TradeSysOptWnd.h"
+#include "tradesystest/ui/TradePageFields.h"
 #include "tradesystest/ui/TradeSysTestDlg.h"
 #include "tradesystest/ui/TradeSysTestPages.h"
 #include "tradesystest/ui/TradeSysTestToolWindow.h"
@@ -52,6 +59,7 @@
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -338,10 +346,13 @@ TEST_F(TradeSysTestInProgramTest, TheUsersWalkStartsStopsAndRunsATestToItsEnd)
     dlg.PostMessage(WM_TRADESYS_TEST_DONE, 0, LPARAM(firstRun));
     guitest::PumpFor(20);
     ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 20000));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「系统评价」尚未提供"});
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
     ASSERT_TRUE(m.GetTotalItem());
     EXPECT_GT(m.GetTotalItem()->Int(TS_SIGNALS), 0);
     Snap(dlg, "program-tradesys-finished");
+    CTradeSysEstDlg* est = FindTradeSysEstDlg();
+    ASSERT_TRUE(est && est->IsWindowVisible()) << "the evaluation shows the test";
+    EXPECT_EQ(est->Model(), &m);
 }
 
 TEST_F(TradeSysTestInProgramTest, PagesRefuseWhatCannotBeTested)
@@ -530,8 +541,9 @@ TEST_F(TradeSysTestInProgramTest, TheEnablingRulesOfTheRulePages)
     EXPECT_EQ(scmx.List()->count(), 2);
 
     CTradeSysTestPage& settings = *dlg.Page(5);
-    for (UINT id : {CTradeSysTestCssz::IDC_SAVE_DEFAULT, CTradeSysTestCssz::IDC_CONDITION_ANALYSIS, CTradeSysTestCssz::IDC_OPTIMISE})
+    for (UINT id : {CTradeSysTestCssz::IDC_SAVE_DEFAULT, CTradeSysTestCssz::IDC_CONDITION_ANALYSIS})
         EXPECT_FALSE(enabled(settings, id)) << id;
+    EXPECT_TRUE(enabled(settings, CTradeSysTestCssz::IDC_OPTIMISE));
 }
 
 TEST_F(TradeSysTestInProgramTest, ClosingMidRunJoinsAndABusyInterpreterIsTold)
@@ -766,7 +778,10 @@ TEST_F(TradeSysTestInProgramTest, AnOptimisationFillsStepSixWhoseRowStartsASingl
     page.DoubleClickRow(5);
     ASSERT_TRUE(dlg.IsRunning());
     ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"「系统评价」尚未提供"});
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    CTradeSysEstDlg* est = FindTradeSysEstDlg();
+    ASSERT_TRUE(est && est->IsWindowVisible());
+    EXPECT_EQ(est->GetWindowText(), "系统交易评价-" + m.m_strBuyDescription);
     EXPECT_FLOAT_EQ(m.m_fParamValues[0], page.Results()[5].params[0]);
     EXPECT_FLOAT_EQ(m.m_fParamValues[1], page.Results()[5].params[1]);
     EXPECT_EQ(m.m_bLastRunOptimised, 0);
@@ -790,3 +805,412 @@ TEST_F(TradeSysTestInProgramTest, ExitingTheProgramMidRunStopsAndJoinsTheWorker)
     m_session.reset();
     EXPECT_EQ(FindTradeSysTestDlg(), nullptr);
 }
+
+namespace {
+
+// "优化参数" on page 5 as the user edits it: the rows of MASYS, the run
+// count as rows are checked and unchecked, the refusals that keep the
+// dialog open, and OK that marks SHORT 3-7 by 2 and LONG 10-40 by 10.
+TEST_F(TradeSysTestInProgramTest, TheOptimisationSettingsCountRefuseAndMarkTheRanges)
+{
+    D& dlg = Open();
+    Choose(dlg, Formulas(dlg).FindFormula("MASYS", COND_KIND_TRADESYS));
+    Click(dlg, D::IDC_NEXT);
+    static_cast<CTradeSysTestScmx*>(dlg.Page(4))->AddToList({m_securities[0], m_securities[1], m_securities[2]});
+    for (int i = 0; i < 4; ++i)
+        Click(dlg, D::IDC_NEXT);
+    ASSERT_EQ(dlg.Step(), 5);
+    CTradeSysTestPage& settings = *dlg.Page(5);
+    EXPECT_TRUE(settings.GetDlgItemWidget(CTradeSysTestCssz::IDC_OPTIMISE)->isEnabled());
+    EXPECT_EQ(settings.GetDlgItemText(CTradeSysTestCssz::IDC_OPTIMISE), "×优化参数");
+    CTradeSysBaseModel& m = dlg.Model();
+
+    struct SSeen {
+        int rows = 0;
+        std::vector<std::string> header, names, seeded, counts, refusals;
+        bool editableWhenUnchecked = true, stayedOpen = false;
+    } seen;
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* opt = dynamic_cast<CParamOptDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(opt);
+        CDBCParamGrid& grid = opt->Grid();
+        seen.rows = grid.GetRowCount();
+        for (int c = 0; c < 5; ++c)
+            seen.header.push_back(opt->GetCellText(0, c));
+        seen.names = {opt->GetCellText(1, 1), opt->GetCellText(2, 1)};
+        seen.seeded = {opt->GetCellText(1, 2), opt->GetCellText(1, 3), opt->GetCellText(1, 4)};
+        seen.editableWhenUnchecked = !(grid.GetItemState(1, 2) & CELLSTATE_READONLY);
+        auto count = [&] { seen.counts.push_back(opt->GetDlgItemText(CParamOptDlg::IDC_RUNS)); };
+        count();
+        auto range = [&](int row, const char* lo, const char* hi, const char* step) {
+            opt->SetCellText(row, 2, lo);
+            opt->SetCellText(row, 3, hi);
+            opt->SetCellText(row, 4, step);
+            opt->UpdateRunCount();
+        };
+        opt->SetRowChecked(1, true);
+        range(1, "3", "7", "2");
+        count(); // 3
+        opt->SetRowChecked(2, true);
+        range(2, "10", "40", "10");
+        count(); // 12
+        opt->SetRowChecked(1, false);
+        count(); // 4
+        opt->SetRowChecked(1, true);
+        count(); // 12
+        guitest::SaveTestImage(w->grab().toImage(), "program-tradesys-optimise-settings");
+        {
+            ScriptedMessageBoxes boxes;
+            range(2, "10", "40", "0");
+            Click(*opt, IDOK);
+            range(2, "40", "10", "10");
+            Click(*opt, IDOK);
+            range(1, "1", "50001", "1");
+            Click(*opt, IDOK);
+            seen.refusals = boxes.Texts();
+        }
+        seen.stayedOpen = opt->IsWindow() && w->isVisible();
+        range(1, "3", "7", "2");
+        range(2, "10", "40", "10");
+        count(); // 12
+        Click(*opt, IDOK);
+    });
+    Click(settings, CTradeSysTestCssz::IDC_OPTIMISE);
+    EXPECT_EQ(seen.rows, 3);
+    EXPECT_EQ(seen.header, (std::vector<std::string>{"是否优化", "参数名", "最小值", "最大值", "步长"}));
+    EXPECT_EQ(seen.names, (std::vector<std::string>{"SHORT", "LONG"}));
+    EXPECT_EQ(seen.seeded, (std::vector<std::string>{"1", "100", "1"})) << "the formula's range and step";
+    EXPECT_FALSE(seen.editableWhenUnchecked);
+    EXPECT_EQ(seen.counts, (std::vector<std::string>{"1", "3", "12", "4", "12", "12"}));
+    ASSERT_EQ(seen.refusals.size(), 3u);
+    EXPECT_NE(seen.refusals[0].find("LONG"), std::string::npos) << seen.refusals[0];
+    EXPECT_NE(seen.refusals[1].find("LONG"), std::string::npos) << seen.refusals[1];
+    EXPECT_NE(seen.refusals[0], seen.refusals[1]);
+    EXPECT_EQ(seen.refusals[2], "优化次数超过50000次，请调整参数范围及步长");
+    EXPECT_TRUE(seen.stayedOpen);
+    EXPECT_EQ(m.m_bOptimise, 1);
+    EXPECT_EQ((std::vector<int>{m.m_bOptimiseFlags[0], m.m_bOptimiseFlags[1]}), (std::vector<int>{1, 1}));
+    EXPECT_FLOAT_EQ(m.m_paramRanges[0].minimum, 3);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[0].maximum, 7);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[0].step, 2);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[1].step, 10);
+    EXPECT_EQ(m.m_nRunCount, 12);
+    EXPECT_EQ(settings.GetDlgItemText(CTradeSysTestCssz::IDC_OPTIMISE), "√优化参数");
+
+    // Cancel after edits keeps the marks and ranges.
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* opt = dynamic_cast<CParamOptDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(opt);
+        EXPECT_TRUE(opt->RowChecked(1));
+        EXPECT_EQ(opt->GetCellText(1, 2), "3");
+        opt->SetRowChecked(1, false);
+        opt->SetCellText(2, 3, "90");
+        Click(*opt, IDCANCEL);
+    });
+    Click(settings, CTradeSysTestCssz::IDC_OPTIMISE);
+    EXPECT_EQ(m.m_bOptimiseFlags[0], 1);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[1].maximum, 40);
+
+    // Started, stopped while it reads the bars: the list holds no unfinished run.
+    m.SetBarSource(&m_gate);
+    {
+        ScriptedMessageBoxes boxes({IDYES});
+        Click(dlg, D::IDC_START);
+        ASSERT_TRUE(dlg.IsRunning());
+        EXPECT_EQ(dlg.Step(), 6);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return dlg.Progress()->maximum() == 36; }, 20000));
+        std::thread gate = OpenGateOnceStopped(dlg);
+        Click(dlg, D::IDC_START);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 20000));
+        gate.join();
+    }
+    auto& page = *dlg.OptimisationPage();
+    for (const STradeOptResult& r : page.Results())
+        EXPECT_EQ(r.word, kTradeOptRunFinished);
+    const size_t afterStop = page.Results().size();
+    EXPECT_LT(afterStop, 12u);
+
+    // "重新优化": the settings again, and after OK a new optimisation of all 12 runs.
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* opt = dynamic_cast<CParamOptDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(opt);
+        EXPECT_EQ(opt->GetDlgItemText(CParamOptDlg::IDC_RUNS), "12");
+        Click(*opt, IDOK);
+    });
+    {
+        ScriptedMessageBoxes boxes;
+        Click(page, CTradeSysTestYhcs::IDC_REOPTIMISE);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+    ASSERT_EQ(page.Results().size(), 12u);
+    EXPECT_EQ(page.CellText(0, 0), "(3, 10)");
+    EXPECT_EQ(page.CellText(11, 0), "(7, 40)");
+    Snap(dlg, "program-tradesys-reoptimised");
+}
+
+} // namespace
+
+namespace {
+
+// "系统评价" after a test of five securities and after one of a single
+// security: the tabs and what each shows, the two lists with their images
+// and colours, the charts hovered and a new overlay through the legend;
+// evaluating the same test twice gives the same title.
+TEST_F(TradeSysTestInProgramTest, TheEvaluationShowsTheTestsTabsListsAndCharts)
+{
+    D& dlg = Open();
+    Choose(dlg, Formulas(dlg).FindFormula("MASYS", COND_KIND_TRADESYS));
+    Click(dlg, D::IDC_NEXT);
+    static_cast<CTradeSysTestScmx*>(dlg.Page(4))->AddToList(
+        {m_securities[0], m_securities[1], m_securities[2], m_securities[3], m_securities[4]});
+    for (int i = 0; i < 4; ++i)
+        Click(dlg, D::IDC_NEXT);
+    ASSERT_EQ(dlg.Step(), 5);
+    CTradeSysBaseModel& m = dlg.Model();
+    {
+        ScriptedMessageBoxes boxes;
+        Click(dlg, D::IDC_START);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+    CTradeSysEstDlg* est = FindTradeSysEstDlg();
+    ASSERT_TRUE(est && est->IsWindowVisible());
+    est->GetWidget()->resize(760, 560);
+    const std::string title = est->GetWindowText();
+    EXPECT_EQ(title, "系统交易评价-" + m.m_strBuyDescription);
+    EXPECT_EQ(est->CurrentTab(), 1) << "the report first";
+    EXPECT_NE(est->Text().find("系统测试报告"), std::string::npos);
+    for (UINT id : {CTradeSysEstDlg::IDC_SAVE_RESULTS, CTradeSysEstDlg::IDC_SAVE_PARAMS, CTradeSysEstDlg::IDC_COPY})
+        EXPECT_FALSE(est->GetDlgItemWidget(id)->isEnabled()) << id;
+
+    // The securities: the total first, in blue, then each security.
+    ASSERT_TRUE(est->SeveralSecurities());
+    EXPECT_TRUE(est->SecuritiesList()->isVisible());
+    ASSERT_EQ(est->SecurityRows(), 6);
+    EXPECT_EQ(est->SecurityText(0, 0), "全部综合");
+    EXPECT_EQ(est->SecurityColour(0), RGB(0, 0, 255));
+    EXPECT_EQ(est->SecurityImage(0), 52);
+    EXPECT_EQ(est->SecurityText(1, 0), m_securities[0]->GetCode());
+    EXPECT_EQ(est->SecurityImage(1), 0);
+    const CTradeSysEstItem* total = m.GetTotalItem();
+    ASSERT_TRUE(total);
+    EXPECT_EQ(est->SecurityText(0, 5), Format("%d", total->Int(TS_CLOSES)));
+    EXPECT_EQ(est->SecurityText(0, 1), Format("%.2f%%", double(total->Float(TS_NET_PROFIT_RATE))));
+
+    struct STab {
+        int tab;
+        const char* shows;
+        const char* png;
+    };
+    const STab tabs[] = {{0, "text", "program-tradesys-est-summary"},   {1, "text", "program-tradesys-est-report"},
+                         {2, "trades", "program-tradesys-est-trades"},  {3, "chart", "program-tradesys-est-returns"},
+                         {4, "chart", "program-tradesys-est-distribution"}, {5, "chart", "program-tradesys-est-profit"},
+                         {6, "text", "program-tradesys-est-settings"}};
+    CTradeSysEstWnd& chart = est->Chart();
+    for (const STab& t : tabs) {
+        est->SelectTab(t.tab);
+        guitest::PumpFor(20);
+        const std::string shows = t.shows;
+        EXPECT_EQ(est->GetDlgItemWidget(CTradeSysEstDlg::IDC_TEXT)->isVisible(), shows == "text") << t.tab;
+        EXPECT_EQ(est->TradeList()->isVisible(), shows == "trades") << t.tab;
+        EXPECT_EQ(chart.GetWidget()->isVisible(), shows == "chart") << t.tab;
+        if (shows == "chart") {
+            EXPECT_EQ(chart.Mode(), t.tab);
+            EXPECT_EQ(chart.Info().text, "移动鼠标查看详情");
+            const int draws = chart.ImageDraws();
+            guitest::SendMouse(chart.GetWidget(), QEvent::MouseMove, ToQPoint(chart.PointOfColumn(t.tab == 4 ? 25 : 40)),
+                               Qt::NoButton);
+            guitest::PumpFor(20);
+            EXPECT_GE(chart.HoverColumn(), 0) << t.tab;
+            EXPECT_NE(chart.Info().text, "移动鼠标查看详情") << t.tab;
+            EXPECT_EQ(chart.ImageDraws(), draws) << "a hover redraws the info line alone";
+        }
+        guitest::SaveTestImage(est->GetWidget()->grab().toImage(), t.png);
+    }
+    est->SelectTab(2);
+    ASSERT_GT(est->TradeRows(), 0);
+    bool sawOpening = false, sawClose = false;
+    for (int r = 0; r < est->TradeRows(); ++r) {
+        const bool opening = est->TradeImage(r) == 46;
+        sawOpening = sawOpening || opening;
+        sawClose = sawClose || !opening;
+        if (opening)
+            EXPECT_EQ(est->TradeText(r, 5), "") << "an opening has no profit, row " << r;
+        else
+            EXPECT_NE(est->TradeText(r, 5), "") << r;
+    }
+    EXPECT_TRUE(sawOpening && sawClose);
+
+    // A security's row: its own trades, and its bars under the charts.
+    est->SelectRow(2);
+    EXPECT_EQ(est->SelectedItem(), m.GetSecurityItem(1));
+    for (int r = 0; r < est->TradeRows(); ++r)
+        EXPECT_EQ(est->TradeText(r, 1), m_securities[1]->GetCode()) << r;
+    EXPECT_EQ(chart.OverlaySecurity(), m_securities[1]);
+    EXPECT_GT(chart.OverlayBars(), 200);
+
+    // The legend: another overlay from the picker.
+    est->SelectTab(5);
+    guitest::PumpFor(20);
+    guitest::WhenDialogOpens([&](QWidget* w) {
+        auto* picker = dynamic_cast<CSelectSecuritiesDlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_TRUE(picker);
+        picker->ShowObject(m_block);
+        picker->List()->item(6)->setSelected(true);
+        picker->OnOK();
+    });
+    guitest::SendMouse(chart.GetWidget(), QEvent::MouseButtonPress, ToQPoint(chart.LegendRect().CenterPoint()),
+                       Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(chart.OverlaySecurity(), m_securities[6]);
+    guitest::PumpFor(20);
+    guitest::SaveTestImage(est->GetWidget()->grab().toImage(), "program-tradesys-est-overlay");
+
+    // Shown again: the same title.
+    est->ShowResults(&m);
+    EXPECT_EQ(est->GetWindowText(), title);
+
+    // One security: no securities list; a new run makes the window let the model go.
+    Click(dlg, D::IDC_BACK);
+    ASSERT_EQ(dlg.Step(), 4);
+    auto& scmx = *static_cast<CTradeSysTestScmx*>(dlg.Page(4));
+    for (int r = 1; r < scmx.List()->count(); ++r)
+        scmx.List()->item(r)->setSelected(true);
+    Click(scmx, CTradeSysTestScmx::IDC_REMOVE);
+    ASSERT_EQ(m.m_arrSecurities.size(), 1u);
+    Click(dlg, D::IDC_NEXT);
+    {
+        ScriptedMessageBoxes boxes;
+        Click(dlg, D::IDC_START);
+        EXPECT_EQ(est->Model(), nullptr) << "forgotten while the run changes the model";
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+    }
+    EXPECT_EQ(est->Model(), &m);
+    EXPECT_FALSE(est->SeveralSecurities());
+    EXPECT_FALSE(est->SecuritiesList()->isVisible());
+    EXPECT_FALSE(est->GetDlgItemWidget(CTradeSysEstDlg::IDC_SECURITIES)->isEnabled());
+    EXPECT_EQ(est->SecurityRows(), 0);
+    EXPECT_EQ(est->SelectedItem(), m.GetItem(0));
+    EXPECT_EQ(chart.OverlaySecurity(), m_securities[0]);
+}
+
+} // namespace
+
+namespace {
+
+void Drag(CTradeSysOptWnd& graph, CPoint from, CPoint to)
+{
+    QWidget* w = graph.GetWidget();
+    guitest::SendMouse(w, QEvent::MouseButtonPress, ToQPoint(from), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseMove, ToQPoint(to), Qt::NoButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, ToQPoint(to), Qt::LeftButton, Qt::NoButton);
+}
+
+// Step 6's graph after 12 runs over SHORT 3-7 by 2 and LONG 10-40 by 10:
+// the map, a picked run, the curves over one parameter, and a region
+// dragged backwards that narrows both ranges and opens the settings on
+// them; a drag within one cell narrows nothing.
+TEST_F(TradeSysTestInProgramTest, TheGraphMapsTheRunsAndARegionNarrowsTheRanges)
+{
+    D& dlg = Open();
+    Choose(dlg, Formulas(dlg).FindFormula("MASYS", COND_KIND_TRADESYS));
+    Click(dlg, D::IDC_NEXT);
+    static_cast<CTradeSysTestScmx*>(dlg.Page(4))->AddToList({m_securities[0], m_securities[1], m_securities[2]});
+    CTradeSysBaseModel& m = dlg.Model();
+    m.m_bOptimise = 1;
+    m.m_bOptimiseFlags[0] = m.m_bOptimiseFlags[1] = 1;
+    m.m_paramRanges[0] = {5, 3, 7, 2};
+    m.m_paramRanges[1] = {20, 10, 40, 10};
+    for (int i = 0; i < 4; ++i)
+        Click(dlg, D::IDC_NEXT);
+    {
+        ScriptedMessageBoxes boxes;
+        Click(dlg, D::IDC_START);
+        ASSERT_TRUE(guitest::WaitUntil([&] { return !dlg.IsRunning(); }, 30000));
+    }
+    auto& page = *dlg.OptimisationPage();
+    page.SelectTab(0);
+    guitest::PumpFor(20);
+    CTradeSysOptWnd& graph = *page.Graph();
+    ASSERT_TRUE(graph.GetWidget()->isVisible());
+    EXPECT_TRUE(page.GetDlgItemWidget(CTradeSysTestYhcs::IDC_MARK_REGION)->isVisible());
+    const STradeOptMap& map = graph.Map();
+    ASSERT_TRUE(map.twoParams);
+    ASSERT_EQ(map.nx, 3);
+    ASSERT_EQ(map.ny, 4);
+    EXPECT_EQ(TradeOptRunAt(map, 0, 0), 0);
+    EXPECT_FLOAT_EQ(map.maximum, std::max(0.0f, std::max_element(page.Results().begin(), page.Results().end(),
+        [](const STradeOptResult& a, const STradeOptResult& b) { return a.netProfitRate < b.netProfitRate; })->netProfitRate));
+
+    // Run 0 is picked and marked in the legend like any other.
+    QWidget* w = graph.GetWidget();
+    ASSERT_GT(m.m_arrOptResults[0].tradeCount, 0);
+    guitest::SendMouse(w, QEvent::MouseButtonPress, ToQPoint(graph.CellCentre(0, 0)), Qt::LeftButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, ToQPoint(graph.CellCentre(0, 0)), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(graph.ChosenRun(), 0);
+    EXPECT_EQ(graph.RunInfo().size(), 5u);
+    EXPECT_GT(graph.LegendMarkerY(), graph.LegendBar().top - 1);
+    EXPECT_LE(graph.LegendMarkerY(), graph.LegendBar().bottom);
+
+    // A press picks run 7 (SHORT 5, LONG 30); moving with the button held follows.
+    guitest::SendMouse(w, QEvent::MouseButtonPress, ToQPoint(graph.CellCentre(1, 2)), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(graph.ChosenRun(), 7);
+    ASSERT_EQ(graph.RunInfo().size(), 5u);
+    EXPECT_EQ(graph.RunInfo()[0], "计算参数:(5, 30)");
+    guitest::PumpFor(20);
+    const int draws = graph.ImageDraws();
+    guitest::SendMouse(w, QEvent::MouseMove, ToQPoint(graph.CellCentre(2, 3)), Qt::NoButton, Qt::LeftButton);
+    guitest::SendMouse(w, QEvent::MouseButtonRelease, ToQPoint(graph.CellCentre(2, 3)), Qt::LeftButton, Qt::NoButton);
+    guitest::PumpFor(20);
+    EXPECT_EQ(graph.ChosenRun(), 11);
+    EXPECT_EQ(graph.ImageDraws(), draws) << "the tracker is drawn over the kept map";
+    float chosen[kTradeParamCount] = {};
+    ASSERT_TRUE(page.ChosenParams(chosen));
+    EXPECT_FLOAT_EQ(chosen[0], 7);
+    EXPECT_FLOAT_EQ(chosen[1], 40);
+    Snap(dlg, "program-tradesys-optimisation-map");
+
+    // Without Y: the curves over SHORT, LONG fixed by its slider.
+    page.SetYEnabled(false);
+    guitest::PumpFor(20);
+    EXPECT_FALSE(graph.Map().twoParams);
+    EXPECT_EQ(graph.Map().nx, 3);
+    EXPECT_EQ(page.SlidersInUse(), 1);
+    page.ToggleMeasure(2);
+    Snap(dlg, "program-tradesys-optimisation-curves");
+    page.SetYEnabled(true);
+
+    // A drag within one cell narrows nothing and opens nothing.
+    tradepage::Check(page, CTradeSysTestYhcs::IDC_MARK_REGION, true);
+    Click(page, CTradeSysTestYhcs::IDC_MARK_REGION);
+    ASSERT_TRUE(graph.MarkRegion());
+    const CPoint c = graph.CellCentre(1, 1);
+    Drag(graph, c, CPoint(c.x + 2, c.y + 2));
+    EXPECT_FLOAT_EQ(m.m_paramRanges[0].step, 2);
+    EXPECT_FLOAT_EQ(m.m_paramRanges[1].step, 10);
+
+    // Backwards from cell (1, 3) to cell (0, 1), the end beyond the chart:
+    // SHORT 3-5 by 1, LONG 20-40 by 6; the settings open on them.
+    std::vector<std::string> seen;
+    guitest::WhenDialogOpens([&](QWidget* dw) {
+        auto* opt = dynamic_cast<CParamOptDlg*>(CWnd::FromHandlePermanent(dw));
+        ASSERT_TRUE(opt);
+        for (int r = 1; r <= 2; ++r)
+            for (int col = 2; col <= 4; ++col)
+                seen.push_back(opt->GetCellText(r, col));
+        seen.push_back(opt->GetDlgItemText(CParamOptDlg::IDC_RUNS));
+        Click(*opt, IDCANCEL);
+    });
+    Drag(graph, graph.CellCentre(1, 3), CPoint(graph.CellCentre(0, 1).x - 1000, graph.CellCentre(0, 1).y));
+    EXPECT_EQ(seen, (std::vector<std::string>{"3", "5", "1", "20", "40", "6", "15"}));
+    EXPECT_FALSE(page.GetDlgItemWidget(CTradeSysTestYhcs::IDC_MARK_REGION)->property("checked").toBool());
+    // The old runs over the new ranges: the combinations beyond them stay empty.
+    guitest::PumpFor(20);
+    EXPECT_EQ(graph.Map().nx, 3);
+    EXPECT_EQ(graph.Map().ny, 5);
+    for (int run : graph.Map().runs)
+        EXPECT_LT(run, 12);
+    Snap(dlg, "program-tradesys-optimisation-narrowed");
+}
+
+} // namespace
