@@ -76,7 +76,17 @@ int NamedKey(const std::string& name)
 // activated it anyway for a moment still sends the keys to the frame below.
 QWidget* KeyTarget()
 {
-    if (QWidget* focus = QApplication::focusWidget())
+    QWidget* focus = QApplication::focusWidget();
+    // Behind a modal dialog no window takes keys: a user's keys go to the
+    // dialog's field even when the platform left it without activation.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        bool inside = false;
+        for (QWidget* w = focus; w && !inside; w = w->parentWidget())
+            inside = w == modal;
+        if (!inside)
+            return modal->focusWidget() ? modal->focusWidget() : modal;
+    }
+    if (focus)
         return focus;
     QWidget* active = QApplication::activeWindow();
     if (active && !(active->windowFlags() & Qt::WindowDoesNotAcceptFocus))

@@ -1,5 +1,6 @@
 #include "trading/ui/TradeWindow.h"
 
+#include "shell/scheme/ui/SchemeDialogColours.h"
 #include "trading/TradeQuoteProcess.h"
 
 #include <QBoxLayout>
@@ -52,6 +53,8 @@ BOOL CTradeWindow::CreateWindow(CWnd* parent)
     if (auto* instruments = dynamic_cast<CTradeInstrumentListForm*>(View(kInstruments)))
         instruments->ShowRows(instruments->RowCount());
     ShowState();
+    // The pane's forms and lists take the scheme's colours, as the frame does.
+    ApplySchemeToDialog(body);
     return TRUE;
 }
 

@@ -75,9 +75,8 @@ TEST(TradingWindowInTerminal, AUserSetsUpAnAccountLogsInSeesTheBookAndStartsAnOr
                 return p.second;
         return std::string();
     };
-    // A fresh data folder's first start of the day checks for an upgrade and,
-    // with no upgrade server set, says so in a box: it goes first.
-    std::string keys = "{cap:120}{until:dialog:Moraine}{until:focus:dialog}{Enter}";
+    // The program shown with the quote list taking the keys.
+    std::string keys = "{cap:120}{until:focus:list}";
     // 交易平台设置: a user group, then the account test of the paper broker's group.
     keys += "{menubar:交易>交易平台设置}{until:dialog:交易平台帐户设置}{dialogshot:" + picture("account-settings") + "}";
     keys += "{button:管理营业部}{until:dialog:营业部设置}{dialogshot:" + picture("broker-settings") + "}{button:确定}";
