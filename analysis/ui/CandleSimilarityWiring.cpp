@@ -197,29 +197,23 @@ void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools)
 CCorrTabDlg* FindCorrTabDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
-    auto* window = host ? dynamic_cast<CCorrTabToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CorrTab)) : nullptr;
-    return window ? &window->Dialog() : nullptr;
+    return host ? host->ToolWindows().FindDialog<CCorrTabToolWindow>(ToolWindowKind::CorrTab) : nullptr;
 }
 
 CCorrAnaDlg* FindCorrAnaDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
-    auto* window = host ? dynamic_cast<CCorrAnaToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CorrAna)) : nullptr;
-    return window ? &window->Dialog() : nullptr;
+    return host ? host->ToolWindows().FindDialog<CCorrAnaToolWindow>(ToolWindowKind::CorrAna) : nullptr;
 }
 
 CCorrAnaSortDlg* FindCorrAnaSortDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
-    auto* window =
-        host ? dynamic_cast<CCorrAnaSortToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CorrAnaSort)) : nullptr;
-    return window ? &window->Dialog() : nullptr;
+    return host ? host->ToolWindows().FindDialog<CCorrAnaSortToolWindow>(ToolWindowKind::CorrAnaSort) : nullptr;
 }
 
 CCandleCorrDlg* FindCandleCorrDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
-    auto* window = host ? dynamic_cast<CCandleCorrToolWindow*>(host->ToolWindows().Find(ToolWindowKind::CandleCorr))
-                        : nullptr;
-    return window ? &window->Dialog() : nullptr;
+    return host ? host->ToolWindows().FindDialog<CCandleCorrToolWindow>(ToolWindowKind::CandleCorr) : nullptr;
 }

@@ -541,9 +541,7 @@ void RegisterDistriStatToolWindow(CToolWindowSingletons& tools)
 CDistriStatDlg* FindDistriStatDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
-    auto* window = host ? dynamic_cast<CDistriStatToolWindow*>(host->ToolWindows().Find(ToolWindowKind::DistriStat))
-                        : nullptr;
-    return window ? &window->Dialog() : nullptr;
+    return host ? host->ToolWindows().FindDialog<CDistriStatToolWindow>(ToolWindowKind::DistriStat) : nullptr;
 }
 
 bool ShowDistriStat(const CCondition& indicator, uint32_t date, const std::string& blockName)

@@ -554,7 +554,5 @@ void RegisterForecastDesignToolWindow(CToolWindowSingletons& tools)
 CForecastDesignDlg* FindForecastDesignDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
-    auto* window = host ? dynamic_cast<CForecastDesignToolWindow*>(host->ToolWindows().Find(ToolWindowKind::ForecastDesign))
-                        : nullptr;
-    return window ? &window->Dialog() : nullptr;
+    return host ? host->ToolWindows().FindDialog<CForecastDesignToolWindow>(ToolWindowKind::ForecastDesign) : nullptr;
 }

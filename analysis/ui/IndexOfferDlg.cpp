@@ -249,9 +249,7 @@ void RegisterIndexOfferToolWindow(CToolWindowSingletons& tools)
 CIndexOfferDlg* FindIndexOfferDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
-    auto* window = host ? dynamic_cast<CIndexOfferToolWindow*>(host->ToolWindows().Find(ToolWindowKind::IndexOffer))
-                        : nullptr;
-    return window ? &window->Dialog() : nullptr;
+    return host ? host->ToolWindows().FindDialog<CIndexOfferToolWindow>(ToolWindowKind::IndexOffer) : nullptr;
 }
 
 bool ShowIndexOfferWindow()

@@ -546,6 +546,5 @@ void InstallLocateAnaToolWindow(CToolWindowSingletons& tools)
 CLocateAnaDLg* FindLocateAnaDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
-    auto* window = host ? dynamic_cast<CLocateAnaToolWindow*>(host->ToolWindows().Find(ToolWindowKind::LocateAna)) : nullptr;
-    return window ? &window->Dialog() : nullptr;
+    return host ? host->ToolWindows().FindDialog<CLocateAnaToolWindow>(ToolWindowKind::LocateAna) : nullptr;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // In the order they are destroyed.
@@ -60,6 +61,13 @@ public:
     // The one object of the kind, made now when missing; null without a maker.
     IToolWindow* Get(ToolWindowKind kind);
     IToolWindow* Find(ToolWindowKind kind) const { return m_windows[Index(kind)].get(); }
+    // The dialog of the kind's window, a CDialogToolWindow W; null when none is made.
+    template <class W>
+    auto FindDialog(ToolWindowKind kind) const -> decltype(&std::declval<W&>().Dialog())
+    {
+        auto* window = dynamic_cast<W*>(Find(kind));
+        return window ? &window->Dialog() : nullptr;
+    }
     // Makes the object and its window when missing and restores it; false when not possible.
     bool Show(ToolWindowKind kind);
     // A fresh object in place of the current one (the formula import).

@@ -24,9 +24,8 @@ void InstallTradeSysTestToolWindow(CToolWindowSingletons& tools)
 CTradeSysTestDlg* FindTradeSysTestDlg()
 {
     CFrameCommandHost* host = GetFrameCommandHost();
-    auto* window = host ? dynamic_cast<CDialogToolWindow<CTradeSysTestDlg>*>(host->ToolWindows().Find(ToolWindowKind::TradeSysTest))
-                        : nullptr;
-    return window ? &window->Dialog() : nullptr;
+    return host ? host->ToolWindows().FindDialog<CDialogToolWindow<CTradeSysTestDlg>>(ToolWindowKind::TradeSysTest)
+                : nullptr;
 }
 
 void InstallTradeSysTestWindows()
