@@ -14,6 +14,7 @@
 #include "screening/ui/SecPoolRangeDlg.h"
 #include "screening/ui/SecPoolSetCondDlg.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,9 +45,11 @@ protected:
     int Run(D& dlg, std::function<void(D&, QWidget*)> act)
     {
         guitest::WhenDialogOpens([&dlg, act](QWidget* shown) {
+            // act may close the dialog, and its window goes with it.
+            const QPointer<QWidget> alive(shown);
             act(dlg, shown);
             // A failed expectation inside act leaves no dialog waiting.
-            if (shown->isVisible())
+            if (alive && alive->isVisible())
                 dlg.EndDialog(IDCANCEL);
         });
         return dlg.DoModal();

@@ -20,6 +20,7 @@
 #include "screening/ui/SecPoolRangeDlg.h"
 #include "screening/ui/SecPoolSetCondDlg.h"
 
+#include <QPointer>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
@@ -39,12 +40,14 @@ template <typename D>
 void WhenPoolDialogOpens(std::function<void(D&, QWidget*)> act)
 {
     guitest::WhenDialogOpens([act](QWidget* shown) {
+        // act may close the dialog, and its window goes with it.
+        const QPointer<QWidget> alive(shown);
         auto* dialog = dynamic_cast<D*>(CWnd::FromHandle(shown));
         EXPECT_NE(dialog, nullptr);
         if (dialog)
             act(*dialog, shown);
-        if (shown->isVisible())
-            QMetaObject::invokeMethod(shown, "reject", Qt::QueuedConnection);
+        if (alive && alive->isVisible())
+            QMetaObject::invokeMethod(alive, "reject", Qt::QueuedConnection);
     });
 }
 
