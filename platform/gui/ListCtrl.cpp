@@ -1,9 +1,12 @@
 #include "platform/gui/ListCtrl.h"
 
-#include <algorithm>
-
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/TextMetrics.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include <algorithm>
 
 CListCtrl::CListCtrl() = default;
 
@@ -472,12 +475,34 @@ void CListCtrl::OnKeyDown(UINT vk, UINT repeat, UINT flags)
 
 // --- Painting -------------------------------------------------------------------------------
 
+COLORREF CListCtrl::PaintColour(int sysColour) const
+{
+    const QWidget* widget = GetWidget();
+    if (!widget || !widget->testAttribute(Qt::WA_SetPalette))
+        return GetSysColor(sysColour);
+    QPalette::ColorRole role;
+    switch (sysColour) {
+    case COLOR_WINDOW: role = QPalette::Base; break;
+    case COLOR_WINDOWTEXT: role = QPalette::Text; break;
+    case COLOR_HIGHLIGHT: role = QPalette::Highlight; break;
+    case COLOR_HIGHLIGHTTEXT: role = QPalette::HighlightedText; break;
+    case COLOR_BTNFACE: role = QPalette::Button; break;
+    case COLOR_BTNTEXT: role = QPalette::ButtonText; break;
+    case COLOR_BTNHIGHLIGHT: role = QPalette::Light; break;
+    case COLOR_BTNSHADOW: role = QPalette::Dark; break;
+    case COLOR_3DLIGHT: role = QPalette::Midlight; break;
+    default: return GetSysColor(sysColour);
+    }
+    const QColor c = widget->palette().color(role);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
 void CListCtrl::DrawDefaultSubItem(CDC* dc, int row, int sub, const CRect& rect, bool)
 {
     const bool selected = (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
     if (selected)
-        dc->FillSolidRect(rect, GetSysColor(COLOR_HIGHLIGHT));
-    dc->SetTextColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        dc->FillSolidRect(rect, PaintColour(COLOR_HIGHLIGHT));
+    dc->SetTextColor(PaintColour(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     CRect text = rect;
     text.DeflateRect(6, 0);
     const int fmt = m_columns[static_cast<size_t>(sub)].info.fmt;
@@ -494,25 +519,25 @@ void CListCtrl::OnPaint()
 {
     CPaintDC dc(this);
     const CRect client = GetClientRect();
-    dc.FillSolidRect(client, GetSysColor(COLOR_WINDOW));
+    dc.FillSolidRect(client, PaintColour(COLOR_WINDOW));
     CFont font;
     font.CreateFontIndirect(&GetLogFont());
     dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
     // Header.
-    dc.FillSolidRect(CRect(0, 0, client.right, m_headerHeight), GetSysColor(COLOR_BTNFACE));
+    dc.FillSolidRect(CRect(0, 0, client.right, m_headerHeight), PaintColour(COLOR_BTNFACE));
     for (int col : m_order) {
         CRect rc;
         if (!GetHeaderItemRect(col, &rc) || rc.Width() <= 0)
             continue;
-        dc.Draw3dRect(rc, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        dc.Draw3dRect(rc, PaintColour(COLOR_BTNHIGHLIGHT), PaintColour(COLOR_BTNSHADOW));
         CRect text = rc;
         text.DeflateRect(6, 0);
-        dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
+        dc.SetTextColor(PaintColour(COLOR_BTNTEXT));
         dc.DrawText(GetColumnText(col), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     // Rows with grid lines.
-    CPen line(PS_SOLID, 1, GetSysColor(COLOR_3DLIGHT));
+    CPen line(PS_SOLID, 1, PaintColour(COLOR_3DLIGHT));
     for (int row = m_topRow; row < GetItemCount(); ++row) {
         CRect bounds;
         GetItemRect(row, &bounds, LVIR_BOUNDS);

@@ -118,6 +118,9 @@ protected:
     // Draws one cell; rect is the cell, focused says whether its row has the focus.
     virtual void DrawSubItem(CDC* dc, int row, int sub, const CRect& rect, bool focused);
     void DrawDefaultSubItem(CDC* dc, int row, int sub, const CRect& rect, bool focused);
+    // A system colour the list paints with; a list given a palette of its
+    // own (a colour scheme's) takes the palette's colour for it instead.
+    COLORREF PaintColour(int sysColour) const;
     // The widest text of a column (with its heading when asked).
     int MeasureColumn(int col, bool withHeading) const;
     // The header divider right of a display position under the point, or -1.
