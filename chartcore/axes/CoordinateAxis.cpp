@@ -90,7 +90,9 @@ void CCoordinateAxis::UpdateBaseValue(int kind)
 
 BOOL CCoordinateAxis::SetValueRange(float maximum, float minimum, BOOL computeTicks, BOOL recalcLayout)
 {
-    if (!std::isfinite(maximum) || !std::isfinite(minimum))
+    // Bounds whose span overflows (the -FLT_MAX/FLT_MAX pair of a range that
+    // met no value yet) have no scale; the axis keeps the range it had.
+    if (!std::isfinite(maximum) || !std::isfinite(minimum) || !std::isfinite(maximum - minimum))
         return FALSE;
     m_bSwapped = minimum > maximum;
     if (m_bSwapped)

@@ -155,7 +155,7 @@ std::string FormatThousands(double value)
 int GetDecimalExponent(float value, int n)
 {
     double scale = std::pow(10.0, n);
-    if (!(value >= scale))
+    if (!(value >= scale) || !std::isfinite(value))
         return 0;
     return static_cast<int>(std::log10(value / scale));
 }

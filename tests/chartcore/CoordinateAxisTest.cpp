@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -136,6 +137,8 @@ TEST_F(CoordinateAxisTest, FlatAndReversedRanges)
     }
     EXPECT_FALSE(axis.SetValueRange(NAN, 1, TRUE, TRUE));
     EXPECT_FALSE(axis.SetValueRange(INFINITY, 1, TRUE, TRUE));
+    // The bounds of a range that met no value: their span is past a float.
+    EXPECT_FALSE(axis.SetValueRange(-FLT_MAX, FLT_MAX, TRUE, TRUE));
     EXPECT_FLOAT_EQ(axis.GetMax(), -20);
 }
 

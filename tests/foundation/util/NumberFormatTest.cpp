@@ -136,6 +136,8 @@ TEST(GetDecimalExponent, IntegerPartOfTheLogarithm)
     EXPECT_EQ(GetDecimalExponent(150.0f, 1), 1);
     EXPECT_EQ(GetDecimalExponent(123456.0f, 2), 3);
     EXPECT_EQ(GetDecimalExponent(-500.0f, 0), 0);
+    EXPECT_EQ(GetDecimalExponent(INFINITY, 0), 0);
+    EXPECT_EQ(GetDecimalExponent(FLT_MAX, 0), 38);
 }
 
 TEST(FloatHelpers, EqualityFractionAndTruncation)
