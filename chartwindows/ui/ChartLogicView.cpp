@@ -781,6 +781,9 @@ void CChartLogicView::NextCycle()
 void CChartLogicView::ReresolveIndicators()
 {
     m_mainChart->ReresolveIndicators();
+    // The grid's cells run the shared indicator, which may have been forgotten.
+    if (m_multiChart)
+        m_multiChart->RecalcCellIndicators();
     // The often-used lists may have changed with the formulas: the strip's tabs follow.
     m_mainChart->ReloadCommonIndicators();
     Repaint();

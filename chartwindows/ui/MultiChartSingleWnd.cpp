@@ -15,6 +15,7 @@
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/DrawUtil.h"
 #include "formula/FormulaObject.h"
+#include "formula/FormulaTree.h"
 #include "platform/gui/Wnd.h"
 #include "platform/text/Format.h"
 #include "securities/SecMarket.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -489,6 +491,30 @@ void InitialiseIfUnset(CFormulaObject* formula)
 CFormulaObject* Get()
 {
     return g_multiChartFormula;
+}
+
+namespace {
+std::function<void()>& ForgottenListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+} // namespace
+
+bool ForgetIfNotIn(const CFormulaTree* tree)
+{
+    // Only compared: a formula that left the tree may be freed already.
+    if (!g_multiChartFormula || (tree && tree->Contains(g_multiChartFormula)))
+        return false;
+    Set(nullptr);
+    if (ForgottenListener())
+        ForgottenListener()();
+    return true;
+}
+
+void SetForgottenListener(std::function<void()> listener)
+{
+    ForgottenListener() = std::move(listener);
 }
 
 } // namespace SharedMainPaneFormula

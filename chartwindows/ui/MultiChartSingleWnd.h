@@ -12,6 +12,8 @@
 #include "chartcore/panes/QuotePriceVolWnd.h"
 #include "chartwindows/MultiChartRules.h"
 
+#include <functional>
+
 class CDC;
 class CWnd;
 struct SChartPaintContext;
@@ -104,10 +106,16 @@ private:
 // small-chart regions'): the formula with its 16 values; none set, the cells
 // show their default lines.
 class CFormulaObject;
+class CFormulaTree;
 namespace SharedMainPaneFormula {
 // The formula with its default values; null clears it.
 void Set(CFormulaObject* formula);
 // Set only while none is set (the small-chart regions' "MA").
 void InitialiseIfUnset(CFormulaObject* formula);
 CFormulaObject* Get();
+// Clears the formula when it is no longer in the tree (the user deleted it),
+// before anything paints with it, and tells the listener; true when it did.
+bool ForgetIfNotIn(const CFormulaTree* tree);
+// The small-chart regions compute their cells again when the formula is forgotten.
+void SetForgottenListener(std::function<void()> listener);
 } // namespace SharedMainPaneFormula

@@ -4,6 +4,7 @@
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/MainChartWnd.h"
+#include "chartwindows/ui/MultiChartSingleWnd.h"
 #include "chartwindows/ui/SecChartView.h"
 #include "formula/FormulaObject.h"
 #include "formulatools/FmlImportPlan.h"
@@ -54,6 +55,8 @@ bool ShowFormulaPlayer()
 // Synchronous, so no chart paints with a formula that has left the tree.
 void TellChartsFormulasChanged()
 {
+    // The program-wide small-chart indicator may be one that just left the tree.
+    SharedMainPaneFormula::ForgetIfNotIn(FormulaToolServices().formulas);
     if (!g_pDocument)
         return;
     g_pDocument->Views().ForEach([](IDocumentView& view) {

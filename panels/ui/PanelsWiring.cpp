@@ -7,6 +7,7 @@
 #include "panels/ui/ChartPopupWindows.h"
 #include "shell/startup/GlobalObjectTable.h"
 #include "panels/ui/AntiClockChartRegion.h"
+#include "chartwindows/ui/MultiChartSingleWnd.h"
 #include "panels/ui/SmallChartRegions.h"
 #include "panels/ui/AskBidChartRegion.h"
 #include "panels/ui/FinanceChartRegion.h"
@@ -135,6 +136,8 @@ void InstallPanels(SMoraineGlobals& globals)
     s.slope = s.slopes.back().get();
     SetFieldTextServices(s.slope);
     InstallMarketProfileDlg(Dispatch());
+    // A deleted shared indicator: the small charts draw their default lines again.
+    SharedMainPaneFormula::SetForgottenListener(&CSingleMultiWnd::RefreshAll);
     SetOrderListServices(globals.document.Get(), globals.blocks.get());
     InstallOrderListDlg(Dispatch());
 }
@@ -147,6 +150,7 @@ void RemovePanels()
     if (s.cost && s.binding && GetProgramFormulaBinding() == s.binding && s.binding->DataServices() == s.cost)
         s.binding->SetDataServices(s.cost->Rest());
     SetMovingCostSettingsListener(nullptr);
+    SharedMainPaneFormula::SetForgottenListener(nullptr);
     // Kept (not deleted): see SInstalledServices.
     s.cost = nullptr;
     s.binding = nullptr;

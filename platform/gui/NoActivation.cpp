@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,7 +36,68 @@ private:
     QPointer<QWidget> m_before;
 };
 
+// Answers the one activation a platform gives a window it was asked to show
+// without one.
+class CFirstActivationHandBack : public QObject {
+public:
+    explicit CFirstActivationHandBack(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("moraine-first-activation-hand-back"));
+    }
+
+    void Arm(QWidget* before)
+    {
+        m_before = before;
+        m_armed = before != nullptr;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || !m_armed)
+            return false;
+        if (event->type() == QEvent::WindowActivate) {
+            m_armed = false;
+            if (m_before && m_before->isVisible())
+                m_before->activateWindow();
+        } else if (event->type() == QEvent::Hide) {
+            m_armed = false;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QPointer<QWidget> m_before;
+    bool m_armed = false;
+};
+
+// The platforms that activate whatever is shown: they have no window manager
+// to ask.
+bool PlatformActivatesEveryShownWindow()
+{
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
 } // namespace
+
+void ShowWithoutActivation(QWidget* window)
+{
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    QWidget* active = QApplication::activeWindow();
+    if (window->isWindow() && !window->isVisible() && active && active != window && PlatformActivatesEveryShownWindow()) {
+        auto* handBack = window->findChild<CFirstActivationHandBack*>(
+            QStringLiteral("moraine-first-activation-hand-back"), Qt::FindDirectChildrenOnly);
+        if (!handBack) {
+            handBack = new CFirstActivationHandBack(window);
+            window->installEventFilter(handBack);
+        }
+        handBack->Arm(active);
+    }
+    window->show();
+}
 
 void HandBackActivation(QWidget* window)
 {

@@ -9,3 +9,9 @@
 class QWidget;
 
 void HandBackActivation(QWidget* window);
+
+// Shows a window that asks for no activation (a driver's window connecting by
+// itself, SW_SHOWNOACTIVATE). Where the platform activates every window it
+// shows anyway, the one activation that follows this show goes back to the
+// window that had it; later ones (the user's click into it) stay.
+void ShowWithoutActivation(QWidget* window);

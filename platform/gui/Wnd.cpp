@@ -36,6 +36,7 @@
 #include "platform/gui/GuiApp.h"
 #include "platform/gui/KeyMap.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/NoActivation.h"
 #include "platform/gui/QtConvert.h"
 #include "platform/gui/WndBridge.h"
 #include "platform/text/Format.h"
@@ -855,8 +856,12 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
         ActivateAfter(nextActive);
     }
     if (flags & SWP_SHOWWINDOW) {
-        w->setAttribute(Qt::WA_ShowWithoutActivating, (flags & SWP_NOACTIVATE) != 0);
-        w->show();
+        if (flags & SWP_NOACTIVATE) {
+            ShowWithoutActivation(w);
+        } else {
+            w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            w->show();
+        }
     }
     if (!(flags & SWP_NOZORDER) && after)
         w->raise();
@@ -878,8 +883,7 @@ BOOL CWnd::ShowWindow(int cmd)
     }
     case SW_SHOWNA:
     case SW_SHOWNOACTIVATE:
-        w->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        w->show();
+        ShowWithoutActivation(w);
         break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE: w->showMinimized(); break;

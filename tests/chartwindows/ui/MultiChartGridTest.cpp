@@ -8,12 +8,15 @@
 #include "chartwindows/MultiChartRules.h"
 #include "chartwindows/ui/MultiChartSingleWnd.h"
 #include "chartwindows/ui/MultiChartWnd.h"
+#include "formula/FormulaObject.h"
+#include "formula/FormulaTree.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
 #include "securities/Securities.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/chartwindows/ui/MainChartFixture.h"
 #include "tests/support/marketgen/TestMarket.h"
 
 #include <QImage>
@@ -229,6 +232,48 @@ TEST(MultiChartGrid, OneRequestListPerPageWithTheCellsCodesAndCycles)
     ASSERT_EQ(request.entries.size(), 4u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(request.entries[size_t(i)].cycle, kMultiChartCycles[i]);
+}
+
+} // namespace
+
+namespace {
+
+// A tree of its own whose formula the test may delete.
+std::unique_ptr<CFormulaTree> TreeWithACopyOf(const char* name)
+{
+    auto tree = std::make_unique<CFormulaTree>();
+    if (CFormulaObject* original = charttest::SystemFormulas().FindFormula(name, 0))
+        tree->AddFormula(original, static_cast<int>(original->GetKind()), false, true);
+    return tree;
+}
+
+TEST(MultiChartGrid, ADeletedGridIndicatorIsForgottenBeforeTheCellsRunOrPaintIt)
+{
+    GridHarness h(2, MULTI_SECURITIES);
+    std::unique_ptr<CFormulaTree> tree = TreeWithACopyOf("MACD");
+    CFormulaObject* macd = tree->FindFormula("MACD", 0);
+    ASSERT_TRUE(macd);
+    int told = 0;
+    SharedMainPaneFormula::SetForgottenListener([&told] { ++told; });
+    SharedMainPaneFormula::Set(macd);
+    ASSERT_TRUE(h.grid->SetupGrid(0, macd));
+    ASSERT_FALSE(h.grid->Cell(0)->Groups().empty()) << "the cells run the grid indicator";
+
+    // Still in the tree: kept.
+    EXPECT_FALSE(SharedMainPaneFormula::ForgetIfNotIn(tree.get()));
+    EXPECT_EQ(SharedMainPaneFormula::Get(), macd);
+    // Deleted by the user: forgotten, the listener told, the cells computed again without it.
+    ASSERT_EQ(tree->RemoveFormula(macd, 0), 1);
+    EXPECT_TRUE(SharedMainPaneFormula::ForgetIfNotIn(tree.get()));
+    EXPECT_EQ(SharedMainPaneFormula::Get(), nullptr);
+    EXPECT_EQ(told, 1);
+    h.grid->RecalcCellIndicators();
+    for (int i = 0; i < h.grid->CellCount(); ++i)
+        EXPECT_TRUE(h.grid->Cell(i)->Groups().empty()) << "cell " << i;
+    const QImage picture = h.Render(); // paints no freed formula (the sanitizer build checks)
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_FALSE(SharedMainPaneFormula::ForgetIfNotIn(tree.get())) << "nothing left to forget";
+    SharedMainPaneFormula::SetForgottenListener(nullptr);
 }
 
 } // namespace

@@ -195,6 +195,47 @@ TEST_F(WndInputTest, FocusHandlersGetTheOtherWindowAndCaptureChangesAreTold)
     EXPECT_EQ(dragging.seen[1].msg, UINT(WM_DESTROY));
 }
 
+// Counts the activations a window is given.
+class ActivationCounter : public QObject {
+public:
+    int activations = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        activations += event->type() == QEvent::WindowActivate;
+        return false;
+    }
+};
+
+// A window shown without activation (a driver's window that connects by
+// itself) leaves the keyboard where the user works, even on a platform that
+// activates whatever it shows; the user's own activation of it stays.
+TEST_F(WndInputTest, AWindowShownWithoutActivationLeavesTheActiveWindowActive)
+{
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return host.GetWidget()->isActiveWindow(); }));
+    for (const bool bySetWindowPos : {false, true}) {
+        SCOPED_TRACE(bySetWindowPos ? "SetWindowPos" : "ShowWindow");
+        CWnd shown;
+        ASSERT_TRUE(shown.Create("status", WS_POPUP | WS_CAPTION, CRect(320, 0, 520, 100), nullptr));
+        ActivationCounter counter;
+        shown.GetWidget()->installEventFilter(&counter);
+        if (bySetWindowPos)
+            shown.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        else
+            shown.ShowWindow(SW_SHOWNOACTIVATE);
+        ASSERT_TRUE(shown.GetWidget()->isVisible());
+        // The offscreen platform activates it; the activation goes straight back.
+        EXPECT_TRUE(guitest::WaitUntil([&] { return counter.activations > 0 && host.GetWidget()->isActiveWindow(); }))
+            << "activations of the shown window: " << counter.activations;
+        shown.GetWidget()->activateWindow();
+        EXPECT_TRUE(guitest::WaitUntil([&] { return shown.GetWidget()->isActiveWindow(); })) << "the user's own";
+        shown.GetWidget()->removeEventFilter(&counter);
+        shown.DestroyWindow();
+        host.GetWidget()->activateWindow();
+        ASSERT_TRUE(guitest::WaitUntil([&] { return host.GetWidget()->isActiveWindow(); }));
+    }
+}
+
 TEST_F(WndInputTest, ScrollBarReportsItsUseAndMovesOnlyWhenTheWindowSetsIt)
 {
     const CRect full = wnd.GetClientRect();
