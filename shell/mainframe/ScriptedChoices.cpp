@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 // The words of a menu entry as a user reads them: "退出(&X)\tAlt+Q" is 退出.
@@ -44,9 +46,12 @@ QAction* Find(const QList<QAction*>& actions, const QString& words)
     return nullptr;
 }
 
-} // namespace
+// A menu may close under the user's hand before the click (a window that
+// popped up took the activation for a moment); the user then chooses again
+// from the menu bar, a few times at most.
+constexpr int kMenuBarTries = 5;
 
-bool ChooseFromMenuBar(QWidget* top, const std::string& path, std::string& missing)
+bool ChooseFromMenuBarTry(QWidget* top, const std::string& path, std::string& missing, int triesLeft)
 {
     QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr;
     if (!bar || !bar->isVisible()) {
@@ -79,9 +84,17 @@ bool ChooseFromMenuBar(QWidget* top, const std::string& path, std::string& missi
             }
             // The command may open a modal dialog: clicked from the event
             // loop, so that the script goes on from the dialog's own loop.
-            QTimer::singleShot(0, menu, [menu, at] {
-                if (menu && menu->isVisible())
+            QPointer<QWidget> window = top;
+            QTimer::singleShot(0, bar, [menu, at, window, path, triesLeft] {
+                if (menu && menu->isVisible()) {
                     Click(menu, at);
+                    return;
+                }
+                std::string again;
+                if (triesLeft <= 1 || !window || !ChooseFromMenuBarTry(window, path, again, triesLeft - 1)) {
+                    std::fprintf(stderr, "scripted user: the menu of %s closed before the choice\n", path.c_str());
+                    std::fflush(nullptr);
+                }
             });
             return true;
         }
@@ -94,6 +107,13 @@ bool ChooseFromMenuBar(QWidget* top, const std::string& path, std::string& missi
     if (menu)
         menu->close();
     return false;
+}
+
+} // namespace
+
+bool ChooseFromMenuBar(QWidget* top, const std::string& path, std::string& missing)
+{
+    return ChooseFromMenuBarTry(top, path, missing, kMenuBarTries);
 }
 
 bool ClickToolBarButton(QWidget* top, const std::string& text)

@@ -28,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -165,7 +166,8 @@ protected:
     CFormulaObject* macd = nullptr;
     std::vector<CSecurities*> securities;
     std::deque<std::function<void(QWidget*)>> pending;
-    std::vector<QWidget*> seen;
+    // Guarded: a later dialog may be made at the address of one that is gone.
+    std::vector<QPointer<QWidget>> seen;
 };
 
 } // namespace dataman_test

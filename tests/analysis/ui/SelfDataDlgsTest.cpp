@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -140,7 +141,8 @@ protected:
     int enabledWhileCalculating = 0;
     int notified = 0;
     std::deque<std::function<void(QWidget*)>> pending;
-    std::vector<QWidget*> seen;
+    // Guarded: a later dialog may be made at the address of one that is gone.
+    std::vector<QPointer<QWidget>> seen;
 };
 
 TEST_F(SelfDataDlgsTest, ANewItemsNameMustBeAFileNameNoItemHas)

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -118,7 +119,8 @@ protected:
 
     std::vector<CSecurities*> members;
     std::deque<std::function<void(QWidget*)>> pending;
-    QMap<size_t, QWidget*> handled;
+    // Guarded: a later dialog may be made at the address of one that is gone.
+    QMap<size_t, QPointer<QWidget>> handled;
 };
 
 TEST_F(CustomIndexInFrameTest, ANewIndexOfFiveMembersFollowsTheirQuotesAndOpensItsDayChart)

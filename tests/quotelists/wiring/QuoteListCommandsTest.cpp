@@ -32,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -147,7 +148,8 @@ protected:
 
     std::function<UINT(const CMenu&)> laterMenus;
     std::deque<std::function<void(QWidget*)>> pending;
-    QMap<size_t, QWidget*> handled;
+    // Guarded: a later dialog may be made at the address of one that is gone.
+    QMap<size_t, QPointer<QWidget>> handled;
 };
 
 TEST_F(QuoteListCommandsTest, AddToBlockFromTheRowMenuPutsTheRowInTheChosenBlock)
