@@ -28,4 +28,7 @@ public:
     virtual void KillRegionTimer(CBaseChartRegion* region, UINT_PTR id) = 0;
     // The region is being destroyed: its timers stop and nothing refers to it any more.
     virtual void ForgetRegion(CBaseChartRegion* region) = 0;
+    // Whether the view's picture holds the region: one hidden, or behind a
+    // region that fills the view, is not painted (the window itself may be).
+    virtual bool ShowsRegion(const CBaseChartRegion* /*region*/) const { return true; }
 };

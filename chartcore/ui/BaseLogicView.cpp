@@ -203,6 +203,11 @@ void CBaseLogicView::MaximizeRegion(CBaseChartRegion* region)
     OnSize(SIZE_RESTORED, client.Width(), client.Height());
 }
 
+bool CBaseLogicView::ShowsRegion(const CBaseChartRegion* region) const
+{
+    return region && region->m_bVisible && (!m_pMaxRegion || m_pMaxRegion == region);
+}
+
 void CBaseLogicView::EdgeHitTest(SEdgeHit* hit, CBaseChartRegion* region, int x, int y, CBaseChartRegion* window) const
 {
     *hit = SEdgeHit{};

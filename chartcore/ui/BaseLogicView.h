@@ -102,6 +102,8 @@ public:
     // with its maximised flag and OnMaximizeChanged, and lays the view out again.
     void MaximizeRegion(CBaseChartRegion* region);
     CBaseChartRegion* GetMaximizedRegion() const { return m_pMaxRegion; }
+    // Visible, and the maximised region when one is (the multi-chart grid is one).
+    bool ShowsRegion(const CBaseChartRegion* region) const override;
     CBaseChartRegion* GetMouseRegion() const { return m_pMouseRegion; }
     // The whole picture is painted anew at the next paint (options, colours).
     void InvalidateScene();

@@ -27,19 +27,27 @@ public:
             window->installEventFilter(this);
     }
 
+    // One look at the stale containers from the event loop, however many
+    // events ask for it before it runs.
+    void Post()
+    {
+        if (m_posted)
+            return;
+        m_posted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_posted = false;
+                m_hub.RefreshShownStale();
+            },
+            Qt::QueuedConnection);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if ((e->type() == QEvent::Show || e->type() == QEvent::WindowStateChange) && !m_posted) {
-            m_posted = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_posted = false;
-                    m_hub.RefreshShownStale();
-                },
-                Qt::QueuedConnection);
-        }
+        if (e->type() == QEvent::Show || e->type() == QEvent::WindowStateChange)
+            Post();
         return QObject::eventFilter(watched, e);
     }
 
@@ -85,7 +93,16 @@ QWidget* CPanelRealtimeHub::ViewWidget(CSheetRegionContainer* container)
 bool CPanelRealtimeHub::IsShown(CSheetRegionContainer* container)
 {
     QWidget* widget = ViewWidget(container);
-    return !widget || (widget->isVisible() && !widget->window()->isMinimized());
+    if (widget && (!widget->isVisible() || widget->window()->isMinimized()))
+        return false;
+    IRegionOwner* owner = container->GetOwner();
+    return !owner || owner->ShowsRegion(container);
+}
+
+void CPanelRealtimeHub::NoteDrawn(const CSheetRegionContainer* container)
+{
+    if (IsStale(container))
+        m_watch->Post();
 }
 
 void CPanelRealtimeHub::MarkStale(CSheetRegionContainer* container)

@@ -5,6 +5,7 @@
 #include "foundation/util/ui/DrawUtil.h"
 #include "panels/OrderBookLevels.h"
 #include "panels/ui/AskBidChartRegion.h"
+#include "panels/ui/PanelRealtimeHub.h"
 #include "panels/ui/RealQuoteChartRegion.h"
 #include "panels/ui/SheetRegionBaseWnd.h"
 #include "panels/ui/TickFullListRegion.h"
@@ -134,6 +135,7 @@ void CSheetPanelWnd::Refresh()
 
 void CSheetPanelWnd::Draw(CDC* dc)
 {
+    PanelRealtimeHub().NoteDrawn(this);
     dc->FillSolidRect(m_rcRegion, ChartColor(kColorBackground));
     CPen* oldPen = dc->SelectObject(ChartPen(2));
     Outline(dc, m_areas.bidAsk);

@@ -375,6 +375,7 @@ void CSheetRegionContainer::OnSize(UINT type, int cx, int cy)
 
 void CSheetRegionContainer::Draw(CDC* dc)
 {
+    PanelRealtimeHub().NoteDrawn(this);
     dc->FillSolidRect(m_rcRegion, ChartColor(kColorBackground));
     if (!m_rcTabs.IsRectEmpty())
         m_tabs.Draw(dc);

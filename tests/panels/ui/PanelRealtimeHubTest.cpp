@@ -1,10 +1,12 @@
-// The side panels do quote work only while their view is on screen: a
-// container whose window is hidden or minimised is marked stale by a batch
-// of its security and refreshes once, when the window is shown again; a
-// shown one refreshes with each batch of its security and not with others.
+// The side panels do quote work only while they are on screen: a container
+// whose window is hidden or minimised, or that is hidden in its shown view
+// (the main chart maximised over it), is marked stale by a batch of its
+// security and refreshes once it is shown again; a shown one refreshes with
+// each batch of its security and not with others.
 
 #include "tests/panels/ui/PanelFixture.h"
 
+#include "chartwindows/ui/ChartLogicView.h"
 #include "panels/ui/PanelRealtimeHub.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
@@ -65,12 +67,16 @@ protected:
             list.push_back(security);
         PanelRealtimeHub().OnRealtimeBatch(batch);
     }
-    // Runs the event loop until the container refreshed, for ten seconds at most.
-    void WaitForRefresh()
+    // Runs the event loop until done() holds, for ten seconds at most.
+    static void WaitUntil(const std::function<bool()>& done)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (container->refreshes == 0 && std::chrono::steady_clock::now() < until)
+        while (!done() && std::chrono::steady_clock::now() < until)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    void WaitForRefresh()
+    {
+        WaitUntil([this] { return container->refreshes > 0; });
     }
     QWidget* Window() { return h.chart.host.GetWidget(); }
 
@@ -116,6 +122,48 @@ TEST_F(PanelRealtimeHubTest, AHiddenOrMinimisedWindowsContainerRefreshesOnceWhen
         EXPECT_FALSE(PanelRealtimeHub().IsStale(container.get()));
         Batch(true);
         EXPECT_EQ(container->refreshes, 2);
+    }
+}
+
+TEST_F(PanelRealtimeHubTest, AContainerHiddenInItsShownViewRefreshesWhenItIsPaintedAgain)
+{
+    // The page's own side panel, which the view paints with its regions.
+    CSheetRegionContainer* panel = h.Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSecurity(), security);
+    CChartLogicView& logic = h.chart.Logic();
+    struct SCase {
+        const char* name;
+        std::function<void()> hide, show;
+    };
+    const SCase cases[] = {
+        {"the main chart maximised over it", [&] { logic.ToggleMaximizeMainChart(); },
+         [&] { logic.ToggleMaximizeMainChart(); }},
+        {"hidden in its view",
+         [&] {
+             panel->m_bVisible = 0;
+             logic.InvalidateRegionRect(panel->GetRegionRect());
+         },
+         [&] {
+             panel->m_bVisible = 1;
+             logic.InvalidateRegionRect(panel->GetRegionRect());
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.hide();
+        Batch(true);
+        EXPECT_TRUE(PanelRealtimeHub().IsStale(panel));
+        // Painting the view while the panel is not in its picture leaves it stale.
+        h.chart.Render();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(PanelRealtimeHub().IsStale(panel));
+        c.show();
+        h.chart.Render();
+        WaitUntil([&] { return !PanelRealtimeHub().IsStale(panel); });
+        EXPECT_FALSE(PanelRealtimeHub().IsStale(panel));
+        Batch(true);
+        EXPECT_FALSE(PanelRealtimeHub().IsStale(panel)) << "shown, it follows each batch again";
     }
 }
 
