@@ -27,26 +27,10 @@ float CashTerm(const SExRightsData& r)
     return r.rightsPrice * r.rights - r.dividend;
 }
 
-// The bar of a time at the cycle's granularity in bars ordered by time, as
-// the linear FindBarByTime finds it, by bisection: the first bar whose period
-// is not before the time's; with before, the bar before it unless it matches.
-int FindBarSorted(DataCycle cycle, const std::vector<SHisData>& bars, uint32_t time, bool before)
-{
-    auto it = std::partition_point(bars.begin(), bars.end(), [&](const SHisData& b) {
-        return CompareTimeByPeriod(time, b.time, cycle, false) > 0;
-    });
-    const int p = static_cast<int>(it - bars.begin());
-    if (p < static_cast<int>(bars.size()) && CompareTimeByPeriod(time, it->time, cycle, false) == 0)
-        return p;
-    if (before)
-        return p - 1;
-    return p < static_cast<int>(bars.size()) ? p : -1;
-}
-
 // Index of the bar of the event's date or, failing that, of the first bar after it.
 int BarOnOrAfter(uint16_t cycle, const std::vector<SHisData>& bars, uint32_t date)
 {
-    return FindBarSorted(static_cast<DataCycle>(cycle), bars, date, false);
+    return FindBarByTime(static_cast<DataCycle>(cycle), bars, date, false, false);
 }
 
 void AdjustAlternating(const std::vector<SExRightsData>& records, uint16_t cycle, std::vector<SHisData>& bars)
@@ -122,7 +106,7 @@ void AdjustForward(const std::vector<SExRightsData>& records, float lot, uint16_
         const SExRightsData& rec = *it;
         if (CompareTimeByPeriod(rec.time, lastTime, dc, false) > 0)
             continue;
-        int i = FindBarSorted(dc, bars, rec.time, true);
+        int i = FindBarByTime(dc, bars, rec.time, false, true);
         // The base close is that of the last bar before the ex-rights day.
         while (i >= 0 && SameDay(bars[static_cast<size_t>(i)].time, rec.time))
             --i;
@@ -275,7 +259,7 @@ void BuildExRightsPrevCloses(CSecurities& security, const std::vector<SHisData>&
     auto built = std::make_shared<std::vector<float>>(list.size(), 0.0f);
     std::vector<float>& closes = *built;
     for (size_t n = 0; n < list.size(); ++n) {
-        int i = FindBarSorted(CYCLE_DAY, dayBars, list[n].time, false);
+        int i = FindBarByTime(CYCLE_DAY, dayBars, list[n].time, false, false);
         if (i < 0)
             i = 0;
         closes[n] = i > 0 ? dayBars[static_cast<size_t>(i) - 1].close : 0.0f;

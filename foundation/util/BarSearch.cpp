@@ -1,5 +1,7 @@
 #include "foundation/util/BarSearch.h"
 
+#include <algorithm>
+
 int FindRecordByTime(DataCycle cycle, const void* first, size_t recordSize, int count, int64_t time, bool exact,
                      bool before)
 {
@@ -13,18 +15,16 @@ int FindRecordByTime(DataCycle cycle, const void* first, size_t recordSize, int 
 
 int FindBarByTime(DataCycle cycle, const std::vector<SHisData>& bars, int64_t time, bool exact, bool before)
 {
-    const int count = static_cast<int>(bars.size());
-    int i = 0;
-    for (; i < count; ++i) {
-        int c = CompareTimeByPeriod(time, bars[i].time, cycle, false);
-        if (c == 0)
-            return i;
-        if (c < 0)
-            break; // the first bar later than the time
-    }
+    // The first bar whose period is not before the time's, by bisection.
+    const auto it = std::partition_point(bars.begin(), bars.end(), [&](const SHisData& b) {
+        return CompareTimeByPeriod(time, b.time, cycle, false) > 0;
+    });
+    const int i = static_cast<int>(it - bars.begin());
+    if (it != bars.end() && CompareTimeByPeriod(time, it->time, cycle, false) == 0)
+        return i;
     if (exact)
         return -1;
     if (before)
         return i - 1; // -1 when the time lies before every bar
-    return i < count ? i : -1;
+    return it != bars.end() ? i : -1;
 }

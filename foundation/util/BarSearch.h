@@ -142,5 +142,6 @@ int FindRecordPtrByTimeFromEnd(DataCycle cycle, const std::vector<RecordPtr>* re
         [&](int i) { return bar_search_detail::RecordTime((*records)[i]); }, time, exact, before);
 }
 
-// A linear walk with the same meaning.
+// The same over bars in time order: the first bar whose period is not before
+// the time's (the one a walk from the first bar stops at), found by bisection.
 int FindBarByTime(DataCycle cycle, const std::vector<SHisData>& bars, int64_t time, bool exact, bool before);
