@@ -47,16 +47,16 @@ bool CDayBarFieldTexts::LoadDayBarsOfDays(CSecurities& security, int64_t firstDa
     if (Rest() && Rest()->LoadDayBarsOfDays(security, firstDay, lastDay, bars) && !bars.empty())
         return true;
     const SHisDataRequest request = DayBarsRequest();
-    SSharedBarList list;
-    if (!ShareHisDataList(security, CYCLE_DAY, list, &request) || list.GetCount() <= 0)
+    SSharedHisParts parts;
+    if (!ShareHisDataParts(security, CYCLE_DAY, parts, &request) || parts.Count() == 0)
         return false;
-    // The list's records point at the cache's shared bars and then today's
-    // own: not one array, so the days' part is found and copied bar by bar.
-    const SDayBarSpan part = DayBarsOfDays(size_t(list.GetCount()), firstDay, lastDay,
-                                           [&](size_t i) { return ChinaDayNumber(list.GetBar(int(i))->time); });
+    // The cache's shared bars and then today's own: the days' part is found
+    // over both and only it is copied.
+    const SDayBarSpan part =
+        DayBarsOfDays(parts.Count(), firstDay, lastDay, [&](size_t i) { return ChinaDayNumber(parts.At(i).time); });
     bars.clear();
     bars.reserve(part.end - part.first);
     for (size_t i = part.first; i < part.end; ++i)
-        bars.push_back(*list.GetBar(int(i)));
+        bars.push_back(parts.At(i));
     return true;
 }

@@ -105,6 +105,10 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
             if (CSecMarket* market = security->GetMarket())
                 if (auto it = indexBars.find(market->GetIndexSecurity()); it != indexBars.end())
                     index = &it->second;
+            // The range's figures once for every field of the row.
+            SBarRangeFigures figures;
+            if (!job.history)
+                figures = BarRangeFigures(bars, list.rangeStart, list.rangeEnd);
             SListRowCells& row = cells[i];
             row.reserve(list.loadedColumns.size());
             for (const SLoadedColumn& column : list.loadedColumns) {
@@ -112,7 +116,8 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
                     break;
                 SListCell cell;
                 cell.text = FormatFieldTextFromBars(*security, column.fieldId, nullptr, &cell.state, job.history,
-                                                    list.rangeStart, list.rangeEnd, bars, index);
+                                                    list.rangeStart, list.rangeEnd, bars, index,
+                                                    job.history ? nullptr : &figures);
                 row.push_back(std::move(cell));
             }
         }

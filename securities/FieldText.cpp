@@ -134,9 +134,28 @@ std::string FormatFieldText(CSecurities& security, uint32_t fieldId, float* valu
     return FormatFieldTextFromBars(security, fieldId, value, style, atDate, from, to, bars, index);
 }
 
+SBarRangeFigures BarRangeFigures(const std::vector<SHisData>& bars, uint32_t from, uint32_t to)
+{
+    SBarRangeFigures f;
+    f.first = FindBarByTime(CYCLE_DAY, bars, from, false, false);
+    f.last = FindBarByTime(CYCLE_DAY, bars, to, false, true);
+    if (f.first < 0 || f.last < f.first) {
+        f.first = f.last = -1;
+        return f;
+    }
+    f.high = f.low = bars[size_t(f.first)].close;
+    for (int i = f.first; i <= f.last; ++i) {
+        f.high = std::max(f.high, bars[size_t(i)].high);
+        f.low = std::min(f.low, bars[size_t(i)].low);
+        f.volume += bars[size_t(i)].volume;
+        f.amount += bars[size_t(i)].amount;
+    }
+    return f;
+}
+
 std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, float* value, uint32_t* style,
                                     bool atDate, uint32_t from, uint32_t to, const std::vector<SHisData>& bars,
-                                    const std::vector<SHisData>* indexBars)
+                                    const std::vector<SHisData>* indexBars, const SBarRangeFigures* figures)
 {
     uint32_t localStyle = 0;
     float localValue = 0;
@@ -196,21 +215,16 @@ std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, flo
         }
     }
 
-    const int i0 = FindBarByTime(CYCLE_DAY, bars, from, false, false);
-    const int i1 = FindBarByTime(CYCLE_DAY, bars, to, false, true);
     SFieldDefInfo def;
-    if (i0 < 0 || i1 < i0 || !LookUpFieldDef(fieldId, def))
+    if (!LookUpFieldDef(fieldId, def))
         return "-";
-    const SHisData& b0 = bars[i0];
-    const SHisData& b1 = bars[i1];
-    float high = b0.close, low = b0.close;
-    double volume = 0, amount = 0;
-    for (int i = i0; i <= i1; ++i) {
-        high = std::max(high, bars[i].high);
-        low = std::min(low, bars[i].low);
-        volume += bars[i].volume;
-        amount += bars[i].amount;
-    }
+    const SBarRangeFigures f = figures ? *figures : BarRangeFigures(bars, from, to);
+    if (f.first < 0 || f.last < f.first || size_t(f.last) >= bars.size())
+        return "-";
+    const SHisData& b0 = bars[size_t(f.first)];
+    const SHisData& b1 = bars[size_t(f.last)];
+    const float high = f.high, low = f.low;
+    const double volume = f.volume, amount = f.amount;
     switch (fieldId) {
     case 12: val = b0.close; return Format(pf.c_str(), val);
     case 16: val = b1.close; return Format(pf.c_str(), val);

@@ -128,11 +128,23 @@ bool LookUpFieldDef(uint32_t fieldId, SFieldDefInfo& info);
 // from..to; "-" when there is nothing to show. value and style may be null.
 std::string FormatFieldText(CSecurities& security, uint32_t fieldId, float* value, uint32_t* style, bool atDate,
                             uint32_t from, uint32_t to);
+// What every range field reads of the bars from..to (bars in time order),
+// found and summed in one walk: the range's first and last bar (first -1
+// when it holds none), the highest high and lowest low (the first close
+// among them), the volume and the amount.
+struct SBarRangeFigures {
+    int first = -1, last = -1;
+    float high = 0, low = 0;
+    double volume = 0, amount = 0;
+};
+SBarRangeFigures BarRangeFigures(const std::vector<SHisData>& bars, uint32_t from, uint32_t to);
 // The same over bars the caller loaded; indexBars (the market index's bars)
-// serve field 66 and may be null.
+// serve field 66 and may be null. A caller formatting several range fields
+// of the same bars passes their figures, found once (null: found here).
 std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, float* value, uint32_t* style,
                                     bool atDate, uint32_t from, uint32_t to, const std::vector<SHisData>& bars,
-                                    const std::vector<SHisData>* indexBars);
+                                    const std::vector<SHisData>* indexBars,
+                                    const SBarRangeFigures* figures = nullptr);
 // Volume and amount with their units.
 std::string FormatVolumeWithUnit(double volume);
 std::string FormatAmountWithUnit(double amount);

@@ -7,6 +7,9 @@
 // cache still empty), is timed apart before the warm runs: cold_ms, on the
 // threads of the benchmark that runs first (run one alone with
 // --benchmark_filter for the other's).
+//
+// Beside them the numpy pass over the same shape (bench/analysis/numpy_range.py),
+// run from here so that the figures come from one run.
 
 #include "analysis/DayBarFieldTexts.h"
 #include "analysis/ReportAnaDataCtrlManager.h"
@@ -20,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,5 +124,30 @@ void BM_RangeStatistics5000x2500(benchmark::State& state)
         state.counters["cold_ms"] = coldMs;
 }
 BENCHMARK(BM_RangeStatistics5000x2500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The numpy pass the one-thread run is held against, run beside it:
+// bench/analysis/numpy_range.py's median of five passes.
+void BM_NumpyRangePass(benchmark::State& state)
+{
+    const std::string command =
+        std::string("/usr/bin/python3 ") + MORAINE_SOURCE_DIR + "/bench/analysis/numpy_range.py 2>&1";
+    double median = 0;
+    for (auto _ : state) {
+        FILE* pipe = popen(command.c_str(), "r");
+        char line[512] = {};
+        std::string out;
+        while (pipe && std::fgets(line, sizeof line, pipe))
+            out += line;
+        const bool ran = pipe && pclose(pipe) == 0;
+        const size_t at = out.find("pass: ");
+        if (!ran || at == std::string::npos) {
+            state.SkipWithError(("the numpy pass did not run: " + out).c_str());
+            return;
+        }
+        median = std::strtod(out.c_str() + at + 6, nullptr);
+    }
+    state.counters["numpy_median_ms"] = median;
+}
+BENCHMARK(BM_NumpyRangePass)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "securities/Securities.h"
 #include "securities/TodayBars.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -90,6 +91,18 @@ bool FillHisDataList(CSecurities& security, uint16_t cycle, SHisDataList& list, 
 bool ShareHisDataList(CSecurities& security, uint16_t cycle, SSharedBarList& list, const SHisDataRequest* options)
 {
     list.Clear();
+    SSharedHisParts parts;
+    if (!ShareHisDataParts(security, cycle, parts, options))
+        return false;
+    list.SetCycle(parts.cycle, parts.cycleParam);
+    list.m_dwAdjustFlags = parts.adjustFlags;
+    list.Share(std::move(parts.history), std::move(parts.own));
+    return true;
+}
+
+bool ShareHisDataParts(CSecurities& security, uint16_t cycle, SSharedHisParts& parts, const SHisDataRequest* options)
+{
+    parts = SSharedHisParts{};
     const uint32_t flags = RequestAdjustFlags(options);
     SCycleBase base;
     const bool inPlace = GetCycleBase(cycle, options ? options->cycleParam : 0, base) && base.baseCycle == cycle &&
@@ -98,9 +111,10 @@ bool ShareHisDataList(CSecurities& security, uint16_t cycle, SSharedBarList& lis
         SHisDataList built;
         if (!FillHisDataList(security, cycle, built, options))
             return false;
-        list.SetCycle(built.m_wCycle, built.m_wCycleParam);
-        list.m_dwAdjustFlags = built.m_dwAdjustFlags;
-        list.Share(nullptr, built.TakeBars());
+        parts.cycle = built.m_wCycle;
+        parts.cycleParam = built.m_wCycleParam;
+        parts.adjustFlags = built.m_dwAdjustFlags;
+        parts.own = built.TakeBars();
         return true;
     }
     // BuildCycleData's steps, with the snapshot read where it lies.
@@ -111,15 +125,28 @@ bool ShareHisDataList(CSecurities& security, uint16_t cycle, SSharedBarList& lis
     if (!options || options->appendToday)
         TodayBarsAfter(security, cycle, history->empty() ? 0 : history->back().time, today);
     if (cycle == CYCLE_DAY && !security.ArePrevClosesBuilt()) {
-        // Once a security: the closes before its ex-rights days, over every bar.
-        std::vector<SHisData> all(*history);
-        all.insert(all.end(), today.begin(), today.end());
-        BuildExRightsPrevCloses(security, all);
+        // Once a security: the closes before its ex-rights days, over every
+        // bar. Today's bars change them only for an event after the cached
+        // bars; without one the cache is read where it lies.
+        const uint32_t lastCached = history->empty() ? 0 : history->back().time;
+        const std::vector<SExRightsData>& events = security.GetExRightsList();
+        const bool eventAfterCache = std::any_of(events.begin(), events.end(), [&](const SExRightsData& e) {
+            return CompareTimeByPeriod(e.time, lastCached, CYCLE_DAY, false) > 0;
+        });
+        if (today.empty() || history->empty() || !eventAfterCache) {
+            BuildExRightsPrevCloses(security, history->empty() ? today : *history);
+        } else {
+            std::vector<SHisData> all(*history);
+            all.insert(all.end(), today.begin(), today.end());
+            BuildExRightsPrevCloses(security, all);
+        }
     }
-    list.SetCycle(cycle, options ? options->cycleParam : 0);
+    parts.cycle = cycle;
+    parts.cycleParam = options ? options->cycleParam : 0;
     if (options && options->adjust)
-        list.m_dwAdjustFlags = GetExRightsAdjustFlags();
-    list.Share(std::move(history), std::move(today));
+        parts.adjustFlags = GetExRightsAdjustFlags();
+    parts.history = std::move(history);
+    parts.own = std::move(today);
     return true;
 }
 

@@ -34,6 +34,24 @@ bool FillHisDataList(CSecurities& security, uint16_t cycle, SHisDataList& list, 
 // replaces the cache's snapshot, never the one the list reads.
 bool ShareHisDataList(CSecurities& security, uint16_t cycle, SSharedBarList& list, const SHisDataRequest* options);
 
+// The bars ShareHisDataList gives, as its two parts: the cache's snapshot
+// (null where the bars were built) and the bars after it (today's, or every
+// bar where built), with the list's cycle words and adjustment flags. For a
+// reader that wants a few of the bars without a pointer to each of them.
+struct SSharedHisParts {
+    SSharedBarList::SharedBars history;
+    std::vector<SHisData> own;
+    uint16_t cycle = 0, cycleParam = 0;
+    uint32_t adjustFlags = 0;
+
+    size_t Count() const { return HistoryCount() + own.size(); }
+    const SHisData& At(size_t i) const { return i < HistoryCount() ? (*history)[i] : own[i - HistoryCount()]; }
+
+private:
+    size_t HistoryCount() const { return history ? history->size() : 0; }
+};
+bool ShareHisDataParts(CSecurities& security, uint16_t cycle, SSharedHisParts& parts, const SHisDataRequest* options);
+
 // Ahead of loading the bars of cycle with options (as FillHisDataList or
 // LoadHisData takes them) for each of many securities: the base bars those
 // loads read are read for all of them together and cached (PreloadBaseHisData),

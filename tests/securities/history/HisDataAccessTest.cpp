@@ -183,6 +183,35 @@ TEST_F(HisDataAccessTest, TodaysDayBarIsAppended)
     sec->BindRealData(nullptr);
 }
 
+// The close before each ex-rights day is found over the cached bars and
+// today's: an event of today takes the last cached close, one in the cache
+// the close before its day there.
+TEST_F(HisDataAccessTest, TheClosesBeforeExRightsDaysReachTodaysBar)
+{
+    store.SetBars(DATAKIND_DAY, {Day(1, 10), Day(2, 11), Day(3, 12), Day(4, 13), Day(8, 14)});
+    AddExRights(*sec, {ChinaDay(2010, 6, 9), 1, 0, 0, 0}, false);
+    SRealData rec{};
+    rec.SetTime(marketgen::ChinaTimeOf(2010, 6, 9, 10, 15));
+    rec.Set(REAL_OPEN, 15);
+    rec.Set(REAL_HIGH, 15);
+    rec.Set(REAL_LOW, 15);
+    rec.Set(REAL_LAST, 15);
+    rec.Set(REAL_VOLUME, 5000);
+    sec->BindRealData(&rec);
+    SHisDataRequest request;
+    request.cycle = CYCLE_DAY;
+    request.appendToday = 1;
+    SSharedBarList shared;
+    ASSERT_TRUE(ShareHisDataList(*sec, CYCLE_DAY, shared, &request));
+    ASSERT_EQ(shared.GetCount(), 6) << "five cached bars and today's";
+    const auto closes = sec->GetPrevCloses();
+    ASSERT_NE(closes, nullptr);
+    ASSERT_EQ(closes->size(), 2u);
+    EXPECT_FLOAT_EQ((*closes)[0], 11) << "June 3rd: the close of June 2nd";
+    EXPECT_FLOAT_EQ((*closes)[1], 14) << "today: the last cached close";
+    sec->BindRealData(nullptr);
+}
+
 // A shared list holds the bars FillHisDataList builds for the same request,
 // reading the base cache's snapshot in place for base cycles as stored or
 // adjusted forward, with today's bar its own.
