@@ -1,6 +1,7 @@
 #include "marketdata/ExtSeriesValues.h"
 
 #include "marketdata/BarList.h"
+#include "foundation/util/UsableCores.h"
 #include "marketdata/ExtDataRecord.h"
 #include "platform/core/ChinaTime.h"
 
@@ -97,7 +98,7 @@ bool RankExtResults(std::vector<std::vector<SExtValue>>& series, uint32_t earlie
     };
     // Days are ranked apart from each other, so a chunk of days goes to
     // every core; the step is told between chunks, on the calling thread.
-    const unsigned cores = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+    const unsigned cores = unsigned(std::clamp(UsableCoreCount(), 1, 16));
     constexpr size_t kChunk = 128;
     for (size_t from = 0; from < days; from += kChunk) {
         if (step && !step(int(from), int(days)))

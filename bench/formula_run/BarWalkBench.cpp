@@ -10,6 +10,7 @@
 
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/WorkerThreads.h"
+#include "foundation/util/UsableCores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,7 +50,7 @@ double WalkShare(const SBenchMarket& m, std::atomic<size_t>& next)
 void Walk(benchmark::State& state, int threads)
 {
     const SBenchMarket& m = GetBenchMarket();
-    const int n = threads > 0 ? threads : int(std::thread::hardware_concurrency());
+    const int n = threads > 0 ? threads : UsableCoreCount();
     std::vector<double> sums(size_t(n) * 8); // a cache line each
     double checksum = 0;
     for (auto _ : state) {

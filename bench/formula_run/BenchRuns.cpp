@@ -4,6 +4,7 @@
 #include "formula/FormulaResultObj.h"
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/MarketFormulaRun.h"
+#include "foundation/util/UsableCores.h"
 
 #include <atomic>
 #include <thread>
@@ -53,7 +54,7 @@ void RunInterpreter(benchmark::State& state, CFormulaObject* formula, Mode mode,
             for (double v : last)
                 checksum += v;
         }
-        state.counters["threads"] = mode == Mode::Lanes ? 1 : double(std::thread::hardware_concurrency());
+        state.counters["threads"] = mode == Mode::Lanes ? 1 : double(UsableCoreCount());
         failed = anyFailed.load();
     }
     if (failed)

@@ -13,6 +13,7 @@
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/MarketFormulaRun.h"
 #include "formula/interp/WorkerThreads.h"
+#include "foundation/util/UsableCores.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ CFormulaObject* Expma(std::string* error)
 
 void BM_MarketThreadStart(benchmark::State& state)
 {
-    const int n = int(std::thread::hardware_concurrency());
+    const int n = UsableCoreCount();
     for (auto _ : state)
         RunOnWorkerThreads(n, [](int worker) { benchmark::DoNotOptimize(worker); });
     state.counters["threads"] = n;
@@ -46,7 +47,7 @@ void BM_MarketBindExpma(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    const int performers = int(std::thread::hardware_concurrency()) * kLanes;
+    const int performers = UsableCoreCount() * kLanes;
     std::vector<std::unique_ptr<CActionPerformer>> taken;
     for (auto _ : state) {
         for (int j = 0; j < performers; ++j) {

@@ -1,6 +1,7 @@
 #include "formula/interp/WorkerThreads.h"
 
 #include "formula/interp/ActionPerformer.h"
+#include "foundation/util/UsableCores.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -60,7 +61,7 @@ CPerformerPool& Pool()
 
 int ChooseWorkerThreadCount(int asked, size_t items, size_t itemsPerThread)
 {
-    int threads = asked > 0 ? asked : int(std::thread::hardware_concurrency());
+    int threads = asked > 0 ? asked : UsableCoreCount();
     const size_t per = std::max<size_t>(itemsPerThread, 1);
     const size_t most = std::max<size_t>((items + per - 1) / per, 1);
     return std::clamp(threads, 1, int(std::min<size_t>(most, 256)));

@@ -1,18 +1,22 @@
 // The worker threads of the whole-market runs: every worker index of a run
 // runs once and the run returns after all of them, whether the kept threads
 // serve it, it asks for more of them than an earlier run, it runs from
-// inside another run's share, or two runs ask at once.
+// inside another run's share, or two runs ask at once; "every core" is the
+// cores the process may run on.
 
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/WorkerThreads.h"
+#include "foundation/util/UsableCores.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +48,29 @@ TEST(WorkerThreads, EveryWorkerRunsOnceAndTheRunWaitsForAll)
         done[size_t(worker)] = worker + 1;
     });
     EXPECT_EQ(done, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(WorkerThreads, EveryCoreIsEveryCoreTheProcessMayRunOn)
+{
+    // A process held to one core (taskset, a container's cpuset) runs a
+    // whole-market calculation on one thread, not on the machine's count.
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int held = UsableCoreCount();
+    const int chosen = ChooseWorkerThreadCount(0, 1000);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(UsableCoreCount(), CPU_COUNT(&all));
+    EXPECT_EQ(ChooseWorkerThreadCount(0, 1000), std::min(CPU_COUNT(&all), 1000));
 }
 
 TEST(WorkerThreads, RunsInsideARunAndAtOnceFromTwoThreads)
