@@ -20,11 +20,11 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/marketgen/TestMarket.h"
 
+#include "../PythonPass.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,24 +129,7 @@ BENCHMARK(BM_RangeStatistics5000x2500)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 // bench/analysis/numpy_range.py's median of five passes.
 void BM_NumpyRangePass(benchmark::State& state)
 {
-    const std::string command =
-        std::string("/usr/bin/python3 ") + MORAINE_SOURCE_DIR + "/bench/analysis/numpy_range.py 2>&1";
-    double median = 0;
-    for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        char line[512] = {};
-        std::string out;
-        while (pipe && std::fgets(line, sizeof line, pipe))
-            out += line;
-        const bool ran = pipe && pclose(pipe) == 0;
-        const size_t at = out.find("pass: ");
-        if (!ran || at == std::string::npos) {
-            state.SkipWithError(("the numpy pass did not run: " + out).c_str());
-            return;
-        }
-        median = std::strtod(out.c_str() + at + 6, nullptr);
-    }
-    state.counters["numpy_median_ms"] = median;
+    RunPythonPass(state, std::string(MORAINE_SOURCE_DIR) + "/bench/analysis/numpy_range.py");
 }
 BENCHMARK(BM_NumpyRangePass)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -20,6 +20,7 @@
 // close test each (about half the bars hit), joined by OR and by AND, over
 // 2,000, 4,000 and 8,000 bars.
 
+#include "../PythonPass.h"
 #include "../formula_run/BenchMarket.h"
 
 #include "formula/FormulaResultObj.h"
@@ -204,24 +205,7 @@ BENCHMARK(BM_ScreenMacdCross)
 // bench/screening/numpy_macd.py's median of five passes.
 void BM_NumpyMacdPass(benchmark::State& state)
 {
-    const std::string command =
-        std::string("/usr/bin/python3 ") + MORAINE_SOURCE_DIR + "/bench/screening/numpy_macd.py 2>&1";
-    double median = 0;
-    for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        char line[512] = {};
-        std::string out;
-        while (pipe && std::fgets(line, sizeof line, pipe))
-            out += line;
-        const bool ran = pipe && pclose(pipe) == 0;
-        const size_t at = out.find("pass: ");
-        if (!ran || at == std::string::npos) {
-            state.SkipWithError(("the numpy pass did not run: " + out).c_str());
-            return;
-        }
-        median = std::strtod(out.c_str() + at + 6, nullptr);
-    }
-    state.counters["numpy_median_ms"] = median;
+    RunPythonPass(state, std::string(MORAINE_SOURCE_DIR) + "/bench/screening/numpy_macd.py");
 }
 BENCHMARK(BM_NumpyMacdPass)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
