@@ -1,5 +1,7 @@
 #include "formula/core/FunctionTable.h"
 
+#include "formula/core/FormulaInstruction.h"
+
 #include "platform/text/Gbk.h"
 
 #include <string>
@@ -381,6 +383,46 @@ extern const uint32_t DrawFunctionIds[] = {
     0x4160a,                   // PLAYSOUND
     0,
 };
+
+// Kept short on purpose: a code left out only makes a worker hold its
+// market's lock while the formula runs.
+extern const uint32_t SelfContainedCodes[] = {
+    FML_OP_AND, FML_OP_DIV, FML_OP_EQ, FML_OP_GE, FML_OP_GT, FML_OP_LE, FML_OP_LT, FML_OP_MUL, FML_OP_NE,
+    FML_OP_OR, FML_OP_ADD, FML_OP_SUB, FML_OP_DEC_VAR, FML_OP_INC_VAR, FML_OP_MOD, FML_OP_NOT,
+    FML_CODE_STORE, FML_CODE_BEGIN, FML_CODE_BREAK, FML_CODE_CONTINUE, FML_CODE_ELSE, FML_CODE_END,
+    FML_CODE_IF, FML_CODE_VARIABLE_BEGIN, FML_CODE_VARIABLE_END, FML_CODE_WHILE, FML_CODE_DECLARE_ARRAY,
+    FML_CODE_KEYWORD, FML_CODE_EXIT, FML_CODE_JUMP, FML_CODE_JUMP_IF_FALSE, FML_CODE_IF_FUNCTION,
+    FML_CODE_PUSH_NUMBER, FML_CODE_PUSH_PARAM, FML_CODE_FILL_ARRAY, FML_CODE_PUSH_STRING, FML_CODE_PUSH_VAR,
+    0x40114, 0x40115, 0x40116, 0x40117, 0x40118, 0x40119, // OPEN HIGH LOW CLOSE VOL AMOUNT
+    0x40508, 0x40513, 0x4050c, 0x40514, 0x40504, 0x4050a, 0x4050b, 0x4050f, // DAY .. TIME
+    0x40505, 0x40501, 0x40502, 0x40509, 0x40510, 0x40503, 0x40506, 0x40507, // DATEDIFF BARPOS BARSTATUS ..
+    0x40515, 0x40512, 0x40511,                            // DAYTODATE T0TOTIME TIMETOT0
+    0x40605, 0x40615, 0x40612, 0x40613, 0x40601, 0x4060a, 0x4060d, 0x4060b, 0x4060e, 0x4061c, // COUNT .. HOD
+    0x4061d, 0x40610, 0x40611, 0x40608, 0x40614, 0x4061a, 0x40617, 0x40606, 0x40619, 0x4061b, // LOD .. MD
+    0x40602, 0x40604, 0x40618, 0x4061f, 0x40620, 0x40603, 0x4060c, 0x4060f, 0x40616, 0x40609, // BARSCOUNT .. FILTER
+    0x4061e,                                              // reverse FILTER
+    0x40708, 0x40706, 0x40705, 0x40702, 0x4070a, 0x40701, 0x4070b, 0x40707, 0x40704, 0x40703, // ISUP .. ALL
+    0x40709, 0x4070c,                                     // LAST VALUEWHEN
+    0x40811, 0x4080d, 0x4080e, 0x40801, 0x40813, 0x40805, 0x40808, 0x4080a, 0x40809, 0x40812, // REVERSE .. ROUND
+    0x40814, 0x40806, 0x40816, 0x40803, 0x40802, 0x40804, 0x4080c, 0x4080b, 0x4080f, 0x40807, // SIN .. EXP
+    0x40815, 0x40810,                                     // SQRT RAND
+    0x40905, 0x40907, 0x40908, 0x40909, 0x40901, 0x40902, 0x40903, 0x40904, // STD .. SLOPE
+    0x40a16, 0x40a07, 0x40a09, 0x40a10, 0x40a12, 0x40a03, 0x40a04, 0x40a17, 0x40a08, 0x40a0a, // ZIG .. PEAKBARSA
+    0x40a11, 0x40a13, 0x40a0e, 0x40a0f, 0x40a0c, 0x40a06, // TROUGHA TROUGHBARSA SAR SARTURN PVI NVI
+    0x40b02, 0x40b03, 0x40b04, 0x40b05, 0x40b09, 0x40b06, // CURRENTDATE CURRENTTIME DATACOUNT DATATYPE UBOUND LBOUND
+    0x40c05, 0x40c06, 0x40c14, 0x40c15, 0x40c16, 0x40c0c, 0x40c19, 0x40c08, 0x40c18, 0x40c12, // DRAWICON .. PARTLINE
+    0x40c0e, 0x40c0b, 0x40c09, 0x40c0a, 0x40c11,          // FILLRGN DRAWSL DRAWRECTABS DRAWRECTREL KLINE
+    0x41016, 0x41019, 0x4101b, 0x41008, 0x4100d, 0x41007, 0x41020, 0x41018, 0x4101c, 0x4101a, // STRCMP .. STRMID
+    0x4100b, 0x4101d, 0x41017,                            // NUMTOSTR STRTONUM STRFIND
+    0x41606, 0x41607, 0x41605, 0x41604, 0x41603,          // SORT SORTPOS LINEVALUE FFT COLORRGB
+    0,
+};
+
+bool IsSelfContainedCode(uint32_t code)
+{
+    // Line styles and colours (0x414xx) set how a line is drawn.
+    return (code >= 0x41401 && code <= 0x41414) || IsIdInList(SelfContainedCodes, code);
+}
 
 bool IsIdInList(const uint32_t* list, uint32_t id)
 {

@@ -51,12 +51,21 @@ extern const char* const FunctionGroupCaptions[21];
 extern const uint32_t QuoteDataFunctionIds[];
 extern const uint32_t LookAheadFunctionIds[];
 extern const uint32_t DrawFunctionIds[];
+// The instruction codes that read nothing but what a run is given as its
+// own: the attached bars, its parameters, numbers, texts, its own variables
+// and arrays (operators, control codes, the price fields, the series,
+// logic, maths, statistics and drawing functions, date arithmetic, the
+// clock). Any other code may read the bound security in place (its
+// realtime record, ticks, ex-rights, capital, finance, names, blocks),
+// another security, the market, another formula or the program's services.
+extern const uint32_t SelfContainedCodes[];
 
 // True when id occurs in the 0-terminated list before its end.
 bool IsIdInList(const uint32_t* list, uint32_t id);
 inline bool IsQuoteDataFunction(uint32_t id) { return IsIdInList(QuoteDataFunctionIds, id); }
 inline bool IsLookAheadFunction(uint32_t id) { return IsIdInList(LookAheadFunctionIds, id); }
 inline bool IsDrawFunction(uint32_t id) { return IsIdInList(DrawFunctionIds, id); }
+bool IsSelfContainedCode(uint32_t code);
 
 // The compiler's lookup of an upper-cased identifier: the first record in
 // catalogue order, skipping keyword records, whose name, Chinese name or

@@ -545,6 +545,15 @@ int CActionPerformer::HasCodeKind(int kind)
     return found;
 }
 
+bool CActionPerformer::ReadsOnlyOwnData() const
+{
+    const FormulaInstruction* code = m_pCode.get();
+    for (uint32_t i = 0; i < m_nCodeCount; ++i)
+        if (!IsSelfContainedCode(code[i].code))
+            return false;
+    return true;
+}
+
 CDrawFncData* CActionPerformer::NewDrawCall()
 {
     CDrawFncData* data = nullptr;

@@ -168,6 +168,12 @@ public:
     // 1 look-ahead, 2 DATAn fields, 3 script or extension calls, 4 EXTDATA,
     // 5 ESTDATA, 6 SYSPARAM), else 0. Kind 0 is cached in the formula.
     int HasCodeKind(int kind);
+    // True when every instruction of the decoded code is self-contained
+    // (IsSelfContainedCode): a run reads only the attached bars, its
+    // parameters and its own state, nothing of the bound security in place,
+    // of other securities, the market or the program's services. Such a run
+    // may go on while the GUI thread changes the securities.
+    bool ReadsOnlyOwnData() const;
 
     // ---- sharing between threads
     // Claims the instance: true when the busy flag went from 0 to 1 in this
