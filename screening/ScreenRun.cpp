@@ -12,6 +12,7 @@
 #include "screening/ConditionEvaluation.h"
 #include "screening/HitTimeCombine.h"
 #include "screening/PatternMatch.h"
+#include "securities/MarketLock.h"
 #include "securities/Securities.h"
 
 #include <algorithm>
@@ -35,6 +36,22 @@ public:
         PreloadFormulaBars(securities, period, true);
     }
 };
+
+bool IsFieldCondition(const CCondition& condition)
+{
+    return condition.m_nKind == COND_KIND_FINANCE || condition.m_nKind == COND_KIND_REALTIME;
+}
+
+// The quote or finance value a field condition tests.
+float ReadConditionField(CSecurities& security, const CCondition& condition)
+{
+    float value = 0;
+    if (condition.m_nKind == COND_KIND_FINANCE)
+        value = security.GetBaseInfoField(condition.m_test.m_wLineIndex);
+    else
+        security.GetRealField(condition.m_test.m_wLineIndex, value);
+    return value;
+}
 
 int64_t ChinaDayStart(int64_t time)
 {
@@ -71,7 +88,11 @@ void CScreenSecurities::TestSecurities(std::span<CSecurities* const> securities,
     for (size_t i = 0; i < securities.size(); ++i) {
         m_pSecurity = securities[i];
         SScreenOutcome& out = outcomes[i];
-        out.hit = TestSecurity();
+        {
+            // A run that takes no snapshot reads the security in place.
+            CPoliteSharedLock take(m_pMarketLock);
+            out.hit = TestSecurity();
+        }
         out.resultTime = m_dwResultTime;
         out.resultBars = m_dwResultBars;
         out.matchDegree = m_fMatchDegree;
@@ -101,6 +122,10 @@ struct CPerformScreenFml::SPrepared {
     };
     std::vector<std::vector<SCondition>> groups;
     int slots = 0;
+    std::vector<uint16_t> periods; // of the conditions that read bars, each once
+    // A formula (or a pattern's indicator item) reads the live securities
+    // while it runs: the tests run under the market's lock.
+    bool readsLive = false;
 };
 
 struct CPerformScreenFml::SEvaluation {
@@ -134,7 +159,12 @@ void CPerformScreenFml::SetCondition(const CComposeCondition* condition, const C
         tree = GetConditionFormulaTree();
     auto prepared = std::make_shared<SPrepared>();
     // One copy per formula even when several conditions name it.
-    std::vector<std::pair<const CFormulaObject*, std::shared_ptr<CFormulaObject>>> copies;
+    struct SCopy {
+        const CFormulaObject* found = nullptr;
+        std::shared_ptr<CFormulaObject> copy;
+        bool readsLive = false;
+    };
+    std::vector<SCopy> copies;
     std::unique_ptr<CActionPerformer> probe;
     for (int g = 0; g < m_condition.GetCount(); ++g) {
         const CConditionGroup* group = m_condition.GetGroup(g);
@@ -154,12 +184,16 @@ void CPerformScreenFml::SetCondition(const CComposeCondition* condition, const C
                         probe = TakePooledPerformer();
                     entry.pattern = pattern->BuildTemplate(probe.get(), tree);
                 }
+                // Indicator items run their formulas on the pattern's own security.
+                if (entry.pattern && std::any_of(entry.pattern->items.begin(), entry.pattern->items.end(),
+                                                 [](const SPatternTemplate::SItem& item) { return item.formula != nullptr; }))
+                    prepared->readsLive = true;
                 continue;
             }
             const CFormulaObject* found = source ? source->FindSource(tree) : nullptr;
             if (!found)
                 continue;
-            auto it = std::find_if(copies.begin(), copies.end(), [&](const auto& p) { return p.first == found; });
+            auto it = std::find_if(copies.begin(), copies.end(), [&](const SCopy& p) { return p.found == found; });
             if (it == copies.end()) {
                 std::shared_ptr<CFormulaObject> copy(CFormulaObject::CreateOfKind(*found, uint16_t(found->GetKind())));
                 if (!copy)
@@ -172,14 +206,30 @@ void CPerformScreenFml::SetCondition(const CComposeCondition* condition, const C
                 // its string constants split on first use.
                 probe->HasCodeKind(0);
                 copy->GetStringConstant(0);
+                const bool readsLive = !probe->ReadsOnlyOwnData();
                 probe->SetFormula(nullptr);
-                copies.emplace_back(found, copy);
+                copies.push_back(SCopy{found, copy, readsLive});
                 it = copies.end() - 1;
             }
-            entry.formula = it->second;
+            entry.formula = it->copy;
+            prepared->readsLive = prepared->readsLive || it->readsLive;
             entry.usesBars = entry.formula->m_bReadsBarData != 0;
             entry.lineCount = int(entry.formula->Outputs().size());
             entry.slot = prepared->slots++;
+        }
+    }
+    for (size_t g = 0; g < prepared->groups.size(); ++g) {
+        const CConditionGroup* group = m_condition.GetGroup(int(g));
+        for (size_t c = 0; c < prepared->groups[g].size(); ++c) {
+            const SPrepared::SCondition& entry = prepared->groups[g][c];
+            const CCondition* source = group->GetCondition(int(c));
+            if (!source)
+                continue;
+            const uint16_t period = source->m_wPeriod;
+            const bool readsBars =
+                (IsFormulaConditionKind(entry.kind) && entry.formula && entry.usesBars) || entry.pattern != nullptr;
+            if (readsBars && std::find(prepared->periods.begin(), prepared->periods.end(), period) == prepared->periods.end())
+                prepared->periods.push_back(period);
         }
     }
     if (probe)
@@ -483,20 +533,7 @@ void CPerformScreenFml::PreloadBars(std::span<CSecurities* const> securities)
 {
     if (!m_prepared)
         return;
-    std::vector<uint16_t> periods;
-    for (int g = 0; g < m_condition.GetCount() && g < int(m_prepared->groups.size()); ++g) {
-        const CConditionGroup* group = m_condition.GetGroup(g);
-        for (int c = 0; group && c < group->GetCount() && c < int(m_prepared->groups[size_t(g)].size()); ++c) {
-            const SPrepared::SCondition& entry = m_prepared->groups[size_t(g)][size_t(c)];
-            const uint16_t period = group->GetCondition(c)->m_wPeriod;
-            const bool readsBars =
-                (IsFormulaConditionKind(entry.kind) && entry.formula && entry.usesBars) || entry.pattern != nullptr;
-            if (readsBars &&
-                std::find(periods.begin(), periods.end(), period) == periods.end())
-                periods.push_back(period);
-        }
-    }
-    for (uint16_t period : periods)
+    for (uint16_t period : m_prepared->periods)
         BarSource().PreloadBars(securities, period);
 }
 
@@ -532,12 +569,10 @@ int CPerformScreenFml::TestSecurity()
         bool listIsTrace = false; // the list holds only the end time of a condition without bars
         for (int c = 0; c < group->GetCount(); ++c) {
             const CCondition* condition = group->GetCondition(c);
-            if (condition->m_nKind == COND_KIND_FINANCE || condition->m_nKind == COND_KIND_REALTIME) {
-                float value = 0;
-                if (condition->m_nKind == COND_KIND_FINANCE)
-                    value = m_pSecurity->GetBaseInfoField(condition->m_test.m_wLineIndex);
-                else
-                    m_pSecurity->GetRealField(condition->m_test.m_wLineIndex, value);
+            if (IsFieldCondition(*condition)) {
+                // Tested together: the value of the lanes' snapshot.
+                const float value = m_nLane >= 0 ? m_lanes[size_t(m_nLane)].fields[size_t(g)][size_t(c)]
+                                                 : ReadConditionField(*m_pSecurity, *condition);
                 const int r = TestConditionValue(condition->m_test, value);
                 scalar = allOf ? (scalar && r) : (scalar || r);
                 if (allOf && !scalar)
@@ -627,6 +662,43 @@ void CPerformScreenFml::StartLanes(std::span<CSecurities* const> securities)
         lane.security = securities[k];
         lane.errors.assign(size_t(m_prepared->slots), kNotRun);
     }
+    SnapshotLanes();
+}
+
+void CPerformScreenFml::SnapshotLanes()
+{
+    // One take for all of them: each security's bars, fields and bindings
+    // are of one moment, and a writer waits for these reads at most.
+    CPoliteSharedLock take(m_pSnapshotLock);
+    for (size_t k = 0; k < m_lanes.size(); ++k) {
+        SLane& lane = m_lanes[k];
+        lane.fields.assign(m_prepared->groups.size(), {});
+        if (!lane.security)
+            continue;
+        m_nLane = int(k);
+        m_pSecurity = lane.security;
+        // Every period a condition reads, so that no test loads bars later.
+        for (uint16_t period : m_prepared->periods)
+            LoadBarsFor(period);
+        for (size_t g = 0; g < m_prepared->groups.size() && int(g) < m_condition.GetCount(); ++g) {
+            const CConditionGroup* group = m_condition.GetGroup(int(g));
+            const auto& entries = m_prepared->groups[g];
+            lane.fields[g].assign(entries.size(), 0.0f);
+            for (size_t c = 0; group && c < entries.size() && int(c) < group->GetCount(); ++c) {
+                const CCondition* condition = group->GetCondition(int(c));
+                if (!condition)
+                    continue;
+                if (IsFieldCondition(*condition))
+                    lane.fields[g][c] = ReadConditionField(*lane.security, *condition);
+                else if (entries[c].formula && entries[c].slot >= 0)
+                    // Bound now: the code, name and finance the interpreter copies.
+                    PerformerFor(entries[c].slot, int(k))->SetSecurity(lane.security, condition->m_wPeriod, 0, 0);
+            }
+        }
+        SnapshotLaneExtras();
+    }
+    m_nLane = -1;
+    m_pCur = &m_bars;
 }
 
 void CPerformScreenFml::EndLanes()
@@ -648,6 +720,14 @@ void CPerformScreenFml::TestTogether(std::span<CSecurities* const> securities, c
 {
     for (size_t from = 0; from < securities.size(); from += kLanes) {
         const size_t n = std::min(securities.size() - from, size_t(kLanes));
+        // Code that reads the live securities as it runs (DYNAINFO, FINANCE,
+        // the ticks, other securities, references...) holds the lock over
+        // the whole test of these securities, so that its reads and the
+        // snapshot's are of one moment; every other test holds it only for
+        // the snapshot.
+        const bool wholeTest = m_prepared && m_prepared->readsLive;
+        CPoliteSharedLock hold(wholeTest ? m_pMarketLock : nullptr);
+        m_pSnapshotLock = wholeTest ? nullptr : m_pMarketLock;
         StartLanes(securities.subspan(from, n));
         for (size_t k = 0; k < n; ++k) {
             m_nLane = int(k);
@@ -655,6 +735,7 @@ void CPerformScreenFml::TestTogether(std::span<CSecurities* const> securities, c
             each(from + k);
         }
         EndLanes();
+        m_pSnapshotLock = nullptr;
     }
 }
 
@@ -670,7 +751,7 @@ const SDataList* CPerformScreenFml::BarsRead(uint16_t period) const
 
 void CPerformScreenFml::TestSecurities(std::span<CSecurities* const> securities, SScreenOutcome* outcomes)
 {
-    if (securities.size() <= 1 || !m_prepared || m_prepared->slots == 0) {
+    if (!m_prepared) {
         CScreenSecurities::TestSecurities(securities, outcomes);
         return;
     }

@@ -9,6 +9,18 @@
 // of its own. The bars are read in place where the source shares them
 // (SSharedBarList: the bar caches' snapshots), never copied per candidate.
 //
+// What a test reads of the live securities (today's bars from the realtime
+// record and the ticks, the cached history and its ex-rights adjustment, the
+// quote and finance fields a condition tests, the code, name and finance an
+// interpreter copies when bound) is read for the securities tested together
+// in one short take of their market's lock (SetMarketLock) before their
+// tests; the tests then run with no lock held. Only where a formula's code
+// reads the live objects while it runs (ActionPerformer::ReadsOnlyOwnData:
+// DYNAINFO, FINANCE, the ticks, other securities, references...) or a
+// pattern's indicator items run formulas on the pattern's own security do
+// the tests of the securities together run under the lock, as their reads
+// and the snapshot's must be of one moment.
+//
 // SetCondition takes a copy of the composite condition and of every formula
 // it names (looked up by name and kind when the run is set up), so the run
 // never reads a formula that the user deletes or edits while it runs. A
@@ -33,6 +45,7 @@ class CFormulaObject;
 class CPatternMatch;
 struct SPatternWork;
 class CFormulaTree;
+class CMarketLock;
 class CSecurities;
 
 struct SScreenResultItem {
@@ -105,6 +118,15 @@ public:
     // to end with FML_RUN_CANCELLED; safe from any thread, never waits.
     virtual void RequestCancel() {}
 
+    // The lock of the market of the securities the next TestSecurities
+    // calls are given; the run takes it shared (after any waiting writer)
+    // only while it reads the live securities: for the snapshot of the
+    // securities tested together, over their whole tests only where a
+    // formula reads the live objects as it runs. Null (the default): the
+    // caller holds what it needs, as the GUI thread does. TestSecurity on
+    // its own takes nothing.
+    void SetMarketLock(CMarketLock* lock) { m_pMarketLock = lock; }
+
     int SetCandidates(SecurityVector candidates);
     int CollectHits(SecurityVector& out) const;
 
@@ -118,6 +140,9 @@ public:
     uint32_t m_dwResultTime = 0;
     uint32_t m_dwResultBars = 0;
     float m_fMatchDegree = FLT_MIN;
+
+protected:
+    CMarketLock* m_pMarketLock = nullptr;
 };
 
 class CPerformScreenFml : public CScreenSecurities {
@@ -172,6 +197,13 @@ protected:
     // Set: TestSecurity leaves the bars it read in m_bars for the caller,
     // who clears them before the next security.
     bool m_bKeepBars = false;
+    // Called for each of the securities tested together while their
+    // snapshot is taken under the market's lock, with the run set to that
+    // security (BarsRead finds its bars): what a subclass reads of it
+    // besides the conditions' bars and fields.
+    virtual void SnapshotLaneExtras() {}
+    // The lane of the security being tested together with others; -1 alone.
+    int CurrentLane() const { return m_nLane; }
 
 private:
     struct SPrepared;
@@ -182,6 +214,7 @@ private:
         CSecurities* security = nullptr;
         std::vector<std::pair<uint16_t, std::unique_ptr<SSharedBarList>>> bars; // by period, as loaded
         std::vector<int> errors;                                                // by slot; kNotRun before its run
+        std::vector<std::vector<float>> fields; // by group and condition: the quote and finance values tested
     };
     static constexpr int kNotRun = -1;
 
@@ -193,6 +226,8 @@ private:
     void EnsureWork(int bars);
     CActionPerformer* PerformerFor(int slot, int lane = 0);
     void StartLanes(std::span<CSecurities* const> securities);
+    // What the lanes' tests read of the live securities, read in one take.
+    void SnapshotLanes();
     void EndLanes();
 
     CComposeCondition m_condition;
@@ -206,6 +241,7 @@ private:
     std::vector<std::unique_ptr<SSharedBarList>> m_spareBars; // the lanes' lists, kept for their room
     int m_nLane = -1;                                        // the lane TestSecurity tests; -1: alone
     SSharedBarList* m_pCur = &m_bars;                        // the bars of the condition evaluated
+    CMarketLock* m_pSnapshotLock = nullptr;                  // taken for the lanes' snapshot (none: held already)
     FormulaRunLimits m_limits = FormulaRunLimits::ForWorker();
     std::mutex m_cancelMutex;        // m_performers' number and m_bCancelled, against RequestCancel
     bool m_bCancelled = false;

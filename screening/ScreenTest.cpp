@@ -188,12 +188,38 @@ void CScreenTestObjArr::TestCurrentSecurity()
         TestSignalsOnBars(*read, HitTimes(), m_dwEndTime, Settings(), *m_pCurStat, &m_histogram);
         return;
     }
+    const int lane = CurrentLane();
+    if (lane >= 0 && size_t(lane) < m_laneTestBars.size() && m_laneTestBars[size_t(lane)].taken) {
+        const SHisDataList& taken = m_laneTestBars[size_t(lane)].bars;
+        if (taken.GetCount() > 0)
+            TestSignalsOnBars(taken, HitTimes(), m_dwEndTime, Settings(), *m_pCurStat, &m_histogram);
+        return;
+    }
     SHisDataList own;
     if (!BarSource().LoadBars(*m_pSecurity, m_wTestPeriod, own) || own.GetCount() == 0)
         return;
     if (own.GetCycle() == 0)
         own.SetCycle(m_wTestPeriod);
     TestSignalsOnBars(own, HitTimes(), m_dwEndTime, Settings(), *m_pCurStat, &m_histogram);
+}
+
+void CScreenTestObjArr::SnapshotLaneExtras()
+{
+    const int lane = CurrentLane();
+    if (lane < 0 || !m_pSecurity)
+        return;
+    if (m_laneTestBars.size() <= size_t(lane))
+        m_laneTestBars.resize(size_t(lane) + 1);
+    SLaneTestBars& own = m_laneTestBars[size_t(lane)];
+    own.bars.Clear();
+    // Where a condition read the test period, its bars are the test's.
+    own.taken = BarsRead(m_wTestPeriod) == nullptr;
+    if (!own.taken)
+        return;
+    if (!BarSource().LoadBars(*m_pSecurity, m_wTestPeriod, own.bars))
+        own.bars.Clear();
+    else if (own.bars.GetCycle() == 0)
+        own.bars.SetCycle(m_wTestPeriod);
 }
 
 void CScreenTestObjArr::TestCurrentSecurities(std::span<SScreenTestStat* const> stats, uint32_t* errors)

@@ -109,4 +109,16 @@ public:
     std::vector<SScreenTestStat>* m_pStatList = nullptr;
     SScreenTestStat* m_pCurStat = nullptr;
     SScreenTestHistogram m_histogram;
+
+protected:
+    // The test period's bars where no condition reads that period, taken
+    // with the rest of the lane's snapshot.
+    void SnapshotLaneExtras() override;
+
+private:
+    struct SLaneTestBars {
+        bool taken = false;
+        SHisDataList bars;
+    };
+    std::vector<SLaneTestBars> m_laneTestBars; // by lane
 };

@@ -5,6 +5,7 @@
 #include "formula/interp/WorkerThreads.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "screening/ScreenTest.h"
+#include "securities/MarketLock.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
@@ -65,12 +66,11 @@ uint32_t ScreenTestThreadProc(SScreenTestThreadParam* param)
                 together.clear();
                 for (; i < to && marketOf(i) == market; ++i)
                     together.push_back(&stats[size_t(i)]);
-                {
-                    // The market's securities stay as they are while these are tested;
-                    // a writer that waits goes first, so it waits for these tests at most.
-                    CPoliteSharedLock marketLock(market ? &market->GetLock() : nullptr);
-                    tester.TestCurrentSecurities(together, errors.data());
-                }
+                // The tests take the market's lock themselves, only while they
+                // read the live securities (ScreenRun.h).
+                tester.SetMarketLock(market ? &market->GetLock() : nullptr);
+                tester.TestCurrentSecurities(together, errors.data());
+                tester.SetMarketLock(nullptr);
                 for (size_t k = 0; k < together.size(); ++k)
                     if (errors[k] != 0) {
                         std::lock_guard lock(errorMutex);

@@ -7,6 +7,7 @@
 #include "platform/text/Format.h"
 #include "resources/StringTable.h"
 #include "screening/ScreenRun.h"
+#include "securities/MarketLock.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
@@ -111,10 +112,13 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
                 ++i;
             together.clear();
             indexes.clear();
+            CMarketLock* lock = market ? &market->GetLock() : nullptr;
             {
-                // The market's securities stay as they are while these are tested;
-                // a writer that waits goes first, so it waits for these tests at most.
-                CPoliteSharedLock marketLock(market ? &market->GetLock() : nullptr);
+                // A short take for the quotes the suspended check reads (none
+                // where nothing is left out as suspended); a writer that
+                // waits goes first.
+                const bool checks = !tester.m_bIncludeSuspended && !tester.m_bPeriodMode;
+                CPoliteSharedLock marketLock(checks ? lock : nullptr);
                 for (int k = from; k < i; ++k) {
                     CSecurities* security = run->m_arrCandidates[size_t(k)];
                     if (security && !SkipsAsSuspended(tester, *security)) {
@@ -122,9 +126,14 @@ uint32_t ScreeningThreadProc(SScreenThreadParam* param)
                         indexes.push_back(k);
                     }
                 }
-                if (!together.empty())
-                    tester.TestSecurities(together, outcomes.data());
             }
+            // The tests take the lock themselves, only while they read the
+            // live securities (ScreenRun.h): a writer waits for those reads,
+            // not for the formulas' runs.
+            tester.SetMarketLock(lock);
+            if (!together.empty())
+                tester.TestSecurities(together, outcomes.data());
+            tester.SetMarketLock(nullptr);
             // Reports go out with no market lock held.
             for (size_t k = 0; k < together.size(); ++k) {
                 const SScreenOutcome& out = outcomes[k];
