@@ -7,7 +7,10 @@
 // for each of its items takes it through LockSharedAfterWriters(), which lets
 // every waiting writer in first, so that a writer waits at most for the items
 // under way. Plain shared takes do not wait for writers, so a thread that
-// already holds the lock shared may take it shared again as before.
+// already holds the lock shared may take it shared again as before. A
+// writer tries the lock for up to 50 us before it sleeps on it: the long
+// readers' takes are that short, and a sleeping writer woken on a machine
+// the readers fill waits for a processor.
 
 #include <atomic>
 #include <shared_mutex>
