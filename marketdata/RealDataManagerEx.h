@@ -57,7 +57,7 @@
 // another number of securities, the change makes the file as it always did.
 // Pages it wrote that are written back to disk over a night are clean
 // again, and the day's first stores into them would fault (the file
-// system's page_mkwrite, some 7,000 in one batch for 5,000 securities):
+// system's page_mkwrite, some 5,300 in one batch for 5,000 securities):
 // from shortly before the next day's first session may bring quotes
 // until just after it opens (NextDayOpen.h), the next day's thread makes
 // them writable again, and again every second, which costs next to
@@ -127,8 +127,9 @@ public:
     void ClearTicks(CSecurities& security) override;
     int ResetDay(const std::vector<CSecurities*>& carried) override;
     bool DetachesRecordsAtNewDay() const override { return true; }
-    // Waits until the next day's file is made or given up; true when it is
-    // ready to be swapped in at the change of day.
+    // Waits until the next day's file is made or given up, and a touch of
+    // it due now has run; true when it is ready to be swapped in at the
+    // change of day.
     bool WaitNextDay() { return m_nextDay.Wait(); }
     // The check before the next day's open, as of now on the market's clock
     // (a quote's time): once the next day's file is asked for, the pages
