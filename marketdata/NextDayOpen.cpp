@@ -20,9 +20,17 @@ SOpenSpan NextDayOpenSpan(const STradingSessionTimes& sessions, uint32_t date, i
         const int64_t dayOpen = day * kDay - kChinaUtcOffsetSeconds + openInDay;
         return SOpenSpan{dayOpen - kSessionLeadSeconds - kOpenSpanLeadSeconds, dayOpen + kOpenSpanAfterSeconds};
     };
+    // Saturdays and Sundays never trade: keeping the file writable through
+    // their spans would only have it written back again and again.
+    auto weekend = [](int64_t day) {
+        const int64_t weekday = (day + 4) % 7; // 1970-01-01 was a Thursday; 0 is a Sunday
+        return weekday == 0 || weekday == 6;
+    };
     int64_t day = dateDay + 1;
     const SOpenSpan first = spanOf(day);
     if (now >= first.until)
         day += (now - first.until) / kDay + 1;
+    while (weekend(day))
+        ++day;
     return spanOf(day);
 }

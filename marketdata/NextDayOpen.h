@@ -7,8 +7,9 @@
 // change of day's stores (CRealDataManagerEx::KeepNextDayWritable): it
 // starts a little earlier, so that the file is ready before the first quote
 // can come, and ends shortly after the open, by when a trading day's quotes
-// have come; a day without trading (a holiday) comes to nothing and the next
-// day's span is the next one.
+// have come; Saturdays and Sundays have no span, and a weekday without
+// trading (a holiday) comes to nothing and the next day's span is the next
+// one.
 
 #include "foundation/util/TradingSessions.h"
 
@@ -28,8 +29,8 @@ struct SOpenSpan {
     bool Empty() const { return until <= from; }
 };
 
-// The span of the first day after the trading date's day whose span has not
-// ended at now: around that day's first open, at the time of day of the
+// The span of the first weekday after the trading date's day whose span has
+// not ended at now: around that day's first open, at the time of day of the
 // earliest open of the sessions (those of the trading date). Empty without a
 // date or a session.
 SOpenSpan NextDayOpenSpan(const STradingSessionTimes& sessions, uint32_t date, int64_t now);
