@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -31,6 +32,7 @@ void CNextDayFile::Prepare(const std::string& target, uint64_t key, Steps steps)
         m_cancel = true;
         m_idle.wait(lock, [this] { return !m_busy; });
     }
+    StopTouch(lock);
     if (m_state == EState::ready)
         m_release = true; // made for another target or key
     m_cancel = false;
@@ -39,17 +41,43 @@ void CNextDayFile::Prepare(const std::string& target, uint64_t key, Steps steps)
     m_target = target;
     m_key = key;
     m_steps = std::move(steps);
+    m_touch = nullptr;
+    m_touches = 0;
     if (!m_thread.joinable())
         m_thread = std::thread([this] { Run(); });
     m_wake.notify_one();
 }
 
-bool CNextDayFile::SwapInto(CMappingFileBase& owner, const std::string& target, uint64_t key)
+void CNextDayFile::KeepWritable(Steps touch, Clock::time_point from, Clock::time_point until, Clock::duration every)
 {
     std::lock_guard lock(m_mutex);
-    if (m_state != EState::ready || m_busy)
+    m_touch = nullptr;
+    if (m_state == EState::none || !touch || until <= from)
+        return;
+    m_touch = std::move(touch);
+    m_touchFrom = m_touchNext = from;
+    m_touchUntil = until;
+    m_touchEvery = std::max<Clock::duration>(every, std::chrono::milliseconds(1));
+    m_wake.notify_one();
+}
+
+uint64_t CNextDayFile::Touches()
+{
+    std::lock_guard lock(m_mutex);
+    return m_touches;
+}
+
+bool CNextDayFile::SwapInto(CMappingFileBase& owner, const std::string& target, uint64_t key)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_state != EState::ready)
+        return false;
+    // The owner's stores into the file begin once the touch has stopped.
+    StopTouch(lock);
+    if (m_busy)
         return false;
     m_state = EState::none;
+    m_touch = nullptr;
     m_release = true;
     m_wake.notify_one();
     // The rename is the commit: before it the target is the old day's whole
@@ -63,8 +91,12 @@ bool CNextDayFile::SwapInto(CMappingFileBase& owner, const std::string& target, 
 
 bool CNextDayFile::Wait()
 {
+    // A touch due now is waited for, not the ones due later in the span.
+    const Clock::time_point asked = Clock::now();
     std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return !m_busy && !m_release && m_state != EState::making; });
+    m_idle.wait(lock, [this, asked] {
+        return !m_busy && !m_release && m_state != EState::making && !TouchDue(asked);
+    });
     return m_state == EState::ready;
 }
 
@@ -85,6 +117,35 @@ void CNextDayFile::Discard()
     m_release = false;
     m_stop = false;
     m_cancel = false;
+    m_touch = nullptr;
+    m_touches = 0;
+}
+
+bool CNextDayFile::TouchDue(Clock::time_point now) const
+{
+    return m_state == EState::ready && m_touch && now >= m_touchNext && now < m_touchUntil;
+}
+
+void CNextDayFile::MoveSpanPast(Clock::time_point now)
+{
+    if (now < m_touchUntil)
+        return;
+    // A day without the change (no trading): the same hours of the next.
+    const auto day = std::chrono::duration_cast<Clock::duration>(std::chrono::hours(24));
+    const auto days = (now - m_touchUntil) / day + 1;
+    m_touchFrom += days * day;
+    m_touchUntil += days * day;
+    m_touchNext = m_touchFrom;
+}
+
+void CNextDayFile::StopTouch(std::unique_lock<std::mutex>& lock)
+{
+    if (!m_touching)
+        return;
+    // The touch looks at the flag before every page.
+    m_cancel = true;
+    m_idle.wait(lock, [this] { return !m_touching; });
+    m_cancel = false;
 }
 
 void CNextDayFile::Run()
@@ -94,13 +155,41 @@ void CNextDayFile::Run()
     (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), 19);
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || m_release || m_state == EState::making; });
         if (m_stop)
             break;
+        const Clock::time_point now = Clock::now();
+        const bool work = m_release || m_state == EState::making;
+        if (!work && m_state == EState::ready && m_touch)
+            MoveSpanPast(now);
+        const bool touch = !work && TouchDue(now);
+        if (!work && !touch) {
+            // Until a job, the end, or the next touch of the made file.
+            if (m_state == EState::ready && m_touch)
+                m_wake.wait_until(lock, m_touchNext);
+            else
+                m_wake.wait(lock);
+            continue;
+        }
         m_busy = true;
+        const uint64_t job = m_job;
+        if (touch) {
+            m_touching = true;
+            const Steps steps = m_touch;
+            lock.unlock();
+            const bool touched = steps(m_file, m_cancel);
+            lock.lock();
+            m_touching = false;
+            m_busy = false;
+            if (touched && m_job == job)
+                ++m_touches;
+            // Unless the span was given again meanwhile.
+            if (m_touchNext <= now)
+                m_touchNext = Clock::now() + m_touchEvery;
+            m_idle.notify_all();
+            continue;
+        }
         const bool release = std::exchange(m_release, false);
         const bool make = m_state == EState::making;
-        const uint64_t job = m_job;
         const std::string target = m_target;
         const Steps steps = m_steps;
         lock.unlock();

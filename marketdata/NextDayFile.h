@@ -20,12 +20,26 @@
 // folder without write access, no room) is not there, and the change of day
 // makes the file itself, as without this, with its own reports.
 //
+// Pages the thread wrote are written back to disk within a minute or so (the
+// kernel's expiry of dirty pages), clean again, and the first store of the
+// change of day into each would then wait on the file system (a write fault
+// each, page_mkwrite). The owner may give a span of the day in which the
+// thread keeps them writable (KeepWritable): it runs the owner's touch on the
+// made file at the span's start and again every little while in it, which
+// costs the faults there and next to nothing while the pages stay dirty; each
+// day at the same time until the file is swapped in. A swap that comes during
+// a touch stops it and waits for it (at most a page's work once the thread
+// runs), so the owner's stores never meet the thread's; one that comes first
+// leaves no touch.
+//
 // Threads: the owner calls every member from one thread (its writer). The
-// steps run on this object's thread and see only what they were given.
+// steps run on this object's thread and see only what they were given; the
+// file, made or being made, is the thread's alone until it is swapped in.
 
 #include "foundation/mapfile/MappingFileBase.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -52,10 +66,22 @@ public:
     // When the file of target and key is made: renames it over target and
     // swaps its mapping with owner's, whose old mapping is closed on the
     // thread; true. False, owner untouched, when none is ready (one being
-    // made goes on; one made for another target or key is removed).
+    // made goes on; one made for another target or key is removed). A
+    // touch in hand is stopped and waited for first.
     bool SwapInto(CMappingFileBase& owner, const std::string& target, uint64_t key);
-    // Waits until the thread has nothing in hand; true when a file is made.
+    // From from until until, and at the same time of each later day, runs
+    // touch on the file made or being made now (once it is made): at the
+    // span's start, then again every `every` in it, until the file is
+    // swapped in, discarded or another is prepared. touch changes no byte
+    // (it makes the pages the file was made with writable again). Given
+    // again, it replaces the span.
+    using Clock = std::chrono::system_clock;
+    void KeepWritable(Steps touch, Clock::time_point from, Clock::time_point until, Clock::duration every);
+    // Waits until the thread has nothing in hand, a touch due when this is
+    // called included; true when a file is made.
     bool Wait();
+    // The touches run to their end on the file made or being made now.
+    uint64_t Touches();
     // Stops the thread and removes the file made or being made; an old
     // mapping handed over is closed first.
     void Discard();
@@ -68,11 +94,18 @@ private:
     // Closes the file held (the old day's, or one made or being made, which
     // is removed); on the thread, or by the owner once it ended.
     void CloseHeld();
+    // A touch of the made file is due now; the lock is held.
+    bool TouchDue(Clock::time_point now) const;
+    // The touches' span moved on to the first day's that has not ended at
+    // now; the lock is held.
+    void MoveSpanPast(Clock::time_point now);
+    // The touch in hand stopped and waited for; the lock is held.
+    void StopTouch(std::unique_lock<std::mutex>& lock);
 
     std::mutex m_mutex;
     std::condition_variable m_wake; // a job, or the end
     std::condition_variable m_idle; // the job in hand done
-    std::atomic<bool> m_cancel{false}; // the steps in hand are given up
+    std::atomic<bool> m_cancel{false}; // the steps or the touch in hand are given up
     bool m_stop = false;                // the thread ends
     EState m_state = EState::none;
     uint64_t m_job = 0;      // counts the files asked for
@@ -81,6 +114,11 @@ private:
     std::string m_target;
     uint64_t m_key = 0;
     Steps m_steps;
+    Steps m_touch;              // none when the made file is not kept writable
+    Clock::time_point m_touchFrom, m_touchUntil, m_touchNext;
+    Clock::duration m_touchEvery{};
+    bool m_touching = false;    // the thread is at a touch
+    uint64_t m_touches = 0;     // touches run on the file of m_job
     // The file made or being made, or the old day's mapping handed over;
     // used by the thread only while it is busy, by the owner only while not.
     CMappingFileBase m_file;

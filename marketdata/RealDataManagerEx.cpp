@@ -4,6 +4,7 @@
 #include "foundation/util/FileUtil.h"
 #include "foundation/util/PrefetchLines.h"
 #include "marketdata/DataFilePath.h"
+#include "marketdata/NextDayOpen.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
@@ -15,6 +16,7 @@
 #include "securities/Securities.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -45,8 +47,8 @@ constexpr size_t kSoonBatch = 32;
 constexpr size_t kListAhead = 8;
 // The next day's file is made this long before the day's last close.
 constexpr int64_t kNextDayLeadSeconds = 10 * 60;
-// Quotes are looked for from this long before a session opens.
-constexpr int64_t kSessionLeadSeconds = 15 * 60;
+// The next day's pages are made writable again this often before its open.
+constexpr int64_t kNextDayTouchSeconds = 1;
 
 uint64_t PageBytes()
 {
@@ -95,6 +97,23 @@ void WritePagesOnce(unsigned char* base, uint64_t from, uint64_t end)
         volatile unsigned char* p = base + at;
         *p = *p;
     }
+}
+
+// Each page from..end of the view at base made writable again: an atomic
+// add of 0 to its first word, a store that changes nothing (and never puts
+// back a byte another store changed meanwhile), which takes the write fault
+// of a page written back to disk since. False, part done, once stop is set.
+bool MakePagesWritable(unsigned char* base, uint64_t from, uint64_t end, const std::atomic<bool>& stop)
+{
+    const uint64_t page = PageBytes();
+    for (uint64_t at = from / page * page; at < end; at += page) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        // Volatile, so that the compiler keeps the store (an add of 0 is
+        // otherwise free to become a load).
+        __atomic_fetch_add(reinterpret_cast<volatile uint32_t*>(base + at), 0u, __ATOMIC_RELAXED);
+    }
+    return true;
 }
 
 // The day's file is written and read a page here and a page there (a block
@@ -905,6 +924,26 @@ void CRealDataManagerEx::PrepareNextDayIfDue(uint32_t now)
         return;
     m_bNextDayAsked = true;
     PrepareNextDay();
+    KeepNextDayWritable(now);
+}
+
+void CRealDataManagerEx::KeepNextDayWritable(uint32_t now)
+{
+    if (!m_pMarket || !m_bNextDayAsked)
+        return;
+    const SOpenSpan span = NextDayOpenSpan(m_pMarket->GetTradingSessionTimes(), m_pMarket->GetTradingDate(), now);
+    if (span.Empty())
+        return;
+    // The span is as far ahead of the system's clock as of now: the time
+    // of a quote is the market's, whatever the machine's clock says.
+    const auto clockNow = CNextDayFile::Clock::now();
+    const auto at = [&](int64_t t) { return clockNow + std::chrono::seconds(t - int64_t(now)); };
+    const uint32_t entries = m_nNextDayEntries;
+    m_nextDay.KeepWritable(
+        [entries](CMappingFileBase& file, const std::atomic<bool>& stop) {
+            return MakeNextDayWritable(file, entries, stop);
+        },
+        at(span.from), at(span.until), std::chrono::seconds(kNextDayTouchSeconds));
 }
 
 void CRealDataManagerEx::PrepareNextDay()
@@ -913,7 +952,7 @@ void CRealDataManagerEx::PrepareNextDay()
         return;
     // The day's file may still grow to a day's ticks for every entry: the
     // next day's file never takes that room.
-    const uint32_t entries = NewDayEntries();
+    const uint32_t entries = m_nNextDayEntries = NewDayEntries();
     const uint64_t most = m_header.BlockOffset(std::min<uint32_t>(
         std::max<uint32_t>(entries, m_header.entriesInUse) * m_header.slotsPerEntry, kMaxBlockNumber));
     const uint64_t keepFree = most > GetLength() ? most - GetLength() : 0;
@@ -954,6 +993,28 @@ bool CRealDataManagerEx::MakeNextDayFile(CMappingFileBase& file, uint32_t entrie
     for (uint32_t b = 0; b < entries && b < kMaxBlockNumber && !stop; ++b)
         WritePagesOnce(base, h.BlockOffset(b), h.BlockOffset(b) + bytes);
     return !stop;
+}
+
+bool CRealDataManagerEx::MakeNextDayWritable(CMappingFileBase& file, uint32_t entries, const std::atomic<bool>& stop)
+{
+    // MakeNextDayFile's pages, in its order: the header and the index, then
+    // the start of every block the day's first batch takes. Within the
+    // file's length only.
+    const SHisFileHeader h = MakeRealFilePreset();
+    file.Seek(0, 0);
+    unsigned char* base = file.GetCursor();
+    const uint64_t length = file.GetLength();
+    if (!base || !MakePagesWritable(base, 0, std::min<uint64_t>(h.dataOffset, length), stop))
+        return false;
+    const uint64_t bytes = (kReadLead + 1) * uint64_t(h.recordSize);
+    for (uint32_t b = 0; b < entries && b < kMaxBlockNumber; ++b) {
+        const uint64_t at = h.BlockOffset(b);
+        if (at >= length)
+            break;
+        if (!MakePagesWritable(base, at, std::min(at + bytes, length), stop))
+            return false;
+    }
+    return true;
 }
 
 bool CRealDataManagerEx::SwapInNextDay(const std::string& path)

@@ -56,8 +56,14 @@
 // for the day's file to reach its most; when it is not ready, or made for
 // another number of securities, the change makes the file as it always did.
 // Pages it wrote that are written back to disk over a night are clean
-// again, so the day's first stores into them still fault (see
-// bench/README.md).
+// again, and the day's first stores into them would fault (the file
+// system's page_mkwrite, some 5,300 in one batch for 5,000 securities):
+// from shortly before the next day's first session may bring quotes
+// until just after it opens (NextDayOpen.h), the next day's thread makes
+// them writable again, and again every second, which costs next to
+// nothing while they stay so. Kept dirty there, they are written back
+// again each time the kernel's expiry of dirty pages (30 s by default)
+// comes round in that span of some 17 minutes, not all night.
 //
 // Threads: the GUI thread writes (quotes, ticks, a new day) holding the
 // market's lock exclusively; workers read records and ticks holding it
@@ -121,9 +127,19 @@ public:
     void ClearTicks(CSecurities& security) override;
     int ResetDay(const std::vector<CSecurities*>& carried) override;
     bool DetachesRecordsAtNewDay() const override { return true; }
-    // Waits until the next day's file is made or given up; true when it is
-    // ready to be swapped in at the change of day.
+    // Waits until the next day's file is made or given up, and a touch of
+    // it due now has run; true when it is ready to be swapped in at the
+    // change of day.
     bool WaitNextDay() { return m_nextDay.Wait(); }
+    // The check before the next day's open, as of now on the market's clock
+    // (a quote's time): once the next day's file is asked for, the pages
+    // it was made with are made writable again on its thread in the span
+    // before the next day's first session (NextDayOpenSpan), each day
+    // until the change comes. The file's asking runs it; so may anyone who
+    // knows the time anew.
+    void KeepNextDayWritable(uint32_t now);
+    // The times the next day's pages were made writable again.
+    uint64_t NextDayTouches() { return m_nextDay.Touches(); }
     // The time of a batch of the day: in the day's last minutes the next
     // day's file is started.
     void NoteDayTime(uint32_t quoteTime) override;
@@ -175,6 +191,9 @@ private:
     // would keep less than keepFree bytes besides.
     static bool MakeNextDayFile(CMappingFileBase& file, uint32_t entries, uint64_t keepFree,
                                 const std::atomic<bool>& stop);
+    // Every page MakeNextDayFile wrote for entries made writable again by a
+    // store that changes nothing; false once stop is set.
+    static bool MakeNextDayWritable(CMappingFileBase& file, uint32_t entries, const std::atomic<bool>& stop);
     // Has room on disk for the file up to end and maps it, making no page
     // present.
     void SizeAhead(uint64_t end);
@@ -222,6 +241,7 @@ private:
     uint64_t m_nAheadEnd = 0;         // end of the room sized ahead (had on disk and mapped)
     uint32_t m_nStartsPresent = 0;    // blocks below this had the pages of their first ticks made present
     bool m_bNextDayAsked = false;     // the next day's file was asked for since the day's file opened
+    uint32_t m_nNextDayEntries = 0;   // the entries the next day's file was asked for
     uint64_t m_nAheadCredit = 0;      // tick bytes written since the room ahead last grew
     std::vector<CPagePopulator::SSoon> m_soon; // ranges of the view for the populator, not handed over yet
     uint32_t m_nPredictedBlock = 0;   // the block the next entry to reach its block's end is taken to take

@@ -10,10 +10,14 @@
 // starts the store's new day before the quotes of the batch are applied.
 // The day before ends as a market's day does, with batches in its last
 // minutes (from 14:55), in which the store starts the next day's file.
+// After a night of write-back the program makes that file's pages writable
+// again shortly before the next day's open (/1); /2 is the same night
+// without it, as before.
 
 #include "bench/realtime/BatchTimes.h"
 
 #include "marketdata/MarketDataFactory.h"
+#include "marketdata/NextDayOpen.h"
 #include "marketdata/RealDataManagerEx.h"
 #include "platform/core/MessageBox.h"
 #include "securities/RealtimeUpdate.h"
@@ -113,6 +117,23 @@ public:
                 store->WaitNextDay();
     }
 
+    // Each store's check before the next day's open, at the moment its
+    // span starts (as the program's would run then); the touches the
+    // stores' next day's files had since they were made.
+    uint64_t CheckBeforeOpen()
+    {
+        uint64_t touches = 0;
+        for (auto& [market, batch] : m_batches)
+            if (auto* store = dynamic_cast<CRealDataManagerEx*>(market->GetRealDataStore())) {
+                const uint32_t date = market->GetTradingDate();
+                const SOpenSpan span = NextDayOpenSpan(market->GetTradingSessionTimes(), date, date);
+                store->KeepNextDayWritable(uint32_t(span.from));
+                store->WaitNextDay();
+                touches += store->NextDayTouches();
+            }
+        return touches;
+    }
+
     // The folder stays for a CQuoteBench opened on it next.
     void KeepFolder() { m_bKeep = true; }
 
@@ -167,15 +188,19 @@ void ApplyQuoteBatches(benchmark::State& state)
 
 // Each iteration is a trading day: the stores' threads given the quiet time
 // a day leaves them, kDayBatches batches, a quiet night, then the next day's
-// first batch, the one timed. With argument 1 the night is long enough for
-// the kernel to write back every dirty page (it does within some 30 s): a
-// page of a shared file mapping written back is clean again, and the next
-// store into it takes a fault (the file system's page_mkwrite).
+// first batch, the one timed. With argument 1 or 2 the night is long
+// enough for the kernel to write back every dirty page (it does within
+// some 30 s by default): a page of a shared file mapping written back is
+// clean again, and the next store into it takes a fault (the file system's
+// page_mkwrite). With 1 the stores' check before the open runs then, as in
+// the program; with 2 nothing runs before the open.
 void CrossIntoNewDay(benchmark::State& state)
 {
     const bool writtenBack = state.range(0) != 0;
+    const bool checkedBeforeOpen = state.range(0) == 1;
     constexpr uint32_t kDayBatches = 200;
     int64_t quotes = 0;
+    uint64_t touches = 0;
     CBatchTimes times;
     {
         CQuoteBench bench;
@@ -194,6 +219,10 @@ void CrossIntoNewDay(benchmark::State& state)
             WaitForQuietThreads();
             if (writtenBack)
                 ::sync();
+            if (checkedBeforeOpen) {
+                touches += bench.CheckBeforeOpen();
+                WaitForQuietThreads();
+            }
             dayStart += 86400;
             state.ResumeTiming();
             times.Start();
@@ -203,6 +232,7 @@ void CrossIntoNewDay(benchmark::State& state)
     }
     state.SetItemsProcessed(quotes);
     times.Report(state);
+    state.counters["touches_before_open"] = double(touches) / double(std::max<int64_t>(state.iterations(), 1));
 }
 
 // Each iteration is a program started in the middle of a trading day on the
@@ -245,5 +275,5 @@ void FirstBatchAfterStart(benchmark::State& state)
 // Under the per-security limit of 7,680 ticks of a day.
 BENCHMARK(ApplyQuoteBatches)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FirstBatchAfterStart)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CrossIntoNewDay)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CrossIntoNewDay)->Arg(0)->Arg(1)->Arg(2)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

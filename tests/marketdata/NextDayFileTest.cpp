@@ -4,9 +4,12 @@
 // made in the batch, a file a crash left beside report.dat is never the
 // day's data, and a close while the file is being made leaves no thread and
 // no file behind. A start makes present only the pages of the day's file
-// its next batch writes. CNextDayFile
-// itself: a file being made is never swapped in, one made for another key
-// or target is removed, and one that cannot be made leaves nothing.
+// its next batch writes. The check before the next day's open makes the
+// file's pages writable again only in its span, and the day keeps its
+// bytes. CNextDayFile itself: a file being made is never swapped in, one
+// made for another key or target is removed, and one that cannot be made
+// leaves nothing; its pages are touched only in their span, again while it
+// lasts, and a swap during a touch waits for its end.
 
 #include "marketdata/MarketDataFactory.h"
 #include "marketdata/NextDayFile.h"
@@ -418,6 +421,67 @@ TEST(NextDayFileTest, AStartMakesPresentOnlyThePagesItsNextBatchWrites)
     }
 }
 
+// The check before the open, after a night in which the next day's file
+// was written back to disk: run in the span before the next day's first
+// session, it makes the file's pages writable again (touches them) on the
+// file's thread; at other times it leaves them for their span. Whatever it
+// did, the file is swapped in at the change of day and the day's file ends
+// with the bytes of a day without the check.
+TEST(NextDayFileTest, TheCheckBeforeTheOpenTouchesTheNextDaysPagesInItsSpanOnly)
+{
+    const uint32_t tuesday = kMondayDay + 86400;
+    struct SCase {
+        const char* name;
+        uint32_t checkedAt; // 0: no check but the one when the file was asked for
+        bool touched;
+    };
+    const SCase cases[] = {
+        {"no check before the open", 0, false},
+        {"a check in the night", tuesday + 3 * 3600, false},
+        {"a check in the span before the open", tuesday + 9 * 3600 + 20 * 60, true},
+        {"a check after the open", tuesday + 9 * 3600 + 40 * 60, false},
+    };
+    std::string bytes[std::size(cases)];
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        TempDir dir;
+        std::string path;
+        {
+            CQuotedMarket m(dir.Path(), kSecurities);
+            ASSERT_EQ(m.m_store->LoadAll(), 1);
+            path = m.m_store->GetFilePath();
+            std::unique_ptr<CHeldFile> preparedFile;
+            QuoteTwoDays(m, [&] {
+                ASSERT_TRUE(m.m_store->WaitNextDay());
+                const std::vector<std::string> prepared = PreparedFiles(m.m_market->GetDataFolder());
+                ASSERT_EQ(prepared.size(), 1u);
+                preparedFile = std::make_unique<CHeldFile>(prepared[0]);
+                // The night's write-back: the file's pages clean again.
+                const int fd = ::open(prepared[0].c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                EXPECT_EQ(::fdatasync(fd), 0);
+                ::close(fd);
+                // Asked for in the day's last minutes, the file waits for
+                // the next morning's span.
+                EXPECT_EQ(m.m_store->NextDayTouches(), 0u);
+                if (cases[c].checkedAt)
+                    m.m_store->KeepNextDayWritable(cases[c].checkedAt);
+                ASSERT_TRUE(m.m_store->WaitNextDay());
+                EXPECT_EQ(m.m_store->NextDayTouches() > 0, cases[c].touched);
+            });
+            ASSERT_NE(preparedFile, nullptr);
+            EXPECT_TRUE(preparedFile->IsAt(path));
+            for (CSecurities* s : m.m_securities)
+                EXPECT_EQ(s->TickPointers().size(), 3u) << s->GetCode();
+            EXPECT_TRUE(m.m_boxes.Shown().empty());
+        }
+        bytes[c] = ReadFile(path);
+    }
+    ASSERT_GT(bytes[0].size(), size_t(CRealDataManagerEx::kMinFileSize));
+    for (size_t c = 1; c < std::size(cases); ++c)
+        EXPECT_TRUE(bytes[c] == bytes[0]) << cases[c].name;
+}
+
 class NextDayFileUnitTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -514,4 +578,88 @@ TEST_F(NextDayFileUnitTest, AFileThatCannotBeMadeLeavesNothingAndSaysNothing)
     EXPECT_FALSE(next.Wait());
     EXPECT_EQ(m_dir.List(), (std::vector<std::string>{"plain", "report.dat"}));
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// Touches run on the made file only in their span, again while it lasts;
+// a span ahead gets none yet, nor does one that ended today (it is
+// tomorrow's).
+TEST_F(NextDayFileUnitTest, TheMadeFileIsTouchedInItsSpanOnlyAndAgainWhileItLasts)
+{
+    using Clock = CNextDayFile::Clock;
+    using std::chrono::hours;
+    struct SCase {
+        const char* name;
+        Clock::duration from, until; // from now
+        bool touched;
+    };
+    const SCase cases[] = {
+        {"the span begun", -std::chrono::seconds(1), hours(1), true},
+        {"a span ahead", hours(1), hours(2), false},
+        {"a span ended", -hours(2), -hours(1), false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> touches{0};
+        std::atomic<bool> onTheMadeFile{true};
+        CNextDayFile next;
+        next.Prepare(m_target, 1, Writing("the new day"));
+        const Clock::time_point now = Clock::now();
+        next.KeepWritable(
+            [&](CMappingFileBase& file, const std::atomic<bool>&) {
+                file.Seek(0, 0);
+                if (std::memcmp(file.GetCursor(), "the new day", 11) != 0)
+                    onTheMadeFile = false;
+                ++touches;
+                return true;
+            },
+            now + c.from, now + c.until, std::chrono::milliseconds(10));
+        ASSERT_TRUE(next.Wait());
+        if (c.touched) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (next.Touches() < 3 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_GE(next.Touches(), 3u);
+        } else {
+            EXPECT_EQ(next.Touches(), 0u);
+        }
+        EXPECT_EQ(touches > 0, c.touched);
+        EXPECT_TRUE(onTheMadeFile);
+        EXPECT_TRUE(next.SwapInto(m_owner, m_target, 1));
+        EXPECT_EQ(OwnerText(), "the new day");
+    }
+}
+
+// The change of day during a touch: the swap stops it and returns only once
+// it has ended, and no touch runs after it.
+TEST_F(NextDayFileUnitTest, ASwapDuringATouchWaitsForItsEnd)
+{
+    std::atomic<bool> inside{false}, entered{false}, stopped{false};
+    std::atomic<int> touches{0};
+    CNextDayFile next;
+    next.Prepare(m_target, 1, Writing("the new day"));
+    const CNextDayFile::Clock::time_point now = CNextDayFile::Clock::now();
+    next.KeepWritable(
+        [&](CMappingFileBase&, const std::atomic<bool>& stop) {
+            inside = true;
+            ++touches;
+            entered = true;
+            while (!stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stopped = true;
+            inside = false;
+            return false;
+        },
+        now, now + std::chrono::hours(1), std::chrono::milliseconds(1));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!entered && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(entered);
+    ASSERT_TRUE(next.SwapInto(m_owner, m_target, 1));
+    EXPECT_FALSE(inside);
+    EXPECT_TRUE(stopped);
+    const int atSwap = touches;
+    EXPECT_FALSE(next.Wait());
+    EXPECT_EQ(touches, atSwap);
+    EXPECT_EQ(next.Touches(), 0u); // a touch stopped part way is not counted
+    EXPECT_EQ(OwnerText(), "the new day");
 }
