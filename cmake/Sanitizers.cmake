@@ -46,4 +46,11 @@ endif()
 if(_moraine_san_flags)
     add_compile_options(${_moraine_san_flags})
     add_link_options(${_moraine_san_flags})
+    # A sanitizer build is for finding faults, not for speed or for stepping
+    # through: -O1 with line tables (enough for every report's file and line)
+    # compiles in some 60 % of the time of -O2 -g with the sanitizers, which
+    # double the compile time of plain -O2 -g.
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    endforeach()
 endif()

@@ -10,6 +10,7 @@
 #include "analysis/ui/SelfDataImportDlgs.h"
 #include "analysis/ui/SelfDataItemDlgs.h"
 #include "analysis/ui/SelfDataManDlg.h"
+#include "chartwindows/ui/ChinaDatePickers.h"
 #include "foundation/util/FolderUtil.h"
 #include "foundation/util/ui/OpenFileOrDirDlg.h"
 #include "marketdata/DataBrowseTable.h"
@@ -23,6 +24,7 @@
 #include "tests/analysis/frame/DataManagersInFrame.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 
 #include <gtest/gtest.h>
 
@@ -257,7 +259,16 @@ TEST_F(SelfDataManInFrameTest, TheStatisticPropertiesShowTheDistributionOfTheIte
     ASSERT_TRUE(guitest::WaitUntil([&] { return window->GetWidget()->isVisible() && !window->IsCalculating(); }, 20000));
     EXPECT_EQ(window->GetWindowText().rfind("指标横向分布-MA", 0), 0u) << window->GetWindowText();
     EXPECT_EQ(window->Data().m_arrRunSecurities.size(), 8u) << "the item's block";
-    EXPECT_EQ(window->Rows().size(), 8u) << "each with a value on the last day";
+    // The window opens on today, which may have no bar (a weekend, with
+    // "跳过" missing days): the user picks the newest weekday, which every
+    // security's bars reach, and the statistics are counted again.
+    QDate weekday = ChinaDateOf(uint32_t(CurrentTimeSeconds()));
+    while (weekday.dayOfWeek() > 5)
+        weekday = weekday.addDays(-1);
+    auto* picker = window->GetWidget()->findChild<QDateEdit*>();
+    ASSERT_NE(picker, nullptr);
+    picker->setDate(weekday);
+    EXPECT_EQ(window->Rows().size(), 8u) << "each with a value on the last weekday";
     guitest::SaveTestImage(window->GetWidget()->grab().toImage(), "self_data_distribution");
 }
 

@@ -90,7 +90,7 @@ TEST_F(NotesAndWebRegionsTest, NoteDeletedInOneMemoRegionLeavesTheOtherWithoutIt
     CSecurities* shown = h.chart.Shown();
     ASSERT_TRUE(shown);
     AddNote(shown, "机构买入", 1);
-    CUserNoteObj* second = AddNote(shown, "值得关注", 2);
+    const auto secondId = AddNote(shown, "值得关注", 2)->Id(); // the note itself goes with the delete
     AddNote(h.chart.pingan == shown ? h.chart.pufa : h.chart.pingan, "别的证券", 3);
     CNoteChartRegion* left = MemoIn(h.MakeContainer(CRect(600, 0, 800, 300)));
     CNoteChartRegion* right = MemoIn(h.MakeContainer(CRect(800, 0, 1000, 300)));
@@ -111,7 +111,7 @@ TEST_F(NotesAndWebRegionsTest, NoteDeletedInOneMemoRegionLeavesTheOtherWithoutIt
     left->OnLButtonDown(0, x, y);
     ASSERT_EQ(boxes.Texts(), (std::vector<std::string>{"确定删除该条备忘录吗", "确定删除该条备忘录吗"}));
     EXPECT_EQ(notes.GetCount(), 2);
-    EXPECT_EQ(notes.FindById(second->Id()), nullptr);
+    EXPECT_EQ(notes.FindById(secondId), nullptr);
     // The other region collected again: it shows the one note left and
     // paints without reaching the deleted one.
     EXPECT_EQ(right->ShownNotes().size(), 1u);
