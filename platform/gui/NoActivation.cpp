@@ -8,6 +8,17 @@
 
 namespace {
 
+// Where an activation a window was not to take goes back to: a modal dialog
+// shown since it was shown has the keys (the user works in it), else the
+// window that had them before.
+QWidget* HandBackTarget(QWidget* before, QWidget* self)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != self && modal->isVisible())
+        return modal;
+    return before;
+}
+
 class CActivationHandBack : public QObject {
 public:
     explicit CActivationHandBack(QWidget* window) : QObject(window), m_window(window) {}
@@ -25,6 +36,7 @@ public:
             QWidget* back = m_before ? m_before.data() : nullptr;
             if (!back && m_window->parentWidget())
                 back = m_window->parentWidget()->window();
+            back = HandBackTarget(back, m_window);
             if (back && back != m_window && back->isVisible())
                 back->activateWindow();
         }
@@ -57,8 +69,9 @@ public:
             return false;
         if (event->type() == QEvent::WindowActivate) {
             m_armed = false;
-            if (m_before && m_before->isVisible())
-                m_before->activateWindow();
+            QWidget* back = HandBackTarget(m_before, m_window);
+            if (back && back != m_window && back->isVisible())
+                back->activateWindow();
         } else if (event->type() == QEvent::Hide) {
             m_armed = false;
         }

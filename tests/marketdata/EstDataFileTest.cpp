@@ -4,6 +4,7 @@
 // from the extended-data base, and files that are not ours or not whole
 // set aside rather than truncated.
 
+#include "platform/core/File.h"
 #include "SetAsideCopies.h"
 
 #include "marketdata/EstDataFile.h"
@@ -24,8 +25,9 @@ namespace {
 
 std::string ReadAll(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
 }
 
 void WriteAll(const std::string& path, const std::string& bytes)

@@ -2,6 +2,7 @@
 // A market in a temporary data folder with one history manager of a kind,
 // and whole-file byte access for damaging files.
 
+#include "platform/core/File.h"
 #include "marketdata/HisDataManager.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/MessageBox.h"
@@ -20,8 +21,9 @@
 
 inline std::string ReadBytes(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)

@@ -50,8 +50,9 @@ constexpr uint32_t kLastMinutes = 14 * 3600 + 55 * 60;
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
 }
 
 // A file held open, so that its inode is not given to another file.

@@ -6,6 +6,7 @@
 // batch's room were made ready ahead (the digests were taken from that
 // store). The next day's first packet starts a file of that day alone.
 
+#include "platform/core/File.h"
 #include "DispatchFixture.h"
 
 #include "marketdata/HisFileLayout.h"
@@ -60,8 +61,8 @@ bool SameTick(const STickData& a, const STickData& b)
 // FNV-1a over the file's header, index and the blocks it gave out.
 uint64_t FileDigest(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    ReadWholeFile(path, bytes);
     if (bytes.size() < kHisHeaderSize)
         return 0;
     SHisFileHeader h;

@@ -2,6 +2,7 @@
 // A small market, an alert system linked to it, and alert.dat written byte
 // by byte the way the format lays it out (not through the code under test).
 
+#include "platform/core/File.h"
 #include "alerts/AlertSys.h"
 #include "platform/core/ChinaTime.h"
 #include "securities/SecBlock.h"
@@ -104,8 +105,9 @@ inline std::string AlertFileBytes(const std::vector<SFixtureCondition>& conditio
 
 inline std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
 }
 
 inline void WriteAll(const std::string& path, const std::string& bytes)

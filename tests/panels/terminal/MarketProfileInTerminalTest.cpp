@@ -30,7 +30,10 @@ int ColouredPixels(const QImage& image)
 
 TEST(MarketProfileInTerminal, TheDialogAndTheRegionShowTheChartsBars)
 {
-    LoopbackTerminal terminal({"--markets", "1000", "--securities", "8", "--interval", "0.2", "--today", "--start",
+    // No rounds of quotes after the first: new quotes of the security bring
+    // the dialog back to the newest bars, and the steps back and forward
+    // are to be seen without that.
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "8", "--deltas", "0", "--today", "--start",
                                "10:30", "--realistic"});
     ASSERT_NE(terminal.Port(), 0);
     // The days before come as a chart asks for them.
@@ -50,7 +53,7 @@ TEST(MarketProfileInTerminal, TheDialogAndTheRegionShowTheChartsBars)
     for (const std::string& path : {opened, back, forward, region, stepped})
         std::filesystem::remove(path);
     const std::string keys =
-        "{known:SH600000}{until:window:chart}{until:focus:chart}{until:bars:20:5}"
+        "{known:SH600000}{until:online}{until:window:chart}{until:focus:chart}{until:bars:20:5}"
         // The chart's "画面" menu opens the dialog over the chart's bars.
         "{menubar:画面>市场轮廓图}{until:dialog:市场轮廓图}{dialogshot:" + opened + "}"
         "{button:◀ 向前}{dialogshot:" + back + "}{button:向后 ▶}{dialogshot:" + forward + "}{end}";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gui/Dialog.h"
+#include "platform/gui/NoActivation.h"
 #include "platform/gui/Wnd.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -234,6 +235,31 @@ TEST_F(WndInputTest, AWindowShownWithoutActivationLeavesTheActiveWindowActive)
         host.GetWidget()->activateWindow();
         ASSERT_TRUE(guitest::WaitUntil([&] { return host.GetWidget()->isActiveWindow(); }));
     }
+}
+
+// A pop-up that gives its activation back (a notice fading in) whose
+// activation comes after a modal dialog was shown gives it to the dialog,
+// where the user types, not to the window that was active before the pop-up.
+TEST_F(WndInputTest, AnActivationHandedBackGoesToAModalDialogShownSince)
+{
+    host.GetWidget()->activateWindow();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return host.GetWidget()->isActiveWindow(); }));
+    QWidget popup(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    popup.resize(120, 40);
+    HandBackActivation(&popup);
+    popup.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    popup.show();
+    QDialog modal(host.GetWidget());
+    modal.setModal(true);
+    modal.show();
+    modal.activateWindow();
+    ASSERT_TRUE(guitest::WaitUntil([&] { return modal.isActiveWindow(); }));
+    ActivationCounter counter;
+    popup.installEventFilter(&counter);
+    popup.activateWindow(); // the pop-up's activation, come late
+    EXPECT_TRUE(guitest::WaitUntil([&] { return counter.activations > 0 && modal.isActiveWindow(); }))
+        << "activations of the pop-up: " << counter.activations;
+    popup.removeEventFilter(&counter);
 }
 
 TEST_F(WndInputTest, ScrollBarReportsItsUseAndMovesOnlyWhenTheWindowSetsIt)
