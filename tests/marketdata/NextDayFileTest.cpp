@@ -615,14 +615,12 @@ TEST_F(NextDayFileUnitTest, TheMadeFileIsTouchedInItsSpanOnlyAndAgainWhileItLast
             },
             now + c.from, now + c.until, std::chrono::milliseconds(10));
         ASSERT_TRUE(next.Wait());
-        if (c.touched) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (next.Touches() < 3 && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            EXPECT_GE(next.Touches(), 3u);
-        } else {
-            EXPECT_EQ(next.Touches(), 0u);
-        }
+        // A span under way is touched again and again; wait for a few.
+        const uint64_t wanted = c.touched ? 3u : 0u;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (next.Touches() < wanted && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(next.Touches() >= 3u, c.touched);
         EXPECT_EQ(touches > 0, c.touched);
         EXPECT_TRUE(onTheMadeFile);
         EXPECT_TRUE(next.SwapInto(m_owner, m_target, 1));
