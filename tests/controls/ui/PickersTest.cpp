@@ -7,6 +7,10 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <vector>
 
 #include "controls/ColourPickerTables.h"
 #include "controls/ui/BaseTreeCtrl.h"
@@ -151,6 +155,7 @@ TEST_F(ColourPickerTest, ReleasingOnTheButtonLeavesThePickerOpenAndAClickOutside
     guitest::SaveTestImage(picker->GetWidget()->grab().toImage(), "colour-picker");
     Press(*picker, QEvent::MouseButtonPress, CPoint(-40, 60));
     ASSERT_TRUE(guitest::WaitUntil([&] { return button.GetPickerWindow() == nullptr; }));
+    ASSERT_TRUE(owner.DrainPosted());
     EXPECT_EQ(button.GetColour(), RGB(0xFF, 0x66, 0x00));
     EXPECT_EQ(Commands(), 0);
 }
@@ -173,14 +178,15 @@ TEST_F(ColourPickerTest, ACellChoosesItsColourAndTheSameColourPostsNothing)
         Press(*picker, QEvent::MouseButtonPress, CellCentre(c.row, c.column));
         Press(*picker, QEvent::MouseButtonRelease, CellCentre(c.row, c.column));
         ASSERT_TRUE(guitest::WaitUntil([&] { return button.GetPickerWindow() == nullptr; }));
-        guitest::PumpFor(10);
+        ASSERT_TRUE(owner.DrainPosted());
         EXPECT_EQ(button.GetColour(), c.colour);
-        EXPECT_EQ(Commands(), c.commands);
-        if (c.commands) {
-            const auto& [msg, w, l] = owner.messages.back();
-            EXPECT_EQ(w, MAKEWPARAM(1300, BN_CLICKED));
-            EXPECT_EQ(l, reinterpret_cast<LPARAM>(&button));
-        }
+        // A changed colour tells the owner once, as a click of the button.
+        std::vector<std::tuple<UINT, WPARAM, LPARAM>> commands;
+        std::ranges::copy_if(owner.messages, std::back_inserter(commands),
+                             [](const auto& m) { return std::get<0>(m) == WM_COMMAND; });
+        const std::tuple<UINT, WPARAM, LPARAM> click{WM_COMMAND, MAKEWPARAM(1300, BN_CLICKED),
+                                                     reinterpret_cast<LPARAM>(&button)};
+        EXPECT_EQ(commands, decltype(commands)(c.commands, click));
     }
     uitest::Picture(owner, "colour-button");
 }
@@ -209,6 +215,7 @@ TEST_F(ColourPickerTest, AColourNotAmongTheFortyShowsBesideOtherColoursAndTheDia
     dialog->setCurrentColor(QColor(200, 100, 50));
     dialog->accept();
     ASSERT_TRUE(guitest::WaitUntil([&] { return button.GetPickerWindow() == nullptr; }));
+    ASSERT_TRUE(owner.DrainPosted());
     EXPECT_EQ(button.GetColour(), RGB(200, 100, 50));
     EXPECT_EQ(Commands(), 1);
 
@@ -226,6 +233,7 @@ TEST_F(ColourPickerTest, AColourNotAmongTheFortyShowsBesideOtherColoursAndTheDia
     picker = button.GetPickerWindow();
     guitest::SendKey(picker->GetWidget(), Qt::Key_Escape);
     ASSERT_TRUE(guitest::WaitUntil([&] { return button.GetPickerWindow() == nullptr; }));
+    ASSERT_TRUE(owner.DrainPosted());
     EXPECT_EQ(button.GetColour(), RGB(200, 100, 50));
     EXPECT_EQ(Commands(), 0);
 }
@@ -262,6 +270,7 @@ TEST_F(ColourPickerTest, ThePaletteFollowsThePressAndReadsTheProgramsOwnWindows)
     EXPECT_EQ(palette->GetColour(), RGB(10, 120, 30));
     Press(*palette, QEvent::MouseButtonRelease, overOwner);
     ASSERT_TRUE(guitest::WaitUntil([&] { return CColorPaletteWnd::Current() == nullptr; }));
+    ASSERT_TRUE(owner.DrainPosted());
     EXPECT_EQ(button.GetColour(), RGB(10, 120, 30));
     EXPECT_EQ(Commands(), 1);
 }

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/gui/Dialog.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -31,6 +33,18 @@ public:
         for (const auto& m : messages)
             n += std::get<0>(m) == msg;
         return n;
+    }
+    // Waits until every message posted before the call has been delivered:
+    // posted messages arrive in order, so once a marker posted now is here,
+    // so is anything a control posted earlier (or it never will be). The
+    // marker is not kept.
+    bool DrainPosted()
+    {
+        constexpr UINT kMarker = WM_USER + 0x7FF0;
+        PostMessage(kMarker, 0, 0);
+        const bool arrived = guitest::WaitUntil([this] { return Count(kMarker) > 0; });
+        std::erase_if(messages, [](const auto& m) { return std::get<0>(m) == kMarker; });
+        return arrived;
     }
 };
 
