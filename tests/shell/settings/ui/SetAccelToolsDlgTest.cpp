@@ -39,6 +39,10 @@ protected:
         accelerators.SetRootFolder(dir.Path());
         accelerators.SetToolGroup(&bar);
         accelerators.CreateDefaults();
+        // As if read from accel.dat: the defaults are no change of the user's
+        // to write (else their pending write could land while a test looks
+        // for a file the dialog must not write).
+        accelerators.SetModified(false);
     }
     // The dialog as it opens, with the tool item dialog answered by edit.
     std::unique_ptr<CSetAccelToolsDlg> Open(std::function<bool(CAccelToolItem&)> edit = {})
