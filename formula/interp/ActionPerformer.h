@@ -437,6 +437,7 @@ private:
     std::vector<SGroupSlot> m_groupSlots;                     // by CAverageGroups slot
     std::array<SFmlCalcContext, kAverageGroupMost> m_groupCtx; // the prepared later calls
     std::array<int, kAverageGroupMost> m_groupCtxSlot{};
+    std::array<SFmlBarGather, kAverageGroupMost> m_groupGather{}; // of the later calls reading the bars
     int m_nGroupCalls = 0;
     bool m_bFuseChains = true;
     std::vector<float> m_fusedScratch;

@@ -112,9 +112,12 @@ bool CActionPerformer::DeferBarField(int field)
         call = next + 2;
     else
         return false;
-    // A call of a group of averages reads its series from the field's work
-    // series, as the group's other calls do.
-    if (m_bFuseChains && m_bind.groups.Grouped(call))
+    // A later call of a group of averages reads its series from what the
+    // group's first call read. In lanes the first call itself reads the
+    // field from the bars, and so do the later calls of the same field beside
+    // it (PrepareAverageGroup), the bars' latency hidden behind the
+    // recurrences; a run of its own reads the field's work series first.
+    if (m_bFuseChains && m_bind.groups.Grouped(call) && !(m_bCollectLanes && m_bind.groups.LedBy(call)))
         return false;
     if (!PushCell())
         return true;

@@ -21,6 +21,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -172,6 +173,43 @@ TEST(AverageGroup, LockstepOfOneToEightGivesTheBitsOfEachAlone)
                     EXPECT_EQ(CollectRun(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)])
                         << FirstDifference(CollectRun(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)]) << " " << c.source << ", " << k << " in lockstep, security " << s << (fuse ? "" : " one by one");
             }
+    }
+}
+
+TEST(AverageGroup, LockstepWithMissingBarsGivesWhatEachGivesAlone)
+{
+    // A group's calls of one price field read the bars together in lanes:
+    // a missing bar (a null record) refuses every call of the securities
+    // that lack it, wherever it falls (before the vectors, in them, in the
+    // remainder after them), and no other security's.
+    struct SHole {
+        int bars;
+        int missing; // the record left null, or -1
+    };
+    const SHole holes[] = {{130, -1}, {130, 1}, {130, 41}, {130, 128}, {97, -1}, {97, 60}, {64, 63}, {130, -1}};
+    std::vector<std::unique_ptr<SHisDataList>> lists;
+    for (size_t s = 0; s < std::size(holes); ++s) {
+        lists.push_back(WalkBars(holes[s].bars, unsigned(300 + s), false));
+        if (holes[s].missing >= 0)
+            lists.back()->m_arrRecords[size_t(holes[s].missing)] = nullptr;
+    }
+    for (const SCase& c : kCases) {
+        auto f = CompileFormula(c.source);
+        std::vector<SRun> want;
+        for (auto& l : lists)
+            want.push_back(RunAlone(f.get(), l.get(), c.lines, false));
+        for (bool fuse : {true, false}) {
+            SLockstep lockstep(f.get(), lists);
+            for (CActionPerformer* p : lockstep.runs)
+                p->FuseChains(fuse);
+            int errors[std::size(holes)] = {};
+            CFormulaLanes::Run(lockstep.runs.data(), int(lockstep.runs.size()), errors);
+            for (size_t s = 0; s < lists.size(); ++s) {
+                const SRun got = CollectRun(*lockstep.runs[s], errors[s], c.lines);
+                EXPECT_EQ(got, want[s]) << FirstDifference(got, want[s]) << " " << c.source << ", security " << s
+                                        << (fuse ? "" : " one by one");
+            }
+        }
     }
 }
 
