@@ -24,6 +24,7 @@ template <bool kGather> struct SInput {
     void* const* bars = nullptr;
     float SHisData::*field = nullptr;
     bool missing = false;
+    bool write = true; // the values read go into the array
 
     float Read(int i)
     {
@@ -33,11 +34,13 @@ template <bool kGather> struct SInput {
                 // The call is refused for it, but the lane's window and the
                 // refusal's scan still read the array there.
                 missing = true;
-                const_cast<float*>(x)[i] = 0.0f;
+                if (write)
+                    const_cast<float*>(x)[i] = 0.0f;
                 return 0.0f;
             }
             const float v = b->*field;
-            const_cast<float*>(x)[i] = v;
+            if (write)
+                const_cast<float*>(x)[i] = v;
             return v;
         } else {
             return x[i];
@@ -184,7 +187,8 @@ template <bool kGather, template <bool> class Lane> void FindSameReads(const Lan
         same[a] = -1;
         if constexpr (kGather)
             for (int b = 0; b < a && same[a] < 0; ++b)
-                if (same[b] < 0 && l[b].in.bars == l[a].in.bars && l[b].in.field == l[a].in.field && l[b].in.x == l[a].in.x)
+                if (same[b] < 0 && l[b].in.bars == l[a].in.bars && l[b].in.field == l[a].in.field && l[b].in.x == l[a].in.x &&
+                    l[b].in.write == l[a].in.write)
                     same[a] = b;
     }
 }
@@ -205,7 +209,8 @@ template <template <bool> class Lane> inline __m128 GatherFour(Lane<true>& l, in
     __m128 v;
     if (b0 && b1 && b2 && b3) [[likely]] {
         v = _mm_setr_ps(b0->*l.in.field, b1->*l.in.field, b2->*l.in.field, b3->*l.in.field);
-        _mm_storeu_ps(const_cast<float*>(l.in.x) + i, v);
+        if (l.in.write)
+            _mm_storeu_ps(const_cast<float*>(l.in.x) + i, v);
     } else {
         const float r0 = l.in.Read(i), r1 = l.in.Read(i + 1), r2 = l.in.Read(i + 2), r3 = l.in.Read(i + 3);
         v = _mm_setr_ps(r0, r1, r2, r3);
@@ -460,6 +465,10 @@ template <bool kGather> int StartRecurrence(const SFmlCalcContext& ctx, Recurren
         d = float(n);
     }
     lane.in = InputOf<kGather>(ctx);
+    // The recurrence never reads its input back: read from the bars, the
+    // values go into the array only where something reads them after.
+    if constexpr (kGather)
+        lane.in.write = ctx.gather->keep;
     lane.out = ctx.result;
     lane.a = a;
     lane.b = b;

@@ -103,6 +103,17 @@ void CActionPerformer::PrepareAverageGroup(int shape)
     std::memcpy(m_ctx.argFirstValid, argFirst, sizeof argFirst);
     m_ctx.result = result;
     m_ctx.gather = gather;
+    if (!gather)
+        return;
+    // The later calls of the field are reads of it that take the group's
+    // values, not the series: it is kept only for a read after them.
+    int sameField = 0;
+    for (int k = 0; k < m_nGroupCalls; ++k)
+        sameField += m_groupCtx[size_t(k)].gather ? 1 : 0;
+    gather->keep = gather->keep && m_barFieldReadsLeft[size_t(gather->field)] > sameField;
+    for (int k = 0; k < m_nGroupCalls; ++k)
+        if (m_groupCtx[size_t(k)].gather)
+            m_groupCtx[size_t(k)].gather->keep = gather->keep;
 }
 
 void CActionPerformer::FinishAverageGroup(const int* firsts)

@@ -136,6 +136,8 @@ bool CActionPerformer::DeferBarField(int field)
         --left;
     m_gather = SFmlBarGather{};
     m_gather.field = field;
+    // Only a field read again later keeps what the call read (SettleGather).
+    m_gather.keep = left > 0;
     m_pGatherSeries = s;
     m_nGatherCall = call;
     m_bGatherAttached = false;
@@ -177,7 +179,7 @@ void CActionPerformer::SettleGather(int argCount)
     m_bGatherAttached = false;
     m_pGatherSeries = nullptr;
     const size_t field = size_t(m_gather.field);
-    if (!m_gather.done || m_barFieldReadsLeft[field] <= 0)
+    if (!m_gather.done || !m_gather.keep || m_barFieldReadsLeft[field] <= 0)
         return;
     // The field is read again later: what the average read is its work series.
     FormulaValueCell& a = Arg(0, argCount);

@@ -55,6 +55,11 @@ const SCase kCases[] = {
     {"X:=C;A:MA(X,5);X:=O;B:MA(X,5);", 2, 0},
     // MA and EMA apart: two groups.
     {"A:MA(C,5);B:EMA(C,5);D:MA(H,5);E:EMA(H,5);", 4, 2},
+    // A field read from the bars by its averages and read again after them:
+    // the later reads find the values the averages read.
+    {"A:EMA(C,5);B:EMA(C,10);D:C-A;", 3, 1},
+    {"A:SMA(C,3,1);B:SMA(C,6,2);D:HHV(C,3)+L;", 3, 1},
+    {"E:EMA(CLOSE,12);F:CLOSE*2;", 2, 0},
     // Averages read as the first call of a field (read from the bars by the
     // average), alone.
     {"M:MA(CLOSE,5);", 1, 0},
