@@ -5,6 +5,38 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+namespace {
+
+// The addresses of consecutive bars, for assigning a list's records in one
+// pass: resizing first would zero them all before they are written.
+struct SBarAddresses {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = void*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void**;
+    using reference = void*;
+
+    SHisData* at = nullptr;
+
+    void* operator*() const { return at; }
+    SBarAddresses& operator++()
+    {
+        ++at;
+        return *this;
+    }
+    SBarAddresses operator++(int)
+    {
+        SBarAddresses before = *this;
+        ++at;
+        return before;
+    }
+    friend bool operator==(SBarAddresses a, SBarAddresses b) { return a.at == b.at; }
+    friend bool operator!=(SBarAddresses a, SBarAddresses b) { return a.at != b.at; }
+};
+
+} // namespace
 
 void* SDataList::GetAt(int i) const
 {
@@ -171,13 +203,11 @@ void SSharedBarList::Share(SharedBars history, std::vector<SHisData> own)
     m_history = std::move(history);
     m_own = std::move(own);
     const size_t shared = m_history ? m_history->size() : 0;
-    m_arrRecords.resize(shared + m_own.size());
     // The records only read the bars; the vector is never written through them.
     SHisData* from = shared ? const_cast<SHisData*>(m_history->data()) : nullptr;
-    for (size_t i = 0; i < shared; ++i)
-        m_arrRecords[i] = from + i;
-    for (size_t i = 0; i < m_own.size(); ++i)
-        m_arrRecords[shared + i] = &m_own[i];
+    m_arrRecords.reserve(shared + m_own.size());
+    m_arrRecords.assign(SBarAddresses{from}, SBarAddresses{from + shared});
+    m_arrRecords.insert(m_arrRecords.end(), SBarAddresses{m_own.data()}, SBarAddresses{m_own.data() + m_own.size()});
 }
 
 void SSharedBarList::Clear()

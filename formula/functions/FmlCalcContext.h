@@ -31,10 +31,13 @@ public:
 // the moving averages computed as lanes (FncAverageLanes.h) take one; done
 // is set when every bar's value was written, missing when a bar was null
 // (the call is then refused, as a price field of such bars has no values).
+// Without keep nothing reads the array after the call, and a routine that
+// does not read it back itself (EMA, SMA) may leave it unwritten.
 struct SFmlBarGather {
     int field = 0; // 0..4: OPEN, HIGH, LOW, CLOSE, VOL
     bool done = false;
     bool missing = false;
+    bool keep = true;
 };
 
 inline constexpr uint32_t kFmlCalcContextVersion = 1;

@@ -24,6 +24,7 @@ template <bool kGather> struct SInput {
     void* const* bars = nullptr;
     float SHisData::*field = nullptr;
     bool missing = false;
+    bool write = true; // the values read go into the array
 
     float Read(int i)
     {
@@ -33,11 +34,13 @@ template <bool kGather> struct SInput {
                 // The call is refused for it, but the lane's window and the
                 // refusal's scan still read the array there.
                 missing = true;
-                const_cast<float*>(x)[i] = 0.0f;
+                if (write)
+                    const_cast<float*>(x)[i] = 0.0f;
                 return 0.0f;
             }
             const float v = b->*field;
-            const_cast<float*>(x)[i] = v;
+            if (write)
+                const_cast<float*>(x)[i] = v;
             return v;
         } else {
             return x[i];
@@ -174,6 +177,90 @@ template <bool kGather, template <bool> class Lane> inline void LoadBars(Lane<kG
     }
 }
 
+// Lanes of one pass that read the same field of the same bars into the same
+// series (the calls of a group of averages on one price field): each later
+// one takes the values its first lane read. same[k] is that lane (always
+// before k), or -1 for a lane that reads the bars itself.
+template <bool kGather, template <bool> class Lane> void FindSameReads(const Lane<kGather>* l, int k, int* same)
+{
+    for (int a = 0; a < k; ++a) {
+        same[a] = -1;
+        if constexpr (kGather)
+            for (int b = 0; b < a && same[a] < 0; ++b)
+                if (same[b] < 0 && l[b].in.bars == l[a].in.bars && l[b].in.field == l[a].in.field && l[b].in.x == l[a].in.x &&
+                    l[b].in.write == l[a].in.write)
+                    same[a] = b;
+    }
+}
+
+// How many bars ahead a reading lane asks for its bars: the recurrences of
+// the blocks between hide the time the bars take to come from memory.
+inline constexpr int kGatherAhead = 32;
+
+// Bars i .. i + 3 of a lane that reads the bars: read once, written to the
+// lane's series with one store, and handed back as one vector (no store is
+// read back, so nothing waits on a store that could not be forwarded).
+template <template <bool> class Lane> inline __m128 GatherFour(Lane<true>& l, int i)
+{
+    const SHisData* b0 = static_cast<const SHisData*>(l.in.bars[i]);
+    const SHisData* b1 = static_cast<const SHisData*>(l.in.bars[i + 1]);
+    const SHisData* b2 = static_cast<const SHisData*>(l.in.bars[i + 2]);
+    const SHisData* b3 = static_cast<const SHisData*>(l.in.bars[i + 3]);
+    __m128 v;
+    if (b0 && b1 && b2 && b3) [[likely]] {
+        v = _mm_setr_ps(b0->*l.in.field, b1->*l.in.field, b2->*l.in.field, b3->*l.in.field);
+        if (l.in.write)
+            _mm_storeu_ps(const_cast<float*>(l.in.x) + i, v);
+    } else {
+        const float r0 = l.in.Read(i), r1 = l.in.Read(i + 1), r2 = l.in.Read(i + 2), r3 = l.in.Read(i + 3);
+        v = _mm_setr_ps(r0, r1, r2, r3);
+    }
+    return v;
+}
+
+// X[g][t] = bar i + t of lanes l[4g .. 4g + 3], for every group g.
+template <int G, bool kGather, template <bool> class Lane>
+inline void LoadAllBars(Lane<kGather>* l, int i, int end, const int* same, __m128 X[G][4])
+{
+    if constexpr (kGather) {
+        __m128 V[4 * G];
+        #pragma GCC unroll 16
+        for (int k = 0; k < 4 * G; ++k) {
+            if (same[k] >= 0) {
+                V[k] = V[same[k]];
+                continue;
+            }
+            if (i + kGatherAhead + 3 < end) {
+                __builtin_prefetch(l[k].in.bars[i + kGatherAhead]);
+                __builtin_prefetch(l[k].in.bars[i + kGatherAhead + 2]);
+            }
+            V[k] = GatherFour(l[k], i);
+        }
+        #pragma GCC unroll 16
+        for (int g = 0; g < G; ++g) {
+            #pragma GCC unroll 16
+            for (int t = 0; t < 4; ++t)
+                X[g][t] = V[4 * g + t];
+            _MM_TRANSPOSE4_PS(X[g][0], X[g][1], X[g][2], X[g][3]);
+        }
+    } else {
+        (void)end;
+        (void)same;
+        #pragma GCC unroll 16
+        for (int g = 0; g < G; ++g)
+            LoadBars(l + 4 * g, i, X[g]);
+    }
+}
+
+// A lane that took another's values missed a bar where that one did.
+template <bool kGather, template <bool> class Lane> void ShareMissing(Lane<kGather>* l, int k, const int* same)
+{
+    if constexpr (kGather)
+        for (int a = 0; a < k; ++a)
+            if (same[a] >= 0 && l[same[a]].in.missing)
+                l[a].in.missing = true;
+}
+
 // Writes R[t] (bar i + t of lanes l[0..3]) to the lanes' results.
 template <class Lane> inline void StoreBars(Lane* l, int i, __m128 R[4])
 {
@@ -209,12 +296,12 @@ template <int G, bool kGather> int RunVectors(RecurrenceLane<kGather>* l, int st
         D[g] = Across(q[0].d, q[1].d, q[2].d, q[3].d);
         Y[g] = Across(q[0].y, q[1].y, q[2].y, q[3].y);
     }
+    int same[4 * G];
+    FindSameReads(l, 4 * G, same);
     int i = start;
     for (; i + 4 <= end; i += 4) {
         __m128 X[G][4];
-        #pragma GCC unroll 16
-        for (int g = 0; g < G; ++g)
-            LoadBars(l + 4 * g, i, X[g]);
+        LoadAllBars<G>(l, i, end, same, X);
         // The groups' recurrences interleaved: each waits on its own division.
         #pragma GCC unroll 16
         for (int t = 0; t < 4; ++t)
@@ -235,6 +322,7 @@ template <int G, bool kGather> int RunVectors(RecurrenceLane<kGather>* l, int st
         for (int j = 0; j < 4; ++j)
             l[4 * g + j].y = y[j];
     }
+    ShareMissing(l, 4 * G, same);
     return i;
 }
 
@@ -247,14 +335,14 @@ template <int G, bool kGather> int RunVectors(SumLane<kGather>* l, int start, in
         N[g] = Across(q[0].fn, q[1].fn, q[2].fn, q[3].fn);
         S[g] = Across(q[0].sum, q[1].sum, q[2].sum, q[3].sum);
     }
+    int same[4 * G];
+    FindSameReads(l, 4 * G, same);
     int i = start;
     for (; i + 4 <= end; i += 4) {
         __m128 X[G][4], O[G][4];
         // The new values first: a gathering lane writes them into its array,
         // where a window shorter than four bars finds its leaving ones.
-        #pragma GCC unroll 16
-        for (int g = 0; g < G; ++g)
-            LoadBars(l + 4 * g, i, X[g]);
+        LoadAllBars<G>(l, i, end, same, X);
         #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
             SumLane<kGather>* q = l + 4 * g;
@@ -282,6 +370,7 @@ template <int G, bool kGather> int RunVectors(SumLane<kGather>* l, int start, in
         for (int j = 0; j < 4; ++j)
             l[4 * g + j].sum = sum[j];
     }
+    ShareMissing(l, 4 * G, same);
     return i;
 }
 
@@ -376,6 +465,10 @@ template <bool kGather> int StartRecurrence(const SFmlCalcContext& ctx, Recurren
         d = float(n);
     }
     lane.in = InputOf<kGather>(ctx);
+    // The recurrence never reads its input back: read from the bars, the
+    // values go into the array only where something reads them after.
+    if constexpr (kGather)
+        lane.in.write = ctx.gather->keep;
     lane.out = ctx.result;
     lane.a = a;
     lane.b = b;

@@ -243,10 +243,12 @@ public:
     bool LeaveForLanes(int shape, int argCount, CDataObjArr& result);
     // A price field the code reads first as the series argument of a moving
     // average computed as lanes (FncAverageLanes.h) is read from the bars by
-    // that computation (SFmlBarGather) instead of by a pass of its own: the
-    // call's prepared context takes it here, at the dispatch of that call
-    // (any other dispatch first fills the series the usual way), and
-    // SettleGather keeps what the call read as the field's work series.
+    // that computation (SFmlBarGather) instead of by a pass of its own, and
+    // in lanes so are the later calls of its group of averages on the same
+    // field: the call's prepared context takes it here, at the dispatch of
+    // that call (any other dispatch first fills the series the usual way),
+    // and SettleGather keeps what the call read as the field's work series
+    // where the field is read again.
     void AttachGather(int shape, int argCount);
     void SettleGather(int argCount);
     // The library's entry of a shape for the prepared context; a windowed
@@ -437,6 +439,7 @@ private:
     std::vector<SGroupSlot> m_groupSlots;                     // by CAverageGroups slot
     std::array<SFmlCalcContext, kAverageGroupMost> m_groupCtx; // the prepared later calls
     std::array<int, kAverageGroupMost> m_groupCtxSlot{};
+    std::array<SFmlBarGather, kAverageGroupMost> m_groupGather{}; // of the later calls reading the bars
     int m_nGroupCalls = 0;
     bool m_bFuseChains = true;
     std::vector<float> m_fusedScratch;

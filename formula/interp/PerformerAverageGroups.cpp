@@ -24,7 +24,14 @@ void CActionPerformer::PrepareAverageGroup(int shape)
 {
     m_nGroupCalls = 0;
     const SAverageGroup* group = m_bFuseChains ? m_bind.groups.LedBy(m_nNext - 1) : nullptr;
-    if (!group || group->shape != shape || group->functionId != m_ctx.functionId || m_ctx.gather)
+    if (!group || group->shape != shape || group->functionId != m_ctx.functionId)
+        return;
+    // A first call that reads its field from the bars as it runs (lanes):
+    // the later calls of that field read the same bars beside it, into the
+    // same series, each refused alone for a missing bar as it would be.
+    SFmlBarGather* const gather = m_ctx.gather;
+    CDataObjArr* const gathered = gather ? m_pGatherSeries : nullptr;
+    if (gather && !gathered)
         return;
     // Reading a price field for a later call uses the context; the call's
     // own prepared arguments are put back after.
@@ -41,7 +48,13 @@ void CActionPerformer::PrepareAverageGroup(int shape)
         SGroupSlot& slot = m_groupSlots[size_t(c.slot)];
         slot.ready = false;
         const CDataObjArr* input = nullptr;
-        if (c.field >= 0) {
+        SFmlBarGather* reads = nullptr;
+        if (gathered && c.field == gather->field) {
+            input = gathered;
+            reads = &m_groupGather[size_t(m_nGroupCalls)];
+            *reads = SFmlBarGather{};
+            reads->field = c.field;
+        } else if (c.field >= 0) {
             // The code's read of the field would end the run without bars.
             if (!m_pBars || m_pBars->empty() || !PrepareWorkSeries(c.field))
                 continue;
@@ -78,6 +91,7 @@ void CActionPerformer::PrepareAverageGroup(int shape)
         ctx.bars = m_ctx.bars;
         ctx.argValues[0] = input->GetData();
         ctx.argFirstValid[0] = input->GetFirstValid();
+        ctx.gather = reads;
         for (int q = 0; q < c.numbers; ++q)
             ctx.argValues[1 + q] = &slot.numbers[q];
         ctx.result = slot.series->GetData();
@@ -88,7 +102,18 @@ void CActionPerformer::PrepareAverageGroup(int shape)
     std::memcpy(m_ctx.argValues, argValues, sizeof argValues);
     std::memcpy(m_ctx.argFirstValid, argFirst, sizeof argFirst);
     m_ctx.result = result;
-    m_ctx.gather = nullptr;
+    m_ctx.gather = gather;
+    if (!gather)
+        return;
+    // The later calls of the field are reads of it that take the group's
+    // values, not the series: it is kept only for a read after them.
+    int sameField = 0;
+    for (int k = 0; k < m_nGroupCalls; ++k)
+        sameField += m_groupCtx[size_t(k)].gather ? 1 : 0;
+    gather->keep = gather->keep && m_barFieldReadsLeft[size_t(gather->field)] > sameField;
+    for (int k = 0; k < m_nGroupCalls; ++k)
+        if (m_groupCtx[size_t(k)].gather)
+            m_groupCtx[size_t(k)].gather->keep = gather->keep;
 }
 
 void CActionPerformer::FinishAverageGroup(const int* firsts)

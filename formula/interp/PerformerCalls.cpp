@@ -112,9 +112,12 @@ bool CActionPerformer::DeferBarField(int field)
         call = next + 2;
     else
         return false;
-    // A call of a group of averages reads its series from the field's work
-    // series, as the group's other calls do.
-    if (m_bFuseChains && m_bind.groups.Grouped(call))
+    // A later call of a group of averages reads its series from what the
+    // group's first call read. In lanes the first call itself reads the
+    // field from the bars, and so do the later calls of the same field beside
+    // it (PrepareAverageGroup), the bars' latency hidden behind the
+    // recurrences; a run of its own reads the field's work series first.
+    if (m_bFuseChains && m_bind.groups.Grouped(call) && !(m_bCollectLanes && m_bind.groups.LedBy(call)))
         return false;
     if (!PushCell())
         return true;
@@ -133,6 +136,8 @@ bool CActionPerformer::DeferBarField(int field)
         --left;
     m_gather = SFmlBarGather{};
     m_gather.field = field;
+    // Only a field read again later keeps what the call read (SettleGather).
+    m_gather.keep = left > 0;
     m_pGatherSeries = s;
     m_nGatherCall = call;
     m_bGatherAttached = false;
@@ -174,7 +179,7 @@ void CActionPerformer::SettleGather(int argCount)
     m_bGatherAttached = false;
     m_pGatherSeries = nullptr;
     const size_t field = size_t(m_gather.field);
-    if (!m_gather.done || m_barFieldReadsLeft[field] <= 0)
+    if (!m_gather.done || !m_gather.keep || m_barFieldReadsLeft[field] <= 0)
         return;
     // The field is read again later: what the average read is its work series.
     FormulaValueCell& a = Arg(0, argCount);

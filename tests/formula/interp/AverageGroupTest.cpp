@@ -21,6 +21,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -54,6 +55,11 @@ const SCase kCases[] = {
     {"X:=C;A:MA(X,5);X:=O;B:MA(X,5);", 2, 0},
     // MA and EMA apart: two groups.
     {"A:MA(C,5);B:EMA(C,5);D:MA(H,5);E:EMA(H,5);", 4, 2},
+    // A field read from the bars by its averages and read again after them:
+    // the later reads find the values the averages read.
+    {"A:EMA(C,5);B:EMA(C,10);D:C-A;", 3, 1},
+    {"A:SMA(C,3,1);B:SMA(C,6,2);D:HHV(C,3)+L;", 3, 1},
+    {"E:EMA(CLOSE,12);F:CLOSE*2;", 2, 0},
     // Averages read as the first call of a field (read from the bars by the
     // average), alone.
     {"M:MA(CLOSE,5);", 1, 0},
@@ -172,6 +178,43 @@ TEST(AverageGroup, LockstepOfOneToEightGivesTheBitsOfEachAlone)
                     EXPECT_EQ(CollectRun(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)])
                         << FirstDifference(CollectRun(*runs[size_t(s)], errors[s], c.lines), want[size_t(s)]) << " " << c.source << ", " << k << " in lockstep, security " << s << (fuse ? "" : " one by one");
             }
+    }
+}
+
+TEST(AverageGroup, LockstepWithMissingBarsGivesWhatEachGivesAlone)
+{
+    // A group's calls of one price field read the bars together in lanes:
+    // a missing bar (a null record) refuses every call of the securities
+    // that lack it, wherever it falls (before the vectors, in them, in the
+    // remainder after them), and no other security's.
+    struct SHole {
+        int bars;
+        int missing; // the record left null, or -1
+    };
+    const SHole holes[] = {{130, -1}, {130, 1}, {130, 41}, {130, 128}, {97, -1}, {97, 60}, {64, 63}, {130, -1}};
+    std::vector<std::unique_ptr<SHisDataList>> lists;
+    for (size_t s = 0; s < std::size(holes); ++s) {
+        lists.push_back(WalkBars(holes[s].bars, unsigned(300 + s), false));
+        if (holes[s].missing >= 0)
+            lists.back()->m_arrRecords[size_t(holes[s].missing)] = nullptr;
+    }
+    for (const SCase& c : kCases) {
+        auto f = CompileFormula(c.source);
+        std::vector<SRun> want;
+        for (auto& l : lists)
+            want.push_back(RunAlone(f.get(), l.get(), c.lines, false));
+        for (bool fuse : {true, false}) {
+            SLockstep lockstep(f.get(), lists);
+            for (CActionPerformer* p : lockstep.runs)
+                p->FuseChains(fuse);
+            int errors[std::size(holes)] = {};
+            CFormulaLanes::Run(lockstep.runs.data(), int(lockstep.runs.size()), errors);
+            for (size_t s = 0; s < lists.size(); ++s) {
+                const SRun got = CollectRun(*lockstep.runs[s], errors[s], c.lines);
+                EXPECT_EQ(got, want[s]) << FirstDifference(got, want[s]) << " " << c.source << ", security " << s
+                                        << (fuse ? "" : " one by one");
+            }
+        }
     }
 }
 
