@@ -58,16 +58,18 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
 {
     const bool needsIndex = std::any_of(list.loadedColumns.begin(), list.loadedColumns.end(),
                                         [](const SLoadedColumn& c) { return c.fieldId == 66; });
+    const int64_t firstDay = ChinaDayNumber(list.rangeStart);
+    const int64_t lastDay = job.history ? firstDay : ChinaDayNumber(list.rangeEnd);
+    // The index's bars of the range find the same first and last bars as
+    // its whole history would.
     std::map<CSecurities*, std::vector<SHisData>> indexBars;
     IFieldTextServices* services = GetFieldTextServices();
     if (needsIndex && !job.history && services)
         for (CSecurities* s : members)
             if (CSecMarket* market = s ? s->GetMarket() : nullptr)
                 if (CSecurities* ix = market->GetIndexSecurity(); ix && !indexBars.count(ix))
-                    services->LoadDayBars(*ix, indexBars[ix]);
+                    services->LoadDayBarsOfDays(*ix, firstDay, lastDay, indexBars[ix]);
 
-    const int64_t firstDay = ChinaDayNumber(list.rangeStart);
-    const int64_t lastDay = job.history ? firstDay : ChinaDayNumber(list.rangeEnd);
     std::vector<SLoadedRowHead> heads(members.size());
     std::vector<SListRowCells> cells(members.size());
     std::vector<char> claimed(members.size(), 0);

@@ -162,9 +162,10 @@ TEST_F(DayBarFieldTextsTest, RangeTextsUseBarsAdjustedForwardByDifferenceWhateve
     EXPECT_EQ(checked, 40);
 }
 
-// A range's bars read in place from the day-bar cache are those of the whole
-// load cut to the range: the bar before the first day, through the last day;
-// all of them when no bar falls in the days.
+// A range's bars read in place from the day-bar cache, or from the store
+// when the cache holds none, are those of the whole load cut to the range:
+// the bar before the first day, through the last day; all of them when no
+// bar falls in the days.
 TEST_F(DayBarFieldTextsTest, TheDaysOfARangeAreTheWholeLoadCutToThem)
 {
     std::vector<SHisData> whole;
@@ -188,10 +189,19 @@ TEST_F(DayBarFieldTextsTest, TheDaysOfARangeAreTheWholeLoadCutToThem)
         const SDayBarSpan part = DayBarsOfDays(whole, c.first, c.last);
         EXPECT_EQ(part.first, c.from);
         EXPECT_EQ(part.end, c.to);
-        std::vector<SHisData> read;
-        ASSERT_TRUE(texts.LoadDayBarsOfDays(*security, c.first, c.last, read));
-        ASSERT_EQ(read.size(), c.to - c.from);
-        for (size_t i = 0; i < read.size(); ++i)
-            EXPECT_EQ(std::memcmp(&read[i], &whole[c.from + i], sizeof(SHisData)), 0) << i;
+        // From the cache's form, then from the store with nothing cached
+        // (which caches nothing either).
+        for (const bool cached : {true, false}) {
+            SCOPED_TRACE(cached ? "cached" : "from the store");
+            if (!cached)
+                security->GetBarCache(DATAKIND_DAY)->Clear();
+            std::vector<SHisData> read;
+            ASSERT_TRUE(texts.LoadDayBarsOfDays(*security, c.first, c.last, read));
+            ASSERT_EQ(read.size(), c.to - c.from);
+            for (size_t i = 0; i < read.size(); ++i)
+                EXPECT_EQ(std::memcmp(&read[i], &whole[c.from + i], sizeof(SHisData)), 0) << i;
+            EXPECT_EQ(!cached, !security->GetBarCache(DATAKIND_DAY)->Any());
+        }
+        ASSERT_TRUE(texts.LoadDayBars(*security, whole));
     }
 }
