@@ -107,7 +107,8 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
             if (CSecMarket* market = security->GetMarket())
                 if (auto it = indexBars.find(market->GetIndexSecurity()); it != indexBars.end())
                     index = &it->second;
-            // The range's figures once for every field of the row.
+            // The range's figures once for every field of the row; the
+            // loaded columns are the catalogue's (CalcRangeStatistics).
             SBarRangeFigures figures;
             if (!job.history)
                 figures = BarRangeFigures(bars, list.rangeStart, list.rangeEnd);
@@ -119,7 +120,7 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
                 SListCell cell;
                 cell.text = FormatFieldTextFromBars(*security, column.fieldId, nullptr, &cell.state, job.history,
                                                     list.rangeStart, list.rangeEnd, bars, index,
-                                                    job.history ? nullptr : &figures);
+                                                    job.history ? nullptr : &figures, true);
                 row.push_back(std::move(cell));
             }
         }

@@ -167,3 +167,34 @@ TEST(StoredDaysRead, BarsOutOfOrderOrAnotherAdjustmentAreLeftToTheWholeLoad)
         EXPECT_FALSE(ReadDayBarsOfDays(*s, c.flags, true, first, last, read));
     }
 }
+
+// Two bars on one day (in time order) break the reckoning of at most one
+// bar a day that the search starts from: it still finds the bounds the
+// whole history's cut has.
+TEST(StoredDaysRead, BarsSharingADayAreCutAsTheWholeIsCut)
+{
+    marketgen::CTestMarket market{{.installBarStore = true}};
+    CSecurities* s = market.Add("SH600000", "浦发银行");
+    ASSERT_NE(s, nullptr);
+    std::vector<SHisData> bars = RangeDays(60, 10);
+    // Days 30 to 59 each get a second bar, an hour later.
+    for (int i = 59; i >= 30; --i) {
+        SHisData twin = bars[size_t(i)];
+        twin.time += 3600;
+        twin.close += 0.5f;
+        bars.insert(bars.begin() + i + 1, twin);
+    }
+    market.bars.SetBars(*s, DATAKIND_DAY, bars);
+    ASSERT_TRUE(AddExRights(*s, {marketgen::ChinaDay(2012, 1, 2) + 45 * 86400, 0.2f, 0, 0, 0.1f}, false));
+    const auto day = [](int i) { return ChinaDayNumber(RangeDayTime(i)); };
+    for (const auto& [first, last] : {std::pair{day(40), day(59)}, std::pair{day(31), day(50)},
+                                      std::pair{day(20), day(35)}, std::pair{day(59), day(59)}}) {
+        SCOPED_TRACE(testing::Message() << "days " << first - day(0) << ".." << last - day(0));
+        s->GetBarCache(DATAKIND_DAY)->Clear();
+        const std::vector<SHisData> expected = WholeCut(*s, EXRIGHTS_ADJUST, first, last);
+        s->GetBarCache(DATAKIND_DAY)->Clear();
+        std::vector<SHisData> read;
+        ASSERT_TRUE(ReadDayBarsOfDays(*s, EXRIGHTS_ADJUST, true, first, last, read));
+        EXPECT_TRUE(SameRangeBars(read, expected)) << read.size() << " bars against " << expected.size();
+    }
+}
