@@ -104,7 +104,8 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
             if (services)
                 services->LoadDayBarsOfDays(*security, firstDay, lastDay, bars);
             const std::vector<SHisData>* index = nullptr;
-            if (CSecMarket* market = security->GetMarket())
+            // (The market finds its index by code: only when a column wants it.)
+            if (CSecMarket* market = indexBars.empty() ? nullptr : security->GetMarket())
                 if (auto it = indexBars.find(market->GetIndexSecurity()); it != indexBars.end())
                     index = &it->second;
             // The range's figures once for every field of the row; the

@@ -90,10 +90,28 @@ private:
         const int64_t back = m_lastDay - day + (after ? 0 : 1);
         if (back < int64_t(hi - lo)) {
             const int w = hi - int(back);
-            if (!wanted(DayAt(w)))
-                lo = w + 1;
-            else
+            const int64_t wDay = DayAt(w);
+            if (wanted(wDay)) {
                 hi = w;
+            } else {
+                lo = w + 1;
+                // The bars between are spread over their days about evenly
+                // (trading days): a first guess there, then steps out from it
+                // that double, narrow the bisection to a few bars.
+                const int guess = w + int((day - wDay) * (hi - w) / std::max<int64_t>(1, m_lastDay - wDay));
+                int at = std::clamp(guess, lo, hi);
+                for (int step = 1; lo < hi && m_ok; step *= 2) {
+                    if (wanted(DayAt(at))) {
+                        hi = at;
+                        at = std::max(lo, at - step);
+                    } else {
+                        lo = at + 1;
+                        at = std::min(hi, at + step);
+                    }
+                    if (at == hi || at < lo)
+                        break;
+                }
+            }
         }
         while (lo < hi && m_ok) {
             const int mid = lo + (hi - lo) / 2;
