@@ -61,14 +61,23 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
     const int64_t firstDay = ChinaDayNumber(list.rangeStart);
     const int64_t lastDay = job.history ? firstDay : ChinaDayNumber(list.rangeEnd);
     // The index's bars of the range find the same first and last bars as
-    // its whole history would.
+    // its whole history would. Each market's index is found (by its code)
+    // once, and a row finds its bars by its market.
     std::map<CSecurities*, std::vector<SHisData>> indexBars;
+    std::map<const CSecMarket*, const std::vector<SHisData>*> indexOfMarket;
     IFieldTextServices* services = GetFieldTextServices();
     if (needsIndex && !job.history && services)
-        for (CSecurities* s : members)
-            if (CSecMarket* market = s ? s->GetMarket() : nullptr)
-                if (CSecurities* ix = market->GetIndexSecurity(); ix && !indexBars.count(ix))
+        for (CSecurities* s : members) {
+            CSecMarket* market = s ? s->GetMarket() : nullptr;
+            if (!market || indexOfMarket.count(market))
+                continue;
+            const std::vector<SHisData>*& bars = indexOfMarket[market];
+            if (CSecurities* ix = market->GetIndexSecurity()) {
+                if (!indexBars.count(ix))
                     services->LoadDayBarsOfDays(*ix, firstDay, lastDay, indexBars[ix]);
+                bars = &indexBars[ix];
+            }
+        }
 
     std::vector<SLoadedRowHead> heads(members.size());
     std::vector<SListRowCells> cells(members.size());
@@ -104,10 +113,9 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
             if (services)
                 services->LoadDayBarsOfDays(*security, firstDay, lastDay, bars);
             const std::vector<SHisData>* index = nullptr;
-            // (The market finds its index by code: only when a column wants it.)
-            if (CSecMarket* market = indexBars.empty() ? nullptr : security->GetMarket())
-                if (auto it = indexBars.find(market->GetIndexSecurity()); it != indexBars.end())
-                    index = &it->second;
+            if (!indexOfMarket.empty())
+                if (auto it = indexOfMarket.find(security->GetMarket()); it != indexOfMarket.end())
+                    index = it->second;
             // The range's figures once for every field of the row; the
             // loaded columns are the catalogue's (CalcRangeStatistics).
             SBarRangeFigures figures;

@@ -4,6 +4,8 @@
 // bars adjusted forward by difference whatever the settings, checked against
 // pandas over the stored bars and events.
 
+#include "RangeFieldCatalogue.h"
+
 #include "analysis/DayBarFieldTexts.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/ChinaTime.h"
@@ -31,26 +33,6 @@
 namespace {
 
 using marketgen::ChinaDay;
-
-// The catalogue of the range fields; the rest of the services are not asked.
-class CRangeCatalogue : public IFieldTextServices {
-public:
-    bool FindFieldDef(uint32_t fieldId, SFieldDefInfo& info) override
-    {
-        for (uint32_t id : {12u, 14u, 15u, 16u, 17u, 18u, 41u, 42u, 43u, 65u})
-            if (id == fieldId) {
-                info.caption = "F" + std::to_string(id);
-                return true;
-            }
-        return false;
-    }
-    void GetRealCell(CSecurities&, uint32_t, std::string&, uint32_t&, float&) override {}
-    bool LoadDayBars(CSecurities&, std::vector<SHisData>&) override { return false; }
-    bool FillDayBars(CSecurities&, std::vector<SHisData>&) override { return false; }
-    bool IsAlternateExRightsAdjust() override { return false; }
-    bool BuildAlternateDayBars(CSecurities&, std::vector<SHisData>&) override { return false; }
-    double CalcVectorCandleSlope(const std::vector<double>&, const std::vector<double>&, int) override { return 0; }
-};
 
 uint32_t June(int d)
 {
@@ -103,7 +85,7 @@ protected:
     CSecurities* security = nullptr;
     std::vector<SHisData> bars;
     std::vector<SExRightsData> events;
-    CRangeCatalogue catalogue;
+    CRangeFieldCatalogue catalogue{{12, 14, 15, 16, 17, 18, 41, 42, 43, 65}};
     CDayBarFieldTexts texts{&catalogue};
 };
 
