@@ -3,7 +3,12 @@
 #include "foundation/util/DataCycle.h"
 #include "platform/core/ChinaTime.h"
 #include "securities/ExRightsAdjust.h"
+#include "securities/MarketLock.h"
+#include "securities/SecMarket.h"
+#include "securities/Securities.h"
+#include "securities/SecurityTypes.h"
 #include "securities/history/HisDataList.h"
+#include "securities/history/StoredDaysRead.h"
 
 namespace {
 
@@ -23,10 +28,10 @@ SHisDataRequest DayBarsRequest()
 
 void CDayBarFieldTexts::PreloadDayBars(std::span<CSecurities* const> securities)
 {
+    // The days' bars are read where they lie (LoadDayBarsOfDays): nothing of
+    // the whole histories is worth reading ahead.
     if (Rest())
         Rest()->PreloadDayBars(securities);
-    const SHisDataRequest request = DayBarsRequest();
-    PreloadHisData(securities, CYCLE_DAY, &request);
 }
 
 bool CDayBarFieldTexts::LoadDayBars(CSecurities& security, std::vector<SHisData>& bars)
@@ -47,6 +52,17 @@ bool CDayBarFieldTexts::LoadDayBarsOfDays(CSecurities& security, int64_t firstDa
     if (Rest() && Rest()->LoadDayBarsOfDays(security, firstDay, lastDay, bars) && !bars.empty())
         return true;
     const SHisDataRequest request = DayBarsRequest();
+    const uint32_t flags = RequestAdjustFlags(&request);
+    const CBaseBarCache* cache = security.GetBarCache(DATAKIND_DAY);
+    if (cache && !cache->Find(flags)) {
+        // Not cached in this form: only the days' part (and the bars its
+        // adjustment reads) comes from the store, and nothing is cached, so
+        // that a report over the market costs about the same the first time.
+        CSecMarket* market = security.GetMarket();
+        CPoliteSharedLock lock(market ? &market->GetLock() : nullptr);
+        if (ReadDayBarsOfDays(security, flags, request.appendToday != 0, firstDay, lastDay, bars))
+            return !bars.empty();
+    }
     SSharedHisParts parts;
     if (!ShareHisDataParts(security, CYCLE_DAY, parts, &request) || parts.Count() == 0)
         return false;

@@ -15,10 +15,13 @@ public:
     // today's bar appended;
     // the earlier services' when they have some.
     bool LoadDayBars(CSecurities& security, std::vector<SHisData>& bars) override;
-    // The bars are read in place from the day-bar cache's snapshot where
-    // they can be: only the days' part is copied.
+    // The bars are read in place from the day-bar cache's snapshot where it
+    // holds them, else from the history store (ReadDayBarsOfDays): only the
+    // days' part is copied, and nothing is cached. The store read takes the
+    // market's lock shared, behind any writer waiting: the caller holds none.
     bool LoadDayBarsOfDays(CSecurities& security, int64_t firstDay, int64_t lastDay,
                            std::vector<SHisData>& bars) override;
+    // Only the earlier services' preload: the days are read in place.
     void PreloadDayBars(std::span<CSecurities* const> securities) override;
     bool FillDayBars(CSecurities& security, std::vector<SHisData>& bars) override
     {

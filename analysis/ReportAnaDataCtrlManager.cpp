@@ -58,16 +58,27 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
 {
     const bool needsIndex = std::any_of(list.loadedColumns.begin(), list.loadedColumns.end(),
                                         [](const SLoadedColumn& c) { return c.fieldId == 66; });
-    std::map<CSecurities*, std::vector<SHisData>> indexBars;
-    IFieldTextServices* services = GetFieldTextServices();
-    if (needsIndex && !job.history && services)
-        for (CSecurities* s : members)
-            if (CSecMarket* market = s ? s->GetMarket() : nullptr)
-                if (CSecurities* ix = market->GetIndexSecurity(); ix && !indexBars.count(ix))
-                    services->LoadDayBars(*ix, indexBars[ix]);
-
     const int64_t firstDay = ChinaDayNumber(list.rangeStart);
     const int64_t lastDay = job.history ? firstDay : ChinaDayNumber(list.rangeEnd);
+    // The index's bars of the range find the same first and last bars as
+    // its whole history would. Each market's index is found (by its code)
+    // once, and a row finds its bars by its market.
+    std::map<CSecurities*, std::vector<SHisData>> indexBars;
+    std::map<const CSecMarket*, const std::vector<SHisData>*> indexOfMarket;
+    IFieldTextServices* services = GetFieldTextServices();
+    if (needsIndex && !job.history && services)
+        for (CSecurities* s : members) {
+            CSecMarket* market = s ? s->GetMarket() : nullptr;
+            if (!market || indexOfMarket.count(market))
+                continue;
+            const std::vector<SHisData>*& bars = indexOfMarket[market];
+            if (CSecurities* ix = market->GetIndexSecurity()) {
+                if (!indexBars.count(ix))
+                    services->LoadDayBarsOfDays(*ix, firstDay, lastDay, indexBars[ix]);
+                bars = &indexBars[ix];
+            }
+        }
+
     std::vector<SLoadedRowHead> heads(members.size());
     std::vector<SListRowCells> cells(members.size());
     std::vector<char> claimed(members.size(), 0);
@@ -102,10 +113,11 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
             if (services)
                 services->LoadDayBarsOfDays(*security, firstDay, lastDay, bars);
             const std::vector<SHisData>* index = nullptr;
-            if (CSecMarket* market = security->GetMarket())
-                if (auto it = indexBars.find(market->GetIndexSecurity()); it != indexBars.end())
-                    index = &it->second;
-            // The range's figures once for every field of the row.
+            if (!indexOfMarket.empty())
+                if (auto it = indexOfMarket.find(security->GetMarket()); it != indexOfMarket.end())
+                    index = it->second;
+            // The range's figures once for every field of the row; the
+            // loaded columns are the catalogue's (CalcRangeStatistics).
             SBarRangeFigures figures;
             if (!job.history)
                 figures = BarRangeFigures(bars, list.rangeStart, list.rangeEnd);
@@ -117,7 +129,7 @@ void ComputeRangeRows(const SRangeStatJob& job, CSecReportListInfoBase& list, co
                 SListCell cell;
                 cell.text = FormatFieldTextFromBars(*security, column.fieldId, nullptr, &cell.state, job.history,
                                                     list.rangeStart, list.rangeEnd, bars, index,
-                                                    job.history ? nullptr : &figures);
+                                                    job.history ? nullptr : &figures, true);
                 row.push_back(std::move(cell));
             }
         }

@@ -415,6 +415,36 @@ int CHisDataManager::ReadAllRecords(const std::string& code, std::vector<SHisDat
     return ReadNewestRecords(code, std::numeric_limits<int>::max(), bars);
 }
 
+bool CHisDataManager::VisitRecords(const std::string& code, const RecordsVisit& visit) const
+{
+    if (m_header.recordSize != sizeof(SHisData))
+        return false;
+    bool entered = false, done = false;
+    ReadWithTable(code, [&](const SEntryTable& table, int count) {
+        entered = true;
+        // A read stops at the first slot that names no block of the entry.
+        const int rpb = m_header.recordsPerBlock;
+        size_t slots = 0;
+        while (slots < table.blocks.size() && table.blocks[slots] != kNoBlock &&
+               table.blocks[slots] < m_header.blocksAllocated)
+            ++slots;
+        count = int(std::min<int64_t>(count, int64_t(slots) * rpb));
+        visit(count, [&](int start, int n, SHisData* to) {
+            if (start < 0 || n < 0 || int64_t(start) + n > count)
+                return false;
+            return n == 0 || ReadEntryBlocks(m_file, m_header, table, to, count, n, start) == n;
+        });
+        done = true;
+        return 1;
+    });
+    if (!entered) {
+        // No entry to read: as a read of the whole, no bars.
+        visit(0, [](int, int n, SHisData*) { return n == 0; });
+        return true;
+    }
+    return done;
+}
+
 namespace {
 
 // The records one batch of a many-code read holds at most (the batch's

@@ -106,6 +106,16 @@ public:
     int ReadAllRecordsOfMany(std::span<const std::string> codes, const ManyBarsTake& take) const;
     // The newest n bars of a code, sorted by time.
     int ReadNewestRecords(const std::string& code, int n, std::vector<SHisData>& bars) const;
+    // The code's bars where they lie, for a reader that wants a few of a
+    // long entry: visit(count, read) runs under the manager's lock held
+    // shared, read(start, n, to) copying n bars from start (false when not
+    // all could be read), in the order stored (no sort). count is what a
+    // read of the whole would give at most; 0 for a code without an entry.
+    // The visit must not read this file again. False for a file of another
+    // record size, and for a file error during the visit (told the user).
+    using RecordsRead = std::function<bool(int start, int n, SHisData* to)>;
+    using RecordsVisit = std::function<void(int count, const RecordsRead& read)>;
+    bool VisitRecords(const std::string& code, const RecordsVisit& visit) const;
     // Raw records of the file's record size: wanted records from start (the
     // newest when start is negative). The stored count when buffer is null.
     int ReadRecords(const std::string& code, void* buffer, int wanted, int start) const;

@@ -4,6 +4,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
+#include "platform/text/FormatFixed.h"
 #include "resources/StringTable.h"
 #include "securities/SecBlockManager.h"
 #include "securities/SecMarket.h"
@@ -21,10 +22,9 @@ namespace {
 IFieldTextServices* g_pServices = nullptr;
 constexpr float kTiny = FLT_MIN;
 
-std::string PriceFormat(const CSecurities& security)
+int PriceDecimals(const CSecurities& security)
 {
-    const int decimals = security.GetKindInfo() ? security.GetKindInfo()->decimals : 2;
-    return Format("%%.%df", decimals);
+    return security.GetKindInfo() ? security.GetKindInfo()->decimals : 2;
 }
 
 uint32_t ChangeStyle(float v)
@@ -101,22 +101,22 @@ std::string FormatVolumeWithUnit(double volume)
 {
     const double v = volume * 0.0001;
     if (v > 1000000)
-        return Format("%.0f亿", volume * 1e-8);
+        return FormatFixed(volume * 1e-8, 0, "亿");
     if (v > 10000)
-        return Format("%.2f亿", volume * 1e-8);
+        return FormatFixed(volume * 1e-8, 2, "亿");
     if (v > 100)
-        return Format("%.0f万", v);
-    return Format("%.0f", volume);
+        return FormatFixed(v, 0, "万");
+    return FormatFixed(volume, 0);
 }
 
 std::string FormatAmountWithUnit(double amount)
 {
     const double v = amount * 0.0001;
     if (v > 1000000)
-        return Format("%.0f亿", amount * 1e-8);
+        return FormatFixed(amount * 1e-8, 0, "亿");
     if (v > 10000)
-        return Format("%.2f亿", amount * 1e-8);
-    return Format("%.0f万", v);
+        return FormatFixed(amount * 1e-8, 2, "亿");
+    return FormatFixed(v, 0, "万");
 }
 
 // ---- texts from day bars --------------------------------------------------------
@@ -155,7 +155,8 @@ SBarRangeFigures BarRangeFigures(const std::vector<SHisData>& bars, uint32_t fro
 
 std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, float* value, uint32_t* style,
                                     bool atDate, uint32_t from, uint32_t to, const std::vector<SHisData>& bars,
-                                    const std::vector<SHisData>* indexBars, const SBarRangeFigures* figures)
+                                    const std::vector<SHisData>* indexBars, const SBarRangeFigures* figures,
+                                    bool inCatalogue)
 {
     uint32_t localStyle = 0;
     float localValue = 0;
@@ -175,7 +176,7 @@ std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, flo
     }
     if (bars.empty())
         return "-";
-    const std::string pf = PriceFormat(security);
+    const int decimals = PriceDecimals(security);
 
     if (atDate) {
         const int i = FindBarByTime(CYCLE_DAY, bars, from, true, false);
@@ -193,7 +194,7 @@ std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, flo
                 else if (p->close < b.close)
                     st |= FIELDSTYLE_RISING;
             }
-            return Format(pf.c_str(), b.close);
+            return FormatFixed(b.close, decimals);
         case 17:
             val = b.volume;
             st = FIELDSTYLE_VOLUME;
@@ -205,18 +206,18 @@ std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, flo
         case 42:
             val = (p && p->close >= kTiny) ? (b.close - p->close) / p->close * 100.0f : 0.0f;
             st = ChangeStyle(val);
-            return Format("%.2f%%", val);
+            return FormatFixed(val, 2, "%");
         case 54: {
             const float lots = security.GetFloatLots();
             val = lots > 0 ? b.volume / lots : 0.0f;
-            return Format("%.2f%%", val);
+            return FormatFixed(val, 2, "%");
         }
         default: return "-";
         }
     }
 
     SFieldDefInfo def;
-    if (!LookUpFieldDef(fieldId, def))
+    if (!inCatalogue && !LookUpFieldDef(fieldId, def))
         return "-";
     const SBarRangeFigures f = figures ? *figures : BarRangeFigures(bars, from, to);
     if (f.first < 0 || f.last < f.first || size_t(f.last) >= bars.size())
@@ -226,22 +227,22 @@ std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, flo
     const float high = f.high, low = f.low;
     const double volume = f.volume, amount = f.amount;
     switch (fieldId) {
-    case 12: val = b0.close; return Format(pf.c_str(), val);
-    case 16: val = b1.close; return Format(pf.c_str(), val);
-    case 14: val = high; return Format(pf.c_str(), val);
-    case 15: val = low; return Format(pf.c_str(), val);
+    case 12: val = b0.close; return FormatFixed(val, decimals);
+    case 16: val = b1.close; return FormatFixed(val, decimals);
+    case 14: val = high; return FormatFixed(val, decimals);
+    case 15: val = low; return FormatFixed(val, decimals);
     case 41:
         val = b1.close - b0.close;
         st = ChangeStyle(val);
-        return Format(pf.c_str(), val);
+        return FormatFixed(val, decimals);
     case 42:
         val = b0.close < kTiny ? 0.0f : (b1.close - b0.close) / b0.close * 100.0f;
         st = ChangeStyle(val);
-        return Format("%.2f%%", val);
-    case 65: val = std::fabs(high - low); return Format(pf.c_str(), val);
+        return FormatFixed(val, 2, "%");
+    case 65: val = std::fabs(high - low); return FormatFixed(val, decimals);
     case 43:
         val = low == 0 ? 0.0f : std::fabs(high - low) / low * 100.0f;
-        return Format("%.2f%%", val);
+        return FormatFixed(val, 2, "%");
     case 17:
         val = static_cast<float>(volume);
         st = FIELDSTYLE_VOLUME;
@@ -253,7 +254,7 @@ std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, flo
     case 54: {
         const float lots = security.GetFloatLots();
         val = lots > 0 ? static_cast<float>(volume / lots) : 0.0f;
-        return Format("%.2f%%", val);
+        return FormatFixed(val, 2, "%");
     }
     case 66: {
         double indexSum = 0;
@@ -265,7 +266,7 @@ std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, flo
                     indexSum += (*indexBars)[j].amount;
         }
         val = indexSum > 0 ? static_cast<float>(amount / indexSum * 100.0) : 0.0f;
-        return Format("%.2f%%", val);
+        return FormatFixed(val, 2, "%");
     }
     default: return "-";
     }

@@ -140,11 +140,13 @@ struct SBarRangeFigures {
 SBarRangeFigures BarRangeFigures(const std::vector<SHisData>& bars, uint32_t from, uint32_t to);
 // The same over bars the caller loaded; indexBars (the market index's bars)
 // serve field 66 and may be null. A caller formatting several range fields
-// of the same bars passes their figures, found once (null: found here).
+// of the same bars passes their figures, found once (null: found here), and
+// one that found the field in the catalogue already says so (inCatalogue),
+// so that each cell does not look it up again.
 std::string FormatFieldTextFromBars(CSecurities& security, uint32_t fieldId, float* value, uint32_t* style,
                                     bool atDate, uint32_t from, uint32_t to, const std::vector<SHisData>& bars,
                                     const std::vector<SHisData>* indexBars,
-                                    const SBarRangeFigures* figures = nullptr);
+                                    const SBarRangeFigures* figures = nullptr, bool inCatalogue = false);
 // Volume and amount with their units.
 std::string FormatVolumeWithUnit(double volume);
 std::string FormatAmountWithUnit(double amount);

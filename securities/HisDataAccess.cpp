@@ -9,6 +9,7 @@
 #include "securities/SecurityTypes.h"
 #include "securities/TodayBars.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -42,6 +43,23 @@ void IHisBarStore::ReadAllRecordsOfMany(std::span<CSecurities* const> securities
     for (size_t i = 0; i < securities.size(); ++i)
         if (securities[i] && ReadAllRecords(*securities[i], dataKind, bars))
             take(i, bars.data(), int(bars.size()));
+}
+
+bool IHisBarStore::VisitStoredRecords(CSecurities& security, uint16_t dataKind, const StoredBarsVisit& visit)
+{
+    std::vector<SHisData> bars;
+    if (!ReadAllRecords(security, dataKind, bars))
+        return false;
+    visit(CStoredBarsOfList(bars));
+    return true;
+}
+
+bool CStoredBarsOfList::Read(int start, int n, SHisData* to) const
+{
+    if (start < 0 || n < 0 || size_t(start) + size_t(n) > m_bars.size())
+        return false;
+    std::copy_n(m_bars.begin() + start, n, to);
+    return true;
 }
 
 void SetHisBarStore(IHisBarStore* store)

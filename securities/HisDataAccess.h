@@ -24,6 +24,31 @@
 
 class CSecurities;
 
+// A security's stored bars of a kind where they lie, for a reader that wants
+// a few of a long history (a range's days, the bars before its events)
+// without reading the rest: valid only during the visit that hands it out.
+// The bars are in the order stored: the history files keep time order, but a
+// reader checks what it reads and loads the whole (sorted) history where the
+// order is broken.
+class IStoredBars {
+public:
+    virtual ~IStoredBars() = default;
+    virtual int Count() const = 0;
+    // n bars from start into to; false when not all of them could be read.
+    virtual bool Read(int start, int n, SHisData* to) const = 0;
+};
+
+// Bars held in memory as stored bars.
+class CStoredBarsOfList : public IStoredBars {
+public:
+    explicit CStoredBarsOfList(const std::vector<SHisData>& bars) : m_bars(bars) {}
+    int Count() const override { return int(m_bars.size()); }
+    bool Read(int start, int n, SHisData* to) const override;
+
+private:
+    const std::vector<SHisData>& m_bars;
+};
+
 // A request to load or build bars.
 struct SHisDataRequest {
     uint16_t cycle = 0;          // DataCycle
@@ -58,6 +83,12 @@ public:
     using ManyBarsTake = std::function<void(size_t index, const SHisData* bars, int count)>;
     virtual void ReadAllRecordsOfMany(std::span<CSecurities* const> securities, uint16_t dataKind,
                                       const ManyBarsTake& take);
+    // visit(bars) with the security's stored bars of the kind, read where
+    // they lie during the call; false (no visit) when the store fails. A
+    // store that can read an entry's bars in place should: this one reads
+    // every bar (ReadAllRecords) and hands those out.
+    using StoredBarsVisit = std::function<void(const IStoredBars& bars)>;
+    virtual bool VisitStoredRecords(CSecurities& security, uint16_t dataKind, const StoredBarsVisit& visit);
 };
 
 void SetHisBarStore(IHisBarStore* store);

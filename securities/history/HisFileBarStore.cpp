@@ -35,6 +35,31 @@ bool CHisFileBarStore::ReadNewestRecords(CSecurities& security, uint16_t dataKin
     return true;
 }
 
+namespace {
+
+class CStoredBarsOfEntry : public IStoredBars {
+public:
+    CStoredBarsOfEntry(int count, const CHisDataManager::RecordsRead& read) : m_count(count), m_read(read) {}
+    int Count() const override { return m_count; }
+    bool Read(int start, int n, SHisData* to) const override { return m_read(start, n, to); }
+
+private:
+    int m_count;
+    const CHisDataManager::RecordsRead& m_read;
+};
+
+} // namespace
+
+bool CHisFileBarStore::VisitStoredRecords(CSecurities& security, uint16_t dataKind, const StoredBarsVisit& visit)
+{
+    CHisDataManager* manager = ManagerOf(security, dataKind);
+    if (!manager)
+        return false;
+    return manager->VisitRecords(security.GetCode(), [&](int count, const CHisDataManager::RecordsRead& read) {
+        visit(CStoredBarsOfEntry(count, read));
+    });
+}
+
 void CHisFileBarStore::ReadAllRecordsOfMany(std::span<CSecurities* const> securities, uint16_t dataKind,
                                             const ManyBarsTake& take)
 {

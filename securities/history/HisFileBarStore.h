@@ -15,6 +15,8 @@ public:
     bool ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out) override;
     bool RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars) override;
     bool ReadNewestRecords(CSecurities& security, uint16_t dataKind, int n, std::vector<SHisData>& out) override;
+    // The entry's bars read from the file where they lie.
+    bool VisitStoredRecords(CSecurities& security, uint16_t dataKind, const StoredBarsVisit& visit) override;
     // The securities of each market read together from its file.
     void ReadAllRecordsOfMany(std::span<CSecurities* const> securities, uint16_t dataKind,
                               const ManyBarsTake& take) override;

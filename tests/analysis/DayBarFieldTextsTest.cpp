@@ -4,6 +4,8 @@
 // bars adjusted forward by difference whatever the settings, checked against
 // pandas over the stored bars and events.
 
+#include "RangeFieldCatalogue.h"
+
 #include "analysis/DayBarFieldTexts.h"
 #include "foundation/util/SettingMirror.h"
 #include "platform/core/ChinaTime.h"
@@ -31,26 +33,6 @@
 namespace {
 
 using marketgen::ChinaDay;
-
-// The catalogue of the range fields; the rest of the services are not asked.
-class CRangeCatalogue : public IFieldTextServices {
-public:
-    bool FindFieldDef(uint32_t fieldId, SFieldDefInfo& info) override
-    {
-        for (uint32_t id : {12u, 14u, 15u, 16u, 17u, 18u, 41u, 42u, 43u, 65u})
-            if (id == fieldId) {
-                info.caption = "F" + std::to_string(id);
-                return true;
-            }
-        return false;
-    }
-    void GetRealCell(CSecurities&, uint32_t, std::string&, uint32_t&, float&) override {}
-    bool LoadDayBars(CSecurities&, std::vector<SHisData>&) override { return false; }
-    bool FillDayBars(CSecurities&, std::vector<SHisData>&) override { return false; }
-    bool IsAlternateExRightsAdjust() override { return false; }
-    bool BuildAlternateDayBars(CSecurities&, std::vector<SHisData>&) override { return false; }
-    double CalcVectorCandleSlope(const std::vector<double>&, const std::vector<double>&, int) override { return 0; }
-};
 
 uint32_t June(int d)
 {
@@ -103,7 +85,7 @@ protected:
     CSecurities* security = nullptr;
     std::vector<SHisData> bars;
     std::vector<SExRightsData> events;
-    CRangeCatalogue catalogue;
+    CRangeFieldCatalogue catalogue{{12, 14, 15, 16, 17, 18, 41, 42, 43, 65}};
     CDayBarFieldTexts texts{&catalogue};
 };
 
@@ -162,9 +144,10 @@ TEST_F(DayBarFieldTextsTest, RangeTextsUseBarsAdjustedForwardByDifferenceWhateve
     EXPECT_EQ(checked, 40);
 }
 
-// A range's bars read in place from the day-bar cache are those of the whole
-// load cut to the range: the bar before the first day, through the last day;
-// all of them when no bar falls in the days.
+// A range's bars read in place from the day-bar cache, or from the store
+// when the cache holds none, are those of the whole load cut to the range:
+// the bar before the first day, through the last day; all of them when no
+// bar falls in the days.
 TEST_F(DayBarFieldTextsTest, TheDaysOfARangeAreTheWholeLoadCutToThem)
 {
     std::vector<SHisData> whole;
@@ -188,10 +171,19 @@ TEST_F(DayBarFieldTextsTest, TheDaysOfARangeAreTheWholeLoadCutToThem)
         const SDayBarSpan part = DayBarsOfDays(whole, c.first, c.last);
         EXPECT_EQ(part.first, c.from);
         EXPECT_EQ(part.end, c.to);
-        std::vector<SHisData> read;
-        ASSERT_TRUE(texts.LoadDayBarsOfDays(*security, c.first, c.last, read));
-        ASSERT_EQ(read.size(), c.to - c.from);
-        for (size_t i = 0; i < read.size(); ++i)
-            EXPECT_EQ(std::memcmp(&read[i], &whole[c.from + i], sizeof(SHisData)), 0) << i;
+        // From the cache's form, then from the store with nothing cached
+        // (which caches nothing either).
+        for (const bool cached : {true, false}) {
+            SCOPED_TRACE(cached ? "cached" : "from the store");
+            if (!cached)
+                security->GetBarCache(DATAKIND_DAY)->Clear();
+            std::vector<SHisData> read;
+            ASSERT_TRUE(texts.LoadDayBarsOfDays(*security, c.first, c.last, read));
+            ASSERT_EQ(read.size(), c.to - c.from);
+            for (size_t i = 0; i < read.size(); ++i)
+                EXPECT_EQ(std::memcmp(&read[i], &whole[c.from + i], sizeof(SHisData)), 0) << i;
+            EXPECT_EQ(!cached, !security->GetBarCache(DATAKIND_DAY)->Any());
+        }
+        ASSERT_TRUE(texts.LoadDayBars(*security, whole));
     }
 }

@@ -57,28 +57,10 @@ protected:
         ASSERT_TRUE(AddExRights(*m_securities[0], {marketgen::ChinaDay(2015, 3, 2), 0.5f, 0, 0, 0.2f}, false));
         ASSERT_TRUE(AddExRights(*m_securities[3], {marketgen::ChinaDay(2012, 6, 1), 0, 0, 0, 1.0f}, false));
         // 600004's entry claims more bars than an entry holds.
-        CHisDataManager& day = Day();
-        const uint32_t entry = day.FindEntry("600004");
-        ASSERT_NE(entry, 0u);
-        const std::string path = day.GetFilePath();
-        day.Close();
-        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-        unsigned char count[4];
-        PutU32(count, 40 * 1280 + 1);
-        f.seekp(entry + 10);
-        f.write(reinterpret_cast<const char*>(count), 4);
-        f.close();
-        ASSERT_TRUE(day.Open());
-        ASSERT_TRUE(day.IsDamagedEntry(entry));
+        DamageDayEntry("600004");
     }
     CHisDataManager& Day() { return *dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_DAY)); }
-    void DropCaches()
-    {
-        for (CSecurities* s : m_securities) {
-            s->GetBarCache(DATAKIND_DAY)->Clear();
-            s->SetDataLoaded(DATAKIND_DAY, false);
-        }
-    }
+    void DropCaches() { DropDayCaches(m_securities); }
 
     std::vector<CSecurities*> m_securities;
 };

@@ -4,6 +4,7 @@
 // for a security the way the program writes them.
 
 #include "marketdata/HisDataManager.h"
+#include "marketdata/HisFileLayout.h"
 #include "marketdata/MarketDataFactory.h"
 #include "platform/core/MessageBox.h"
 #include "securities/SecMarket.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 class StoredBarsFixture : public ::testing::Test {
@@ -35,6 +38,32 @@ protected:
         auto* day = dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_DAY));
         ASSERT_NE(day, nullptr);
         ASSERT_EQ(day->WriteRecords(security, bars.data(), int(bars.size()), HISWRITE_REPLACE), int(bars.size()));
+    }
+    // The code's day entry made to claim more bars than an entry holds, so
+    // that the file sees it damaged.
+    void DamageDayEntry(const std::string& code)
+    {
+        auto& day = *dynamic_cast<CHisDataManager*>(m_market->GetDataManager(DATAKIND_DAY));
+        const uint32_t entry = day.FindEntry(code);
+        ASSERT_NE(entry, 0u);
+        const std::string path = day.GetFilePath();
+        day.Close();
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        unsigned char count[4];
+        PutU32(count, 40 * 1280 + 1);
+        f.seekp(entry + 10);
+        f.write(reinterpret_cast<const char*>(count), 4);
+        f.close();
+        ASSERT_TRUE(day.Open());
+        ASSERT_TRUE(day.IsDamagedEntry(entry));
+    }
+    // Nothing of the securities' day bars cached.
+    static void DropDayCaches(const std::vector<CSecurities*>& securities)
+    {
+        for (CSecurities* s : securities) {
+            s->GetBarCache(DATAKIND_DAY)->Clear();
+            s->SetDataLoaded(DATAKIND_DAY, false);
+        }
     }
 
     ScriptedMessageBoxes m_boxes;

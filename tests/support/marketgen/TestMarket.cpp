@@ -14,6 +14,15 @@ bool CMemoryBarStore::ReadAllRecords(CSecurities& security, uint16_t dataKind, s
     return true;
 }
 
+bool CMemoryBarStore::VisitStoredRecords(CSecurities& security, uint16_t dataKind, const StoredBarsVisit& visit)
+{
+    ++reads;
+    if (fail)
+        return false;
+    visit(CStoredBarsOfList(BarsOf(security, dataKind)));
+    return true;
+}
+
 bool CMemoryBarStore::RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars)
 {
     if (fail)

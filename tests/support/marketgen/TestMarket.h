@@ -36,6 +36,8 @@ public:
     bool ReadAllRecords(CSecurities& security, uint16_t dataKind, std::vector<SHisData>& out) override;
     // Keeps the bars as the security's own (false, and nothing kept, while failing).
     bool RewriteAll(CSecurities& security, uint16_t dataKind, const std::vector<SHisData>& bars) override;
+    // The kept bars themselves, as a file read in place gives them (a read too).
+    bool VisitStoredRecords(CSecurities& security, uint16_t dataKind, const StoredBarsVisit& visit) override;
 
     // The bars every security without bars of its own reads.
     void SetBars(uint16_t dataKind, std::vector<SHisData> bars) { m_shared[dataKind] = std::move(bars); }
