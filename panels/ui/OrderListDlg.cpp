@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr int kFirstQuickListRanking = 81;
-
-void RegisterTemplate()
+void RegisterOrderListDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({COrderListDlg::IDD, "综合排名", 480, 372,
@@ -91,12 +89,6 @@ bool ShowQuickListBlock(int number)
     return ShowOrderListWithBlock(block);
 }
 
-CToolWindowSingletons* Tools()
-{
-    CFrameCommandHost* host = GetFrameCommandHost();
-    return host ? &host->ToolWindows() : nullptr;
-}
-
 } // namespace
 
 // ---- picture window ----------------------------------------------------------
@@ -158,7 +150,7 @@ UINT COrderListPictureWnd::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCH
 
 // ---- dialog ------------------------------------------------------------------
 
-COrderListDlg::COrderListDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), parent), m_picture(this)
+COrderListDlg::COrderListDlg(CWnd* parent) : CQVModelessDlg((RegisterOrderListDlgTemplate(), IDD), parent), m_picture(this)
 {
     m_region.SetMode(COrderListChartRegion::kDialogMode);
     m_region.m_pDynamicRefresh = &m_bDynamicRefresh;
@@ -257,7 +249,7 @@ std::unique_ptr<IToolWindow> MakeOrderListToolWindow() { return std::make_unique
 
 bool ShowOrderListWithBlock(CSecBlock* block)
 {
-    CToolWindowSingletons* tools = Tools();
+    CToolWindowSingletons* tools = GetFrameToolWindows();
     if (!tools)
         return false;
     IToolWindow* window = tools->Get(ToolWindowKind::OrderList);
