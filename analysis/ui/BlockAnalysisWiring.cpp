@@ -2,12 +2,12 @@
 
 #include "analysis/BlkAnaObj.h"
 #include "analysis/DayBarFieldTexts.h"
+#include "analysis/ui/BlockAnalysisView.h"
+#include "analysis/ui/RelateSecChartRegion.h"
 #include "analysis/ui/ReportAnalRegion.h"
-#include "analysis/ui/ReportAnalView.h"
 #include "analysis/ui/ReportHisDataRegion.h"
 #include "analysis/ui/ReportListChartRegion.h"
 #include "analysis/ui/ReportRangeStatRegion.h"
-#include "analysis/ui/RelateSecChartRegion.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -80,7 +80,7 @@ void InstallBlockAnalysis(SMoraineGlobals& globals)
     RegisterRegionKind(CReportRangeStatRegion::kKind, &Make<CReportRangeStatRegion>);
     RegisterRegionKind(CRelateSecChartRegion::kKind, &Make<CRelateSecChartRegion>);
     RegisterRegionKind(CReportHisDataRegion::kKind, &Make<CReportHisDataRegion>);
-    RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, [](CLogicChildWindow* window) { return new CReportAnalView(window); });
+    RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, [](CLogicChildWindow* window) { return new CBlockAnalysisView(window); });
     RegisterSubsystemCommand(kBlockAnalysisCommand, [](unsigned, CSecurities*) { return OpenBlockAnalysisWindow(); });
 }
 
