@@ -9,6 +9,7 @@
 #include "foundation/util/NumberFormat.h"
 #include "panels/TpoTimeText.h"
 #include "panels/ui/PanelTextFormats.h"
+#include "panels/ui/TpoColours.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GuiApp.h"
@@ -40,7 +41,6 @@ namespace {
 
 constexpr unsigned kMarketProfileCommand = 23318;
 constexpr COLORREF kOpenColour = RGB(0, 0, 255);
-constexpr COLORREF kCloseColour = RGB(255, 0, 255);
 constexpr COLORREF kOpenCloseColour = RGB(255, 0, 0);
 
 std::unique_ptr<CMarketProfileDlg>& TheDialog()
@@ -130,7 +130,7 @@ public:
 };
 
 CProfileQuotes g_quotes;
-CDriverDataDispatch* g_dispatch = nullptr;
+CDriverDataDispatch* g_profileDispatch = nullptr;
 
 // What the active chart showed when it last refreshed its regions.
 struct SFollowedChart {
@@ -551,9 +551,9 @@ void InstallMarketProfileDlg(CDriverDataDispatch* dispatch)
         ShowMarketProfileForActiveChart();
         return true; // without a security in the chart nothing happens
     });
-    g_dispatch = dispatch;
-    if (g_dispatch)
-        g_dispatch->AddRealtimeListener(ERealtimeStage::workspace, &g_quotes);
+    g_profileDispatch = dispatch;
+    if (g_profileDispatch)
+        g_profileDispatch->AddRealtimeListener(ERealtimeStage::workspace, &g_quotes);
     SetChartRegionsRefreshedHook(&FollowChart);
 }
 
@@ -562,9 +562,9 @@ void RemoveMarketProfileDlg()
     RegisterSubsystemCommand(kMarketProfileCommand, nullptr);
     SetChartRegionsRefreshedHook(nullptr);
     g_followed = {};
-    if (g_dispatch)
-        g_dispatch->RemoveRealtimeListener(&g_quotes);
-    g_dispatch = nullptr;
+    if (g_profileDispatch)
+        g_profileDispatch->RemoveRealtimeListener(&g_quotes);
+    g_profileDispatch = nullptr;
     if (TheDialog())
         TheDialog()->DestroyDialog();
     TheDialog().reset();

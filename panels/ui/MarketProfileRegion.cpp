@@ -10,6 +10,7 @@
 #include "foundation/util/ui/RectHit.h"
 #include "panels/TpoTimeText.h"
 #include "panels/ui/PanelTextFormats.h"
+#include "panels/ui/TpoColours.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kHighlightColour = 22;
 constexpr int kLabelColour = 3;
-constexpr COLORREF kCloseColour = RGB(255, 0, 255);
 constexpr COLORREF kCrosshairColour = RGB(107, 107, 107);
 const char* const kProfileButtons[] = {"时", "格", "半", "日", "周"};
 const char* const kHelpText = "F8切换图表周期\r\nF5切换至分析图表\r\n↑↓放大/缩小图表\r\n←→移动图表\r\n";

@@ -73,7 +73,7 @@ public:
 };
 
 CRankingBatches g_batches;
-CDriverDataDispatch* g_dispatch = nullptr;
+CDriverDataDispatch* g_orderListDispatch = nullptr;
 
 // The quote list's "综合排名" items 23364..23370 are the quick lists 81..87.
 constexpr unsigned kFirstListRanking = 23364, kLastListRanking = 23370, kListRankingBase = 23283;
@@ -264,9 +264,9 @@ bool ShowOrderListWithBlock(CSecBlock* block)
 
 void InstallOrderListDlg(CDriverDataDispatch* dispatch)
 {
-    g_dispatch = dispatch;
-    if (g_dispatch)
-        g_dispatch->AddRealtimeListener(ERealtimeStage::ranking, &g_batches);
+    g_orderListDispatch = dispatch;
+    if (g_orderListDispatch)
+        g_orderListDispatch->AddRealtimeListener(ERealtimeStage::ranking, &g_batches);
     for (unsigned id = kFirstListRanking; id <= kLastListRanking; ++id)
         RegisterSubsystemCommand(id, [](unsigned which, CSecurities*) {
             ShowQuickListBlock(int(which - kListRankingBase));
@@ -280,7 +280,7 @@ void RemoveOrderListDlg()
     SetQuickListRankingHandler(nullptr);
     for (unsigned id = kFirstListRanking; id <= kLastListRanking; ++id)
         RegisterSubsystemCommand(id, nullptr);
-    if (g_dispatch)
-        g_dispatch->RemoveRealtimeListener(&g_batches);
-    g_dispatch = nullptr;
+    if (g_orderListDispatch)
+        g_orderListDispatch->RemoveRealtimeListener(&g_batches);
+    g_orderListDispatch = nullptr;
 }
