@@ -7,6 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/text/Format.h"
 #include "resources/StringTable.h"
+#include "securities/DerivedRealSlots.h"
 #include "securities/ExRightsAdjust.h"
 #include "securities/HisDataAccess.h"
 #include "securities/RealtimeUpdate.h"
@@ -26,18 +27,10 @@ QV_IMPLEMENT_DYNCREATE(CCustomIndex, CQVArchiveObj)
 
 namespace {
 
-constexpr float kTiny = FLT_MIN;
 constexpr uint16_t kDayCycle = 8; // the day base cycle of the history access
 // Index statistics fields 351 and 352 (advancing, declining) live in slots 8 and 9.
 constexpr int kSlotAdvancing = 8;
 constexpr int kSlotDeclining = 9;
-enum : int {
-    SLOT_CURVOL = 28,
-    SLOT_CHANGE = 30,
-    SLOT_AMPLITUDE = 32,
-    SLOT_VOLRATIO = 40,
-    SLOT_TURNOVER = 43,
-};
 
 std::string& Folder()
 {
@@ -582,7 +575,7 @@ bool CCustomIndex::CalcRealtimeQuote()
         rec->Set(REAL_CHANGEPCT, 0);
         rec->Set(SLOT_AMPLITUDE, 0);
     }
-    rec->Set(SLOT_CURVOL, float(totalVolume) - rec->Get(REAL_VOLUME));
+    rec->Set(SLOT_TRADEVOL, float(totalVolume) - rec->Get(REAL_VOLUME));
     rec->Set(REAL_VOLUME, float(totalVolume));
     rec->Set(REAL_AMOUNT, float(amount));
     rec->Set(kSlotAdvancing, float(advancing));

@@ -1,11 +1,12 @@
 #include "acquisition/CustomIndexBars.h"
 
+#include "securities/DerivedRealSlots.h"
+
 #include <algorithm>
 #include <cfloat>
 
 namespace {
 
-constexpr float kTiny = FLT_MIN;
 // More calendar days than any index spans (about 550 years): bars dated
 // beyond that are no history the index can take.
 constexpr uint32_t kMaxDaySpan = 200000;

@@ -4,6 +4,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/text/StringUtil.h"
 #include "resources/StringTable.h"
+#include "securities/DerivedRealSlots.h"
 #include "securities/SecBlockManager.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
@@ -12,31 +13,9 @@
 
 namespace {
 
-// Realtime slots the rules read.
-enum : int {
-    SLOT_LAST = 5,
-    SLOT_PREVCLOSE = 1,
-    SLOT_OPEN = 2,
-    SLOT_HIGH = 3,
-    SLOT_LOW = 4,
-    SLOT_BID1 = 8,
-    SLOT_ASK1 = 18,
-    SLOT_CURVOLUME = 28,  // 现手
-    SLOT_CHANGEPCT = 31,  // 涨幅
-    SLOT_RISESPEED = 33,  // 涨速
-    SLOT_BIDTOTAL = 34,   // 委买量
-    SLOT_ASKTOTAL = 35,   // 委卖量
-    SLOT_BIDAVG = 36,     // 委买价
-    SLOT_ASKAVG = 37,     // 委卖价
-    SLOT_VOLRATIO = 40,   // 量比
-    SLOT_DIRECTION = 47,  // 成交方向 (field 58)
-    SLOT_LIMITUP = 52,
-    SLOT_LIMITDOWN = 53,
-};
-
 constexpr unsigned kWatchedBlockStrings[] = {63006, 63007, 63008};
 
-bool Positive(float v) { return v > FLT_MIN; }
+bool Positive(float v) { return v > kTiny; }
 
 } // namespace
 
@@ -110,15 +89,15 @@ void CRadarDataProcess::DetectEvents(CSecurities& security, uint32_t time)
             AddEvent(&security, kind, value, time);
     };
 
-    const float last = now.Get(SLOT_LAST);
-    const float prevClose = now.Get(SLOT_PREVCLOSE);
-    const float open = now.Get(SLOT_OPEN);
-    const float base = Positive(before.Get(SLOT_LAST)) ? before.Get(SLOT_LAST) : prevClose;
+    const float last = now.Get(REAL_LAST);
+    const float prevClose = now.Get(REAL_PREVCLOSE);
+    const float open = now.Get(REAL_OPEN);
+    const float base = Positive(before.Get(REAL_LAST)) ? before.Get(REAL_LAST) : prevClose;
     const float diff = last - base;
-    const float v = now.Get(SLOT_CURVOLUME);
+    const float v = now.Get(SLOT_TRADEVOL);
     const float lot = static_cast<float>(security.GetLotSize());
     const float volRatio = now.Get(SLOT_VOLRATIO);
-    const float changePct = now.Get(SLOT_CHANGEPCT);
+    const float changePct = now.Get(REAL_CHANGEPCT);
     const float floatShares = security.GetFloatShares();
     const SSecKindInfo* kindInfo = security.GetKindInfo();
     const float limitUpPct = kindInfo ? kindInfo->limitUp : 0;
@@ -128,7 +107,7 @@ void CRadarDataProcess::DetectEvents(CSecurities& security, uint32_t time)
 
     // 1. Rocket launch / high dive. Without any base price there is no change to measure.
     if (m_param.m_nRiseTest == 0) {
-        const float s = now.Get(SLOT_RISESPEED);
+        const float s = now.Get(SLOT_SPEED);
         if (s >= m_param.m_fRiseSpeed && diff > 0)
             add(RADAR_ROCKET_LAUNCH, s);
         else if (s <= -m_param.m_fRiseSpeed && diff < 0)
@@ -163,8 +142,8 @@ void CRadarDataProcess::DetectEvents(CSecurities& security, uint32_t time)
 
     // 5. Big resting orders, each side on its own.
     if (v > m_param.m_fOrderAlertUnits) {
-        const float bidTotal = now.Get(SLOT_BIDTOTAL);
-        const float askTotal = now.Get(SLOT_ASKTOTAL);
+        const float bidTotal = now.Get(SLOT_BIDSUM);
+        const float askTotal = now.Get(SLOT_ASKSUM);
         bool bigBid = false;
         bool bigAsk = false;
         switch (m_param.m_nBigOrderBy) {
@@ -173,8 +152,8 @@ void CRadarDataProcess::DetectEvents(CSecurities& security, uint32_t time)
             bigAsk = askTotal >= m_param.m_fBigOrderUnits;
             break;
         case 1:
-            bigBid = bidTotal * lot * now.Get(SLOT_BIDAVG) >= m_param.m_fBigOrderAmount * 10000.0f;
-            bigAsk = askTotal * lot * now.Get(SLOT_ASKAVG) >= m_param.m_fBigOrderAmount * 10000.0f;
+            bigBid = bidTotal * lot * now.Get(SLOT_BESTBID) >= m_param.m_fBigOrderAmount * 10000.0f;
+            bigAsk = askTotal * lot * now.Get(SLOT_BESTASK) >= m_param.m_fBigOrderAmount * 10000.0f;
             break;
         case 2:
             bigBid = floatShares > 100 && bidTotal / floatShares >= m_param.m_fBigOrderShare;
@@ -189,18 +168,18 @@ void CRadarDataProcess::DetectEvents(CSecurities& security, uint32_t time)
     }
 
     // 6, 7. New high or low of the day against the previous snapshot.
-    const float prevHigh = before.Get(SLOT_HIGH);
-    const float prevLow = before.Get(SLOT_LOW);
+    const float prevHigh = before.Get(REAL_HIGH);
+    const float prevLow = before.Get(REAL_LOW);
     if (v >= m_param.m_fHighVolume && volRatio >= m_param.m_fHighRatio && last > prevHigh + 0.0001f && Positive(prevHigh))
         add(RADAR_NEW_DAY_HIGH, last);
     if (v >= m_param.m_fLowVolume && volRatio >= m_param.m_fLowRatio && last < prevLow - 0.0001f)
         add(RADAR_NEW_DAY_LOW, last);
 
     // 8-11. Limits sealed and opened, seen from the best bid and ask.
-    const bool askBefore = Positive(before.Get(SLOT_ASK1));
-    const bool askNow = Positive(now.Get(SLOT_ASK1));
-    const bool bidBefore = Positive(before.Get(SLOT_BID1));
-    const bool bidNow = Positive(now.Get(SLOT_BID1));
+    const bool askBefore = Positive(before.Get(REAL_ASKPRICE1));
+    const bool askNow = Positive(now.Get(REAL_ASKPRICE1));
+    const bool bidBefore = Positive(before.Get(REAL_BIDPRICE1));
+    const bool bidNow = Positive(now.Get(REAL_BIDPRICE1));
     const float limitUp = now.Get(SLOT_LIMITUP);
     const float limitDown = now.Get(SLOT_LIMITDOWN);
     if (askBefore && !askNow && (changePct > up || (limitUp >= 0.001f && last > limitUp - 0.001f)))

@@ -10,6 +10,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/text/Format.h"
 #include "resources/StringTable.h"
+#include "securities/FieldIds.h"
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kLastPriceField = 16;
 constexpr uint32_t kRisePercentField = 42;
 constexpr unsigned kNoticeTitle = 63626;
 constexpr unsigned kNoticeText = 63627;

@@ -5,6 +5,7 @@
 #include "formula/FormulaObject.h"
 #include "platform/core/Archive.h"
 #include "resources/StringTable.h"
+#include "securities/FieldIds.h"
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
 
@@ -16,9 +17,6 @@
 namespace {
 
 constexpr unsigned kKindCaptionBase = 62350;
-// Quote fields the lightning kinds read.
-constexpr uint32_t kLastPriceField = 16;
-constexpr uint32_t kTurnoverField = 54;
 // The smallest stored item: versions, an empty code and two words.
 constexpr uint64_t kMinItemBytes = 2 + 2 + 1 + 4 + 4;
 

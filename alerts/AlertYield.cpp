@@ -6,6 +6,7 @@
 #include "platform/core/ChinaTime.h"
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
+#include "securities/FieldIds.h"
 #include "securities/Securities.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kLastPriceField = 16;
 constexpr size_t kNameColumns = 12;
 
 float GainPercent(float price, float alertPrice)

@@ -1,5 +1,6 @@
 #include "analysis/AreaStatObj.h"
 
+#include "analysis/ValueLines.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaResultObj.h"
 #include "formula/core/FormulaLanguage.h"
@@ -15,12 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// A line of values for each of the n bars.
-bool IsValueLine(const CFormulaResultObj* line, int n)
-{
-    return line && line->m_wKind == FML_LINE_VALUES && line->m_pValues && line->m_pValues->GetCount() >= n;
-}
 
 // Writes 1 into flags where the condition's kind says the run's output
 // lines mark a bar; the caller zeroed them.

@@ -1,5 +1,6 @@
 #include "analysis/BlkAnaObj.h"
 
+#include "analysis/RunningFlag.h"
 #include "formula/FormulaKinds.h"
 #include "formula/compiler/ActionAnalyzer.h"
 #include "formula/compiler/FormulaAction.h"
@@ -11,6 +12,7 @@
 #include "platform/text/Gbk.h"
 #include "resources/StringTable.h"
 #include "screening/BarSeriesCalc.h"
+#include "securities/FieldIds.h"
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
 
@@ -24,8 +26,6 @@ namespace {
 
 // Quote field of the percentage change, read for the leaders.
 constexpr uint32_t kChangePercentField = 42;
-// Share-structure field of the total shares (aggregation kind 8).
-constexpr uint32_t kTotalSharesField = 412;
 
 struct SDefaultItem {
     unsigned captionId;
@@ -55,11 +55,6 @@ struct SBusyClaim {
             flag.store(false);
     }
 };
-
-bool Running(const std::atomic<bool>* running)
-{
-    return !running || running->load(std::memory_order_relaxed);
-}
 
 // The two numbers of a rise text around "/" as a ratio; false without "/".
 bool RiseRatio(const std::string& text, float& ratio)

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kExtension = ".tlc";
+constexpr const char* kCorrTemplExtension = ".tlc";
 
 float BarField(const SHisData& bar, uint32_t fieldId)
 {
@@ -92,7 +92,7 @@ int CCorrTemplObj::Load(const std::string& folder, const CSecuritiesList* list)
         return 0;
     m_pList = list;
     const std::string title = m_strName;
-    const int ok = LoadFile(folder + title + kExtension);
+    const int ok = LoadFile(folder + title + kCorrTemplExtension);
     if (!ok || IsForeignFile())
         return 0;
     // A stored name that could not name a file of its own keeps the file's title.
@@ -109,7 +109,7 @@ int CCorrTemplObj::Save(const std::string& folder)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     SetModified();
-    if (!SaveFile(folder + m_strName + kExtension))
+    if (!SaveFile(folder + m_strName + kCorrTemplExtension))
         return 0;
     m_strSavedAs = m_strName;
     return 1;
@@ -145,7 +145,7 @@ int CCorrTemplGroup::LoadAll()
     std::error_code ec;
     for (fs::directory_iterator it(m_strFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path p = it->path();
-        if (p.extension() == kExtension && it->is_regular_file(ec))
+        if (p.extension() == kCorrTemplExtension && it->is_regular_file(ec))
             titles.push_back(p.stem().string());
     }
     std::sort(titles.begin(), titles.end());
@@ -188,7 +188,7 @@ int CCorrTemplGroup::DeleteTemplate(const std::string& name, bool remove)
         delete *it;
         m_templates.erase(it);
     }
-    CFile::Remove(m_strFolder + name + kExtension);
+    CFile::Remove(m_strFolder + name + kCorrTemplExtension);
     return 1;
 }
 
@@ -207,7 +207,7 @@ CCorrTemplGroup::SaveResult CCorrTemplGroup::SaveAs(CCorrTemplObj* templ, const 
         return WRITE_FAILED;
     }
     if (!oldFile.empty() && oldFile != newName)
-        CFile::Remove(m_strFolder + oldFile + kExtension);
+        CFile::Remove(m_strFolder + oldFile + kCorrTemplExtension);
     if (isNew)
         InsertFront(templ);
     return SAVED;

@@ -2,6 +2,7 @@
 
 #include "analysis/CorrTemplObj.h"
 #include "analysis/LocateRows.h"
+#include "analysis/ValueLines.h"
 #include "formula/FormulaClass.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaResultObj.h"
@@ -27,13 +28,8 @@ QV_IMPLEMENT_DYNCREATE(CForecastObj, CQVArchiveObj)
 
 namespace {
 
-constexpr const char* kExtension = ".fct";
+constexpr const char* kForecastExtension = ".fct";
 constexpr int kSteps[] = {1, 2, 5, 10, 20};
-
-bool IsValueLine(const CFormulaResultObj* line, int n)
-{
-    return line && line->m_wKind == FML_LINE_VALUES && line->m_pValues && line->m_pValues->GetCount() >= n;
-}
 
 int RoundUpTo(int v, int step) { return v >= 0 ? (v + step - 1) / step * step : -((-v) / step * step); }
 int RoundDownTo(int v, int step) { return v >= 0 ? v / step * step : -((-v + step - 1) / step * step); }
@@ -432,7 +428,7 @@ void CForecastObj::Serialize(CArchive& ar)
     m_bComputed = FALSE;
 }
 
-std::string CForecastObj::FilePath() const { return m_strFolder + m_strName + kExtension; }
+std::string CForecastObj::FilePath() const { return m_strFolder + m_strName + kForecastExtension; }
 
 BOOL CForecastObj::Load()
 {
@@ -478,7 +474,7 @@ BOOL CForecastGroup::LoadAll()
     std::error_code ec;
     for (fs::directory_iterator it(m_strFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path p = it->path();
-        if (p.extension() == kExtension && it->is_regular_file(ec))
+        if (p.extension() == kForecastExtension && it->is_regular_file(ec))
             titles.push_back(p.stem().string());
     }
     std::sort(titles.begin(), titles.end());
@@ -513,7 +509,7 @@ BOOL CForecastGroup::RemoveByName(const std::string& name, BOOL deleteFile)
         if (!IsSafeStoreFileTitle(name))
             return FALSE;
         std::error_code ec;
-        std::filesystem::remove(m_strFolder + name + kExtension, ec);
+        std::filesystem::remove(m_strFolder + name + kForecastExtension, ec);
         if (ec)
             return FALSE;
     }

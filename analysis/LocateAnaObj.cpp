@@ -1,6 +1,7 @@
 #include "analysis/LocateAnaObj.h"
 
 #include "analysis/LocateRows.h"
+#include "analysis/ValueLines.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaResultObj.h"
 #include "formula/core/DataObjArr.h"
@@ -40,11 +41,6 @@ struct CLocateAnaObj::Pass {
 namespace {
 
 enum PassIndex : int { PASS_PRICE = 0, PASS_INDICATOR = 1, PASS_CONDITION = 2, PASS_COUNT = 3 };
-
-bool IsValueLine(const CFormulaResultObj* line, int n)
-{
-    return line && line->m_wKind == FML_LINE_VALUES && line->m_pValues && line->m_pValues->GetCount() >= n;
-}
 
 // Binds, runs over the bars and leaves the output lines in run. False on an error.
 bool RunOver(CActionPerformer& run, CSecurities& security, SHisDataList& bars)

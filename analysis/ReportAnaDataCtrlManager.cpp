@@ -1,5 +1,6 @@
 #include "analysis/ReportAnaDataCtrlManager.h"
 
+#include "analysis/RunningFlag.h"
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/WorkerThreads.h"
 #include "platform/core/ChinaTime.h"
@@ -42,11 +43,6 @@ uint32_t ValueState(const CBlkAnaItem& item, float value)
     if (item.m_strCaption == amount)
         return SECTOR_CELL_AMOUNT;
     return SECTOR_CELL_FLAT;
-}
-
-bool Running(const std::atomic<bool>* running)
-{
-    return !running || running->load(std::memory_order_relaxed);
 }
 
 // Each member's row over the range: the bars loaded once per security (and

@@ -11,6 +11,7 @@
 #include "marketdata/BarList.h"
 #include "platform/text/Format.h"
 #include "screening/Condition.h"
+#include "securities/FieldIds.h"
 #include "securities/FieldItemTables.h"
 #include "securities/Securities.h"
 
@@ -20,9 +21,6 @@ namespace {
 
 // Realtime fields of the securities kind's axes 0..6.
 constexpr uint32_t kSecAxisFields[] = {16, 17, 18, 42, 44, 54, 51};
-constexpr uint32_t kTotalSharesField = 412;
-constexpr uint32_t kFinanceFirstField = 453;
-constexpr uint16_t kFinanceFieldCount = 32;
 
 float RealField(CSecurities& s, uint32_t field)
 {
@@ -44,7 +42,7 @@ float FieldValue(CSecurities& s, uint16_t kind, uint16_t quoteIndex, uint16_t fi
         return field ? RealField(s, field) : previous;
     }
     case STAR_SEC_FINANCE:
-        return financeIndex < kFinanceFieldCount ? s.GetBaseInfoField(kFinanceFirstField + financeIndex) : previous;
+        return financeIndex < kFinanceValueFieldCount ? s.GetBaseInfoField(kFinanceValueFirstField + financeIndex) : previous;
     default: return previous;
     }
 }
@@ -135,7 +133,7 @@ bool AddBlockAxisItem(CBlkAnaObj& analysis, const CStarFieldObj& definition, int
     } else if (kind == STAR_BLK_FINANCE) {
         // FINANCE2(n) reads finance field 450 + n for n 3..34: the fields 453..484
         // the finance index names (FINANCE's own numbering skips some of them).
-        if (definition.AxisFinanceIndex(a) >= kFinanceFieldCount)
+        if (definition.AxisFinanceIndex(a) >= kFinanceValueFieldCount)
             return false;
         expression = Format("FINANCE2(%d)", int(definition.AxisFinanceIndex(a)) + 3);
     } else if (kind != STAR_BLK_FORMULA) {

@@ -3,6 +3,7 @@
 #include "foundation/util/PathUtil.h"
 #include "platform/core/Archive.h"
 #include "resources/StringTable.h"
+#include "securities/FieldIds.h"
 #include "securities/FieldItemTables.h"
 #include "securities/FieldText.h"
 #include "securities/SecBlockManager.h"
@@ -21,8 +22,6 @@ std::string& Folder()
 
 constexpr unsigned kSecAxisCaption = 63100;   // + kind, kinds 0..8
 constexpr unsigned kBlockAxisCaption = 63027; // + kind, kinds 0..7
-constexpr uint32_t kFinanceFirstField = 453;
-constexpr uint16_t kFinanceFieldCount = 32; // 453..484
 
 std::string FieldCaption(uint32_t fieldId)
 {
@@ -240,8 +239,8 @@ std::string CStarFieldObj::GetAxisCaption(int axis) const
             return AxisCondition(axis).m_strName;
         if (kind == STAR_SEC_QUOTE_FIELD)
             return FieldCaption(DynaInfoItemToFieldId(AxisQuoteIndex(axis) + 3));
-        if (kind == STAR_SEC_FINANCE && AxisFinanceIndex(axis) < kFinanceFieldCount)
-            return FieldCaption(kFinanceFirstField + AxisFinanceIndex(axis));
+        if (kind == STAR_SEC_FINANCE && AxisFinanceIndex(axis) < kFinanceValueFieldCount)
+            return FieldCaption(kFinanceValueFirstField + AxisFinanceIndex(axis));
         return {};
     }
     if (m_wPointKind == STAR_POINTS_BLOCKS) {
@@ -251,8 +250,8 @@ std::string CStarFieldObj::GetAxisCaption(int axis) const
             return AxisCondition(axis).m_strName;
         if (kind == STAR_BLK_QUOTE_FIELD)
             return FieldCaption(DynaInfoItemToFieldId(AxisQuoteIndex(axis) + 3));
-        if (kind == STAR_BLK_FINANCE && AxisFinanceIndex(axis) < kFinanceFieldCount)
-            return FieldCaption(kFinanceFirstField + AxisFinanceIndex(axis));
+        if (kind == STAR_BLK_FINANCE && AxisFinanceIndex(axis) < kFinanceValueFieldCount)
+            return FieldCaption(kFinanceValueFirstField + AxisFinanceIndex(axis));
     }
     return {};
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-ChartLightningHandler& Handler()
+ChartLightningHandler& LightningHandler()
 {
     static ChartLightningHandler handler;
     return handler;
@@ -12,12 +12,12 @@ ChartLightningHandler& Handler()
 
 void SetChartLightningHandler(ChartLightningHandler handler)
 {
-    Handler() = std::move(handler);
+    LightningHandler() = std::move(handler);
 }
 
 bool RunChartLightningCommand(unsigned id, CSecurities* security, float price)
 {
     // A copy: the handler runs a dialog during which it may be replaced.
-    const ChartLightningHandler handler = Handler();
+    const ChartLightningHandler handler = LightningHandler();
     return handler && handler(id, security, price);
 }

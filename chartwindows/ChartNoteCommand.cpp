@@ -2,7 +2,7 @@
 
 namespace {
 
-ChartNoteHandler& Handler()
+ChartNoteHandler& NoteHandler()
 {
     static ChartNoteHandler handler;
     return handler;
@@ -12,12 +12,12 @@ ChartNoteHandler& Handler()
 
 void SetChartNoteHandler(ChartNoteHandler handler)
 {
-    Handler() = std::move(handler);
+    NoteHandler() = std::move(handler);
 }
 
 bool RunChartNoteCommand(CSecurities* security, float price, uint32_t barTime)
 {
     // A copy: the handler runs a dialog during which it may be replaced.
-    const ChartNoteHandler handler = Handler();
+    const ChartNoteHandler handler = NoteHandler();
     return handler && handler(security, price, barTime);
 }

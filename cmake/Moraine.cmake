@@ -1,10 +1,28 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# moraine_library(NAME <target> [DIRS d1 d2 ...] [QT_WIDGETS] [LIBS ...])
+# A library's sources, like the tests' (below), spend most of their compile
+# time on the headers they share with the other sources of their library (Qt,
+# the standard library, the program's own), so each library compiles as a
+# few shared translation units of this many of its .cpp files each (0 or 1:
+# each source alone, as for a debugging session). The plain build and the
+# sanitizer build compile the same units: the code tested is the code
+# shipped. Sources of one unit share a scope: two files of a library must not
+# define the same helper at file scope, in an anonymous namespace or not
+# (give it a name that says what it does, or put a helper both need in one
+# place), nor leave a macro or a using-directive behind, nor count on being
+# the first to include a header. A .c file, and a .cpp file given compile
+# options of its own or named in moraine_library(... ALONE file.cpp),
+# compiles on its own.
+set(MORAINE_UNITY_BATCH 8 CACHE STRING "Library sources per translation unit (0: each alone)")
+
+# moraine_library(NAME <target> [DIRS d1 d2 ...] [QT_WIDGETS] [LIBS ...]
+#                 [ALONE file.cpp ...])
 # A static library of every .cpp/.c under the listed folders (default: the
-# current one, not recursing into ui/ folders, which build their own targets).
+# current one, not recursing into ui/ folders, which build their own targets),
+# its .cpp files in shared translation units (see MORAINE_UNITY_BATCH) but
+# for the ALONE ones (by name, or by path from the current folder).
 function(moraine_library)
-    cmake_parse_arguments(ML "QT_WIDGETS;AUTOMOC" "NAME" "DIRS;LIBS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ML "QT_WIDGETS;AUTOMOC" "NAME" "DIRS;LIBS;EXCLUDE;ALONE" ${ARGN})
     if(NOT ML_DIRS)
         set(ML_DIRS ".")
     endif()
@@ -31,6 +49,12 @@ function(moraine_library)
         return()
     endif()
     add_library(${ML_NAME} STATIC ${srcs})
+    if(MORAINE_UNITY_BATCH GREATER 1)
+        set(units ${compiled})
+        list(FILTER units INCLUDE REGEX "\\.cpp$")
+        moraine_units(${ML_NAME} units ${MORAINE_UNITY_BATCH} "sources" "${ML_ALONE}")
+        target_sources(${ML_NAME} PRIVATE ${units})
+    endif()
     target_include_directories(${ML_NAME} PUBLIC "${CMAKE_SOURCE_DIR}")
     if(ML_AUTOMOC OR ML_QT_WIDGETS)
         set_target_properties(${ML_NAME} PROPERTIES AUTOMOC ON)
@@ -62,35 +86,50 @@ set(MORAINE_TEST_COMPILE_OPTIONS ${_moraine_test_options} CACHE STRING "Extra co
 # folder's moraine_test(... ALONE file.cpp).
 set(MORAINE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per translation unit (0: each alone)")
 
-# moraine_test_units(<target> <sources-var> <alone files>)
-# Sets <sources-var>, a test target's .cpp files, to the shared translation
-# units of MORAINE_TEST_UNITY_BATCH of them each, in name order; the files
-# named alone are left out, to compile on their own. A unit includes its
-# sources by their paths from the checkout's top (found through the target's
-# include path), so a clean clone in another folder writes the same units
-# and the compiler cache finds what an earlier clone compiled (CMake's own
-# unity files name their sources by absolute path). The sources stay in the target as headers, for
-# editors; the compiler sees them through their unit.
-function(moraine_test_units target sourcesVar alone)
+# moraine_units(<target> <sources-var> <batch> <kind> <alone files>)
+# Sets <sources-var>, a target's .cpp files, to the shared translation units
+# of <batch> of them each, in name order; the files named alone (by name, or
+# by path from the current folder) are left out, to compile on their own, as
+# is any file given compile options or definitions of its own, which a unit
+# would not pass on. A unit includes its sources by their paths from the
+# checkout's top (found through the target's include path), so a clean clone
+# in another folder writes the same units and the compiler cache finds what
+# an earlier clone compiled (CMake's own unity files name their sources by
+# absolute path). The sources stay in the target as headers, for editors; the
+# compiler sees them through their unit. <kind> names the sources in the
+# unit's first line ("tests", "sources").
+function(moraine_units target sourcesVar batch kind alone)
     set(all ${${sourcesVar}})
     list(SORT all)
     set(result "")
     set(shared "")
     foreach(src IN LISTS all)
         get_filename_component(name "${src}" NAME)
-        if(NOT name IN_LIST alone)
+        file(RELATIVE_PATH local "${CMAKE_CURRENT_SOURCE_DIR}" "${src}")
+        get_source_file_property(options "${src}" COMPILE_OPTIONS)
+        get_source_file_property(definitions "${src}" COMPILE_DEFINITIONS)
+        if(name IN_LIST alone OR local IN_LIST alone OR options OR definitions)
+            list(APPEND result "${src}")
+        else()
             list(APPEND shared "${src}")
         endif()
     endforeach()
     set_source_files_properties(${shared} PROPERTIES HEADER_FILE_ONLY ON)
+    # Options given to a member after this point would be lost in its unit:
+    # the folder's end checks that none was.
+    get_property(checked DIRECTORY PROPERTY MORAINE_UNIT_MEMBERS SET)
+    if(NOT checked)
+        cmake_language(DEFER CALL moraine_check_units)
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY MORAINE_UNIT_MEMBERS ${shared})
     list(LENGTH shared count)
     set(start 0)
     while(start LESS count)
-        math(EXPR stop "${start} + ${MORAINE_TEST_UNITY_BATCH}")
+        math(EXPR stop "${start} + ${batch}")
         if(stop GREATER count)
             set(stop ${count})
         endif()
-        set(text "// Generated by the build: a shared translation unit of ${target}'s tests.\n")
+        set(text "// Generated by the build: a shared translation unit of ${target}'s ${kind}.\n")
         set(i ${start})
         while(i LESS stop)
             list(GET shared ${i} member)
@@ -98,13 +137,27 @@ function(moraine_test_units target sourcesVar alone)
             string(APPEND text "#include \"${rel}\"\n")
             math(EXPR i "${i} + 1")
         endwhile()
-        math(EXPR index "${start} / ${MORAINE_TEST_UNITY_BATCH}")
+        math(EXPR index "${start} / ${batch}")
         set(unit "${CMAKE_CURRENT_BINARY_DIR}/${target}_units/unit_${index}.cpp")
         file(CONFIGURE OUTPUT "${unit}" CONTENT "${text}")
         list(APPEND result "${unit}")
         set(start ${stop})
     endwhile()
     set(${sourcesVar} ${result} PARENT_SCOPE)
+endfunction()
+
+# At a folder's end: fails the configure when a source compiled in a shared
+# unit was given compile options or definitions of its own (name it ALONE).
+function(moraine_check_units)
+    get_property(members DIRECTORY PROPERTY MORAINE_UNIT_MEMBERS)
+    foreach(src IN LISTS members)
+        get_source_file_property(options "${src}" COMPILE_OPTIONS)
+        get_source_file_property(definitions "${src}" COMPILE_DEFINITIONS)
+        if(options OR definitions)
+            message(FATAL_ERROR "${src} has compile options of its own but is compiled in a shared unit: "
+                "name it ALONE")
+        endif()
+    endforeach()
 endfunction()
 
 # moraine_test_paths(<target> NAME value [NAME value ...])
@@ -165,7 +218,7 @@ function(moraine_test)
     if(MORAINE_TEST_UNITY_BATCH GREATER 1)
         set(units ${srcs})
         list(FILTER units INCLUDE REGEX "\\.cpp$")
-        moraine_test_units(${MT_NAME} units "${MT_ALONE}")
+        moraine_units(${MT_NAME} units ${MORAINE_TEST_UNITY_BATCH} "tests" "${MT_ALONE}")
         target_sources(${MT_NAME} PRIVATE ${units})
     endif()
     if(MT_AUTOMOC)

@@ -8,26 +8,6 @@
 
 #include <cctype>
 
-namespace {
-
-// Every occurrence, left to right, in one pass: text put in is never searched again.
-void ReplaceAll(std::string& text, const std::string& marker, const std::string& value)
-{
-    std::string out;
-    size_t from = 0;
-    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, from)) {
-        out.append(text, from, at - from);
-        out += value;
-        from = at + marker.size();
-    }
-    if (from == 0)
-        return;
-    out.append(text, from, std::string::npos);
-    text = std::move(out);
-}
-
-} // namespace
-
 std::string PercentEncodeUrlValue(const std::string& value)
 {
     static const char kHex[] = "0123456789ABCDEF";

@@ -26,7 +26,7 @@ uint32_t NextNoteId()
     throw CArchiveException(CArchiveException::badIndex, ar.FileName());
 }
 
-CUserNoteGroup*& Global()
+CUserNoteGroup*& GlobalUserNotes()
 {
     static CUserNoteGroup* group = nullptr;
     return group;
@@ -117,13 +117,13 @@ CUserNoteGroup::CUserNoteGroup()
 
 CUserNoteGroup::~CUserNoteGroup()
 {
-    if (Global() == this)
-        Global() = nullptr;
+    if (GlobalUserNotes() == this)
+        GlobalUserNotes() = nullptr;
     DeleteAll();
 }
 
-CUserNoteGroup* CUserNoteGroup::GetGlobal() { return Global(); }
-void CUserNoteGroup::SetGlobal(CUserNoteGroup* group) { Global() = group; }
+CUserNoteGroup* CUserNoteGroup::GetGlobal() { return GlobalUserNotes(); }
+void CUserNoteGroup::SetGlobal(CUserNoteGroup* group) { GlobalUserNotes() = group; }
 
 BOOL CUserNoteGroup::Load()
 {

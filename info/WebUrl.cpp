@@ -13,7 +13,7 @@ QV_IMPLEMENT_DYNCREATE(CWebUrlTree, CQVObjGroup)
 
 namespace {
 
-CWebUrlTree*& Global()
+CWebUrlTree*& GlobalWebUrlTree()
 {
     static CWebUrlTree* tree = nullptr;
     return tree;
@@ -60,14 +60,14 @@ CWebUrlTree::CWebUrlTree()
 
 CWebUrlTree::~CWebUrlTree()
 {
-    if (Global() == this)
-        Global() = nullptr;
+    if (GlobalWebUrlTree() == this)
+        GlobalWebUrlTree() = nullptr;
     m_arrCommon.clear();
     DeleteAll();
 }
 
-CWebUrlTree* CWebUrlTree::GetGlobal() { return Global(); }
-void CWebUrlTree::SetGlobal(CWebUrlTree* tree) { Global() = tree; }
+CWebUrlTree* CWebUrlTree::GetGlobal() { return GlobalWebUrlTree(); }
+void CWebUrlTree::SetGlobal(CWebUrlTree* tree) { GlobalWebUrlTree() = tree; }
 
 BOOL CWebUrlTree::Load()
 {

@@ -4,6 +4,7 @@
 #include "foundation/util/DataCycle.h"
 #include "foundation/util/DateForms.h"
 #include "marketdata/DataKinds.h"
+#include "marketdata/LittleEndianBytes.h"
 #include "platform/core/File.h"
 #include "platform/text/Gbk.h"
 #include "securities/HisDataAccess.h"
@@ -15,19 +16,12 @@
 namespace {
 
 constexpr size_t kHeaderSize = 24;
-constexpr size_t kTextField = 12;
 constexpr uint16_t kMaxSections = 0xFFFF;
 
 void PutU16(std::string& out, size_t at, uint16_t v)
 {
     out[at] = char(v & 0xFF);
     out[at + 1] = char(v >> 8);
-}
-
-void AppendU32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
 void AppendFloat(std::string& out, float f)
@@ -40,8 +34,8 @@ void AppendFloat(std::string& out, float f)
 // A text field: GBK bytes, at most 11 of them (cut on a character boundary), zero-padded.
 void AppendTextField(std::string& out, const std::string& utf8)
 {
-    std::string gbk = Utf8ToGbk(GbkTruncate(utf8, kTextField - 1));
-    gbk.resize(kTextField, '\0');
+    std::string gbk = Utf8ToGbk(GbkTruncate(utf8, kBarFileTextField - 1));
+    gbk.resize(kBarFileTextField, '\0');
     out += gbk;
 }
 
@@ -66,7 +60,7 @@ std::string BarFileHeader(uint16_t dataKind, uint16_t sections)
 std::string BarFileSection(const std::string& fullCode, const std::string& name, const std::vector<SHisData>& bars)
 {
     std::string out;
-    out.reserve(2 * kTextField + 4 + bars.size() * sizeof(SHisData));
+    out.reserve(2 * kBarFileTextField + 4 + bars.size() * sizeof(SHisData));
     AppendTextField(out, fullCode);
     AppendTextField(out, name);
     AppendU32(out, uint32_t(bars.size()));

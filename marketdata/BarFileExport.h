@@ -15,6 +15,9 @@
 
 class CSecurities;
 
+// The width of a section's code and name fields.
+inline constexpr size_t kBarFileTextField = 12;
+
 // What one export writes: the data kind (1 day, 2 5-minute, 3 1-minute) and,
 // with a range, only the bars from the period of rangeStart to the period of
 // rangeEnd.

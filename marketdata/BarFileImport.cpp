@@ -1,5 +1,7 @@
 #include "marketdata/BarFileImport.h"
 
+#include "marketdata/BarFileExport.h"
+#include "marketdata/LittleEndianBytes.h"
 #include "platform/core/File.h"
 #include "platform/text/Gbk.h"
 #include "securities/SecMarket.h"
@@ -13,15 +15,8 @@
 namespace {
 
 constexpr size_t kOwnHeader = 24, kFoxHeader = 12, kDadHeader = 16;
-constexpr size_t kTextField = 12, kBar = 28, kWideBar = 32;
+constexpr size_t kBar = 28, kWideBar = 32;
 constexpr uint32_t kChinaOffset = 28800;
-
-uint32_t U32At(std::string_view b, size_t at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
 
 int32_t I32At(std::string_view b, size_t at)
 {
@@ -30,7 +25,7 @@ int32_t I32At(std::string_view b, size_t at)
 
 int16_t I16At(std::string_view b, size_t at)
 {
-    return int16_t(uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8)));
+    return int16_t(U16At(b, at));
 }
 
 // A text field: its bytes up to the first zero, at most maxBytes of them, GBK.
@@ -65,13 +60,13 @@ BarFileRead ReadOwnBarFile(std::string_view bytes, uint16_t dataKind, const BarS
         return BarFileRead::empty;
     size_t at = kOwnHeader;
     for (unsigned i = 0; i < sections; ++i) {
-        if (bytes.size() - at < 2 * kTextField + 4)
+        if (bytes.size() - at < 2 * kBarFileTextField + 4)
             return BarFileRead::truncated;
         SBarFileSection section;
-        section.fullCode = TextAt(bytes, at, kTextField - 1);
-        section.name = TextAt(bytes, at + kTextField, kTextField - 1);
-        const uint32_t n = U32At(bytes, at + 2 * kTextField);
-        at += 2 * kTextField + 4;
+        section.fullCode = TextAt(bytes, at, kBarFileTextField - 1);
+        section.name = TextAt(bytes, at + kBarFileTextField, kBarFileTextField - 1);
+        const uint32_t n = U32At(bytes, at + 2 * kBarFileTextField);
+        at += 2 * kBarFileTextField + 4;
         // The count is checked against the bytes that are left, never trusted.
         if (n > (bytes.size() - at) / kBar)
             return BarFileRead::truncated;
@@ -95,13 +90,13 @@ BarFileRead ReadFoxBarFile(std::string_view bytes, uint16_t dataKind, const BarS
         return BarFileRead::empty;
     size_t at = kFoxHeader;
     while (at < bytes.size()) {
-        if (bytes.size() - at < 2 * kTextField + 4)
+        if (bytes.size() - at < 2 * kBarFileTextField + 4)
             return BarFileRead::truncated;
         SBarFileSection section;
-        section.fullCode = TextAt(bytes, at, kTextField - 1);
-        section.name = TextAt(bytes, at + kTextField, kTextField - 1);
-        const uint32_t n = U32At(bytes, at + 2 * kTextField);
-        at += 2 * kTextField + 4;
+        section.fullCode = TextAt(bytes, at, kBarFileTextField - 1);
+        section.name = TextAt(bytes, at + kBarFileTextField, kBarFileTextField - 1);
+        const uint32_t n = U32At(bytes, at + 2 * kBarFileTextField);
+        at += 2 * kBarFileTextField + 4;
         if (n > (bytes.size() - at) / kWideBar)
             return BarFileRead::truncated;
         section.bars.reserve(n);
@@ -136,7 +131,7 @@ void WalkDadFile(std::string_view bytes, const std::function<bool(SBarFileSectio
         section.fullCode = TextAt(bytes, at + 4, 8);
         if (section.fullCode.empty())
             break;
-        section.name = TextAt(bytes, at + 20, kTextField);
+        section.name = TextAt(bytes, at + 20, kBarFileTextField);
         at += kWideBar;
         // Bars until the next head record (a negative first word); an
         // incomplete last record is dropped.

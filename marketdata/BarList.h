@@ -51,6 +51,7 @@ public:
     // before the time, with direction 0 the first one after it (-1 when there
     // is none on that side). -1 for an empty list.
     int FindTime(uint32_t time, bool exact, int direction) const;
+    enum : int { kDirFollowing = 0, kDirPreceding = 1 }; // FindTime's directions
     // CopyTo of the records from the start time's bar (or the next) to the end
     // time's bar (or the one before); nothing when the list is empty or a time is 0.
     void CopyRangeByTime(SDataList& target, uint32_t startTime, uint32_t endTime) const;

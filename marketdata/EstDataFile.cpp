@@ -1,6 +1,7 @@
 #include "marketdata/EstDataFile.h"
 
 #include "foundation/util/FileErrors.h"
+#include "marketdata/DataFileMessages.h"
 #include "marketdata/HisEntryIO.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
@@ -12,8 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-constexpr unsigned IDS_FILE_READ_FAILED = 63814;
 
 bool Exists(const std::string& path)
 {

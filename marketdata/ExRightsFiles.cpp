@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr size_t kCode = 12, kEvent = sizeof(SExRightsData);
+constexpr size_t kExRightsCodeField = 12, kEvent = sizeof(SExRightsData);
 constexpr uint16_t kExRightsWord = 510;
 constexpr size_t kMaxBlockEvents = 100;
 
 std::string CodeAt(std::string_view b, size_t at)
 {
-    std::string_view field = b.substr(at, kCode);
+    std::string_view field = b.substr(at, kExRightsCodeField);
     return std::string(field.substr(0, field.find('\0')));
 }
 
@@ -50,7 +50,7 @@ std::string ExRightsFileBytes(const CSecuritiesList& list, int* events)
         if (records.empty() || blocks == 0xFFFF)
             continue;
         std::string code = security.GetFullCode();
-        code.resize(kCode, '\0');
+        code.resize(kExRightsCodeField, '\0');
         out += code;
         AppendU32(out, uint32_t(records.size()));
         out.append(reinterpret_cast<const char*>(records.data()), records.size() * kEvent);
@@ -83,10 +83,10 @@ int ImportSpdFile(CSecuritiesList& list, const std::string& path)
     const size_t n = U16At(bytes, 2);
     size_t at = 4;
     for (size_t i = 0; i < n; ++i) {
-        if (bytes.size() - at < kCode + 4)
+        if (bytes.size() - at < kExRightsCodeField + 4)
             return -1;
-        const uint32_t m = U32At(bytes, at + kCode);
-        at += kCode + 4;
+        const uint32_t m = U32At(bytes, at + kExRightsCodeField);
+        at += kExRightsCodeField + 4;
         if (m > (bytes.size() - at) / kEvent)
             return -1;
         at += size_t(m) * kEvent;
@@ -110,10 +110,10 @@ int ImportPwrBytes(CSecuritiesList& list, std::string_view bytes)
     std::vector<SBlock> blocks;
     size_t at = 8;
     while (at < bytes.size()) {
-        if (bytes.size() - at < 4 + kCode + 4 || int32_t(U32At(bytes, at)) >= 0)
+        if (bytes.size() - at < 4 + kExRightsCodeField + 4 || int32_t(U32At(bytes, at)) >= 0)
             return -1;
         SBlock block{CodeAt(bytes, at + 4), {}};
-        at += 4 + kCode + 4;
+        at += 4 + kExRightsCodeField + 4;
         while (bytes.size() - at >= kEvent && int32_t(U32At(bytes, at)) >= 0) {
             if (block.events.size() < kMaxBlockEvents) {
                 SExRightsData e;
@@ -136,10 +136,10 @@ int ImportCqdBytes(CSecuritiesList& list, std::string_view bytes)
         return -1;
     int total = 0;
     size_t at = 12;
-    while (bytes.size() - at >= 4 + kCode + 4) {
+    while (bytes.size() - at >= 4 + kExRightsCodeField + 4) {
         const std::string code = CodeAt(bytes, at + 4);
-        const uint32_t m = U32At(bytes, at + 4 + kCode);
-        at += 4 + kCode + 4;
+        const uint32_t m = U32At(bytes, at + 4 + kExRightsCodeField);
+        at += 4 + kExRightsCodeField + 4;
         if (m > (bytes.size() - at) / kEvent)
             break; // more events than the file holds: the file ends here
         std::vector<SExRightsData> events(std::min<size_t>(m, kMaxBlockEvents));

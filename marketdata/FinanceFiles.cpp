@@ -14,9 +14,9 @@
 namespace {
 
 constexpr uint16_t kFinanceWord = 511;
-constexpr size_t kCode = 12;
+constexpr size_t kFinanceCodeField = 12;
 // code[12], u32 17, 17 values, u32 34, 34 values.
-constexpr size_t kFncBlock = kCode + 4 + 4 * kCapitalFieldCount + 4 + 4 * kFinanceFieldCount;
+constexpr size_t kFncBlock = kFinanceCodeField + 4 + 4 * kCapitalFieldCount + 4 + 4 * kFinanceFieldCount;
 static_assert(kFncBlock == 224);
 
 constexpr uint32_t kFinOldForm = 0x223FD90Cu, kFinNewForm = 0x223FD90Du;
@@ -115,7 +115,7 @@ int ApplyNewFinRecords(CSecuritiesList& list, std::string_view bytes)
     for (size_t at = 8; bytes.size() - at >= kFinNewRecord; at += kFinNewRecord) {
         if (U32At(bytes, at + 12) == 0 || U32At(bytes, at + 16) == 0)
             continue;
-        CSecurities* security = list.FindSecurity(ReadFixedGbkField(bytes.data() + at, kCode - 1));
+        CSecurities* security = list.FindSecurity(ReadFixedGbkField(bytes.data() + at, kFinanceCodeField - 1));
         if (!security)
             continue;
         const auto date = [&](size_t off) { return TimeAsFloat(DateNumberToTimeValue(int32_t(U32At(bytes, at + off)))); };
@@ -151,8 +151,8 @@ std::string FinanceFileBytes(const CSecuritiesList& list, int* blocks)
             break;
         if (security.GetCapitalDate() == 0 && security.GetFinanceDate(FINANCE_REPORTDATE) == 0)
             continue;
-        std::string code(kCode, '\0');
-        WriteFixedGbkField(code.data(), kCode, security.GetFullCode());
+        std::string code(kFinanceCodeField, '\0');
+        WriteFixedGbkField(code.data(), kFinanceCodeField, security.GetFullCode());
         out += code;
         AppendU32(out, kCapitalFieldCount);
         PutFloats(out, security.Capital().data(), kCapitalFieldCount);
@@ -183,8 +183,8 @@ SFinanceImport ImportFncBytes(CSecuritiesList& list, std::string_view bytes)
     if ((bytes.size() - 4) / kFncBlock < n)
         return Refused(FinanceImportError::badForm);
     for (size_t i = 0, at = 4; i < n; ++i, at += kFncBlock)
-        if (U32At(bytes, at + kCode) != uint32_t(kCapitalFieldCount) ||
-            U32At(bytes, at + kCode + 4 + 4 * kCapitalFieldCount) != uint32_t(kFinanceFieldCount))
+        if (U32At(bytes, at + kFinanceCodeField) != uint32_t(kCapitalFieldCount) ||
+            U32At(bytes, at + kFinanceCodeField + 4 + 4 * kCapitalFieldCount) != uint32_t(kFinanceFieldCount))
             return Refused(FinanceImportError::badForm);
     return {FinanceImportError::none, int(CSecuritiesList::ImportFinanceBlock(bytes.data(), bytes.size(), &list))};
 }
@@ -208,10 +208,10 @@ SFinanceImport ImportCwdBytes(CSecuritiesList& list, std::string_view bytes)
     const size_t n = U32At(bytes, 4) >= kCwdLongVersion ? 57 : 38;
     // The count the file's writers use reckons from offset 8 although the
     // records start at 12; the reading also stops where the file ends.
-    const size_t records = (bytes.size() - 8) / (kCode + 4 * n);
+    const size_t records = (bytes.size() - 8) / (kFinanceCodeField + 4 * n);
     return {FinanceImportError::none,
-            ApplyValueRecords(list, bytes, 12, kCode, n, records,
-                              [](const char* p) { return ReadFixedGbkField(p, kCode); })};
+            ApplyValueRecords(list, bytes, 12, kFinanceCodeField, n, records,
+                              [](const char* p) { return ReadFixedGbkField(p, kFinanceCodeField); })};
 }
 
 SFinanceImport ImportFinanceFile(CSecuritiesList& list, const std::string& path)

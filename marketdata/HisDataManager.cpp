@@ -1,6 +1,8 @@
 #include "marketdata/HisDataManager.h"
 
 #include "foundation/util/FileUtil.h"
+#include "foundation/util/FolderUtil.h"
+#include "marketdata/DataFileMessages.h"
 #include "marketdata/DataFilePath.h"
 #include "marketdata/DataKinds.h"
 #include "marketdata/HisEntryBatchRead.h"
@@ -19,24 +21,9 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-enum : unsigned {
-    IDS_FILE_TYPE_ERROR = 62817,
-    IDS_FILE_READ_FAILED = 63814,
-    IDS_EXT_TIME_ERROR = 62818,
-    IDS_INDEX_FULL = 62890,
-    IDS_BLOCKS_FULL = 62891,
-};
-
-bool FileExists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 // A header whose fields cannot describe a file of this layout.
 bool HeaderIsDamaged(const SHisFileHeader& h, uint16_t expectedRecordSize, uint64_t fileLength)

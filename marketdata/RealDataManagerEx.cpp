@@ -3,6 +3,7 @@
 #include "foundation/util/FileErrors.h"
 #include "foundation/util/FileUtil.h"
 #include "foundation/util/PrefetchLines.h"
+#include "marketdata/DataFileMessages.h"
 #include "marketdata/DataFilePath.h"
 #include "marketdata/NextDayOpen.h"
 #include "platform/core/ChinaTime.h"
@@ -25,14 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-enum : unsigned {
-    IDS_FILE_TYPE_ERROR = 62817,
-    IDS_INDEX_FULL = 62890,
-    IDS_BLOCKS_FULL = 62891,
-    IDS_TICK_LIMIT = 62892,
-    IDS_FILE_READ_FAILED = 63814,
-};
 
 // The mapping grows by the requested size plus this much of its own.
 constexpr uint32_t kMappingStep = 1024;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int64_t kDay = 86400;
 
-enum : int { kDirFollowing = 0, kDirPreceding = 1 };
 
 int Weekday(int64_t t) { return ToChinaTime(t).dayOfWeek; }
 
@@ -114,28 +113,28 @@ bool CMarketProfileColumns::BuildColumns()
         int first = -1, last = -1;
         if (m_nMode == 2) {
             const int64_t weekStart = d + (1 - Weekday(d)) * kDay;
-            first = m_bars.FindTime(static_cast<uint32_t>(weekStart), false, kDirFollowing);
-            last = m_bars.FindTime(static_cast<uint32_t>(weekStart + 5 * kDay), false, kDirPreceding);
+            first = m_bars.FindTime(static_cast<uint32_t>(weekStart), false, SDataList::kDirFollowing);
+            last = m_bars.FindTime(static_cast<uint32_t>(weekStart + 5 * kDay), false, SDataList::kDirPreceding);
             if (first < 0 || last < first)
                 continue;
             PushFront(first, last);
             ++built;
             limit = weekStart - 2 * kDay;
         } else if (m_nMode == 1) {
-            first = m_bars.FindTime(static_cast<uint32_t>(d), false, kDirFollowing);
-            last = m_bars.FindTime(static_cast<uint32_t>(d + kDay), false, kDirPreceding);
+            first = m_bars.FindTime(static_cast<uint32_t>(d), false, SDataList::kDirFollowing);
+            last = m_bars.FindTime(static_cast<uint32_t>(d + kDay), false, SDataList::kDirPreceding);
             if (first < 0 || last < first)
                 continue;
             PushFront(first, last);
             ++built;
             limit = d;
         } else {
-            first = m_bars.FindTime(static_cast<uint32_t>(d), false, kDirFollowing);
-            const int noonBack = m_bars.FindTime(static_cast<uint32_t>(d + kDay / 2), false, kDirPreceding);
-            last = m_bars.FindTime(static_cast<uint32_t>(d + kDay), false, kDirPreceding);
+            first = m_bars.FindTime(static_cast<uint32_t>(d), false, SDataList::kDirFollowing);
+            const int noonBack = m_bars.FindTime(static_cast<uint32_t>(d + kDay / 2), false, SDataList::kDirPreceding);
+            last = m_bars.FindTime(static_cast<uint32_t>(d + kDay), false, SDataList::kDirPreceding);
             if (first < 0 || last < first)
                 continue;
-            const int afternoon = m_bars.FindTime(static_cast<uint32_t>(d + kDay / 2), false, kDirFollowing);
+            const int afternoon = m_bars.FindTime(static_cast<uint32_t>(d + kDay / 2), false, SDataList::kDirFollowing);
             if (afternoon >= 0 && afternoon <= last)
                 PushFront(afternoon, last);
             // The half day counts even without bars.

@@ -10,7 +10,6 @@
 
 namespace {
 
-enum : int { kDirFollowing = 0, kDirPreceding = 1 };
 
 constexpr uint16_t kPeriodOrder[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 11, 16, 15};
 
@@ -87,7 +86,7 @@ void CTpoPartitionProfile::Calculate()
         m_nPartitionsUsed = 0;
         return;
     }
-    m_nLastIndex = std::max(0, m_bars.FindTime(m_tLastBar, false, kDirPreceding));
+    m_nLastIndex = std::max(0, m_bars.FindTime(m_tLastBar, false, SDataList::kDirPreceding));
     m_nFirstIndex = std::max(0, m_nLastIndex - m_nPartitions * m_nBarsPerPartition + 1);
     m_tFirstBar = m_bars.GetTimeAt(m_nFirstIndex);
     RangeOf(m_nFirstIndex, m_nLastIndex);
@@ -151,7 +150,7 @@ bool CTpoPartitionProfile::StepPrevious()
     if (IsIntradayCycle(m_wCycle)) {
         const int f = std::max(0, m_nLastIndex - span + 1);
         if (CompareTimeByPeriod(m_bars.GetTimeAt(f), m_tLastBar, CYCLE_DAY, false) != 0) {
-            const int d = m_bars.FindTime(static_cast<uint32_t>(GetDateOnly(m_tLastBar)), false, kDirFollowing);
+            const int d = m_bars.FindTime(static_cast<uint32_t>(GetDateOnly(m_tLastBar)), false, SDataList::kDirFollowing);
             if (d >= 0) {
                 m_nLastIndex = std::min(last, d + span - 1);
                 m_tLastBar = m_bars.GetTimeAt(m_nLastIndex);

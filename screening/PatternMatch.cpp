@@ -9,6 +9,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/File.h"
 #include "screening/Condition.h"
+#include "screening/DamagedArchive.h"
 #include "screening/PatternFolder.h"
 #include "securities/ExRightsAdjust.h"
 #include "securities/Securities.h"
@@ -28,11 +29,6 @@ constexpr const char* kExtension = "ptx";
 
 CPMConditionGroup* g_methods = nullptr;
 CPatternMatchGroup* g_patterns = nullptr;
-
-[[noreturn]] void Damaged(const CArchive& ar)
-{
-    throw CArchiveException(CArchiveException::badIndex, ar.FileName());
-}
 
 const SHisData* BarAt(const SDataList* bars, int i)
 {

@@ -5,6 +5,7 @@
 #include "platform/core/File.h"
 #include "platform/text/Format.h"
 #include "screening/Condition.h"
+#include "screening/DamagedArchive.h"
 #include "screening/PatternFolder.h"
 #include "screening/PatternMatch.h"
 #include "screening/PatternMeasures.h"
@@ -22,11 +23,6 @@ namespace {
 constexpr const char* kExtension = "ptm";
 // The smallest item record: five words.
 constexpr uint64_t kItemBytes = 20;
-
-[[noreturn]] void Damaged(const CArchive& ar)
-{
-    throw CArchiveException(CArchiveException::badIndex, ar.FileName());
-}
 
 } // namespace
 

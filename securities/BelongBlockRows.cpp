@@ -2,6 +2,7 @@
 
 #include "platform/text/Format.h"
 #include "platform/text/Gbk.h"
+#include "securities/FieldIds.h"
 #include "securities/SecBlock.h"
 #include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kLastPriceField = 16;
 constexpr uint32_t kChangePercentField = 42;
 const char kSelfSelectedKind[] = "自选股";
 

@@ -1,6 +1,7 @@
 #include "securities/ClipboardCodeFinder.h"
 
 #include "platform/text/Gbk.h"
+#include "platform/text/StringUtil.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
@@ -8,12 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
 
 std::string WithoutSpaces(std::string text)
 {

@@ -6,11 +6,13 @@
 #include "platform/text/Format.h"
 #include "platform/text/FormatFixed.h"
 #include "resources/StringTable.h"
+#include "securities/DerivedRealSlots.h"
 #include "securities/SecBlockManager.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -20,7 +22,6 @@ SSortFieldState g_SortFieldState;
 namespace {
 
 IFieldTextServices* g_pServices = nullptr;
-constexpr float kTiny = FLT_MIN;
 
 int PriceDecimals(const CSecurities& security)
 {
@@ -40,13 +41,6 @@ std::string FormatDate(uint32_t t)
 {
     const ChinaDateTime d = ToChinaTime(t);
     return Format("%04d/%02d/%02d", d.year, d.month, d.day);
-}
-
-uint32_t FloatBits(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
 }
 
 } // namespace
@@ -316,7 +310,7 @@ bool FormatFinanceFieldText(CSecurities& security, std::string& out, uint32_t fi
     case FIELDGROUP_CAPITAL: {
         val = security.GetBaseInfoField(fieldId);
         if (fieldId == 411) {
-            const uint32_t date = FloatBits(val);
+            const uint32_t date = std::bit_cast<uint32_t>(val);
             out = date == 0 ? "-" : FormatDate(date);
         } else if (val == 0) {
             out = zeroAsNumber ? "0.000" : "-";
@@ -330,7 +324,7 @@ bool FormatFinanceFieldText(CSecurities& security, std::string& out, uint32_t fi
         if (val == 0) {
             out = zeroAsNumber ? "0.000" : "-";
         } else if (fieldId == 451 || fieldId == 452) {
-            const uint32_t date = FloatBits(val);
+            const uint32_t date = std::bit_cast<uint32_t>(val);
             out = FormatDate(date);
             if (fieldId == 451 && !zeroAsNumber) {
                 switch (ToChinaTime(date).month) {
@@ -388,7 +382,7 @@ void GetShareStructureRows(CSecurities& security, std::vector<SShareStructureRow
 float GetDynamicPE(CSecurities& security)
 {
     const float eps = security.GetBaseInfoField(453);
-    const uint32_t date = FloatBits(security.GetBaseInfoField(451));
+    const uint32_t date = std::bit_cast<uint32_t>(security.GetBaseInfoField(451));
     if (static_cast<int32_t>(date) <= 0 || eps == 0)
         return 0;
     const float price = security.GetCurrentPrice();

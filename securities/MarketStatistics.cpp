@@ -2,6 +2,7 @@
 
 #include "platform/text/Format.h"
 #include "resources/StringTable.h"
+#include "securities/DerivedRealSlots.h"
 #include "securities/FieldItemTables.h"
 #include "securities/SecBlock.h"
 #include "securities/SecMarket.h"
@@ -10,8 +11,6 @@
 #include <cfloat>
 
 namespace {
-
-constexpr float kTiny = FLT_MIN;
 
 bool IsSubBoard(const CSecMarket& market, const CSecBlock& block, const std::string& szA)
 {

@@ -1,52 +1,21 @@
 #include "securities/RealDataAtTime.h"
 
+#include "securities/DerivedRealSlots.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/SecurityTypes.h"
 #include "securities/TickData.h"
+#include "securities/UnalignedTicks.h"
 
 #include <cstring>
 
 namespace {
 
 enum : int {
-    SLOT_TRADEVOL = 28,
-    SLOT_AVGPRICE = 29,
-    SLOT_CHANGE = 30,
-    SLOT_AMPLITUDE = 32,
-    SLOT_BIDSUM = 34,
-    SLOT_ASKSUM = 35,
-    SLOT_BESTBID = 36,
-    SLOT_BESTASK = 37,
-    SLOT_ORDERRATIO = 38,
-    SLOT_ORDERDIFF = 39,
-    SLOT_VOLRATIO = 40,
-    SLOT_INNER = 41,
-    SLOT_OUTER = 42,
-    SLOT_TURNOVER = 43,
-    SLOT_DIRECTION = 47,
-    SLOT_TRADES = 50,
-    SLOT_AVGTRADEVOL = 51,
     kOrderLevels = 5,  // levels summed into the bid and ask sums
     kTickLevels = 3,   // levels a tick carries
 };
-
-// Ticks lie in the realtime store's mapping, not necessarily aligned.
-STickData ReadTick(const STickData* p)
-{
-    STickData t;
-    std::memcpy(&t, p, sizeof t);
-    return t;
-}
-
-void SetTickOuter(STickData* p, bool outer)
-{
-    uint32_t flags;
-    std::memcpy(&flags, &p->flags, sizeof flags);
-    flags = outer ? (flags | TICKFLAG_OUTER) : (flags & ~uint32_t(TICKFLAG_OUTER));
-    std::memcpy(&p->flags, &flags, sizeof flags);
-}
 
 // Writes a slot of out only when it lies within the record.
 void Put(std::vector<float>& out, int slot, float value)

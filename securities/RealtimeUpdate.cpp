@@ -6,10 +6,12 @@
 #include "foundation/util/PrefetchLines.h"
 #include "foundation/util/SettingMirror.h"
 #include "securities/DataManagerBase.h"
+#include "securities/DerivedRealSlots.h"
 #include "securities/FieldText.h"
 #include "securities/SecMarket.h"
 #include "securities/Securities.h"
 #include "securities/TickStore.h"
+#include "securities/UnalignedTicks.h"
 
 #include <cfloat>
 #include <cmath>
@@ -19,51 +21,9 @@
 
 namespace {
 
-constexpr float kTiny = FLT_MIN; // the smallest positive float: "no value yet"
-
-enum : int {
-    SLOT_TRADEVOL = 28,
-    SLOT_AVGPRICE = 29,
-    SLOT_CHANGE = 30,
-    SLOT_AMPLITUDE = 32,
-    SLOT_SPEED = 33,
-    SLOT_BIDSUM = 34,
-    SLOT_ASKSUM = 35,
-    SLOT_BESTBID = 36,
-    SLOT_BESTASK = 37,
-    SLOT_ORDERRATIO = 38,
-    SLOT_ORDERDIFF = 39,
-    SLOT_VOLRATIO = 40,
-    SLOT_INNER = 41,
-    SLOT_OUTER = 42,
-    SLOT_TURNOVER = 43,
-    SLOT_PE = 46,
-    SLOT_DIRECTION = 47,
-    SLOT_FLOATVALUE = 48,
-    SLOT_TOTALVALUE = 49,
-    SLOT_TRADES = 50,
-    SLOT_AVGTRADEVOL = 51,
-    SLOT_LIMITUP = 52,
-    SLOT_LIMITDOWN = 53,
-    kRawSlotCount = 28, // time .. the fifth ask volume
-};
+constexpr int kRawSlotCount = 28; // time .. the fifth ask volume
 
 constexpr uint32_t kEpsFieldId = 453;
-
-STickData ReadTick(const STickData* p)
-{
-    STickData t;
-    std::memcpy(&t, p, sizeof t);
-    return t;
-}
-
-void SetTickOuter(STickData* p, bool outer)
-{
-    uint32_t flags;
-    std::memcpy(&flags, &p->flags, 4);
-    flags = outer ? (flags | TICKFLAG_OUTER) : (flags & ~uint32_t(TICKFLAG_OUTER));
-    std::memcpy(&p->flags, &flags, 4);
-}
 
 // Walks ticks from..end, adding each trade to outer or inner by direction.
 struct SDirectionWalk {

@@ -28,7 +28,7 @@ constexpr size_t kCodeWidth = 10;
 constexpr size_t kNameWidth = 20;
 constexpr size_t kShortWidth = 8;
 
-bool FileExists(const std::string& path)
+bool RegularFileExists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -147,7 +147,7 @@ bool CSecInfoDataManager::MoveAside(const std::string& path) const
 bool CSecInfoDataManager::Open()
 {
     const std::string path = GetFilePath();
-    if (!FileExists(path)) {
+    if (!RegularFileExists(path)) {
         m_eState = LoadState::missing;
         return true;
     }
@@ -191,7 +191,7 @@ int CSecInfoDataManager::LoadAll()
         return 0;
     const std::string path = GetFilePath();
     std::string bytes;
-    if (!FileExists(path)) {
+    if (!RegularFileExists(path)) {
         m_eState = LoadState::missing;
         return 0;
     }
@@ -268,7 +268,7 @@ int CSecInfoDataManager::SaveAll()
     const auto& codes = m_pMarket->GetCodeMap();
 
     if (codes.empty()) {
-        if (FileExists(path)) {
+        if (RegularFileExists(path)) {
             if (m_eState == LoadState::damaged)
                 MoveAside(path);
             else
@@ -312,7 +312,7 @@ int CSecInfoDataManager::SaveAll()
         }
         // A file that could not be read through is kept beside the new one,
         // never written over.
-        if (m_eState == LoadState::damaged && FileExists(path) && !MoveAside(path))
+        if (m_eState == LoadState::damaged && RegularFileExists(path) && !MoveAside(path))
             throw CFileException(CFileException::genericException, 0, path);
         file.Commit();
     } catch (const CException&) {

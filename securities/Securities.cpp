@@ -10,6 +10,7 @@
 #include "securities/SecuritiesList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -43,13 +44,6 @@ uint32_t ModifiedBit(uint16_t kind)
     case DATAKIND_CAPITAL: return SECFLAG_MOD_INFO;
     default: return 0;
     }
-}
-
-uint32_t FloatBits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
 }
 
 // yyyymmdd of a stored date, 0 for none.
@@ -303,12 +297,12 @@ void CSecurities::ForgetDayState()
 
 uint32_t CSecurities::GetCapitalDate() const
 {
-    return FloatBits(m_arrCapital[CAPITAL_DATE]);
+    return std::bit_cast<uint32_t>(m_arrCapital[CAPITAL_DATE]);
 }
 
 uint32_t CSecurities::GetFinanceDate(int slot) const
 {
-    return FloatBits(m_arrFinance[slot]);
+    return std::bit_cast<uint32_t>(m_arrFinance[slot]);
 }
 
 float CSecurities::GetBaseInfoField(uint32_t id) const

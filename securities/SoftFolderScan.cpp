@@ -69,7 +69,7 @@ bool ReadIni(const std::string& path, CIniFileB& ini)
     return ini.ReadFile();
 }
 
-void AppendMembers(const CSecBlock& block, SImpSoftResult& r)
+void AppendBlockMembers(const CSecBlock& block, SImpSoftResult& r)
 {
     r.securities.insert(r.securities.end(), block.Members().begin(), block.Members().end());
 }
@@ -82,7 +82,7 @@ void ReadBlockFiles(const std::string& folder, const char* prefix, const char* s
     CSecBlock temp("temp");
     for (const std::string& file : MatchingFiles(folder, prefix, suffix))
         archive ? ImportSelfListArchive(file, &temp, &list) : ImportBlockCodeFile(file, &temp, &list);
-    AppendMembers(temp, r);
+    AppendBlockMembers(temp, r);
 }
 
 void ScanFox(const std::string& folder, CSecuritiesList& list, SImpSoftResult& r)

@@ -13,16 +13,16 @@ enum TradeKind : uint32_t {
     TRADE_SHORT_SELL = 3,
     TRADE_LONG_CLOSE = 4,
     TRADE_SHORT_CLOSE = 5,
-    TRADE_LONG_TARGET_PERIOD = 6,
-    TRADE_LONG_TARGET_PROFIT = 7,
-    TRADE_LONG_MAX_LOSS = 8,
-    TRADE_LONG_DRAWDOWN = 9,
-    TRADE_LONG_SIDEWAYS = 10,
-    TRADE_SHORT_TARGET_PERIOD = 11,
-    TRADE_SHORT_TARGET_PROFIT = 12,
-    TRADE_SHORT_MAX_LOSS = 13,
-    TRADE_SHORT_DRAWDOWN = 14,
-    TRADE_SHORT_SIDEWAYS = 15,
+    TRADE_LONG_CLOSE_TARGET_PERIOD = 6,
+    TRADE_LONG_CLOSE_TARGET_PROFIT = 7,
+    TRADE_LONG_CLOSE_MAX_LOSS = 8,
+    TRADE_LONG_CLOSE_DRAWDOWN = 9,
+    TRADE_LONG_CLOSE_SIDEWAYS = 10,
+    TRADE_SHORT_CLOSE_TARGET_PERIOD = 11,
+    TRADE_SHORT_CLOSE_TARGET_PROFIT = 12,
+    TRADE_SHORT_CLOSE_MAX_LOSS = 13,
+    TRADE_SHORT_CLOSE_DRAWDOWN = 14,
+    TRADE_SHORT_CLOSE_SIDEWAYS = 15,
 };
 
 inline constexpr int kTradeKindCount = 16;
@@ -35,7 +35,7 @@ inline bool IsOpeningTrade(uint32_t kind)
 inline bool IsShortTrade(uint32_t kind)
 {
     return kind == TRADE_SHORT_BUY || kind == TRADE_SHORT_SELL || kind == TRADE_SHORT_CLOSE ||
-           (kind >= TRADE_SHORT_TARGET_PERIOD && kind <= TRADE_SHORT_SIDEWAYS);
+           (kind >= TRADE_SHORT_CLOSE_TARGET_PERIOD && kind <= TRADE_SHORT_CLOSE_SIDEWAYS);
 }
 // "多头买入" .. "空头横盘平仓"; empty for a kind outside 0..15.
 std::string TradeKindText(uint32_t kind);

@@ -3,6 +3,7 @@
 #include "foundation/util/NumberFormat.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/text/Format.h"
+#include "tradesystest/TradeDateText.h"
 #include "tradesystest/TradeSysEstItem.h"
 
 #include <cmath>
@@ -78,12 +79,6 @@ const STradeStatRow kReportRows[] = {
     {"目标周期获利概率", "条件满足后在目标周期当天价格比买入价高的概率", 0, TSF_PERCENT, 50},
 };
 static_assert(std::size(kSummaryRows) == 10 && std::size(kReportRows) == 52);
-
-std::string DateText(uint32_t time)
-{
-    const ChinaDateTime t = ToChinaTime(time);
-    return Format("%04d/%02d/%02d", t.year, t.month, t.day);
-}
 
 } // namespace
 

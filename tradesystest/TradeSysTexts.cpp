@@ -13,6 +13,7 @@
 #include "resources/StringTable.h"
 #include "securities/Securities.h"
 #include "shell/scheme/SchemeColorTables.h"
+#include "tradesystest/TradeDateText.h"
 #include "tradesystest/TradeStatTables.h"
 
 #include <algorithm>
@@ -67,12 +68,6 @@ private:
     TradeTextRanges& m_ranges;
     size_t m_chars = 0;
 };
-
-std::string DateText(uint32_t time)
-{
-    const ChinaDateTime t = ToChinaTime(time);
-    return Format("%04d/%02d/%02d", t.year, t.month, t.day);
-}
 
 COLORREF SignColour(float value)
 {

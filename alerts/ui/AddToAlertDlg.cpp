@@ -14,7 +14,7 @@ namespace {
 constexpr unsigned kIdsStartMonitoring = 63041;
 constexpr unsigned kIdsEnableCondition = 63042;
 
-void RegisterTemplate()
+void RegisterAddToAlertDlgTemplate()
 {
     static const bool done = [] {
         using D = CAddToAlertDlg;
@@ -30,7 +30,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CAddToAlertDlg::CAddToAlertDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CAddToAlertDlg::CAddToAlertDlg(CWnd* parent) : CQVBaseDialog((RegisterAddToAlertDlgTemplate(), IDD), parent) {}
 
 BOOL CAddToAlertDlg::OnInitDialog()
 {

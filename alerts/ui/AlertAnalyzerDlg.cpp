@@ -24,7 +24,7 @@ namespace {
 constexpr unsigned kIdsAllConditions = 63251, kIdsAllSecurities = 62611, kIdsReportCaption = 63252;
 constexpr UINT IDC_START_AREA = 1279, IDC_END_AREA = 1215;
 
-void RegisterTemplate()
+void RegisterAlertAnalyzerDlgTemplate()
 {
     static const bool done = [] {
         using D = CAlertAnalyzerDlg;
@@ -68,7 +68,7 @@ uint32_t DayOf(const QDate& date)
 }
 
 template <class T>
-T* DataOf(const QComboBox* combo)
+T* SelectedDataOf(const QComboBox* combo)
 {
     return combo && combo->currentIndex() > 0 ? reinterpret_cast<T*>(combo->currentData().value<quintptr>()) : nullptr;
 }
@@ -76,7 +76,7 @@ T* DataOf(const QComboBox* combo)
 } // namespace
 
 CAlertAnalyzerDlg::CAlertAnalyzerDlg(SAlertAnalyzerServices services, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_services(std::move(services))
+    : CQVBaseDialog((RegisterAlertAnalyzerDlgTemplate(), IDD), parent), m_services(std::move(services))
 {
 }
 
@@ -152,8 +152,8 @@ void CAlertAnalyzerDlg::Refilter()
     SAlertResultFilter filter;
     filter.startDay = m_pStart ? DayOf(m_pStart->date()) : 0;
     filter.endDay = m_pEnd ? DayOf(m_pEnd->date()) : Now();
-    filter.condition = DataOf<CAlertCondition>(m_pConditions);
-    filter.security = DataOf<CSecurities>(m_pSecurities);
+    filter.condition = SelectedDataOf<CAlertCondition>(m_pConditions);
+    filter.security = SelectedDataOf<CSecurities>(m_pSecurities);
     std::vector<CAlertResultItem*> listed;
     const CAlertResultGroup& results = m_services.alerts->Results();
     for (int i = 0; i < results.GetCount(); ++i)

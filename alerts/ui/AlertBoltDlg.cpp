@@ -4,14 +4,14 @@
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "resources/StringTable.h"
+#include "securities/FieldIds.h"
 #include "securities/Securities.h"
 
 namespace {
 
 constexpr unsigned kIdsNoSecurity = 62594;
-constexpr uint32_t kPrevCloseField = 12, kLastPriceField = 16, kRiseField = 42, kTurnoverField = 54;
 
-void RegisterTemplate()
+void RegisterAlertBoltDlgTemplate()
 {
     static const bool done = [] {
         using D = CAlertBoltDlg;
@@ -51,7 +51,7 @@ SLightningQuote QuoteOf(CSecurities& s)
 
 } // namespace
 
-CAlertBoltDlg::CAlertBoltDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CAlertBoltDlg::CAlertBoltDlg(CWnd* parent) : CQVBaseDialog((RegisterAlertBoltDlgTemplate(), IDD), parent) {}
 
 void CAlertBoltDlg::SetTarget(CSecurities* security, float price)
 {

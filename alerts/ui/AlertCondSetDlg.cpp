@@ -30,7 +30,7 @@ constexpr int kSpriteKinds = 16;
 constexpr uint32_t kScreeningFormulaKind = 1, kTradingSystemKind = 2;
 constexpr uint16_t kAlertTreeMode = 7;
 
-void RegisterTemplate()
+void RegisterAlertCondSetDlgTemplate()
 {
     static const bool done = [] {
         using D = CAlertCondSetDlg;
@@ -94,7 +94,7 @@ int PseudoIndex(uint16_t kind)
 }
 
 template <class T>
-T* DataOf(const QVariant& v)
+T* PointerIn(const QVariant& v)
 {
     return reinterpret_cast<T*>(v.value<quintptr>());
 }
@@ -129,7 +129,7 @@ void PutBeside(QWidget* control, std::initializer_list<QWidget*> buttons)
 } // namespace
 
 CAlertCondSetDlg::CAlertCondSetDlg(CWnd* parent, bool newCondition)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_bNew(newCondition)
+    : CQVBaseDialog((RegisterAlertCondSetDlgTemplate(), IDD), parent), m_bNew(newCondition)
 {
     MakePseudoFormulas();
 }
@@ -295,7 +295,7 @@ void CAlertCondSetDlg::FillBlockCombo(QComboBox* combo, const CSecBlock* selecte
 
 CSecBlock* CAlertCondSetDlg::ComboBlock(QComboBox* combo) const
 {
-    return combo && combo->currentIndex() >= 0 ? DataOf<CSecBlock>(combo->currentData()) : nullptr;
+    return combo && combo->currentIndex() >= 0 ? PointerIn<CSecBlock>(combo->currentData()) : nullptr;
 }
 
 LRESULT CAlertCondSetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)

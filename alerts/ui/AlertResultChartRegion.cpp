@@ -26,7 +26,7 @@ bool Inside(const CRect& r, int x, int y)
     return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
 }
 
-int PriceDecimals(const CSecurities* security)
+int ShownPriceDecimals(const CSecurities* security)
 {
     // The decimals come from the market definitions on disk: keep them sane.
     const SSecKindInfo* info = security ? security->GetKindInfo() : nullptr;
@@ -97,7 +97,7 @@ void CAlertResultChartRegion::Draw(CDC* dc)
             const std::string name = result->m_pSecurity ? result->m_pSecurity->GetName() : result->FullCode();
             dc->DrawText(name, CRect(L + (m - L) / 2, top, m, bottom), kLeft);
             dc->DrawText(result->m_strConditionName, CRect(m + 4, top, R, bottom), kLeft);
-            dc->DrawText(Format("%.*f", PriceDecimals(result->m_pSecurity), static_cast<double>(result->m_fPrice)),
+            dc->DrawText(Format("%.*f", ShownPriceDecimals(result->m_pSecurity), static_cast<double>(result->m_fPrice)),
                          CRect(m + 4, top, R, bottom), kRight);
         }
     }

@@ -5,6 +5,7 @@
 #include "panels/QuoteColor.h"
 #include "platform/gui/QtConvert.h"
 #include "platform/text/Gbk.h"
+#include "securities/FieldIds.h"
 #include "securities/Securities.h"
 #include "shell/scheme/SchemeColorTables.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kLastPriceField = 16;
 constexpr uint32_t kOneDay = 86400;
 constexpr uint32_t kUpState = 0x02, kDownState = 0x04, kFlatState = 0x08;
 

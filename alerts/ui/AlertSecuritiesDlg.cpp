@@ -33,7 +33,7 @@ constexpr unsigned kIdsCaption = 63623, kIdsOn = 63621, kIdsOff = 63622, kIdsSta
                    kIdsShowConditions = 63620, kIdsHideConditions = 63619, kIdsClearAll = 63464,
                    kIdsAlertBlock = 62749;
 
-void RegisterTemplate()
+void RegisterAlertSecuritiesDlgTemplate()
 {
     static const bool done = [] {
         using D = CAlertSecuritiesDlg;
@@ -82,7 +82,7 @@ void RowUnder(QWidget* widget, std::initializer_list<QWidget*> buttons)
 } // namespace
 
 CAlertSecuritiesDlg::CAlertSecuritiesDlg(SAlertMonitorServices services, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_services(std::move(services))
+    : CQVBaseDialog((RegisterAlertSecuritiesDlgTemplate(), IDD), parent), m_services(std::move(services))
 {
 }
 

@@ -61,7 +61,7 @@ private:
     CAlertScheduler* m_scheduler;
 };
 
-struct SInstalled {
+struct SAlertsInstalled {
     CAlertSys* alerts = nullptr;
     std::unique_ptr<CAlertQtTimer> timer;
     std::unique_ptr<CAlertFormulaTests> barTests; // used by the pass's worker only
@@ -73,9 +73,9 @@ struct SInstalled {
     SMoraineGlobals* globals = nullptr;
 };
 
-SInstalled& Installed()
+SAlertsInstalled& AlertsInstalled()
 {
-    static SInstalled installed;
+    static SAlertsInstalled installed;
     return installed;
 }
 
@@ -105,7 +105,7 @@ CBaseChartRegion* MakeResultRegion(uintptr_t)
 
 // The trend lines' alerts: the drawing list links the lines whose alert is
 // on, the chart's "趋势线预警" adds one, and the monitor shows the change.
-void InstallTrendLineAlerts(SInstalled& installed, SMoraineGlobals& g)
+void InstallTrendLineAlerts(SAlertsInstalled& installed, SMoraineGlobals& g)
 {
     installed.trendLines = std::make_unique<CAlertTrendLines>(*installed.alerts, installed.scheduler.get());
     CAlertTrendLines* lines = installed.trendLines.get();
@@ -134,7 +134,7 @@ void InstallTrendLineAlerts(SInstalled& installed, SMoraineGlobals& g)
     };
 }
 
-void RemoveTrendLineAlerts(SInstalled& installed)
+void RemoveTrendLineAlerts(SAlertsInstalled& installed)
 {
     ChartWindowServices().addTrendLineAlert = nullptr;
     if (GetLineAlertRegistrar() == installed.trendLines.get())
@@ -149,7 +149,7 @@ void RemoveTrendLineAlerts(SInstalled& installed)
 
 void InstallAlerts(SMoraineGlobals& g)
 {
-    SInstalled& installed = Installed();
+    SAlertsInstalled& installed = AlertsInstalled();
     installed.globals = &g;
     CAlertSys& alerts = g.alerts.Create();
     installed.alerts = &alerts;
@@ -231,7 +231,7 @@ void InstallAlerts(SMoraineGlobals& g)
 
 void RemoveAlerts()
 {
-    SInstalled& installed = Installed();
+    SAlertsInstalled& installed = AlertsInstalled();
     if (!installed.alerts)
         return;
     RemoveAlertSetupCommands();
@@ -255,14 +255,14 @@ void RemoveAlerts()
 
 CAlertScheduler* GetAlertScheduler()
 {
-    return Installed().scheduler.get();
+    return AlertsInstalled().scheduler.get();
 }
 
 void SetAlertCompositeConditions(
     std::function<bool(const std::string& name)> exists,
     std::function<std::function<bool(CSecurities&)>(const std::string& name)> testForPass)
 {
-    SInstalled& installed = Installed();
+    SAlertsInstalled& installed = AlertsInstalled();
     if (!installed.alerts)
         return;
     // Not while a pass reads them.
@@ -315,7 +315,7 @@ CAlertSecuritiesDlg* GetAlertMonitor()
 
 std::unique_ptr<IToolWindow> MakeAlertMonitorToolWindow()
 {
-    SInstalled& installed = Installed();
+    SAlertsInstalled& installed = AlertsInstalled();
     if (!installed.alerts || !installed.globals)
         return nullptr;
     SMoraineGlobals& g = *installed.globals;

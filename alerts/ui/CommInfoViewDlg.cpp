@@ -24,7 +24,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterCommInfoViewDlgTemplate()
 {
     static const bool done = [] {
         using D = CCommInfoViewDlg;
@@ -60,7 +60,7 @@ private:
 
 } // namespace
 
-CCommInfoViewDlg::CCommInfoViewDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), parent) {}
+CCommInfoViewDlg::CCommInfoViewDlg(CWnd* parent) : CQVModelessDlg((RegisterCommInfoViewDlgTemplate(), IDD), parent) {}
 
 void CCommInfoViewDlg::BuildControls(const DialogTemplate& tmpl)
 {

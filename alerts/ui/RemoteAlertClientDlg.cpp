@@ -32,7 +32,7 @@ public:
 };
 constexpr UINT kRefreshMs = 1500;
 
-void RegisterTemplate()
+void RegisterRemoteAlertClientDlgTemplate()
 {
     static const bool done = [] {
         using D = CRemoteAlertClientDlg;
@@ -52,7 +52,7 @@ void RegisterTemplate()
 } // namespace
 
 CRemoteAlertClientDlg::CRemoteAlertClientDlg(RemoteAlertClient& client, CWnd* parent)
-    : CQVModelessDlg((RegisterTemplate(), IDD), parent), m_client(client)
+    : CQVModelessDlg((RegisterRemoteAlertClientDlgTemplate(), IDD), parent), m_client(client)
 {
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterRemoteAlertServerEditDlgTemplate()
 {
     static const bool done = [] {
         using D = CRemoteAlertServerEditDlg;
@@ -48,7 +48,7 @@ std::string Trimmed(std::string text)
 
 } // namespace
 
-CRemoteAlertServerEditDlg::CRemoteAlertServerEditDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent)
+CRemoteAlertServerEditDlg::CRemoteAlertServerEditDlg(CWnd* parent) : CQVBaseDialog((RegisterRemoteAlertServerEditDlgTemplate(), IDD), parent)
 {
 }
 

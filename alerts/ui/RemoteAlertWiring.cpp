@@ -20,7 +20,7 @@ const char kIniName[] = "RemoteAlert.ini";
 const char kSecretFileName[] = "remote-alert-secrets";
 const char kSecretService[] = "moraine-remote-alert";
 
-struct SInstalled {
+struct SRemoteAlertInstalled {
     CAlertSys* alerts = nullptr;
     std::string iniPath;
     std::unique_ptr<CSecretStore> secrets;
@@ -29,15 +29,15 @@ struct SInstalled {
     std::unique_ptr<CRemoteAlertClientDlg> dialog;
 };
 
-SInstalled& Installed()
+SRemoteAlertInstalled& RemoteAlertInstalled()
 {
-    static SInstalled installed;
+    static SRemoteAlertInstalled installed;
     return installed;
 }
 
 void SaveServers()
 {
-    SInstalled& in = Installed();
+    SRemoteAlertInstalled& in = RemoteAlertInstalled();
     if (!in.client || in.iniPath.empty())
         return;
     SaveRemoteAlertServers(in.iniPath, in.secrets.get(), *in.client, StoredRemoteAlertServerNames(in.iniPath));
@@ -47,7 +47,7 @@ void SaveServers()
 
 void InstallRemoteAlerts(SMoraineGlobals& g)
 {
-    SInstalled& in = Installed();
+    SRemoteAlertInstalled& in = RemoteAlertInstalled();
     in.alerts = g.alerts.Get();
     in.server = std::make_unique<RemoteAlertServer>();
     in.client = std::make_unique<RemoteAlertClient>();
@@ -68,7 +68,7 @@ void InstallRemoteAlerts(SMoraineGlobals& g)
 
 void RemoveRemoteAlerts()
 {
-    SInstalled& in = Installed();
+    SRemoteAlertInstalled& in = RemoteAlertInstalled();
     RegisterSubsystemCommand(kRemoteAlertCommand, nullptr);
     if (in.alerts)
         in.alerts->SetResultPublisher(nullptr);
@@ -86,7 +86,7 @@ void RemoveRemoteAlerts()
 
 bool ShowRemoteAlertDialog()
 {
-    SInstalled& in = Installed();
+    SRemoteAlertInstalled& in = RemoteAlertInstalled();
     if (!in.client)
         return false;
     if (!in.dialog)
@@ -97,6 +97,6 @@ bool ShowRemoteAlertDialog()
     return true;
 }
 
-RemoteAlertClient* GetRemoteAlertClient() { return Installed().client.get(); }
-RemoteAlertServer* GetRemoteAlertServer() { return Installed().server.get(); }
-CRemoteAlertClientDlg* GetRemoteAlertClientDlg() { return Installed().dialog.get(); }
+RemoteAlertClient* GetRemoteAlertClient() { return RemoteAlertInstalled().client.get(); }
+RemoteAlertServer* GetRemoteAlertServer() { return RemoteAlertInstalled().server.get(); }
+CRemoteAlertClientDlg* GetRemoteAlertClientDlg() { return RemoteAlertInstalled().dialog.get(); }

@@ -13,7 +13,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterArbitAnaDlgTemplate()
 {
     static const bool done = [] {
         using D = CArbitAnaDlg;
@@ -38,7 +38,7 @@ std::string LegText(int leg, const CSecurities* s)
 
 } // namespace
 
-CArbitAnaDlg::CArbitAnaDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CArbitAnaDlg::CArbitAnaDlg(CWnd* parent) : CQVBaseDialog((RegisterArbitAnaDlgTemplate(), IDD), parent) {}
 
 void CArbitAnaDlg::BuildControls(const DialogTemplate& tmpl)
 {

@@ -20,7 +20,7 @@ namespace {
 constexpr UINT IDS_BAD_CONDITION = 62335;
 
 // The formula picker's page with the area statistics' own choices after it.
-void RegisterTemplate()
+void RegisterAreaStatDlgTemplate()
 {
     static const bool done = [] {
         RegisterFormulaPageTemplates();
@@ -53,7 +53,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CAreaStatDlg::CAreaStatDlg(CWnd* parent) : CFormulaTreeDlg((RegisterTemplate(), IDD), parent)
+CAreaStatDlg::CAreaStatDlg(CWnd* parent) : CFormulaTreeDlg((RegisterAreaStatDlgTemplate(), IDD), parent)
 {
     SetTreeMode(kTreeMode);
 }

@@ -2,12 +2,12 @@
 
 #include "analysis/BlkAnaObj.h"
 #include "analysis/DayBarFieldTexts.h"
+#include "analysis/ui/BlockAnalysisView.h"
+#include "analysis/ui/RelateSecChartRegion.h"
 #include "analysis/ui/ReportAnalRegion.h"
-#include "analysis/ui/ReportAnalView.h"
 #include "analysis/ui/ReportHisDataRegion.h"
 #include "analysis/ui/ReportListChartRegion.h"
 #include "analysis/ui/ReportRangeStatRegion.h"
-#include "analysis/ui/RelateSecChartRegion.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -34,22 +34,22 @@ CBaseChartRegion* Make(uintptr_t)
     return new Region;
 }
 
-struct SInstalled {
+struct SBlockAnalysisInstalled {
     CWorkSpaceManager* workspaces = nullptr;
     std::string userFolder;
     std::unique_ptr<CDayBarFieldTexts> dayBars;
 };
 
-SInstalled& Installed()
+SBlockAnalysisInstalled& BlockAnalysisInstalled()
 {
-    static SInstalled installed;
+    static SBlockAnalysisInstalled installed;
     return installed;
 }
 
 // The block-analysis window of the live workspace, brought forward; opened when there is none.
 bool OpenBlockAnalysisWindow()
 {
-    CWorkSpaceManager* workspaces = Installed().workspaces;
+    CWorkSpaceManager* workspaces = BlockAnalysisInstalled().workspaces;
     CLogicWorkSpace* live = workspaces ? workspaces->GetLiveWorkSpace() : nullptr;
     if (!live)
         return false;
@@ -70,17 +70,17 @@ void InstallBlockAnalysis(SMoraineGlobals& globals)
 {
     // The default object is made from its standard items at every start; its file is only written.
     g_blkAnaObj.Create().Initialize();
-    Installed().userFolder = globals.profile ? globals.profile->m_strUserFolder : std::string();
-    Installed().workspaces = globals.globalManagers ? &globals.globalManagers->WorkSpaces() : nullptr;
+    BlockAnalysisInstalled().userFolder = globals.profile ? globals.profile->m_strUserFolder : std::string();
+    BlockAnalysisInstalled().workspaces = globals.globalManagers ? &globals.globalManagers->WorkSpaces() : nullptr;
     // The range reports' figures come from the day bars of the history stores.
-    Installed().dayBars = std::make_unique<CDayBarFieldTexts>(GetFieldTextServices());
-    SetFieldTextServices(Installed().dayBars.get());
+    BlockAnalysisInstalled().dayBars = std::make_unique<CDayBarFieldTexts>(GetFieldTextServices());
+    SetFieldTextServices(BlockAnalysisInstalled().dayBars.get());
     RegisterRegionKind(CReportAnalRegion::kKind, &Make<CReportAnalRegion>);
     RegisterRegionKind(CReportListChartRegion::kKind, &Make<CReportListChartRegion>);
     RegisterRegionKind(CReportRangeStatRegion::kKind, &Make<CReportRangeStatRegion>);
     RegisterRegionKind(CRelateSecChartRegion::kKind, &Make<CRelateSecChartRegion>);
     RegisterRegionKind(CReportHisDataRegion::kKind, &Make<CReportHisDataRegion>);
-    RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, [](CLogicChildWindow* window) { return new CReportAnalView(window); });
+    RegisterChildViewMaker(CWK_BLOCK_ANALYSIS, [](CLogicChildWindow* window) { return new CBlockAnalysisView(window); });
     RegisterSubsystemCommand(kBlockAnalysisCommand, [](unsigned, CSecurities*) { return OpenBlockAnalysisWindow(); });
 }
 
@@ -93,10 +93,10 @@ void RemoveBlockAnalysis()
     RegisterRegionKind(CReportRangeStatRegion::kKind, nullptr);
     RegisterRegionKind(CReportListChartRegion::kKind, nullptr);
     RegisterRegionKind(CReportAnalRegion::kKind, nullptr);
-    if (g_blkAnaObj && g_blkAnaObj->IsModified() && !Installed().userFolder.empty())
-        g_blkAnaObj->SaveToFile(Installed().userFolder);
+    if (g_blkAnaObj && g_blkAnaObj->IsModified() && !BlockAnalysisInstalled().userFolder.empty())
+        g_blkAnaObj->SaveToFile(BlockAnalysisInstalled().userFolder);
     g_blkAnaObj.Reset();
-    if (Installed().dayBars && GetFieldTextServices() == Installed().dayBars.get())
-        SetFieldTextServices(Installed().dayBars->Rest());
-    Installed() = {};
+    if (BlockAnalysisInstalled().dayBars && GetFieldTextServices() == BlockAnalysisInstalled().dayBars.get())
+        SetFieldTextServices(BlockAnalysisInstalled().dayBars->Rest());
+    BlockAnalysisInstalled() = {};
 }

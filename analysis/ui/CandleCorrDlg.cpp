@@ -32,13 +32,13 @@
 
 namespace {
 
-std::unique_ptr<CCorrTemplGroup>& Group()
+std::unique_ptr<CCorrTemplGroup>& HeldCorrTemplGroup()
 {
     static std::unique_ptr<CCorrTemplGroup> group;
     return group;
 }
 
-void RegisterTemplate()
+void RegisterCandleCorrDlgTemplate()
 {
     static const bool done = [] {
         using D = CCandleCorrDlg;
@@ -111,8 +111,8 @@ const char* const kResultTitles[] = {"证券名称", "价格", "成交量", "价
 
 } // namespace
 
-CCorrTemplGroup* GetCorrTemplGroup() { return Group().get(); }
-void SetCorrTemplGroup(std::unique_ptr<CCorrTemplGroup> group) { Group() = std::move(group); }
+CCorrTemplGroup* GetCorrTemplGroup() { return HeldCorrTemplGroup().get(); }
+void SetCorrTemplGroup(std::unique_ptr<CCorrTemplGroup> group) { HeldCorrTemplGroup() = std::move(group); }
 
 std::vector<std::string>& CandleCorrRangeNames()
 {
@@ -141,7 +141,7 @@ struct CCandleCorrDlg::SSearch {
     bool finished = false;
 };
 
-CCandleCorrDlg::CCandleCorrDlg(CWnd* parent) : CQVThreadDlg((RegisterTemplate(), IDD), 0, parent) {}
+CCandleCorrDlg::CCandleCorrDlg(CWnd* parent) : CQVThreadDlg((RegisterCandleCorrDlgTemplate(), IDD), 0, parent) {}
 
 CCandleCorrDlg::~CCandleCorrDlg()
 {

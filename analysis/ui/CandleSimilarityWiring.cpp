@@ -28,15 +28,15 @@ constexpr unsigned kTimeRangeStatCommand = 22939;
 
 constexpr unsigned kCorrTableCommand = 23110;
 
-struct SInstalled {
+struct SCandleSimilarityInstalled {
     CCorrAnaObj* correlation = nullptr;
     CFormulaDataBinding* binding = nullptr;
     std::unique_ptr<CTemplateFormulaServices> services;
 };
 
-SInstalled& Installed()
+SCandleSimilarityInstalled& CandleSimilarityInstalled()
 {
-    static SInstalled installed;
+    static SCandleSimilarityInstalled installed;
     return installed;
 }
 
@@ -55,7 +55,7 @@ class CCorrTabToolWindow : public IToolWindow {
 public:
     bool EnsureWindow() override
     {
-        m_dialog.SetObject(Installed().correlation);
+        m_dialog.SetObject(CandleSimilarityInstalled().correlation);
         return m_dialog.EnsureCreated() != FALSE;
     }
     void Restore() override
@@ -83,7 +83,7 @@ public:
     bool EnsureWindow() override
     {
         if (!m_dialog.IsWindow()) {
-            m_dialog.SetObject(Installed().correlation);
+            m_dialog.SetObject(CandleSimilarityInstalled().correlation);
             m_dialog.SetOpeningSecurity(ActiveChartSecurity());
         }
         return m_dialog.EnsureCreated() != FALSE;
@@ -109,7 +109,7 @@ class CCorrAnaSortToolWindow : public IToolWindow {
 public:
     bool EnsureWindow() override
     {
-        m_dialog.SetObject(Installed().correlation);
+        m_dialog.SetObject(CandleSimilarityInstalled().correlation);
         return m_dialog.EnsureCreated() != FALSE;
     }
     void Restore() override
@@ -144,7 +144,7 @@ void InstallCandleSimilarity(SMoraineGlobals& globals)
     // The correlation analysis with the tables saved from it (User/corrana).
     globals.correlationAnalysis.Create(user + (user.back() == '/' ? "" : "/") + "corrana/", CSecuritiesList::GetGlobal())
         .LoadTables();
-    Installed().correlation = globals.correlationAnalysis.Get();
+    CandleSimilarityInstalled().correlation = globals.correlationAnalysis.Get();
     // The chart's "相关表" opens the frame's window.
     RegisterSubsystemCommand(kCorrTableCommand, [](unsigned, CSecurities*) {
         CFrameCommandHost* host = GetFrameCommandHost();
@@ -157,7 +157,7 @@ void InstallCandleSimilarity(SMoraineGlobals& globals)
     });
     // CORRTPL and the template functions read the templates through the formula binding.
     if (CFormulaDataBinding* binding = GetProgramFormulaBinding()) {
-        SInstalled& s = Installed();
+        SCandleSimilarityInstalled& s = CandleSimilarityInstalled();
         s.binding = binding;
         s.services = std::make_unique<CTemplateFormulaServices>(binding->DataServices(), StoreCandleBarLoader());
         s.services->SetTemplates(GetCorrTemplGroup());
@@ -167,7 +167,7 @@ void InstallCandleSimilarity(SMoraineGlobals& globals)
 
 void RemoveCandleSimilarity()
 {
-    SInstalled& s = Installed();
+    SCandleSimilarityInstalled& s = CandleSimilarityInstalled();
     if (s.services && s.binding && GetProgramFormulaBinding() == s.binding &&
         s.binding->DataServices() == s.services.get()) {
         s.binding->SetDataServices(s.services->Rest());
@@ -182,8 +182,8 @@ void RemoveCandleSimilarity()
 
 void TemplatesChanged()
 {
-    if (Installed().services)
-        Installed().services->SetTemplates(GetCorrTemplGroup());
+    if (CandleSimilarityInstalled().services)
+        CandleSimilarityInstalled().services->SetTemplates(GetCorrTemplGroup());
 }
 
 void RegisterCandleCorrToolWindow(CToolWindowSingletons& tools)

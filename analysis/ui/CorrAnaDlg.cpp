@@ -75,7 +75,7 @@ private:
 
 namespace {
 
-void RegisterTemplate()
+void RegisterCorrAnaDlgTemplate()
 {
     static const bool done = [] {
         using D = CCorrAnaDlg;
@@ -141,7 +141,7 @@ struct CCorrAnaDlg::SRun {
 };
 
 CCorrAnaDlg::CCorrAnaDlg(CWnd* parent)
-    : CQVThreadDlg((RegisterTemplate(), IDD), 0, parent), m_model(std::make_unique<CCorrAnaListModel>(m_pObject))
+    : CQVThreadDlg((RegisterCorrAnaDlgTemplate(), IDD), 0, parent), m_model(std::make_unique<CCorrAnaListModel>(m_pObject))
 {
 }
 

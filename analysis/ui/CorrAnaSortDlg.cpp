@@ -15,7 +15,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterCorrAnaSortDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CCorrAnaSortDlg::IDD, "相关性排序", 220, 200,
@@ -29,7 +29,7 @@ std::string NameOf(const CSecurities* s) { return s ? s->GetName() : std::string
 
 } // namespace
 
-CCorrAnaSortDlg::CCorrAnaSortDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), 0, parent) {}
+CCorrAnaSortDlg::CCorrAnaSortDlg(CWnd* parent) : CQVModelessDlg((RegisterCorrAnaSortDlgTemplate(), IDD), 0, parent) {}
 
 BOOL CCorrAnaSortDlg::EnsureCreated() { return IsWindow() ? TRUE : Create(FALSE); }
 

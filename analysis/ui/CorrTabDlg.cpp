@@ -14,7 +14,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterCorrTabDlgTemplate()
 {
     static const bool done = [] {
         using D = CCorrTabDlg;
@@ -31,7 +31,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CCorrTabDlg::CCorrTabDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), 0, parent) {}
+CCorrTabDlg::CCorrTabDlg(CWnd* parent) : CQVModelessDlg((RegisterCorrTabDlgTemplate(), IDD), 0, parent) {}
 
 BOOL CCorrTabDlg::EnsureCreated() { return IsWindow() ? TRUE : Create(FALSE); }
 

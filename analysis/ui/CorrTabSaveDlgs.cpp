@@ -11,7 +11,7 @@
 
 namespace {
 
-void RegisterTemplates()
+void RegisterCorrTabSaveDlgsTemplates()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CCorrTabSaveDlg::IDD, "请选择计算栏目", 150, 140,
@@ -38,7 +38,7 @@ void RegisterTemplates()
 } // namespace
 
 CCorrTabSaveDlg::CCorrTabSaveDlg(std::vector<std::string> names, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_names(std::move(names))
+    : CQVBaseDialog((RegisterCorrTabSaveDlgsTemplates(), IDD), parent), m_names(std::move(names))
 {
 }
 
@@ -72,7 +72,7 @@ void CCorrTabSaveDlg::OnOK()
     EndDialog(IDOK);
 }
 
-CCorrTabCondDlg::CCorrTabCondDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent) {}
+CCorrTabCondDlg::CCorrTabCondDlg(CWnd* parent) : CQVBaseDialog((RegisterCorrTabSaveDlgsTemplates(), IDD), parent) {}
 
 BOOL CCorrTabCondDlg::OnInitDialog()
 {

@@ -1,5 +1,6 @@
 #include "analysis/ui/DistriStatDlg.h"
 
+#include "analysis/ui/ChinaDates.h"
 #include "analysis/ui/DistriChartView.h"
 #include "chartwindows/ui/ChartOptionDlg.h"
 #include "foundation/ini/TimeLimits.h"
@@ -66,7 +67,7 @@ namespace {
 
 IExtDataCalculator* g_pCalculator = nullptr;
 
-void RegisterTemplate()
+void RegisterDistriStatDlgTemplate()
 {
     static const bool done = [] {
         using D = CDistriStatDlg;
@@ -90,14 +91,6 @@ void RegisterTemplate()
     (void)done;
 }
 
-QDate ChinaDate(uint32_t t)
-{
-    const ChinaDateTime c = ToChinaTime(t);
-    return QDate(c.year, c.month, c.day);
-}
-
-uint32_t FromDate(const QDate& d) { return uint32_t(FromChinaTime(d.year(), d.month(), d.day())); }
-
 } // namespace
 
 // A run's own definition and what the worker leaves for the window.
@@ -110,7 +103,7 @@ struct CDistriStatDlg::SRun {
 void SetDistriStatCalculator(IExtDataCalculator* calculator) { g_pCalculator = calculator; }
 IExtDataCalculator* GetDistriStatCalculator() { return g_pCalculator; }
 
-CDistriStatDlg::CDistriStatDlg(CWnd* parent) : CQVThreadDlg((RegisterTemplate(), IDD), 0, parent)
+CDistriStatDlg::CDistriStatDlg(CWnd* parent) : CQVThreadDlg((RegisterDistriStatDlgTemplate(), IDD), 0, parent)
 {
     m_data.SetBucketCount(DistributionChartOptions().segmentCount);
     DistributionChartOptions().mode = 1;

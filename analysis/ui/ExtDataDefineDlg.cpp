@@ -32,7 +32,7 @@ constexpr int kMethodCount = int(std::size(kMethods));
 // ranks 0..N-1, so each radio stores the form its caption names.
 constexpr uint32_t kRankScaled = 0, kRankNatural = 1;
 
-void RegisterTemplate()
+void RegisterExtDataDefineDlgTemplate()
 {
     static const bool done = [] {
         RegisterFormulaPageTemplates();
@@ -81,7 +81,7 @@ W* Item(const CWnd& dlg, UINT id)
 } // namespace
 
 CExtDataDefineDlg::CExtDataDefineDlg(int mode, CWnd* parent)
-    : CFormulaTreeDlg((RegisterTemplate(), IDD), parent), m_nMode(mode)
+    : CFormulaTreeDlg((RegisterExtDataDefineDlgTemplate(), IDD), parent), m_nMode(mode)
 {
     SetTreeMode(kTreeMode);
 }

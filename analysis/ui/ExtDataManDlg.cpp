@@ -17,7 +17,7 @@
 
 namespace {
 
-UINT ManagerTemplate()
+UINT RegisterExtDataManDlgTemplate()
 {
     using D = CExtDataManDlg;
     if (!FindDialogTemplate(D::IDD))
@@ -42,7 +42,7 @@ std::unique_lock<std::mutex> Hold(std::mutex* lock)
 } // namespace
 
 CExtDataManDlg::CExtDataManDlg(const SExtDataManServices& services, int mode, CWnd* parent)
-    : CQVBaseDialog(ManagerTemplate(), parent), m_services(services), m_nMode(mode)
+    : CQVBaseDialog(RegisterExtDataManDlgTemplate(), parent), m_services(services), m_nMode(mode)
 {
 }
 

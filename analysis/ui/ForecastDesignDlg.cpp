@@ -1,6 +1,7 @@
 #include "analysis/ui/ForecastDesignDlg.h"
 
 #include "analysis/CorrTemplObj.h"
+#include "analysis/ui/ChinaDates.h"
 #include "analysis/ui/ForecastDlg.h"
 #include "analysis/ui/ForecastPreview.h"
 #include "controls/ui/TextInputDlg.h"
@@ -37,7 +38,7 @@ namespace {
 
 std::string g_forecastFolder;
 
-void RegisterTemplate()
+void RegisterForecastDesignDlgTemplate()
 {
     static const bool done = [] {
         using D = CForecastDesignDlg;
@@ -71,20 +72,6 @@ void RegisterTemplate()
     (void)done;
 }
 
-QDate ChinaDate(uint32_t t)
-{
-    const ChinaDateTime c = ToChinaTime(t);
-    return QDate(c.year, c.month, c.day);
-}
-
-uint32_t FromDate(const QDate& d) { return uint32_t(FromChinaTime(d.year(), d.month(), d.day())); }
-
-std::string DateText(uint32_t t)
-{
-    const ChinaDateTime c = ToChinaTime(t);
-    return Format("%04d/%02d/%02d", c.year, c.month, c.day);
-}
-
 QCheckBox* Check(CWnd* dialog, UINT id) { return dynamic_cast<QCheckBox*>(dialog->GetDlgItemWidget(id)); }
 
 } // namespace
@@ -98,7 +85,7 @@ void SetForecastFolder(const std::string& folder)
 const std::string& ForecastFolder() { return g_forecastFolder; }
 
 CForecastDesignDlg::CForecastDesignDlg(CWnd* parent)
-    : CQVThreadDlg((RegisterTemplate(), IDD), 0, parent), m_pDesign(std::make_unique<CForecastObj>())
+    : CQVThreadDlg((RegisterForecastDesignDlgTemplate(), IDD), 0, parent), m_pDesign(std::make_unique<CForecastObj>())
 {
     m_pDesign->m_strFolder = g_forecastFolder;
     m_pDesign->m_pList = CSecuritiesList::GetGlobal();

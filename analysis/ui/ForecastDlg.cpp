@@ -23,7 +23,7 @@ namespace {
 
 constexpr UINT kDesignCommand = 23059;
 
-void RegisterTemplate()
+void RegisterForecastDlgTemplate()
 {
     static const bool done = [] {
         using D = CForecastDlg;
@@ -49,7 +49,7 @@ bool DesignWindowOpen()
 } // namespace
 
 CForecastDlg::CForecastDlg(CMainChartWnd* chart, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pChart(chart)
+    : CQVBaseDialog((RegisterForecastDlgTemplate(), IDD), parent), m_pChart(chart)
 {
 }
 

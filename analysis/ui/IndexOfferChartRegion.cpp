@@ -5,6 +5,7 @@
 #include "foundation/ini/GeneralCalcParam.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/util/HitTest.h"
+#include "foundation/util/ui/RectHit.h"
 #include "platform/gui/Dc.h"
 #include "platform/text/Format.h"
 #include "securities/SecMarket.h"
@@ -20,8 +21,6 @@ bool g_averageFallback = false;
 constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-
-bool Inside(const CRect& r, int x, int y) { return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0; }
 
 uint32_t CurrentWeightMode()
 {
@@ -161,15 +160,15 @@ void CIndexOfferChartRegion::EditSettings()
 
 void CIndexOfferChartRegion::OnLButtonDown(UINT flags, int x, int y)
 {
-    if (Inside(m_rcOrder, x, y)) {
+    if (InsideWithEdges(m_rcOrder, x, y)) {
         ToggleOrder();
         return;
     }
-    if (Inside(m_rcSettings, x, y)) {
+    if (InsideWithEdges(m_rcSettings, x, y)) {
         EditSettings();
         return;
     }
-    if (Inside(m_rcDetail, x, y))
+    if (InsideWithEdges(m_rcDetail, x, y))
         ShowIndexOfferWindow();
     CSheetRegionBaseWnd::OnLButtonDown(flags, x, y);
 }
@@ -184,13 +183,13 @@ void CIndexOfferChartRegion::OnLButtonDblClk(UINT, int, int)
 
 void CIndexOfferChartRegion::OnMouseMove(UINT flags, int x, int y)
 {
-    if (Inside(m_rcTitle, x, y))
+    if (InsideWithEdges(m_rcTitle, x, y))
         ShowTip(x, y, "指数成分股及其对指数的贡献");
-    else if (Inside(m_rcOrder, x, y))
+    else if (InsideWithEdges(m_rcOrder, x, y))
         ShowTip(x, y, "排序");
-    else if (Inside(m_rcSettings, x, y))
+    else if (InsideWithEdges(m_rcSettings, x, y))
         ShowTip(x, y, "设置");
-    else if (Inside(m_rcDetail, x, y))
+    else if (InsideWithEdges(m_rcDetail, x, y))
         ShowTip(x, y, "明细");
     else
         CSheetRegionBaseWnd::OnMouseMove(flags, x, y);

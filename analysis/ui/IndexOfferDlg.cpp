@@ -25,7 +25,7 @@ namespace {
 
 const UINT kColumnTitles[7] = {62495, 62552, 62896, 62897, 62898, 62542, 62899};
 
-void RegisterTemplates()
+void RegisterIndexOfferDlgTemplates()
 {
     static const bool done = [] {
         using D = CIndexOfferDlg;
@@ -55,7 +55,7 @@ void RegisterTemplates()
 
 } // namespace
 
-CIndexOfferDlg::CIndexOfferDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplates(), IDD), parent) {}
+CIndexOfferDlg::CIndexOfferDlg(CWnd* parent) : CQVModelessDlg((RegisterIndexOfferDlgTemplates(), IDD), parent) {}
 
 void CIndexOfferDlg::BuildControls(const DialogTemplate& tmpl)
 {
@@ -197,7 +197,7 @@ BOOL CIndexOfferDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CQVModelessDlg::OnCommand(wParam, lParam);
 }
 
-CIndexOfferSetDlg::CIndexOfferSetDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent) {}
+CIndexOfferSetDlg::CIndexOfferSetDlg(CWnd* parent) : CQVBaseDialog((RegisterIndexOfferDlgTemplates(), IDD), parent) {}
 
 BOOL CIndexOfferSetDlg::OnInitDialog()
 {

@@ -1,6 +1,7 @@
 #include "analysis/ui/LocateAnaDlg.h"
 
 #include "analysis/LocateAnaObj.h"
+#include "analysis/ui/ChinaDates.h"
 #include "analysis/ui/LocateChartView.h"
 #include "analysis/ui/LocateCondDlg.h"
 #include "formula/interp/ActionPerformer.h"
@@ -42,7 +43,7 @@ constexpr UINT WM_LOCATE_DONE = 0x468;
 const char* const kFilter = "定位分析文件 (*.lct)|*.lct||";
 const char* const kDefaultFile = "default.dat";
 
-void RegisterTemplate()
+void RegisterLocateAnaDlgTemplate()
 {
     static const bool done = [] {
         using D = CLocateAnaDLg;
@@ -60,12 +61,6 @@ void RegisterTemplate()
         return true;
     }();
     (void)done;
-}
-
-std::string DateText(uint32_t time)
-{
-    const ChinaDateTime t = ToChinaTime(time);
-    return Format("%04d/%02d/%02d", t.year, t.month, t.day);
 }
 
 // Forwards Left and Right, pressed in any control of the window, to the cursor.
@@ -97,7 +92,7 @@ std::string LocateFolder()
 } // namespace
 
 CLocateAnaDLg::CLocateAnaDLg(CLocateAnaObj& obj, CWnd* parent)
-    : CQVThreadDlg((RegisterTemplate(), IDD), 0, parent), m_obj(obj)
+    : CQVThreadDlg((RegisterLocateAnaDlgTemplate(), IDD), 0, parent), m_obj(obj)
 {
 }
 

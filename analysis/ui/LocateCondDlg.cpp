@@ -19,7 +19,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterLocateCondDlgTemplate()
 {
     static const bool done = [] {
         using D = CLocateCondDlg;
@@ -54,7 +54,7 @@ W* Fill(QWidget* area, W* w)
 
 } // namespace
 
-CLocateCondDlg::CLocateCondDlg(CLocateAnaObj& obj, CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_obj(obj)
+CLocateCondDlg::CLocateCondDlg(CLocateAnaObj& obj, CWnd* parent) : CQVBaseDialog((RegisterLocateCondDlgTemplate(), IDD), parent), m_obj(obj)
 {
 }
 

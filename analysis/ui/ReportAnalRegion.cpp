@@ -2,6 +2,7 @@
 
 #include "analysis/ui/ReportCellText.h"
 #include "analysis/ui/ReportListChartRegion.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "platform/gui/Dc.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-constexpr int kCaptionColour = 39;
-constexpr int kSelectedColour = 19;
-constexpr int kChartFont = 3;
 constexpr int kNameWidth = 90, kIndustryNameWidth = 190;
 constexpr unsigned kAllKinds = 63048;     // "全部类型"
 constexpr unsigned kSelfSelected = 62800; // "自选股"
@@ -270,10 +268,10 @@ void CReportAnalRegion::RecalcLayout()
 
 void CReportAnalRegion::Draw(CDC* dc)
 {
-    CFont* oldFont = dc->SelectObject(ChartFont(kChartFont));
+    CFont* oldFont = dc->SelectObject(ChartFont(CHART_FONT_CHART));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const COLORREF oldText = dc->SetTextColor(ChartColor(1));
-    dc->FillSolidRect(m_rcCaption, ChartColor(kCaptionColour));
+    dc->FillSolidRect(m_rcCaption, ChartColor(CHART_CLR_TAB_BACK));
     m_tabs.Draw(dc);
     DrawScrollBar(dc);
     DrawCaptionParts(dc);
@@ -299,7 +297,7 @@ void CReportAnalRegion::Draw(CDC* dc)
         if (top < captionBottom || bottom > m_rcList.bottom)
             continue;
         if (m_pSelectedBlock && m_page.heads[k].block == m_pSelectedBlock)
-            dc->FillSolidRect(CRect(m_rcList.left + 1, top, m_rcList.right, bottom - 3), ChartColor(kSelectedColour));
+            dc->FillSolidRect(CRect(m_rcList.left + 1, top, m_rcList.right, bottom - 3), ChartColor(CHART_CLR_HIGHLIGHT));
         dc->SetTextColor(ChartColor(1));
         CRect number = m_arrColumnRects[0];
         number.top = top + 3;

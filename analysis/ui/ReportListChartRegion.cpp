@@ -1,5 +1,6 @@
 #include "analysis/ui/ReportListChartRegion.h"
 
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Dc.h"
@@ -16,10 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kCaptionColour = 39;
-constexpr int kSelectedColour = 19;
-constexpr int kChartFont = 3;
 
 struct SBoardCommand {
     UINT id;
@@ -218,10 +215,10 @@ void CReportListChartRegion::RecalcLayout()
 
 void CReportListChartRegion::Draw(CDC* dc)
 {
-    CFont* oldFont = dc->SelectObject(ChartFont(kChartFont));
+    CFont* oldFont = dc->SelectObject(ChartFont(CHART_FONT_CHART));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const COLORREF oldText = dc->SetTextColor(ChartColor(1));
-    dc->FillSolidRect(m_rcCaption, ChartColor(kCaptionColour));
+    dc->FillSolidRect(m_rcCaption, ChartColor(CHART_CLR_TAB_BACK));
     m_tabs.Draw(dc);
     DrawScrollBar(dc);
     DrawCaptionParts(dc);
@@ -243,7 +240,7 @@ void CReportListChartRegion::Draw(CDC* dc)
         if (top < captionBottom || bottom > m_rcList.bottom)
             continue;
         if (m_pSelected && loadedRows[k].security == m_pSelected)
-            dc->FillSolidRect(CRect(m_rcData.left + 1, top, m_rcList.right, bottom - 3), ChartColor(kSelectedColour));
+            dc->FillSolidRect(CRect(m_rcData.left + 1, top, m_rcList.right, bottom - 3), ChartColor(CHART_CLR_HIGHLIGHT));
         dc->SetTextColor(ChartColor(1));
         CRect head = m_arrColumnRects[0];
         head.top = top + 3;

@@ -1,6 +1,7 @@
 #include "analysis/ui/ReportRangeStatRegion.h"
 
 #include "analysis/RangeStatRows.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int kTitleColour = 9;
 constexpr int kLabelColour = 1;
 constexpr int kPeriodColour = 24;
-constexpr int kChartFont = 3;
 const char* const kDataNote = "(本报表基于本地日线数据计算，请确保数据完整，点右键操作)";
 
 const SReportMenuItem kStatMenu[] = {{23409, "设定区间(&S)"}, {0, nullptr},          {23410, "最近一周"},
@@ -213,7 +213,7 @@ void CReportRangeStatRegion::DrawTitle(CDC* dc)
     const std::string& name = texts.at(0);
     const std::string& label = texts.at(1);
     const std::string& period = texts.at(2);
-    CFont* oldFont = dc->SelectObject(ChartFont(kChartFont));
+    CFont* oldFont = dc->SelectObject(ChartFont(CHART_FONT_CHART));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     CPen* oldPen = dc->SelectObject(ChartPen(2));
     dc->MoveTo(m_rcTitleLine.left, m_rcTitleLine.bottom - 1);

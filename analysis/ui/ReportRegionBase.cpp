@@ -1,6 +1,7 @@
 #include "analysis/ui/ReportRegionBase.h"
 
 #include "chartcore/RegionOwner.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "controls/ui/TextInputDlg.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kCaptionColour = 39;
 constexpr int kSettingsWidth = 18;
 constexpr int kGroupWidth = 18;
 constexpr int kEdgeSlack = 2;
@@ -27,11 +27,6 @@ const char* const kGroupGlyphs[CReportRegionBase::kLinkGroups] = {"①", "②", 
                                                                   "⑥", "⑦", "⑧", "⑨", "⑩"};
 const char* const kGroupNames[CReportRegionBase::kLinkGroups] = {"第一组", "第二组", "第三组", "第四组", "第五组",
                                                                  "第六组", "第七组", "第八组", "第九组", "第十组"};
-
-bool Inside(const CRect& r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
 
 } // namespace
 
@@ -184,22 +179,22 @@ BOOL CReportRegionBase::OnMouseWheel(UINT flags, short delta, int x, int y)
 
 void CReportRegionBase::OnLButtonDown(UINT flags, int x, int y)
 {
-    if (Inside(m_rcScrollBar, x, y)) {
+    if (m_rcScrollBar.PtInRect(CPoint(x, y))) {
         m_scrollBar.OnLButtonDown(flags, x, y);
         m_nFirstRow = m_scrollBar.GetScrollPos();
         Refresh();
         Invalidate();
         return;
     }
-    if (Inside(m_rcGroup, x, y)) {
+    if (m_rcGroup.PtInRect(CPoint(x, y))) {
         ShowLinkGroupMenu(x, y);
         return;
     }
-    if (Inside(m_rcSettings, x, y)) {
+    if (m_rcSettings.PtInRect(CPoint(x, y))) {
         ShowCaptionMenu(x, y);
         return;
     }
-    if (Inside(m_rcTitle, x, y)) {
+    if (m_rcTitle.PtInRect(CPoint(x, y))) {
         for (int i = 1; i < m_nColumnSlots; ++i) {
             const CRect& r = m_arrColumnRects[size_t(i)];
             if (r.IsRectEmpty())
@@ -214,7 +209,7 @@ void CReportRegionBase::OnLButtonDown(UINT flags, int x, int y)
             if (r.IsRectEmpty())
                 break;
             r.DeflateRect(3, 0);
-            if (Inside(r, x, y)) {
+            if (r.PtInRect(CPoint(x, y))) {
                 OnHeaderClicked(i);
                 m_scrollBar.SetScrollPos(0, TRUE);
                 m_nFirstRow = 0;
@@ -225,7 +220,7 @@ void CReportRegionBase::OnLButtonDown(UINT flags, int x, int y)
         }
         return;
     }
-    if (Inside(m_rcList, x, y)) {
+    if (m_rcList.PtInRect(CPoint(x, y))) {
         const int visible = std::min(m_nRowsPerPage, PageRowCount() - m_nFirstRow);
         const int k = m_nRowHeight > 0 ? (y - m_rcList.top) / m_nRowHeight : -1;
         OnRowPressed(k >= 0 && k < visible ? m_nFirstRow + k : -1);
@@ -264,11 +259,11 @@ void CReportRegionBase::OnMouseMove(UINT flags, int x, int y)
         return;
     }
     CSheetRegionBaseWnd::OnMouseMove(flags, x, y);
-    if (Inside(m_rcTitle, x, y))
+    if (m_rcTitle.PtInRect(CPoint(x, y)))
         ShowTip(x, y, m_strHint);
-    else if (Inside(m_rcGroup, x, y))
+    else if (m_rcGroup.PtInRect(CPoint(x, y)))
         ShowTip(x, y, "分组");
-    else if (Inside(m_rcSettings, x, y))
+    else if (m_rcSettings.PtInRect(CPoint(x, y)))
         ShowTip(x, y, m_wKind == 20 || m_wKind == 38 ? "设置(若需设置表头栏目，请在表头点右键)" : "设置");
 }
 

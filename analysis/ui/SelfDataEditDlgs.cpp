@@ -2,6 +2,7 @@
 
 #include "analysis/SelfDataTexts.h"
 #include "analysis/ui/SelfDataExport.h"
+#include "analysis/ui/ShowDlgItem.h"
 #include "controls/ui/DialogControls.h"
 #include "marketdata/SelfDefineData.h"
 #include "platform/core/ChinaTime.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-void RegisterTemplates()
+void RegisterSelfDataEditDlgsTemplates()
 {
     static const bool done = [] {
         using E = CSelfDataEditDlg;
@@ -52,16 +53,10 @@ void RegisterTemplates()
     (void)done;
 }
 
-std::string DayText(uint32_t time)
+std::string DashedDayText(uint32_t time)
 {
     const ChinaDateTime c = ToChinaTime(time);
     return Format("%04d-%02d-%02d", c.year, c.month, c.day);
-}
-
-void Show(CWnd& dialog, UINT id, bool on)
-{
-    if (CWnd* w = dialog.GetDlgItem(id))
-        w->ShowWindow(on ? SW_SHOW : SW_HIDE);
 }
 
 } // namespace
@@ -70,7 +65,7 @@ void Show(CWnd& dialog, UINT id, bool on)
 
 CSelfDataEditDlg::CSelfDataEditDlg(CSelfDefineData* item, std::function<void()> notifyViews, std::mutex* lock,
                                    CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pItem(item), m_notifyViews(std::move(notifyViews)),
+    : CQVBaseDialog((RegisterSelfDataEditDlgsTemplates(), IDD), parent), m_pItem(item), m_notifyViews(std::move(notifyViews)),
       m_pLock(lock)
 {
 }
@@ -88,8 +83,8 @@ BOOL CSelfDataEditDlg::OnInitDialog()
     m_list.InsertColumn(0, "序号", LVCFMT_LEFT, u * 6 / 10);
     m_list.InsertColumn(1, type >= SELFDATA_SECURITY_SERIES ? "时间" : "证券", LVCFMT_LEFT, u * 9 / 10);
     m_list.InsertColumn(2, "数值", LVCFMT_LEFT, u * 15 / 10);
-    Show(*this, IDC_IMPORT, false);
-    Show(*this, IDC_PICK_SECURITY, type == SELFDATA_SECURITY_SERIES);
+    ShowDlgItem(*this, IDC_IMPORT, false);
+    ShowDlgItem(*this, IDC_PICK_SECURITY, type == SELFDATA_SECURITY_SERIES);
     if (type == SELFDATA_SECURITY_SERIES)
         WatchWizardKeys(m_list.GetWidget(), [this](char typed) {
             if (m_pEditor)
@@ -190,7 +185,7 @@ void CSelfDataEditDlg::FillRows()
         }
         default: {
             const SelfSeriesRecord rec = m_records[size_t(r)];
-            key = DayText(rec.time);
+            key = DashedDayText(rec.time);
             value = Format("%.4f", double(rec.value));
             break;
         }
@@ -383,7 +378,7 @@ BOOL CSelfDataEditDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 // --- 添加自定义数据 -----------------------------------------------------------------
 
-CNewSelfDataDlg::CNewSelfDataDlg(int type, CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_nType(type)
+CNewSelfDataDlg::CNewSelfDataDlg(int type, CWnd* parent) : CQVBaseDialog((RegisterSelfDataEditDlgsTemplates(), IDD), parent), m_nType(type)
 {
 }
 
@@ -399,8 +394,8 @@ BOOL CNewSelfDataDlg::OnInitDialog()
     SetDlgItemText(IDC_LABEL, IsSeries() ? "时间" : "证券");
     if (QWidget* area = GetCustomArea(IDC_DATE))
         area->setVisible(IsSeries());
-    Show(*this, IDC_CODE, !IsSeries());
-    Show(*this, IDC_PICK, !IsSeries());
+    ShowDlgItem(*this, IDC_CODE, !IsSeries());
+    ShowDlgItem(*this, IDC_PICK, !IsSeries());
     if (m_pDate) {
         const ChinaDateTime c = ToChinaTime(CurrentTimeSeconds());
         SetPickerTime(m_pDate, FromChinaTime(c.year, c.month, c.day));

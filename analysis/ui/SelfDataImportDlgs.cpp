@@ -29,7 +29,7 @@ namespace {
 const char* const kModes[] = {"补充方式", "覆盖方式", "清空方式"};
 const char* const kBatchTypes[] = {"单值数据", "单值字符串", "证券相关序列值", "证券无关序列值"};
 
-void RegisterTemplates()
+void RegisterSelfDataImportDlgsTemplates()
 {
     static const bool done = [] {
         using I = CSelfDataImportDlg;
@@ -102,7 +102,7 @@ CSelfDefineData* ItemToImportInto(CSelfDataManDlg& manager, const std::string& n
 // --- 自定义数据导入 ---------------------------------------------------------------
 
 CSelfDataImportDlg::CSelfDataImportDlg(CSelfDataManDlg* manager, const std::string& path, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pManager(manager), m_strPath(path)
+    : CQVBaseDialog((RegisterSelfDataImportDlgsTemplates(), IDD), parent), m_pManager(manager), m_strPath(path)
 {
 }
 
@@ -184,7 +184,7 @@ void CSelfDataImportDlg::OnOK()
 // --- 批量导入自定义数据 -------------------------------------------------------------
 
 CBatchImpSelfDataDlg::CBatchImpSelfDataDlg(CSelfDataManDlg* manager, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pManager(manager)
+    : CQVBaseDialog((RegisterSelfDataImportDlgsTemplates(), IDD), parent), m_pManager(manager)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "analysis/SelfDataTexts.h"
 #include "analysis/ui/ExtDataDefineDlg.h"
+#include "analysis/ui/ShowDlgItem.h"
 #include "marketdata/SelfDefineData.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/DialogTemplate.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-void RegisterTemplates()
+void RegisterSelfDataItemDlgsTemplates()
 {
     static const bool done = [] {
         using N = CSelfDataNewDlg;
@@ -55,12 +56,6 @@ void Enable(CWnd& dialog, UINT id, bool on)
 {
     if (CWnd* w = dialog.GetDlgItem(id))
         w->EnableWindow(on ? TRUE : FALSE);
-}
-
-void Show(CWnd& dialog, UINT id, bool on)
-{
-    if (CWnd* w = dialog.GetDlgItem(id))
-        w->ShowWindow(on ? SW_SHOW : SW_HIDE);
 }
 
 void FocusOn(CWnd& dialog, UINT id)
@@ -104,7 +99,7 @@ bool EditSelfDataLink(CSelfDefineData* item, CWnd* parent)
 // --- 新建自定义数据 ---------------------------------------------------------------
 
 CSelfDataNewDlg::CSelfDataNewDlg(CSelfDefineData* item, const CSelfDefDataGroup* group, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pItem(item), m_pGroup(group)
+    : CQVBaseDialog((RegisterSelfDataItemDlgsTemplates(), IDD), parent), m_pItem(item), m_pGroup(group)
 {
 }
 
@@ -140,8 +135,8 @@ void CSelfDataNewDlg::ShowType()
         CheckDlgButton(IDC_LINK, 0);
     else
         SetDlgItemText(IDC_LINK, SelfDataLinkCaption(type));
-    Show(*this, IDC_LINK, !text);
-    Show(*this, IDC_INDICATOR, !text && IsDlgButtonChecked(IDC_LINK) == 1u);
+    ShowDlgItem(*this, IDC_LINK, !text);
+    ShowDlgItem(*this, IDC_INDICATOR, !text && IsDlgButtonChecked(IDC_LINK) == 1u);
 }
 
 bool CSelfDataNewDlg::Refuse(const std::string& message)
@@ -218,7 +213,7 @@ BOOL CSelfDataNewDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 CSelfDataModDlg::CSelfDataModDlg(CSelfDefineData* item, std::function<void(CSelfDefineData*)> showDistribution,
                                  CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pItem(item), m_showDistribution(std::move(showDistribution))
+    : CQVBaseDialog((RegisterSelfDataItemDlgsTemplates(), IDD), parent), m_pItem(item), m_showDistribution(std::move(showDistribution))
 {
 }
 
@@ -229,7 +224,7 @@ BOOL CSelfDataModDlg::OnInitDialog()
         return TRUE;
     const bool statistic = m_pItem->GetType() == SELFDATA_SERIES;
     SetWindowText(Format(statistic ? "自定义横向统计数据属性-%s" : "自定义数据属性-%s", m_pItem->m_strName.c_str()));
-    Show(*this, IDC_DISTRIBUTION, statistic);
+    ShowDlgItem(*this, IDC_DISTRIBUTION, statistic);
     if (!m_showDistribution)
         if (QWidget* w = GetDlgItemWidget(IDC_DISTRIBUTION))
             w->setToolTip(QStringLiteral("「指标横向分布」尚未提供"));

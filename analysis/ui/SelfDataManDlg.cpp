@@ -27,7 +27,7 @@
 
 namespace {
 
-UINT ManagerTemplate()
+UINT RegisterSelfDataManDlgTemplate()
 {
     using D = CSelfDataManDlg;
     if (!FindDialogTemplate(D::IDD))
@@ -93,7 +93,7 @@ std::unique_lock<std::mutex> HoldCatalogue(const SSelfDataManServices& services)
 }
 
 CSelfDataManDlg::CSelfDataManDlg(const SSelfDataManServices& services, CWnd* parent)
-    : CQVBaseDialog(ManagerTemplate(), parent), m_services(services)
+    : CQVBaseDialog(RegisterSelfDataManDlgTemplate(), parent), m_services(services)
 {
     m_tStart = m_tEnd = Today();
 }

@@ -28,7 +28,7 @@ namespace {
 
 const char* const kModeCaptions[6] = {"总股本加权", "流通盘加权", "相等权重", "自定义权重", "流通市值", "平均价格"};
 
-void RegisterTemplates()
+void RegisterSelfDefineIndexDlgTemplates()
 {
     static const bool done = [] {
         std::vector<DialogControl> controls = {{DlgCtl::Group, 0, "加权方式"}};
@@ -72,7 +72,7 @@ int CodeNumber(const std::string& text)
 } // namespace
 
 CSelfDefineIndexDlg::CSelfDefineIndexDlg(CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pWork(std::make_unique<CCustomIndex>())
+    : CQVBaseDialog((RegisterSelfDefineIndexDlgTemplates(), IDD), parent), m_pWork(std::make_unique<CCustomIndex>())
 {
 }
 

@@ -15,13 +15,13 @@ namespace {
 
 constexpr unsigned kStringChooseFile = 63190; // "请选择文件"
 
-CStarFieldGroup*& Group()
+CStarFieldGroup*& HeldStarFieldGroup()
 {
     static CStarFieldGroup* group = nullptr;
     return group;
 }
 
-UINT RegisterTemplate()
+UINT RegisterStarFieldListDlgTemplate()
 {
     if (!FindDialogTemplate(CStarFieldListDlg::IDD))
         RegisterDialogTemplate({CStarFieldListDlg::IDD, "星空图", 200, 160,
@@ -35,16 +35,16 @@ UINT RegisterTemplate()
 
 CStarFieldGroup* GetStarFieldGroup()
 {
-    return Group();
+    return HeldStarFieldGroup();
 }
 
 void SetStarFieldGroup(CStarFieldGroup* group)
 {
-    Group() = group;
+    HeldStarFieldGroup() = group;
 }
 
 CStarFieldListDlg::CStarFieldListDlg(CStarFieldGroup* group, CWnd* parent)
-    : CQVBaseDialog(RegisterTemplate(), parent), m_pGroup(group)
+    : CQVBaseDialog(RegisterStarFieldListDlgTemplate(), parent), m_pGroup(group)
 {
 }
 

@@ -4,12 +4,14 @@
 #include "analysis/ReportAnaDataCtrlManager.h"
 #include "chartcore/KeyboardViews.h"
 #include "chartcore/ui/BaseLogicView.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/text/Format.h"
+#include "securities/FieldIds.h"
 #include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
 #include "shell/layout/PanelRecords.h"
@@ -22,8 +24,7 @@
 
 namespace {
 
-constexpr int kColorUp = 9, kColorFlat = 10, kColorDown = 11, kColorSelected = 10;
-constexpr uint32_t kChangeField = 41; // the change against the previous close
+constexpr int kColorSelected = 10;
 constexpr int kVkEscape = 0x1B;
 
 void PostToGui(std::function<void()> task)
@@ -443,12 +444,12 @@ void CStarFieldRegion::DrawPoints(CDC* dc)
     auto colourOf = [](const SStarPoint& p) {
         if (p.security) {
             const float change = p.security->GetRealFieldValue(kChangeField);
-            return change > 0 ? kColorUp : change < 0 ? kColorDown : kColorFlat;
+            return change > 0 ? CHART_CLR_LIST_RISE : change < 0 ? CHART_CLR_LIST_FALL : CHART_CLR_LIST_FLAT;
         }
         int a = 0, b = 0;
         if (std::sscanf(p.text.c_str(), "%d/%d", &a, &b) == 2 && b > 0)
-            return 2 * a > b ? kColorUp : 2 * a < b ? kColorDown : kColorFlat;
-        return kColorFlat;
+            return 2 * a > b ? CHART_CLR_LIST_RISE : 2 * a < b ? CHART_CLR_LIST_FALL : CHART_CLR_LIST_FLAT;
+        return CHART_CLR_LIST_FLAT;
     };
     // A paint of a small part (a band being dragged) draws only the points in it.
     CRect clip;

@@ -1,10 +1,12 @@
 #include "analysis/ui/StarFieldToolPanel.h"
 
 #include "analysis/ui/StarFieldRegion.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "platform/gui/Dc.h"
 #include "platform/text/Format.h"
 #include "resources/StringTable.h"
+#include "securities/FieldIds.h"
 #include "securities/SecBlock.h"
 #include "securities/Securities.h"
 
@@ -13,9 +15,7 @@
 
 namespace {
 
-constexpr int kColorAxis = 2, kColorUp = 9, kColorFlat = 10, kColorDown = 11, kColorCode = 13, kColorName = 14,
-              kColorHighlight = 19, kColorLabelBack = 39;
-constexpr uint32_t kChangeField = 41;
+constexpr int kColorAxis = 2, kColorCode = 13, kColorName = 14, kColorHighlight = 19, kColorLabelBack = 39;
 constexpr COLORREF kDrawOnColour = RGB(0, 224, 224);
 constexpr COLORREF kGreyedColour = RGB(96, 96, 96);
 
@@ -125,17 +125,17 @@ int StarPointColourIndex(const SStarPoint& p)
 {
     if (p.security) {
         const float change = p.security->GetRealFieldValue(kChangeField);
-        return change > 0 ? kColorUp : change < 0 ? kColorDown : kColorFlat;
+        return change > 0 ? CHART_CLR_LIST_RISE : change < 0 ? CHART_CLR_LIST_FALL : CHART_CLR_LIST_FLAT;
     }
     const size_t slash = p.text.find('/');
     if (slash == std::string::npos)
-        return kColorFlat;
+        return CHART_CLR_LIST_FLAT;
     const double a = std::atof(p.text.substr(0, slash).c_str());
     const double b = std::atof(p.text.substr(slash + 1).c_str());
     if (b <= 0)
-        return kColorFlat;
+        return CHART_CLR_LIST_FLAT;
     const double ratio = a / b;
-    return ratio > 0.5 ? kColorUp : ratio < 0.5 ? kColorDown : kColorFlat;
+    return ratio > 0.5 ? CHART_CLR_LIST_RISE : ratio < 0.5 ? CHART_CLR_LIST_FALL : CHART_CLR_LIST_FLAT;
 }
 
 bool StarPaintMeets(CDC* dc, const CRect& r)

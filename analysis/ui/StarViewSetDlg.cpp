@@ -15,8 +15,6 @@
 
 namespace {
 
-using D = CStarViewSetDlg;
-
 constexpr unsigned kStringSecKind = 63110, kStringFirstStatistic = 63017, kStringSecRange = 63112,
                    kStringBlockRange = 63113, kStringFirstSecAxis = 63100, kStringFirstBlockAxis = 63027,
                    kStringFormulaAxis = 63109, kStringQuoteAxis = 63114, kStringFinanceAxis = 63115,
@@ -24,8 +22,9 @@ constexpr unsigned kStringSecKind = 63110, kStringFirstStatistic = 63017, kStrin
 constexpr uint32_t kFinanceFirst = 453, kFinanceLast = 484;
 constexpr uint16_t kFormulaTreeMode = 12;
 
-UINT RegisterTemplate()
+UINT RegisterStarViewSetDlgTemplate()
 {
+    using D = CStarViewSetDlg;
     if (!FindDialogTemplate(D::IDD))
         RegisterDialogTemplate({D::IDD, "星空图设置", 260, 250,
                                 {{DlgCtl::Static, 0, "标题"},
@@ -123,7 +122,7 @@ std::vector<std::string> BlockKindNames()
 
 } // namespace
 
-CStarViewSetDlg::CStarViewSetDlg(CWnd* parent) : CQVBaseDialog(RegisterTemplate(), parent) {}
+CStarViewSetDlg::CStarViewSetDlg(CWnd* parent) : CQVBaseDialog(RegisterStarViewSetDlgTemplate(), parent) {}
 
 CStarViewSetDlg::~CStarViewSetDlg() = default;
 

@@ -33,7 +33,7 @@ const SValueControl kValues[] = {
     {CTimeRangeStatDlg::IDC_AMOUNT, "成交额:"},  {CTimeRangeStatDlg::IDC_TURNOVER, "换手率:"},
 };
 
-void RegisterTemplate()
+void RegisterTimeRangeStatDlgTemplate()
 {
     static const bool done = [] {
         using D = CTimeRangeStatDlg;
@@ -62,7 +62,7 @@ QDateTime ChinaDateTime(uint32_t t)
 
 } // namespace
 
-CTimeRangeStatDlg::CTimeRangeStatDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CTimeRangeStatDlg::CTimeRangeStatDlg(CWnd* parent) : CQVBaseDialog((RegisterTimeRangeStatDlgTemplate(), IDD), parent) {}
 
 void CTimeRangeStatDlg::SetData(const SHisDataList& bars, CSecurities* security)
 {

@@ -8,6 +8,7 @@
 #include "chartcore/series/CandleLineObjArr.h"
 #include "chartcore/series/ChartSeriesOwner.h"
 #include "chartcore/ui/BarsInClip.h"
+#include "chartcore/ui/PriceMarksPainter.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
 #include "foundation/util/ui/DrawUtil.h"
@@ -24,24 +25,12 @@ bool Placeholder(const SHisData& bar)
     return static_cast<int32_t>(bar.time) <= 0;
 }
 
-int PriceDecimals(const CSecurities* security)
-{
-    const SSecKindInfo* info = security ? security->GetKindInfo() : nullptr;
-    return info ? info->decimals : 2;
-}
-
 COLORREF BarColour(const CCandleLineObjArr& s, int i)
 {
     if (i >= s.GetCount() || !s.HasValues())
         return 0;
     const float v = s.ValueAt(i);
     return std::isfinite(v) && v >= 0 ? static_cast<COLORREF>(v) : 0;
-}
-
-void Line(CDC* dc, int x1, int y1, int x2, int y2)
-{
-    dc->MoveTo(x1, y1);
-    dc->LineTo(x2, y2);
 }
 
 // The visible bars that can show in the clip box, each reaching `reach`
@@ -86,12 +75,12 @@ void DrawCandleShape(CDC* dc, const CCandleLineObjArr& s, const SHisData& bar, i
     const int hb = s.m_nHalfBody;
     const int yH = s.FullY(bar.high), yL = s.FullY(bar.low);
     const int yO = s.FullY(bar.open), yC = s.FullY(bar.close);
-    Line(dc, x, yH, x, yL);
+    DrawSegment(dc, x, yH, x, yL);
     if (bar.open == bar.close || (s.WideBody() && yO == yC)) {
         if (s.WideBody())
-            Line(dc, x - hb, yC, x + hb, yC);
+            DrawSegment(dc, x - hb, yC, x + hb, yC);
         else
-            Line(dc, x, yC, x, yC - 1);
+            DrawSegment(dc, x, yC, x, yC - 1);
         return;
     }
     if (s.WideBody())
@@ -196,9 +185,9 @@ void DrawBars(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
             continue;
         const int x = s.LinearX(i);
         const int yC = s.FullY(bar.close), yO = s.FullY(bar.open);
-        Line(dc, x, s.FullY(bar.high), x, s.FullY(bar.low));
-        Line(dc, x, yC, x + tick, yC);
-        Line(dc, x - tick, yO, x, yO);
+        DrawSegment(dc, x, s.FullY(bar.high), x, s.FullY(bar.low));
+        DrawSegment(dc, x, yC, x + tick, yC);
+        DrawSegment(dc, x - tick, yO, x, yO);
     }
 }
 
@@ -254,10 +243,10 @@ void DrawTicks(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
             break;
         dc->SelectObject(up ? &rising : &falling);
         const int x = s.LinearX(i), y = s.FullY(price);
-        Line(dc, x - h, y - h, x, y);
-        Line(dc, x + h, y - h, x, y);
-        Line(dc, x - h, y + h, x, y);
-        Line(dc, x + h, y + h, x, y);
+        DrawSegment(dc, x - h, y - h, x, y);
+        DrawSegment(dc, x + h, y - h, x, y);
+        DrawSegment(dc, x - h, y + h, x, y);
+        DrawSegment(dc, x + h, y + h, x, y);
     }
 }
 
@@ -293,7 +282,7 @@ void DrawTower(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& pc)
         const int x = s.LinearX(box.index);
         const int yTop = s.FullY(box.top), yBottom = s.FullY(box.bottom);
         if (yTop == yBottom)
-            Line(dc, x - w, yTop, x + w - adjust, yTop);
+            DrawSegment(dc, x - w, yTop, x + w - adjust, yTop);
         else
             dc->Rectangle(x - w, yTop, x + w - adjust, yBottom);
     });
@@ -464,10 +453,10 @@ void DrawExtremeLabels(CDC* dc, CCandleLineObjArr& s, const SChartPaintContext& 
             ty = axis->GetEndPixel() - 5;
         if (x + size.cx + 20 < timeEnd) {
             dc->TextOut(x + 20, ty, text);
-            Line(dc, x + 1, y, x + 18, ty + size.cy / 2);
+            DrawSegment(dc, x + 1, y, x + 18, ty + size.cy / 2);
         } else {
             dc->TextOut(x - size.cx - 20, ty, text);
-            Line(dc, x - 1, y, x - 18, ty + size.cy / 2);
+            DrawSegment(dc, x - 1, y, x - 18, ty + size.cy / 2);
         }
     };
     label(s.m_nLowestIndex, s.m_fVisibleLow, CHART_CLR_FALLING);

@@ -15,13 +15,17 @@ enum ChartColourEntry : int {
     CHART_CLR_RISING = 4,      // 阳线
     CHART_CLR_FALLING = 5,     // 阴线
     CHART_CLR_BARS = 6,        // 美国线
+    CHART_CLR_LIST_RISE = 9,   // 列表上涨字
+    CHART_CLR_LIST_FLAT = 10,  // 列表平盘字
+    CHART_CLR_LIST_FALL = 11,  // 列表下跌字
     CHART_CLR_HIGHLIGHT = 19,  // 高亮背景色
     CHART_CLR_LINE1 = 23,      // 指标线1
     CHART_CLR_LINE2 = 24,      // 指标线2
+    CHART_CLR_TAB_BACK = 39,   // 标签背景
 };
 
 // Fonts of the chart texts.
-enum ChartFontEntry : int { CHART_FONT_INDICATOR = 2, CHART_FONT_CHART = 3 };
+enum ChartFontEntry : int { CHART_FONT_INDICATOR = 2, CHART_FONT_CHART = 3, CHART_FONT_LIST = 6 };
 
 struct SChartPaintContext {
     const COLORREF* colours = nullptr; // 42 entries

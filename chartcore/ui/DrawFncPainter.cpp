@@ -5,6 +5,7 @@
 #include "chartcore/ui/FormulaBitmaps.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
+#include "foundation/util/ui/DrawUtil.h"
 #include "platform/gui/GuiApp.h"
 
 #include <algorithm>
@@ -17,12 +18,6 @@ constexpr COLORREF kGreen = RGB(0, 176, 0);
 constexpr COLORREF kYellow = RGB(255, 220, 0);
 constexpr COLORREF kDark = RGB(40, 40, 40);
 
-void Line(CDC* dc, int x1, int y1, int x2, int y2)
-{
-    dc->MoveTo(x1, y1);
-    dc->LineTo(x2, y2);
-}
-
 void Face(CDC* dc, int x, int y, int mood)
 {
     CPen pen(PS_SOLID, 1, kDark);
@@ -33,15 +28,15 @@ void Face(CDC* dc, int x, int y, int mood)
     dc->SetPixel(x + 5, y + 6, kDark);
     dc->SetPixel(x + 10, y + 6, kDark);
     if (mood == 0) {
-        Line(dc, x + 4, y + 9, x + 6, y + 11);
-        Line(dc, x + 6, y + 11, x + 10, y + 11);
-        Line(dc, x + 10, y + 11, x + 12, y + 8);
+        DrawSegment(dc, x + 4, y + 9, x + 6, y + 11);
+        DrawSegment(dc, x + 6, y + 11, x + 10, y + 11);
+        DrawSegment(dc, x + 10, y + 11, x + 12, y + 8);
     } else if (mood == 1) {
-        Line(dc, x + 4, y + 12, x + 6, y + 10);
-        Line(dc, x + 6, y + 10, x + 10, y + 10);
-        Line(dc, x + 10, y + 10, x + 12, y + 13);
+        DrawSegment(dc, x + 4, y + 12, x + 6, y + 10);
+        DrawSegment(dc, x + 6, y + 10, x + 10, y + 10);
+        DrawSegment(dc, x + 10, y + 10, x + 12, y + 13);
     } else {
-        Line(dc, x + 5, y + 11, x + 11, y + 11);
+        DrawSegment(dc, x + 5, y + 11, x + 11, y + 11);
     }
 }
 
@@ -87,7 +82,7 @@ void DrawFormulaIcon(CDC* dc, int index, int x, int y)
         const COLORREF c = index == 5 ? kRed : kGreen;
         CPen pole(PS_SOLID, 1, kDark);
         dc->SelectObject(&pole);
-        Line(dc, x + 3, y + 1, x + 3, y + 16);
+        DrawSegment(dc, x + 3, y + 1, x + 3, y + 16);
         Filled(dc, c, {{x + 4, y + 1}, {x + 14, y + 4}, {x + 4, y + 8}});
         break;
     }
@@ -116,8 +111,8 @@ void DrawFormulaIcon(CDC* dc, int index, int x, int y)
     case 13: {
         CPen pen(PS_SOLID, 2, kRed);
         dc->SelectObject(&pen);
-        Line(dc, x + 3, y + 3, x + 13, y + 13);
-        Line(dc, x + 13, y + 3, x + 3, y + 13);
+        DrawSegment(dc, x + 3, y + 3, x + 13, y + 13);
+        DrawSegment(dc, x + 13, y + 3, x + 3, y + 13);
         break;
     }
     default: {
@@ -196,7 +191,7 @@ void PaintDrawFncPicture(CDC* dc, const SDrawFncPicture& picture)
             break;
         case DrawFncShapeKind::Line:
             usePen(s.colour, s.width, s.penStyle);
-            Line(dc, s.x1, s.y1, s.x2, s.y2);
+            DrawSegment(dc, s.x1, s.y1, s.x2, s.y2);
             break;
         case DrawFncShapeKind::Frame:
             usePen(s.colour, s.width, s.penStyle);

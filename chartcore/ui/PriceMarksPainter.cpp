@@ -20,6 +20,11 @@
 #include <cfloat>
 #include <cmath>
 
+int PriceDecimals(const CSecurities* security)
+{
+    return security && security->GetKindInfo() ? security->GetKindInfo()->decimals : 2;
+}
+
 namespace {
 
 int X(const CCandleLineObjArr& c, float index)
@@ -36,11 +41,6 @@ bool HasBars(CCandleChartRegion& pane)
 {
     const CCandleLineObjArr* c = pane.GetCandles();
     return c && pane.GetDataList() && c->BarCount() > 0 && c->HasAxes();
-}
-
-int PriceDecimals(const CSecurities* security)
-{
-    return security && security->GetKindInfo() ? security->GetKindInfo()->decimals : 2;
 }
 
 // An overlay of candles under a pixel wide in one colour: the bars that share

@@ -7,7 +7,11 @@
 
 class CDC;
 class CCandleChartRegion;
+class CSecurities;
 struct SChartPaintContext;
+
+// The decimals the security's prices show: its kind's, else 2.
+int PriceDecimals(const CSecurities* security);
 
 void DrawPriceLayersUnderCandles(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc);
 void DrawPriceMarksOverSeries(CDC* dc, CCandleChartRegion& pane, const SChartPaintContext& pc);

@@ -19,15 +19,9 @@ struct SAxisGeometry {
     int tick = 5;
 };
 
-void Line(CDC* dc, int x1, int y1, int x2, int y2)
-{
-    dc->MoveTo(x1, y1);
-    dc->LineTo(x2, y2);
-}
-
 void TickMark(CDC* dc, const SAxisGeometry& g, int y)
 {
-    Line(dc, g.edge, y, g.left ? g.edge - g.tick : g.edge + g.tick, y);
+    DrawSegment(dc, g.edge, y, g.left ? g.edge - g.tick : g.edge + g.tick, y);
 }
 
 void GridLine(CDC* dc, const CCoordinateAxis& axis, int y, int dotSpacing, COLORREF grid)
@@ -38,7 +32,7 @@ void GridLine(CDC* dc, const CCoordinateAxis& axis, int y, int dotSpacing, COLOR
     }
     CPen pen(PS_SOLID, 1, grid);
     CPen* old = dc->SelectObject(&pen);
-    Line(dc, axis.m_rcGrid.left, y, axis.m_rcGrid.right, y);
+    DrawSegment(dc, axis.m_rcGrid.left, y, axis.m_rcGrid.right, y);
     dc->SelectObject(old);
 }
 
@@ -137,7 +131,7 @@ void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPa
     g.left = axis.GetPlacement() == AXIS_LEFT;
     g.edge = g.left ? axis.m_rcAxis.right - 1 : axis.m_rcAxis.left;
     g.tick = axis.m_nTickLength;
-    Line(dc, g.edge, axis.m_rcPlot.top, g.edge, axis.m_rcPlot.bottom);
+    DrawSegment(dc, g.edge, axis.m_rcPlot.top, g.edge, axis.m_rcPlot.bottom);
     const bool grid = axis.m_bShowGrid && drawGrid;
     const bool labels = LabelsShow(*dc, g);
     const COLORREF gridColour = pc.GridColour(axis.m_bLightGrid);
@@ -184,7 +178,7 @@ void DrawValueAxis(CDC* dc, CCoordinateAxis& axis, BOOL drawGrid, const SChartPa
                 for (int k = 1; k <= 3; ++k) {
                     const int my = previousY + k * d;
                     const int from = g.left ? g.edge - 1 : g.edge + 1;
-                    Line(dc, from, my, g.left ? from - kMinorLength[k - 1] : from + kMinorLength[k - 1], my);
+                    DrawSegment(dc, from, my, g.left ? from - kMinorLength[k - 1] : from + kMinorLength[k - 1], my);
                 }
             }
         }

@@ -19,12 +19,6 @@
 
 namespace {
 
-void Line(CDC* dc, int x1, int y1, int x2, int y2)
-{
-    dc->MoveTo(x1, y1);
-    dc->LineTo(x2, y2);
-}
-
 int LastVisible(const CChartObjArr& s)
 {
     return std::min(s.m_nLastVisible, s.GetCount() - 1);
@@ -66,7 +60,7 @@ void DrawIntradaySticks(CDC* dc, CVolumeObjArr& s, const SChartPaintContext& pc)
             const float close = s.Bar(i).close;
             dc->SelectObject(close > compare ? &rising : (close < compare ? &falling : &plain));
         }
-        Line(dc, x, y0, x, y);
+        DrawSegment(dc, x, y0, x, y);
     }
 }
 
@@ -111,11 +105,11 @@ void DrawVolumeSeries(CDC* dc, CChartObjArr& series, const SChartPaintContext& p
         }
         const int x = s.LinearX(i), y = s.FullY(v);
         if (y == y0)
-            Line(dc, x - hb, y0, x + hb, y0);
+            DrawSegment(dc, x - hb, y0, x + hb, y0);
         else if (wide)
             dc->Rectangle(x - hb, y, x + hb, y0);
         else
-            Line(dc, x, y0, x, y);
+            DrawSegment(dc, x, y0, x, y);
     }
     if (s.m_bSelected)
         DrawCandleSelection(dc, s);
@@ -149,12 +143,12 @@ void DrawColor3DSeries(CDC* dc, CChartObjArr& series, const SChartPaintContext& 
         dc->SelectObject(up ? &rising : &falling);
         const int x = s.LinearX(i), y = s.FullY(v);
         if (y == y0) {
-            Line(dc, x - hb, y0, x + hb, y0);
+            DrawSegment(dc, x - hb, y0, x + hb, y0);
         } else if (s.WideBody()) {
             CRect rc(x - hb, std::min(y, y0), x + hb, std::max(y, y0));
             GradientFillStops(dc, rc, up ? upStops : downStops, 3, 0);
         } else {
-            Line(dc, x, y0, x, y);
+            DrawSegment(dc, x, y0, x, y);
         }
     }
     if (s.m_bSelected)
@@ -184,10 +178,10 @@ void DrawStickLineSeries(CDC* dc, CChartObjArr& series, const SChartPaintContext
         const int x = s.LinearX(i), y = s.FullY(v);
         if (kind == STICK_COLOR)
             dc->SelectObject(v > 0 ? &penA : &penB);
-        Line(dc, x, y0, x, y);
+        DrawSegment(dc, x, y0, x, y);
         if (kind == STICK_LINE) {
             if (havePrevious)
-                Line(dc, previous.x, previous.y, x, y);
+                DrawSegment(dc, previous.x, previous.y, x, y);
             previous = CPoint(x, y);
             havePrevious = true;
         }

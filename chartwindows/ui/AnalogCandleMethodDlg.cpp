@@ -9,7 +9,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterAnalogCandleMethodDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CAnalogCandleMethodDlg::IDD, "添加到模拟K线方法", 160, 90,
@@ -29,7 +29,7 @@ void RegisterTemplate()
 } // namespace
 
 CAnalogCandleMethodDlg::CAnalogCandleMethodDlg(CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent)
+    : CQVBaseDialog((RegisterAnalogCandleMethodDlgTemplate(), IDD), parent)
 {
 }
 

@@ -49,8 +49,6 @@ constexpr UINT IDS_ONE_MAIN_CHART = 63477;
 constexpr UINT IDS_PAGE_CHANGED = 63487;
 constexpr UINT IDS_SAVED_AS = 63510;
 
-bool IsMainChartKind(uint32_t kind) { return kind == WK_KLINE_CHART || kind == WK_INTRADAY_CHART; }
-
 // A page that could not be written keeps its changed mark; the user is told.
 void ReportPageNotSaved(const std::string& name)
 {

@@ -40,14 +40,9 @@ void SayNotProvided(const std::string& name)
     ShowNotProvided(name);
 }
 
-bool SettingOn(int id)
-{
-    return GetMirrorSetting(id) != 0;
-}
-
 void FlipSetting(int id)
 {
-    SetMirrorSetting(id, SettingOn(id) ? 0 : 1);
+    SetMirrorSetting(id, MirrorSettingOn(id) ? 0 : 1);
 }
 
 } // namespace
@@ -84,7 +79,7 @@ bool CChartLogicView::RunChartCommand(const SChartCommand& command, UINT id)
     case K::IntradayOption: RunIntradayOption(id, command.setting); return true;
     case K::Crosshair: chart.ToggleCrosshair(); return true;
     case K::QuickPageTools:
-        SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, SettingOn(SET_SHOW_LEFT_PAGE_TOOLS) ? 0 : 1);
+        SetMirrorSetting(SET_SHOW_LEFT_PAGE_TOOLS, MirrorSettingOn(SET_SHOW_LEFT_PAGE_TOOLS) ? 0 : 1);
         BroadcastLayout();
         return true;
     case K::HideQuickPageTools: ConfirmHideQuickPageTools(); return true;
@@ -164,7 +159,7 @@ void CChartLogicView::RunNoteAtPoint()
 
 void CChartLogicView::RunAdjustment(UINT id)
 {
-    const int setting = AdjustmentSettingOfCommand(id, SettingOn(SET_ADJUST_ALTERNATE));
+    const int setting = AdjustmentSettingOfCommand(id, MirrorSettingOn(SET_ADJUST_ALTERNATE));
     if (setting < 0)
         return;
     FlipSetting(setting);
@@ -305,7 +300,7 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
                              : 0);
         break;
     case K::FlipSetting:
-    case K::DrawingSetting: ui->SetCheck(SettingOn(command->setting) ? 1 : 0); break;
+    case K::DrawingSetting: ui->SetCheck(MirrorSettingOn(command->setting) ? 1 : 0); break;
     case K::Drawing:
         if (id == 22921 || id == 22922) {
             // The text drawings edit their text and have a font of their own.
@@ -349,8 +344,8 @@ bool CChartLogicView::OnUpdateViewCommand(CCmdUI* ui)
         ui->SetCheck(chart.CurrentDrawingTool() == kind ? 1 : 0);
         break;
     }
-    case K::QuickPageTools: ui->SetCheck(SettingOn(SET_SHOW_LEFT_PAGE_TOOLS) ? 1 : 0); break;
-    case K::DragSlider: ui->SetCheck(SettingOn(SET_SHOW_MAIN_DRAG_SLIDER) ? 1 : 0); break;
+    case K::QuickPageTools: ui->SetCheck(MirrorSettingOn(SET_SHOW_LEFT_PAGE_TOOLS) ? 1 : 0); break;
+    case K::DragSlider: ui->SetCheck(MirrorSettingOn(SET_SHOW_MAIN_DRAG_SLIDER) ? 1 : 0); break;
     case K::PageCycling: ui->SetCheck(m_bAutoPageOn ? 1 : 0); break;
     case K::Overlay:
     case K::Gaps:

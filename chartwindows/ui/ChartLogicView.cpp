@@ -48,11 +48,6 @@ namespace {
 
 constexpr UINT IDS_LEAVE_DESIGN = 63475; // "正在编辑页面，是否退出编辑"
 
-bool IsMainChartKind(uint16_t kind)
-{
-    return kind == WK_KLINE_CHART || kind == WK_INTRADAY_CHART;
-}
-
 // The security after or before the given one in a list shown in the order
 // given by positions 0..count-1; at(i) gives the security at i or null when
 // it cannot say. Wraps at both ends.

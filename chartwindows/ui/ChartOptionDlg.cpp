@@ -17,7 +17,7 @@ const char* const kSwatchNames[CChartOptionDlg::kSwatchCount] = {
     "X轴颜色", "Y轴颜色", "水平线颜色", "垂直线颜色", "图表背景色", "字体颜色", "数值颜色",
 };
 
-void RegisterTemplate()
+void RegisterChartOptionDlgTemplate()
 {
     using D = CChartOptionDlg;
     static const bool done = [] {
@@ -90,7 +90,7 @@ std::array<COLORREF*, CChartOptionDlg::kSwatchCount> Colours(CChartOptionObj& o)
 
 } // namespace
 
-CChartOptionDlg::CChartOptionDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent)
+CChartOptionDlg::CChartOptionDlg(CWnd* parent) : CQVBaseDialog((RegisterChartOptionDlgTemplate(), IDD), parent)
 {
     m_pickColour = [this](COLORREF& colour) {
         const QColor chosen = QColorDialog::getColor(ToQColor(colour), GetWidget(), QStringLiteral("颜色"),

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool SettingOn(int id)
-{
-    return GetMirrorSetting(id) != 0;
-}
-
 UINT Checked(bool on)
 {
     return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED);
@@ -139,10 +134,10 @@ std::unique_ptr<CMenu> PrepareChartToolMenu(UINT menuId, const CChartToolBar& ba
     const CMainChartWnd* chart = logic ? logic->MainChart() : nullptr;
     switch (menuId) {
     case kDrawingMenuId:
-        popup->CheckMenuItem(22909, Checked(SettingOn(SET_KEEP_DRAWING_MODE)));
-        popup->CheckMenuItem(22910, Checked(SettingOn(SET_AUTO_ALIGN_DRAWING_PERIOD)));
-        popup->CheckMenuItem(22911, Checked(SettingOn(SET_AUTO_HIDE_DRAWINGS)));
-        popup->CheckMenuItem(22843, Checked(SettingOn(SET_LOCK_DRAWINGS)));
+        popup->CheckMenuItem(22909, Checked(MirrorSettingOn(SET_KEEP_DRAWING_MODE)));
+        popup->CheckMenuItem(22910, Checked(MirrorSettingOn(SET_AUTO_ALIGN_DRAWING_PERIOD)));
+        popup->CheckMenuItem(22911, Checked(MirrorSettingOn(SET_AUTO_HIDE_DRAWINGS)));
+        popup->CheckMenuItem(22843, Checked(MirrorSettingOn(SET_LOCK_DRAWINGS)));
         break;
     case kSchemeMenuId: AddSchemes(*popup, logic ? logic->Pages().schemeName : std::string()); break;
     case kPeriodMenuId:

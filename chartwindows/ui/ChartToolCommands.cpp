@@ -43,11 +43,6 @@ SChartFormulaServices& ChartFormulaServices()
 
 namespace {
 
-bool SettingOn(int id)
-{
-    return GetMirrorSetting(id) != 0;
-}
-
 // Tree modes of the formula picker.
 constexpr uint16_t kPickIndicator = 5, kPickSystem = 3;
 // "显示常用指标工具栏": the tool strip under every main chart on or off.
@@ -60,12 +55,12 @@ bool CChartLogicView::RunChartToolCommand(UINT id)
     CMainChartWnd& chart = *m_mainChart;
     switch (id) {
     case CChartToolBar::kCmdToggleBar:
-        SetMirrorSetting(SET_SHOW_QUICK_TOOLBAR, SettingOn(SET_SHOW_QUICK_TOOLBAR) ? 0 : 1);
+        SetMirrorSetting(SET_SHOW_QUICK_TOOLBAR, MirrorSettingOn(SET_SHOW_QUICK_TOOLBAR) ? 0 : 1);
         BroadcastLayout();
         return true;
     case kCmdToggleIndicatorStrip:
         // Every chart lays its panes out again, with or without the strip.
-        SetMirrorSetting(SET_SHOW_INDICATOR_TOOLBAR, SettingOn(SET_SHOW_INDICATOR_TOOLBAR) ? 0 : 1);
+        SetMirrorSetting(SET_SHOW_INDICATOR_TOOLBAR, MirrorSettingOn(SET_SHOW_INDICATOR_TOOLBAR) ? 0 : 1);
         BroadcastLayout();
         return true;
     case 23170: ToggleHistoryReplay(0); return true;
@@ -123,7 +118,7 @@ bool CChartLogicView::RunChartToolCommand(UINT id)
     case 22986: ToggleCommonIndicator(); return true;
     case 23271: AddCommonIndicator(); return true;
     case 23272: RemoveCommonIndicators(); return true;
-    case 23209: SetMirrorSetting(SET_ALLOW_TEMPLATE_BINDING, SettingOn(SET_ALLOW_TEMPLATE_BINDING) ? 0 : 1); return true;
+    case 23209: SetMirrorSetting(SET_ALLOW_TEMPLATE_BINDING, MirrorSettingOn(SET_ALLOW_TEMPLATE_BINDING) ? 0 : 1); return true;
     case 23210: BindTemplate(CTemplBindObject::BIND_SECURITY); return true;
     case 23211: BindTemplate(CTemplBindObject::BIND_KIND); return true;
     case 23212: DeleteTemplate(); return true;
@@ -138,7 +133,7 @@ void CChartLogicView::UpdateChartToolCommand(CCmdUI* ui)
     const bool kline = !chart.IsRealMode();
     switch (ui->m_nID) {
     case CChartToolBar::kCmdToggleBar: ui->SetCheck(m_bShowQuickBar ? 1 : 0); break;
-    case kCmdToggleIndicatorStrip: ui->SetCheck(SettingOn(SET_SHOW_INDICATOR_TOOLBAR) ? 1 : 0); break;
+    case kCmdToggleIndicatorStrip: ui->SetCheck(MirrorSettingOn(SET_SHOW_INDICATOR_TOOLBAR) ? 1 : 0); break;
     case 23170:
     case 23389: ui->SetCheck(ReplayState().replayOn ? 1 : 0); break;
     case 23051:
@@ -149,7 +144,7 @@ void CChartLogicView::UpdateChartToolCommand(CCmdUI* ui)
     case 32886: ui->Enable(kline ? TRUE : FALSE); break;
     // The day recall shows the minutes of a day bar.
     case 22972: ui->Enable(chart.GetRegionCycle() == CYCLE_DAY ? TRUE : FALSE); break;
-    case 23209: ui->SetCheck(SettingOn(SET_ALLOW_TEMPLATE_BINDING) ? 1 : 0); break;
+    case 23209: ui->SetCheck(MirrorSettingOn(SET_ALLOW_TEMPLATE_BINDING) ? 1 : 0); break;
     default: break;
     }
 }

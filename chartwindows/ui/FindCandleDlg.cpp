@@ -15,7 +15,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterFindCandleDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CFindCandleDlg::IDD, "定位K线", 155, 58,
@@ -34,7 +34,7 @@ void RegisterTemplate()
 } // namespace
 
 CFindCandleDlg::CFindCandleDlg(CMainChartWnd* chart, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pChart(chart)
+    : CQVBaseDialog((RegisterFindCandleDlgTemplate(), IDD), parent), m_pChart(chart)
 {
     const int64_t now = CurrentTimeSeconds();
     m_pickedDate = m_pickedTime = static_cast<uint32_t>(std::clamp<int64_t>(now, 0, FromChinaTime(2038, 1, 1)));

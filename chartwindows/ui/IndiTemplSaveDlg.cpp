@@ -8,7 +8,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterIndiTemplSaveDlgTemplate()
 {
     static const bool done = [] {
         using C = CIndiTemplSaveDlg;
@@ -38,7 +38,7 @@ std::string TrimBlanks(const std::string& s)
 } // namespace
 
 CIndiTemplSaveDlg::CIndiTemplSaveDlg(CSecurities* security, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pSecurity(security)
+    : CQVBaseDialog((RegisterIndiTemplSaveDlgTemplate(), IDD), parent), m_pSecurity(security)
 {
 }
 

@@ -8,6 +8,7 @@
 #include "chartcore/panes/CandleChartRegion.h"
 #include "chartcore/data/SecurityQuoteValue.h"
 #include "chartcore/ui/ChartPaintContext.h"
+#include "chartcore/ui/PriceMarksPainter.h"
 #include "chartcore/ui/SeriesPainter.h"
 #include "chartwindows/ui/ChartWindowServices.h"
 #include "foundation/profile/SettingIds.h"
@@ -29,11 +30,6 @@
 namespace {
 
 constexpr int kColourRising = 9, kColourFalling = 11, kColourVolume = 24;
-
-int PriceDecimals(const CSecurities* security)
-{
-    return security && security->GetKindInfo() ? security->GetKindInfo()->decimals : 2;
-}
 
 } // namespace
 

@@ -44,7 +44,7 @@ std::unique_ptr<CSpaceChannelDlg>& Holder()
 // The program's time range: time value 0 to 2038-01-01.
 uint32_t MaxTime() { return static_cast<uint32_t>(FromChinaTime(2038, 1, 1)); }
 
-void RegisterTemplate()
+void RegisterSpaceChannelDlgTemplate()
 {
     static const bool done = [] {
         using D = CSpaceChannelDlg;
@@ -109,7 +109,7 @@ void CSpaceChannelDlg::DestroyInstance()
 }
 
 CSpaceChannelDlg::CSpaceChannelDlg(CWnd* parent)
-    : CQVModelessDlg((RegisterTemplate(), IDD), parent)
+    : CQVModelessDlg((RegisterSpaceChannelDlgTemplate(), IDD), parent)
 {
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-void RegisterTemplates()
+void RegisterConfirmDlgTemplates()
 {
     if (!FindDialogTemplate(IDD_CONFIRM))
         RegisterDialogTemplate({IDD_CONFIRM, "请确认", 214, 75,
@@ -41,7 +41,7 @@ bool IsEnterKey(const MSG* msg) { return msg->message == WM_KEYDOWN && msg->wPar
 
 // --- CConfirmDlg -------------------------------------------------------------------
 
-CConfirmDlg::CConfirmDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD_CONFIRM), parent) {}
+CConfirmDlg::CConfirmDlg(CWnd* parent) : CQVBaseDialog((RegisterConfirmDlgTemplates(), IDD_CONFIRM), parent) {}
 
 int CConfirmDlg::DoModal()
 {
@@ -104,7 +104,7 @@ BOOL CConfirmDlg::PreTranslateMessage(MSG* msg)
 // --- CQVConfirmDlg -----------------------------------------------------------------
 
 CQVConfirmDlg::CQVConfirmDlg(const std::string& message, BOOL singleButton, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD_QVCONFIRM), parent), m_strMessage(message), m_bSingleButton(singleButton)
+    : CQVBaseDialog((RegisterConfirmDlgTemplates(), IDD_QVCONFIRM), parent), m_strMessage(message), m_bSingleButton(singleButton)
 {
 }
 

@@ -14,20 +14,20 @@
 
 namespace {
 
-struct SInstalled {
+struct SDrawingPanelInstalled {
     CPaintObjList* list = nullptr;
     std::unique_ptr<CSpecialCharDlg> picker;
 };
 
-SInstalled& Installed()
+SDrawingPanelInstalled& DrawingPanelInstalled()
 {
-    static SInstalled installed;
+    static SDrawingPanelInstalled installed;
     return installed;
 }
 
 std::unique_ptr<CWnd> MakeDrawingTree(CWnd* tabControl, UINT id)
 {
-    auto tree = std::make_unique<CPaintObjTreeCtrl>(Installed().list);
+    auto tree = std::make_unique<CPaintObjTreeCtrl>(DrawingPanelInstalled().list);
     if (!tree->Create(WS_VISIBLE | WS_CHILD, CRect(0, 0, 235, 120), tabControl, id))
         return nullptr;
     tree->SetStyle(0);
@@ -37,7 +37,7 @@ std::unique_ptr<CWnd> MakeDrawingTree(CWnd* tabControl, UINT id)
 
 void ShowPicker(CWnd* parent)
 {
-    SInstalled& installed = Installed();
+    SDrawingPanelInstalled& installed = DrawingPanelInstalled();
     // One picker for the whole program, so it belongs to the main window
     // rather than to the chart that first showed it.
     if (!installed.picker)
@@ -49,7 +49,7 @@ void ShowPicker(CWnd* parent)
 
 IPaneDrawing* TakePickedSymbol(CSecurities* security)
 {
-    SInstalled& installed = Installed();
+    SDrawingPanelInstalled& installed = DrawingPanelInstalled();
     CSpecialCharDlg* picker = installed.picker.get();
     if (!picker || !picker->IsWindow() || !picker->IsWindowVisible() || !installed.list)
         return nullptr;
@@ -66,11 +66,11 @@ IPaneDrawing* TakePickedSymbol(CSecurities* security)
 
 } // namespace
 
-CSpecialCharDlg* GetSymbolPicker() { return Installed().picker.get(); }
+CSpecialCharDlg* GetSymbolPicker() { return DrawingPanelInstalled().picker.get(); }
 
 void InstallDrawingPanelAndPicker(CPaintObjList* list)
 {
-    Installed().list = list;
+    DrawingPanelInstalled().list = list;
     SetCenterPanelTree(CENTER_TAB_DRAWINGS, {&MakeDrawingTree, [](CWnd* tree) {
                                                  // Sets made on the charts since show on the tab's next look.
                                                  if (auto* drawings = dynamic_cast<CPaintObjTreeCtrl*>(tree))
@@ -96,8 +96,8 @@ void RemoveDrawingPanelAndPicker()
     ChartWindowServices().showSymbolPicker = nullptr;
     ChartWindowServices().takePickedSymbol = nullptr;
     SetCenterPanelTree(CENTER_TAB_DRAWINGS, {});
-    if (Installed().picker && Installed().picker->IsWindow())
-        Installed().picker->DestroyDialog();
-    Installed().picker.reset();
-    Installed().list = nullptr;
+    if (DrawingPanelInstalled().picker && DrawingPanelInstalled().picker->IsWindow())
+        DrawingPanelInstalled().picker->DestroyDialog();
+    DrawingPanelInstalled().picker.reset();
+    DrawingPanelInstalled().list = nullptr;
 }

@@ -17,14 +17,14 @@
 
 namespace {
 
-struct SInstalled {
+struct SDrawingsInstalled {
     CPaintObjList* list = nullptr;
     CMoraineDoc* document = nullptr;
     std::unique_ptr<CPaneDrawingStore> store;
     bool refreshPending = false;
 };
 
-SInstalled g_installed;
+SDrawingsInstalled g_installed;
 
 // One sink for all the drawings of a pane: their clip and font are set once.
 void PaintDrawings(CDC* dc, const std::vector<CPaintObject*>& objects)
@@ -90,5 +90,5 @@ void RemoveDrawings()
     if (g_installed.list->IsModified())
         g_installed.list->Save();
     SetPaneDrawingStore(nullptr);
-    g_installed = SInstalled();
+    g_installed = SDrawingsInstalled();
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterPaintObjExImDlgTemplate()
 {
     static const bool done = [] {
         using D = CPaintObjExImDlg;
@@ -54,7 +54,7 @@ const CChartPaintObj* SetOf(const QTreeWidgetItem* item)
 } // namespace
 
 CPaintObjExImDlg::CPaintObjExImDlg(BOOL exportSets, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_bExport(exportSets)
+    : CQVBaseDialog((RegisterPaintObjExImDlgTemplate(), IDD), parent), m_bExport(exportSets)
 {
 }
 

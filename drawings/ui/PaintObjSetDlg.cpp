@@ -20,7 +20,7 @@ namespace {
 constexpr UINT kLevelPage = 416, kStylePage = 417, kAnchorPage = 418;
 constexpr int kRowHeight = 18;
 
-void RegisterTemplates()
+void RegisterPaintObjSetDlgTemplates()
 {
     static const bool done = [] {
         using D = CPaintObjSetDlg;
@@ -112,7 +112,7 @@ std::string CellText(QTableWidget* grid, int row, int column)
 
 } // namespace
 
-CPaintObjSetDlg::CPaintObjSetDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent) {}
+CPaintObjSetDlg::CPaintObjSetDlg(CWnd* parent) : CQVBaseDialog((RegisterPaintObjSetDlgTemplates(), IDD), parent) {}
 
 CPaintObjSetDlg::~CPaintObjSetDlg() = default;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr COLORREF kGridLine = RGB(223, 231, 246);
+constexpr COLORREF kIconGridLine = RGB(223, 231, 246);
 constexpr COLORREF kSelectedCell = RGB(194, 207, 230);
 constexpr int kIconInset = 2;
 
@@ -35,7 +35,7 @@ void CSpecialIconStatic::OnPaint()
     const CRect client = GetClientRect();
     const SIconGrid grid = IconGridFor(client.Width(), client.Height());
     dc.FillSolidRect(client, ChartColor(CHART_CLR_BACKGROUND));
-    CPen linePen(PS_SOLID, 1, kGridLine);
+    CPen linePen(PS_SOLID, 1, kIconGridLine);
     CPen* old = dc.SelectObject(&linePen);
     const int right = kIconCell * grid.columns, bottom = kIconCell * grid.rows;
     for (int c = 0; c <= grid.columns; ++c) {

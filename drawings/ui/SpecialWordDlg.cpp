@@ -12,7 +12,7 @@
 namespace {
 
 constexpr COLORREF kPageBackground = RGB(255, 255, 255);
-constexpr COLORREF kGridLine = RGB(192, 192, 192);
+constexpr COLORREF kWordGridLine = RGB(192, 192, 192);
 constexpr COLORREF kText = RGB(0, 0, 0);
 constexpr COLORREF kSelectedText = RGB(255, 255, 255);
 
@@ -73,7 +73,7 @@ void CSpecialStatic::OnPaint()
     const CRect client = GetClientRect();
     const SCharGrid grid = Grid();
     dc.FillSolidRect(client, kPageBackground);
-    CPen linePen(PS_SOLID, 1, kGridLine);
+    CPen linePen(PS_SOLID, 1, kWordGridLine);
     CPen* old = dc.SelectObject(&linePen);
     for (int c = 0; c <= kCharColumns; ++c) {
         dc.MoveTo(c * grid.cell, 0);

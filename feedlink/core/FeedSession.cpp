@@ -32,7 +32,7 @@ constexpr RequestKind kRequestKinds[] = {
 };
 constexpr uint32_t kModeWithMinutes = 2;
 
-std::string Format(const char* format, const std::string& value)
+std::string FormatWithText(const char* format, const std::string& value)
 {
     char text[256];
     std::snprintf(text, sizeof text, format, value.c_str());
@@ -375,7 +375,7 @@ void FeedSession::OnSessionConnectResult(int error, bool willRetry)
         return;
     }
     // The log says it in the words the user reads.
-    const std::string words = Format(session_text::kConnectError, SocketErrorText(error));
+    const std::string words = FormatWithText(session_text::kConnectError, SocketErrorText(error));
     std::fprintf(stderr, "feedlink: %s%s\n", words.c_str(),
                  willRetry ? session_text::kWillReconnect : session_text::kConnectStopped);
     if (willRetry) {

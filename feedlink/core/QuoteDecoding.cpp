@@ -13,10 +13,11 @@ namespace {
 constexpr unsigned kQuoteData = 5;
 constexpr unsigned kQuoteOtherData = 6;
 
-// Converts the given slots of `slots` into one block and hands it over; slots
+// Converts the records at the given slots of `records` (not named `slots`,
+// which Qt's headers define away) into one block and hands it over; slots
 // beyond the vector and records without a divisor are left out. The callers
 // pass no more slots than one block holds.
-void DeliverReports(HostLink& host, uint32_t typeCode, const std::vector<QuoteWireRecord>& slots,
+void DeliverReports(HostLink& host, uint32_t typeCode, const std::vector<QuoteWireRecord>& records,
                     const std::vector<uint16_t>& which)
 {
     uint8_t* out = host.Output();
@@ -25,7 +26,7 @@ void DeliverReports(HostLink& host, uint32_t typeCode, const std::vector<QuoteWi
     for (uint16_t slot : which) {
         if (count == kReportsPerBlock)
             break;
-        if (slot >= slots.size() || !ConvertQuoteRecord(slots[slot], report))
+        if (slot >= records.size() || !ConvertQuoteRecord(records[slot], report))
             continue;
         std::memcpy(out + sizeof(RCV_DATA) + count * sizeof report, &report, sizeof report);
         ++count;
@@ -81,15 +82,15 @@ PacketResult QuoteDecoder::DecodeQuotePacket(uint32_t group, const uint8_t* pack
 
 bool QuoteDecoder::ReplayQuotes(uint16_t market)
 {
-    const std::vector<QuoteWireRecord>* slots = store.Group(MarketGroupOf(market));
-    if (!slots)
+    const std::vector<QuoteWireRecord>* records = store.Group(MarketGroupOf(market));
+    if (!records)
         return true;
     changed.clear();
-    for (size_t i = 0; i < slots->size(); ++i)
-        if ((*slots)[i].market == market && (*slots)[i].divisor != 0)
+    for (size_t i = 0; i < records->size(); ++i)
+        if ((*records)[i].market == market && (*records)[i].divisor != 0)
             changed.push_back(static_cast<uint16_t>(i));
     if (changed.size() > kReportsPerBlock)
         return false;
-    DeliverReports(host, 0, *slots, changed);
+    DeliverReports(host, 0, *records, changed);
     return true;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kCommSettingsRegistered = [] {
     using C = CommSettingsDialog;
     RegisterDialogTemplate({C::IDD, "通讯设置", 233, 171,
                             {
@@ -67,7 +67,7 @@ void JoinSecondsRow(CDialog& dlg)
 CommSettingsDialog::CommSettingsDialog(ProxySettings& settings, std::string passwordPlace, CWnd* parent)
     : CDialog(IDD, parent), m_target(settings), m_place(std::move(passwordPlace))
 {
-    (void)kRegistered;
+    (void)kCommSettingsRegistered;
 }
 
 BOOL CommSettingsDialog::OnInitDialog()

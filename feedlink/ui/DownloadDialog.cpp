@@ -18,7 +18,7 @@ const UINT kKindBoxes[] = {DownloadDialog::IDC_MINUTES, DownloadDialog::IDC_TICK
                            DownloadDialog::IDC_FINANCE, DownloadDialog::IDC_EXRIGHTS, DownloadDialog::IDC_BLOCKS,
                            DownloadDialog::IDC_F10};
 
-const bool kRegistered = [] {
+const bool kDownloadRegistered = [] {
     using D = DownloadDialog;
     RegisterDialogTemplate({D::IDD, "数据下载", 200, 193,
                             {
@@ -65,7 +65,7 @@ QDateTimeEdit* AddDatePicker(QWidget* area)
 DownloadDialog::DownloadDialog(FeedSession& session, CWnd* parent)
     : CDialog(IDD, parent), m_run(std::make_unique<DownloadRun>(session, static_cast<DownloadView&>(*this)))
 {
-    (void)kRegistered;
+    (void)kDownloadRegistered;
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
     m_start = now - kFiveDays;
     m_end = now;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kLoginRegistered = [] {
     using L = LoginDialog;
     // A caption of its own: without one the desktop names the window after the program.
     RegisterDialogTemplate({L::IDD, "接收系统", 333, 259,
@@ -39,7 +39,7 @@ const bool kRegistered = [] {
 LoginDialog::LoginDialog(DriverLogin& login, FeedSession& session)
     : CDialog(IDD, nullptr), m_login(login), m_download(std::make_unique<DownloadDialog>(session))
 {
-    (void)kRegistered;
+    (void)kLoginRegistered;
     m_login.SetView(this);
 }
 

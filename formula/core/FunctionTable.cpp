@@ -332,6 +332,13 @@ extern const FunctionTableEntry FunctionTable[] = {
     {KW, 0, nullptr, nullptr, nullptr, nullptr, 0},
 };
 
+// The table's shorthands end with it: the file shares its translation unit.
+#undef FH
+#undef F
+#undef FX
+#undef FR
+#undef KW
+
 extern const int FunctionTableCount = static_cast<int>(sizeof(FunctionTable) / sizeof(FunctionTable[0]));
 
 extern const char* const FunctionGroupCaptions[21] = {

@@ -25,7 +25,7 @@ enum : uint32_t {
 
 // Values near zero are moved to +-0.001 so that percentage changes never
 // divide by zero.
-float Condition(float v)
+float AtLeastThousandth(float v)
 {
     if (v >= 0.0f && v < 0.001f)
         return 0.001f;
@@ -74,7 +74,7 @@ void ZigZagScan(const SZigZagParams& p)
     const Scan scan{p, p.threshold * 0.01f};
     const bool list = IsListMode(p);
     const bool hasH = p.h != nullptr;
-    const float v = Condition(p.x[f]);
+    const float v = AtLeastThousandth(p.x[f]);
     p.output[f] = v;
     float high = v, low = v, lastValue = v;
     int lastIndex = f;
@@ -82,8 +82,8 @@ void ZigZagScan(const SZigZagParams& p)
     bool up = true;
     bool decided = false;
     for (int i = f + 1; i < count; ++i) {
-        const float x = Condition(p.x[i]);
-        const float h = hasH ? Condition(p.h[i]) : x;
+        const float x = AtLeastThousandth(p.x[i]);
+        const float h = hasH ? AtLeastThousandth(p.h[i]) : x;
         bool turned = false;
         float turnValue = 0;
         if (!decided) {
@@ -154,7 +154,7 @@ void ZigZagScan(const SZigZagParams& p)
     }
     scan.DrawLeg(lastIndex, lastValue, candidate, candidateValue);
     if (candidate < count - 1) {
-        const float end = (hasH && !up) ? Condition(p.h[count - 1]) : Condition(p.x[count - 1]);
+        const float end = (hasH && !up) ? AtLeastThousandth(p.h[count - 1]) : AtLeastThousandth(p.x[count - 1]);
         scan.DrawLeg(candidate, candidateValue, count - 1, end);
     }
 }

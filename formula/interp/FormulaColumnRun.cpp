@@ -5,6 +5,7 @@
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/FormulaBinding.h"
 #include "marketdata/BarList.h"
+#include "securities/FieldIds.h"
 #include "securities/Securities.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kLastPriceField = 16;
 
 } // namespace
 

@@ -512,12 +512,6 @@ bool CallFunction2(CActionPerformer& p, const FormulaInstruction& ins, int)
 
 // ---- three arguments ---------------------------------------------------
 
-bool IsTernaryId(uint32_t id)
-{
-    return id == FML_ID_IF_FUNCTION || id == ID_LONGCROSS || id == ID_LAST || id == ID_RANGE || id == FNC_TMA
-        || id == ID_BETWEEN;
-}
-
 // Makes a series argument a number (its last bar's value) for entries that
 // take constants there.
 void AsNumber(CActionPerformer& p, FormulaValueCell& c)
@@ -824,6 +818,12 @@ bool CallFunctionNothing(CActionPerformer& p, const FormulaInstruction&, int arg
 bool IsStringId(uint32_t id) { return id > 0x41000 && id < 0x41022; }
 
 } // namespace
+
+bool IsTernaryId(uint32_t id)
+{
+    return id == FML_ID_IF_FUNCTION || id == ID_LONGCROSS || id == ID_LAST || id == ID_RANGE || id == FNC_TMA
+        || id == ID_BETWEEN;
+}
 
 PerformerFunction GetArgCountHandler(int argCount)
 {

@@ -110,4 +110,13 @@ inline bool PushNothing(CActionPerformer& p, int argCount)
     return p.PushEmptySeries();
 }
 
+// Pushes the work series with no valid value (its values left as they are).
+inline bool PushNoValues(CActionPerformer& p)
+{
+    CDataObjArr& r = p.ResultSeries();
+    r.SetFirstValid(-1);
+    p.PushSeries(r);
+    return true;
+}
+
 } // namespace perf

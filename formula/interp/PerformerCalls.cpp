@@ -5,6 +5,7 @@
 
 #include "formula/interp/ActionPerformer.h"
 #include "formula/interp/CodeShape.h"
+#include "formula/interp/PerformerArgCount.h"
 #include "formula/interp/PerformerFunctions.h"
 
 #include "formula/core/FunctionTable.h"
@@ -24,13 +25,6 @@ bool IsIdOf(uint32_t id, std::initializer_list<uint32_t> ids)
         if (v == id)
             return true;
     return false;
-}
-
-// Ids handled by the three-series entry when the first argument is a series.
-bool IsTernaryId(uint32_t id)
-{
-    return IsIdOf(id, {FML_ID_IF_FUNCTION, 0x4070A /*LONGCROSS*/, 0x40709 /*LAST*/, 0x4070B /*RANGE*/,
-                       FNC_TMA, 0x40701 /*BETWEEN*/});
 }
 
 bool IsPairStatsId(uint32_t id)

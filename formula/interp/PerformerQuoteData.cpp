@@ -4,6 +4,7 @@
 // VOL) and calendar fields stay with the library's bar functions.
 
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/PerformerCallHelpers.h"
 #include "formula/interp/PerformerFunctions.h"
 #include "formula/interp/QuoteDataAccess.h"
 
@@ -29,14 +30,6 @@ enum : uint32_t {
     kZqdmNum = 0x41702, kZqdmSum = 0x41703,
 };
 
-bool PushNoValues(CActionPerformer& p)
-{
-    CDataObjArr& r = p.ResultSeries();
-    r.SetFirstValid(-1);
-    p.PushSeries(r);
-    return true;
-}
-
 // INDEXA .. INDEXV: a field of the aligned index bars, valid from the first
 // bound bar that has an index bar.
 bool IndexField(CActionPerformer& p, const FormulaInstruction& ins, int)
@@ -45,7 +38,7 @@ bool IndexField(CActionPerformer& p, const FormulaInstruction& ins, int)
     const std::vector<void*>* bars = nullptr;
     int leading = 0;
     if (!LoadIndexData(p, aligned, &bars, &leading))
-        return PushNoValues(p);
+        return perf::PushNoValues(p);
     CDataObjArr& r = p.ResultSeries();
     const int n = p.GetBarCount();
     for (int i = 0; i < n && i < int(bars->size()); ++i)
@@ -61,7 +54,7 @@ bool Breadth(CActionPerformer& p, const FormulaInstruction& ins, int)
     CSecurities* security = p.GetSecurity();
     CSecurities* index = security && security->GetMarket() ? security->GetMarket()->GetIndexSecurity() : nullptr;
     if (!index)
-        return PushNoValues(p);
+        return perf::PushNoValues(p);
     uint32_t field = 351;
     if (ins.code == kDecline)
         field = 352;
@@ -114,7 +107,7 @@ bool SecurityNumber(CActionPerformer& p, const FormulaInstruction& ins, int)
     CSecurities* s = p.GetSecurity();
     const uint32_t id = ins.code;
     if (!s && id != kTotalBarsCount && id != kDataCount && id != kDataType && id != kCurrentDate && id != kCurrentTime)
-        return PushNoValues(p);
+        return perf::PushNoValues(p);
     float v = 0;
     switch (id) {
     case kTotalBarsCount:
@@ -156,7 +149,7 @@ bool SecurityNumber(CActionPerformer& p, const FormulaInstruction& ins, int)
 bool OpenInterest(CActionPerformer& p, const FormulaInstruction& ins, int)
 {
     if (ins.code == kQt || !p.GetSecurity() || !p.GetSecurity()->IsFutures())
-        return PushNoValues(p);
+        return perf::PushNoValues(p);
     return false; // the library's bar field
 }
 

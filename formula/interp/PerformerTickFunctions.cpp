@@ -3,6 +3,7 @@
 // and ISSPLIT, whether the program adjusts bars for ex-rights.
 
 #include "formula/interp/ActionPerformer.h"
+#include "formula/interp/PerformerCallHelpers.h"
 #include "formula/interp/PerformerFunctions.h"
 
 #include "securities/ExRightsAdjust.h"
@@ -22,14 +23,6 @@ enum : uint32_t {
     kIsSplit = 0x40B0B,
 };
 
-bool PushNoValues(CActionPerformer& p)
-{
-    CDataObjArr& r = p.ResultSeries();
-    r.SetFirstValid(-1);
-    p.PushSeries(r);
-    return true;
-}
-
 // Ticks may lie in the market's mapped file without their natural alignment.
 STickData CopyTick(const STickData* tick)
 {
@@ -46,11 +39,11 @@ bool TickSeries(CActionPerformer& p, const FormulaInstruction& ins, int)
 {
     CSecurities* security = p.GetSecurity();
     if (!security || !security->HasTradedToday())
-        return PushNoValues(p);
+        return perf::PushNoValues(p);
     const std::vector<STickData*>& ticks = GetTickList(*security);
     CDataObjArr& r = p.ResultSeries();
     if (ticks.empty() || !r.GetData())
-        return PushNoValues(p);
+        return perf::PushNoValues(p);
     const int n = p.GetBarCount();
     float previousVolume = 0;
     for (int i = 0; i < n; ++i) {
@@ -77,7 +70,7 @@ bool TickSeries(CActionPerformer& p, const FormulaInstruction& ins, int)
 bool IsSplit(CActionPerformer& p, const FormulaInstruction&, int)
 {
     if (!p.GetSecurity())
-        return PushNoValues(p);
+        return perf::PushNoValues(p);
     p.PushNumber(float(GetExRightsAdjustFlags()));
     return true;
 }

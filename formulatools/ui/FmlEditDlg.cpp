@@ -10,6 +10,7 @@
 #include "formula/interp/ActionPerformer.h"
 #include "formulatools/FormulaEditFields.h"
 #include "formulatools/FormulaEditPassword.h"
+#include "formulatools/ui/ButtonChecked.h"
 #include "formulatools/ui/FmlEnterRulerDlg.h"
 #include "formulatools/ui/ForbidCycleDlg.h"
 #include "formulatools/ui/FormulaEditCtrl.h"
@@ -74,12 +75,6 @@ UINT EditTemplate()
                                  {DlgCtl::Check, IDC_FMLEDIT_HIDE_AXIS, "隐藏坐标线"},
                                  {DlgCtl::Button, IDC_FMLEDIT_APPLY, "应用于图"}}});
     return IDD_FML_EDIT;
-}
-
-bool IsChecked(const CWnd& dlg, UINT id)
-{
-    auto* b = qobject_cast<QAbstractButton*>(dlg.GetDlgItemWidget(id));
-    return b && b->isChecked();
 }
 
 void SetChecked(CWnd& dlg, UINT id, bool on)

@@ -3,6 +3,7 @@
 #include "controls/ui/DialogControls.h"
 #include "formula/FormulaKinds.h"
 #include "formula/FormulaResultObj.h"
+#include "formulatools/ui/ButtonChecked.h"
 #include "foundation/util/NumberFormat.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
@@ -36,12 +37,6 @@ UINT RulerTemplate()
                                  {DlgCtl::DefButton, IDOK, "确定"},
                                  {DlgCtl::Button, IDCANCEL, "取消"}}});
     return IDD_FML_ENTER_RULER;
-}
-
-bool IsChecked(const CWnd& dlg, UINT id)
-{
-    auto* b = qobject_cast<QAbstractButton*>(dlg.GetDlgItemWidget(id));
-    return b && b->isChecked();
 }
 
 // The entry of a value box the text names: a picked line, or -1 for a typed value.

@@ -15,6 +15,8 @@ constexpr int kSettingMirrorSize = 116;
 
 // The entry as a float, the form most readers use.
 float GetMirrorSetting(int id);
+// True when the entry is not 0 (a switch that is on).
+inline bool MirrorSettingOn(int id) { return GetMirrorSetting(id) != 0; }
 // The entry at full precision.
 double GetMirrorSettingExact(int id);
 // Tells the change notice when the entry's value changes.

@@ -24,7 +24,7 @@ namespace {
 
 thread_local uint32_t t_lastCount = 0;
 
-uint32_t Store(uint32_t result)
+uint32_t StoreReaderResult(uint32_t result)
 {
     return LastResultOf(ZipHandle::reader) = result;
 }
@@ -570,7 +570,7 @@ HZIP OpenArchive(const void* source, uint32_t length, uint32_t mode)
 {
     auto reader = std::make_unique<CZipReader>();
     uint32_t r = reader->Open(source, length, mode);
-    Store(r);
+    StoreReaderResult(r);
     if (r != ZR_OK)
         return nullptr;
     return new ZipHandle{ZipHandle::reader, reader.release()};
@@ -579,26 +579,26 @@ HZIP OpenArchive(const void* source, uint32_t length, uint32_t mode)
 uint32_t GetArchiveItem(HZIP handle, int index, ArchiveItemInfo* entry)
 {
     if (!handle)
-        return Store(ZR_ARGS);
+        return StoreReaderResult(ZR_ARGS);
     if (handle->kind != ZipHandle::reader)
-        return Store(ZR_ZMODE);
-    return Store(static_cast<CZipReader*>(handle->object)->GetItem(index, entry));
+        return StoreReaderResult(ZR_ZMODE);
+    return StoreReaderResult(static_cast<CZipReader*>(handle->object)->GetItem(index, entry));
 }
 
 uint32_t ExtractItem(HZIP handle, int index, void* target, uint32_t length, uint32_t mode)
 {
     if (!handle)
-        return Store(ZR_ARGS);
+        return StoreReaderResult(ZR_ARGS);
     if (handle->kind != ZipHandle::reader)
-        return Store(ZR_ZMODE);
-    return Store(static_cast<CZipReader*>(handle->object)->Extract(index, target, length, mode));
+        return StoreReaderResult(ZR_ZMODE);
+    return StoreReaderResult(static_cast<CZipReader*>(handle->object)->Extract(index, target, length, mode));
 }
 
 uint32_t CloseZipReader(HZIP handle)
 {
     delete static_cast<CZipReader*>(handle->object);
     delete handle;
-    return Store(ZR_OK);
+    return StoreReaderResult(ZR_OK);
 }
 
 uint32_t GetReaderLastResult()

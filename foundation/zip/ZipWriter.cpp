@@ -24,7 +24,7 @@ namespace {
 
 thread_local uint32_t t_lastSize = 0;
 
-uint32_t Store(uint32_t result)
+uint32_t StoreWriterResult(uint32_t result)
 {
     return LastResultOf(ZipHandle::writer) = result;
 }
@@ -524,7 +524,7 @@ HZIP CreateArchive(const void* target, uint32_t length, uint32_t mode)
 {
     auto writer = std::make_unique<CZipWriter>();
     uint32_t r = writer->Create(target, length, mode);
-    Store(r);
+    StoreWriterResult(r);
     if (r != ZR_OK)
         return nullptr;
     return new ZipHandle{ZipHandle::writer, writer.release()};
@@ -533,10 +533,10 @@ HZIP CreateArchive(const void* target, uint32_t length, uint32_t mode)
 uint32_t AddToArchive(HZIP handle, const char* name, const void* source, uint32_t length, uint32_t mode)
 {
     if (!handle)
-        return Store(ZR_ARGS);
+        return StoreWriterResult(ZR_ARGS);
     if (handle->kind != ZipHandle::writer)
-        return Store(ZR_ZMODE);
-    return Store(static_cast<CZipWriter*>(handle->object)->Add(name, source, length, mode));
+        return StoreWriterResult(ZR_ZMODE);
+    return StoreWriterResult(static_cast<CZipWriter*>(handle->object)->Add(name, source, length, mode));
 }
 
 
@@ -547,7 +547,7 @@ uint32_t CloseZipWriter(HZIP handle)
     t_lastSize = uint32_t(writer->Size());
     delete writer;
     delete handle;
-    return Store(r);
+    return StoreWriterResult(r);
 }
 
 void AbandonArchive(HZIP handle)

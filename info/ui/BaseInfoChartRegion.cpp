@@ -3,6 +3,7 @@
 #include "acquisition/DataRequest.h"
 #include "chartcore/BaseGraphicCtrl.h"
 #include "chartcore/ui/BaseLogicView.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "info/InfoRequests.h"
@@ -17,17 +18,14 @@
 
 namespace {
 
-constexpr int kListFont = 6;       // the scheme's list font
 constexpr int kColourText = 1;     // normal text
 constexpr int kColourHighlight = 9; // the current tab, the code
 constexpr int kPenLines = 2;
 constexpr int kGlyphSize = 6;
 
-bool Inside(const CRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
 int MeasureListFont(const std::string& text)
 {
-    const CFont* font = ChartFont(kListFont);
+    const CFont* font = ChartFont(CHART_FONT_LIST);
     return font ? TextMetricsProvider().TextExtent(font->LogFont(), text).cx : int(text.size()) * 6;
 }
 
@@ -181,7 +179,7 @@ void CBaseInfoChartRegion::Draw(CDC* dc)
     if (r.IsRectEmpty())
         return;
     CPen* oldPen = dc->SelectObject(ChartPen(kPenLines));
-    CFont* oldFont = dc->SelectObject(ChartFont(kListFont));
+    CFont* oldFont = dc->SelectObject(ChartFont(CHART_FONT_LIST));
     const COLORREF oldText = dc->SetTextColor(ChartColor(kColourText));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     if (m_bPopup) {
@@ -306,13 +304,13 @@ void CBaseInfoChartRegion::OnLButtonDown(UINT flags, int x, int y)
 {
     for (size_t i = 0; i < m_sections.size(); ++i) {
         const SF10Section& s = m_sections[i];
-        if (Inside(CRect(s.left, s.top, s.right, s.bottom), x, y)) {
+        if (CRect(s.left, s.top, s.right, s.bottom).PtInRect(CPoint(x, y))) {
             if (int(i) != m_nCurrent)
                 SelectSection(int(i));
             return;
         }
     }
-    if (Inside(m_rcClose, x, y)) {
+    if (m_rcClose.PtInRect(CPoint(x, y))) {
         if (m_bPopup) {
             if (m_popupClose)
                 m_popupClose();
@@ -322,12 +320,12 @@ void CBaseInfoChartRegion::OnLButtonDown(UINT flags, int x, int y)
         }
         return;
     }
-    if (!m_bPopup && Inside(m_rcZoom, x, y)) {
+    if (!m_bPopup && m_rcZoom.PtInRect(CPoint(x, y))) {
         if (auto* view = dynamic_cast<CBaseLogicView*>(GetOwner()); view && m_pContainer)
             view->MaximizeRegion(view->GetMaximizedRegion() == m_pContainer ? nullptr : m_pContainer);
         return;
     }
-    if (Inside(m_rcBar, x, y)) {
+    if (m_rcBar.PtInRect(CPoint(x, y))) {
         m_scrollBar.OnLButtonDown(flags, x, y);
         m_nTopLine = m_scrollBar.GetScrollPos();
         Repaint();
@@ -336,7 +334,7 @@ void CBaseInfoChartRegion::OnLButtonDown(UINT flags, int x, int y)
 
 void CBaseInfoChartRegion::OnMouseMove(UINT flags, int x, int y)
 {
-    if (Inside(m_rcBar, x, y)) {
+    if (m_rcBar.PtInRect(CPoint(x, y))) {
         m_scrollBar.OnMouseMove(flags, x, y);
         m_nTopLine = m_scrollBar.GetScrollPos();
         Repaint();
@@ -344,9 +342,9 @@ void CBaseInfoChartRegion::OnMouseMove(UINT flags, int x, int y)
     }
     if (m_bPopup)
         return;
-    if (Inside(m_rcClose, x, y))
+    if (m_rcClose.PtInRect(CPoint(x, y)))
         ShowTip(x, y, "关闭");
-    else if (Inside(m_rcZoom, x, y))
+    else if (m_rcZoom.PtInRect(CPoint(x, y)))
         ShowTip(x, y, "放大/缩小");
 }
 

@@ -1,6 +1,7 @@
 #include "info/ui/InfoTreeCtrl.h"
 
 #include "acquisition/DataRequest.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
@@ -30,20 +31,19 @@ namespace {
 constexpr unsigned kNewsCommand = 23343; // 公告资讯
 constexpr int kFolderImage = 52, kLeafImage = 40;
 constexpr int kColourBackground = 0, kColourLeaf = 14, kColourNode = 15;
-constexpr int kListFont = 6;
 // Item data of the news root.
 constexpr uintptr_t kNewsRootData = 3;
 
-struct SInstalled {
+struct SInfoTreeInstalled {
     CNewsDoc* news = nullptr;
     CWebUrlTree* links = nullptr;
     CInfoTreeCtrl* tree = nullptr;        // the page's, while the management panel has it
     CWebLinkTreeCtrl* linkTree = nullptr; // owned by the page's widget
 };
 
-SInstalled& Installed()
+SInfoTreeInstalled& InfoTreeInstalled()
 {
-    static SInstalled installed;
+    static SInfoTreeInstalled installed;
     return installed;
 }
 
@@ -53,7 +53,7 @@ class CInfoPanelPage : public CWnd {
 public:
     ~CInfoPanelPage() override
     {
-        SInstalled& s = Installed();
+        SInfoTreeInstalled& s = InfoTreeInstalled();
         if (s.tree == m_pTree.get()) {
             s.tree = nullptr;
             s.linkTree = nullptr;
@@ -85,8 +85,8 @@ public:
         }
         layout->addWidget(m_pTree->GetWidget(), 2);
         m_pTree->ApplyColors();
-        Installed().tree = m_pTree.get();
-        Installed().linkTree = linkTree;
+        InfoTreeInstalled().tree = m_pTree.get();
+        InfoTreeInstalled().linkTree = linkTree;
         return true;
     }
 
@@ -123,7 +123,7 @@ void CInfoTreeCtrl::ApplyColors()
         p.setColor(QPalette::Base, ToQColor(ChartColor(kColourBackground)));
         p.setColor(QPalette::Text, ToQColor(m_crLeaf));
         tree->setPalette(p);
-        if (CFont* font = ChartFont(kListFont))
+        if (CFont* font = ChartFont(CHART_FONT_LIST))
             tree->setFont(MakeQFont(font->LogFont()));
     }
     Refill();
@@ -306,8 +306,8 @@ BOOL CInfoTreeCtrl::RunCommand(UINT id)
     }
 }
 
-CInfoTreeCtrl* GetInfoTree() { return Installed().tree; }
-CWebLinkTreeCtrl* GetInfoLinkTree() { return Installed().linkTree; }
+CInfoTreeCtrl* GetInfoTree() { return InfoTreeInstalled().tree; }
+CWebLinkTreeCtrl* GetInfoLinkTree() { return InfoTreeInstalled().linkTree; }
 
 void RefillInfoTree()
 {
@@ -317,10 +317,10 @@ void RefillInfoTree()
 
 void InstallInfoTree(CNewsDoc* news, CWebUrlTree* links)
 {
-    Installed().news = news;
-    Installed().links = links;
+    InfoTreeInstalled().news = news;
+    InfoTreeInstalled().links = links;
     SetCenterPanelTree(CENTER_TAB_INFO, {[](CWnd* tabControl, UINT id) -> std::unique_ptr<CWnd> {
-                                             SInstalled& s = Installed();
+                                             SInfoTreeInstalled& s = InfoTreeInstalled();
                                              if (!s.news)
                                                  return nullptr;
                                              auto page = std::make_unique<CInfoPanelPage>();
@@ -331,7 +331,7 @@ void InstallInfoTree(CNewsDoc* news, CWebUrlTree* links)
                                          nullptr});
     RegisterSubsystemCommand(kNewsCommand, [](unsigned, CSecurities*) {
         CCenterPanel* panel = GetCenterPanel();
-        SInstalled& s = Installed();
+        SInfoTreeInstalled& s = InfoTreeInstalled();
         if (!panel || !s.tree)
             return false;
         // A second 公告资讯 while the information tab shows closes the panel and the news window.
@@ -351,7 +351,7 @@ void InstallInfoTree(CNewsDoc* news, CWebUrlTree* links)
 
 void RemoveInfoTree()
 {
-    SInstalled& s = Installed();
+    SInfoTreeInstalled& s = InfoTreeInstalled();
     RegisterSubsystemCommand(kNewsCommand, nullptr);
     SetCenterPanelTree(CENTER_TAB_INFO, {});
     s.news = nullptr;

@@ -33,7 +33,7 @@ std::unique_ptr<CMineBrowseDlg>& TheWindow()
     return window;
 }
 
-void RegisterTemplate()
+void RegisterMineBrowseDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CMineBrowseDlg::IDD, "信息地雷", 420, 300,
@@ -79,7 +79,7 @@ private:
 
 } // namespace
 
-CMineBrowseDlg::CMineBrowseDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), parent) {}
+CMineBrowseDlg::CMineBrowseDlg(CWnd* parent) : CQVModelessDlg((RegisterMineBrowseDlgTemplate(), IDD), parent) {}
 
 CMineBrowseDlg::~CMineBrowseDlg() = default;
 

@@ -27,14 +27,14 @@ constexpr int kListHeight = 260;
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), int(utf8.size())); }
 
-struct SInstalled {
+struct SNewsViewInstalled {
     CNewsDoc* news = nullptr;
     QPointer<CNewsView> view;
 };
 
-SInstalled& Installed()
+SNewsViewInstalled& NewsViewInstalled()
 {
-    static SInstalled installed;
+    static SNewsViewInstalled installed;
     return installed;
 }
 
@@ -179,7 +179,7 @@ void CNewsView::CopyText() { CopyTextToClipboard(ItemText()); }
 
 void InstallNewsView(CNewsDoc* news)
 {
-    SInstalled& installed = Installed();
+    SNewsViewInstalled& installed = NewsViewInstalled();
     installed.news = news;
     if (!news)
         return;
@@ -196,7 +196,7 @@ void InstallNewsView(CNewsDoc* news)
 
 void ShowNewsSource(const std::string& indexName, const std::string& type)
 {
-    SInstalled& s = Installed();
+    SNewsViewInstalled& s = NewsViewInstalled();
     if (!s.news)
         return;
     if (!s.view) {
@@ -211,7 +211,7 @@ void ShowNewsSource(const std::string& indexName, const std::string& type)
 
 void RemoveNewsView()
 {
-    SInstalled& installed = Installed();
+    SNewsViewInstalled& installed = NewsViewInstalled();
     if (installed.news) {
         installed.news->SetIndexesChanged(nullptr);
         installed.news->SetItemsArrived(nullptr);
@@ -221,4 +221,4 @@ void RemoveNewsView()
     installed.news = nullptr;
 }
 
-CNewsView* GetNewsView() { return Installed().view.data(); }
+CNewsView* GetNewsView() { return NewsViewInstalled().view.data(); }

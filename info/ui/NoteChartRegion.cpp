@@ -1,9 +1,11 @@
 #include "info/ui/NoteChartRegion.h"
 
 #include "chartcore/RegionOwner.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "foundation/util/HitTest.h"
 #include "chartwindows/ui/MainChartWnd.h"
+#include "foundation/util/ui/RectHit.h"
 #include "info/NoteTexts.h"
 #include "info/UserNote.h"
 #include "info/ui/NoteIcons.h"
@@ -18,17 +20,8 @@
 
 namespace {
 
-constexpr int kCaptionColour = 39;
-constexpr int kHighlightColour = 19;
-constexpr int kTextColour = 1;
 constexpr UINT kNewNoteCommand = 22934;
 constexpr UINT kBrowseNotesCommand = 22923;
-
-// Edges included.
-bool Inside(const CRect& r, int x, int y)
-{
-    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
-}
 
 } // namespace
 
@@ -119,11 +112,11 @@ void CNoteChartRegion::Draw(CDC* dc)
     DrawScrollBar(dc);
     CFont* oldFont = dc->SelectObject(ChartFont(2));
     CPen* oldPen = dc->SelectObject(ChartPen(2));
-    const COLORREF oldText = dc->SetTextColor(ChartColor(kTextColour));
+    const COLORREF oldText = dc->SetTextColor(ChartColor(CHART_CLR_TEXT));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
-    dc->FillSolidRect(m_rcTitle, ChartColor(kCaptionColour));
+    dc->FillSolidRect(m_rcTitle, ChartColor(CHART_CLR_TAB_BACK));
     dc->DrawText(m_strTitle, m_rcTitle, kCentred);
     dc->MoveTo(m_rcTitle.right, m_rcCaption.top);
     dc->LineTo(m_rcTitle.right, m_rcCaption.bottom);
@@ -138,7 +131,7 @@ void CNoteChartRegion::Draw(CDC* dc)
         const CUserNoteObj* note = NoteOfRow(m_nFirstRow + i);
         const CRect row(m_rcData.left + 2, m_rcData.top + i * h, m_rcData.right - 2, m_rcData.top + (i + 1) * h);
         if (m_nFirstRow + i == m_nSelectedRow)
-            dc->FillSolidRect(row, ChartColor(kHighlightColour));
+            dc->FillSolidRect(row, ChartColor(CHART_CLR_HIGHLIGHT));
         if (!note)
             continue;
         dc->DrawImage(row.left, row.top, NoteIconImage(note->m_dwIcon));
@@ -154,7 +147,7 @@ void CNoteChartRegion::Draw(CDC* dc)
         dc->DrawText("+", CRect(m_rcAdd.left + 2, m_rcAdd.top, m_rcAdd.left + 20, m_rcAdd.bottom), kCentred);
     dc->SelectObject(ChartFont(2));
     dc->TextOut(m_rcAdd.left + 25, m_rcAdd.top + 5, "新增");
-    CBrush frame(ChartColor(kTextColour));
+    CBrush frame(ChartColor(CHART_CLR_TEXT));
     dc->FrameRect(m_rcAdd, &frame);
 
     dc->SetBkMode(oldMode);
@@ -165,11 +158,11 @@ void CNoteChartRegion::Draw(CDC* dc)
 
 void CNoteChartRegion::OnLButtonDown(UINT flags, int x, int y)
 {
-    if (Inside(m_rcAdd, x, y)) {
+    if (InsideWithEdges(m_rcAdd, x, y)) {
         RunRegisteredSubsystemCommand(kNewNoteCommand, GetSecurity());
         return;
     }
-    if (Inside(m_rcBrowse, x, y)) {
+    if (InsideWithEdges(m_rcBrowse, x, y)) {
         RunRegisteredSubsystemCommand(kBrowseNotesCommand, GetSecurity());
         return;
     }
@@ -217,15 +210,15 @@ void CNoteChartRegion::OnLButtonDblClk(UINT flags, int x, int y)
 
 void CNoteChartRegion::OnMouseMove(UINT flags, int x, int y)
 {
-    if (Inside(m_rcTitle, x, y)) {
+    if (InsideWithEdges(m_rcTitle, x, y)) {
         ShowTip(x, y, "备忘录,纪录个人心得");
         return;
     }
-    if (Inside(m_rcAdd, x, y)) {
+    if (InsideWithEdges(m_rcAdd, x, y)) {
         ShowTip(x, y, "新增");
         return;
     }
-    if (Inside(m_rcBrowse, x, y)) {
+    if (InsideWithEdges(m_rcBrowse, x, y)) {
         ShowTip(x, y, "浏览");
         return;
     }

@@ -1,11 +1,13 @@
 #include "info/ui/WebBroseRegion.h"
 
 #include "chartcore/RegionOwner.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "foundation/util/HitTest.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/SettingsManager.h"
 #include "foundation/profile/UserInfoManager.h"
+#include "foundation/util/ui/RectHit.h"
 #include "info/UrlTemplate.h"
 #include "info/WebUrl.h"
 #include "info/ui/UrlSetDlg.h"
@@ -27,9 +29,6 @@
 
 namespace {
 
-constexpr int kCaptionColour = 39;
-constexpr int kTextColour = 1;
-constexpr int kHighlightColour = 9;
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 // The common link last chosen in any web region: new regions start with it.
@@ -42,12 +41,6 @@ int& LastCommonIndex()
 CSettingsManager* Settings()
 {
     return g_pUserInfoManager ? &g_pUserInfoManager->Settings() : nullptr;
-}
-
-// Edges included.
-bool Inside(const CRect& r, int x, int y)
-{
-    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
 }
 
 // Calls back before every paint of the watched widget.
@@ -196,10 +189,10 @@ CRect CWebBroseRegion::TabRect(int i) const
 void CWebBroseRegion::Draw(CDC* dc)
 {
     CFont* oldFont = dc->SelectObject(ChartFont(2));
-    const COLORREF oldText = dc->SetTextColor(ChartColor(kTextColour));
+    const COLORREF oldText = dc->SetTextColor(ChartColor(CHART_CLR_TEXT));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    CBrush frame(ChartColor(kTextColour));
-    dc->FillSolidRect(m_rcCaption, ChartColor(kCaptionColour));
+    CBrush frame(ChartColor(CHART_CLR_TEXT));
+    dc->FillSolidRect(m_rcCaption, ChartColor(CHART_CLR_TAB_BACK));
     const struct {
         const CRect& rect;
         const char* letter;
@@ -207,14 +200,14 @@ void CWebBroseRegion::Draw(CDC* dc)
     } buttons[] = {{m_rcOutside, "外", m_bExternal}, {m_rcSet, "设", false}, {m_rcDelete, "删", false}};
     for (const auto& b : buttons) {
         dc->FrameRect(b.rect, &frame);
-        dc->SetTextColor(ChartColor(b.lit ? kHighlightColour : kTextColour));
+        dc->SetTextColor(ChartColor(b.lit ? CHART_CLR_LIST_RISE : CHART_CLR_TEXT));
         dc->DrawText(b.letter, b.rect, kCentred);
     }
     const std::vector<CWebUrlItem*> common = m_pTree ? m_pTree->CommonLinks() : std::vector<CWebUrlItem*>();
     for (size_t i = 0; i < common.size(); ++i) {
         const CRect tab = TabRect(static_cast<int>(i));
         dc->FrameRect(tab, &frame);
-        dc->SetTextColor(ChartColor(static_cast<int>(i) == m_nCurrent ? kHighlightColour : kTextColour));
+        dc->SetTextColor(ChartColor(static_cast<int>(i) == m_nCurrent ? CHART_CLR_LIST_RISE : CHART_CLR_TEXT));
         dc->DrawText(common[i]->m_strName, tab, kCentred | DT_END_ELLIPSIS);
     }
     PlacePage();
@@ -226,7 +219,7 @@ void CWebBroseRegion::Draw(CDC* dc)
     }
     // Without the web engine, the page's address, handed to the browser on a click.
     dc->SelectObject(ChartFont(3));
-    dc->SetTextColor(ChartColor(kTextColour));
+    dc->SetTextColor(ChartColor(CHART_CLR_TEXT));
     CRect page = m_rcData;
     page.DeflateRect(4, 4);
     const bool web = m_strAddress != kBlankPage;
@@ -272,28 +265,28 @@ void CWebBroseRegion::ToggleOutside()
 
 void CWebBroseRegion::OnLButtonDown(UINT flags, int x, int y)
 {
-    if (Inside(m_rcData, x, y)) {
+    if (InsideWithEdges(m_rcData, x, y)) {
         if (!m_pPage && m_strAddress != kBlankPage)
             OpenWebUrl(m_strAddress);
         return;
     }
     if (!IsInCaption(x, y))
         return;
-    if (Inside(m_rcSet, x, y)) {
+    if (InsideWithEdges(m_rcSet, x, y)) {
         EditCurrent();
         return;
     }
-    if (Inside(m_rcDelete, x, y)) {
+    if (InsideWithEdges(m_rcDelete, x, y)) {
         DeleteCurrent();
         return;
     }
-    if (Inside(m_rcOutside, x, y)) {
+    if (InsideWithEdges(m_rcOutside, x, y)) {
         ToggleOutside();
         return;
     }
     const int w = TabWidth();
     const size_t n = m_pTree ? m_pTree->CommonLinks().size() : 0;
-    if (w > 0 && Inside(m_rcTabs, x, y)) {
+    if (w > 0 && InsideWithEdges(m_rcTabs, x, y)) {
         const int i = (x - m_rcTabs.left) / w;
         if (i >= 0 && static_cast<size_t>(i) < n && i != m_nCurrent)
             ShowCommonLink(i);
@@ -302,10 +295,10 @@ void CWebBroseRegion::OnLButtonDown(UINT flags, int x, int y)
 
 void CWebBroseRegion::OnMouseMove(UINT flags, int x, int y)
 {
-    if (Inside(m_rcSet, x, y))
+    if (InsideWithEdges(m_rcSet, x, y))
         ShowTip(x, y, "设置个股链接");
-    else if (Inside(m_rcDelete, x, y))
+    else if (InsideWithEdges(m_rcDelete, x, y))
         ShowTip(x, y, "删除个股链接");
-    else if (Inside(m_rcOutside, x, y))
+    else if (InsideWithEdges(m_rcOutside, x, y))
         ShowTip(x, y, "外部浏览器打开链接");
 }

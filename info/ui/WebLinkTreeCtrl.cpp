@@ -1,5 +1,6 @@
 #include "info/ui/WebLinkTreeCtrl.h"
 
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "controls/ui/TextInputDlg.h"
 #include "foundation/ini/GlobalObjects.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int kBackgroundColour = 8;
 constexpr int kNodeColour = 13;
 constexpr int kLeafColour = 14;
-constexpr int kHighlightColour = 9;
 constexpr const char* kOptionSection = "InfoTree";
 constexpr const char* kOptionDoubleClick = "DblClkOpenUrl";
 
@@ -100,7 +100,7 @@ void CWebLinkTreeCtrl::Refill()
                 new QTreeWidgetItem(groupItem, {ToQString(link->m_strName + (link->OpensOutside() ? "(外)" : ""))});
             linkItem->setData(0, kLinkRole, QVariant::fromValue(reinterpret_cast<quintptr>(link)));
             const bool common = link->m_bCommon != 0;
-            linkItem->setForeground(0, ToQColor(ChartColor(common ? kHighlightColour : kLeafColour)));
+            linkItem->setForeground(0, ToQColor(ChartColor(common ? CHART_CLR_LIST_RISE : kLeafColour)));
             if (common)
                 linkItem->setFont(0, bold);
         }

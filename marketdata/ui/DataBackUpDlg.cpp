@@ -14,7 +14,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterDataBackUpDlgTemplate()
 {
     static const bool done = [] {
         DialogTemplate t{CDataBackUpDlg::IDD, "数据备份", 300, 200, {{DlgCtl::Group, 0, "备份内容"}}};
@@ -37,7 +37,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CDataBackUpDlg::CDataBackUpDlg(CWnd* parent) : CDataPage((RegisterTemplate(), IDD), parent)
+CDataBackUpDlg::CDataBackUpDlg(CWnd* parent) : CDataPage((RegisterDataBackUpDlgTemplate(), IDD), parent)
 {
     const CBackupParam& p = g_generalCalcParam.m_backup;
     m_strFolder = p.m_strFolder.empty() ? CBackupParam::DefaultFolder() : p.m_strFolder;

@@ -26,7 +26,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterDataBrowseDlgTemplate()
 {
     static const bool done = [] {
         using C = CDataBrowseDlg;
@@ -80,7 +80,7 @@ void CBrowseListCtrl::OnLButtonDblClk(UINT flags, CPoint point)
         onDoubleClick();
 }
 
-CDataBrowseDlg::CDataBrowseDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), parent) {}
+CDataBrowseDlg::CDataBrowseDlg(CWnd* parent) : CQVModelessDlg((RegisterDataBrowseDlgTemplate(), IDD), parent) {}
 
 BOOL CDataBrowseDlg::OnInitDialog()
 {

@@ -21,10 +21,9 @@ namespace {
 
 enum : uint32_t { DEL_DAY = 0x2, DEL_MIN5 = 0x4, DEL_MIN1 = 0x8, DEL_EXT = 0x10, DEL_RANGE = 0x20 };
 
-constexpr UINT kFromLabel = 1301, kToLabel = 1302;
 constexpr uint16_t kDataTypeKinds[] = {DATAKIND_DAY, DATAKIND_MIN5, DATAKIND_MIN1, 10};
 
-void RegisterTemplate()
+void RegisterDataCleanUpDlgTemplate()
 {
     static const bool done = [] {
         using C = CDataCleanUpDlg;
@@ -115,7 +114,7 @@ CSecurities* FindSecurityForCode(const std::string& code)
     return nullptr;
 }
 
-CDataCleanUpDlg::CDataCleanUpDlg(CWnd* parent) : CDataPage((RegisterTemplate(), IDD), parent) {}
+CDataCleanUpDlg::CDataCleanUpDlg(CWnd* parent) : CDataPage((RegisterDataCleanUpDlgTemplate(), IDD), parent) {}
 
 CDataCleanUpDlg::~CDataCleanUpDlg()
 {

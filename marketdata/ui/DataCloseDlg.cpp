@@ -18,7 +18,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterDataCloseDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CDataCloseDlg::IDD, "执行收盘", 300, 200,
@@ -81,7 +81,7 @@ private:
 
 } // namespace
 
-CDataCloseDlg::CDataCloseDlg(CWnd* parent) : CDataPage((RegisterTemplate(), IDD), parent) {}
+CDataCloseDlg::CDataCloseDlg(CWnd* parent) : CDataPage((RegisterDataCloseDlgTemplate(), IDD), parent) {}
 
 BOOL CDataCloseDlg::OnInitDialog()
 {

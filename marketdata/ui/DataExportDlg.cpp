@@ -22,11 +22,10 @@
 
 namespace {
 
-constexpr UINT kFromLabel = 1301, kToLabel = 1302;
 const char* const kExtensions[] = {"DAY", "MN5", "MN1"};
 constexpr uint16_t kKinds[] = {1, 2, 3};
 
-void RegisterTemplate()
+void RegisterDataExportDlgTemplate()
 {
     static const bool done = [] {
         using C = CDataExportDlg;
@@ -66,7 +65,7 @@ std::string ExportFolder()
 
 } // namespace
 
-CDataExportDlg::CDataExportDlg(CWnd* parent) : CDataPage((RegisterTemplate(), IDD), parent) {}
+CDataExportDlg::CDataExportDlg(CWnd* parent) : CDataPage((RegisterDataExportDlgTemplate(), IDD), parent) {}
 
 BOOL CDataExportDlg::OnInitDialog()
 {

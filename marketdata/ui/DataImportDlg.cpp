@@ -19,10 +19,9 @@
 
 namespace {
 
-constexpr UINT kFromLabel = 1301, kToLabel = 1302;
 constexpr int kProgressRange = 100;
 
-void RegisterTemplate()
+void RegisterDataImportDlgTemplate()
 {
     static const bool done = [] {
         using C = CDataImportDlg;
@@ -71,7 +70,7 @@ std::string Lower(std::string s)
 
 } // namespace
 
-CDataImportDlg::CDataImportDlg(CWnd* parent) : CDataPage((RegisterTemplate(), IDD), parent) {}
+CDataImportDlg::CDataImportDlg(CWnd* parent) : CDataPage((RegisterDataImportDlgTemplate(), IDD), parent) {}
 
 BOOL CDataImportDlg::OnInitDialog()
 {

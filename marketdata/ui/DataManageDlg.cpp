@@ -15,7 +15,7 @@
 
 namespace {
 
-void RegisterTemplates()
+void RegisterDataManageDlgTemplates()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CDataManageDlg::IDD, "数据管理", 380, 300,
@@ -58,7 +58,7 @@ void CDataManagerTabCtrl::OnSize(UINT type, int cx, int cy)
                                std::max(cy - m_ptTabWindow.y - 4, 10), SWP_NOZORDER);
 }
 
-CDataManageDlg::CDataManageDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent) {}
+CDataManageDlg::CDataManageDlg(CWnd* parent) : CQVBaseDialog((RegisterDataManageDlgTemplates(), IDD), parent) {}
 
 CDataManageDlg::~CDataManageDlg() = default;
 

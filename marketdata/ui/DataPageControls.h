@@ -19,6 +19,8 @@ std::vector<SSelectorEntry> MarketSelectorEntries(const CSecuritiesList& list);
 // page's template area id, showing today; the label labelId, when given,
 // goes on its row.
 QDateEdit* PlaceDatePicker(CWnd& page, UINT id, UINT labelId = 0);
+// The labels of a page's range pickers ("从", "到").
+inline constexpr UINT kFromLabel = 1301, kToLabel = 1302;
 // The picker's date at 00:00:00 China time.
 uint32_t PickerDate(const QDateEdit* picker);
 void SetPickerDate(QDateEdit* picker, uint32_t time);

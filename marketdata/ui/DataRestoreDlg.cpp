@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kLayoutKind = 10;
 
-void RegisterTemplate()
+void RegisterDataRestoreDlgTemplate()
 {
     static const bool done = [] {
         DialogTemplate t{CDataRestoreDlg::IDD, "数据恢复", 300, 200, {{DlgCtl::Group, 0, "恢复内容"}}};
@@ -49,7 +49,7 @@ std::string RestoreUnpackFolder(const std::string& tempFolder, const std::string
     return folder + title + "/";
 }
 
-CDataRestoreDlg::CDataRestoreDlg(CWnd* parent) : CDataPage((RegisterTemplate(), IDD), parent) {}
+CDataRestoreDlg::CDataRestoreDlg(CWnd* parent) : CDataPage((RegisterDataRestoreDlgTemplate(), IDD), parent) {}
 
 BOOL CDataRestoreDlg::OnInitDialog()
 {

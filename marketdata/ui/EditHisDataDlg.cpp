@@ -27,7 +27,7 @@ namespace {
 
 constexpr UINT kDateLabel = 1301;
 
-void RegisterTemplate()
+void RegisterEditHisDataDlgTemplate()
 {
     static const bool done = [] {
         using C = CEditHisDataDlg;
@@ -69,7 +69,7 @@ CHisDataManager* DayFile(CSecurities& security)
 
 } // namespace
 
-CEditHisDataDlg::CEditHisDataDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CEditHisDataDlg::CEditHisDataDlg(CWnd* parent) : CQVBaseDialog((RegisterEditHisDataDlgTemplate(), IDD), parent) {}
 
 void CEditHisDataDlg::SetBar(CSecurities* security, const SHisData& bar)
 {

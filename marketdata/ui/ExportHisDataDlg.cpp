@@ -25,7 +25,7 @@ namespace {
 // Periods offered: 1-minute to half-year, without tick, intraday, multi-second and multi-minute.
 constexpr uint16_t kLeftOut = (1u << 1) | (1u << 2) | (1u << 14) | (1u << 15);
 
-void RegisterTemplate()
+void RegisterExportHisDataDlgTemplate()
 {
     static const bool done = [] {
         using C = CExportHisDataDlg;
@@ -67,7 +67,7 @@ std::string Trimmed(const std::string& s)
 
 } // namespace
 
-CExportHisDataDlg::CExportHisDataDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CExportHisDataDlg::CExportHisDataDlg(CWnd* parent) : CQVBaseDialog((RegisterExportHisDataDlgTemplate(), IDD), parent) {}
 
 BOOL CExportHisDataDlg::OnInitDialog()
 {

@@ -28,7 +28,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterFinanceDataDlgTemplate()
 {
     static const bool done = [] {
         using C = CFinanceDataDlg;
@@ -75,7 +75,7 @@ void ReloadWindows(CSecurities* security)
 
 } // namespace
 
-CFinanceDataDlg::CFinanceDataDlg(CWnd* parent) : CDataPage((RegisterTemplate(), IDD), parent) {}
+CFinanceDataDlg::CFinanceDataDlg(CWnd* parent) : CDataPage((RegisterFinanceDataDlgTemplate(), IDD), parent) {}
 
 BOOL CFinanceDataDlg::OnInitDialog()
 {

@@ -19,7 +19,7 @@ constexpr UINT kDateLabel = 1301;
 constexpr UINT kFields[] = {CSplitDataSetDlg::IDC_BONUS, CSplitDataSetDlg::IDC_RIGHTS,
                             CSplitDataSetDlg::IDC_RIGHTS_PRICE, CSplitDataSetDlg::IDC_DIVIDEND};
 
-void RegisterTemplate()
+void RegisterSplitDataSetDlgTemplate()
 {
     static const bool done = [] {
         using C = CSplitDataSetDlg;
@@ -57,7 +57,7 @@ std::string ValueText(float v)
 
 } // namespace
 
-CSplitDataSetDlg::CSplitDataSetDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CSplitDataSetDlg::CSplitDataSetDlg(CWnd* parent) : CQVBaseDialog((RegisterSplitDataSetDlgTemplate(), IDD), parent) {}
 
 void CSplitDataSetDlg::SetEvent(CSecurities* security, const SExRightsData* event)
 {

@@ -1,6 +1,7 @@
 #include "panels/ui/AntiClockChartRegion.h"
 
 #include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "foundation/ini/GlobalObjects.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kColourText = 1, kColourUp = 4, kColourDown = 5;
+constexpr int kColourUp = 4, kColourDown = 5;
 constexpr int kIconSize = 16;
 
 int ProgramDays()
@@ -110,7 +111,7 @@ void CAntiClockChartRegion::Draw(CDC* dc)
     CPen up(PS_SOLID, 1, ChartColor(kColourUp)), down(PS_SOLID, 1, ChartColor(kColourDown));
     CPen* oldPen = dc->SelectObject(&up);
     CFont* oldFont = dc->SelectObject(ChartFont(2));
-    const COLORREF oldText = dc->SetTextColor(ChartColor(kColourText));
+    const COLORREF oldText = dc->SetTextColor(ChartColor(CHART_CLR_TEXT));
     CPoint p = PointOf(from);
     dc->MoveTo(p.x, p.y);
     dc->TextOut(p.x + 1, p.y + 2, "起");
@@ -138,10 +139,10 @@ void CAntiClockChartRegion::Draw(CDC* dc)
     // The settings icon: a small framed gear mark in the text colour.
     m_rcIcon = CRect(m_rcRegion.right - 21, m_rcRegion.top + 5, m_rcRegion.right - 21 + kIconSize,
                      m_rcRegion.top + 5 + kIconSize);
-    CPen frame(PS_SOLID, 1, ChartColor(kColourText));
+    CPen frame(PS_SOLID, 1, ChartColor(CHART_CLR_TEXT));
     dc->SelectObject(&frame);
-    dc->SetTextColor(ChartColor(kColourText));
-    dc->Draw3dRect(m_rcIcon, ChartColor(kColourText), ChartColor(kColourText));
+    dc->SetTextColor(ChartColor(CHART_CLR_TEXT));
+    dc->Draw3dRect(m_rcIcon, ChartColor(CHART_CLR_TEXT), ChartColor(CHART_CLR_TEXT));
     dc->DrawText("设", m_rcIcon, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     dc->SetTextColor(oldText);
     dc->SelectObject(oldFont);

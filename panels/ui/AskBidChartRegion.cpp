@@ -1,8 +1,10 @@
 #include "panels/ui/AskBidChartRegion.h"
 
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "foundation/util/ui/DrawUtil.h"
 #include "panels/QuoteColor.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "panels/ui/SheetPanelWnd.h"
 #include "platform/gui/Dc.h"
 #include "platform/text/Format.h"
@@ -15,11 +17,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kChartFont = 3;
-constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 const char* const kLevelLabels[10] = {"①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧", "⑨", "⑩"};
 
@@ -41,7 +38,7 @@ void Outline(CDC* dc, const CRect& r)
 
 // Restores what a drawing routine selected.
 struct SDcState {
-    explicit SDcState(CDC* dc) : dc(dc), font(dc->SelectObject(ChartFont(kChartFont))), text(dc->GetTextColor())
+    explicit SDcState(CDC* dc) : dc(dc), font(dc->SelectObject(ChartFont(CHART_FONT_CHART))), text(dc->GetTextColor())
     {
         mode = dc->SetBkMode(TRANSPARENT);
     }
@@ -160,7 +157,7 @@ void CAskBidChartRegion::Draw(CDC* dc)
     text.left += nameWidth;
     m_nCaptionNameRight = text.left;
     DrawMarketFlagIcon(dc, security->GetFlags(), text.left + 2, m_rcCaptionRow.top);
-    dc->SelectObject(ChartFont(kChartFont));
+    dc->SelectObject(ChartFont(CHART_FONT_CHART));
     if (m_bIndex) {
         for (int i = 0; i < kIndexRows; ++i)
             DrawQuoteRow(dc, m_rcRows[i], i);

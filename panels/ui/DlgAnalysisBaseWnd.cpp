@@ -3,6 +3,7 @@
 #include "chartcore/ui/ChartPaintTables.h"
 #include "controls/gdi/MemoryDC.h"
 #include "controls/popups/QVTipWnd.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Messages.h"
@@ -15,13 +16,6 @@
 #include <QWidget>
 
 #include <algorithm>
-
-namespace {
-
-// String output and stroke clip precision, variable-pitch Swiss family.
-constexpr BYTE kStringPrecision = 1, kStrokeClip = 2, kVariableSwiss = 2 | 0x20;
-
-} // namespace
 
 float AnalysisRowHeight(int clientHeight, int textHeight, int rows)
 {

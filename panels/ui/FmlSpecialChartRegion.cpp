@@ -4,6 +4,7 @@
 #include "chartcore/panes/IndicatorRegion.h"
 #include "chartcore/series/DrawFncObjArr.h"
 #include "chartcore/series/ObjArrGroup.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartcore/ui/DrawFncPainter.h"
 #include "chartcore/ui/FormulaBitmaps.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kColourText = 1;       // 图形文字
 constexpr int kColourHighlight = 19; // 高亮背景色
 constexpr int kColourTabBack = 39;   // 标签背景
 constexpr int kIconStep = 16 + 3;
@@ -68,7 +68,7 @@ void CFmlSpecialChartRegion::Draw(CDC* dc)
     const int saved = dc->SaveDC();
     dc->SelectObject(ChartPen(2));
     dc->SelectObject(ChartFont(2));
-    dc->SetTextColor(ChartColor(kColourText));
+    dc->SetTextColor(ChartColor(CHART_CLR_TEXT));
     dc->SetBkMode(TRANSPARENT);
     dc->FillSolidRect(m_rcCaption, ChartColor(kColourTabBack));
     CRect caption = m_rcCaption;
@@ -94,7 +94,7 @@ void CFmlSpecialChartRegion::Draw(CDC* dc)
             continue;
         CRect header(m_rcData.left, y, m_rcData.right, y + m_nRowHeight);
         dc->FillSolidRect(header, ChartColor(kColourHighlight));
-        dc->SetTextColor(ChartColor(kColourText));
+        dc->SetTextColor(ChartColor(CHART_CLR_TEXT));
         dc->DrawText(Format("%s (%s)", name.c_str(), date.c_str()), &header,
                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         y += m_nRowHeight;
@@ -106,7 +106,7 @@ void CFmlSpecialChartRegion::Draw(CDC* dc)
                 continue;
             if (placement < 0) {
                 // A line without a colour of its own has none assigned (0): the chart text colour.
-                dc->SetTextColor(colour != 0 ? colour : ChartColor(kColourText));
+                dc->SetTextColor(colour != 0 ? colour : ChartColor(CHART_CLR_TEXT));
                 CRect rc(box.left, y, box.right, box.bottom);
                 y += dc->DrawText(text, &rc, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
             } else if (icon >= 0) {

@@ -8,6 +8,8 @@
 #include "controls/popups/QVTipWnd.h"
 #include "foundation/util/NumberFormat.h"
 #include "panels/TpoTimeText.h"
+#include "panels/ui/PanelTextFormats.h"
+#include "panels/ui/TpoColours.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GuiApp.h"
@@ -39,10 +41,7 @@ namespace {
 
 constexpr unsigned kMarketProfileCommand = 23318;
 constexpr COLORREF kOpenColour = RGB(0, 0, 255);
-constexpr COLORREF kCloseColour = RGB(255, 0, 255);
 constexpr COLORREF kOpenCloseColour = RGB(255, 0, 0);
-constexpr UINT kRightMiddle = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr BYTE kStringPrecision = 1, kStrokeClip = 2, kVariableSwiss = 2 | 0x20;
 
 std::unique_ptr<CMarketProfileDlg>& TheDialog()
 {
@@ -50,7 +49,7 @@ std::unique_ptr<CMarketProfileDlg>& TheDialog()
     return dialog;
 }
 
-void RegisterTemplate()
+void RegisterMarketProfileDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CMarketProfileDlg::IDD, "市场轮廓图", 440, 325,
@@ -131,7 +130,7 @@ public:
 };
 
 CProfileQuotes g_quotes;
-CDriverDataDispatch* g_dispatch = nullptr;
+CDriverDataDispatch* g_profileDispatch = nullptr;
 
 // What the active chart showed when it last refreshed its regions.
 struct SFollowedChart {
@@ -190,7 +189,7 @@ void CMarketProfileWnd::DrawContent(CDC* dc)
     for (int i = 0; i < m_nRows; ++i) {
         const CRect label(m_rcClient.left, TruncRow(m_nBaseY - (i + 1) * m_fRowHeight), m_nProfileLeft - 5,
                           TruncRow(m_nBaseY - i * m_fRowHeight));
-        dc->DrawText(Format(pattern.c_str(), labelBase + i * m_fGridValue), label, kRightMiddle);
+        dc->DrawText(Format(pattern.c_str(), labelBase + i * m_fGridValue), label, kRight);
     }
     int x = m_nProfileLeft;
     for (int q = 0; q < 4; ++q) {
@@ -277,7 +276,7 @@ void CMarketProfileWnd::OnMouseMove(UINT flags, CPoint point)
 
 // ---- the dialog
 
-CMarketProfileDlg::CMarketProfileDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), parent)
+CMarketProfileDlg::CMarketProfileDlg(CWnd* parent) : CQVModelessDlg((RegisterMarketProfileDlgTemplate(), IDD), parent)
 {
     m_picture.m_pProfile = &m_profile;
     m_picture.m_pBars = &m_profile.Bars();
@@ -552,9 +551,9 @@ void InstallMarketProfileDlg(CDriverDataDispatch* dispatch)
         ShowMarketProfileForActiveChart();
         return true; // without a security in the chart nothing happens
     });
-    g_dispatch = dispatch;
-    if (g_dispatch)
-        g_dispatch->AddRealtimeListener(ERealtimeStage::workspace, &g_quotes);
+    g_profileDispatch = dispatch;
+    if (g_profileDispatch)
+        g_profileDispatch->AddRealtimeListener(ERealtimeStage::workspace, &g_quotes);
     SetChartRegionsRefreshedHook(&FollowChart);
 }
 
@@ -563,9 +562,9 @@ void RemoveMarketProfileDlg()
     RegisterSubsystemCommand(kMarketProfileCommand, nullptr);
     SetChartRegionsRefreshedHook(nullptr);
     g_followed = {};
-    if (g_dispatch)
-        g_dispatch->RemoveRealtimeListener(&g_quotes);
-    g_dispatch = nullptr;
+    if (g_profileDispatch)
+        g_profileDispatch->RemoveRealtimeListener(&g_quotes);
+    g_profileDispatch = nullptr;
     if (TheDialog())
         TheDialog()->DestroyDialog();
     TheDialog().reset();

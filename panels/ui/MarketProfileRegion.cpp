@@ -1,12 +1,16 @@
 #include "panels/ui/MarketProfileRegion.h"
 
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "controls/ui/TextInputDlg.h"
 #include "foundation/util/HitTest.h"
 #include "foundation/util/NumberFormat.h"
+#include "foundation/util/ui/RectHit.h"
 #include "panels/TpoTimeText.h"
+#include "panels/ui/PanelTextFormats.h"
+#include "panels/ui/TpoColours.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Messages.h"
@@ -23,24 +27,11 @@
 
 namespace {
 
-constexpr int kCaptionColour = 39;
 constexpr int kHighlightColour = 22;
 constexpr int kLabelColour = 3;
-constexpr COLORREF kCloseColour = RGB(255, 0, 255);
 constexpr COLORREF kCrosshairColour = RGB(107, 107, 107);
-constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kRightMiddle = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-const char* const kButtonLetters[] = {"时", "格", "半", "日", "周"};
+const char* const kProfileButtons[] = {"时", "格", "半", "日", "周"};
 const char* const kHelpText = "F8切换图表周期\r\nF5切换至分析图表\r\n↑↓放大/缩小图表\r\n←→移动图表\r\n";
-
-// Edges included.
-bool Inside(const CRect& r, int x, int y)
-{
-    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
-}
-
-// String output and stroke clip precision, variable-pitch Swiss family.
-constexpr BYTE kStringPrecision = 1, kStrokeClip = 2, kVariableSwiss = 2 | 0x20;
 
 void MakeFont(CFont& font, int height, const char* face)
 {
@@ -58,7 +49,7 @@ int TextWidth(const CFont& font, const std::string& text)
     return TextMetricsProvider().TextExtent(font.LogFont(), text).cx;
 }
 
-const char* CycleName(uint16_t cycle)
+const char* ProfileCycleName(uint16_t cycle)
 {
     return cycle == 8 ? "日线" : cycle == 6 ? "30分钟" : "15分钟";
 }
@@ -166,7 +157,7 @@ void CMarketProfileRegion::Draw(CDC* dc)
     CFont* oldFont = dc->SelectObject(ChartFont(2));
     CPen* oldPen = dc->SelectObject(ChartPen(2));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->FillSolidRect(m_rcCaption, ChartColor(kCaptionColour));
+    dc->FillSolidRect(m_rcCaption, ChartColor(CHART_CLR_TAB_BACK));
     // Centred over the title part: the boxes at the right keep their letters.
     dc->DrawText(CaptionText(), m_rcCaptionTitle, kCentre);
     for (int x : {m_rcCaptionTitle.right, m_rcButtons[0].right, m_rcButtons[1].right, m_rcButtons[2].right,
@@ -180,7 +171,7 @@ void CMarketProfileRegion::Draw(CDC* dc)
     const bool lit[] = {m_profile.m_bCustomRange, false, cycle == 5, cycle == 6, cycle == 8};
     for (int i = 0; i < 5; ++i) {
         dc->SetTextColor(ChartColor(lit[i] ? kHighlightColour : 1));
-        dc->DrawText(kButtonLetters[i], m_rcButtons[static_cast<size_t>(i)], kCentre);
+        dc->DrawText(kProfileButtons[i], m_rcButtons[static_cast<size_t>(i)], kCentre);
     }
     dc->SelectObject(&m_textFont);
     {
@@ -202,7 +193,7 @@ void CMarketProfileRegion::Draw(CDC* dc)
         for (int i = 0; i < rows; ++i) {
             const CRect label(m_rcData.left, TruncRow(m_nBaseY - (i + 1) * m_fRowHeight), m_nColumnsLeft - 5,
                               TruncRow(m_nBaseY - i * m_fRowHeight));
-            dc->DrawText(PriceText(labelBase + i * grid), label, kRightMiddle);
+            dc->DrawText(PriceText(labelBase + i * grid), label, kRight);
         }
         int x = m_nColumnsLeft;
         int lastLabelRight = 0;
@@ -299,22 +290,22 @@ void CMarketProfileRegion::RefreshAndShow()
 
 void CMarketProfileRegion::OnLButtonDown(UINT, int x, int y)
 {
-    if (Inside(m_rcData, x, y)) {
+    if (InsideWithEdges(m_rcData, x, y)) {
         if (m_bLineMode)
             m_lines.BeginDrag(CPoint(x, y));
         return;
     }
-    if (Inside(m_rcButtons[kGridButton], x, y))
+    if (InsideWithEdges(m_rcButtons[kGridButton], x, y))
         AskGridValue();
-    else if (Inside(m_rcButtons[kTimeButton], x, y))
+    else if (InsideWithEdges(m_rcButtons[kTimeButton], x, y))
         ToggleCustomRange();
-    else if (Inside(m_rcButtons[kHalfDayButton], x, y))
+    else if (InsideWithEdges(m_rcButtons[kHalfDayButton], x, y))
         SetCycleFromButton(5);
-    else if (Inside(m_rcButtons[kDayButton], x, y))
+    else if (InsideWithEdges(m_rcButtons[kDayButton], x, y))
         SetCycleFromButton(6);
-    else if (Inside(m_rcButtons[kWeekButton], x, y))
+    else if (InsideWithEdges(m_rcButtons[kWeekButton], x, y))
         SetCycleFromButton(8);
-    else if (Inside(m_rcButtons[kPenButton], x, y))
+    else if (InsideWithEdges(m_rcButtons[kPenButton], x, y))
         TogglePen();
 }
 
@@ -385,12 +376,12 @@ void CMarketProfileRegion::OnMouseMove(UINT, int x, int y)
         Invalidate();
         return;
     }
-    if (Inside(m_rcCaptionTitle, x, y)) {
+    if (InsideWithEdges(m_rcCaptionTitle, x, y)) {
         if (m_pMainChart)
             m_pMainChart->RequestTip(x, y, "操作说明", kHelpText);
         return;
     }
-    if (Inside(m_rcData, x, y)) {
+    if (InsideWithEdges(m_rcData, x, y)) {
         HideCrosshair();
         if (m_bCrosshairMode)
             MoveCrosshair(x, y);
@@ -400,7 +391,7 @@ void CMarketProfileRegion::OnMouseMove(UINT, int x, int y)
 
 void CMarketProfileRegion::OnLButtonDblClk(UINT, int x, int y)
 {
-    if (!Inside(m_rcData, x, y))
+    if (!InsideWithEdges(m_rcData, x, y))
         return;
     ToggleCrosshair();
     if (m_bCrosshairMode)
@@ -437,7 +428,7 @@ void CMarketProfileRegion::HideCrosshair()
 void CMarketProfileRegion::MoveCrosshair(int x, int y)
 {
     HideCrosshair();
-    if (Inside(m_rcData, x, y))
+    if (InsideWithEdges(m_rcData, x, y))
         DrawCrosshair(nullptr, x, y, TRUE);
 }
 
@@ -470,12 +461,12 @@ bool CMarketProfileRegion::CellTipAt(int x, int y, std::string* title, std::stri
                 any = true;
                 const int top = TruncRow(m_nBaseY - (r + 1) * m_fRowHeight);
                 const CRect box(slotX, top, TruncRow(slotX + m_fLetterWidth), TruncRow(top + m_fRowHeight));
-                if (!Inside(box, x, y))
+                if (!InsideWithEdges(box, x, y))
                     continue;
                 const char letter = static_cast<char>(cell & kTpoLetterMask);
                 const SHisData* first = m_profile.ColumnBar(*column, 0);
                 const SHisData* bar = m_profile.ColumnBar(*column, TpoLetterIndex(letter));
-                *title = Format("每个分区含%d组%s数据", 1, CycleName(m_profile.m_wCycle));
+                *title = Format("每个分区含%d组%s数据", 1, ProfileCycleName(m_profile.m_wCycle));
                 std::string period;
                 if (column->m_wCycle == 8)
                     period = FormatTpoTime(first->time, "%Y/%m/%d") + "-" +

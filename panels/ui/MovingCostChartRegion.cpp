@@ -3,11 +3,13 @@
 #include "chartcore/axes/CoordinateAxis.h"
 #include "chartcore/data/ChartDataList.h"
 #include "chartcore/panes/CandleChartRegion.h"
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartwindows/ui/MainChartWnd.h"
 #include "foundation/ini/GlobalObjects.h"
 #include "foundation/util/DataCycle.h"
 #include "panels/ui/MovingCostSetDlg.h"
+#include "platform/core/BasicColours.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GdiObjects.h"
@@ -22,11 +24,9 @@
 
 namespace {
 
-constexpr int kColourBack = 0, kColourText = 1, kColourGrid = 2, kColourProfit = 20, kColourTrapped = 21,
-              kColourMarker = 22;
-constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
+constexpr int kColourGrid = 2, kColourProfit = 20, kColourTrapped = 21, kColourMarker = 22;
 constexpr int kButtonSize = 16;
-const char* const kButtonLetters[4] = {"无", "火", "活", "设"};
+const char* const kMovingCostButtons[4] = {"无", "火", "活", "设"};
 
 void (*g_settingsListener)() = nullptr;
 
@@ -136,7 +136,7 @@ void CMovingCostChartRegion::Draw(CDC* dc)
     m_drawnBins.clear();
     if (!GetSecurity() || !m_pMainChart)
         return;
-    dc->FillSolidRect(m_rcRegion, ChartColor(kColourBack));
+    dc->FillSolidRect(m_rcRegion, ChartColor(CHART_CLR_BACKGROUND));
     DrawButtons(dc);
     DrawDistribution(dc);
 }
@@ -151,9 +151,9 @@ void CMovingCostChartRegion::DrawButtons(CDC* dc)
         const bool shown = k == m_calc.BandMode();
         CBrush frame(ChartColor(shown ? kColourMarker : kColourGrid));
         dc->FrameRect(m_buttons[k], &frame);
-        dc->SetTextColor(ChartColor(shown ? kColourMarker : kColourText));
+        dc->SetTextColor(ChartColor(shown ? kColourMarker : CHART_CLR_TEXT));
         CRect text = m_buttons[k];
-        dc->DrawText(kButtonLetters[k], &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        dc->DrawText(kMovingCostButtons[k], &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 
@@ -165,7 +165,7 @@ void CMovingCostChartRegion::DrawDistribution(CDC* dc)
     CPen profitWide(PS_SOLID, 2, ChartColor(kColourProfit)), trappedWide(PS_SOLID, 2, ChartColor(kColourTrapped));
     CPen profitPen(PS_SOLID, 1, ChartColor(kColourProfit)), trappedPen(PS_SOLID, 1, ChartColor(kColourTrapped));
     dc->SelectObject(ChartPen(2));
-    dc->SetTextColor(ChartColor(kColourText));
+    dc->SetTextColor(ChartColor(CHART_CLR_TEXT));
     dc->SelectObject(ChartFont(2));
     dc->SetBkMode(TRANSPARENT);
     if (!IsKLineCycle()) {
@@ -289,7 +289,7 @@ void CMovingCostChartRegion::DrawBands(CDC* dc)
     const int n = c.PeriodCount(), m = c.BandMode();
     CPen white(PS_SOLID, 1, kWhite);
     dc->SelectObject(&white);
-    dc->SetTextColor(ChartColor(kColourText));
+    dc->SetTextColor(ChartColor(CHART_CLR_TEXT));
     const COLORREF start = c.Colour(m == 1 ? 0 : 2), end = c.Colour(m == 1 ? 1 : 3);
     const int h = dc->GetTextExtent("成本分布").cy + 5;
     const int chipsSaved = dc->SaveDC();

@@ -26,7 +26,7 @@ std::string StringOr(UINT id, const char* fallback)
     return s.empty() ? fallback : s;
 }
 
-void RegisterTemplate()
+void RegisterMovingCostSetDlgTemplate()
 {
     static const bool done = [] {
         using C = CMovingCostSetDlg;
@@ -82,7 +82,7 @@ bool ParseNumber(const std::string& text, double& out)
 CMovingCostSetDlg::CMovingCostSetDlg(CWnd* parent, CMovingCostParam* param)
     : CQVBaseDialog(IDD, parent), m_pParam(param ? param : &g_generalCalcParam.m_mcSetup)
 {
-    RegisterTemplate();
+    RegisterMovingCostSetDlgTemplate();
 }
 
 void CMovingCostSetDlg::BuildControls(const DialogTemplate& tmpl)

@@ -2,6 +2,7 @@
 
 #include "chartcore/RegionOwner.h"
 #include "chartcore/ui/ChartPaintTables.h"
+#include "foundation/util/ui/RectHit.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GuiApp.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kFirstQuickListRanking = 81, kLastQuickListRanking = 89;
 constexpr uint32_t kWizardMask = kKeyboardMaskRanking; // securities, quick lists, blocks, rankings
 
 struct SServices {
@@ -35,11 +35,6 @@ SServices& Services()
 {
     static SServices s;
     return s;
-}
-
-bool Inside(const CRect& r, int x, int y)
-{
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
 CSecBlock* DocumentBlock()
@@ -271,7 +266,7 @@ void COrderListChartRegion::OnLButtonDown(UINT flags, int x, int y)
     if (!list)
         return;
     m_nActiveList = list->Index();
-    if (m_wMode == kRegionMode && Inside(list->Geometry().icon, x, y) && Inside(list->Geometry().title, x, y)) {
+    if (m_wMode == kRegionMode && InsideWithEdges(list->Geometry().icon, x, y) && InsideWithEdges(list->Geometry().title, x, y)) {
         ShowListMenu(*list, x, y);
         return;
     }
@@ -297,9 +292,9 @@ void COrderListChartRegion::OnMouseMove(UINT flags, int x, int y)
     if (m_wMode != kRegionMode || !m_pContainer || !m_pBlock)
         return;
     for (auto& list : m_lists)
-        if (Inside(list->Geometry().title, x, y) && !list->Rect().IsRectEmpty()) {
+        if (InsideWithEdges(list->Geometry().title, x, y) && !list->Rect().IsRectEmpty()) {
             const SRankKind* kind = RankKindAt(list->Kind());
-            ShowTip(x, y, Inside(list->Geometry().icon, x, y)
+            ShowTip(x, y, InsideWithEdges(list->Geometry().icon, x, y)
                               ? std::string("设置")
                               : Format("%s%s %s(点击右键设置)", m_pBlock->GetName().c_str(), kind->caption,
                                        list->Ascending() ? "↑" : "↓"));
@@ -394,7 +389,7 @@ BOOL COrderListChartRegion::ShowPopupMenu(CWnd* owner, int x, int y)
     if (m_wMode != kRegionMode)
         return FALSE;
     for (auto& list : m_lists)
-        if (!list->Rect().IsRectEmpty() && Inside(list->Geometry().title, x, y)) {
+        if (!list->Rect().IsRectEmpty() && InsideWithEdges(list->Geometry().title, x, y)) {
             ShowListMenu(*list, x, y);
             return TRUE;
         }

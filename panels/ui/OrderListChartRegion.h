@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+// The document's quick lists a ranking window can show, by list number.
+inline constexpr int kFirstQuickListRanking = 81, kLastQuickListRanking = 89;
+
 class CSecBlock;
 class CSecBlockManager;
 class CMoraineDoc;

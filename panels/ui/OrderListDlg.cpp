@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr int kFirstQuickListRanking = 81;
-
-void RegisterTemplate()
+void RegisterOrderListDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({COrderListDlg::IDD, "综合排名", 480, 372,
@@ -75,7 +73,7 @@ public:
 };
 
 CRankingBatches g_batches;
-CDriverDataDispatch* g_dispatch = nullptr;
+CDriverDataDispatch* g_orderListDispatch = nullptr;
 
 // The quote list's "综合排名" items 23364..23370 are the quick lists 81..87.
 constexpr unsigned kFirstListRanking = 23364, kLastListRanking = 23370, kListRankingBase = 23283;
@@ -89,12 +87,6 @@ bool ShowQuickListBlock(int number)
     if (!doc || !doc->GetListBlock(number, &block, &kind))
         return false;
     return ShowOrderListWithBlock(block);
-}
-
-CToolWindowSingletons* Tools()
-{
-    CFrameCommandHost* host = GetFrameCommandHost();
-    return host ? &host->ToolWindows() : nullptr;
 }
 
 } // namespace
@@ -158,7 +150,7 @@ UINT COrderListPictureWnd::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCH
 
 // ---- dialog ------------------------------------------------------------------
 
-COrderListDlg::COrderListDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), parent), m_picture(this)
+COrderListDlg::COrderListDlg(CWnd* parent) : CQVModelessDlg((RegisterOrderListDlgTemplate(), IDD), parent), m_picture(this)
 {
     m_region.SetMode(COrderListChartRegion::kDialogMode);
     m_region.m_pDynamicRefresh = &m_bDynamicRefresh;
@@ -257,7 +249,7 @@ std::unique_ptr<IToolWindow> MakeOrderListToolWindow() { return std::make_unique
 
 bool ShowOrderListWithBlock(CSecBlock* block)
 {
-    CToolWindowSingletons* tools = Tools();
+    CToolWindowSingletons* tools = GetFrameToolWindows();
     if (!tools)
         return false;
     IToolWindow* window = tools->Get(ToolWindowKind::OrderList);
@@ -272,9 +264,9 @@ bool ShowOrderListWithBlock(CSecBlock* block)
 
 void InstallOrderListDlg(CDriverDataDispatch* dispatch)
 {
-    g_dispatch = dispatch;
-    if (g_dispatch)
-        g_dispatch->AddRealtimeListener(ERealtimeStage::ranking, &g_batches);
+    g_orderListDispatch = dispatch;
+    if (g_orderListDispatch)
+        g_orderListDispatch->AddRealtimeListener(ERealtimeStage::ranking, &g_batches);
     for (unsigned id = kFirstListRanking; id <= kLastListRanking; ++id)
         RegisterSubsystemCommand(id, [](unsigned which, CSecurities*) {
             ShowQuickListBlock(int(which - kListRankingBase));
@@ -288,7 +280,7 @@ void RemoveOrderListDlg()
     SetQuickListRankingHandler(nullptr);
     for (unsigned id = kFirstListRanking; id <= kLastListRanking; ++id)
         RegisterSubsystemCommand(id, nullptr);
-    if (g_dispatch)
-        g_dispatch->RemoveRealtimeListener(&g_batches);
-    g_dispatch = nullptr;
+    if (g_orderListDispatch)
+        g_orderListDispatch->RemoveRealtimeListener(&g_batches);
+    g_orderListDispatch = nullptr;
 }

@@ -2,9 +2,11 @@
 
 #include "chartcore/ui/ChartPaintTables.h"
 #include "panels/QuoteColor.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "platform/gui/Dc.h"
 #include "platform/text/Format.h"
 #include "quotelists/RealDataCtrlManager.h"
+#include "securities/FieldIds.h"
 #include "securities/FieldText.h"
 #include "securities/SecKindInfo.h"
 #include "securities/Securities.h"
@@ -15,10 +17,6 @@
 namespace {
 
 constexpr int kBackground = 0, kText = 1, kRise = 9, kLevel = 10, kFall = 11, kLabel = 15, kHighlight = 19;
-constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr uint32_t kLastPriceField = 16, kRiseField = 42;
 
 } // namespace
 

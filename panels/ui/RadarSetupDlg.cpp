@@ -42,7 +42,7 @@ float* ValueSlot(CRadarParam& p, int i)
     return i >= 0 && i < 20 ? fields[i] : nullptr;
 }
 
-void RegisterTemplate()
+void RegisterRadarSetupDlgTemplate()
 {
     static const bool done = [] {
         std::vector<DialogControl> c;
@@ -131,7 +131,7 @@ CRadarSetupDlg::CRadarSetupDlg(CRadarParam* param, CRadarDataProcess* radar, CWn
     : CQVBaseDialog(IDD, parent), m_pParam(param ? param : &g_generalCalcParam.m_radar),
       m_pRadar(radar ? radar : PanelRadar())
 {
-    RegisterTemplate();
+    RegisterRadarSetupDlgTemplate();
 }
 
 void CRadarSetupDlg::BuildControls(const DialogTemplate& tmpl)

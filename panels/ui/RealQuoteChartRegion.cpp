@@ -3,6 +3,7 @@
 #include "chartcore/ui/ChartPaintTables.h"
 #include "panels/QuoteColor.h"
 #include "panels/RegionMenuEntries.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "panels/ui/SheetPanelWnd.h"
 #include "platform/gui/Dc.h"
 #include "securities/MarketStatistics.h"
@@ -10,9 +11,6 @@
 #include "securities/Securities.h"
 
 namespace {
-
-constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 // The rows of a security that is not an index: left field | right field.
 const int kStockRows[8][2] = {{41, 54}, {42, 17}, {12, 13}, {14, 15}, {43, 40}, {51, 62}, {61, 18}, {53, 52}};

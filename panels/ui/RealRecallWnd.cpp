@@ -7,6 +7,7 @@
 #include "panels/QuoteColor.h"
 #include "panels/RealRecallTexts.h"
 #include "panels/ui/ChartPopupSetup.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Wnd.h"
 #include "securities/SecKindInfo.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr double kRecallOpacity = 200.0 / 255.0;
-constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 // Colour states of the quote cells (QuoteColor.h).
 constexpr uint32_t kUp = 0x02, kDown = 0x04, kFlat = 0x08, kVolume = 0x80;
 
@@ -110,16 +109,16 @@ void CRealRecallWnd::Paint(CDC* dc)
         const SRecallBookRow& row = kRecallBookRows[r];
         const CRect rowBox(box.left + 2, top, box.right - 2, top + kRowHeight);
         dc->SetTextColor(ChartColor(1));
-        dc->DrawText(std::string(r < 5 ? "卖" : "买") + row.label, rowBox, kLeft);
+        dc->DrawText(std::string(r < 5 ? "卖" : "买") + row.label, rowBox, kPrefixedLeft);
         const float price = m_recall.Value(row.priceField), volume = m_recall.Value(row.volumeField);
         const std::string priceText = RecallValueText(row.priceField, price, facts);
         SRecallValueFacts whole = facts;
         whole.decimals = 0;
         const std::string volumeText = RecallValueText(row.volumeField, volume, whole);
         dc->SetTextColor(GetQuoteColor(StateOf(row.priceField, price, previousClose, priceText)));
-        dc->DrawText(priceText, CRect(rowBox.left, top, middle - 2, top + kRowHeight), kRight);
+        dc->DrawText(priceText, CRect(rowBox.left, top, middle - 2, top + kRowHeight), kPrefixedRight);
         dc->SetTextColor(GetQuoteColor(kVolume));
-        dc->DrawText(volumeText, CRect(middle, top, rowBox.right, top + kRowHeight), kRight);
+        dc->DrawText(volumeText, CRect(middle, top, rowBox.right, top + kRowHeight), kPrefixedRight);
         top += kRowHeight;
     }
     line();
@@ -129,14 +128,14 @@ void CRealRecallWnd::Paint(CDC* dc)
             const CRect half(side ? middle + 2 : box.left + 2, top, side ? box.right - 2 : middle - 2, top + kRowHeight);
             const SQuoteCell caption = ReadQuoteCell(security, static_cast<uint32_t>(field));
             dc->SetTextColor(ChartColor(1));
-            dc->DrawText(caption.title, half, kLeft);
+            dc->DrawText(caption.title, half, kPrefixedLeft);
             const float v = m_recall.Value(field);
             SRecallValueFacts f = facts;
             if (VolumeField(field) || field == 18 || (field >= 50 && field <= 53) || field == 61 || field == 62)
                 f.decimals = field == 18 ? 2 : 0;
             const std::string text = RecallValueText(field, v, f);
             dc->SetTextColor(GetQuoteColor(StateOf(field, v, previousClose, text)));
-            dc->DrawText(text, half, kRight);
+            dc->DrawText(text, half, kPrefixedRight);
         }
         top += kRowHeight;
     }

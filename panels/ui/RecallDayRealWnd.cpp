@@ -8,6 +8,7 @@
 #include "chartwindows/ui/MultiChartSingleWnd.h"
 #include "panels/ui/ChartPopupSetup.h"
 #include "foundation/util/DataCycle.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Wnd.h"
@@ -25,9 +26,6 @@
 namespace {
 
 constexpr double kDayRecallOpacity = 245.0 / 255.0;
-constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
-constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr int kColourRising = 9, kColourFlat = 10, kColourFalling = 11, kColourVolume = 24;
 
 CPoint PointOf(QMouseEvent* event)
@@ -214,7 +212,7 @@ void CRecallDayRealWnd::Paint(CDC* dc)
     dc->FrameRect(client, &frame);
     dc->FillSolidRect(m_boxes.title, ChartColor(39));
     dc->SetTextColor(ChartColor(1));
-    dc->DrawText(m_title, m_boxes.title, kCentre);
+    dc->DrawText(m_title, m_boxes.title, kPrefixedCentre);
     dc->FillSolidRect(m_boxes.list, ChartColor(0));
     if (m_day.GetCount() > 0)
         m_cell->Draw(dc, pc);
@@ -239,14 +237,14 @@ void CRecallDayRealWnd::Paint(CDC* dc)
             const CRect b(aRight + 2, top, box.right - 2, top + kDayRecallRowHeight);
             const ChinaDateTime t = ToChinaTime(minute.time);
             dc->SetTextColor(ChartColor(1));
-            dc->DrawText(Format("%02d:%02d", t.hour, t.minute), a, kLeft);
+            dc->DrawText(Format("%02d:%02d", t.hour, t.minute), a, kPrefixedLeft);
             const int colour = minute.close > reference ? kColourRising
                                : minute.close < reference ? kColourFalling
                                                           : kColourFlat;
             dc->SetTextColor(ChartColor(colour));
-            dc->DrawText(Format(m_priceFormat.c_str(), minute.close), a, kRight);
+            dc->DrawText(Format(m_priceFormat.c_str(), minute.close), a, kPrefixedRight);
             dc->SetTextColor(ChartColor(kColourVolume));
-            dc->DrawText(DayRecallVolumeText(minute.volume), b, kRight);
+            dc->DrawText(DayRecallVolumeText(minute.volume), b, kPrefixedRight);
         }
     }
     dc->SetBkMode(oldMode);

@@ -1,5 +1,6 @@
 #include "panels/ui/RegularCandleRegion.h"
 
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/util/SettingMirror.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kColourBack = 0, kColourRise = 4, kColourFall = 5;
+constexpr int kColourRise = 4, kColourFall = 5;
 
 } // namespace
 
@@ -66,10 +67,10 @@ void CRegularCandleRegion::Draw(CDC* dc)
         return;
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(m_rcRegion);
-    dc->FillSolidRect(m_rcRegion, ChartColor(kColourBack));
+    dc->FillSolidRect(m_rcRegion, ChartColor(CHART_CLR_BACKGROUND));
     const int width = std::max(1, static_cast<int>(GetMirrorSetting(SET_DEFAULT_LINE_WIDTH)));
     CPen risePen(PS_SOLID, width, ChartColor(kColourRise)), fallPen(PS_SOLID, width, ChartColor(kColourFall));
-    CBrush riseBrush(ChartColor(kColourBack)), fallBrush(ChartColor(kColourFall));
+    CBrush riseBrush(ChartColor(CHART_CLR_BACKGROUND)), fallBrush(ChartColor(kColourFall));
     const bool bodies = g.halfWidth > 0;
     dc->SelectObject(&risePen);
     dc->SelectObject(&riseBrush);

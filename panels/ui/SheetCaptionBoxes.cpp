@@ -1,14 +1,9 @@
 #include "panels/ui/SheetCaptionBoxes.h"
 
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "platform/gui/Dc.h"
-
-namespace {
-
-constexpr int kCaptionColour = 39;
-constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-
-} // namespace
 
 void SSheetCaptionBoxes::Layout(const CRect& c, int h)
 {
@@ -20,7 +15,7 @@ void SSheetCaptionBoxes::Layout(const CRect& c, int h)
 void SSheetCaptionBoxes::Draw(CDC* dc, const CRect& caption, const std::string& titleText,
                               const char* statisticsLetter) const
 {
-    dc->FillSolidRect(caption, ChartColor(kCaptionColour));
+    dc->FillSolidRect(caption, ChartColor(CHART_CLR_TAB_BACK));
     dc->DrawText(titleText, title, kCentre);
     dc->MoveTo(caption.left, caption.bottom);
     dc->LineTo(caption.right, caption.bottom);

@@ -1,16 +1,10 @@
 #include "panels/ui/SheetListRegion.h"
 
+#include "chartcore/ui/ChartPaintContext.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "platform/gui/Dc.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kCaptionColour = 39;
-constexpr int kChartFont = 3;
-
-} // namespace
 
 CSheetListRegion::CSheetListRegion(CSheetRegionContainer* container) : CSheetRegionBaseWnd(container)
 {
@@ -30,12 +24,12 @@ void CSheetListRegion::Draw(CDC* dc)
     const COLORREF oldText = dc->SetTextColor(ChartColor(1));
     CFont* oldFont = dc->SelectObject(ChartFont(2));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->FillSolidRect(m_rcCaption, ChartColor(kCaptionColour));
+    dc->FillSolidRect(m_rcCaption, ChartColor(CHART_CLR_TAB_BACK));
     dc->DrawText(m_strTitle, m_rcCaption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (m_nRowCount > 0) {
         m_nFirstRow = std::clamp(m_scrollBar.GetScrollPos(), 0, std::max(0, m_nRowCount - 1));
         const int visible = std::min(m_nRowsPerPage, m_nRowCount - m_nFirstRow);
-        dc->SelectObject(ChartFont(kChartFont));
+        dc->SelectObject(ChartFont(CHART_FONT_CHART));
         for (int i = 0; i < visible; ++i) {
             const CRect row(m_rcData.left, m_rcData.top + i * m_nRowHeight, m_rcData.right,
                             m_rcData.top + (i + 1) * m_nRowHeight);

@@ -17,7 +17,7 @@ QV_IMPLEMENT_DYNCREATE(CSheetPanelWnd, CSheetRegionContainer)
 
 namespace {
 
-void Outline(CDC* dc, const CRect& r)
+void OutlineUnlessEmpty(CDC* dc, const CRect& r)
 {
     if (!r.IsRectEmpty())
         DrawRectLines(dc, r.left, r.top, r.right, r.bottom, FALSE, 0, FALSE);
@@ -138,9 +138,9 @@ void CSheetPanelWnd::Draw(CDC* dc)
     PanelRealtimeHub().NoteDrawn(this);
     dc->FillSolidRect(m_rcRegion, ChartColor(kColorBackground));
     CPen* oldPen = dc->SelectObject(ChartPen(2));
-    Outline(dc, m_areas.bidAsk);
-    Outline(dc, m_areas.tabbed);
-    Outline(dc, m_areas.quote);
+    OutlineUnlessEmpty(dc, m_areas.bidAsk);
+    OutlineUnlessEmpty(dc, m_areas.tabbed);
+    OutlineUnlessEmpty(dc, m_areas.quote);
     dc->SelectObject(oldPen);
     if (m_pQuote && !m_areas.quote.IsRectEmpty())
         m_pQuote->Draw(dc);

@@ -1,9 +1,11 @@
 #include "panels/ui/SheetRegionBaseWnd.h"
 
+#include "chartcore/ui/ChartPaintContext.h"
 #include "foundation/util/HitTest.h"
 #include "chartcore/ui/ChartPaintTables.h"
 #include "chartwindows/ui/ChartLogicView.h"
 #include "chartwindows/ui/MainChartWnd.h"
+#include "foundation/util/ui/RectHit.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "platform/gui/TextMetrics.h"
 #include "shell/layout/SavePropObj.h"
@@ -12,22 +14,9 @@
 
 QV_IMPLEMENT_DYNAMIC(CSheetRegionBaseWnd, CBaseChartRegion)
 
-namespace {
-
-// The chart font of the scheme ("图形字体").
-constexpr int kChartFont = 3;
-
-// Edges included.
-bool Inside(const CRect& r, int x, int y)
-{
-    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
-}
-
-} // namespace
-
 int SheetRowHeight()
 {
-    const CFont* font = ChartFont(kChartFont);
+    const CFont* font = ChartFont(CHART_FONT_CHART);
     if (!font)
         return CSheetRegionBaseWnd::kBaseRowHeight;
     const int height = TextMetricsProvider().TextExtent(font->LogFont(), "证").cy;
@@ -146,7 +135,7 @@ void CSheetRegionBaseWnd::OnLButtonDown(UINT flags, int x, int y)
 {
     if (!m_bHasScrollBar)
         return;
-    if (Inside(m_rcScrollBar, x, y)) {
+    if (InsideWithEdges(m_rcScrollBar, x, y)) {
         m_scrollBar.OnLButtonDown(flags, x, y);
         Invalidate();
         return;
@@ -158,7 +147,7 @@ void CSheetRegionBaseWnd::OnLButtonDown(UINT flags, int x, int y)
     for (int i = 0; i < visible; ++i) {
         const CRect row(m_rcData.left + 2, m_rcData.top + i * m_nRowHeight, m_rcData.right - 2,
                         m_rcData.top + (i + 1) * m_nRowHeight);
-        if (Inside(row, x, y)) {
+        if (InsideWithEdges(row, x, y)) {
             m_nSelectedRow = m_nFirstRow + i;
             NotifyOwner();
             return;
@@ -168,13 +157,13 @@ void CSheetRegionBaseWnd::OnLButtonDown(UINT flags, int x, int y)
 
 void CSheetRegionBaseWnd::OnLButtonUp(UINT flags, int x, int y)
 {
-    if (m_bHasScrollBar && Inside(m_rcScrollBar, x, y))
+    if (m_bHasScrollBar && InsideWithEdges(m_rcScrollBar, x, y))
         m_scrollBar.OnLButtonUp(flags, x, y);
 }
 
 void CSheetRegionBaseWnd::OnMouseMove(UINT flags, int x, int y)
 {
-    if (m_bHasScrollBar && Inside(m_rcScrollBar, x, y)) {
+    if (m_bHasScrollBar && InsideWithEdges(m_rcScrollBar, x, y)) {
         m_scrollBar.OnMouseMove(flags, x, y);
         Invalidate();
     }
@@ -182,7 +171,7 @@ void CSheetRegionBaseWnd::OnMouseMove(UINT flags, int x, int y)
 
 bool CSheetRegionBaseWnd::IsInCaption(int x, int y) const
 {
-    return Inside(m_rcCaption, x, y);
+    return InsideWithEdges(m_rcCaption, x, y);
 }
 
 void CSheetRegionBaseWnd::DrawScrollBar(CDC* dc)

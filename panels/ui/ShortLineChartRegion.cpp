@@ -3,6 +3,8 @@
 #include "foundation/util/HitTest.h"
 #include "acquisition/RadarDataProcess.h"
 #include "chartcore/ui/ChartPaintTables.h"
+#include "foundation/util/ui/RectHit.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "panels/ui/RadarSetupDlg.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
@@ -18,14 +20,6 @@ namespace {
 CRadarDataProcess* g_radar = nullptr;
 
 constexpr UINT kStringFirstEventCaption = 62359;
-constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-
-// Edges included.
-bool Inside(const CRect& r, int x, int y)
-{
-    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
-}
 
 } // namespace
 
@@ -108,25 +102,25 @@ void CShortLineChartRegion::OnLButtonDblClk(UINT, int, int)
 
 void CShortLineChartRegion::OnLButtonDown(UINT flags, int x, int y)
 {
-    if (Inside(m_boxes.settings, x, y)) {
+    if (InsideWithEdges(m_boxes.settings, x, y)) {
         CRadarSetupDlg dialog;
         dialog.DoModal();
         Refresh();
         Invalidate();
         return;
     }
-    if (Inside(m_boxes.statistics, x, y))
+    if (InsideWithEdges(m_boxes.statistics, x, y))
         return;
     CSheetRegionBaseWnd::OnLButtonDown(flags, x, y);
 }
 
 void CShortLineChartRegion::OnMouseMove(UINT flags, int x, int y)
 {
-    if (Inside(m_boxes.title, x, y))
+    if (InsideWithEdges(m_boxes.title, x, y))
         ShowTip(x, y, "短线精灵提示信息");
-    else if (Inside(m_boxes.settings, x, y))
+    else if (InsideWithEdges(m_boxes.settings, x, y))
         ShowTip(x, y, "设置");
-    else if (Inside(m_boxes.statistics, x, y))
+    else if (InsideWithEdges(m_boxes.statistics, x, y))
         ShowTip(x, y, "统计");
     else
         CSheetRegionBaseWnd::OnMouseMove(flags, x, y);

@@ -10,6 +10,8 @@
 #include "chartwindows/ui/MultiChartSingleWnd.h"
 #include "formula/FormulaObject.h"
 #include "formula/FormulaTree.h"
+#include "foundation/util/ui/RectHit.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Wnd.h"
@@ -24,7 +26,6 @@
 
 namespace {
 
-constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr COLORREF kMainSecurityColour = RGB(0, 224, 224);
 
 // Every small chart alive, for the shared indicator's changes.
@@ -38,11 +39,6 @@ CSecurities* IndexOf(CSecurities* security)
 {
     CSecMarket* market = security ? security->GetMarket() : nullptr;
     return market ? market->GetIndexSecurity() : nullptr;
-}
-
-bool Inside(const CRect& r, int x, int y)
-{
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
 // The axis pen, the label font and transparent text for one paint, all
@@ -165,7 +161,7 @@ void CSingleMultiWnd::DrawCaptionTitle(CDC* dc, const std::string& title)
 {
     dc->FillSolidRect(m_rcCaption, ChartColor(39));
     dc->SetTextColor(ChartColor(1));
-    dc->DrawText(title, m_rcCaption, kCentre);
+    dc->DrawText(title, m_rcCaption, kPrefixedCentre);
 }
 
 void CSingleMultiWnd::Draw(CDC* dc)
@@ -179,7 +175,7 @@ void CSingleMultiWnd::Draw(CDC* dc)
 
 void CSingleMultiWnd::OnMouseMove(UINT flags, int x, int y)
 {
-    if (Inside(m_rcCaption, x, y)) {
+    if (InsideWithEdges(m_rcCaption, x, y)) {
         ShowTip(x, y, m_strTip);
         return;
     }
@@ -270,7 +266,7 @@ void CSingleChartRegion::Draw(CDC* dc)
     const CCaptionTools tools(dc);
     dc->FillSolidRect(m_rcCaption, ChartColor(39));
     dc->SetTextColor(ChartColor(1));
-    dc->DrawText(m_pSecurity->GetName() + " " + SmallChartCycleName(m_wCycle), m_boxes.title, kCentre);
+    dc->DrawText(m_pSecurity->GetName() + " " + SmallChartCycleName(m_wCycle), m_boxes.title, kPrefixedCentre);
     if (m_pMainChart) {
         const struct {
             const CRect& box;
@@ -287,7 +283,7 @@ void CSingleChartRegion::Draw(CDC* dc)
             // "主" stands out while the chart shows the main chart's security.
             if (&b.box == &m_boxes.main && m_pSecurity == GetSecurity())
                 dc->SetTextColor(kMainSecurityColour);
-            dc->DrawText(b.text, b.box, kCentre);
+            dc->DrawText(b.text, b.box, kPrefixedCentre);
         }
     }
     m_cell->Draw(dc, CurrentChartPaintContext());
@@ -306,7 +302,7 @@ void CSingleChartRegion::OnMouseMove(UINT flags, int x, int y)
                 {m_boxes.group, "分组"},
                 {m_boxes.main, "设为主图"}};
     for (const auto& t : tips)
-        if (!t.box.IsRectEmpty() && Inside(t.box, x, y)) {
+        if (!t.box.IsRectEmpty() && InsideWithEdges(t.box, x, y)) {
             ShowTip(x, y, t.tip);
             return;
         }
@@ -377,19 +373,19 @@ void CSingleChartRegion::OnLButtonDown(UINT flags, int x, int y)
     // Without a main chart the caption has no buttons.
     if (!m_pMainChart)
         return;
-    if (Inside(m_boxes.main, x, y)) {
+    if (InsideWithEdges(m_boxes.main, x, y)) {
         auto* view = dynamic_cast<CChartLogicView*>(m_pMainChart->GetOwner());
         if (view && m_pSecurity && m_pSecurity != m_pMainChart->GetSecurity())
             view->ChangeSecurity(m_pSecurity, false, -1);
-    } else if (Inside(m_boxes.real, x, y)) {
+    } else if (InsideWithEdges(m_boxes.real, x, y)) {
         SetCycle(1);
-    } else if (Inside(m_boxes.day, x, y)) {
+    } else if (InsideWithEdges(m_boxes.day, x, y)) {
         SetCycle(8);
-    } else if (Inside(m_boxes.cycle, x, y) || Inside(m_boxes.secu, x, y) || Inside(m_boxes.group, x, y)) {
+    } else if (InsideWithEdges(m_boxes.cycle, x, y) || InsideWithEdges(m_boxes.secu, x, y) || InsideWithEdges(m_boxes.group, x, y)) {
         CMenu menu;
-        if (Inside(m_boxes.cycle, x, y))
+        if (InsideWithEdges(m_boxes.cycle, x, y))
             BuildCycleMenu(menu);
-        else if (Inside(m_boxes.secu, x, y))
+        else if (InsideWithEdges(m_boxes.secu, x, y))
             BuildSecurityMenu(menu);
         else
             BuildGroupMenu(menu);

@@ -1,5 +1,6 @@
 #include "panels/ui/TickFullListRegion.h"
 
+#include "chartcore/ui/ChartPaintContext.h"
 #include "foundation/util/HitTest.h"
 #include "chartcore/ui/BaseLogicView.h"
 #include "chartcore/ui/ChartPaintTables.h"
@@ -7,6 +8,8 @@
 #include "chartwindows/ui/MainChartWnd.h"
 #include "controls/ui/TextInputDlg.h"
 #include "foundation/util/ui/DrawUtil.h"
+#include "foundation/util/ui/RectHit.h"
+#include "panels/ui/PanelTextFormats.h"
 #include "panels/ui/SheetRegionContainer.h"
 #include "platform/gui/Dc.h"
 #include "platform/text/Format.h"
@@ -19,18 +22,7 @@
 
 namespace {
 
-constexpr int kChartFont = 3;
-constexpr int kCaptionColour = 39;
 constexpr COLORREF kActiveBox = RGB(0, 224, 224);
-constexpr UINT kLeft = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-constexpr UINT kCentre = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-
-// Edges included.
-bool Inside(const CRect& r, int x, int y)
-{
-    return PtInRectCoords(x, y, r.left, r.top, r.right, r.bottom) != 0;
-}
 
 // A dotted line of one pixel every five.
 void DottedLine(CDC* dc, int left, int right, int y, COLORREF colour)
@@ -141,7 +133,7 @@ void CTickDealChartRegion::Draw(CDC* dc)
 {
     DrawScrollBar(dc);
     SSavedDc saved(dc);
-    dc->FillSolidRect(m_rcCaption, ChartColor(kCaptionColour));
+    dc->FillSolidRect(m_rcCaption, ChartColor(CHART_CLR_TAB_BACK));
     dc->DrawText(m_strTitle, m_rcCaptionText, kCentre);
     for (int x : {m_rcCaptionText.right, m_rcSwitch.right}) {
         dc->MoveTo(x, m_rcCaption.top);
@@ -171,11 +163,11 @@ void CTickDealChartRegion::Draw(CDC* dc)
         if (first + static_cast<int>(r) == m_nSelectedRow)
             dc->FillSolidRect(CRect(m_rcData.left, top, m_rcData.right, top + m_nRowHeight), ChartColor(19));
         dc->SetTextColor(ChartColor(1));
-        dc->SelectObject(row.minuteStart ? ChartFont(kChartFont) : &small);
+        dc->SelectObject(row.minuteStart ? ChartFont(CHART_FONT_CHART) : &small);
         if (row.minuteStart && r != 0)
             DottedLine(dc, m_rcData.left, m_rcData.right, top - 1, ChartColor(2));
         dc->DrawText(row.timeText, left, kLeft);
-        dc->SelectObject(ChartFont(kChartFont));
+        dc->SelectObject(ChartFont(CHART_FONT_CHART));
         dc->SetTextColor(ChartColor(row.priceColor));
         dc->DrawText(row.priceText, left, kRight);
         dc->SetTextColor(ChartColor(row.arrowColor));
@@ -187,16 +179,16 @@ void CTickDealChartRegion::Draw(CDC* dc)
 
 void CTickDealChartRegion::OnLButtonDblClk(UINT, int x, int y)
 {
-    if (Inside(m_rcData, x, y) && m_pMainChart)
+    if (InsideWithEdges(m_rcData, x, y) && m_pMainChart)
         ToggleFullList();
 }
 
 void CTickDealChartRegion::OnLButtonDown(UINT flags, int x, int y)
 {
-    if (Inside(m_rcLock, x, y)) {
+    if (InsideWithEdges(m_rcLock, x, y)) {
         m_bWheelLocked = !m_bWheelLocked;
         NotifyOwner();
-    } else if (Inside(m_rcSwitch, x, y)) {
+    } else if (InsideWithEdges(m_rcSwitch, x, y)) {
         ToggleFullList();
     } else {
         CSheetRegionBaseWnd::OnLButtonDown(flags, x, y);
@@ -205,11 +197,11 @@ void CTickDealChartRegion::OnLButtonDown(UINT flags, int x, int y)
 
 void CTickDealChartRegion::OnMouseMove(UINT flags, int x, int y)
 {
-    if (Inside(m_rcLock, x, y))
+    if (InsideWithEdges(m_rcLock, x, y))
         ShowTip(x, y, "锁定鼠标滚轮");
-    else if (Inside(m_rcSwitch, x, y))
+    else if (InsideWithEdges(m_rcSwitch, x, y))
         ShowTip(x, y, "完整分笔列表");
-    else if (Inside(m_rcCaptionText, x, y))
+    else if (InsideWithEdges(m_rcCaptionText, x, y))
         ShowTip(x, y, "最新分笔成交列表");
     else
         CSheetRegionBaseWnd::OnMouseMove(flags, x, y);
@@ -383,7 +375,7 @@ void CTickFullListRegion::Draw(CDC* dc)
         caption += " - " + Format("成交量大于%.0f手", static_cast<double>(m_fThreshold));
     if (dc->GetTextExtent(caption).cx > m_rcCaptionText.Width())
         caption = m_strTitle;
-    dc->FillSolidRect(m_rcCaptionText, ChartColor(kCaptionColour));
+    dc->FillSolidRect(m_rcCaptionText, ChartColor(CHART_CLR_TAB_BACK));
     dc->DrawText(caption, m_rcCaptionText, kCentre);
     dc->MoveTo(m_rcCaption.left, m_rcCaption.bottom);
     dc->LineTo(m_rcCaption.right, m_rcCaption.bottom);
@@ -437,11 +429,11 @@ void CTickFullListRegion::Draw(CDC* dc)
         const int groupRight = m_rcData.left + (c + 1) * m_nGroupWidth;
         const int top = m_rcData.top + r * m_nRowHeight, bottom = top + m_nRowHeight;
         dc->SetTextColor(ChartColor(1));
-        dc->SelectObject(row.minuteStart ? ChartFont(kChartFont) : ChartFont(2));
+        dc->SelectObject(row.minuteStart ? ChartFont(CHART_FONT_CHART) : ChartFont(2));
         if (row.minuteStart && n != 0)
             DottedLine(dc, x0, groupRight, top - 1, ChartColor(2));
         dc->DrawText(row.timeText, CRect(x0, top, middle, bottom), kLeft);
-        dc->SelectObject(ChartFont(kChartFont));
+        dc->SelectObject(ChartFont(CHART_FONT_CHART));
         const COLORREF priceColour = ChartColor(row.priceColor);
         const COLORREF arrowColour = ChartColor(row.arrowColor);
         const float price = m_listed[static_cast<size_t>(i)]->price;
@@ -503,17 +495,17 @@ void CTickFullListRegion::OnLButtonDown(UINT flags, int x, int y)
         CTickDealChartRegion::OnLButtonDown(flags, x, y);
         return;
     }
-    if (Inside(m_rcLock, x, y)) {
+    if (InsideWithEdges(m_rcLock, x, y)) {
         m_bWheelLocked = !m_bWheelLocked;
         NotifyOwner();
-    } else if (Inside(m_rcMulti, x, y)) {
+    } else if (InsideWithEdges(m_rcMulti, x, y)) {
         SetMultiColumn(!m_bMultiColumn);
-    } else if (Inside(m_rcFilter, x, y)) {
+    } else if (InsideWithEdges(m_rcFilter, x, y)) {
         if (m_bFilter)
             SetFilter(0);
         else
             AskFilter();
-    } else if (Inside(m_rcScrollBar, x, y)) {
+    } else if (InsideWithEdges(m_rcScrollBar, x, y)) {
         m_scrollBar.OnLButtonDown(flags, x, y);
         UpdateVisibleRange();
         Invalidate();
@@ -528,19 +520,19 @@ void CTickFullListRegion::OnMouseMove(UINT flags, int x, int y)
         CTickDealChartRegion::OnMouseMove(flags, x, y);
         return;
     }
-    if (Inside(m_rcLock, x, y)) {
+    if (InsideWithEdges(m_rcLock, x, y)) {
         ShowTip(x, y, "锁定鼠标滚轮");
         return;
     }
-    if (Inside(m_rcMulti, x, y)) {
+    if (InsideWithEdges(m_rcMulti, x, y)) {
         ShowTip(x, y, "多列分笔列表");
         return;
     }
-    if (Inside(m_rcFilter, x, y)) {
+    if (InsideWithEdges(m_rcFilter, x, y)) {
         ShowTip(x, y, "大单过滤");
         return;
     }
-    if (Inside(m_rcScrollBar, x, y)) {
+    if (InsideWithEdges(m_rcScrollBar, x, y)) {
         m_scrollBar.OnMouseMove(flags, x, y);
         UpdateVisibleRange();
         Invalidate();

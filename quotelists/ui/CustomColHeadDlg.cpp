@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char kChooseOneColumn[] = "至少选择一列"; // 62582
 
-void RegisterTemplate()
+void RegisterCustomColHeadDlgTemplate()
 {
     static const bool done = [] {
         using D = CCustomColHeadDlg;
@@ -41,7 +41,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CCustomColHeadDlg::CCustomColHeadDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CCustomColHeadDlg::CCustomColHeadDlg(CWnd* parent) : CQVBaseDialog((RegisterCustomColHeadDlgTemplate(), IDD), parent) {}
 
 void CCustomColHeadDlg::BuildControls(const DialogTemplate& tmpl)
 {

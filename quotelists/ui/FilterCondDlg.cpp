@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kFormulaTreeMode = 8;
 
-void RegisterTemplate()
+void RegisterFilterCondDlgTemplate()
 {
     static const bool done = [] {
         using D = CFilterCondDlg;
@@ -35,7 +35,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CFilterCondDlg::CFilterCondDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CFilterCondDlg::CFilterCondDlg(CWnd* parent) : CQVBaseDialog((RegisterFilterCondDlgTemplate(), IDD), parent) {}
 
 void CFilterCondDlg::SetColumn(CQVReportGridCtrl* grid, int column)
 {

@@ -16,7 +16,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterFormulaColumnDlgTemplate()
 {
     static const bool done = [] {
         using D = CFormulaColumnDlg;
@@ -68,7 +68,7 @@ bool ParseFormulaColumnParams(const std::string& text, int count, std::vector<fl
 }
 
 CFormulaColumnDlg::CFormulaColumnDlg(CWnd* parent, CFormulaTree* tree)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pTree(tree)
+    : CQVBaseDialog((RegisterFormulaColumnDlgTemplate(), IDD), parent), m_pTree(tree)
 {
 }
 

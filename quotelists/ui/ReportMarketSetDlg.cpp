@@ -20,7 +20,7 @@ constexpr const char kChooseBlock[] = "请选择板块";          // 63075
 constexpr const char kTooManyItems[] = "列表项根结点最多20个"; // 63076
 constexpr const char* kTabTexts[kMarketSetSourceCount] = {"市场及板块", "子类", "板块", "券种"};
 
-void RegisterTemplate()
+void RegisterReportMarketSetDlgTemplate()
 {
     static const bool done = [] {
         using D = CReportMarketSetDlg;
@@ -44,7 +44,7 @@ void RegisterTemplate()
 
 CReportMarketSetDlg::CReportMarketSetDlg(const CSecuritiesList& securities, const CSecBlockManager& blocks,
                                          CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_model(securities, blocks)
+    : CQVBaseDialog((RegisterReportMarketSetDlgTemplate(), IDD), parent), m_model(securities, blocks)
 {
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterReportRangeStatDlgTemplate()
 {
     static const bool done = [] {
         using D = CReportRangeStatDlg;
@@ -50,7 +50,7 @@ const UINT CReportRangeStatDlg::kMeasureIds[kRangeMeasureCount] = {1055, 1058, 1
                                                                    1062, 1057, 1060, 1063};
 
 CReportRangeStatDlg::CReportRangeStatDlg(CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_choice(DefaultRangeStatChoice(CurrentTimeSeconds()))
+    : CQVBaseDialog((RegisterReportRangeStatDlgTemplate(), IDD), parent), m_choice(DefaultRangeStatChoice(CurrentTimeSeconds()))
 {
 }
 

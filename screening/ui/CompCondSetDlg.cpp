@@ -23,7 +23,7 @@ namespace {
 constexpr UINT IDC_CURRENT_BOX = 1299, IDC_GROUP_BOX = 1298, IDC_BEFORE = 1295, IDC_TO = 1296, IDC_BETWEEN = 1297;
 constexpr int kRoleData = Qt::UserRole;
 
-void RegisterTemplate()
+void RegisterCompCondSetDlgTemplate()
 {
     static const bool done = [] {
         using D = CCompCondSetDlg;
@@ -124,7 +124,7 @@ void CCompCondTree::UpdateItemText(QTreeWidgetItem* item, bool isGroup)
 
 // ---------------------------------------------------------------- CCompCondSetDlg
 
-CCompCondSetDlg::CCompCondSetDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent)
+CCompCondSetDlg::CCompCondSetDlg(CWnd* parent) : CQVBaseDialog((RegisterCompCondSetDlgTemplate(), IDD), parent)
 {
     m_pickCondition = [this](CCondition& condition) { return PickConditionInFormulaPicker(condition, this); };
 }

@@ -52,7 +52,7 @@ constexpr UINT WM_PATTERN_SCREEN_STATUS = 0x0400 + 111;
 
 CPatternDesignDlg* g_current = nullptr;
 
-void RegisterTemplate()
+void RegisterPatternDesignDlgTemplate()
 {
     static const bool done = [] {
         using D = CPatternDesignDlg;
@@ -132,7 +132,7 @@ private:
 };
 
 CPatternDesignDlg::CPatternDesignDlg(CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pWorking(std::make_unique<CPatternMatch>())
+    : CQVBaseDialog((RegisterPatternDesignDlgTemplate(), IDD), parent), m_pWorking(std::make_unique<CPatternMatch>())
 {
     m_pWorking->m_pMethod->m_pOwner = m_pWorking.get();
 }

@@ -30,7 +30,7 @@ constexpr UINT kIdsFirstUnit = 63186;      // 天, 小时, 分钟, 秒
 constexpr UINT kLabelName = 2001, kLabelDescription = 2002, kLabelSecurities = 2003, kLabelEnter = 2004,
                kLabelDelete = 2005, kLabelColumns = 2006;
 
-void RegisterTemplate()
+void RegisterPoolStateDlgTemplate()
 {
     static const bool done = [] {
         using D = CPoolStateDlg;
@@ -78,7 +78,7 @@ uint32_t* FlagsOf(CSecuPoolStateObj& o, int i)
 } // namespace
 
 CPoolStateDlg::CPoolStateDlg(CSecuPoolStateObj* object, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pObject(object)
+    : CQVBaseDialog((RegisterPoolStateDlgTemplate(), IDD), parent), m_pObject(object)
 {
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterScreenResultDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CScreenResultDlg::IDD, "选股结果", 160, 200, {{DlgCtl::Custom, CScreenResultDlg::IDC_LIST, ""}}});
@@ -28,7 +28,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CScreenResultDlg::CScreenResultDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), 0, parent) {}
+CScreenResultDlg::CScreenResultDlg(CWnd* parent) : CQVModelessDlg((RegisterScreenResultDlgTemplate(), IDD), 0, parent) {}
 
 CScreenResultDlg::~CScreenResultDlg() = default;
 

@@ -39,7 +39,7 @@ constexpr const char* kResultBlock = "条件选股";
 constexpr const char* kOtherBlock = "其它证券板块";
 constexpr const char* kLastScreening = "上次选股";
 
-void RegisterTemplate()
+void RegisterScreenSecuritiesDlgTemplate()
 {
     static const bool done = [] {
         using D = CScreenSecuritiesDlg;
@@ -138,7 +138,7 @@ private:
 };
 
 CScreenSecuritiesDlg::CScreenSecuritiesDlg(CWnd* parent)
-    : CStackedDialog(IDC_PAGE_HOLDER, (RegisterTemplate(), IDD), 0, parent)
+    : CStackedDialog(IDC_PAGE_HOLDER, (RegisterScreenSecuritiesDlgTemplate(), IDD), 0, parent)
 {
     std::vector<std::string>& names = ScreeningRangeNames();
     if (names.empty())

@@ -30,7 +30,7 @@ namespace {
 constexpr int64_t kDefaultTestSpan = 78796800;
 constexpr int kColumns = 9;
 
-void RegisterTemplate()
+void RegisterScreenTestDlgTemplate()
 {
     static const bool done = [] {
         using D = CScreenTestDlg;
@@ -88,7 +88,7 @@ private:
     CScreenTestDlg& m_owner;
 };
 
-CScreenTestDlg::CScreenTestDlg(CWnd* parent) : CQVThreadDlg((RegisterTemplate(), IDD), 0, parent)
+CScreenTestDlg::CScreenTestDlg(CWnd* parent) : CQVThreadDlg((RegisterScreenTestDlgTemplate(), IDD), 0, parent)
 {
     m_strReport = LoadResString(63245);
     m_endDate = CurrentTimeSeconds();

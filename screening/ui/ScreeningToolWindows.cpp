@@ -9,23 +9,19 @@
 
 namespace {
 
-CToolWindowSingletons* Tools()
-{
-    CFrameCommandHost* host = GetFrameCommandHost();
-    return host ? &host->ToolWindows() : nullptr;
-}
-
 template <class Dialog>
 Dialog* FindDialog(ToolWindowKind kind)
 {
-    auto* window = Tools() ? dynamic_cast<CDialogToolWindow<Dialog>*>(Tools()->Find(kind)) : nullptr;
+    CToolWindowSingletons* tools = GetFrameToolWindows();
+    auto* window = tools ? dynamic_cast<CDialogToolWindow<Dialog>*>(tools->Find(kind)) : nullptr;
     return window ? &window->Dialog() : nullptr;
 }
 
 template <class Dialog>
 Dialog* ShowDialog(ToolWindowKind kind)
 {
-    if (!Tools() || !Tools()->Show(kind))
+    CToolWindowSingletons* tools = GetFrameToolWindows();
+    if (!tools || !tools->Show(kind))
         return nullptr;
     return FindDialog<Dialog>(kind);
 }
@@ -50,7 +46,8 @@ CScreenResultDlg* FindScreenResultDlg() { return FindDialog<CScreenResultDlg>(To
 void ShowScreenResults(const std::vector<SScreenResultItem>& results)
 {
     // A fresh window for each screening's hits.
-    if (!Tools() || !Tools()->ShowAnew(ToolWindowKind::ScreenResult))
+    CToolWindowSingletons* tools = GetFrameToolWindows();
+    if (!tools || !tools->ShowAnew(ToolWindowKind::ScreenResult))
         return;
     if (CScreenResultDlg* dialog = FindScreenResultDlg())
         dialog->SetResults(results);

@@ -21,7 +21,7 @@ namespace {
 constexpr UINT kIdsEmptyRange = 62334; // "所选证券范围为空"
 constexpr int kReloadModes = 5;
 
-void RegisterTemplate()
+void RegisterSecPoolRangeDlgTemplate()
 {
     static const bool done = [] {
         using D = CSecPoolRangeDlg;
@@ -49,7 +49,7 @@ void RegisterTemplate()
 } // namespace
 
 CSecPoolRangeDlg::CSecPoolRangeDlg(CSecuPoolRangeObj* object, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pObject(object)
+    : CQVBaseDialog((RegisterSecPoolRangeDlgTemplate(), IDD), parent), m_pObject(object)
 {
 }
 

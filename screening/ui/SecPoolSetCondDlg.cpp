@@ -27,7 +27,7 @@ constexpr UINT kScreenPage = CScreenFmlDlg::IDD;
 // The layout's own ids: the two radio groups and the text after the count.
 constexpr UINT kModeGroup = 2011, kEndGroup = 2012, kCountLabel = 2013;
 
-void RegisterTemplates()
+void RegisterSecPoolSetCondDlgTemplates()
 {
     static const bool done = [] {
         using P = CPoolSelfCondDlg;
@@ -63,7 +63,7 @@ void RegisterTemplates()
 // ---------------------------------------------------------------- CPoolSelfCondDlg
 
 CPoolSelfCondDlg::CPoolSelfCondDlg(CWnd* parent)
-    : CStackedPage((RegisterTemplates(), IDD), parent), m_pFormula(CFormulaObject::NewOfKind(COND_KIND_SCREENING))
+    : CStackedPage((RegisterSecPoolSetCondDlgTemplates(), IDD), parent), m_pFormula(CFormulaObject::NewOfKind(COND_KIND_SCREENING))
 {
 }
 
@@ -143,7 +143,7 @@ BOOL CPoolSelfCondDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 // ---------------------------------------------------------------- CSecPoolSetCondDlg
 
 CSecPoolSetCondDlg::CSecPoolSetCondDlg(CSecuPoolCondObj* object, CWnd* parent)
-    : CStackedDialog(IDC_PAGE_HOLDER, (RegisterTemplates(), IDD), 0, parent), m_pObject(object)
+    : CStackedDialog(IDC_PAGE_HOLDER, (RegisterSecPoolSetCondDlgTemplates(), IDD), 0, parent), m_pObject(object)
 {
     if (m_pObject) {
         m_flags[0] = m_pObject->m_bKeepInSource ? 1 : 0;

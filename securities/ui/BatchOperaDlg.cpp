@@ -20,7 +20,7 @@ constexpr const char kCheckToAdd[] = "请在左边勾选需要加入板块的证
 constexpr const char kCheckToRemove[] = "请在左边勾选需要从板块删除的证券"; // 63693
 constexpr const char kCheckToMark[] = "请在左边勾选需要批量标记的证券";     // 63694
 
-void RegisterTemplate()
+void RegisterBatchOperaDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CBatchOperaDlg::IDD, "批量操作", 300, 220,
@@ -44,7 +44,7 @@ CSecurities* SecurityOf(const QTreeWidgetItem* item)
 
 } // namespace
 
-CBatchOperaDlg::CBatchOperaDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CBatchOperaDlg::CBatchOperaDlg(CWnd* parent) : CQVBaseDialog((RegisterBatchOperaDlgTemplate(), IDD), parent) {}
 
 void CBatchOperaDlg::SetSource(int kind, IBatchOperaSource* source)
 {

@@ -25,7 +25,7 @@ std::unique_ptr<CBelongBlockDlg>& TheWindow()
     return window;
 }
 
-void RegisterTemplate()
+void RegisterBelongBlockDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CBelongBlockDlg::IDD, "所属分类板块", 420, 180,
@@ -42,7 +42,7 @@ const char kAllKinds[] = "全部类型";
 
 } // namespace
 
-CBelongBlockDlg::CBelongBlockDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), parent) {}
+CBelongBlockDlg::CBelongBlockDlg(CWnd* parent) : CQVModelessDlg((RegisterBelongBlockDlgTemplate(), IDD), parent) {}
 
 void CBelongBlockDlg::BuildControls(const DialogTemplate& tmpl)
 {

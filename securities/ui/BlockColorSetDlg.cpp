@@ -16,7 +16,7 @@ namespace {
 constexpr UINT IDC_GROUP = 1065, IDC_NOTE = 1082;
 constexpr int kSlotSecurityName = 14;
 
-void RegisterTemplate()
+void RegisterBlockColorSetDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CBlockColorSetDlg::IDD, "", 260, 190,
@@ -33,7 +33,7 @@ void RegisterTemplate()
 
 COLORREF DefaultBlockTextColor() { return BuiltinSchemeColors(kBuiltinCurrentScheme)[kSlotSecurityName]; }
 
-CBlockColorSetDlg::CBlockColorSetDlg(CWnd* parent) : CDialog((RegisterTemplate(), IDD), parent)
+CBlockColorSetDlg::CBlockColorSetDlg(CWnd* parent) : CDialog((RegisterBlockColorSetDlgTemplate(), IDD), parent)
 {
     m_pickColor = [this](COLORREF& colour) {
         const QColor chosen = QColorDialog::getColor(ToQColor(colour), GetWidget(), QStringLiteral("颜色"),

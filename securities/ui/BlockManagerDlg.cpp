@@ -17,7 +17,7 @@ std::function<void()>& ColorsChanged()
     return handler;
 }
 
-void RegisterTemplates()
+void RegisterBlockManagerDlgTemplates()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CBlockManagerDlg::IDD, "", 330, 250,
@@ -51,7 +51,7 @@ protected:
 void SetBlockColorsChangedHandler(std::function<void()> handler) { ColorsChanged() = std::move(handler); }
 
 CBlockManagerDlg::CBlockManagerDlg(CWnd* parent, BOOL pickerOnly)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_strTitle("选择板块"), m_bPickerOnly(pickerOnly)
+    : CQVBaseDialog((RegisterBlockManagerDlgTemplates(), IDD), parent), m_strTitle("选择板块"), m_bPickerOnly(pickerOnly)
 {
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-void RegisterTemplates()
+void RegisterBlockPickersTemplates()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CSeleBlksTreeDlg::IDD, "选择板块", 180, 240,
@@ -34,7 +34,7 @@ void RegisterTemplates()
 
 // ---------------------------------------------------------------- CSeleBlksTreeDlg
 
-CSeleBlksTreeDlg::CSeleBlksTreeDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent) {}
+CSeleBlksTreeDlg::CSeleBlksTreeDlg(CWnd* parent) : CQVBaseDialog((RegisterBlockPickersTemplates(), IDD), parent) {}
 
 BOOL CSeleBlksTreeDlg::OnInitDialog()
 {
@@ -84,7 +84,7 @@ BOOL CSeleBlksTreeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 // ---------------------------------------------------------------- CSelectBlksDlg
 
-CSelectBlksDlg::CSelectBlksDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent) {}
+CSelectBlksDlg::CSelectBlksDlg(CWnd* parent) : CQVBaseDialog((RegisterBlockPickersTemplates(), IDD), parent) {}
 
 void CSelectBlksDlg::BuildControls(const DialogTemplate& tmpl)
 {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kOperations[] = {"并集 (+)", "差集 (-)", "交集 (*)"};
 
-void RegisterTemplate()
+void RegisterCompBlockDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CCompBlockDlg::IDD, "", 300, 200,
@@ -58,7 +58,7 @@ std::string CompBlockSummary(int operation, const std::string& source, const std
     }
 }
 
-CCompBlockDlg::CCompBlockDlg(CWnd* parent) : CDialog((RegisterTemplate(), IDD), parent)
+CCompBlockDlg::CCompBlockDlg(CWnd* parent) : CDialog((RegisterCompBlockDlgTemplate(), IDD), parent)
 {
     m_pickBlock = [this]() -> CSecBlock* {
         CSeleBlksTreeDlg picker(this);

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void RegisterTemplates()
+void RegisterImpSelfAndTrustDlgTemplates()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CImpSelfAndTrustDlg::IDD, "自选和委托导入", 380, 240,
@@ -92,7 +92,7 @@ QComboBox* Combo(CWnd* dlg, UINT id) { return qobject_cast<QComboBox*>(dlg->GetD
 
 // ---------------------------------------------------------------- manual add
 
-CManualAddSoftDlg::CManualAddSoftDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent) {}
+CManualAddSoftDlg::CManualAddSoftDlg(CWnd* parent) : CQVBaseDialog((RegisterImpSelfAndTrustDlgTemplates(), IDD), parent) {}
 
 BOOL CManualAddSoftDlg::OnInitDialog()
 {
@@ -133,7 +133,7 @@ void CManualAddSoftDlg::OnOK()
 // ---------------------------------------------------------------- import dialog
 
 CImpSelfAndTrustDlg::CImpSelfAndTrustDlg(CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pTrusts(&g_generalCalcParam.m_trustSet),
+    : CQVBaseDialog((RegisterImpSelfAndTrustDlgTemplates(), IDD), parent), m_pTrusts(&g_generalCalcParam.m_trustSet),
       m_strSearchRoot(HomeFolder())
 {
 }

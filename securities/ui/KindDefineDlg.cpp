@@ -16,7 +16,7 @@
 
 namespace {
 
-void RegisterTemplates()
+void RegisterKindDefineDlgTemplates()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CKindEditDlg::IDD, "证券类型定义", 160, 60,
@@ -41,7 +41,7 @@ void RegisterTemplates()
 // ---- one kind
 
 CKindEditDlg::CKindEditDlg(CMarketGroup& group, const void* self, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_group(group), m_pSelf(self)
+    : CQVBaseDialog((RegisterKindDefineDlgTemplates(), IDD), parent), m_group(group), m_pSelf(self)
 {
 }
 
@@ -75,7 +75,7 @@ void CKindEditDlg::OnOK()
 // ---- the page
 
 CKindDefineDlg::CKindDefineDlg(CMarketGroup& group, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_group(group)
+    : CQVBaseDialog((RegisterKindDefineDlgTemplates(), IDD), parent), m_group(group)
 {
 }
 

@@ -29,7 +29,7 @@ const SIntField kIntFields[] = {
     {CMarketEditDlg::IDC_NAME_LENGTH, 1, 20},
 };
 
-void RegisterTemplate()
+void RegisterMarketEditDlgTemplate()
 {
     static const bool done = [] {
         using D = CMarketEditDlg;
@@ -77,7 +77,7 @@ int IndexOf(const std::vector<std::string>& choices, const std::string& text)
 } // namespace
 
 CMarketEditDlg::CMarketEditDlg(CMarketGroup& group, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_group(group), m_work(std::make_unique<CMarketObj>())
+    : CQVBaseDialog((RegisterMarketEditDlgTemplate(), IDD), parent), m_group(group), m_work(std::make_unique<CMarketObj>())
 {
 }
 

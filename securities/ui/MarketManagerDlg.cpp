@@ -31,7 +31,7 @@ SServices& Services()
     return services;
 }
 
-void RegisterTemplates()
+void RegisterMarketManagerDlgTemplates()
 {
     static const bool done = [] {
         using D = CMarketDefineDlg;
@@ -61,7 +61,7 @@ void RegisterTemplates()
 // ---- the market page
 
 CMarketDefineDlg::CMarketDefineDlg(CMarketGroup& group, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_group(group)
+    : CQVBaseDialog((RegisterMarketManagerDlgTemplates(), IDD), parent), m_group(group)
 {
 }
 
@@ -208,7 +208,7 @@ BOOL CMarketDefineDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 // ---- the manager
 
 CMarketManagerDlg::CMarketManagerDlg(CMarketGroup& group, CWnd* parent)
-    : CQVModelessDlg((RegisterTemplates(), IDD), parent), m_group(group)
+    : CQVModelessDlg((RegisterMarketManagerDlgTemplates(), IDD), parent), m_group(group)
 {
 }
 

@@ -20,7 +20,7 @@ constexpr const char kCheckToAdd[] = "请在左边勾选需要加入板块的证
 constexpr const char kCheckToMark[] = "请在左边勾选需要批量标记的证券"; // 63694
 constexpr const char kCaption[] = "从剪贴板监控到%d只证券信息";        // 63831
 
-void RegisterTemplate()
+void RegisterMonitorCBDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CMonitorCBDlg::IDD, "监视剪贴板", 260, 220,
@@ -38,7 +38,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CMonitorCBDlg::CMonitorCBDlg(CWnd* parent) : CQVModelessDlg((RegisterTemplate(), IDD), parent) {}
+CMonitorCBDlg::CMonitorCBDlg(CWnd* parent) : CQVModelessDlg((RegisterMonitorCBDlgTemplate(), IDD), parent) {}
 
 bool CMonitorCBDlg::AddFound(CSecurities* security)
 {

@@ -9,7 +9,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterOftenBlockDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CSelectOftenBlockDlg::IDD, "选择常用板块", 150, 200,
@@ -25,7 +25,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CSelectOftenBlockDlg::CSelectOftenBlockDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CSelectOftenBlockDlg::CSelectOftenBlockDlg(CWnd* parent) : CQVBaseDialog((RegisterOftenBlockDlgTemplate(), IDD), parent) {}
 
 void CSelectOftenBlockDlg::BuildControls(const DialogTemplate& tmpl)
 {

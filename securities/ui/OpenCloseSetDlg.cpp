@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kWeekdays[] = {"一", "二", "三", "四", "五", "六", "日"};
 
-void RegisterTemplates()
+void RegisterOpenCloseSetDlgTemplates()
 {
     static const bool done = [] {
         RegisterDialogTemplate({COpenCloseModifyDlg::IDD, "开收盘时间设置", 187, 54,
@@ -73,7 +73,7 @@ QTimeEdit* AddLabelledTime(QHBoxLayout* row, QWidget* parent, const char* label)
 
 // ---- one session
 
-COpenCloseModifyDlg::COpenCloseModifyDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent)
+COpenCloseModifyDlg::COpenCloseModifyDlg(CWnd* parent) : CQVBaseDialog((RegisterOpenCloseSetDlgTemplates(), IDD), parent)
 {
     const ChinaDateTime now = ToChinaTime(CurrentTimeSeconds());
     m_nOpen = m_nClose = now.hour * 100 + now.minute;
@@ -112,7 +112,7 @@ void COpenCloseModifyDlg::OnOK()
 
 // ---- the hours
 
-COpenCloseSetDlg::COpenCloseSetDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent) {}
+COpenCloseSetDlg::COpenCloseSetDlg(CWnd* parent) : CQVBaseDialog((RegisterOpenCloseSetDlgTemplates(), IDD), parent) {}
 
 void COpenCloseSetDlg::SetTarget(COpenCloseTime* hours)
 {

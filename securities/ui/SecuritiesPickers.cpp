@@ -16,7 +16,7 @@
 
 namespace {
 
-void RegisterTemplates()
+void RegisterSecuritiesPickersTemplates()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CSelectSecuritiesDlg::IDD, "选择证券", 300, 220,
@@ -41,7 +41,7 @@ void RegisterTemplates()
 // ---------------------------------------------------------------- CSelectSecuritiesDlg
 
 CSelectSecuritiesDlg::CSelectSecuritiesDlg(BOOL single, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_bSingle(single)
+    : CQVBaseDialog((RegisterSecuritiesPickersTemplates(), IDD), parent), m_bSingle(single)
 {
 }
 
@@ -112,12 +112,12 @@ void CSelectSecuritiesDlg::OnOK()
 // ---------------------------------------------------------------- CListBlkSecuDlg
 
 CListBlkSecuDlg::CListBlkSecuDlg(CSecBlock* block, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pBlock(block)
+    : CQVBaseDialog((RegisterSecuritiesPickersTemplates(), IDD), parent), m_pBlock(block)
 {
 }
 
 CListBlkSecuDlg::CListBlkSecuDlg(std::vector<CSecurities*> start, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pBlock(nullptr), m_bGivenStart(true),
+    : CQVBaseDialog((RegisterSecuritiesPickersTemplates(), IDD), parent), m_pBlock(nullptr), m_bGivenStart(true),
       m_start(std::move(start))
 {
 }

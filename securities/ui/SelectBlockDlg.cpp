@@ -24,7 +24,7 @@ const char kOtherBlocks[] = "其它板块";
 const char kSelfSelected[] = "自选股";
 const char kNoBlockChosen[] = "请选择要删除的板块！";
 
-void RegisterTemplate()
+void RegisterSelectBlockDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CSelectBlockDlg::IDD, "", 300, 200,
@@ -60,7 +60,7 @@ bool AskWithInputBox(CWnd* parent, const std::string& title, const std::string& 
 } // namespace
 
 CSelectBlockDlg::CSelectBlockDlg(SBlockPickState& state, std::function<void()> onOwnerOK, CWnd* parent)
-    : CDialog((RegisterTemplate(), IDD), parent), m_state(state), m_onOwnerOK(std::move(onOwnerOK))
+    : CDialog((RegisterSelectBlockDlgTemplate(), IDD), parent), m_state(state), m_onOwnerOK(std::move(onOwnerOK))
 {
     m_askText = [this](const std::string& title, const std::string& prompt, std::string& value) {
         return AskWithInputBox(this, title, prompt, value);

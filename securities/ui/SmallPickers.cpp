@@ -9,7 +9,7 @@
 
 namespace {
 
-void RegisterTemplates()
+void RegisterSmallPickersTemplates()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CSelectSchemeDlg::IDD, "选择界面方案", 150, 180,
@@ -47,7 +47,7 @@ QDate ToDate(uint32_t yyyymmdd)
 // ---------------------------------------------------------------- CSelectSchemeDlg
 
 CSelectSchemeDlg::CSelectSchemeDlg(ISchemeChartView* view, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_pView(view)
+    : CQVBaseDialog((RegisterSmallPickersTemplates(), IDD), parent), m_pView(view)
 {
 }
 
@@ -116,7 +116,7 @@ BOOL CSelectSchemeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 // ---------------------------------------------------------------- CSelectTimeDlg
 
-CSelectTimeDlg::CSelectTimeDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD), parent) {}
+CSelectTimeDlg::CSelectTimeDlg(CWnd* parent) : CQVBaseDialog((RegisterSmallPickersTemplates(), IDD), parent) {}
 
 void CSelectTimeDlg::BuildControls(const DialogTemplate& tmpl)
 {
@@ -156,7 +156,7 @@ void CSelectTimeDlg::OnOK()
 // ---------------------------------------------------------------- CSelOftenFmlDLg
 
 CSelOftenFmlDLg::CSelOftenFmlDLg(int kind, std::vector<SOftenFormulaRow> rows, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD), parent), m_nKind(kind), m_rows(std::move(rows))
+    : CQVBaseDialog((RegisterSmallPickersTemplates(), IDD), parent), m_nKind(kind), m_rows(std::move(rows))
 {
 }
 

@@ -31,6 +31,9 @@ enum WindowKind : uint16_t {
     WK_NONE = 43,
 };
 
+// The kinds of the main chart (K-line or intraday) a chart window holds.
+inline bool IsMainChartKind(uint32_t kind) { return kind == WK_KLINE_CHART || kind == WK_INTRADAY_CHART; }
+
 // Kinds 25 and 27 hold several sheet regions behind a tab strip.
 constexpr bool IsSheetContainerKind(uint16_t kind) { return kind == WK_SHEET_PANEL || kind == WK_SHEET_CONTAINER; }
 // The report-list family: related securities, dynamic board, range statistics, history report.

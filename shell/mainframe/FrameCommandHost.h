@@ -87,3 +87,9 @@ private:
 void InstallFrameCommandHost(CMainFrame& frame, CMoraineApp& app);
 void RemoveFrameCommandHost(CMainFrame* frame);
 CFrameCommandHost* GetFrameCommandHost();
+// The frame's tool windows; null while no frame is installed.
+inline CToolWindowSingletons* GetFrameToolWindows()
+{
+    CFrameCommandHost* host = GetFrameCommandHost();
+    return host ? &host->ToolWindows() : nullptr;
+}

@@ -11,7 +11,7 @@ namespace {
 constexpr UINT IDD_STARTUP_PASSWORD = 64027;
 constexpr UINT IDC_STARTUP_PASSWORD = 1000;
 
-void RegisterTemplates()
+void RegisterRunPasswordSetDlgTemplates()
 {
     if (!FindDialogTemplate(IDD_RUN_PASSWORD_SET))
         RegisterDialogTemplate({IDD_RUN_PASSWORD_SET, "设置启动密码", 180, 100,
@@ -35,7 +35,7 @@ void RegisterTemplates()
 // The start-up question: an empty text is not an answer.
 class CStartupPasswordDlg : public CQVBaseDialog {
 public:
-    CStartupPasswordDlg() : CQVBaseDialog((RegisterTemplates(), IDD_STARTUP_PASSWORD), nullptr) {}
+    CStartupPasswordDlg() : CQVBaseDialog((RegisterRunPasswordSetDlgTemplates(), IDD_STARTUP_PASSWORD), nullptr) {}
     void OnOK() override
     {
         std::string typed = GetDlgItemText(IDC_STARTUP_PASSWORD);
@@ -50,7 +50,7 @@ public:
 } // namespace
 
 CRunPassWordSetDlg::CRunPassWordSetDlg(CWnd* parent)
-    : CQVBaseDialog((RegisterTemplates(), IDD_RUN_PASSWORD_SET), parent), m_nIterations(startup_password::kIterations)
+    : CQVBaseDialog((RegisterRunPasswordSetDlgTemplates(), IDD_RUN_PASSWORD_SET), parent), m_nIterations(startup_password::kIterations)
 {
 }
 

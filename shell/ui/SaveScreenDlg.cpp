@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kMinSide = 50, kMaxSide = 2000;
 
-void RegisterTemplates()
+void RegisterSaveScreenDlgTemplates()
 {
     if (FindDialogTemplate(IDD_SAVE_SCREEN))
         return;
@@ -74,7 +74,7 @@ void PlaceBesideField(QWidget* body, QWidget* field, QWidget* button)
 
 } // namespace
 
-CSaveScreenDlg::CSaveScreenDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplates(), IDD_SAVE_SCREEN), parent) {}
+CSaveScreenDlg::CSaveScreenDlg(CWnd* parent) : CQVBaseDialog((RegisterSaveScreenDlgTemplates(), IDD_SAVE_SCREEN), parent) {}
 
 BOOL CSaveScreenDlg::OnInitDialog()
 {

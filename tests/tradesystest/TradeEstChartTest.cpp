@@ -56,7 +56,7 @@ TEST(TradeEstChart, CumulativeProfitAndHistogramAgreeWithPandas)
     for (int i = 0; i < 300; ++i) {
         const uint32_t open = start + uint32_t(days(random)) * 86400u;
         trades.push_back({0, nullptr, TRADE_LONG_BUY, open, 10, 100, 0});
-        trades.push_back({0, nullptr, i % 2 ? TRADE_LONG_SELL : TRADE_LONG_MAX_LOSS, open + 3 * 86400u, 10.5f, -100,
+        trades.push_back({0, nullptr, i % 2 ? TRADE_LONG_SELL : TRADE_LONG_CLOSE_MAX_LOSS, open + 3 * 86400u, 10.5f, -100,
                           10 * 100 * change(random) / 100});
     }
     // One close past the end belongs to the last day.

@@ -88,7 +88,7 @@ TEST(TradeSimulation, HalfProportionClosesHalfRoundedAndTheRestAtTheEnd)
     s.Run(MakeBars({{10, 10, 10, 10}, {10, 12, 10, 11.5f}, {11, 11, 11, 11}}), {1, 0, 0});
     ASSERT_EQ(s.Trades().size(), 3u);
     EXPECT_FLOAT_EQ(s.Trades()[0].shares, 101);
-    EXPECT_EQ(s.Trades()[1].kind, TRADE_LONG_TARGET_PROFIT);
+    EXPECT_EQ(s.Trades()[1].kind, TRADE_LONG_CLOSE_TARGET_PROFIT);
     EXPECT_FLOAT_EQ(s.Trades()[1].shares, -51);
     EXPECT_EQ(s.Trades()[2].kind, TRADE_LONG_CLOSE);
     EXPECT_FLOAT_EQ(s.Trades()[2].shares, -50);
@@ -118,7 +118,7 @@ TEST(TradeSimulation, TargetProfitUnderTheCloseAndUnderTheTouch)
         s.Run(MakeBars({{10, 10, 10, 10}, {10, 11.5f, 10, 10.5f}, {10.8f, 11.3f, 10.6f, 11.2f}, {11, 11, 11, 11}}),
               {1, 0, 0, 0});
         ASSERT_EQ(s.Trades().size(), 2u);
-        EXPECT_EQ(s.Trades()[1].kind, TRADE_LONG_TARGET_PROFIT);
+        EXPECT_EQ(s.Trades()[1].kind, TRADE_LONG_CLOSE_TARGET_PROFIT);
         EXPECT_EQ(s.Trades()[1].time, kFirstDay + c.bar * kDay);
         EXPECT_FLOAT_EQ(s.Trades()[1].price, c.price);
     }
@@ -156,7 +156,7 @@ TEST(TradeSimulation, AStopOnTheLastBarWithTheNextOpenClosesAtThatBarsClose)
     s.model.m_nStopClosingPrice = 2;
     s.Run(MakeBars({{10, 10, 10, 10}, {10, 10, 10, 10}, {10, 10, 10, 10.5f}}), {1, 0, 0});
     ASSERT_EQ(s.Trades().size(), 2u);
-    EXPECT_EQ(s.Trades()[1].kind, TRADE_LONG_TARGET_PERIOD);
+    EXPECT_EQ(s.Trades()[1].kind, TRADE_LONG_CLOSE_TARGET_PERIOD);
     EXPECT_EQ(s.Trades()[1].time, kFirstDay + 2 * kDay);
     EXPECT_FLOAT_EQ(s.Trades()[1].price, 10.5f);
 }

@@ -22,7 +22,7 @@ constexpr int kColumns = 5;
 constexpr UINT kCellFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr UINT kHintLabel = 1064, kRunsLabel = 1065;
 
-void RegisterTemplate()
+void RegisterParamOptDlgTemplate()
 {
     static const bool done = [] {
         using D = CParamOptDlg;
@@ -43,7 +43,7 @@ float CellNumber(const std::string& text) { return float(ParseDouble(text)); }
 
 } // namespace
 
-CParamOptDlg::CParamOptDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CParamOptDlg::CParamOptDlg(CWnd* parent) : CQVBaseDialog((RegisterParamOptDlgTemplate(), IDD), parent) {}
 
 void CParamOptDlg::BuildControls(const DialogTemplate& tmpl)
 {

@@ -18,7 +18,7 @@ using namespace tradepage;
 
 namespace {
 
-void RegisterTemplate()
+void RegisterSetTradeShowDlgTemplate()
 {
     static const bool done = [] {
         using D = CSetTradeShowDlg;
@@ -38,7 +38,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CSetTradeShowDlg::CSetTradeShowDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CSetTradeShowDlg::CSetTradeShowDlg(CWnd* parent) : CQVBaseDialog((RegisterSetTradeShowDlgTemplate(), IDD), parent) {}
 
 void CSetTradeShowDlg::BuildControls(const DialogTemplate& tmpl)
 {

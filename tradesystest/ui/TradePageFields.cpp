@@ -19,7 +19,7 @@ namespace tradepage {
 
 namespace {
 
-void Refuse(CWnd& page, UINT id, const std::string& text)
+void RefuseEntry(CWnd& page, UINT id, const std::string& text)
 {
     QVMessageBox(text, MB_OK | MB_ICONWARNING);
     if (QWidget* w = page.GetDlgItemWidget(id))
@@ -42,11 +42,17 @@ bool ParseNumber(const std::string& text, double& value)
 
 } // namespace
 
+bool Refuse(unsigned message)
+{
+    QVMessageBox(LoadResString(message), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 bool ReadInt(CWnd& page, UINT id, int low, int high, int& value)
 {
     double v = 0;
     if (!ParseNumber(page.GetDlgItemText(id), v) || v != std::floor(v) || v < low || v > high) {
-        Refuse(page, id, Format("请输入一个介于 %d 和 %d 之间的整数。", low, high));
+        RefuseEntry(page, id, Format("请输入一个介于 %d 和 %d 之间的整数。", low, high));
         return false;
     }
     value = int(v);
@@ -58,7 +64,7 @@ bool ReadFloat(CWnd& page, UINT id, double low, double high, float& value)
     double v = 0;
     // The bounds as the user reads them, so that 2.0 itself is accepted.
     if (!ParseNumber(page.GetDlgItemText(id), v) || v < low - 1e-9 || v > high + 1e-9) {
-        Refuse(page, id, Format("请输入一个介于 %g 和 %g 之间的数。", low, high));
+        RefuseEntry(page, id, Format("请输入一个介于 %g 和 %g 之间的数。", low, high));
         return false;
     }
     value = float(v);

@@ -11,6 +11,9 @@
 
 namespace tradepage {
 
+// Tells the user string message of the string table; false, for the page's
+// check to return.
+bool Refuse(unsigned message);
 bool ReadInt(CWnd& page, UINT id, int low, int high, int& value);
 bool ReadFloat(CWnd& page, UINT id, double low, double high, float& value);
 void ShowFloat(CWnd& page, UINT id, double value);

@@ -7,7 +7,7 @@ using namespace tradepage;
 
 namespace {
 
-void RegisterTemplate()
+void RegisterTradeStopSetDlgTemplate()
 {
     static const bool done = [] {
         using D = CTradeStopSetDlg;
@@ -41,7 +41,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CTradeStopSetDlg::CTradeStopSetDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CTradeStopSetDlg::CTradeStopSetDlg(CWnd* parent) : CQVBaseDialog((RegisterTradeStopSetDlgTemplate(), IDD), parent) {}
 
 BOOL CTradeStopSetDlg::OnInitDialog()
 {

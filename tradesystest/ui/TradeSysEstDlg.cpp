@@ -2,6 +2,7 @@
 
 #include "controls/common/QVRichEditCtrl.h"
 #include "controls/gdi/SmallImageList.h"
+#include "platform/core/BasicColours.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/ImageList.h"
@@ -36,9 +37,9 @@ namespace {
 
 constexpr int kOpeningImage = 46, kGainImage = 13, kLossImage = 14, kEvenImage = 15;
 constexpr int kTotalImage = 52, kSecurityImage = 0;
-constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 128, 0), kBlack = RGB(0, 0, 0), kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 128, 0), kBlue = RGB(0, 0, 255);
 
-void RegisterTemplate()
+void RegisterTradeSysEstDlgTemplate()
 {
     static const bool done = [] {
         using D = CTradeSysEstDlg;
@@ -73,12 +74,6 @@ QTableView* MakeList()
     view->verticalHeader()->hide();
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return view;
-}
-
-CToolWindowSingletons* Tools()
-{
-    CFrameCommandHost* host = GetFrameCommandHost();
-    return host ? &host->ToolWindows() : nullptr;
 }
 
 } // namespace
@@ -128,7 +123,7 @@ private:
 };
 
 CTradeSysEstDlg::CTradeSysEstDlg(CWnd* parent)
-    : CQVModelessDlg((RegisterTemplate(), IDD), parent), m_pText(std::make_unique<CQVRichEditCtrl>()),
+    : CQVModelessDlg((RegisterTradeSysEstDlgTemplate(), IDD), parent), m_pText(std::make_unique<CQVRichEditCtrl>()),
       m_pChart(std::make_unique<CTradeSysEstWnd>())
 {
     m_pTradeModel = std::make_unique<CRowsModel>(CRowsModel::SRows{
@@ -429,7 +424,7 @@ COLORREF CTradeSysEstDlg::SecurityColour(int row) const
 
 CTradeSysEstDlg* FindTradeSysEstDlg()
 {
-    CToolWindowSingletons* tools = Tools();
+    CToolWindowSingletons* tools = GetFrameToolWindows();
     auto* window = tools ? dynamic_cast<CDialogToolWindow<CTradeSysEstDlg>*>(tools->Find(ToolWindowKind::TradeSysEst))
                          : nullptr;
     return window ? &window->Dialog() : nullptr;

@@ -1,6 +1,7 @@
 #include "tradesystest/ui/TradeSysEstWnd.h"
 
 #include "foundation/util/ui/DrawUtil.h"
+#include "platform/core/BasicColours.h"
 #include "platform/core/ChinaTime.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GuiApp.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kCloseLine = RGB(200, 200, 200);
 constexpr uint16_t kDayPeriod = 8;
 

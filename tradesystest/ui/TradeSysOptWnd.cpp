@@ -1,6 +1,7 @@
 #include "tradesystest/ui/TradeSysOptWnd.h"
 
 #include "foundation/util/ui/DrawUtil.h"
+#include "platform/core/BasicColours.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/GuiApp.h"
 #include "resources/StringTable.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kMeasurePens[kTradeOptMeasures] = {RGB(255, 0, 0), RGB(255, 0, 255), RGB(0, 0, 255),
                                                       RGB(239, 185, 21), RGB(0, 255, 255)};
 

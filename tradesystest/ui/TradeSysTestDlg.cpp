@@ -30,7 +30,7 @@ const char* const kTabTexts[CTradeSysTestDlg::kSteps] = {"选择方法", "买入
 constexpr UINT kStepTemplate[CTradeSysTestDlg::kSteps] = {114, 115, 116, 117, 118, 119, 120};
 constexpr const char* kBusyText = "计算引擎正被另一项测试或选股使用，请稍后再试";
 
-void RegisterTemplate()
+void RegisterTradeSysTestDlgTemplate()
 {
     static const bool done = [] {
         using D = CTradeSysTestDlg;
@@ -51,12 +51,6 @@ void EnableItem(CWnd& dialog, UINT id, bool enable)
 {
     if (QWidget* w = dialog.GetDlgItemWidget(id))
         w->setEnabled(enable);
-}
-
-CToolWindowSingletons* Tools()
-{
-    CFrameCommandHost* host = GetFrameCommandHost();
-    return host ? &host->ToolWindows() : nullptr;
 }
 
 } // namespace
@@ -87,7 +81,7 @@ private:
 };
 
 CTradeSysTestDlg::CTradeSysTestDlg(CWnd* parent)
-    : CStackedDialog(IDC_PAGE_HOLDER, (RegisterTemplate(), IDD), 0, parent), m_pReport(std::make_unique<CReport>(*this))
+    : CStackedDialog(IDC_PAGE_HOLDER, (RegisterTradeSysTestDlgTemplate(), IDD), 0, parent), m_pReport(std::make_unique<CReport>(*this))
 {
 }
 
@@ -411,7 +405,7 @@ void CTradeSysTestDlg::EndRun(uint32_t runId)
     case TradeSysTestStatus::completed:
         if (optimised)
             OptimisationPage()->ShowResults();
-        else if (CToolWindowSingletons* tools = Tools(); tools && tools->Show(ToolWindowKind::TradeSysEst)) {
+        else if (CToolWindowSingletons* tools = GetFrameToolWindows(); tools && tools->Show(ToolWindowKind::TradeSysEst)) {
             if (CTradeSysEstDlg* est = FindTradeSysEstDlg())
                 est->ShowResults(&m_model);
         }

@@ -33,12 +33,6 @@ constexpr SStopControls kStops[kTradeStopCount] = {
     {P::IDC_SIDEWAYS, P::IDC_SIDEWAYS_BARS, P::IDC_SIDEWAYS_RISE},
 };
 
-bool Refuse(unsigned message)
-{
-    QVMessageBox(LoadResString(message), MB_OK | MB_ICONWARNING);
-    return false;
-}
-
 // A proportion as typed; false when it is no whole number.
 bool ReadProportion(const CWnd& page, UINT id, long& value)
 {

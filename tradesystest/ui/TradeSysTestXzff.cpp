@@ -6,19 +6,16 @@
 #include "platform/core/MessageBox.h"
 #include "resources/StringTable.h"
 #include "tradesystest/TradeSysBaseModel.h"
+#include "tradesystest/ui/TradePageFields.h"
 #include "tradesystest/ui/TradeSysTestPages.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace {
+
 constexpr uint16_t kTestTreeMode = 6;
 
-bool Refuse(unsigned message)
-{
-    QVMessageBox(LoadResString(message), MB_OK | MB_ICONWARNING);
-    return false;
-}
 } // namespace
 
 bool IsTestablePeriod(uint16_t period) { return (period >= 8 && period <= 14) || period == 16; }
@@ -44,13 +41,13 @@ BOOL CTradeSysTestXzff::Save(std::string* caption)
     if (!m_pModel || !IsWindow())
         return FALSE;
     if (!ReadCondition())
-        return Refuse(62415);
+        return tradepage::Refuse(62415);
     const CCondition& chosen = Condition();
     if (!IsTestablePeriod(chosen.m_wPeriod))
-        return Refuse(62416);
+        return tradepage::Refuse(62416);
     CFormulaObject* formula = chosen.FindSource(Tree().FormulaTree());
     if (!formula)
-        return Refuse(62415);
+        return tradepage::Refuse(62415);
     {
         // A copy on an interpreter of this page: the workers' one may be busy
         // with a run, and the tree's formula is never written by the question.
@@ -60,7 +57,7 @@ BOOL CTradeSysTestXzff::Save(std::string* caption)
         const bool readsBars = copy && performer.HasCodeKind(0) != 0;
         performer.SetFormula(nullptr);
         if (!readsBars)
-            return Refuse(62414);
+            return tradepage::Refuse(62414);
     }
     if (caption)
         *caption = "系统测试平台 - " + formula->m_strName + " - 买入条件";

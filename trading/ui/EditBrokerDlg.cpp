@@ -2,7 +2,7 @@
 
 namespace {
 
-UINT Template()
+UINT RegisterEditBrokerDlgTemplate()
 {
     return RegisterTradeTemplate({CEditBrokerDlg::IDD, "编辑经纪公司", 180, 70,
                                   {{DlgCtl::Static, 0, "公司名称"},
@@ -15,7 +15,7 @@ UINT Template()
 
 } // namespace
 
-CEditBrokerDlg::CEditBrokerDlg(CWnd* parent) : CQVBaseDialog(Template(), parent) {}
+CEditBrokerDlg::CEditBrokerDlg(CWnd* parent) : CQVBaseDialog(RegisterEditBrokerDlgTemplate(), parent) {}
 
 BOOL CEditBrokerDlg::OnInitDialog()
 {

@@ -13,10 +13,9 @@
 
 namespace {
 
-using D = CEditTradeServerDlg;
-
-UINT Template()
+UINT RegisterEditTradeServerDlgTemplate()
 {
+    using D = CEditTradeServerDlg;
     return RegisterTradeTemplate({D::IDD, "交易平台-营业部设置", 420, 250,
                                   {{DlgCtl::Static, D::IDC_BROKER_LABEL, "经纪公司"},
                                    {DlgCtl::DropList, D::IDC_BROKERS, ""},
@@ -43,7 +42,7 @@ UINT Template()
 } // namespace
 
 CEditTradeServerDlg::CEditTradeServerDlg(CTradeServerData& data, CWnd* parent)
-    : CQVBaseDialog(Template(), parent), m_data(data)
+    : CQVBaseDialog(RegisterEditTradeServerDlgTemplate(), parent), m_data(data)
 {
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-UINT Template()
+UINT RegisterEditTradeUserDlgTemplate()
 {
     return RegisterTradeTemplate({CEditTradeUserDlg::IDD, "编辑用户资料", 200, 100,
                                   {{DlgCtl::Static, 0, "选择营业部"},
@@ -27,7 +27,7 @@ UINT Template()
 } // namespace
 
 CEditTradeUserDlg::CEditTradeUserDlg(CTradeServerData& data, CWnd* parent)
-    : CQVBaseDialog(Template(), parent), m_data(data)
+    : CQVBaseDialog(RegisterEditTradeUserDlgTemplate(), parent), m_data(data)
 {
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-UINT Template()
+UINT RegisterEditTradeUserGroupDlgTemplate()
 {
     return RegisterTradeTemplate(
         {CEditTradeUserGroupDlg::IDD, "编辑交易用户组", 190, 90,
@@ -23,7 +23,7 @@ UINT Template()
 } // namespace
 
 CEditTradeUserGroupDlg::CEditTradeUserGroupDlg(const CTradeUserAccountGroupManager& groups, CWnd* parent)
-    : CQVBaseDialog(Template(), parent), m_groups(groups)
+    : CQVBaseDialog(RegisterEditTradeUserGroupDlgTemplate(), parent), m_groups(groups)
 {
 }
 

@@ -1,12 +1,13 @@
 #include "trading/ui/ModifyPassWordDlg.h"
 
 #include "platform/core/MessageBox.h"
+#include "trading/ui/WipeSecret.h"
 
 #include <algorithm>
 
 namespace {
 
-UINT Template()
+UINT RegisterModifyPassWordDlgTemplate()
 {
     return RegisterTradeTemplate({CModifyPassWordDlg::IDD, "修改密码", 170, 90,
                                   {{DlgCtl::Static, 0, "原密码"},
@@ -19,16 +20,10 @@ UINT Template()
                                    {DlgCtl::Button, IDCANCEL, "取消"}}});
 }
 
-void Wipe(std::string& s)
-{
-    std::fill(s.begin(), s.end(), '\0');
-    s.clear();
-}
-
 } // namespace
 
 CModifyPassWordDlg::CModifyPassWordDlg(std::function<bool(const std::string&)> checkOld, CWnd* parent)
-    : CQVBaseDialog(Template(), parent), m_checkOld(std::move(checkOld))
+    : CQVBaseDialog(RegisterModifyPassWordDlgTemplate(), parent), m_checkOld(std::move(checkOld))
 {
 }
 

@@ -4,10 +4,9 @@
 
 namespace {
 
-using D = CSetEnTrustPathDlg;
-
-UINT Template()
+UINT RegisterSetEnTrustPathDlgTemplate()
 {
+    using D = CSetEnTrustPathDlg;
     return RegisterTradeTemplate({D::IDD, "委托路径设置", 260, 80,
                                   {{DlgCtl::Static, 0, "委托营业部(券商)"},
                                    {DlgCtl::Edit, D::IDC_NAME, ""},
@@ -20,7 +19,7 @@ UINT Template()
 
 } // namespace
 
-CSetEnTrustPathDlg::CSetEnTrustPathDlg(CWnd* parent) : CQVBaseDialog(Template(), parent) {}
+CSetEnTrustPathDlg::CSetEnTrustPathDlg(CWnd* parent) : CQVBaseDialog(RegisterSetEnTrustPathDlgTemplate(), parent) {}
 
 BOOL CSetEnTrustPathDlg::OnInitDialog()
 {

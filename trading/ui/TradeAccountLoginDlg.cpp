@@ -3,15 +3,15 @@
 #include "platform/core/MessageBox.h"
 #include "trading/TradeQuoteProcess.h"
 #include "trading/ui/TradeAccountSetDlg.h"
+#include "trading/ui/WipeSecret.h"
 
 #include <algorithm>
 
 namespace {
 
-using D = CTradeAccountLoginDlg;
-
-UINT Template()
+UINT RegisterTradeAccountLoginDlgTemplate()
 {
+    using D = CTradeAccountLoginDlg;
     return RegisterTradeTemplate({D::IDD, "登录交易平台", 200, 150,
                                   {{DlgCtl::Static, 0, "选择营业部"},
                                    {DlgCtl::DropList, D::IDC_SERVER_GROUP, ""},
@@ -29,16 +29,10 @@ UINT Template()
                                    {DlgCtl::Button, D::IDC_SETTINGS, "登录设置"}}});
 }
 
-void Wipe(std::string& s)
-{
-    std::fill(s.begin(), s.end(), '\0');
-    s.clear();
-}
-
 } // namespace
 
 CTradeAccountLoginDlg::CTradeAccountLoginDlg(CTradeQuoteProcess& process, CWnd* parent)
-    : CQVBaseDialog(Template(), parent), m_process(process)
+    : CQVBaseDialog(RegisterTradeAccountLoginDlgTemplate(), parent), m_process(process)
 {
 }
 

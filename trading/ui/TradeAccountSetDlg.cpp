@@ -8,10 +8,9 @@
 
 namespace {
 
-using D = CTradeAccountSetDlg;
-
-UINT Template()
+UINT RegisterTradeAccountSetDlgTemplate()
 {
+    using D = CTradeAccountSetDlg;
     return RegisterTradeTemplate({D::IDD, "交易平台帐户设置", 300, 180,
                                   {{DlgCtl::Static, 0, "营业部列表"},
                                    {DlgCtl::DropList, D::IDC_SERVER_GROUP, ""},
@@ -28,7 +27,7 @@ UINT Template()
 } // namespace
 
 CTradeAccountSetDlg::CTradeAccountSetDlg(CTradeServerData& data, CWnd* parent)
-    : CQVBaseDialog(Template(), parent), m_data(data)
+    : CQVBaseDialog(RegisterTradeAccountSetDlgTemplate(), parent), m_data(data)
 {
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-UINT Template()
+UINT RegisterTradeServerEditDlgTemplate()
 {
     return RegisterTradeTemplate({CTradeServerEditDlg::IDD, "交易平台-编辑服务器", 180, 70,
                                   {{DlgCtl::Static, 0, "服务器地址"},
@@ -18,7 +18,7 @@ UINT Template()
 
 } // namespace
 
-CTradeServerEditDlg::CTradeServerEditDlg(CWnd* parent) : CQVBaseDialog(Template(), parent) {}
+CTradeServerEditDlg::CTradeServerEditDlg(CWnd* parent) : CQVBaseDialog(RegisterTradeServerEditDlgTemplate(), parent) {}
 
 BOOL CTradeServerEditDlg::OnInitDialog()
 {

@@ -7,10 +7,9 @@
 
 namespace {
 
-using D = CTradeUserGroupDlg;
-
-UINT Template()
+UINT RegisterTradeUserGroupDlgTemplate()
 {
+    using D = CTradeUserGroupDlg;
     return RegisterTradeTemplate({D::IDD, "交易用户组管理", 240, 170,
                                   {{DlgCtl::Custom, D::IDC_LIST, ""},
                                    {DlgCtl::Static, D::IDC_NOTE, "用户组密码只用于多帐户登录, 不是各帐户的交易密码"},
@@ -24,7 +23,7 @@ UINT Template()
 } // namespace
 
 CTradeUserGroupDlg::CTradeUserGroupDlg(CTradeUserManager& users, CWnd* parent)
-    : CQVBaseDialog(Template(), parent), m_users(users)
+    : CQVBaseDialog(RegisterTradeUserGroupDlgTemplate(), parent), m_users(users)
 {
 }
 

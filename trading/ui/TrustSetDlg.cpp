@@ -1,18 +1,17 @@
 #include "trading/ui/TrustSetDlg.h"
 
 #include "foundation/ini/TrustExeParam.h"
+#include "foundation/util/FolderUtil.h"
 #include "platform/core/MessageBox.h"
 #include "platform/text/Format.h"
 #include "trading/ui/SetEnTrustPathDlg.h"
 
-#include <sys/stat.h>
 
 namespace {
 
-using D = CTrustSetDlg;
-
-UINT Template()
+UINT RegisterTrustSetDlgTemplate()
 {
+    using D = CTrustSetDlg;
     return RegisterTradeTemplate({D::IDD, "委托设置", 260, 170,
                                   {{DlgCtl::Custom, D::IDC_LIST, ""},
                                    {DlgCtl::Static, D::IDC_PATH, ""},
@@ -26,16 +25,10 @@ UINT Template()
                                    {DlgCtl::Button, IDCANCEL, "关闭"}}});
 }
 
-bool FileExists(const std::string& path)
-{
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
-
 } // namespace
 
 CTrustSetDlg::CTrustSetDlg(CTrustExeParam& programs, std::function<void(const std::string&)> start, CWnd* parent)
-    : CQVBaseDialog(Template(), parent), m_programs(programs), m_start(std::move(start))
+    : CQVBaseDialog(RegisterTrustSetDlgTemplate(), parent), m_programs(programs), m_start(std::move(start))
 {
 }
 

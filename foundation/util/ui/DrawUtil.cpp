@@ -153,6 +153,12 @@ int GradientFillStops(CDC* dc, const CRect& rc, const COLORREF* colours, int n, 
     return 1;
 }
 
+void DrawSegment(CDC* dc, int x1, int y1, int x2, int y2)
+{
+    dc->MoveTo(x1, y1);
+    dc->LineTo(x2, y2);
+}
+
 void DrawDotLine(CDC* dc, int x, int y, int end, int step, BOOL horizontal, COLORREF colour)
 {
     if (!dc || x < 0 || y < 0 || end < 0)

@@ -20,6 +20,8 @@ void FillGradientMirrored(CDC* dc, const CRect& rc, COLORREF c1, COLORREF c2, BO
 int GradientFillStops(CDC* dc, const CRect& rc, const COLORREF* colours, int n, int mode);
 
 // Lines, rectangles and marks.
+// A pen stroke from (x1, y1) to (x2, y2), the end point left out.
+void DrawSegment(CDC* dc, int x1, int y1, int x2, int y2);
 void DrawDotLine(CDC* dc, int x, int y, int end, int step, BOOL horizontal, COLORREF colour);
 void SetNormalizedRect(CRect* rc, CPoint a, CPoint b);
 void DrawXorRect(CDC* dc, int l, int t, int r, int b, COLORREF colour, int penStyle, int penWidth);

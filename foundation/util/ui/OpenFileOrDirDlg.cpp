@@ -5,7 +5,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterOpenFileOrDirDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({COpenFileOrDirDlg::IDD, "打开文件", 200, 60,
@@ -26,7 +26,7 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
-COpenFileOrDirDlg::COpenFileOrDirDlg(CWnd* parent) : CDialog((RegisterTemplate(), IDD), parent) {}
+COpenFileOrDirDlg::COpenFileOrDirDlg(CWnd* parent) : CDialog((RegisterOpenFileOrDirDlgTemplate(), IDD), parent) {}
 
 BOOL COpenFileOrDirDlg::OnInitDialog()
 {

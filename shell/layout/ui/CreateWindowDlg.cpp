@@ -12,7 +12,7 @@ namespace {
 // The rows' captions, in ChildWindowKind order from 1.
 constexpr UINT kRowCaptionIds[CCreateWindowDlg::kRowCount] = {63051, 63052, 63053, 63054, 63055, 63056, 63057};
 
-void RegisterTemplate()
+void RegisterCreateWindowDlgTemplate()
 {
     static const bool done = [] {
         using D = CCreateWindowDlg;
@@ -27,7 +27,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CCreateWindowDlg::CCreateWindowDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CCreateWindowDlg::CCreateWindowDlg(CWnd* parent) : CQVBaseDialog((RegisterCreateWindowDlgTemplate(), IDD), parent) {}
 
 std::string CCreateWindowDlg::RowCaption(int row)
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterDefaultLayoutSetDlgTemplate()
 {
     static const bool done = [] {
         using D = CDefaultLayoutSetDlg;
@@ -33,7 +33,7 @@ void RegisterTemplate()
 
 CDefaultLayoutSetDlg::CDefaultLayoutSetDlg(CLayoutTree* tree, const CSecuritiesList* markets,
                                            const CLytSetParam& start, CWnd* parent)
-    : CLayoutSetDlg(tree, markets, parent, (RegisterTemplate(), IDD)), m_start(start)
+    : CLayoutSetDlg(tree, markets, parent, (RegisterDefaultLayoutSetDlgTemplate(), IDD)), m_start(start)
 {
 }
 

@@ -24,9 +24,7 @@ constexpr UINT IDS_CAPTION = 63488, IDS_CAPTION_PLAIN = 63490;
 constexpr UINT IDS_DELETE_MAIN_CHART = 63593;
 constexpr unsigned kCmdInsertRight = 23071, kCmdInsertBelow = 23073;
 
-bool IsMainChartKind(uint16_t kind) { return kind == WK_KLINE_CHART || kind == WK_INTRADAY_CHART; }
-
-void RegisterTemplate()
+void RegisterDesignLayoutDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CDesignLayoutDlg::IDD, "设计版面", 220, 250,
@@ -46,7 +44,7 @@ void RegisterTemplate()
 } // namespace
 
 CDesignLayoutDlg::CDesignLayoutDlg(CWnd* parent, ILayoutDesignView* view)
-    : CQVModelessDlg((RegisterTemplate(), IDD), parent), m_pView(view)
+    : CQVModelessDlg((RegisterDesignLayoutDlgTemplate(), IDD), parent), m_pView(view)
 {
 }
 

@@ -15,6 +15,8 @@ class QTreeWidget;
 class QWidget;
 
 QTreeWidget* MakeLayoutList(QWidget* area, const QStringList& columns);
+// The string of a list's name column ("名称").
+inline constexpr UINT IDS_NAME = 62562;
 // The selected row; -1 when none is selected.
 int SelectedLayoutRow(const QTreeWidget* list);
 

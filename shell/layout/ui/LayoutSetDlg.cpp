@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr UINT IDS_NAME = 62562, IDS_MARKET = 63472, IDS_SHARED = 63474;
+constexpr UINT IDS_MARKET = 63472, IDS_SHARED = 63474;
 constexpr UINT IDS_FILE_EXISTS = 62618, IDS_DELETE_PAGE = 63512, IDS_DELETE_PREDEFINED = 63598;
 constexpr UINT IDS_KEEP_ONE = 63599, IDS_RESTORE = 63690, IDS_RESTORE_FAILED = 63691, IDS_RESTORED = 63695;
 constexpr int kMinInterval = 2, kMaxInterval = 10000;
 constexpr COLORREF kSharedColour = RGB(255, 0, 0), kMarketColour = RGB(0, 0, 255);
 
-void RegisterTemplate()
+void RegisterLayoutSetDlgTemplate()
 {
     static const bool done = [] {
         using D = CLayoutSetDlg;
@@ -64,7 +64,7 @@ bool ParseInterval(const std::string& text, int* value)
 } // namespace
 
 CLayoutSetDlg::CLayoutSetDlg(CLayoutTree* tree, const CSecuritiesList* markets, CWnd* parent, UINT templateId)
-    : CQVBaseDialog((RegisterTemplate(), templateId), parent), m_pTree(tree), m_pMarkets(markets),
+    : CQVBaseDialog((RegisterLayoutSetDlgTemplate(), templateId), parent), m_pTree(tree), m_pMarkets(markets),
       m_nInterval(static_cast<int>(GetMirrorSetting(SET_LAYOUT_PLAY_INTERVAL_SEC)))
 {
 }

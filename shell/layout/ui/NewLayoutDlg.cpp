@@ -13,7 +13,7 @@ namespace {
 
 constexpr UINT IDS_ENTER_PAGE_NAME = 63685;
 
-void RegisterTemplate()
+void RegisterNewLayoutDlgTemplate()
 {
     static const bool done = [] {
         using D = CNewLayoutDlg;
@@ -36,7 +36,7 @@ void RegisterTemplate()
 
 } // namespace
 
-CNewLayoutDlg::CNewLayoutDlg(CWnd* parent) : CQVBaseDialog((RegisterTemplate(), IDD), parent) {}
+CNewLayoutDlg::CNewLayoutDlg(CWnd* parent) : CQVBaseDialog((RegisterNewLayoutDlgTemplate(), IDD), parent) {}
 
 void CNewLayoutDlg::SetDefaults(const SNewPageRecord& record, const std::vector<CLayoutItemGroup*>* pages)
 {

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr UINT IDS_NAME = 62562, IDS_ENTER_NAME = 62587, IDS_CAPTION_FROM = 63479;
+constexpr UINT IDS_ENTER_NAME = 62587, IDS_CAPTION_FROM = 63479;
 constexpr UINT IDS_SCHEME_EXISTS = 63591, IDS_CHOOSE_PAGE = 63594;
 
-void RegisterTemplate()
+void RegisterNewSchemeDlgTemplate()
 {
     static const bool done = [] {
         using D = CNewSchemeDlg;
@@ -34,7 +34,7 @@ void RegisterTemplate()
 } // namespace
 
 CNewSchemeDlg::CNewSchemeDlg(const CLayoutTree* tree, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pTree(tree)
+    : CQVBaseDialog((RegisterNewSchemeDlgTemplate(), IDD), parent), m_pTree(tree)
 {
 }
 

@@ -16,7 +16,7 @@ constexpr UINT IDS_CHOOSE_SCHEME = 63507, IDS_CHOOSE_MARKET = 63508, IDS_ENTER_P
 constexpr UINT IDS_FIRST_PAGE_NAME = 63492, IDS_LAST_PAGE_NAME = 63497;
 constexpr const char* kAllMarkets = "全局市场";
 
-void RegisterTemplate()
+void RegisterSchemeSaveAsDlgTemplate()
 {
     static const bool done = [] {
         using D = CSchemeSaveAsDlg;
@@ -51,7 +51,7 @@ std::string RowData(const QTreeWidget* list)
 
 CSchemeSaveAsDlg::CSchemeSaveAsDlg(const CLayoutTree* tree, const CSecuritiesList* markets,
                                    const CLayoutItemGroup* current, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_pTree(tree), m_pMarketList(markets), m_pCurrent(current)
+    : CQVBaseDialog((RegisterSchemeSaveAsDlgTemplate(), IDD), parent), m_pTree(tree), m_pMarketList(markets), m_pCurrent(current)
 {
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterSetLytInfoDlgTemplate()
 {
     static const bool done = [] {
         using D = CSetLytInfoDlg;
@@ -42,7 +42,7 @@ bool IsLettersAndDigits(const std::string& text)
 } // namespace
 
 CSetLytInfoDlg::CSetLytInfoDlg(std::string name, std::string hotKey, CWnd* parent)
-    : CQVBaseDialog((RegisterTemplate(), IDD), parent), m_strName(std::move(name)), m_strHotKey(std::move(hotKey))
+    : CQVBaseDialog((RegisterSetLytInfoDlgTemplate(), IDD), parent), m_strName(std::move(name)), m_strHotKey(std::move(hotKey))
 {
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterCommonSeetingsDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CCommonSeetingsDlg::IDD, "设置", 300, 240,
@@ -27,7 +27,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 CCommonSeetingsDlg::CCommonSeetingsDlg(CSettingsManager& settings) : CQVPropertyPage(IDD), m_settings(settings)
 {
-    RegisterTemplate();
+    RegisterCommonSeetingsDlgTemplate();
 }
 
 BOOL CCommonSeetingsDlg::OnInitDialog()

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kToolImage = 53;
 
-void RegisterTemplate()
+void RegisterSetAccelToolsDlgTemplate()
 {
     static const bool done = [] {
         using D = CSetAccelToolsDlg;
@@ -45,7 +45,7 @@ void RegisterTemplate()
 CSetAccelToolsDlg::CSetAccelToolsDlg(CWnd* parent, CAccelToolGroup* tools, CAccelGroup* accelerators)
     : CQVBaseDialog(IDD, parent), m_pTools(tools), m_pAccelerators(accelerators)
 {
-    RegisterTemplate();
+    RegisterSetAccelToolsDlgTemplate();
     m_editTool = [this](CAccelToolItem& item) {
         CAddAccelToolDLg dialog(this);
         dialog.ExchangeItem(&item, FALSE);

@@ -15,7 +15,7 @@ namespace {
 
 const char* const kClassNames[] = {"全局快捷键", "行情列表窗快捷键", "走势K线图快捷键", "老板键"};
 
-void RegisterTemplate()
+void RegisterSetAcceleratorDlgTemplate()
 {
     static const bool done = [] {
         using D = CSetAcceleratorDlg;
@@ -35,7 +35,7 @@ void RegisterTemplate()
 CSetAcceleratorDlg::CSetAcceleratorDlg(CAccelGroup* accelerators, CWnd* hotKeyWindow)
     : CQVPropertyPage(IDD), m_pGroup(accelerators), m_pHotKeyWindow(hotKeyWindow)
 {
-    RegisterTemplate();
+    RegisterSetAcceleratorDlgTemplate();
 }
 
 void CSetAcceleratorDlg::BuildControls(const DialogTemplate& tmpl)

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kListedColours = 41; // slot 41 has no name and is not offered
 
-void RegisterTemplate()
+void RegisterSetFaceDlgTemplate()
 {
     static const bool done = [] {
         using D = CSetFaceDlg;
@@ -63,7 +63,7 @@ int FontOfButton(UINT id)
 CSetFaceDlg::CSetFaceDlg(CSettingsManager& settings)
     : CQVPropertyPage(IDD), m_editor(settings), m_settings(settings)
 {
-    RegisterTemplate();
+    RegisterSetFaceDlgTemplate();
     m_askSchemeName = [this](std::string& name) {
         CTextInputDlg dialog(this);
         dialog.m_strCaption = "文字输入";

@@ -6,7 +6,7 @@
 
 namespace {
 
-void RegisterTemplate()
+void RegisterWgDlgTemplate()
 {
     static const bool done = [] {
         RegisterDialogTemplate({CWgDlg::IDD, "外挂", 260, 80,
@@ -24,7 +24,7 @@ void RegisterTemplate()
 CWgDlg::CWgDlg(CSettingsManager& settings, CTrustExeParam* programs)
     : CQVPropertyPage(IDD), m_settings(settings), m_pPrograms(programs ? programs : &g_generalCalcParam.m_trustSet)
 {
-    RegisterTemplate();
+    RegisterWgDlgTemplate();
 }
 
 BOOL CWgDlg::OnInitDialog()

@@ -3,18 +3,18 @@
 // worker and shows one row per block; the picture is saved for a person to
 // look at.
 
+#include "analysis/ui/BlockAnalysisView.h"
 #include "analysis/ui/ReportAnalRegion.h"
-#include "analysis/ui/ReportAnalView.h"
 #include "app/TerminalSession.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/UserInfoManager.h"
 #include "platform/core/MessageBox.h"
-#include "securities/SecBlockManager.h"
+#include "securities/RealData.h"
 #include "securities/SecBlock.h"
+#include "securities/SecBlockManager.h"
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "securities/SecurityTypes.h"
-#include "securities/RealData.h"
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/GlobalManagers.h"
 #include "shell/startup/MoraineApp.h"
@@ -124,7 +124,7 @@ TEST_F(BlockAnalysisInFrameTest, TheFramesCommandOpensTheWindowWhichShowsOneRowP
     ASSERT_NE(window, nullptr);
     CViewFrame* child = frame->FrameOf(window);
     ASSERT_NE(child, nullptr);
-    EXPECT_NE(dynamic_cast<CReportAnalView*>(child->GetActiveView()), nullptr);
+    EXPECT_NE(dynamic_cast<CBlockAnalysisView*>(child->GetActiveView()), nullptr);
     EXPECT_TRUE(guitest::WaitUntil([&] { return frame->GetActiveChildWindow() == window; }));
 
     CReportAnalRegion* region = nullptr;

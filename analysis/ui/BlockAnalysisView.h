@@ -11,10 +11,10 @@ class CLogicChildWindow;
 class CLogicViewAdapter;
 class CReportAnalLogicView;
 
-class CReportAnalView : public CBaseView {
+class CBlockAnalysisView : public CBaseView {
 public:
-    explicit CReportAnalView(CLogicChildWindow* window);
-    ~CReportAnalView() override;
+    explicit CBlockAnalysisView(CLogicChildWindow* window);
+    ~CBlockAnalysisView() override;
 
     void OnInitialUpdate() override;
     // The logic view as its own type; null before OnInitialUpdate.

@@ -1,10 +1,10 @@
-#include "analysis/ui/ReportAnalView.h"
+#include "analysis/ui/BlockAnalysisView.h"
 
 #include "analysis/ui/ReportAnalLogicView.h"
 #include "shell/mainframe/RegionHostView.h"
 #include "shell/workspace/LogicChildWindow.h"
 
-CReportAnalView::CReportAnalView(CLogicChildWindow*)
+CBlockAnalysisView::CBlockAnalysisView(CLogicChildWindow*)
 {
     auto logic = std::make_unique<CReportAnalLogicView>(this);
     m_pLogic = logic.get();
@@ -12,7 +12,7 @@ CReportAnalView::CReportAnalView(CLogicChildWindow*)
     m_pLogicView = m_adapter.get();
 }
 
-CReportAnalView::~CReportAnalView()
+CBlockAnalysisView::~CBlockAnalysisView()
 {
     if (IsWindow())
         DestroyWindow();
@@ -20,7 +20,7 @@ CReportAnalView::~CReportAnalView()
     m_pReportLogic = nullptr;
 }
 
-void CReportAnalView::OnInitialUpdate()
+void CBlockAnalysisView::OnInitialUpdate()
 {
     CBaseView::OnInitialUpdate();
     m_pReportLogic = m_pLogic;
@@ -31,12 +31,12 @@ void CReportAnalView::OnInitialUpdate()
     }
 }
 
-void CReportAnalView::OnTimer(UINT_PTR id)
+void CBlockAnalysisView::OnTimer(UINT_PTR id)
 {
     m_pLogic->OnTimer(id);
 }
 
-BOOL CReportAnalView::OnMouseWheel(UINT flags, short delta, CPoint screenPoint)
+BOOL CBlockAnalysisView::OnMouseWheel(UINT flags, short delta, CPoint screenPoint)
 {
     CPoint client = screenPoint;
     ScreenToClient(&client);
