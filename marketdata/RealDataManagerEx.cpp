@@ -616,8 +616,11 @@ void CRealDataManagerEx::SizeAheadForEntries()
 void CRealDataManagerEx::ReserveDayTicks(CSecurities& security)
 {
     std::vector<STickData*>& list = security.TickPointers();
-    if (list.capacity() < kTicksPerDay)
-        list.reserve(kTicksPerDay);
+    // A list kept from the day before has its room, and its first pages
+    // were written by that day's ticks: a change of day leaves it as it is.
+    if (list.capacity() >= kTicksPerDay)
+        return;
+    list.reserve(kTicksPerDay);
     // The list's first pointer may lie on a page its allocation never
     // wrote (one list in some 250 starts a page), and its second page may
     // begin within the first ticks, before the populator is asked for it
