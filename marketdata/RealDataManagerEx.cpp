@@ -250,7 +250,6 @@ bool CRealDataManagerEx::MapAndCheck(bool& retry)
         Create();
     }
     ReadAheadOff(m_pBase, GetMappedCapacity());
-    m_nAdvisedEnd = GetMappedCapacity();
     SHisFileHeader h;
     h.Decode(At(0));
     if (h.fileType != -4) {
@@ -532,23 +531,7 @@ int CRealDataManagerEx::CopyTicks(const CSecurities& security, std::vector<STick
 
 bool CRealDataManagerEx::EnsureRoom(uint64_t end)
 {
-    const bool room = EnsureFileRoom(*this, m_header, end);
-    AdviseGrownView();
-    return room;
-}
-
-void CRealDataManagerEx::AdviseGrownView()
-{
-    // Only the part a growth mapped: advice takes the process's mapping lock
-    // for writing, which the populator's work and the kernel's page work on
-    // other threads hold for reading, and the room ahead grows every few
-    // hundred ticks, a mapping of the file only now and then.
-    const uint64_t capacity = GetMappedCapacity();
-    if (!m_pBase || capacity <= m_nAdvisedEnd)
-        return;
-    const uint64_t from = m_nAdvisedEnd / PageBytes() * PageBytes();
-    ReadAheadOff(At(from), capacity - from);
-    m_nAdvisedEnd = capacity;
+    return EnsureFileRoom(*this, m_header, end);
 }
 
 void CRealDataManagerEx::SizeAhead(uint64_t end)
@@ -556,6 +539,10 @@ void CRealDataManagerEx::SizeAhead(uint64_t end)
     end = std::min(end, m_header.BlockOffset(kMaxBlockNumber));
     if (!m_pBase || end <= m_nAheadEnd || !EnsureRoom(end))
         return;
+    // Advised whole: with advice on the grown part alone, the batch in which
+    // every security takes its second block took up to a thousand faults in
+    // some runs.
+    ReadAheadOff(m_pBase, GetMappedCapacity());
     // The room is had on disk and mapped, and no page of it is touched: a
     // page comes in when the ticks come near it (ReadAheadOfTicks), so
     // resident memory and the bytes written follow the ticks of the day.
@@ -599,7 +586,6 @@ void CRealDataManagerEx::CloseMapping()
     // No page of the view is made present once it is gone.
     m_soon.clear();
     m_populator.Drain();
-    m_nAdvisedEnd = 0;
     CMappingFileBase::Close();
 }
 
@@ -1064,7 +1050,6 @@ bool CRealDataManagerEx::SwapInNextDay(const std::string& path)
         !LayoutMatches(h, preset, GetLength()) || h.entriesInUse != 0 || h.blocksAllocated != 0)
         return false; // made anew, as without it
     m_header = h;
-    m_nAdvisedEnd = GetMappedCapacity(); // advised as it was made
     m_nZeroFrom = m_header.BlockOffset(0);
     m_nAheadEnd = m_header.BlockOffset(NewDayEntries());
     m_nStartsPresent = NewDayEntries();

@@ -173,9 +173,6 @@ private:
     uint32_t GetEntryLocked(const std::string& code, bool& full);
     void DetachAll();
     bool EnsureRoom(uint64_t end);
-    // The part of the view mapped since the last advice read without the
-    // kernel's read-ahead (ReadAheadOff).
-    void AdviseGrownView();
     // The entries a new day's room is sized for: every listed security, at
     // most one per entry of the index, at least one.
     uint32_t NewDayEntries() const;
@@ -250,7 +247,6 @@ private:
     unsigned char* m_pBase = nullptr; // the start of the view while mapped
     uint64_t m_nZeroFrom = 0;         // file bytes from here on were never written since the file was opened
     uint64_t m_nAheadEnd = 0;         // end of the room sized ahead (had on disk and mapped)
-    uint64_t m_nAdvisedEnd = 0;       // the view up to here is read without read-ahead
     uint32_t m_nStartsPresent = 0;    // blocks below this had the pages of their first ticks made present
     bool m_bNextDayAsked = false;     // the next day's file was asked for since the day's file opened
     uint32_t m_nNextDayEntries = 0;   // the entries the next day's file was asked for
