@@ -169,9 +169,16 @@ void CDriverDataDispatch::ProcessReports(RCV_DATA* head)
             blocks->Rebuild(); // the generated blocks take the new securities in
         }
     }
-    if (m_changed.Empty())
-        return;
-    FanOut(batchTime);
+    // Kept apart: a listener told of the batch may deliver another one.
+    std::vector<CSecMarket*> batchMarkets;
+    for (const SBatchMarket& m : m_markets)
+        batchMarkets.push_back(m.market);
+    if (!m_changed.Empty())
+        FanOut(batchTime);
+    // The batch is done: what its change of day left for later (the old
+    // day's file closed) starts now, off this thread.
+    for (CSecMarket* market : batchMarkets)
+        market->EndQuoteBatch();
 }
 
 // A market's complete packet holds a record of every security it lists: the

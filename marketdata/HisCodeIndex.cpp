@@ -102,6 +102,24 @@ void CHisCodeIndex::Set(std::string_view code, uint32_t entry)
     s.entry = entry;
 }
 
+uint32_t CHisCodeIndex::FindOrAdd(std::string_view code, uint32_t entry)
+{
+    SKey key;
+    if (!MakeKey(code, key)) {
+        return m_long.try_emplace(std::string(code), entry).first->second;
+    }
+    if (2 * (m_nCount + 1) > m_slots.size())
+        Rehash(std::max<size_t>(16, 2 * m_slots.size()));
+    SSlot& s = m_slots[SlotOf(key)];
+    if (s.used)
+        return s.entry;
+    s.used = true;
+    s.key = key;
+    s.entry = entry;
+    ++m_nCount;
+    return entry;
+}
+
 std::vector<std::pair<std::string, uint32_t>> CHisCodeIndex::Entries() const
 {
     std::vector<std::pair<std::string, uint32_t>> entries(m_long.begin(), m_long.end());

@@ -28,6 +28,9 @@ public:
     void Prefetch(std::string_view code) const;
     // The code's entry offset becomes entry (a later one replaces an earlier).
     void Set(std::string_view code, uint32_t entry);
+    // The code's entry offset when it has one; else it is given entry,
+    // which is returned. One lookup for both.
+    uint32_t FindOrAdd(std::string_view code, uint32_t entry);
     size_t Size() const { return m_nCount + m_long.size(); }
     // Every code with its entry offset, in no particular order.
     std::vector<std::pair<std::string, uint32_t>> Entries() const;

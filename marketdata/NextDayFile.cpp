@@ -33,8 +33,9 @@ void CNextDayFile::Prepare(const std::string& target, uint64_t key, Steps steps)
         m_idle.wait(lock, [this] { return !m_busy; });
     }
     StopTouch(lock);
-    if (m_state == EState::ready)
-        m_release = true; // made for another target or key
+    if (m_state == EState::ready || m_holdsOld)
+        m_release = true; // made for another target or key, or the old day's
+    m_holdsOld = false;
     m_cancel = false;
     m_state = EState::making;
     ++m_job;
@@ -78,15 +79,34 @@ bool CNextDayFile::SwapInto(CMappingFileBase& owner, const std::string& target, 
         return false;
     m_state = EState::none;
     m_touch = nullptr;
-    m_release = true;
-    m_wake.notify_one();
     // The rename is the commit: before it the target is the old day's whole
     // file, after it the new day's.
-    if (target != m_target || key != m_key || !m_file.RenameFile(target))
-        return false; // removed on the thread
+    if (target != m_target || key != m_key || !m_file.RenameFile(target)) {
+        m_release = true; // removed on the thread
+        m_wake.notify_one();
+        return false;
+    }
     owner.SwapMapping(m_file);
     m_temp.clear(); // m_file now holds the old day's file: closed, never removed
+    // Held, mapped, until the owner's batch is done (ReleaseOld).
+    m_holdsOld = true;
     return true;
+}
+
+void CNextDayFile::ReleaseOld()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_holdsOld)
+        return;
+    m_holdsOld = false;
+    m_release = true;
+    m_wake.notify_one();
+}
+
+bool CNextDayFile::HoldsOld()
+{
+    std::lock_guard lock(m_mutex);
+    return m_holdsOld;
 }
 
 bool CNextDayFile::Wait()
@@ -115,6 +135,7 @@ void CNextDayFile::Discard()
     std::lock_guard lock(m_mutex);
     m_state = EState::none;
     m_release = false;
+    m_holdsOld = false;
     m_stop = false;
     m_cancel = false;
     m_touch = nullptr;

@@ -3,9 +3,13 @@
 // its own: created beside the day's file under a temporary name, mapped and
 // made by the owner's steps (formatted, sized, its room written), so that the
 // change of day only renames it over the day's file and swaps the mappings.
-// The old day's mapping then goes to the same thread, which closes it:
-// unmapping a day of pages and freeing the old file's room cost the writer
-// milliseconds too.
+// The old day's mapping stays held here until the owner lets it go
+// (ReleaseOld), once the batch that changed the day is done; the same thread
+// then closes it. Unmapping a day of pages holds the process's mapping lock
+// for writing for milliseconds and freeing the old file's room costs as
+// much: done during the batch, either would cost the writer that time, the
+// unmap even on another thread (the writer's own growth of its mapping and
+// its advice to the kernel wait for that lock).
 //
 // Until it is swapped in, the file is known only by its temporary name (the
 // target's name, ".tmp" and six letters or digits, as a CSafeFile's): no
@@ -64,11 +68,19 @@ public:
     // or being made; one of another is removed first.
     void Prepare(const std::string& target, uint64_t key, Steps steps);
     // When the file of target and key is made: renames it over target and
-    // swaps its mapping with owner's, whose old mapping is closed on the
-    // thread; true. False, owner untouched, when none is ready (one being
-    // made goes on; one made for another target or key is removed). A
-    // touch in hand is stopped and waited for first.
+    // swaps its mapping with owner's, whose old mapping is held here,
+    // still mapped, until ReleaseOld; true. False, owner untouched, when
+    // none is ready (one being made goes on; one made for another target or
+    // key is removed). A touch in hand is stopped and waited for first.
     bool SwapInto(CMappingFileBase& owner, const std::string& target, uint64_t key);
+    // The old mapping a swap left here, if any, closed on the thread from
+    // now on (unmapped, the file cut to its used length and closed). The
+    // owner calls it once nothing it does soon needs the mapping lock
+    // undisturbed: after the batch that changed the day. Preparing the
+    // next file or discarding closes it too.
+    void ReleaseOld();
+    // True while a swap's old mapping is held here, not yet released.
+    bool HoldsOld();
     // From from until until, and at the same time of each later day, runs
     // touch on the file made or being made now (once it is made): at the
     // span's start, then again every `every` in it, until the file is
@@ -111,6 +123,7 @@ private:
     uint64_t m_job = 0;      // counts the files asked for
     bool m_busy = false;     // the thread is at a job
     bool m_release = false;  // m_file is to be closed first
+    bool m_holdsOld = false; // m_file is the old day's mapping a swap left, not released yet
     std::string m_target;
     uint64_t m_key = 0;
     Steps m_steps;

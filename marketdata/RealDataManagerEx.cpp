@@ -34,6 +34,8 @@ constexpr uint64_t kAheadStep = 64 * 1024;
 // The pages a security's next ticks and list pointers land on are read
 // again this many ticks before the writer reaches them.
 constexpr uint32_t kReadLead = 24;
+// Where the header keeps the entries in use (SHisFileHeader::Encode).
+constexpr uint64_t kEntriesInUseOffset = 10;
 // Requests of pages needed soon handed to the populator at once.
 constexpr size_t kSoonBatch = 32;
 // The tick lists a new day's reservation asks for ahead of the one in hand.
@@ -340,15 +342,17 @@ uint32_t CRealDataManagerEx::EntryOf(const CSecurities& security) const
 
 uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
 {
-    if (const uint32_t held = m_index.Find(code))
+    if (!m_pBase || m_header.entriesInUse >= m_header.entryCount) {
+        const uint32_t held = m_index.Find(code);
+        full = !held && m_pBase;
         return held;
-    if (!m_pBase)
-        return 0;
-    if (m_header.entriesInUse >= m_header.entryCount) {
-        full = true;
-        return 0;
     }
-    const uint32_t entry = m_header.EntryOffset(m_header.entriesInUse);
+    // One lookup finds the code or gives it the next entry: a day's first
+    // batch adds thousands.
+    const uint32_t next = m_header.EntryOffset(m_header.entriesInUse);
+    const uint32_t entry = m_index.FindOrAdd(code, next);
+    if (entry != next)
+        return entry;
     // The whole entry starts as a new file holds it: an unused slot may carry
     // ticks, blocks and values nobody should inherit.
     std::memset(At(entry), 0, m_header.entrySize);
@@ -356,8 +360,8 @@ uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
         PutU16(At(entry + kEntryTableOffset + 2 * s), kNoBlock);
     EncodeEntryCode(code, At(entry));
     ++m_header.entriesInUse;
-    WriteHeader();
-    m_index.Set(code, entry);
+    // Only the count changed of what the header holds.
+    PutU16(At(kEntriesInUseOffset), m_header.entriesInUse);
     return entry;
 }
 
@@ -528,6 +532,9 @@ void CRealDataManagerEx::SizeAhead(uint64_t end)
     end = std::min(end, m_header.BlockOffset(kMaxBlockNumber));
     if (!m_pBase || end <= m_nAheadEnd || !EnsureRoom(end))
         return;
+    // Advised whole: with advice on the grown part alone, the batch in which
+    // every security takes its second block took up to a thousand faults in
+    // some runs.
     ReadAheadOff(m_pBase, GetMappedCapacity());
     // The room is had on disk and mapped, and no page of it is touched: a
     // page comes in when the ticks come near it (ReadAheadOfTicks), so
@@ -588,8 +595,11 @@ void CRealDataManagerEx::SizeAheadForEntries()
 void CRealDataManagerEx::ReserveDayTicks(CSecurities& security)
 {
     std::vector<STickData*>& list = security.TickPointers();
-    if (list.capacity() < kTicksPerDay)
-        list.reserve(kTicksPerDay);
+    // A list kept from the day before has its room, and its first pages
+    // were written by that day's ticks: a change of day leaves it as it is.
+    if (list.capacity() >= kTicksPerDay)
+        return;
+    list.reserve(kTicksPerDay);
     // The list's first pointer may lie on a page its allocation never
     // wrote (one list in some 250 starts a page), and its second page may
     // begin within the first ticks, before the populator is asked for it

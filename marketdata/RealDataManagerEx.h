@@ -47,7 +47,9 @@
 // file). The change of day comes with the first quote of a new date, which
 // nothing foretells exactly, so from then on the file is ready whenever it
 // comes, and the day's first batch only swaps it in (the old day's view is
-// closed on the same thread); a start in the middle of a day writes no next
+// closed on the same thread once that batch is done, QuoteBatchDone; no
+// record or tick list points into it from the swap on); a start in the
+// middle of a day writes no next
 // day's file it would throw away at exit. Its thread takes the lowest share
 // of the CPU, the file holds exactly what a new day's file holds once sized
 // (the same steps, in the same order), and one is kept at a time: 106 MB of
@@ -143,6 +145,12 @@ public:
     // The time of a batch of the day: in the day's last minutes the next
     // day's file is started.
     void NoteDayTime(uint32_t quoteTime) override;
+    // The old day's view a change of day swapped out, held mapped through
+    // the batch that changed the day, goes to the next day's thread, which
+    // closes it: its unmap, the file's cut and close never fall in a batch.
+    void QuoteBatchDone() override { m_nextDay.ReleaseOld(); }
+    // True while that view is held, not yet let go.
+    bool HoldsOldDay() { return m_nextDay.HoldsOld(); }
 
     int LoadSecurityData(CSecurities& security);
 

@@ -98,6 +98,10 @@ public:
     // market's date is that of the batch, so that work for the change of
     // day can start in the day's last minutes.
     virtual void NoteDayTime(uint32_t /*quoteTime*/) {}
+    // Told once a batch of quotes is done, and after a new day started
+    // outside quotes: what ResetDay left to do later, off the writer's
+    // path (an old day's file to close), may start now.
+    virtual void QuoteBatchDone() {}
 };
 
 // The extended-data store (Extdata.dat).

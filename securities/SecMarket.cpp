@@ -384,6 +384,19 @@ const std::vector<CSecurities*>& CSecMarket::GetSecuritiesInCodeOrder()
 
 int CSecMarket::ResetRealData(bool clearAll)
 {
+    const int result = StartNewRealDay(clearAll);
+    EndQuoteBatch();
+    return result;
+}
+
+void CSecMarket::EndQuoteBatch()
+{
+    if (m_pRealStore)
+        m_pRealStore->QuoteBatchDone();
+}
+
+int CSecMarket::StartNewRealDay(bool clearAll)
+{
     std::unique_lock lock(m_lock);
     m_tTradingDate = 0;
     m_bTradingStarted = 0;
@@ -540,8 +553,9 @@ void CSecMarket::AdvanceTradingDate(uint32_t quoteTime)
     }
     // A pass of the day before must not write into the new day's records.
     m_5DayPass.Stop();
+    // The store's old day goes once the batch is done (EndQuoteBatch).
     if (m_tTradingDate != 0)
-        ResetRealData(true);
+        StartNewRealDay(true);
     m_tTradingDate = quoteTime;
     BuildSessionTimes();
     if (m_pRealStore)

@@ -123,7 +123,8 @@ public:
     // Trading date and started flag 0, every security's realtime record reset,
     // then a new day of the realtime store (its result; 1 without a store).
     // Unless all is cleared, the previous close and the 5-day average volume
-    // and its date are kept in the new day's records. Holds the lock.
+    // and its date are kept in the new day's records. Holds the lock. The
+    // store's old day is let go at once (EndQuoteBatch).
     int ResetRealData(bool clearAll);
     // The 5-day average volume of every security (Shanghai and Shenzhen
     // only; 0 for other markets) from its newest six day bars, for 08:00 of
@@ -145,8 +146,13 @@ public:
     // trading day (a pass still running stopped, the market cleared unless it
     // had no trading date yet, the sessions rebuilt, and the 5-day averages
     // computed on a worker when the base time lies on an earlier day and the
-    // setting asks for them); the time becomes the trading date.
+    // setting asks for them); the time becomes the trading date. The store
+    // may keep the old day's file open until the batch ends (EndQuoteBatch).
     void AdvanceTradingDate(uint32_t quoteTime);
+    // The dispatcher's step once a batch of this market's quotes is applied
+    // and handed on: what the batch's change of day left for later (the old
+    // day's file closed) may start now, off the dispatcher's thread.
+    void EndQuoteBatch();
     // Gives the security its realtime record of the day (an entry of the
     // realtime store) before its first quote of the day is written, with its
     // 5-day average volume when the market computed the day's averages
@@ -209,6 +215,8 @@ public:
     CMarketLock& GetLock() const { return m_lock; }
 
 private:
+    // ResetRealData but for the store's old day, which the caller lets go.
+    int StartNewRealDay(bool clearAll);
     int Update5DayAvgVolumesAt(uint32_t base, const std::function<bool(int position)>& progress);
     // The codes of the map now, for walks that let other work in between.
     std::vector<std::string> CodesInOrder() const;

@@ -106,6 +106,10 @@ public:
                 market->AdvanceTradingDate(time);
             quotes += ApplyRealtimeQuotes(*market, batch);
         }
+        // As the quote dispatch ends a batch: a change of day's old file
+        // is let go now.
+        for (auto& [market, batch] : m_batches)
+            market->EndQuoteBatch();
         return quotes;
     }
 

@@ -69,3 +69,30 @@ TEST(HisCodeIndex, AnEmptyIndexFindsNothing)
     EXPECT_EQ(index.Find("600000"), 0u);
     EXPECT_EQ(index.Size(), 0u);
 }
+
+// FindOrAdd against the same map: a code held keeps its offset (the one
+// offered is not taken), a new one takes the offset offered, short and long
+// codes alike, through the table's growth.
+TEST(HisCodeIndex, FindOrAddKeepsWhatIsHeldAndAddsWhatIsNot)
+{
+    using namespace std::string_literals;
+    CHisCodeIndex index;
+    std::map<std::string, uint32_t> model;
+    uint32_t next = 24;
+    auto findOrAdd = [&](const std::string& code) {
+        const auto [it, added] = model.try_emplace(code, next);
+        EXPECT_EQ(index.FindOrAdd(code, next), it->second) << code;
+        next += 250;
+    };
+    const std::string tricky[] = {"600000", "600000\0"s, "6000000000", "0123456789A", "0123456789ABCDEF", ""};
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& code : tricky)
+            findOrAdd(code);
+        for (int i = 0; i < 3000; ++i)
+            findOrAdd(std::to_string(300000 + 7 * i));
+    }
+    EXPECT_EQ(index.Size(), model.size());
+    for (const auto& [code, entry] : model)
+        ASSERT_EQ(index.Find(code), entry) << code;
+    EXPECT_EQ(index.Find("300001"), 0u);
+}

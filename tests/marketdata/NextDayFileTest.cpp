@@ -13,6 +13,7 @@
 
 #include "marketdata/MarketDataFactory.h"
 #include "marketdata/NextDayFile.h"
+#include "marketdata/HisFileLayout.h"
 #include "marketdata/RealDataManagerEx.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -137,8 +138,9 @@ public:
     }
     // Step k of the day starting at dayStart, from its open or another
     // time of day: every security quoted 3 s after step k - 1, with a grown
-    // volume.
-    void Quote(uint32_t dayStart, int k, uint32_t from = kOpenTime)
+    // volume. The batch is ended as the dispatch ends it unless endBatch
+    // is false.
+    void Quote(uint32_t dayStart, int k, uint32_t from = kOpenTime, bool endBatch = true)
     {
         const uint32_t time = dayStart + from + uint32_t(3 * k);
         std::vector<std::pair<CSecurities*, SRealData>> batch;
@@ -150,6 +152,8 @@ public:
         }
         m_market->AdvanceTradingDate(time);
         ApplyRealtimeQuotes(*m_market, batch);
+        if (endBatch)
+            m_market->EndQuoteBatch();
     }
 
     ScriptedMessageBoxes m_boxes;
@@ -177,6 +181,50 @@ uint64_t ResidentBytesOf(const std::string& path)
             kb += std::stoull(line.substr(4));
     }
     return kb * 1024;
+}
+
+// The inode of the file at path; 0 when there is none.
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The address ranges of this process's mappings of the file with inode ino.
+std::vector<std::pair<uintptr_t, uintptr_t>> MappedRangesOf(ino_t ino)
+{
+    std::vector<std::pair<uintptr_t, uintptr_t>> ranges;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        // "from-to perms offset dev inode path"
+        unsigned long long from = 0, to = 0, offset = 0, inode = 0;
+        char perms[8] = {}, dev[16] = {};
+        if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %15s %llu", &from, &to, perms, &offset, dev, &inode) == 6 &&
+            inode == uint64_t(ino))
+            ranges.push_back({uintptr_t(from), uintptr_t(to)});
+    }
+    return ranges;
+}
+
+// True when p lies in one of the ranges.
+bool Inside(const std::vector<std::pair<uintptr_t, uintptr_t>>& ranges, const void* p)
+{
+    for (const auto& [from, to] : ranges)
+        if (uintptr_t(p) >= from && uintptr_t(p) < to)
+            return true;
+    return false;
+}
+
+// True when this process holds a descriptor of the file with inode ino.
+bool HoldsDescriptorOf(ino_t ino)
+{
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        struct stat st {};
+        if (::stat(e.path().c_str(), &st) == 0 && st.st_ino == ino)
+            return true;
+    }
+    return false;
 }
 
 // A day of quotes from its open, then its last minutes (in which the next
@@ -483,6 +531,74 @@ TEST(NextDayFileTest, TheCheckBeforeTheOpenTouchesTheNextDaysPagesInItsSpanOnly)
         EXPECT_TRUE(bytes[c] == bytes[0]) << cases[c].name;
 }
 
+// The old day's view, swapped out by the batch that changes the day, stays
+// mapped until that batch is done (as the quote dispatch ends it) and is
+// closed then, off the writer's thread: no record or tick of the new day
+// lies in it meanwhile, and once closed it holds the old day's every tick,
+// as the day left it, cut to the length it used. A reset outside quotes
+// lets it go at once.
+TEST(NextDayFileTest, TheOldDaysViewIsClosedAfterTheBatchThatChangedTheDayAsTheDayLeftIt)
+{
+    struct SCase {
+        const char* name;
+        bool byBatch; // else a reset outside quotes
+    };
+    const SCase cases[] = {{"the next day's first batch", true}, {"a reset outside quotes", false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CQuotedMarket m(dir.Path(), kSecurities);
+        ASSERT_EQ(m.m_store->LoadAll(), 1);
+        // Four ticks each, the last in the day's last minutes.
+        for (int k = 0; k < 3; ++k)
+            m.Quote(kMondayDay, k);
+        m.Quote(kMondayDay, 3, kLastMinutes);
+        ASSERT_TRUE(m.m_store->WaitNextDay());
+        // A second name keeps the old day's file once the new one replaces it.
+        const std::string path = m.m_store->GetFilePath();
+        const std::string kept = dir.File("old-day.dat");
+        ASSERT_EQ(::link(path.c_str(), kept.c_str()), 0);
+        const ino_t oldDay = InodeOf(kept);
+        const std::string dayLeft = ReadFile(kept);
+        const SHisFileHeader h = m.m_store->GetHeader();
+        ASSERT_FALSE(MappedRangesOf(oldDay).empty());
+        if (c.byBatch) {
+            m.Quote(kMondayDay + 86400, 0, kOpenTime, false);
+            EXPECT_TRUE(m.m_store->HoldsOldDay());
+            const auto oldView = MappedRangesOf(oldDay);
+            EXPECT_FALSE(oldView.empty());
+            for (CSecurities* s : m.m_securities) {
+                ASSERT_TRUE(s->HasRealData()) << s->GetCode();
+                EXPECT_FALSE(Inside(oldView, s->GetRealData())) << s->GetCode();
+                ASSERT_EQ(s->TickPointers().size(), 1u) << s->GetCode();
+                EXPECT_FALSE(Inside(oldView, s->TickPointers()[0])) << s->GetCode();
+            }
+            m.m_market->EndQuoteBatch();
+        } else {
+            EXPECT_EQ(m.m_market->ResetRealData(false), 1);
+        }
+        EXPECT_FALSE(m.m_store->WaitNextDay()); // the close done; no next file yet
+        EXPECT_FALSE(m.m_store->HoldsOldDay());
+        EXPECT_TRUE(MappedRangesOf(oldDay).empty());
+        EXPECT_FALSE(HoldsDescriptorOf(oldDay));
+        EXPECT_NE(InodeOf(path), oldDay);
+        const std::string closed = ReadFile(kept);
+        ASSERT_GE(closed.size(), size_t(h.BlockOffset(h.blocksAllocated)));
+        EXPECT_LE(closed.size(), dayLeft.size());
+        EXPECT_TRUE(closed == dayLeft.substr(0, closed.size()));
+        SHisFileHeader closedHeader;
+        closedHeader.Decode(reinterpret_cast<const unsigned char*>(closed.data()));
+        EXPECT_EQ(closedHeader.entriesInUse, kSecurities);
+        EXPECT_EQ(closedHeader.blocksAllocated, uint32_t(kSecurities));
+        for (uint32_t i = 0; i < closedHeader.entriesInUse; ++i)
+            EXPECT_EQ(GetU32(reinterpret_cast<const unsigned char*>(closed.data()) + closedHeader.EntryOffset(i) +
+                             kHisCodeBytes),
+                      4u)
+                << i;
+        EXPECT_TRUE(m.m_boxes.Shown().empty());
+    }
+}
+
 class NextDayFileUnitTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -661,4 +777,55 @@ TEST_F(NextDayFileUnitTest, ASwapDuringATouchWaitsForItsEnd)
     EXPECT_EQ(touches, atSwap);
     EXPECT_EQ(next.Touches(), 0u); // a touch stopped part way is not counted
     EXPECT_EQ(OwnerText(), "the new day");
+}
+
+// A swap's old mapping stays held, mapped and open, until the owner lets it
+// go, until the next file is prepared, or until a discard; each closes it.
+TEST_F(NextDayFileUnitTest, TheOldMappingIsHeldUntilReleasedAndThenClosed)
+{
+    enum class EEnd { released, nextPrepared, discarded };
+    const struct {
+        const char* name;
+        EEnd end;
+    } cases[] = {
+        {"released", EEnd::released},
+        {"the next file prepared", EEnd::nextPrepared},
+        {"discarded", EEnd::discarded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(m_target, std::ios::binary | std::ios::trunc) << "the old day";
+        ASSERT_EQ(m_owner.Open(m_target, 0), 1);
+        // A second name keeps the old file's inode from going to a new file.
+        const std::string kept = m_dir.File("old-day.dat");
+        std::filesystem::remove(kept);
+        ASSERT_EQ(::link(m_target.c_str(), kept.c_str()), 0);
+        const ino_t oldDay = InodeOf(kept);
+        CNextDayFile next;
+        next.Prepare(m_target, 1, Writing("the new day"));
+        ASSERT_TRUE(next.Wait());
+        ASSERT_TRUE(next.SwapInto(m_owner, m_target, 1));
+        EXPECT_TRUE(next.HoldsOld());
+        EXPECT_FALSE(next.Wait());
+        EXPECT_FALSE(MappedRangesOf(oldDay).empty());
+        EXPECT_TRUE(HoldsDescriptorOf(oldDay));
+        switch (c.end) {
+        case EEnd::released:
+            next.ReleaseOld();
+            EXPECT_FALSE(next.Wait());
+            break;
+        case EEnd::nextPrepared:
+            next.Prepare(m_target, 2, Writing("the day after"));
+            EXPECT_TRUE(next.Wait());
+            break;
+        case EEnd::discarded:
+            next.Discard();
+            break;
+        }
+        EXPECT_FALSE(next.HoldsOld());
+        EXPECT_TRUE(MappedRangesOf(oldDay).empty());
+        EXPECT_FALSE(HoldsDescriptorOf(oldDay));
+        EXPECT_EQ(OwnerText(), "the new day");
+        m_owner.Close();
+    }
 }

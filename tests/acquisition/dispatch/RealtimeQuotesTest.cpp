@@ -7,6 +7,7 @@
 #include "acquisition/DriverDataProcess.h"
 #include "foundation/profile/SettingIds.h"
 #include "foundation/profile/SettingsManager.h"
+#include "marketdata/RealDataManagerEx.h"
 #include "platform/core/ChinaTime.h"
 #include "securities/RealtimeUpdate.h"
 #include "securities/SecBlock.h"
@@ -14,6 +15,8 @@
 #include "tests/support/net/EventLoop.h"
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dispatchtest {
 namespace {
@@ -229,6 +232,48 @@ TEST_F(RealtimeQuotesTest, TheFirstQuoteOfANewDayClearsTheMarketBeforeAnyRecordI
     // A quote of the day before is no longer taken.
     DeliverQuotes({Report("SH", "600004", "白云机场", At(14, 59, 30), 8.1f, 8000, 8.0f)});
     EXPECT_FALSE(b.HasRealData());
+}
+
+// The batch that changes the day swaps in the next day's file made in the
+// day's last minutes; the old day's view stays mapped while the batch goes
+// on (its listeners hear it with the view still there) and is closed only
+// once the batch is done, off the dispatch's thread.
+TEST_F(RealtimeQuotesTest, TheOldDaysFileIsClosedOnlyOnceTheBatchThatChangedTheDayIsDone)
+{
+    struct SHeard : IRealtimeBatchListener {
+        void OnSecurityUpdated(CSecurities&) override {}
+        void OnRealtimeBatch(const SRealtimeBatch&) override { heldWhileHeard = store->HoldsOldDay(); }
+        CRealDataManagerEx* store = nullptr;
+        bool heldWhileHeard = false;
+    } heard;
+    heard.store = dynamic_cast<CRealDataManagerEx*>(m_sh->GetRealDataStore());
+    ASSERT_NE(heard.store, nullptr);
+    m_dispatch.AddRealtimeListener(ERealtimeStage::workspace, &heard);
+    CSecurities& a = Security("SH600000");
+    DeliverQuotes({Report("SH", "600000", "浦发银行", At(14, 55), 10.2f, 5000)});
+    ASSERT_TRUE(heard.store->WaitNextDay());
+    EXPECT_FALSE(heard.store->HoldsOldDay());
+    // A second name keeps the old day's file, and its inode, once replaced.
+    const std::string path = heard.store->GetFilePath(), kept = m_dir.Path() + "/old-day.dat";
+    ASSERT_EQ(::link(path.c_str(), kept.c_str()), 0);
+    struct stat old {};
+    ASSERT_EQ(::stat(kept.c_str(), &old), 0);
+    DeliverQuotes({Report("SH", "600000", "浦发银行", At(9, 30, 10) + 86400, 10.3f, 100, 10.2f)});
+    EXPECT_TRUE(heard.heldWhileHeard);
+    EXPECT_FALSE(heard.store->WaitNextDay());
+    EXPECT_FALSE(heard.store->HoldsOldDay());
+    struct stat now {};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino);
+    // No descriptor of this process names the old file any more.
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        struct stat held {};
+        EXPECT_FALSE(::stat(e.path().c_str(), &held) == 0 && held.st_ino == old.st_ino && held.st_dev == old.st_dev)
+            << e.path();
+    }
+    ASSERT_EQ(StoredTicks(a).size(), 1u);
+    EXPECT_EQ(StoredTicks(a)[0].volume, 100);
+    m_dispatch.RemoveRealtimeListener(&heard);
 }
 
 TEST_F(RealtimeQuotesTest, ANewCodeBecomesASecurityInItsKindBlockAndItsQuoteIsApplied)
