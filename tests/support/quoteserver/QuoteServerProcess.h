@@ -70,26 +70,44 @@ public:
     uint16_t Port() const { return port_; }
     // The first line the server printed.
     const std::string& FirstLine() const { return line_; }
+    // The paper broker's port of a server started with "--broker-port 0",
+    // which the broker took itself (a port the test picked could be taken
+    // by another test's server before the broker binds it); 0 when the
+    // server did not say it. Reads the line after the first: call once.
+    uint16_t ReadBrokerPort()
+    {
+        std::string line;
+        if (port_ == 0 || !ReadLine(line) || line.rfind("BROKER PORT ", 0) != 0)
+            return 0;
+        return ParsePort(line.c_str() + 12);
+    }
 
 private:
-    void ReadPort()
+    // A line of the server's output without its end; false when none came.
+    bool ReadLine(std::string& line)
     {
         // A server that never answers must not hang the test run.
         const int kLimitMs = 20000;
         char c;
-        while (line_.size() < 64) {
+        while (line.size() < 64) {
             pollfd p{stdout_, POLLIN, 0};
             if (poll(&p, 1, kLimitMs) <= 0 || read(stdout_, &c, 1) != 1)
-                return;
+                return false;
             if (c == '\n')
-                break;
-            line_ += c;
+                return true;
+            line += c;
         }
-        if (line_.rfind("PORT ", 0) != 0)
-            return;
-        const long port = std::strtol(line_.c_str() + 5, nullptr, 10);
-        if (port > 0 && port < 65536)
-            port_ = static_cast<uint16_t>(port);
+        return true;
+    }
+    static uint16_t ParsePort(const char* text)
+    {
+        const long port = std::strtol(text, nullptr, 10);
+        return port > 0 && port < 65536 ? static_cast<uint16_t>(port) : 0;
+    }
+    void ReadPort()
+    {
+        if (ReadLine(line_) && line_.rfind("PORT ", 0) == 0)
+            port_ = ParsePort(line_.c_str() + 5);
     }
 
     pid_t pid_ = -1;

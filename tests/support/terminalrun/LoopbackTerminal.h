@@ -58,6 +58,9 @@ public:
 
     // The server's port; 0 when it did not start.
     uint16_t Port() const { return m_server.Port(); }
+    // The paper broker's port when the server was given "--broker-port 0";
+    // call once (QuoteServerProcess::ReadBrokerPort).
+    uint16_t ReadBrokerPort() { return m_server.ReadBrokerPort(); }
     // The program's data folder (its --home), absolute.
     const std::string& DataRoot() const { return m_root; }
     // A path inside the data folder.

@@ -19,8 +19,6 @@
 #include <QJsonObject>
 
 #include <chrono>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -47,22 +45,6 @@ bool Until(const std::function<bool()>& done, int seconds = 20)
     return true;
 }
 
-// A port no one listens on now, for the broker to take.
-uint16_t FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
 const char kBook[] = R"({"positions": [
   {"instrument": "SH600000", "direction": "long", "volume": 3, "openPrice": 10.0},
   {"instrument": "SZ000002", "direction": "short", "volume": 2, "openPrice": 20.5},
@@ -81,7 +63,7 @@ struct PaperBrokerFixture : ::testing::Test {
     TempDir dir;
     std::string book = dir.Path() + "/book.json";
     std::string dump = dir.Path() + "/dump.jsonl";
-    uint16_t port = FreePort();
+    uint16_t port = 0; // the broker's own, once it listens
     std::unique_ptr<QuoteServerProcess> server;
     QObject owner;
     std::vector<STradeEvent> events;
@@ -94,9 +76,11 @@ struct PaperBrokerFixture : ::testing::Test {
         ASSERT_TRUE(WriteFileAtomically(book, kBook));
         server = std::make_unique<QuoteServerProcess>(
             std::string(MORAINE_SOURCE_DIR) + "/tests/support/quoteserver/quoteserver.py",
-            std::vector<std::string>{"--markets", "1000", "--securities", "6", "--broker-port", std::to_string(port),
+            std::vector<std::string>{"--markets", "1000", "--securities", "6", "--broker-port", "0",
                                      "--broker-user", "test:test", "--broker-book", book, "--dump", dump});
         ASSERT_NE(server->Port(), 0);
+        port = server->ReadBrokerPort();
+        ASSERT_NE(port, 0);
     }
     template <typename T>
     std::vector<T> Records(uint32_t id) const

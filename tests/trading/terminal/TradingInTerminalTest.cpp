@@ -4,7 +4,6 @@
 // securities, and basedatas.dat holds no password after the exit.
 
 #include "platform/core/File.h"
-#include "tests/trading/terminal/FreeBrokerPort.h"
 #include "tests/support/terminalrun/LoopbackTerminal.h"
 #include "trading/TradeSecretStore.h"
 #include "trading/TradeServerData.h"
@@ -14,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -51,11 +48,11 @@ void WriteTradeFolder(const LoopbackTerminal& terminal, uint16_t brokerPort, con
 
 TEST(TradingInTerminal, ASavedAccountLogsInAndSeesTheNotices)
 {
-    const uint16_t brokerPort = FreeBrokerPort();
-    ASSERT_NE(brokerPort, 0);
-    LoopbackTerminal terminal({"--markets", "1000", "--securities", "6", "--broker-port", std::to_string(brokerPort),
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "6", "--broker-port", "0",
                                "--broker-user", "1001:paper-secret"});
     ASSERT_NE(terminal.Port(), 0);
+    const uint16_t brokerPort = terminal.ReadBrokerPort();
+    ASSERT_NE(brokerPort, 0);
 
     const std::string folder = terminal.File("User/trade/");
     WriteTradeFolder(terminal, brokerPort, "paper-secret");
@@ -85,11 +82,11 @@ TEST(TradingInTerminal, ASavedAccountLogsInAndSeesTheNotices)
 
 TEST(TradingInTerminal, AWrongPasswordIsToldInTheFramesPopup)
 {
-    const uint16_t brokerPort = FreeBrokerPort();
-    ASSERT_NE(brokerPort, 0);
-    LoopbackTerminal terminal({"--markets", "1000", "--securities", "6", "--broker-port", std::to_string(brokerPort),
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "6", "--broker-port", "0",
                                "--broker-user", "1001:paper-secret"});
     ASSERT_NE(terminal.Port(), 0);
+    const uint16_t brokerPort = terminal.ReadBrokerPort();
+    ASSERT_NE(brokerPort, 0);
     WriteTradeFolder(terminal, brokerPort, "not-the-password");
 
     const std::string dir = std::string(MORAINE_TEST_TMP) + "/gui-images";

@@ -6,7 +6,6 @@
 // an order program through 交易委托设置 and starts it.
 
 #include "platform/core/File.h"
-#include "tests/trading/terminal/FreeBrokerPort.h"
 #include "tests/support/terminalrun/LoopbackTerminal.h"
 #include "trading/TradeSecretStore.h"
 #include "trading/TradeServerData.h"
@@ -16,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,11 +37,11 @@ void WritePaperBrokerFolder(const LoopbackTerminal& terminal, uint16_t brokerPor
 
 TEST(TradingWindowInTerminal, AUserSetsUpAnAccountLogsInSeesTheBookAndStartsAnOrderProgram)
 {
-    const uint16_t brokerPort = FreeBrokerPort();
-    ASSERT_NE(brokerPort, 0);
-    LoopbackTerminal terminal({"--markets", "1000", "--securities", "6", "--broker-port", std::to_string(brokerPort),
+    LoopbackTerminal terminal({"--markets", "1000", "--securities", "6", "--broker-port", "0",
                                "--broker-user", "test:test"});
     ASSERT_NE(terminal.Port(), 0);
+    const uint16_t brokerPort = terminal.ReadBrokerPort();
+    ASSERT_NE(brokerPort, 0);
     WritePaperBrokerFolder(terminal, brokerPort);
 
     // The order program: a script that leaves a file behind, started as it is.
