@@ -264,44 +264,95 @@ TEST_P(ScreeningSnapshotFlips, QuotesFlippedDuringAWholeMarketRunNeverMeetHalfOl
     EXPECT_LT(testedAtFirst, SQuotedMarket::kQuotes) << "the batches came during the run";
 }
 
-// A writer (a quote batch) takes the lock alone every millisecond during a
-// whole-market screening on every core. Each reader holds the lock only
-// while it reads its next few securities' snapshot, never across their
-// formulas' runs, and holds back while a writer waits: the writer's waits
-// stay far under 50 ms. A loaded machine may still preempt a reader while
-// it holds the lock and stretch a wait or two, which the benchmark's
-// longest wait measures; nine takes of ten are held to the bound here.
+// A worker that reads blockAt's bars stays inside its snapshot's hold of
+// the lock until the test lets it go; every snapshot read is counted.
+class CHoldsOneSnapshot : public CTodayFromRecord {
+public:
+    using CTodayFromRecord::CTodayFromRecord;
+    bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
+    {
+        loads.fetch_add(1);
+        if (&security == blockAt) {
+            blocked.store(true);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!release.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
+        return CTodayFromRecord::LoadBars(security, period, out);
+    }
+    const CSecurities* blockAt = nullptr;
+    std::atomic<int> loads{0};
+    std::atomic<bool> blocked{false};
+    std::atomic<bool> release{false};
+};
+
+// Waits until done() holds or the deadline passes; says whether it held.
+template <typename Done>
+bool WaitUntil(Done&& done, std::chrono::milliseconds cap = std::chrono::seconds(60))
+{
+    const auto deadline = std::chrono::steady_clock::now() + cap;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// A writer (a quote batch) asks for the lock alone during a whole-market
+// screening on every core while one worker is kept inside its snapshot's
+// hold. The writer waits for that hold only: no other worker begins a
+// snapshot while it waits (each may end at most the one it was in or
+// entering), so a writer never waits for more than the reads under way,
+// and it is in as soon as the held worker lets go. How long the reads
+// under way take on a given machine is the screening benchmark's figure;
+// here nothing depends on the machine's load.
 TEST(ScreeningSnapshot, AWritersWaitDuringAWholeMarketRunOnEveryCoreStaysShort)
 {
     SQuotedMarket m;
     ASSERT_TRUE(m.Ready());
     ASSERT_EQ(m.QuoteAll(150.0f, 0), SQuotedMarket::kQuotes);
-    CTodayFromRecord source(1000, m.day);
+    CHoldsOneSnapshot source(1000, m.day);
+    source.blockAt = m.securities[SQuotedMarket::kQuotes / 2];
     auto tree = BuildFormulas();
     auto composite = LastPriceAnd(*tree, "SPREAD", COND_OP_GREATER, COND_OP_GREATER, 1e9f);
     CPerformScreenFml run;
     run.SetBarSource(&source);
     run.SetCondition(composite.get(), tree.get());
     run.SetCandidates(SecurityVector(m.securities.begin(), m.securities.end()));
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> waitsMs;
-    ScreenOnEveryCore(run, [&](std::atomic<bool>& running, std::atomic<int>&) {
-        do {
-            const Clock::time_point start = Clock::now();
-            m.market->GetLock().lock();
-            const Clock::duration waited = Clock::now() - start;
-            m.market->GetLock().unlock();
-            waitsMs.push_back(std::chrono::duration<double, std::milli>(waited).count());
-            // The feed's pace between batches.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (running.load());
+    CMarketLock& lock = m.market->GetLock();
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    // At most one snapshot of each other worker: its lanes' bars.
+    const int readsUnderWay = cores * CPerformScreenFml::kLanes;
+    bool wasBlocked = false, writerWaited = false, writerGotIn = false, writerInEarly = true;
+    int readsWhileWaiting = -1;
+    ScreenOnEveryCore(run, [&](std::atomic<bool>&, std::atomic<int>&) {
+        wasBlocked = WaitUntil([&] { return source.blocked.load(); });
+        std::atomic<bool> in{false};
+        std::thread writer([&] {
+            lock.lock();
+            in.store(true);
+            lock.unlock();
+        });
+        writerWaited = WaitUntil([&] { return lock.WritersWaiting() == 1; });
+        const int loadsAtWait = source.loads.load();
+        // How long to watch for a snapshot that should not begin: time is
+        // what this looks at. Readers that pass a waiting writer begin new
+        // ones by the hundred in this time on any machine.
+        WaitUntil([&] { return source.loads.load() > loadsAtWait + readsUnderWay; },
+                  std::chrono::milliseconds(500));
+        readsWhileWaiting = source.loads.load() - loadsAtWait;
+        writerInEarly = in.load();
+        source.release.store(true);
+        writerGotIn = WaitUntil([&] { return in.load(); });
+        writer.join();
     });
-    ASSERT_FALSE(waitsMs.empty());
-    std::sort(waitsMs.begin(), waitsMs.end());
-    const double ninetiethMs = waitsMs[(waitsMs.size() - 1) * 9 / 10];
-    RecordProperty("longest_wait_us", int(waitsMs.back() * 1000));
+    EXPECT_TRUE(wasBlocked) << "no worker reached the held security";
+    EXPECT_TRUE(writerWaited) << "the writer never waited";
+    EXPECT_FALSE(writerInEarly) << "the writer got in while a worker held the lock";
+    EXPECT_LE(readsWhileWaiting, readsUnderWay) << "workers began snapshots while the writer waited";
+    EXPECT_TRUE(writerGotIn) << "the writer never got in after the held worker let go";
     EXPECT_TRUE(run.m_arrResults.empty());
-    EXPECT_LT(ninetiethMs, 50.0) << waitsMs.size() << " takes, the longest " << waitsMs.back() << " ms";
 }
 
 // Which formulas a worker may run with no lock: those that read only their
