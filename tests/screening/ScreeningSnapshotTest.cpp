@@ -3,9 +3,9 @@
 // of the securities tested together; the formulas then run with no lock.
 // A record changed after its security's snapshot does not reach that
 // security's test; quotes flipped by batches during a whole-market run on
-// every core never meet one test half old and half new; and a quote batch's
-// wait for the lock during such a run stays far under a time slice's worth
-// of tests.
+// every core never meet one test half old and half new; and a quote batch
+// waiting for the lock during such a run waits only for the snapshot reads
+// under way.
 
 #include "formula/FormulaTree.h"
 #include "formula/compiler/SystemFormulaSource.h"
