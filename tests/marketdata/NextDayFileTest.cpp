@@ -531,72 +531,92 @@ TEST(NextDayFileTest, TheCheckBeforeTheOpenTouchesTheNextDaysPagesInItsSpanOnly)
         EXPECT_TRUE(bytes[c] == bytes[0]) << cases[c].name;
 }
 
+namespace {
+
+// A market whose next day's file is ready after four ticks of each
+// security, the last in the day's last minutes, with a second name that
+// keeps the old day's file once the new one replaces it.
+struct SOldDayAtItsEnd {
+    TempDir dir;
+    CQuotedMarket m{dir.Path(), kSecurities};
+    std::string path, kept, dayLeft;
+    ino_t oldDay = 0;
+    SHisFileHeader header;
+};
+
+void EndTheOldDay(SOldDayAtItsEnd& d)
+{
+    ASSERT_EQ(d.m.m_store->LoadAll(), 1);
+    for (int k = 0; k < 3; ++k)
+        d.m.Quote(kMondayDay, k);
+    d.m.Quote(kMondayDay, 3, kLastMinutes);
+    ASSERT_TRUE(d.m.m_store->WaitNextDay());
+    d.path = d.m.m_store->GetFilePath();
+    d.kept = d.dir.File("old-day.dat");
+    ASSERT_EQ(::link(d.path.c_str(), d.kept.c_str()), 0);
+    d.oldDay = InodeOf(d.kept);
+    d.dayLeft = ReadFile(d.kept);
+    d.header = d.m.m_store->GetHeader();
+    ASSERT_FALSE(MappedRangesOf(d.oldDay).empty());
+}
+
+// The old day's view closed: nothing of it mapped or open, and its file
+// holds the old day's every tick as the day left it, cut to the length it
+// used.
+void ExpectTheOldDayClosedAsItLeftIt(SOldDayAtItsEnd& d)
+{
+    EXPECT_FALSE(d.m.m_store->WaitNextDay()); // the close done; no next file yet
+    EXPECT_FALSE(d.m.m_store->HoldsOldDay());
+    EXPECT_TRUE(MappedRangesOf(d.oldDay).empty());
+    EXPECT_FALSE(HoldsDescriptorOf(d.oldDay));
+    EXPECT_NE(InodeOf(d.path), d.oldDay);
+    const std::string closed = ReadFile(d.kept);
+    ASSERT_GE(closed.size(), size_t(d.header.BlockOffset(d.header.blocksAllocated)));
+    EXPECT_LE(closed.size(), d.dayLeft.size());
+    EXPECT_TRUE(closed == d.dayLeft.substr(0, closed.size()));
+    SHisFileHeader closedHeader;
+    closedHeader.Decode(reinterpret_cast<const unsigned char*>(closed.data()));
+    EXPECT_EQ(closedHeader.entriesInUse, kSecurities);
+    EXPECT_EQ(closedHeader.blocksAllocated, uint32_t(kSecurities));
+    for (uint32_t i = 0; i < closedHeader.entriesInUse; ++i)
+        EXPECT_EQ(GetU32(reinterpret_cast<const unsigned char*>(closed.data()) + closedHeader.EntryOffset(i) +
+                         kHisCodeBytes),
+                  4u)
+            << i;
+    EXPECT_TRUE(d.m.m_boxes.Shown().empty());
+}
+
+} // namespace
+
 // The old day's view, swapped out by the batch that changes the day, stays
 // mapped until that batch is done (as the quote dispatch ends it) and is
 // closed then, off the writer's thread: no record or tick of the new day
-// lies in it meanwhile, and once closed it holds the old day's every tick,
-// as the day left it, cut to the length it used. A reset outside quotes
-// lets it go at once.
+// lies in it meanwhile.
 TEST(NextDayFileTest, TheOldDaysViewIsClosedAfterTheBatchThatChangedTheDayAsTheDayLeftIt)
 {
-    struct SCase {
-        const char* name;
-        bool byBatch; // else a reset outside quotes
-    };
-    const SCase cases[] = {{"the next day's first batch", true}, {"a reset outside quotes", false}};
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        CQuotedMarket m(dir.Path(), kSecurities);
-        ASSERT_EQ(m.m_store->LoadAll(), 1);
-        // Four ticks each, the last in the day's last minutes.
-        for (int k = 0; k < 3; ++k)
-            m.Quote(kMondayDay, k);
-        m.Quote(kMondayDay, 3, kLastMinutes);
-        ASSERT_TRUE(m.m_store->WaitNextDay());
-        // A second name keeps the old day's file once the new one replaces it.
-        const std::string path = m.m_store->GetFilePath();
-        const std::string kept = dir.File("old-day.dat");
-        ASSERT_EQ(::link(path.c_str(), kept.c_str()), 0);
-        const ino_t oldDay = InodeOf(kept);
-        const std::string dayLeft = ReadFile(kept);
-        const SHisFileHeader h = m.m_store->GetHeader();
-        ASSERT_FALSE(MappedRangesOf(oldDay).empty());
-        if (c.byBatch) {
-            m.Quote(kMondayDay + 86400, 0, kOpenTime, false);
-            EXPECT_TRUE(m.m_store->HoldsOldDay());
-            const auto oldView = MappedRangesOf(oldDay);
-            EXPECT_FALSE(oldView.empty());
-            for (CSecurities* s : m.m_securities) {
-                ASSERT_TRUE(s->HasRealData()) << s->GetCode();
-                EXPECT_FALSE(Inside(oldView, s->GetRealData())) << s->GetCode();
-                ASSERT_EQ(s->TickPointers().size(), 1u) << s->GetCode();
-                EXPECT_FALSE(Inside(oldView, s->TickPointers()[0])) << s->GetCode();
-            }
-            m.m_market->EndQuoteBatch();
-        } else {
-            EXPECT_EQ(m.m_market->ResetRealData(false), 1);
-        }
-        EXPECT_FALSE(m.m_store->WaitNextDay()); // the close done; no next file yet
-        EXPECT_FALSE(m.m_store->HoldsOldDay());
-        EXPECT_TRUE(MappedRangesOf(oldDay).empty());
-        EXPECT_FALSE(HoldsDescriptorOf(oldDay));
-        EXPECT_NE(InodeOf(path), oldDay);
-        const std::string closed = ReadFile(kept);
-        ASSERT_GE(closed.size(), size_t(h.BlockOffset(h.blocksAllocated)));
-        EXPECT_LE(closed.size(), dayLeft.size());
-        EXPECT_TRUE(closed == dayLeft.substr(0, closed.size()));
-        SHisFileHeader closedHeader;
-        closedHeader.Decode(reinterpret_cast<const unsigned char*>(closed.data()));
-        EXPECT_EQ(closedHeader.entriesInUse, kSecurities);
-        EXPECT_EQ(closedHeader.blocksAllocated, uint32_t(kSecurities));
-        for (uint32_t i = 0; i < closedHeader.entriesInUse; ++i)
-            EXPECT_EQ(GetU32(reinterpret_cast<const unsigned char*>(closed.data()) + closedHeader.EntryOffset(i) +
-                             kHisCodeBytes),
-                      4u)
-                << i;
-        EXPECT_TRUE(m.m_boxes.Shown().empty());
+    SOldDayAtItsEnd d;
+    ASSERT_NO_FATAL_FAILURE(EndTheOldDay(d));
+    d.m.Quote(kMondayDay + 86400, 0, kOpenTime, false);
+    EXPECT_TRUE(d.m.m_store->HoldsOldDay());
+    const auto oldView = MappedRangesOf(d.oldDay);
+    EXPECT_FALSE(oldView.empty());
+    for (CSecurities* s : d.m.m_securities) {
+        ASSERT_TRUE(s->HasRealData()) << s->GetCode();
+        EXPECT_FALSE(Inside(oldView, s->GetRealData())) << s->GetCode();
+        ASSERT_EQ(s->TickPointers().size(), 1u) << s->GetCode();
+        EXPECT_FALSE(Inside(oldView, s->TickPointers()[0])) << s->GetCode();
     }
+    d.m.m_market->EndQuoteBatch();
+    ExpectTheOldDayClosedAsItLeftIt(d);
+}
+
+// A reset outside quotes lets the old day's view go at once.
+TEST(NextDayFileTest, AResetOutsideQuotesClosesTheOldDaysViewAtOnceAsTheDayLeftIt)
+{
+    SOldDayAtItsEnd d;
+    ASSERT_NO_FATAL_FAILURE(EndTheOldDay(d));
+    EXPECT_EQ(d.m.m_market->ResetRealData(false), 1);
+    ExpectTheOldDayClosedAsItLeftIt(d);
 }
 
 class NextDayFileUnitTest : public ::testing::Test {
