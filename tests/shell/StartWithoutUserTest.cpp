@@ -4,6 +4,7 @@
 
 #include "platform/core/File.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadState.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,7 @@ struct SEnded {
 bool WaitsIdle(pid_t pid, int idleMs)
 {
     for (int waited = 0; waited < idleMs; waited += 50) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'S')
+        if (threadstate::OfProcess(pid) != 'S')
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -6,6 +6,7 @@
 #include "tests/alerts/core/SchedulerFakes.h"
 #include "tests/formula/interp/CodeBuilder.h"
 #include "tests/formula/interp/TestFormulaBinding.h"
+#include "tests/support/ThreadState.h"
 
 #include "alerts/AlertAddSecurity.h"
 #include "alerts/AlertFormulaTests.h"
@@ -221,8 +222,9 @@ TEST_F(AlertParkedEdits, StoppingMidPassWaitsForTheWorkerAndKeepsWhatWaited)
         scheduler.OnTimer();
         ASSERT_TRUE(bars.WaitEntered());
         EXPECT_EQ(scheduler.AddCondition(Price("新增", a)), CAlertScheduler::Edit::Parked);
-        std::thread releaser([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Let go once this thread waits in Stop for the worker.
+        std::thread releaser([this, stopping = gettid()] {
+            threadstate::WaitUntilAsleep(stopping);
             bars.Release();
         });
         scheduler.Stop();

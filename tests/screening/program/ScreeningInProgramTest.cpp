@@ -26,6 +26,7 @@
 #include "shell/mainframe/MainFrame.h"
 #include "shell/startup/MoraineApp.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadState.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/marketgen/MarketGen.h"
 #include "tests/support/frame/DriverDelivery.h"
@@ -272,8 +273,9 @@ TEST_F(ScreeningInProgramTest, ClosingMidRunWaitsForTheWorker)
     auto hold = std::make_unique<CMarketHold>(Markets());
     dlg.RunScreening();
     ASSERT_TRUE(dlg.IsRunning());
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Let go once this thread waits in the closing for the worker.
+    std::thread release([&, closing = gettid()] {
+        threadstate::WaitUntilAsleep(closing);
         hold->Release();
     });
     dlg.OnCancel(); // waits for the worker held at its first security
