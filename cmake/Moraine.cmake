@@ -49,12 +49,7 @@ function(moraine_library)
         return()
     endif()
     add_library(${ML_NAME} STATIC ${srcs})
-    if(MORAINE_UNITY_BATCH GREATER 1)
-        set(units ${compiled})
-        list(FILTER units INCLUDE REGEX "\\.cpp$")
-        moraine_units(${ML_NAME} units ${MORAINE_UNITY_BATCH} "sources" "${ML_ALONE}")
-        target_sources(${ML_NAME} PRIVATE ${units})
-    endif()
+    moraine_units(${ML_NAME} "${srcs}" ${MORAINE_UNITY_BATCH} "sources" "${ML_ALONE}")
     target_include_directories(${ML_NAME} PUBLIC "${CMAKE_SOURCE_DIR}")
     if(ML_AUTOMOC OR ML_QT_WIDGETS)
         set_target_properties(${ML_NAME} PROPERTIES AUTOMOC ON)
@@ -86,9 +81,10 @@ set(MORAINE_TEST_COMPILE_OPTIONS ${_moraine_test_options} CACHE STRING "Extra co
 # folder's moraine_test(... ALONE file.cpp).
 set(MORAINE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per translation unit (0: each alone)")
 
-# moraine_units(<target> <sources-var> <batch> <kind> <alone files>)
-# Sets <sources-var>, a target's .cpp files, to the shared translation units
-# of <batch> of them each, in name order; the files named alone (by name, or
+# moraine_units(<target> <sources> <batch> <kind> <alone files>)
+# Compiles a target's .cpp files among <sources> as shared translation units
+# of <batch> of them each, in name order (nothing when <batch> is below 2,
+# and each file compiles alone); the files named alone (by name, or
 # by path from the current folder) are left out, to compile on their own, as
 # is any file given compile options or definitions of its own, which a unit
 # would not pass on. A unit includes its sources by their paths from the
@@ -98,8 +94,12 @@ set(MORAINE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per translation unit (
 # absolute path). The sources stay in the target as headers, for editors; the
 # compiler sees them through their unit. <kind> names the sources in the
 # unit's first line ("tests", "sources").
-function(moraine_units target sourcesVar batch kind alone)
-    set(all ${${sourcesVar}})
+function(moraine_units target sources batch kind alone)
+    if(NOT batch GREATER 1)
+        return()
+    endif()
+    set(all ${sources})
+    list(FILTER all INCLUDE REGEX "\\.cpp$")
     list(SORT all)
     set(result "")
     set(shared "")
@@ -143,7 +143,7 @@ function(moraine_units target sourcesVar batch kind alone)
         list(APPEND result "${unit}")
         set(start ${stop})
     endwhile()
-    set(${sourcesVar} ${result} PARENT_SCOPE)
+    target_sources(${target} PRIVATE ${result})
 endfunction()
 
 # At a folder's end: fails the configure when a source compiled in a shared
@@ -215,12 +215,7 @@ function(moraine_test)
         return()
     endif()
     add_executable(${MT_NAME} ${srcs})
-    if(MORAINE_TEST_UNITY_BATCH GREATER 1)
-        set(units ${srcs})
-        list(FILTER units INCLUDE REGEX "\\.cpp$")
-        moraine_units(${MT_NAME} units ${MORAINE_TEST_UNITY_BATCH} "tests" "${MT_ALONE}")
-        target_sources(${MT_NAME} PRIVATE ${units})
-    endif()
+    moraine_units(${MT_NAME} "${srcs}" ${MORAINE_TEST_UNITY_BATCH} "tests" "${MT_ALONE}")
     if(MT_AUTOMOC)
         set_target_properties(${MT_NAME} PROPERTIES AUTOMOC ON)
     endif()
