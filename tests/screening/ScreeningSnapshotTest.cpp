@@ -18,6 +18,7 @@
 #include "securities/Securities.h"
 #include "securities/SecuritiesList.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/marketgen/MarketGen.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +56,7 @@ public:
     {
         if (!holdAt || std::find(securities.begin(), securities.end(), holdAt) == securities.end())
             return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (batches->load() == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        testwait::WaitUntil([this] { return batches->load() != 0; });
     }
     bool LoadBars(CSecurities& security, uint16_t period, SHisDataList& out) override
     {
@@ -274,9 +273,7 @@ public:
         loads.fetch_add(1);
         if (&security == blockAt) {
             blocked.store(true);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!release.load() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
+            testwait::WaitUntil([this] { return release.load(); });
         }
         return CTodayFromRecord::LoadBars(security, period, out);
     }
@@ -285,19 +282,6 @@ public:
     std::atomic<bool> blocked{false};
     std::atomic<bool> release{false};
 };
-
-// Waits until done() holds or the deadline passes; says whether it held.
-template <typename Done>
-bool WaitUntil(Done&& done, std::chrono::milliseconds cap = std::chrono::seconds(60))
-{
-    const auto deadline = std::chrono::steady_clock::now() + cap;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // A writer (a quote batch) asks for the lock alone during a whole-market
 // screening on every core while one worker is kept inside its snapshot's
@@ -327,24 +311,24 @@ TEST(ScreeningSnapshot, AWritersWaitDuringAWholeMarketRunOnEveryCoreStaysShort)
     bool wasBlocked = false, writerWaited = false, writerGotIn = false, writerInEarly = true;
     int readsWhileWaiting = -1;
     ScreenOnEveryCore(run, [&](std::atomic<bool>&, std::atomic<int>&) {
-        wasBlocked = WaitUntil([&] { return source.blocked.load(); });
+        wasBlocked = testwait::WaitUntil([&] { return source.blocked.load(); });
         std::atomic<bool> in{false};
         std::thread writer([&] {
             lock.lock();
             in.store(true);
             lock.unlock();
         });
-        writerWaited = WaitUntil([&] { return lock.WritersWaiting() == 1; });
+        writerWaited = testwait::WaitUntil([&] { return lock.WritersWaiting() == 1; });
         const int loadsAtWait = source.loads.load();
         // How long to watch for a snapshot that should not begin: time is
         // what this looks at. Readers that pass a waiting writer begin new
         // ones by the hundred in this time on any machine.
-        WaitUntil([&] { return source.loads.load() > loadsAtWait + readsUnderWay; },
+        testwait::WaitUntil([&] { return source.loads.load() > loadsAtWait + readsUnderWay; },
                   std::chrono::milliseconds(500));
         readsWhileWaiting = source.loads.load() - loadsAtWait;
         writerInEarly = in.load();
         source.release.store(true);
-        writerGotIn = WaitUntil([&] { return in.load(); });
+        writerGotIn = testwait::WaitUntil([&] { return in.load(); });
         writer.join();
     });
     EXPECT_TRUE(wasBlocked) << "no worker reached the held security";

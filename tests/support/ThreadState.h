@@ -5,11 +5,12 @@
 // must act while the test's own thread waits inside a call waits for that
 // thread to sleep rather than for a fixed time.
 
+#include "tests/support/WaitUntil.h"
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -35,13 +36,7 @@ inline char OfThread(pid_t tid) { return StateIn("/proc/self/task/" + std::to_st
 // within cap.
 inline bool WaitUntilAsleep(pid_t tid, std::chrono::milliseconds cap = std::chrono::seconds(30))
 {
-    const auto deadline = std::chrono::steady_clock::now() + cap;
-    while (OfThread(tid) != 'S') {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return testwait::WaitUntil([tid] { return OfThread(tid) == 'S'; }, cap);
 }
 
 } // namespace threadstate
