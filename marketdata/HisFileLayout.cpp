@@ -9,7 +9,7 @@ void SHisFileHeader::Encode(unsigned char out[kHisHeaderSize]) const
     PutU16(out + 4, slotsPerEntry);
     PutU16(out + 6, recordsPerBlock);
     PutU16(out + 8, entryCount);
-    PutU16(out + 10, entriesInUse);
+    PutU16(out + kHisEntriesInUseOffset, entriesInUse);
     PutU16(out + 12, entrySize);
     PutU16(out + 14, recordSize);
     PutU32(out + 16, dataOffset);
@@ -23,7 +23,7 @@ void SHisFileHeader::Decode(const unsigned char in[kHisHeaderSize])
     slotsPerEntry = GetU16(in + 4);
     recordsPerBlock = GetU16(in + 6);
     entryCount = GetU16(in + 8);
-    entriesInUse = GetU16(in + 10);
+    entriesInUse = GetU16(in + kHisEntriesInUseOffset);
     entrySize = GetU16(in + 12);
     recordSize = GetU16(in + 14);
     dataOffset = GetU32(in + 16);

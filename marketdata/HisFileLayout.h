@@ -15,6 +15,8 @@ constexpr uint32_t kMaxBlockNumber = 0xFFFF; // the block counter stops here
 constexpr uint32_t kHisHeaderSize = 24;
 constexpr int kHisCodeBytes = 10;
 constexpr uint32_t kEntryTableOffset = 14; // block numbers inside an entry
+// Where the header keeps entriesInUse, which a store adding a code rewrites alone.
+constexpr uint32_t kHisEntriesInUseOffset = 10;
 constexpr uint32_t kMinRecordTime = 86400; // earlier times are not valid record times
 // Index entries of every file of a market (history files and report.dat):
 // the most securities one market's files hold.

@@ -34,8 +34,6 @@ constexpr uint64_t kAheadStep = 64 * 1024;
 // The pages a security's next ticks and list pointers land on are read
 // again this many ticks before the writer reaches them.
 constexpr uint32_t kReadLead = 24;
-// Where the header keeps the entries in use (SHisFileHeader::Encode).
-constexpr uint64_t kEntriesInUseOffset = 10;
 // Requests of pages needed soon handed to the populator at once.
 constexpr size_t kSoonBatch = 32;
 // The tick lists a new day's reservation asks for ahead of the one in hand.
@@ -361,7 +359,7 @@ uint32_t CRealDataManagerEx::GetEntryLocked(const std::string& code, bool& full)
     EncodeEntryCode(code, At(entry));
     ++m_header.entriesInUse;
     // Only the count changed of what the header holds.
-    PutU16(At(kEntriesInUseOffset), m_header.entriesInUse);
+    PutU16(At(kHisEntriesInUseOffset), m_header.entriesInUse);
     return entry;
 }
 
